@@ -12,6 +12,10 @@ bool ZcAppShellServices::ShowMessage(const ZcString& title, const ZcString& text
   return ZcShowMessage(title, text, kind, historyNumber);
 }
 
+bool ZcAppShellServices::ShowRating(const ZcString& title, const ZcString& text, int32_t kind) {
+  return ZcShowRating(title, text, kind);
+}
+
 ZcString ZcAppShellServices::LookupMessageText(uint32_t id, const ZcString& fallback) {
   return ZcLookupMessageText(id, fallback);
 }

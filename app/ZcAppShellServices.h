@@ -11,6 +11,7 @@
 class ZcAppShellServices : public ZcShellServices {
  public:
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override;
+  bool ShowRating(const ZcString& title, const ZcString& text, int32_t kind) override;
   ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override;
   bool LogMessage(const ZcString& text, bool lineBreak, bool show) override;
   bool WaitTimed(float seconds) override;

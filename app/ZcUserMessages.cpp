@@ -1,8 +1,5 @@
 #include "app/ZcUserMessages.h"
 
-#include <string>
-#include <vector>
-
 #include "app/ZcNotices.h"
 #include "app/ZcSystemUi.h"
 #include "app/ZcShellLinks.h"
@@ -20,14 +17,6 @@ const ZcMessageKindInfo kMessageKinds[kMessageKindCount] = {
 
 namespace {
 
-// The most characters of a detail the alerts line shows: with the ".." of a
-// shortened one, what its 328 pixels of text hold of ordinary text (a path,
-// a reason) in its font. A longer detail keeps its first kPanelDetailStart
-// characters, which hold the reasons a failure gives first ("No space left
-// on device:"), and its last ones, where a path ends in the file's name.
-constexpr int32_t kPanelDetailLength = 46;
-constexpr int32_t kPanelDetailStart = 24;
-
 bool g_ShowingMessage = false;
 
 // Holds the re-entry flag for the length of one call.
@@ -39,37 +28,24 @@ class ShowingScope {
   ShowingScope& operator=(const ShowingScope&) = delete;
 };
 
-bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
-
-// `text` with its middle replaced by "..", when it has more than
-// kPanelDetailLength characters: its first kPanelDetailStart characters and
-// its last ones, kPanelDetailLength in all. Characters are counted and cut
-// as UTF-8 sequences, never inside one.
-ZcString ShortenInTheMiddle(const ZcString& text) {
-  const std::string& bytes = text.Std();
-  std::vector<size_t> starts;  // the byte where each character starts
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 0 || StartsCharacter(bytes[i])) starts.push_back(i);
-  }
-  const size_t count = starts.size();
-  if (count <= static_cast<size_t>(kPanelDetailLength)) return text;
-  const size_t headEnd = starts[kPanelDetailStart];
-  const size_t tailStart = starts[count - (kPanelDetailLength - kPanelDetailStart)];
-  return ZcString(bytes.substr(0, headEnd) + ".." + bytes.substr(tailStart));
-}
-
-void RecordNewMessage(const ZcString& title, const ZcString& text, int32_t kind) {
+void RecordNewMessage(const ZcString& title, const ZcString& text, int32_t kind, bool rating) {
   MessageHistoryPosition() = -1;
   if (title.IsEmpty() && text.IsEmpty()) return;
-  MessageHistory().push_back({title, text, kind});
+  std::vector<ZcMessageHistoryEntry>& history = MessageHistory();
+  if (rating && !history.empty() && history.back().rating) {
+    history.back() = {title, text, kind, true};
+    return;
+  }
+  history.push_back({title, text, kind, rating});
 }
 
 void SendPanelCode(const char (&code)[5], const ZcPtr<ZcEventData>& payload) {
   ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, payload, false);
 }
 
+// The lines fit the text to their own widths as they show it.
 ZcPtr<ZcEventData> TextPayload(const ZcString& text) {
-  return ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(text));
+  return ZcPtr<ZcEventData>::Adopt(new ZcFittedStringEventData(text));
 }
 
 }  // namespace
@@ -100,7 +76,7 @@ ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t h
   panel.Append(title);
   if (!text.IsEmpty()) {
     panel.Append(ZcString::LineEnd());
-    panel.Append(ShortenInTheMiddle(text));
+    panel.Append(text);
   }
   return panel;
 }
@@ -111,11 +87,13 @@ ZcString MessageStatusLine(const ZcString& panelText) {
   return line;
 }
 
-bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+namespace {
+
+bool Show(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber, bool rating) {
   if (g_ShowingMessage) return true;
   ShowingScope showing;
 
-  if (historyNumber == 0) RecordNewMessage(title, text, kind);
+  if (historyNumber == 0) RecordNewMessage(title, text, kind, rating);
 
   // A skin lookup that fails raises a message of its own; the guard drops it.
   const ZcMessageKindInfo& info = MessageKindInfo(kind);
@@ -132,3 +110,11 @@ bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, in
   SendPanelCode("MeTE", TextPayload(MessageStatusLine(panel)));
   return false;
 }
+
+}  // namespace
+
+bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+  return Show(title, text, kind, historyNumber, false);
+}
+
+bool ZcShowRating(const ZcString& title, const ZcString& text, int32_t kind) { return Show(title, text, kind, 0, true); }

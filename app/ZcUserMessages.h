@@ -3,7 +3,8 @@
 //
 // While the frame window lives, a message goes to the alerts panel: its kind's
 // icon under 'MeIm', its text under 'MeTe' and a one-line copy under 'MeTE',
-// broadcast through the event table to whatever windows listen. Before the
+// broadcast through the event table to whatever windows listen; the two
+// lines fit the text to their widths. Before the
 // frame exists, and once it has been destroyed (a failed save at exit), it
 // goes to a system warning box captioned with the kind's prefix. Every new
 // message with a title or a text is recorded in the message history, which
@@ -36,9 +37,10 @@ struct ZcMessageHistoryEntry {
   ZcString title;
   ZcString text;  // never shortened
   int32_t kind;   // as passed, also beyond 5
+  bool rating = false;  // a rating, which the next rating replaces (ZcShowRating)
 };
 
-// The history, oldest first (entry i has the number i + 1); it only grows.
+// The history, oldest first (entry i has the number i + 1); it never shrinks.
 std::vector<ZcMessageHistoryEntry>& MessageHistory();
 // The index of the entry being browsed, -1 when none is; the panel handler
 // moves it and every new message resets it.
@@ -50,12 +52,15 @@ bool IsShowingMessage();
 // replays entry N, prefixing "N. " and leaving the history alone. Returns
 // true when refused because another message was being shown.
 bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber);
+// Shows a rating as a new message (ZcShellServices::ShowRating): in the
+// history it replaces the last entry when that is a rating too.
+bool ZcShowRating(const ZcString& title, const ZcString& text, int32_t kind);
 
 // The alerts panel's text: "N. " for a replay, the title, and when the text is
-// not empty CR LF and the text, a long one shortened in its middle to what the
-// alerts line holds (its start and its end kept, ".." between), so that a
-// failure's reason, which comes first, and the file it names, at the end of a
-// path, both show.
+// not empty CR LF and the text, whole. The alerts line and the status line
+// fit it to their own widths as they show it (ZcFittedStringEventData), so
+// that a failure's reason, which comes first, and the name of the file it
+// names, at the end of a path, both show.
 ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t historyNumber);
 // The status bar's one-line copy: every CR LF pair of `panelText` becomes one space.
 ZcString MessageStatusLine(const ZcString& panelText);

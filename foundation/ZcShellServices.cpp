@@ -150,13 +150,27 @@ ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
   return detail;
 }
 
-bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
-  if (historyNumber == 0 && (!title.IsEmpty() || !text.IsEmpty())) ++g_ShownMessageCount;
+namespace {
+
+// A message to show: counted when it is new and says something, then shown
+// now, or once the last ZcHeldMessages ends.
+bool ForwardMessage(bool isNew, const ZcString& title, const ZcString& text, const std::function<bool()>& show) {
+  if (isNew && (!title.IsEmpty() || !text.IsEmpty())) ++g_ShownMessageCount;
   if (g_HoldDepth > 0) {
-    HeldCalls().push_back([=] { GetShellServices().ShowMessage(title, text, kind, historyNumber); });
+    HeldCalls().push_back(show);
     return false;
   }
-  return GetShellServices().ShowMessage(title, text, kind, historyNumber);
+  return show();
+}
+
+}  // namespace
+
+bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+  return ForwardMessage(historyNumber == 0, title, text,
+                        [=] { return GetShellServices().ShowMessage(title, text, kind, historyNumber); });
+}
+bool ShowRating(const ZcString& title, const ZcString& text, int32_t kind) {
+  return ForwardMessage(true, title, text, [=] { return GetShellServices().ShowRating(title, text, kind); });
 }
 uint64_t ShownMessageCount() { return g_ShownMessageCount; }
 ZcString LookupMessageText(uint32_t id, const ZcString& fallback) {

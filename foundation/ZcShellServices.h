@@ -43,6 +43,14 @@ class ZcShellServices {
   // enters the history; N > 0 shows history entry N again. Returns true when
   // the message was refused because another one was being shown.
   virtual bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) = 0;
+  // Shows a rating that follows a value as the user changes it (a
+  // password's strength as it is typed) as a new message; in a history it
+  // takes the place of the last entry when that is such a rating too, so one
+  // stretch of typing leaves one entry and the messages before it stay in
+  // reach. Services without a history show it as any new message.
+  virtual bool ShowRating(const ZcString& title, const ZcString& text, int32_t kind) {
+    return ShowMessage(title, text, kind, 0);
+  }
   // The text of a message id from the layout's message table; without a
   // table, the fallback.
   virtual ZcString LookupMessageText(uint32_t id, const ZcString& fallback) = 0;
@@ -125,6 +133,7 @@ ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction 
 
 // The calls the framework makes, forwarded to the installed services.
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber = 0);
+bool ShowRating(const ZcString& title, const ZcString& text, int32_t kind);
 // How many new messages with a title or a text ShowMessage was asked to show
 // since the program started, so that a caller can tell whether a step it ran
 // said anything.

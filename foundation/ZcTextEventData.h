@@ -30,6 +30,17 @@ class ZcSecretStringEventData : public ZcStringEventData {
   ~ZcSecretStringEventData() override;
 };
 
+// A text that the window showing it fits to its own width, each line by
+// itself and anew when the width changes (FitLinesToWidth): the message
+// lines, where a failure's reason and the file it names must both show.
+// Reads as a ZcStringEventData holding the whole text.
+class ZcFittedStringEventData : public ZcStringEventData {
+ public:
+  explicit ZcFittedStringEventData(const ZcString& t = ZcString(), bool finalValue = true)
+      : ZcStringEventData(t, finalValue) {}
+  ZcString GetClassName() const override;
+};
+
 // A text with a position (text boxes); reads as a ZcStringEventData.
 class ZcStringPointEventData : public ZcStringEventData {
  public:

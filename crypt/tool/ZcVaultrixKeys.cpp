@@ -158,7 +158,7 @@ void ZcVaultrix::ShowStrength(int16_t score) {
   } else {
     text.Append(m_StrengthLabel);
   }
-  ShowMessage(text, ZcString(), StrengthKind(score));
+  ShowRating(text, ZcString(), StrengthKind(score));
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::StrengthCase(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {

@@ -48,6 +48,23 @@ int ZuUnansweredBoxResult(UINT style);
 // The user chose a menu command in a top-level window's menu bar; false when
 // the menu has no enabled command item with that id.
 bool ZuInputMenuCommand(HWND topLevel, UINT id);
+// Another program destroyed a shown top-level window's window on the display
+// (the display holds a new one for it, not on the screen). The window goes as
+// a window manager's close takes it: one with a close box is asked to close
+// (WM_SYSCOMMAND SC_CLOSE) and answers as its close box does, one without is
+// hidden. When it was the program's last window on the screen (no other
+// shown top-level window without an owner), the program has nothing left to
+// show or ask on: it is hidden and the session ends in order instead, as
+// ZuInputEndSession ends it.
+void ZuInputSurfaceDestroyed(HWND topLevel);
+// Another program took a shown top-level window off the screen (unmapped
+// it), or put back one it had taken off. Taken off, the window is hidden as
+// ShowWindow(SW_HIDE) hides it: it takes no input and gives up the keyboard
+// and the activation, and the program may show it again; a modal dialog
+// (its owner disabled) is asked to close instead, as nobody could answer it
+// hidden. Put back, a window still hidden is shown again without being
+// activated.
+void ZuInputSurfaceMapped(HWND topLevel, bool mapped);
 // The user resized a top-level window to a new window size; the window's
 // minimum and maximum tracking sizes apply.
 void ZuInputUserResize(HWND topLevel, int width, int height);

@@ -46,6 +46,8 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
     {ERROR_ALREADY_EXISTS, EEXIST},
     {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    // A loop of symbolic links, or a chain too long, in the path.
+    {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
     {ERROR_ENVVAR_NOT_FOUND, ENOENT},
     {ERROR_IO_DEVICE, EIO},
     {ERROR_READ_FAULT, EIO},

@@ -8,6 +8,7 @@
 // set while Alt is down. GetKeyState follows the key messages as they are
 // taken from the queue; GetAsyncKeyState follows the input at once.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -444,6 +445,38 @@ void ZuInputCloseRequest(HWND topLevel) {
   ZuWindow* w = ZuGet(topLevel);
   if (w == nullptr) return;
   ZuPostInput(ZuTopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void ZuInputSurfaceDestroyed(HWND topLevel) {
+  ZuWindow* w = ZuGet(topLevel);
+  if (w == nullptr || w->IsChild() || w->destroying || !w->Visible()) return;
+  const std::vector<HWND>& tops = ZuGlobal().topLevels;
+  const bool othersShown = std::any_of(tops.begin(), tops.end(), [topLevel](HWND top) {
+    const ZuWindow* other = ZuGet(top);
+    return top != topLevel && other != nullptr && other->Visible() && other->owner == nullptr;
+  });
+  if (w->owner == nullptr && !othersShown) {
+    // Off the screen already: the display shows it no more while the run ends.
+    ShowWindow(topLevel, SW_HIDE);
+    ZuInputEndSession();
+  } else if (w->style & WS_SYSMENU) {
+    ZuInputCloseRequest(topLevel);
+  } else {
+    ShowWindow(topLevel, SW_HIDE);
+  }
+}
+
+void ZuInputSurfaceMapped(HWND topLevel, bool mapped) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  if (!w || w->destroyed || w->destroying || w->IsChild() || w->Visible() == mapped) return;
+  // A modal dialog holds its owner disabled while the program waits on it:
+  // hidden, nobody could answer it, so it is closed (as its close box does).
+  const ZuWindow* owner = ZuGet(w->owner);
+  if (!mapped && owner && (owner->style & WS_DISABLED) && (w->style & WS_SYSMENU)) {
+    ZuInputCloseRequest(topLevel);
+    return;
+  }
+  ShowWindow(topLevel, mapped ? SW_SHOWNA : SW_HIDE);
 }
 
 void ZuInputUserResize(HWND topLevel, int width, int height) {

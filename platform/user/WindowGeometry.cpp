@@ -337,7 +337,11 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 HWND WindowFromPoint(POINT point) {
   for (HWND top : ZuGlobal().topLevels) {
     ZuWindow* w = ZuGet(top);
-    if (w == nullptr || !w->Visible() || !ZgContains(w->window, point.x, point.y)) continue;
+    // A minimised window is not on the screen where its rectangle lies; one
+    // being destroyed is gone for the user already.
+    if (w == nullptr || !w->Visible() || w->showState == ZuShowState::Minimized || w->destroying ||
+        !ZgContains(w->window, point.x, point.y))
+      continue;
     // Descend through the children under the point.
     for (;;) {
       const POINT origin = ZuClientScreenOrigin(*w);

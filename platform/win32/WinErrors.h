@@ -37,6 +37,7 @@ constexpr DWORD ERROR_DISK_QUOTA_EXCEEDED = 1295;
 constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 // The framework's own codes, with the bit Windows leaves to applications.
 // A file that the name no longer names as it was read (FileIdentity.h).
 constexpr DWORD ERROR_FILE_CHANGED = 0x20000001;

@@ -8,6 +8,8 @@
 #include "app/ZcMessageLog.h"
 #include "app/ZcNotices.h"
 #include "app/testing/ZcPrefClassesTesting.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -107,39 +109,33 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
   }
 }
 
-// A detail longer than the alerts line holds (46 characters) keeps its first
-// 24 and its last 22 characters, ".." between: a failure's reason, which
-// comes first, and the file's name at the end of its path both show. The
-// status line follows the panel. Characters are counted and cut whole, so a
-// name with accents is neither cut shorter nor split inside a character.
-TEST_F(ShowMessageTest, ALongDetailIsShortenedInItsMiddle) {
-  const std::string e = "\xC3\xA9";  // é, two bytes
-  const std::string u = "\xC3\xBC";  // ü
-  std::string accents;
-  for (int i = 0; i < 50; ++i) accents += e;
-  struct Case {
-    const char* what;
-    std::string text;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"short", "Permission denied: /tmp/a.zcx", "Permission denied: /tmp/a.zcx"},
-      {"exactly at the limit", std::string(24, 'a') + std::string(22, 'b'), std::string(24, 'a') + std::string(22, 'b')},
-      {"at the limit in characters, beyond it in bytes", std::string(45, 'a') + e, std::string(45, 'a') + e},
-      {"one beyond the limit", std::string(24, 'a') + "-" + std::string(22, 'b'),
-       std::string(24, 'a') + ".." + std::string(22, 'b')},
-      {"a reason and a long path", "No space left on device: /home/someone/Documents/Projects/2024/budget.txt.zcx",
-       "No space left on device:..ts/2024/budget.txt.zcx"},
-      {"multi-byte characters at both cuts", std::string(23, 'x') + e + "middle" + u + std::string(21, 'y'),
-       std::string(23, 'x') + e + ".." + u + std::string(21, 'y')},
-      {"multi-byte characters only", accents, accents.substr(0, 48) + ".." + accents.substr(56)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ZcString panel = MessagePanelText(ZcString("Could not save file"), ZcString(c.text), 0);
-    EXPECT_EQ(panel.Std(), "Could not save file\r\n" + c.shown);
-    EXPECT_EQ(MessageStatusLine(panel).Std(), "Could not save file " + c.shown);
+// Which of the panel's texts came as texts the lines fit to their widths.
+class FittedTextProbe : public ZcEventRecipient {
+ public:
+  FittedTextProbe() {
+    for (const char* code : {"MeTe", "MeTE"}) ZcEventQue::Get()->AddRecipient(ProbeRecipient::ToCode(code), this, 5);
   }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) override {
+    const auto* fitted = ZcEventCast<ZcFittedStringEventData>(payload);
+    received.push_back(ProbeRecipient::CodeText(code) + (fitted ? " fitted=" + fitted->text.Std() : " as it stands"));
+    return ZcPtr<ZcEventData>();
+  }
+  std::vector<std::string> received;
+};
+
+// A long detail goes to the alerts line and the status line whole, as a
+// text each fits to its own width in its own font (the layout's test
+// measures them): the reason before the path and the file's name at its
+// end both show, however long the reason.
+TEST_F(ShowMessageTest, TheLinesGetTheWholeTextToFitToTheirWidths) {
+  FrameWindowHandle = FakeFrame();
+  FittedTextProbe lines;
+  const std::string detail =
+      "Too many levels of symbolic links: /home/someone/Documents/Neighbourhood associations/Board meetings and "
+      "minutes/Archive of 2019-2020/minutes-march.txt.zcx";
+  ShowMessage(ZcString("Could not save file"), ZcString(detail), kMessageAlert, 0);
+  EXPECT_EQ(lines.received, (std::vector<std::string>{"MeTe fitted=Could not save file\r\n" + detail,
+                                                      "MeTE fitted=Could not save file " + detail}));
 }
 
 TEST_F(ShowMessageTest, HistoryKeepsTheWholeText) {
@@ -148,8 +144,29 @@ TEST_F(ShowMessageTest, HistoryKeepsTheWholeText) {
   const std::string seventy = std::string(35, 'x') + std::string(35, 'y');
   ShowMessage(ZcString("Long"), ZcString(seventy), kMessageAlert, 0);
   EXPECT_EQ(MessageHistory().back().text.Std(), seventy);
-  EXPECT_EQ(panel.received,
-            std::vector<std::string>{"MeTe=Long\r\n" + std::string(24, 'x') + ".." + std::string(22, 'y')});
+  EXPECT_EQ(panel.received, std::vector<std::string>{"MeTe=Long\r\n" + seventy});
+}
+
+// A rating (a password's strength as it is typed) takes the place of the
+// last entry when that is a rating too: a stretch of typing leaves one, an
+// earlier failure stays in reach, and a rating after another message is a
+// new entry. Each rating is shown as a new message.
+TEST_F(ShowMessageTest, ARatingReplacesTheRatingBeforeItInTheHistory) {
+  FrameWindowHandle = FakeFrame();
+  const size_t before = HistorySize();
+  ProbeRecipient panel({"MeTe"});
+  ShowMessage(ZcString("Could not save file"), ZcString("Permission denied: /tmp/a.zcx"), kMessageAlert);
+  for (const char* label : {"Very Weak", "Weak", "Strong"})
+    ShowRating(ZcString("Password strength: " + std::string(label)), ZcString(), kMessageAlert);
+  ShowMessage(ZcString("File cancelled"), ZcString(), kMessageInfo);
+  ShowRating(ZcString("Password strength: Very Strong"), ZcString(), kMessageOk);
+  std::vector<std::string> titles;
+  for (size_t i = before; i < HistorySize(); ++i) titles.push_back(MessageHistory()[i].title.Std());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Could not save file", "Password strength: Strong", "File cancelled",
+                                              "Password strength: Very Strong"}));
+  EXPECT_EQ(MessageHistory().back().kind, kMessageOk);
+  EXPECT_EQ(panel.received.back(), "MeTe=Password strength: Very Strong");
+  EXPECT_EQ(panel.received.size(), 6u);
 }
 
 TEST_F(ShowMessageTest, ReplayLeavesHistoryAndPositionAlone) {

@@ -436,6 +436,98 @@ TEST_F(InputTest, MenuCommandsAndCloseRequests) {
   EXPECT_NE(std::find(all.begin(), all.end(), static_cast<UINT>(WM_CLOSE)), all.end());
 }
 
+// A window another program unmaps is hidden: no click or key reaches it,
+// and the display putting it back, or the program, shows it again. Neither
+// it nor a minimised window is found under a point of its rectangle.
+TEST_F(InputTest, AWindowAnotherProgramUnmapsIsHiddenUntilItComesBack) {
+  const HWND main = CreateTopLevel(400, 300);
+  const HWND owned = CreateWindowExA(0, kRecordingClass, "Owned", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40,
+                                     50, 200, 150, main, nullptr, nullptr, nullptr);
+  const HWND box = CreateChild(owned, 10, 10, 80, 30);
+  driver->RunUntilIdle();
+  SetFocus(box);
+  RECT boxRect{};
+  GetWindowRect(box, &boxRect);
+  const POINT inside{(boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2};  // over the main one
+  ASSERT_EQ(WindowFromPoint(inside), box);
+  ASSERT_EQ(GetActiveWindow(), owned);
+
+  ZuInputSurfaceMapped(owned, false);
+  driver->RunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(owned));
+  EXPECT_EQ(WindowFromPoint(inside), main);
+  EXPECT_NE(GetFocus(), box);
+  EXPECT_EQ(GetActiveWindow(), main);
+  Recorded().clear();
+  driver->Click(main, 80, 80);
+  driver->RunUntilIdle();
+  EXPECT_TRUE(RecordedMessages(owned).empty());
+  EXPECT_TRUE(RecordedMessages(box).empty());
+
+  ZuInputSurfaceMapped(owned, true);
+  EXPECT_TRUE(IsWindowVisible(owned));
+  EXPECT_EQ(GetActiveWindow(), main);  // shown again without the activation
+  EXPECT_EQ(WindowFromPoint(inside), box);
+  ZuInputSurfaceMapped(owned, false);
+  ShowWindow(owned, SW_SHOW);  // the program shows it again
+  EXPECT_TRUE(IsWindowVisible(owned));
+  EXPECT_EQ(WindowFromPoint(inside), box);
+
+  ShowWindow(owned, SW_SHOWMINNOACTIVE);
+  EXPECT_EQ(WindowFromPoint(inside), main);
+}
+
+// A window whose window another program destroyed goes as the window
+// manager's close takes it: asked to close when it has a close box, hidden
+// when it has none; the last window of the program on the screen ends the
+// session in order instead (every window hears WM_ENDSESSION, every loop
+// ends), whatever windows it owns.
+TEST_F(InputTest, AWindowAnotherProgramDestroysClosesAndTheLastEndsTheSession) {
+  const HWND main = CreateTopLevel(400, 300);
+  const auto ownedBy = [](HWND owner, DWORD style) {
+    return CreateWindowExA(0, kRecordingClass, "Owned", style | WS_VISIBLE, 40, 50, 200, 150, owner, nullptr, nullptr,
+                           nullptr);
+  };
+  const HWND closable = ownedBy(main, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  const HWND popup = ownedBy(main, WS_POPUP);
+  const HWND second = CreateTopLevel(200, 100);
+  driver->RunUntilIdle();
+  Recorded().clear();
+
+  ZuInputSurfaceDestroyed(closable);
+  ZuInputSurfaceDestroyed(popup);
+  driver->RunUntilIdle();
+  EXPECT_FALSE(IsWindow(closable));  // its close went to the default procedure
+  const std::vector<UINT> heard = RecordedMessages(closable);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), static_cast<UINT>(WM_CLOSE)), heard.end());
+  EXPECT_TRUE(IsWindow(popup));
+  EXPECT_FALSE(IsWindowVisible(popup));
+
+  // Another window of its own is still on the screen: the main window closes.
+  const HWND owned = ownedBy(main, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  driver->RunUntilIdle();
+  SetHandler([](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    result = 0;
+    return message == WM_CLOSE;  // kept open: the close only asks
+  });
+  Recorded().clear();
+  ZuInputSurfaceDestroyed(main);
+  driver->RunUntilIdle();
+  const std::vector<UINT> asked = RecordedMessages(main);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), static_cast<UINT>(WM_CLOSE)), asked.end());
+  EXPECT_FALSE(driver->QuitPending());
+
+  // Now it is the last (the window it owns does not count): the session ends.
+  ShowWindow(second, SW_HIDE);
+  Recorded().clear();
+  ZuInputSurfaceDestroyed(main);
+  EXPECT_TRUE(driver->QuitPending());
+  for (const HWND window : {main, owned, second}) {
+    const std::vector<UINT> ended = RecordedMessages(window);
+    EXPECT_NE(std::find(ended.begin(), ended.end(), static_cast<UINT>(WM_ENDSESSION)), ended.end());
+  }
+}
+
 TEST_F(InputTest, AltF4ClosesTheWindowThroughTheSystemCommand) {
   const HWND top = CreateTopLevel();
   driver->RunUntilIdle();

@@ -26,10 +26,13 @@ TEST(KernelErrors, ErrnoMapsToTheWindowsCodes) {
 }
 
 // A write refused by the file-size limit or a quota is not told as a full
-// disk: the user would free space that is not lacking.
+// disk: the user would free space that is not lacking. A loop of symbolic
+// links in the path is told as such, not as an "Incorrect function".
 TEST(KernelErrors, AFullDiskAQuotaAndTheFileSizeLimitAreToldApart) {
-  const std::pair<int, const char*> cases[] = {
-      {ENOSPC, "No space left on device"}, {EDQUOT, "Disk quota exceeded"}, {EFBIG, "File too large"}};
+  const std::pair<int, const char*> cases[] = {{ENOSPC, "No space left on device"},
+                                               {EDQUOT, "Disk quota exceeded"},
+                                               {EFBIG, "File too large"},
+                                               {ELOOP, "Too many levels of symbolic links"}};
   for (const auto& [errnoValue, text] : cases) EXPECT_EQ(ZkErrorText(ZkWinErrorFromErrno(errnoValue)), text);
   EXPECT_EQ(ZkWinErrorFromErrno(EFBIG), ERROR_FILE_TOO_LARGE);
 }

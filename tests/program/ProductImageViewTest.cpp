@@ -398,11 +398,16 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
     EXPECT_EQ(line, "The picture is too large to show: | 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.");
   }
   // Each of its two lines fits across the alerts line, which does not wrap;
-  // the status line starts with what matters, so a cut still reads.
+  // the status line, too narrow for both, keeps their start and their end.
   ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
   ASSERT_TRUE(alerts && alerts->NativeWindow());
   EXPECT_EQ(GetWindowLongPtrA(alerts->NativeWindow(), GWL_STYLE) & WS_HSCROLL, 0);
-  EXPECT_EQ(BoxText("MeTE"), "The picture is too large to show: 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.");
+  ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
+  ASSERT_NE(status, nullptr);
+  const std::string line = BoxText("MeTE");
+  EXPECT_EQ(line.rfind("The picture is too large to show: 12", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 13), "limit 400 MB.") << line;
+  EXPECT_LE(DrawnTextWidth(*status, line), status->GetClientSize().x - 2 * status->TextInset().Value().x) << line;
   EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
 
   Encrypted("letter.txt.zcx", "Dear Ann, the crates go out on Friday.\n");
@@ -480,6 +485,75 @@ TEST_F(ProductImageViewTest, TheZoomSliderFollowsTheWheelAndFit) {
   driver.Click(slider->NativeWindow(), middle, slider->GetClientSize().y / 2);
   driver.RunUntilIdle();
   EXPECT_NEAR(picture->Zoom(), turned, 0.04);
+}
+
+// Tab reaches the zoom slider as it reaches the view's other controls, and
+// its arrows zoom the picture: 0 to 100 stand for 1 to 5 times the fitted
+// picture, so three steps right are 1.12 times.
+TEST_F(ProductImageViewTest, TabReachesTheZoomSliderAndItsArrowsZoom) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  auto* slider = dynamic_cast<ZcSlider*>(FindWindowByClass(*quickView, "ZcSlider"));
+  ZcWin* picture = FindWindowByClass(*quickView, "ZcImageWindow");
+  ZcWin* fit = FindWindowByEvent(*quickView, Code("IMzn"));
+  ASSERT_TRUE(slider && slider->NativeWindow() && picture && fit && fit->NativeWindow());
+  SetFocus(fit->NativeWindow());
+  for (int tabs = 0; tabs < 20 && GetFocus() != slider->NativeWindow(); ++tabs) {
+    driver.Press(VK_TAB);
+    driver.RunUntilIdle();
+  }
+  ASSERT_EQ(GetFocus(), slider->NativeWindow()) << "Tab never reached the slider";
+  for (int step = 0; step < 3; ++step) driver.Press(VK_RIGHT);
+  driver.RunUntilIdle();
+  EXPECT_EQ(slider->Value().Value(), 3.0);
+  EXPECT_NEAR(picture->Zoom(), 1.12, 1e-6);
+  driver.Press(VK_HOME);
+  driver.RunUntilIdle();
+  EXPECT_EQ(picture->Zoom(), 1.0);
+}
+
+// The zoom slider's pixels as the view's window holds them.
+std::vector<COLORREF> SliderPixels(ZhDriver& driver, ZcWin& view, ZcWin& slider) {
+  std::vector<COLORREF> pixels;
+  const ZcPoint size = slider.GetClientSize();
+  for (int32_t y = 0; y < size.y; ++y) {
+    for (int32_t x = 0; x < size.x; ++x) {
+      POINT at{x, y};
+      MapWindowPoints(slider.NativeWindow(), view.NativeWindow(), &at, 1);
+      pixels.push_back(driver.PixelAt(view.NativeWindow(), at.x, at.y));
+    }
+  }
+  return pixels;
+}
+
+// The zoom slider's knob leaves nothing of itself behind where it stood:
+// moved from either end of its track (where it overhangs the track) to the
+// middle, the slider looks as it does moved there from the other end.
+TEST_F(ProductImageViewTest, TheZoomKnobLeavesNothingBehindAtTheEndsOfItsTrack) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  auto* slider = dynamic_cast<ZcSlider*>(FindWindowByClass(*quickView, "ZcSlider"));
+  ASSERT_TRUE(slider && slider->NativeWindow());
+  const auto moveTo = [&](double value) {
+    slider->Value().SetValue(value);
+    slider->PlaceKnob(true);
+    driver.RunUntilIdle();
+  };
+  std::vector<std::vector<COLORREF>> seen;
+  for (const double end : {slider->VMin().Value(), slider->VMax().Value()}) {
+    moveTo(end);
+    moveTo(50.0);
+    seen.push_back(SliderPixels(driver, *quickView, *slider));
+  }
+  EXPECT_TRUE(seen[0] == seen[1]);
+  // And as a slider drawn whole there looks.
+  RedrawWindow(quickView->NativeWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(SliderPixels(driver, *quickView, *slider) == seen[1]);
 }
 
 // The view cannot be made smaller than what keeps its controls and its five

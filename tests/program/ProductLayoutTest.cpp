@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -323,6 +325,87 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
   layout.SetText(status->Text().Value(), status->Font().Value(), status->FontSize().Value(),
                  status->TextColor().Value());
   EXPECT_LE(status->TextInset().Value().x + layout.Measure(1.0, 1.0).x, status->GetClientSize().x) << line;
+}
+
+// A failed save's alert in a folder of a long path, whatever the reason's
+// length, the letters' widths or the script of the name: the alerts line
+// and the status line each show the system's reason whole, then the file's
+// name, the folder between them shortened in its middle, all inside the
+// line as its font measures it. The name stays whole wherever it fits
+// beside the reason; where it does not (a long name, a long reason, a
+// narrow line) it loses its middle, keeping its start and its end. The
+// status line fits the text anew to the width a resized frame gives it.
+TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string folders =
+      "/home/someone/Documents/Neighbourhood associations/Board meetings and minutes/Archive of 2019-2020/";
+  std::string capitals = folders;
+  std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](char c) { return std::toupper(c); });
+  // "文書/議事録/" and "3月の理事会.zcx".
+  const std::string cjkFolders = folders + "\xE6\x96\x87\xE6\x9B\xB8/\xE8\xAD\xB0\xE4\xBA\x8B\xE9\x8C\xB2/";
+  const std::string cjkName = "3\xE6\x9C\x88\xE3\x81\xAE\xE7\x90\x86\xE4\xBA\x8B\xE4\xBC\x9A.zcx";
+  struct Case {
+    uint32_t error;
+    std::string reason;
+    std::string path;
+  };
+  const Case cases[] = {
+      {ERROR_FILE_NOT_FOUND, "No such file or directory", folders + "note.txt.zcx"},
+      {ERROR_PATH_NOT_FOUND, "A folder of the path does not exist", folders + "note.txt.zcx"},
+      {ERROR_CANT_RESOLVE_FILENAME, "Too many levels of symbolic links", folders + "minutes-march.txt.zcx"},
+      {ERROR_FILE_NOT_FOUND, "No such file or directory", capitals + "NOTE.TXT.ZCX"},
+      {ERROR_FILE_NOT_FOUND, "No such file or directory", cjkFolders + cjkName},
+      {ERROR_ACCESS_DENIED, "Permission denied",
+       folders + "minutes-of-the-annual-general-meeting-of-the-neighbourhood-association-2020.txt.zcx"},
+  };
+  ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
+  ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
+  ASSERT_TRUE(alerts && alerts->NativeWindow() && status);
+  const HWND alertsLine = alerts->NativeWindow();
+  RECT area{};
+  SendMessageA(alertsLine, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  int namesWhole = 0;
+  int namesShortened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string name = c.path.substr(c.path.rfind('/'));
+    // A line of a width, measured as it draws: it starts with `start` and
+    // the reason whole; the folder is shortened, and the name whole where
+    // it fits beside the reason, else its start and its end are there.
+    const auto holds = [&](const std::string& shown, const std::string& start, int room,
+                           const std::function<int(const std::string&)>& width) {
+      EXPECT_LE(width(shown), room) << shown;
+      EXPECT_EQ(shown.rfind(start + c.reason + ": ", 0), 0u) << shown;
+      EXPECT_NE(shown.find(ellipsis), std::string::npos) << shown;
+      if (width(start + c.reason + ": " + ellipsis + name) <= room) {
+        ++namesWhole;
+        EXPECT_EQ(shown.size() - shown.rfind(name), name.size()) << shown;
+      } else {
+        ++namesShortened;
+        EXPECT_EQ(shown.substr(shown.size() - 4), name.substr(name.size() - 4)) << shown;
+        EXPECT_NE(shown.find(ellipsis + name.substr(0, 2)), std::string::npos) << shown;
+      }
+    };
+    ShowMessage(ZcString("Could not save file"), FileFailureDetail(c.error, ZcString(c.path)), kMessageAlert);
+    driver.RunUntilIdle();
+    char shown[512] = {};
+    GetWindowTextA(alertsLine, shown, sizeof shown);
+    const std::string text(shown);
+    const size_t lineEnd = text.find("\r\n");
+    ASSERT_NE(lineEnd, std::string::npos) << text;
+    holds(text.substr(lineEnd + 2), "", area.right - area.left,
+          [&](const std::string& line) { return TextWidthIn(alertsLine, line); });
+    for (const int32_t width : {1016, 100}) {  // the size of a first start, then the least
+      ResizeClient(width, 743);
+      holds(status->Text().Value().Std(), "Could not save file ",
+            status->GetClientSize().x - 2 * status->TextInset().Value().x,
+            [&](const std::string& line) { return DrawnTextWidth(*status, line); });
+    }
+  }
+  // Both forms were seen: the test cannot pass on one alone.
+  EXPECT_GT(namesWhole, 0);
+  EXPECT_GT(namesShortened, 0);
 }
 
 // The alerts panel's icon window.

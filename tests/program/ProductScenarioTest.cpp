@@ -162,6 +162,7 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   ClickOn(password);
   EXPECT_EQ(GetFocus(), password->NativeWindow());
   UiEventTap typed({ZcFourCC("UTpw")});
+  const size_t historyBefore = MessageHistory().size();
   TypeCharacters(kPassword);
   std::vector<std::string> expected;
   std::string prefix;
@@ -172,6 +173,10 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   const std::string rated = AlertsLine();
   EXPECT_EQ(rated.rfind("Password strength: ", 0), 0u) << rated;
   EXPECT_EQ(rated.find("Tr0ub"), std::string::npos) << rated;
+  // Each rating took the place of the one before: the history holds the
+  // last, and "<" still reaches what came before the typing.
+  ASSERT_EQ(MessageHistory().size(), historyBefore + 1);
+  EXPECT_EQ(MessageHistory().back().title.Std(), rated);
 
   // The original chosen: both file boxes show their paths.
   ZcTextBox* original = Box("FilA");
@@ -679,7 +684,12 @@ TEST_F(ProductScenarioTest, TheMenuToggleTheResizeAndTheStoredPlacementHold) {
   driver.RunUntilIdle();
   EXPECT_TRUE(checked());
   EXPECT_TRUE(VaultrixSingleton()->AllowWeak());
-  EXPECT_EQ(AlertsLine(), "Warning: Weak passwords can compromise security!");
+  // The warning is a little wider than the alerts line: the line shows its
+  // start and its end, the history keeps it whole.
+  EXPECT_EQ(MessageHistory().back().title.Std(), "Warning: Weak passwords can compromise security!");
+  const std::string warned = AlertsLine();
+  EXPECT_EQ(warned.rfind("Warning: Weak", 0), 0u) << warned;
+  EXPECT_TRUE(ZcString(warned).EndsWith(ZcString("security!"), true)) << warned;
   ASSERT_TRUE(driver.MenuCommand(frame, kAllowWeakCommand));
   driver.RunUntilIdle();
   EXPECT_FALSE(checked());

@@ -8,14 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "foundation/ZcFourCC.h"
 #include "platform/win32/User32.h"
+#include "text/ZcRichText.h"
 #include "tests/program/HostTestSupport.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
+
+// The width of a text in pixels as a window without a control of its own
+// draws its text (in its font, size and style), rounded up.
+inline int DrawnTextWidth(const ZcWin& window, const std::string& text) {
+  ZcRichText layout;
+  window.LayOutText(layout, ZcString(text));
+  return static_cast<int>(std::ceil(layout.Measure(1.0, 1.0).x));
+}
 
 // The size the layout is drawn for.
 inline constexpr int kLayoutWidth = 800;

@@ -9,6 +9,7 @@
 #include "app/ZcTextPrefs.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcLineFitting.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
@@ -150,6 +151,7 @@ void ZcTextBox::Create(bool withChildren) {
       SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(NativeFont()), 0);
       ShowWindow(window, SW_SHOW);
       ControlRegistryAdd(this, window);
+      if (!WholeText().IsEmpty()) RefitText();
     }
   }
   if (withChildren) CreateChildren();
@@ -175,6 +177,28 @@ void ZcTextBox::SetText(const ZcString& text) {
     }
   }
   StoreText(text);
+}
+
+ZcString ZcTextBox::FittedText(const ZcString& whole) const {
+  HWND window = NativeWindow();
+  if (!window) return whole;
+  RECT area{};
+  SendMessageA(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  HDC dc = GetDC(window);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  const ZcString fitted = FitLinesToWidth(whole, area.right - area.left, [dc](const ZcString& text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.Text(), text.Length(), &size);
+    return static_cast<int32_t>(size.cx);
+  });
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return fitted;
+}
+
+void ZcTextBox::RefitText() {
+  const ZcString fitted = FittedText(WholeText());
+  if (!fitted.Equals(Text().Value())) SetText(fitted);
 }
 
 void ZcTextBox::UpdateText(const ZcString& text, bool push) {
@@ -292,7 +316,11 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
       TakeControlText();
       return ZcPtr<ZcEventData>::Adopt(new ZcSecretStringEventData(Text().Value()));
     }
-    if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) SetText(text->text);
+    if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) {
+      const bool fitted = ZcEventCast<ZcFittedStringEventData>(payload) != nullptr;
+      WholeText() = fitted ? text->text : ZcString();
+      SetText(fitted ? FittedText(text->text) : text->text);
+    }
     return ZcPtr<ZcEventData>();
   }
   if (m_ExposeEvent.Value() == kNilID || code != m_ExposeEvent.Value()) {

@@ -74,6 +74,11 @@ class ZcTextBox : public ZcWin {
   // (as itself) what it now holds: its size and columns.
   void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
 
+  // A text fitted to the control's text area in the control's font; the
+  // whole text while there is no control yet (its creation fits it).
+  ZcString FittedText(const ZcString& whole) const override;
+  void RefitText() override;
+
   // Shows the text in the control and stores it. A single-line control is
   // given a vertical bar by the count of carriage returns; a multi-line one
   // shows its bars itself as its lines need.

@@ -68,16 +68,15 @@ void ZcWin::RedrawBanded() {
 
 void ZcWin::HandleSetTextID(EventCall& call) {
   const auto* text = ZcEventCast<ZcStringEventData>(call.payload);
-  if (call.query || !text || text->text.Equals(m_Text.Value())) return;
-  m_Text.SetValue(text->text);
+  if (call.query || !text) return;
+  const bool fitted = ZcEventCast<ZcFittedStringEventData>(call.payload) != nullptr;
+  m_WholeText = fitted ? text->text : ZcString();
+  const ZcString shown = fitted ? FittedText(text->text) : text->text;
+  if (shown.Equals(m_Text.Value())) return;
+  m_Text.SetValue(shown);
   if (!m_Shown.Value() || !m_NativeWindow) return;
-  m_DirtyRect.UnionWith(GetClientRect());
+  MarkTextChanged();
   InvalidateAll(false);
-  // The old text stays in the content layer unless a centre picture is
-  // drawn over it anyway.
-  if (ZcImage* layer = m_TransparentCanvas.Get()) {
-    if (m_Tiles.empty() || !m_Tiles.MemberAt(0).ElementImage) layer->Clear();
-  }
   Paint(true);
   if (m_Transparent.Value()) ComposeChildren(0);
   // The painting may have hidden the window or ended its native window.

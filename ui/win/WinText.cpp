@@ -1,8 +1,11 @@
-// The window's own text: the text step of the standard rendering and the
-// background a transparent window with text is filled with first.
+// The window's own text: the text step of the standard rendering, the
+// background a transparent window with text is filled with first, and a
+// text fitted to the window's width.
 
+#include <cmath>
 #include <cstdint>
 
+#include "foundation/ZcLineFitting.h"
 #include "foundation/ZcNumeric.h"
 #include "text/ZcRichText.h"
 #include "ui/win/FrameStyleTraits.h"
@@ -30,14 +33,43 @@ int32_t ZcWin::JustifiedOffset(int32_t clientWidth, int32_t textWidth) const {
   }
 }
 
+void ZcWin::LayOutText(ZcRichText& layout, const ZcString& text) const {
+  layout.SetText(text, m_Font.Value(), m_FontSize.Value(), m_TextColor.Value());
+  if (m_Bold.Value()) layout.SetBold(true);
+  if (m_Italic.Value()) layout.SetItalic(true);
+  if (m_Underline.Value()) layout.SetUnderline(true);
+}
+
+ZcString ZcWin::FittedText(const ZcString& whole) const {
+  ZcRichText layout;
+  const int32_t width = GetClientSize().x - 2 * m_TextInset.Value().x;
+  return FitLinesToWidth(whole, width, [this, &layout](const ZcString& text) {
+    LayOutText(layout, text);
+    return static_cast<int32_t>(std::ceil(layout.Measure(1.0, 1.0).x));
+  });
+}
+
+void ZcWin::RefitText() {
+  const ZcString fitted = FittedText(m_WholeText);
+  if (fitted.Equals(m_Text.Value())) return;
+  m_Text.SetValue(fitted);
+  MarkTextChanged();
+}
+
+void ZcWin::MarkTextChanged() {
+  m_DirtyRect.UnionWith(GetClientRect());
+  // The old text stays in the content layer unless a centre picture is
+  // drawn over it anyway.
+  if (ZcImage* layer = m_TransparentCanvas.Get()) {
+    if (m_Tiles.empty() || !m_Tiles.MemberAt(0).ElementImage) layer->Clear();
+  }
+}
+
 void ZcWin::RenderText(ZcImage& target) {
   if (m_Text.Value().IsEmpty() || m_DirtyRect.IsEmpty()) return;
   if (!m_TextLayout) m_TextLayout = std::make_unique<ZcRichText>();
   ZcRichText& layout = *m_TextLayout;
-  layout.SetText(m_Text.Value(), m_Font.Value(), m_FontSize.Value(), m_TextColor.Value());
-  if (m_Bold.Value()) layout.SetBold(true);
-  if (m_Italic.Value()) layout.SetItalic(true);
-  if (m_Underline.Value()) layout.SetUnderline(true);
+  LayOutText(layout, m_Text.Value());
   const int32_t textWidth = TruncToInt32(layout.Measure(1.0, 1.0).x);
   const ZcPoint& inset = m_TextInset.Value();
   const int32_t x = inset.x + JustifiedOffset(GetClientSize().x, textWidth);

@@ -397,6 +397,17 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // client width and clipped to the dirty rectangle; the text layout is made
   // on first use.
   void RenderText(ZcImage& target);
+  // A text laid out in the window's font as RenderText draws it.
+  void LayOutText(ZcRichText& layout, const ZcString& text) const;
+  // `whole` fitted to the width the window shows text in, each line by
+  // itself (FitLinesToWidth): the client width less TextInset on both sides,
+  // measured in the window's font.
+  virtual ZcString FittedText(const ZcString& whole) const;
+  // Text fitted anew from WholeText, for a new width.
+  virtual void RefitText();
+  // The whole client area to be drawn anew for a new Text, the old text
+  // taken out of the content layer.
+  void MarkTextChanged();
 
   // --- Window state (WinState.cpp) ---------------------------------------------
   // FrameStyle gives the window a frame of its own ('M' when includeMain).

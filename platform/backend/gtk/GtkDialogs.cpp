@@ -60,6 +60,10 @@ int AnswerOf(UINT style, gint response) {
 struct Running {
   const std::function<bool(gint)>& answers;
   std::optional<gint> response;
+  // On the screen, as its map and unmap events tell; taken off it while
+  // nobody had answered it.
+  bool mapped = false;
+  bool unmapped = false;
 };
 
 void OnResponse(GtkDialog*, gint response, gpointer data) {
@@ -70,10 +74,32 @@ void OnResponse(GtkDialog*, gint response, gpointer data) {
 // GTK destroys a dialog whose X window went from outside (another client's
 // XDestroyWindow, a window manager that crashed holding it) without a
 // response: the dialog ends as closed, which a box answers as unanswered
-// and a chooser or print dialog as a cancel. Nobody can answer it any more.
+// and a chooser or print dialog as a cancel. Nobody can answer it any more;
+// nor one that another program unmapped (below).
 void OnDestroyed(GtkWidget*, gpointer data) {
   auto* running = static_cast<Running*>(data);
   if (!running->response) running->response = GTK_RESPONSE_DELETE_EVENT;
+}
+
+gboolean OnDialogMapped(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* running = static_cast<Running*>(data);
+  running->mapped = true;
+  running->unmapped = false;
+  return FALSE;
+}
+
+gboolean OnDialogUnmapped(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* running = static_cast<Running*>(data);
+  running->unmapped = running->mapped;
+  running->mapped = false;
+  return FALSE;
+}
+
+// A dialog another program took off the screen (unmapped), unless the
+// window manager minimised it (with its owner), can be answered no more:
+// it ends as closed, as a destroyed one does.
+bool TakenOffTheScreen(GtkWidget* dialog, const Running& running) {
+  return running.unmapped && !ZxMinimisedByManager(gtk_widget_get_window(dialog));
 }
 
 }  // namespace
@@ -89,13 +115,18 @@ std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::func
   Running running{answers, std::nullopt};
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroyed), &running);
+  g_signal_connect(dialog, "map-event", G_CALLBACK(OnDialogMapped), &running);
+  g_signal_connect(dialog, "unmap-event", G_CALLBACK(OnDialogUnmapped), &running);
   const uintptr_t token = state.nextToken++;
   state.dialogs.push_back(ZxOpenDialog{token, GTK_WIDGET(g_object_ref(dialog))});
   if (showAll)
     gtk_widget_show_all(dialog);
   else
     gtk_widget_show(dialog);
-  const bool answered = ZuRunModalLoop([&running] { return running.response.has_value(); });
+  const bool answered = ZuRunModalLoop([&running, dialog] {
+    if (!running.response && TakenOffTheScreen(dialog, running)) running.response = GTK_RESPONSE_DELETE_EVENT;
+    return running.response.has_value();
+  });
   g_signal_handlers_disconnect_by_data(dialog, &running);
   auto& dialogs = state.dialogs;
   const auto it =

@@ -57,6 +57,14 @@ struct ZxSurface {
 
   int draws = 0;  // "draw" signals handled (tests wait for the first)
 
+  // The window on the X server as its map and unmap events tell, and an
+  // unmap of our own still to come (hidden while mapped): an unmap that is
+  // none of ours is another program's. A window another program took off
+  // the screen comes back when it is put back.
+  bool xMapped = false;
+  bool ownUnmapDue = false;
+  bool unmappedFromOutside = false;
+
   // The input method that keys go through while an edit control of the
   // window has the focus, and the caret it was last told (GtkTextInput.cpp).
   GtkIMContext* im = nullptr;
@@ -184,6 +192,13 @@ GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm);
 
 // Surfaces (GtkSurfaces.cpp).
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd);
+// Whether a window manager tells a minimised window by its state
+// (_NET_WM_STATE_HIDDEN). Without one that does (without any), GDK takes
+// every unmap of a shown window for a minimise, another program's included.
+bool ZxManagerTellsMinimised(GdkWindow* window);
+// Whether such a window manager has minimised the window: its unmap was no
+// other program's.
+bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor);
 // The decoded image of an icon handle (a resource id or name); null when the

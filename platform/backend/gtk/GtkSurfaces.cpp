@@ -14,6 +14,9 @@
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/win32/Kernel32.h"
 
+// X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <gdk/gdkx.h>
+
 namespace {
 
 constexpr uint64_t kAwaitMs = 500;  // how long our own move or resize may take to arrive
@@ -74,7 +77,11 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
   ZuInputUserResize(hwnd, width + frameWidth, height + frameHeight);
-  surface.dirty = true;  // the layer may have held it within its limits
+  // Held within its limits, the layer's size goes back to GTK, which would
+  // otherwise show black past the layer's client area.
+  GetClientRect(hwnd, &client);
+  if (client.right != width || client.bottom != height) surface.content = SIZE{-1, -1};
+  surface.dirty = true;
   return false;
 }
 
@@ -93,21 +100,97 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr) return FALSE;
-  surface->gtkIconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  bool iconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  // GDK's reading of another program's unmap where no window manager tells
+  // a minimise: the unmap itself reaches the layer (OnUnmapped).
+  if (iconic && !surface->gtkIconic && !IsIconic(hwnd) && !ZxManagerTellsMinimised(event->window)) iconic = false;
+  surface->gtkIconic = iconic;
   // A full-screen window is the layer's maximised one.
   surface->gtkMaximized =
       (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
-  const bool iconic = surface->gtkIconic, maximized = surface->gtkMaximized;
+  const bool maximized = surface->gtkMaximized;
   ZxDefer([hwnd, iconic, maximized] { ZuInputWindowState(hwnd, iconic, maximized); });
   return FALSE;
 }
 
+// Another program put back a window it had taken off the screen: the layer
+// shows it again, unless it holds it hidden by now (then it goes off again).
+void ReportMappedAgain(HWND hwnd) {
+  ZuInputSurfaceMapped(hwnd, true);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr) return;
+  if (IsWindowVisible(hwnd)) {
+    // Shown in GTK all along, or shown by the next sync.
+    if (surface->shown) surface->unmappedFromOutside = false;
+    return;
+  }
+  if (GdkWindow* window = gtk_widget_get_window(surface->window)) gdk_window_hide(window);
+}
+
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
-  ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
-  if (surface == nullptr || !surface->focusOnMap) return FALSE;
+  const HWND hwnd = SurfaceHwnd(data);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || surface->window != widget) return FALSE;
+  surface->xMapped = true;
+  surface->ownUnmapDue = false;
+  // Put back after the layer hid it, which GTK may not have heard of yet (the
+  // next sync would take it off the screen again otherwise).
+  if (surface->unmappedFromOutside && !IsWindowVisible(hwnd)) {
+    ZxDefer([hwnd] { ReportMappedAgain(hwnd); });
+    return surface->shown ? FALSE : TRUE;
+  }
+  // GTK takes any other window it holds hidden off the screen again.
+  if (!surface->shown) return FALSE;
+  if (!surface->focusOnMap) return FALSE;
   surface->focusOnMap = false;
   gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
   return FALSE;
+}
+
+// Another program's unmap reaches the layer, unless the window is on the
+// screen again by now (a window manager took it into its frame), the window
+// manager minimised it, or the layer has hidden it meanwhile.
+void ReportUnmapped(HWND hwnd) {
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || surface->xMapped || !surface->shown) return;
+  if (ZxMinimisedByManager(gtk_widget_get_window(surface->window))) return;
+  surface->unmappedFromOutside = true;
+  ZuInputSurfaceMapped(hwnd, false);
+}
+
+gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+  const HWND hwnd = SurfaceHwnd(data);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || surface->window != widget) return FALSE;
+  const bool wasMapped = surface->xMapped;
+  surface->xMapped = false;
+  if (surface->ownUnmapDue) {
+    surface->ownUnmapDue = false;
+    return FALSE;
+  }
+  // An unmap before the window came on screen for this showing belongs to
+  // an earlier one (a window manager letting go of the window we hid).
+  if (surface->shown && wasMapped) ZxDefer([hwnd] { ReportUnmapped(hwnd); });
+  return FALSE;
+}
+
+// GTK destroys a top-level window whose X window another program destroyed.
+// The layer's window gets a new surface at once (not on the screen: the
+// next sync shows it if the window stays), then hears that it lost its
+// place, as a window manager's close. (When the layer ends a window, its
+// surface is gone before GTK's window, and this finds none.)
+void OnDestroyed(GtkWidget* widget, gpointer data) {
+  const HWND hwnd = SurfaceHwnd(data);
+  auto& surfaces = ZxState().surfaces;
+  const auto found = surfaces.find(hwnd);
+  if (found == surfaces.end() || found->second->window != widget) return;
+  ZxPointerGrabBroken(hwnd);
+  ZxDestroyTextInput(*found->second);
+  found->second = ZxCreateSurface(hwnd);
+  ZxDefer([hwnd, widget] {
+    g_object_unref(widget);
+    ZuInputSurfaceDestroyed(hwnd);
+  });
 }
 
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
@@ -290,8 +373,12 @@ void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
   SendMessageA(surface.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
-  const SIZE minimum{std::max(1, static_cast<int>(info.ptMinTrackSize.x) - frameWidth),
-                     std::max(1, static_cast<int>(info.ptMinTrackSize.y) - frameHeight)};
+  // A window the program placed smaller than its tracking minimum (the
+  // layout's least size on a screen that a large display scale makes small)
+  // is shown at the size it has: a larger drawing area would show black past
+  // the layer's client area.
+  const SIZE minimum{std::max(1, std::min(static_cast<int>(info.ptMinTrackSize.x) - frameWidth, static_cast<int>(client.right))),
+                     std::max(1, std::min(static_cast<int>(info.ptMinTrackSize.y) - frameHeight, static_cast<int>(client.bottom)))};
   if (minimum.cx == surface.minClient.cx && minimum.cy == surface.minClient.cy) return;
   surface.minClient = minimum;
   gtk_widget_set_size_request(surface.area, minimum.cx, minimum.cy);
@@ -339,6 +426,18 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
 
 }  // namespace
 
+bool ZxManagerTellsMinimised(GdkWindow* window) {
+  GdkDisplay* display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(display)) return true;
+  return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
+                                             gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN")) != FALSE;
+}
+
+bool ZxMinimisedByManager(GdkWindow* window) {
+  return window != nullptr && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) &&
+         ZxManagerTellsMinimised(window);
+}
+
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   auto surface = std::make_unique<ZxSurface>();
   surface->hwnd = hwnd;
@@ -358,6 +457,8 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->window, "configure-event", G_CALLBACK(OnConfigure), data);
   g_signal_connect(surface->window, "window-state-event", G_CALLBACK(OnWindowState), data);
   g_signal_connect(surface->window, "map-event", G_CALLBACK(OnMapped), data);
+  g_signal_connect(surface->window, "unmap-event", G_CALLBACK(OnUnmapped), data);
+  g_signal_connect(surface->window, "destroy", G_CALLBACK(OnDestroyed), data);
   g_signal_connect(surface->window, "focus-in-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "focus-out-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "key-press-event", G_CALLBACK(OnKey), data);
@@ -397,6 +498,10 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.dirty = true;
   if (visible && !surface.shown) {
     surface.shown = true;
+    // One another program put back is on the screen already (no map will
+    // come); any other waits for this showing's map.
+    surface.xMapped = surface.xMapped && surface.unmappedFromOutside;
+    surface.unmappedFromOutside = false;
     // A full-screen window shown with activation takes the keyboard once
     // it is on screen: nothing else of the program's stays in front of it.
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&
@@ -406,6 +511,8 @@ void ZxSyncSurface(ZxSurface& surface) {
     ZxApplyCursor(surface, ZxState().cursor);
   } else if (!visible && surface.shown) {
     surface.shown = false;
+    surface.ownUnmapDue = surface.xMapped;
+    surface.xMapped = false;
     gtk_widget_hide(surface.window);
   }
 }

@@ -68,6 +68,10 @@ constexpr AfxDialogResource kDialogs[] = {
 };
 constexpr AfxResourceTables kTables = {kMenus, 1, kDialogs, 1, nullptr, 0};
 
+// How many times a fixture frame heard that the session ends (the frame may
+// be gone by the time a test looks).
+int g_FrameSessionEnds = 0;
+
 struct KeySeen {
   UINT message;
   WPARAM vk;
@@ -83,6 +87,7 @@ class FixtureFrame : public CFrameWnd {
   int ticks = 0;
   int boxAnswer = 0;
   UINT boxStyle = MB_YESNOCANCEL | MB_ICONQUESTION;
+  POINT minimumTrack{434, 288};
   std::function<void()> onTick;
 
  protected:
@@ -96,7 +101,7 @@ class FixtureFrame : public CFrameWnd {
   }
   void OnGetMinMaxInfo(MINMAXINFO* info) override {
     CFrameWnd::OnGetMinMaxInfo(info);
-    info->ptMinTrackSize = POINT{434, 288};
+    info->ptMinTrackSize = minimumTrack;
   }
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnPaint() override {
@@ -132,6 +137,7 @@ class FixtureFrame : public CFrameWnd {
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
       keys.push_back(KeySeen{message, wParam, lParam});
     if (message == WM_LBUTTONDOWN) clicks.emplace_back(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (message == WM_ENDSESSION && wParam) ++g_FrameSessionEnds;
     return CFrameWnd::WindowProc(message, wParam, lParam);
   }
 };
@@ -349,7 +355,8 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
 }
 
 // A Yes/No box has no Cancel, yet Escape and the window manager close it
-// all the same, and another program may destroy its window: closed or gone,
+// all the same, and another program may destroy its window or take it off
+// the screen: closed, gone or out of reach,
 // it answers as a box nobody answered does (No), and the caller goes on. A box that stays unanswered for long after it went is
 // ended by a quit (which answers it too), so the test fails rather than
 // waits for good.
@@ -362,6 +369,7 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
       {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Escape"); }},
       {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
       {"its window destroyed by another program", [] { return ZxProbe::DestroyOpenDialogFromAnotherClient(); }},
+      {"its window unmapped by another program", [] { return ZxProbe::UnmapOpenDialogFromAnotherClient(); }},
   };
   frame->boxStyle = MB_YESNO | MB_ICONQUESTION;
   for (const Case& c : cases) {
@@ -387,6 +395,94 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
     frame->onTick = nullptr;
     quitSeen = false;
   }
+}
+
+// What GTK shows of the frame is the layer's client area, whatever limits
+// hold it: dragged past the screen, the frame stops at its largest size and
+// the display shows that size; a frame whose smallest size is larger than
+// the screen (a large display scale: the layout's least size in fewer
+// pixels of the screen) and that the program placed smaller shows the size
+// it has (the display held its drawing area to the smallest size, and
+// showed black past the layer's client area), also after the user sized it.
+TEST_F(GtkDisplayTest, TheDisplayShowsTheClientAreaTheFramesLimitsLeaveIt) {
+  const auto sameSize = [this] {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const SIZE shown = ZxProbe::ClientSizeShown(hwnd);
+    return shown.cx == client.right && shown.cy == client.bottom;
+  };
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, screenWidth + 400, screenHeight + 300));
+  EXPECT_TRUE(PumpUntil(sameSize)) << ZxProbe::ClientSizeShown(hwnd).cx << " x " << ZxProbe::ClientSizeShown(hwnd).cy;
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  EXPECT_LE(window.right - window.left, screenWidth + 12);
+
+  frame->minimumTrack = POINT{screenWidth + 200, screenHeight + 100};
+  SetWindowPos(hwnd, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil(sameSize)) << ZxProbe::ClientSizeShown(hwnd).cx << " x " << ZxProbe::ClientSizeShown(hwnd).cy;
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, 700, 500));
+  EXPECT_TRUE(PumpUntil(sameSize)) << ZxProbe::ClientSizeShown(hwnd).cx << " x " << ZxProbe::ClientSizeShown(hwnd).cy;
+}
+
+// A modal dialog of the layer (About) whose window another program destroys
+// or unmaps answers as closed (Cancel), since nobody could answer it any
+// more: the run goes on with the frame enabled, and nothing of the dialog is
+// found under a point where it stood.
+TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) {
+  struct Case {
+    const char* how;
+    bool (*act)(HWND);
+  };
+  const Case cases[] = {{"destroyed", &ZxProbe::DestroyFromAnotherProgram},
+                        {"unmapped", &ZxProbe::UnmapFromAnotherProgram}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND dialog = nullptr;
+    POINT centre{};
+    bool acted = false;
+    frame->onTick = [&] {
+      const HWND active = GetActiveWindow();
+      if (acted || active == nullptr || active == hwnd || !ZxProbe::IsShown(active)) return;
+      if (ZxProbe::DrawCount(active) == 0) return;
+      dialog = active;
+      RECT place{};
+      GetWindowRect(dialog, &place);
+      centre = POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+      acted = c.act(dialog);
+    };
+    CDialog about(100);
+    EXPECT_EQ(about.DoModal(), IDCANCEL);
+    frame->onTick = nullptr;
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+    EXPECT_FALSE(IsWindow(dialog));
+    const HWND under = WindowFromPoint(centre);
+    EXPECT_TRUE(under == nullptr || GetAncestor(under, GA_ROOT) == hwnd);
+  }
+}
+
+// The frame, the program's last window on the screen: taken off the screen
+// by another program, it is hidden (no click or key reaches it) until that
+// program puts it back; its window destroyed, the session ends in order, as
+// a stop signal ends it: the frame hears WM_ENDSESSION and the loop ends.
+TEST_F(GtkDisplayTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestroysEndsTheRun) {
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(hwnd));
+  EXPECT_TRUE(PumpUntil([this] { return !IsWindowVisible(hwnd); }));
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(hwnd));
+  EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(hwnd) && ZxProbe::IsShown(hwnd); }));
+  const int clicksBefore = static_cast<int>(frame->clicks.size());
+  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 200, 150, 1));
+  EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(frame->clicks.size()) > clicksBefore; }));
+
+  g_FrameSessionEnds = 0;
+  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
+  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(App().exited);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(g_FrameSessionEnds, 1);
 }
 
 // The colours of a window's client area that differ from `background`, read

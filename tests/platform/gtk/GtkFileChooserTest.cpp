@@ -203,25 +203,31 @@ TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturn
   }
 }
 
+// The keyboard is in the name box as the chooser opens: a path typed at once
+// (its '/' would otherwise start the chooser's search in its list) is the
+// name, as it is after Ctrl+L.
 TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
-  ChooserScript script;
-  script.locationKey = true;
-  script.typed = Docs() + "/new.txt";
-  g_script = &script;
-  FrameWindowHandle = owner;
-  ZcString path((Docs() + "/").c_str());
-  const bool chosen = ZcFileDialog().AskFileName(ZcString("Select original file..."), path,
-                                                 ZcString("Text (*.TXT)|*.txt|All files (*.*)|*.*||"), {});
-  FrameWindowHandle = nullptr;
-  EXPECT_TRUE(chosen);
-  EXPECT_EQ(path.Std(), Docs() + "/new.txt");
-  EXPECT_FALSE(fs::exists(Docs() + "/new.txt"));
-  EXPECT_TRUE(script.done);
-  EXPECT_GE(script.ticksOpen, 14);  // the owner's timer went on firing
-  EXPECT_EQ(script.title, "Select original file...");
-  EXPECT_EQ(script.folderShown, Docs());
-  EXPECT_EQ(script.filterNames, (std::vector<std::string>{"Text (*.TXT)", "All files (*.*)"}));
-  EXPECT_FALSE(ZxChooserProbe::IsOpen());
+  for (const bool locationKey : {true, false}) {
+    SCOPED_TRACE(locationKey ? "after Ctrl+L" : "typed at once");
+    ChooserScript script;
+    script.locationKey = locationKey;
+    script.typed = Docs() + "/new.txt";
+    g_script = &script;
+    FrameWindowHandle = owner;
+    ZcString path((Docs() + "/").c_str());
+    const bool chosen = ZcFileDialog().AskFileName(ZcString("Select original file..."), path,
+                                                   ZcString("Text (*.TXT)|*.txt|All files (*.*)|*.*||"), {});
+    FrameWindowHandle = nullptr;
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path.Std(), Docs() + "/new.txt");
+    EXPECT_FALSE(fs::exists(Docs() + "/new.txt"));
+    EXPECT_TRUE(script.done);
+    EXPECT_GE(script.ticksOpen, 14);  // the owner's timer went on firing
+    EXPECT_EQ(script.title, "Select original file...");
+    EXPECT_EQ(script.folderShown, Docs());
+    EXPECT_EQ(script.filterNames, (std::vector<std::string>{"Text (*.TXT)", "All files (*.*)"}));
+    EXPECT_FALSE(ZxChooserProbe::IsOpen());
+  }
 }
 
 TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {

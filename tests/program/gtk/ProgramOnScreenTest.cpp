@@ -18,7 +18,9 @@
 // this update" is a box over that window too, and its Cancel starts no
 // update; a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
-// frame refuses it. Skipped, with a message, where no X
+// frame refuses it; Program Update, the Image View and the frame destroyed
+// or unmapped by another program go as their close would take them. Skipped,
+// with a message, where no X
 // server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
@@ -55,6 +57,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/DetachedProcess.h"
 #include "platform/kernel/Resources.h"
@@ -70,6 +73,24 @@
 #include "ui/win/ZcWin.h"
 
 namespace {
+
+// A desktop's window manager, as a user's desktop has one, for the length of
+// a test; the X keyboard focus follows the pointer again after it.
+class WindowManagerOn {
+ public:
+  WindowManagerOn() : started_(ZxProbe::StartWindowManager(home_.Path())) {}
+  ~WindowManagerOn() {
+    ZxProbe::StopWindowManager();
+    ZxProbe::FocusFollowsPointer();
+  }
+  WindowManagerOn(const WindowManagerOn&) = delete;
+  WindowManagerOn& operator=(const WindowManagerOn&) = delete;
+  bool Started() const { return started_; }
+
+ private:
+  ZcTempFolder home_;
+  bool started_;
+};
 
 class ProgramOnScreenTest : public testing::Test {
  protected:
@@ -615,14 +636,8 @@ void CALLBACK AnswerTheNotice(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatEnterCloses) {
   // A desktop's window manager chooses a window to activate when the box goes.
-  ZcTempFolder managerHome;
-  ASSERT_TRUE(ZxProbe::StartWindowManager(managerHome.Path()));
-  struct ManagerStopped {
-    ~ManagerStopped() {
-      ZxProbe::StopWindowManager();
-      ZxProbe::FocusFollowsPointer();
-    }
-  } stopped;
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
   hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
   hooks.startup.Add(&ZcProgramUpdate::Install);
   CMainApp app(hooks);
@@ -674,6 +689,159 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   EXPECT_EQ(GetActiveWindow(), update);
   ASSERT_TRUE(ZxProbe::PressKey("Escape"));
   EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); }, 3000)) << "Escape did not close Program Update";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Program Update and the Image View, their windows destroyed or taken off
+// the screen by another program (under a window manager, as on a desktop):
+// each is gone as its close would take it, no click finds it where it
+// stood, the keyboard is back in the frame, and it comes back when the
+// program shows it again (one taken off also when that program puts it
+// back). The frame's window destroyed, the run ends in order as a stop
+// signal ends it: nothing asks
+// about the editor's unsaved text, which is dropped with a line on standard
+// error, and the settings are written.
+TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseTakesThem) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
+  hooks.startup.Add(&ZcProgramUpdate::Install);
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* button = FindWindowByEvent(*root, kUpdateRunCode);
+  ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(button && button->NativeWindow() && picture && picture->NativeWindow());
+  // Each shows its window as the user would; false while it cannot yet (the
+  // menu's item is greyed until the menu bar has caught up).
+  struct Shown {
+    const char* name;
+    HWND window;
+    std::function<bool()> show;
+  };
+  const Shown windows[] = {
+      {"Program Update", GetAncestor(button->NativeWindow(), GA_ROOT),
+       [frame] { return ZxProbe::ChooseMenuItem(frame, 32150); }},  // Help, "Update program..."
+      {"the Image View", GetAncestor(picture->NativeWindow(), GA_ROOT), [] {
+         ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+         return true;
+       }},
+  };
+  struct Action {
+    const char* how;
+    bool (*act)(HWND);
+    bool putBack;
+  };
+  const Action actions[] = {{"destroyed", &ZxProbe::DestroyFromAnotherProgram, false},
+                            {"unmapped", &ZxProbe::UnmapFromAnotherProgram, true}};
+  // On the screen as another program sees it: what it does to the window
+  // before then is undone by the map still on its way.
+  const auto onScreen = [](HWND w) {
+    return IsWindowVisible(w) && ZxProbe::IsShown(w) && ZxProbe::MappedOnTheDisplay(w) && ZxProbe::DrawCount(w) > 0;
+  };
+  for (const Shown& w : windows) {
+    for (const Action& a : actions) {
+      SCOPED_TRACE(std::string(w.name) + " " + a.how);
+      ASSERT_TRUE(PumpUntil(w.show));
+      ASSERT_TRUE(PumpUntil([&] { return onScreen(w.window) && GetActiveWindow() == w.window; }));
+      RECT place{};
+      GetWindowRect(w.window, &place);
+      const POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+      ASSERT_TRUE(a.act(w.window));
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window) && GetActiveWindow() == frame; }))
+          << "shown " << IsWindowVisible(w.window) << ", active " << GetActiveWindow();
+      const HWND under = WindowFromPoint(centre);
+      EXPECT_TRUE(under == nullptr || GetAncestor(under, GA_ROOT) == frame) << under;
+      EXPECT_TRUE(GetFocus() == nullptr || GetAncestor(GetFocus(), GA_ROOT) == frame);
+      if (a.putBack) {
+        ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(w.window));
+        EXPECT_TRUE(PumpUntil([&] { return onScreen(w.window); }))
+            << "not back when put back: " << IsWindowVisible(w.window) << ZxProbe::IsShown(w.window)
+            << ZxProbe::DrawCount(w.window);
+        ASSERT_TRUE(ZxProbe::CloseFromDisplay(w.window));
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window); }));
+      }
+      ASSERT_TRUE(PumpUntil(w.show));
+      EXPECT_TRUE(PumpUntil([&] { return onScreen(w.window); }))
+          << "not shown again: " << IsWindowVisible(w.window) << ZxProbe::IsShown(w.window)
+          << ZxProbe::DrawCount(w.window);
+      ASSERT_TRUE(ZxProbe::CloseFromDisplay(w.window));
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window) && !ZxProbe::IsShown(w.window); }));
+    }
+  }
+
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(frame));
+  testing::internal::CaptureStderr();
+  const int exitCode = app.Run();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+  EXPECT_NE(said.find("the editor's unsaved text was dropped"), std::string::npos) << said;
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// What a chooser showed a while after it opened: whether the keyboard was in
+// its name box; then it is cancelled with Escape.
+struct ChooserSeen {
+  int ticksOpen = 0;
+  bool nameBoxHadKeyboard = false;
+  std::string title;
+  bool escaped = false;
+};
+ChooserSeen s_chooser;
+
+void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_chooser.escaped || !ZxChooserProbe::IsOpen() || ++s_chooser.ticksOpen < 8) return;
+  s_chooser.nameBoxHadKeyboard = ZxChooserProbe::NameBoxHasKeyboard();
+  s_chooser.title = ZxChooserProbe::Title();
+  s_chooser.escaped = ZxChooserProbe::Press("Escape");
+}
+
+// The file choosers of the window's buttons ("Hash of file", the original
+// and the encrypted file) open with the keyboard in their name box, under a
+// window manager, so that a path typed at once is the name (a '/' would
+// start the chooser's search in its list otherwise).
+TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  // Each opens on a file picked before, whose name stands in the name box.
+  ZcTempFolder files;
+  const std::string picked = files.File("picked.txt");
+  std::ofstream(picked) << "x";
+  ZcString pickedPath(picked.c_str());
+  for (const char* key : {"FileA", "FileB", "FileC"}) SetStringPref(pickedPath, ZcString(key), ZcString(), kNilID);
+  for (const char* code : {"UThf", "SFiA", "SFiB"}) {
+    SCOPED_TRACE(code);
+    ZcWin* button = FindWindowByEvent(*root, Code(code));
+    ASSERT_TRUE(button && button->NativeWindow());
+    RECT at{};
+    GetWindowRect(button->NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    s_chooser = ChooserSeen{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheChooser);
+    ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
+    EXPECT_TRUE(PumpUntil([] { return s_chooser.escaped && !ZxChooserProbe::IsOpen(); }));
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(s_chooser.nameBoxHadKeyboard) << s_chooser.title;
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -263,6 +263,37 @@ TEST_F(ImageWindowZoomTest, TheWheelKeepsThePicturePointAtTheViewsCentreThereAnd
   }
 }
 
+// A view resized while zoomed keeps the picture point at its centre: the
+// wheel turned while the view is small (the Image View at its least size),
+// then the view made large again, and the other way round.
+TEST_F(ImageWindowZoomTest, AResizedZoomedViewKeepsThePicturePointAtItsCentre) {
+  struct Case {
+    const char* name;
+    ZcPoint turnedAt;
+    ZcPoint thenAt;
+  };
+  const Case cases[] = {{"small, then large", ZcPoint(1000, 100), ZcPoint(1000, 694)},
+                        {"large, then small", ZcPoint(1000, 694), ZcPoint(400, 100)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* view = Place<CountingImageWindow>(kMainViewBlock + " Interp(0)");
+    ShowPicture("VWiM", PositionPicture(1600, 1200));
+    view->draw = false;
+    const ZcDPoint2d centre(799.5, 599.5);
+    view->SetSize(c.turnedAt.x, c.turnedAt.y, false);
+    for (int notch = 0; notch < 5; ++notch) view->OnMouseWheel(0, 120, ZcPoint());
+    ASSERT_GT(view->Zoom(), 1.2);
+    for (const ZcPoint& size : {c.turnedAt, c.thenAt}) {
+      view->SetSize(size.x, size.y, false);
+      const CentreSeen seen = SeenAtTheCentre(*view);
+      SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+      EXPECT_LE(std::abs(seen.mapped.x - centre.x), 1.5 * seen.perViewPixel.x) << seen.mapped.x;
+      EXPECT_LE(std::abs(seen.mapped.y - centre.y), 1.5 * seen.perViewPixel.y) << seen.mapped.y;
+    }
+    host->ChildWindows().List().clear();
+  }
+}
+
 TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSizeAndComesBack) {
   auto* view = MainView(2000, 1000);
   view->draw = false;

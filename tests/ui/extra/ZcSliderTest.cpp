@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/extra/SliderTestSupport.h"
+#include "ui/controls/ZcButton.h"
 
 namespace {
 
@@ -75,6 +76,45 @@ TEST_F(SliderTest, APressBesideTheKnobStepsOnTheGridThroughMinusAThousand) {
     EXPECT_FALSE(log.seen[0].final);
     EXPECT_TRUE(log.seen[1].final);
     EXPECT_EQ(log.seen[0].value, log.seen[1].value);
+    host->ChildWindows().List().clear();
+  }
+}
+
+// The slider takes the keyboard as the other controls do: Tab reaches it,
+// an arrow steps as a press beside the knob does (Shift a tenth, Ctrl ten
+// times), Home and End go to the limits, the press sends the value and the
+// release sends it again as final. Space and Enter press nothing.
+TEST_F(SliderTest, TabReachesItAndTheArrowsStepItAsAPressBesideTheKnob) {
+  struct Case {
+    UINT key;
+    std::vector<UINT> held;
+    double expected;  // from 37.5
+  };
+  const Case cases[] = {
+      {VK_RIGHT, {}, 38.0},          {VK_UP, {}, 38.0},     {VK_LEFT, {}, 37.0}, {VK_DOWN, {}, 37.0},
+      {VK_RIGHT, {VK_SHIFT}, 37.6},  {VK_LEFT, {VK_CONTROL}, 30.0},               {VK_HOME, {}, 0.0},
+      {VK_END, {}, 100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " with " + std::to_string(c.held.size()) + " held");
+    ZcButton* before = Place<ZcButton>("{ Pos(0,0) Size(40,20) Event(Bfor) }");
+    auto* slider = Slider(kZoomSliderBlock);
+    Tell("IMzo", new ZcFloatEventData(37.5));
+    SetFocus(before->NativeWindow());
+    driver.Press(VK_TAB);
+    driver.RunUntilIdle();
+    ASSERT_EQ(GetFocus(), slider->NativeWindow());
+    ValueLog log(Code("IMzo"));
+    driver.Press(c.key, c.held);
+    driver.RunUntilIdle();
+    EXPECT_NEAR(slider->Value().Value(), c.expected, 1e-9);
+    ASSERT_EQ(log.seen.size(), 2U);
+    EXPECT_FALSE(log.seen[0].final);
+    EXPECT_TRUE(log.seen[1].final);
+    EXPECT_EQ(log.seen[1].value, c.expected);
+    for (const UINT pressNothing : {VK_SPACE, VK_RETURN}) driver.Press(pressNothing);
+    driver.RunUntilIdle();
+    EXPECT_EQ(log.seen.size(), 2U);
     host->ChildWindows().List().clear();
   }
 }
@@ -239,7 +279,6 @@ TEST_F(SliderTest, RestingOnItShowsNoPopupHelp) {
   driver.Advance(2000);
   driver.RunUntilIdle();
   EXPECT_FALSE(slider->HoverTimerRunning());
-  EXPECT_FALSE(slider->AcceptsFocus());
 }
 
 TEST_F(SliderTest, ARangeItCannotMapIgnoresThePointerButTheReleaseStillSends) {

@@ -10,6 +10,7 @@
 #include "foundation/ZcRgbaFloats.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
 #include "ui/controls/ControlRaise.h"
 #include "ui/extra/controls/ZcTriSlider.h"
 
@@ -169,39 +170,66 @@ void ZcSlider::Send(bool final) {
                     ZcPtr<ZcEventData>::Adopt(new ZcFloatEventData(m_Value.Value(), final)));
 }
 
-void ZcSlider::OnLeftDown(int32_t x, int32_t y, uint32_t /*keys*/) {
-  if (Degenerate()) return;
-  const int32_t knob = KnobWidth();
+double ZcSlider::Stepped(bool up) const {
   double step = m_VMax.Value() - m_VMin.Value() < 2.0 ? 0.1 : 1.0;
   if (IsShiftDown()) {
     step *= 0.1;
   } else if (IsControlDown()) {
     step *= 10.0;
   }
-  const double knobLeft = KnobLeft();
-  const double reach = 0.75 * knob;
-  // The value moves to the next point of a grid of spacing `step` through
-  // -1000, below or above it.
   const double remainder = std::fmod(m_Value.Value() + kGridOrigin, step);
   double moved = m_Value.Value();
-  if (x < knobLeft - reach) {
-    const double down = std::fabs(remainder) <= kNearZero ? step : remainder;
-    moved -= down;
-  } else if (x > knobLeft + reach) {
-    const double rest = step - remainder;
-    const double up = std::fabs(rest) <= kNearZero ? step : rest;
-    moved += up;
+  if (!up) {
+    moved -= std::fabs(remainder) <= kNearZero ? step : remainder;
   } else {
-    if (x < TrackLeft() - m_Rin.Value()) return;
-    m_Dragging = true;
-    m_DragPoint = ZcPoint(x, y);
-    CaptureMouse();
-    return;
+    const double rest = step - remainder;
+    moved += std::fabs(rest) <= kNearZero ? step : rest;
   }
-  m_Value.SetValue(ClampToLimits(moved));
+  return ClampToLimits(moved);
+}
+
+void ZcSlider::MoveTo(double value) {
+  m_Value.SetValue(value);
   PlaceKnobUnclamped();
   Redraw();
   Send(false);
+}
+
+void ZcSlider::OnLeftDown(int32_t x, int32_t y, uint32_t /*keys*/) {
+  if (Degenerate()) return;
+  const double knobLeft = KnobLeft();
+  const double reach = 0.75 * KnobWidth();
+  if (x < knobLeft - reach) {
+    MoveTo(Stepped(false));
+  } else if (x > knobLeft + reach) {
+    MoveTo(Stepped(true));
+  } else if (x >= TrackLeft() - m_Rin.Value()) {
+    m_Dragging = true;
+    m_DragPoint = ZcPoint(x, y);
+    CaptureMouse();
+  }
+}
+
+bool ZcSlider::OnControlKey(uint32_t key, bool up) {
+  double value = 0.0;
+  switch (key) {
+    case VK_LEFT:
+    case VK_DOWN: value = Stepped(false); break;
+    case VK_RIGHT:
+    case VK_UP: value = Stepped(true); break;
+    case VK_HOME: value = m_VMin.Value(); break;
+    case VK_END: value = m_VMax.Value(); break;
+    case VK_SPACE:
+    case VK_RETURN: return true;  // nothing to press
+    default: return ZcWin::OnControlKey(key, up);
+  }
+  if (Degenerate() || m_Dragging) return true;
+  if (up) {
+    Send(true);
+  } else {
+    MoveTo(value);
+  }
+  return true;
 }
 
 void ZcSlider::OnMouseMove(uint32_t /*keys*/, const ZcPoint& point) {
@@ -245,6 +273,12 @@ void ZcSlider::Render(bool all) {
       }
     }
     if (m_Track) centre.ElementImage = m_Track;
+  }
+  // The knob overhangs the track at both ends, where no track is drawn over
+  // what it left: a transparent slider's layer is cleared where it is drawn
+  // anew, so the knob leaves nothing of itself where it stood.
+  if (IsTransparent() && !DirtyRect().IsEmpty()) {
+    if (const ZcPtr<ZcImage> layer = GetLayerBuffer()) layer->ClearRect(DirtyRect());
   }
   ZcWin::Render(all);
 }

@@ -8,9 +8,15 @@
 // costly work until the value settles. Values other components send on
 // Event move the knob without being sent back.
 //
+// It takes the keyboard as the other controls do (Tab reaches it, and it
+// shows the focus mark): an arrow steps as a press beside the knob does,
+// Home and End go to the limits, each key press sends the value and its
+// release sends it once more as final.
+//
 // The slider is a button only for its skins: it never runs the button's
 // press, release or move handling, so a click raises nothing, takes no
-// focus, never repeats and shows no pop-up help.
+// focus, never repeats and shows no pop-up help; Space and Enter press
+// nothing.
 
 #include <cstdint>
 
@@ -45,8 +51,9 @@ class ZcSlider : public ZcButton {
   void OnMouseMove(uint32_t keys, const ZcPoint& point) override;
   // The track picture kept Range + 14 wide, then the window's rendering.
   void Render(bool all) override;
-  // A value control: Tab passes it by, and Space would send a flag on Event.
-  bool AcceptsFocus() const override { return false; }
+  bool AcceptsFocus() const override { return true; }
+  // The arrows, Home and End move the value; Tab and Escape as any window.
+  bool OnControlKey(uint32_t key, bool up) override;
 
   // The knob's left edge over Value, its offset on the track held to the
   // track; with `redraw` the window is painted at once.
@@ -84,6 +91,12 @@ class ZcSlider : public ZcButton {
   // to VMin. The pointer then leaves the value and knob alone.
   bool Degenerate() const;
   double ClampToLimits(double value) const;
+  // The value one step below or above Value, held to the limits: the next
+  // point of a grid through -1000 whose spacing is 1 (0.1 for a span under
+  // 2), a tenth of that with Shift, ten times with Ctrl.
+  double Stepped(bool up) const;
+  // Value set to `value`, the knob placed and drawn, the value sent.
+  void MoveTo(double value);
 
  private:
   // Subscribes to Event and takes the answer to a query on it.

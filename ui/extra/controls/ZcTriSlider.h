@@ -35,6 +35,10 @@ class ZcTriSlider : public ZcSlider {
   // else the handle on the press's side of the knob.
   void OnLeftDown(int32_t x, int32_t y, uint32_t keys) override;
   void OnMouseMove(uint32_t keys, const ZcPoint& point) override;
+  // The pointer alone moves its three values: the keys would have to choose
+  // one and keep the order, so Tab passes it by and the arrows move nothing.
+  bool AcceptsFocus() const override { return false; }
+  bool OnControlKey(uint32_t key, bool up) override { return ZcWin::OnControlKey(key, up); }
   // Event as the slider; LeftEvent and RightEvent move their handles;
   // questions get no answer.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,

@@ -113,6 +113,21 @@ void ZcImageWindow::HoldZoomWithinBound() {
 }
 
 void ZcImageWindow::UpdateScrollBars() {
+  if (m_PlacingBars) return;
+  m_PlacingBars = true;
+  PlaceScrollBars();
+  m_PlacedClient = GetClientSize();
+  m_PlacingBars = false;
+}
+
+void ZcImageWindow::OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
+  ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
+  if (m_PlacingBars || !DisplayImage() || !(Zoom() > 1.0) || GetClientSize() == m_PlacedClient) return;
+  UpdateScrollBars();
+  RepaintScrolled();
+}
+
+void ZcImageWindow::PlaceScrollBars() {
   HWND window = NativeWindow();
   BarAxis axes[] = {
       {ShowHScroll(), HExtent(), HPos(), SB_HORZ, &ZcWin::SetHScrollRange, 0, 0},
@@ -120,9 +135,10 @@ void ZcImageWindow::UpdateScrollBars() {
   };
   // Exactly 1.0 counts as not zoomed.
   const bool zoomed = DisplayImage() && Zoom() > 1.0;
-  // The image point at the view's centre, as placed before this change
-  // (the client area as the bars shown until now leave it).
-  const ZcPoint before = GetClientSize();
+  // The image point at the view's centre, as placed before this change:
+  // the client area the bars were last placed for (a resize has changed it
+  // since), as the bars shown until now leave it.
+  const ZcPoint before = m_PlacedClient.x > 0 && m_PlacedClient.y > 0 ? m_PlacedClient : GetClientSize();
   const double shares[] = {CentreShare(axes[0], before.x), CentreShare(axes[1], before.y)};
   if (zoomed) {
     HoldZoomWithinBound();

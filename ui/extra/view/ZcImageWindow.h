@@ -49,9 +49,12 @@ class ZcImageWindow : public ZcWin {
   // the client area.
   ZcRect ImageRectForSize(const ZcPoint& imageSize) const override;
   // Which bars are shown, their ranges and positions; the image point at
-  // the client area's centre stays there through a zoom and through bars
-  // that come or go. Does not repaint.
+  // the client area's centre stays there through a zoom, through bars that
+  // come or go and through a resize. Does not repaint.
   void UpdateScrollBars() override;
+  // The base resize; a zoomed window then places its bars anew for its new
+  // size and is drawn again whole.
+  void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
   // The factor as a 32-bit real; without an image 1.0 and nothing else.
   void SetZoom(double zoom, bool redraw) override;
   // z × (1 + delta / 2000), never below 1.0 on a turn toward the user;
@@ -126,6 +129,8 @@ class ZcImageWindow : public ZcWin {
   void HoldZoomWithinBound();
   // The whole window marked, invalidated without erasing and painted.
   void RepaintScrolled();
+  // UpdateScrollBars' work, which it keeps from running inside itself.
+  void PlaceScrollBars();
   // A zoom the window made by itself (the wheel, a zoom box, a step) told to
   // the view's zoom slider, which follows it.
   void ReportZoom();
@@ -157,6 +162,12 @@ class ZcImageWindow : public ZcWin {
   ZcViewSizing m_SavedVResize = ZcViewSizing::kNone;
   ZcID m_SavedZoomEvent = kNilID;
   ZcRect m_ZoomBox{0, 0, 0, 0};
+  // The client area the bars were last placed for, which their positions
+  // describe until they are placed again (a resize changes the client area
+  // first); (0, 0) before the first placement. And whether they are being
+  // placed now (a bar that comes or goes resizes the window meanwhile).
+  ZcPoint m_PlacedClient{0, 0};
+  bool m_PlacingBars = false;
 };
 
 // The unit's start-up step: the "ZcImageWindow" registration on the

@@ -74,6 +74,13 @@ bool SelectFilter(size_t index) {
   return filter != nullptr;
 }
 
+bool NameBoxHasKeyboard() {
+  GtkWidget* chooser = OpenChooser();
+  if (chooser == nullptr || !gtk_window_is_active(GTK_WINDOW(chooser))) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(chooser));
+  return focus != nullptr && GTK_IS_ENTRY(focus) && gtk_widget_is_visible(focus);
+}
+
 std::string CurrentName() {
   GtkWidget* chooser = OpenChooser();
   if (chooser == nullptr || gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) != GTK_FILE_CHOOSER_ACTION_SAVE)

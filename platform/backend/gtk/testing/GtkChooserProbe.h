@@ -29,6 +29,9 @@ std::vector<std::string> FilterNames();
 // Selects the open chooser's filter `index` as a choice in its list would;
 // false when there is no such filter.
 bool SelectFilter(size_t index);
+// Whether the open chooser has the keyboard (the X server's focus) and it is
+// in its name box (the entry a typed name or path goes to).
+bool NameBoxHasKeyboard();
 // The text of the open chooser's name box; empty without one.
 std::string CurrentName();
 

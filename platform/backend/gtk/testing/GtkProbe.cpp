@@ -118,6 +118,11 @@ bool IsShown(HWND topLevel) {
   return s && gtk_widget_get_mapped(s->window);
 }
 
+bool MappedOnTheDisplay(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  return s && s->xMapped;
+}
+
 std::string Title(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const char* title = s ? gtk_window_get_title(GTK_WINDOW(s->window)) : nullptr;
@@ -253,17 +258,32 @@ bool CloseBoxFromDisplay() {
   return true;
 }
 
-bool DestroyOpenDialogFromAnotherClient() {
-  GtkWidget* dialog = InnermostDialog();
-  GdkWindow* window = dialog ? gtk_widget_get_window(dialog) : nullptr;
-  if (window == nullptr || !gtk_widget_get_mapped(dialog)) return false;
-  Display* other = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(dialog))));
+namespace {
+
+// What another client of the X server does to an X window, through a
+// connection of its own.
+bool AsAnotherClient(Window window, int (*act)(Display*, Window)) {
+  if (window == 0) return false;
+  Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
   if (other == nullptr) return false;
-  XDestroyWindow(other, GDK_WINDOW_XID(window));
+  act(other, window);
   XSync(other, False);
   XCloseDisplay(other);
   return true;
 }
+
+// What another client does to the innermost open dialog's X window.
+bool ToOpenDialogAsAnotherClient(int (*act)(Display*, Window)) {
+  GtkWidget* dialog = InnermostDialog();
+  GdkWindow* window = dialog ? gtk_widget_get_window(dialog) : nullptr;
+  if (window == nullptr || !gtk_widget_get_mapped(dialog)) return false;
+  return AsAnotherClient(GDK_WINDOW_XID(window), act);
+}
+
+}  // namespace
+
+bool DestroyOpenDialogFromAnotherClient() { return ToOpenDialogAsAnotherClient(&XDestroyWindow); }
+bool UnmapOpenDialogFromAnotherClient() { return ToOpenDialogAsAnotherClient(&XUnmapWindow); }
 
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
   ZxSurface* s = ZxFindSurface(topLevel);
@@ -464,15 +484,10 @@ void FocusFollowsPointer() {
   XSync(display, 0);
 }
 
-bool UnmapFromAnotherProgram(HWND topLevel) {
-  const Window window = XWindowOf(ZxFindSurface(topLevel));
-  if (window == 0) return false;
-  Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
-  if (other == nullptr) return false;
-  XUnmapWindow(other, window);
-  XSync(other, 0);
-  XCloseDisplay(other);
-  return true;
+bool UnmapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XUnmapWindow); }
+bool MapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XMapWindow); }
+bool DestroyFromAnotherProgram(HWND topLevel) {
+  return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
 }
 
 bool PointerGrabbed() { return ZxState().pointerGrabbed; }

@@ -13,6 +13,9 @@
 namespace ZxProbe {
 
 bool IsShown(HWND topLevel);
+// Whether the X server has put the window on the screen (its map has come
+// back), as another program sees it; IsShown is GTK's word, given at once.
+bool MappedOnTheDisplay(HWND topLevel);
 std::string Title(HWND topLevel);
 // The labels of the menu bar's menus as GTK shows them ("_File").
 std::vector<std::string> MenuBarLabels(HWND topLevel);
@@ -82,6 +85,9 @@ bool CloseBoxFromDisplay();
 // of its own to the X server, as another program (or a window manager that
 // crashed) can; false while there is none or it has no X window yet.
 bool DestroyOpenDialogFromAnotherClient();
+// The same, unmapping it: the box is taken off the screen, where nobody can
+// answer it.
+bool UnmapOpenDialogFromAnotherClient();
 
 // Real input through the X server's test extension, as a user's: a key by
 // its GDK name ("KP_Enter", "Control_R", "q") going down or up, and a click
@@ -154,8 +160,11 @@ bool FocusFromDisplay(HWND topLevel);
 // without a window manager has it.
 void FocusFollowsPointer();
 // Another client of the X server unmaps the top-level window (as a window
-// manager hiding it would), which ends any pointer grab it holds.
+// manager hiding it would), which ends any pointer grab it holds; maps it
+// again; or destroys its X window.
 bool UnmapFromAnotherProgram(HWND topLevel);
+bool MapFromAnotherProgram(HWND topLevel);
+bool DestroyFromAnotherProgram(HWND topLevel);
 // Whether a pop-up holds the pointer grab on the X server now (it is taken
 // once the pop-up is on screen).
 bool PointerGrabbed();

@@ -1,0 +1,29 @@
+#pragma once
+// Fitting a line of text into the width a window gives it, by the width the
+// window's own font gives the text. The message lines show a failure's
+// reason and then the file it names ("No such file or directory:
+// /home/someone/Documents/note.txt.zcx"), so a line too wide gives up what
+// says least first:
+//   1. the middle of the path's folder ("/home/…/Documents/note.txt.zcx");
+//   2. then the whole folder, and the middle of the file's name
+//      ("…/no…zcx"), when the name alone is wider than what is left;
+//   3. and what comes before the path stays whole; only when that alone is
+//      too wide, or the line holds no path, does the line lose its own middle.
+// The path is the rest of the line from a '/' at its start or after a
+// blank; its name is what follows its last '/'. "…" stands for every cut,
+// and cuts fall between characters (UTF-8 sequences), never inside one.
+
+#include <cstdint>
+#include <functional>
+
+#include "foundation/ZcString.h"
+
+// The width of a text in pixels, in the font it is shown in.
+using ZcTextWidth = std::function<int32_t(const ZcString&)>;
+
+// `line` as it stands when `measure` finds it no wider than `width`, else
+// shortened as above; "…" alone when not even the shortest form fits.
+ZcString FitLineToWidth(const ZcString& line, int32_t width, const ZcTextWidth& measure);
+
+// Each line of `text` (lines end in CR LF) fitted by itself.
+ZcString FitLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure);
