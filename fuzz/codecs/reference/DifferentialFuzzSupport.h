@@ -4,9 +4,12 @@
 // tests' reference check (tests/codecs/reference/support). A file ours
 // reports whole where the reference reads another picture, or calls the
 // file corrupt or cut, and no decided difference covers it, is a finding.
-// A fuzzed file is "fuzz input" and the cases of the decided forms its
-// header falls in (FuzzCaseClasses.h): a row of the table of decided
-// differences covers it only when it names one of them.
+// A fuzzed file is "fuzz input" and the cases of the decided forms it
+// falls in (FuzzCaseClasses.h): a row of the table of decided differences
+// covers it only when it names one of them. The check's canaries are held
+// to each file too (ReferenceCanaries.h): a row that would let our reader
+// call this file whole, swap its red and blue or drop its alpha unseen is a
+// finding as well, of the row.
 //
 // With ZC_DIFF_FINDINGS naming a folder (tools/run-fuzzers.sh gives
 // build-fuzz/crashes/<target>/), the first file of each kind of finding (its
@@ -26,6 +29,7 @@
 
 #include "fuzz/codecs/common/CodecFuzzSupport.h"
 #include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/reference/support/ReferenceCanaries.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 // The corpus format the bytes' signature names among those the reference
@@ -85,8 +89,18 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   const std::string format = FuzzFormatOf(bytes, reference);
   if (format.empty()) return;
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
-  const DifferentialVerdict verdict = CheckAgainstReference(format, FuzzCaseClasses(format, bytes), bytes,
-                                                            "fuzz-input." + extension, reference);
+  const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference);
+  DifferentialVerdict verdict = checked.verdict;
+  for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
+    const auto canary = static_cast<Canary>(c);
+    if (!CanaryExpected(canary, checked)) continue;
+    const DifferentialVerdict broken =
+        CompareWithRows(checked.rows, BrokenPicture(checked.ours, canary), checked.reference);
+    if (broken.fault) continue;
+    verdict.fault = true;
+    verdict.message = std::string("the check does not see ") + CanaryName(canary) + " under the row \"" +
+                      (broken.decided != nullptr ? broken.decided->reason : std::string("?")) + "\"";
+  }
   if (!verdict.fault) return;
   const std::string kind = FuzzFindingKind(format, verdict);
   const char* folder = std::getenv("ZC_DIFF_FINDINGS");

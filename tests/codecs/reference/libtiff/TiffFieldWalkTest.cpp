@@ -735,20 +735,9 @@ std::vector<WalkCase> DirectoryEntryCases() {
 class TiffFieldWalk : public testing::TestWithParam<std::vector<WalkCase> (*)()> {};
 
 TEST_P(TiffFieldWalk, EachFieldValueAgreesWithLibtiff) {
-  CodecChoiceScope codecs;
-  ReferenceTally tally;
-  for (const WalkCase& c : GetParam()()) {
-    SCOPED_TRACE(c.name);
-    const std::string bytes = WalkFile(c.fields);
-    DifferentialVerdict verdict;
-    EXPECT_TRUE(AgreesWithReference("tiff", c.name, bytes, "walk.tif", kLibtiff, &verdict));
-    tally.Add(verdict);
-    const DecodedPicture ours = ReadWithOurs(bytes, "walk.tif");
-    EXPECT_EQ(OutcomeName(ours.outcome), std::string(OutcomeName(c.ours))) << ours.reason;
-    if (!c.reason.empty()) {
-      EXPECT_EQ(ours.reason.rfind(c.reason, 0), 0u) << ours.reason;
-    }
-  }
+  std::vector<FieldWalkCase> cases;
+  for (const WalkCase& c : GetParam()()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
+  const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kLibtiff);
   RecordProperty("tally", tally.Summary());
   EXPECT_GT(tally.agreed, 0) << tally.Summary();
 }

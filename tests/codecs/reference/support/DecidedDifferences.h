@@ -46,6 +46,27 @@ enum class DifferenceKind {
   // field says; ours places the rows as stored. The pixels are not compared
   // (the reason says which orientations the reference applies).
   kOrientationApplied,
+  // The reference refuses the case, a form it does not read (the reason
+  // says in which words, which may sound like damage); ours reads it. Its
+  // refusal is no judgement of the file: where it gives no picture the
+  // check passes, and the file is not one whose cut data it can judge.
+  // Where it does give a picture, the picture is compared as any other.
+  kFormNotReadByReference,
+  // The reference refuses a field ours does not read, before it looks at
+  // the pixels; it is given the file with the field mended (`mend`), so
+  // that its judgement of the pixels, cut ones too, still holds.
+  kFieldMendedForReference,
+  // Inks to light: ours subtracts ink and black from white (r = 255 - c - k,
+  // at least 0), the reference multiplies their complements (R = (255 - c)
+  // (255 - k) / 255). R lies above r by c x k / 255, and c + k = 255 - r
+  // bounds that by (255 - r)^2 / 1020: each colour is held to that band
+  // (within the comparison's step), 0 where ours is white, 64 steps where it
+  // is black.
+  kInksSubtracted,
+  // Besides a row of kColourModel: at most 1 colour sample in 1000 may lie
+  // up to `amount` steps of 8 bits from the reference's (where the two
+  // readers interpolate a subsampled channel otherwise, at edges).
+  kFewColourSamples,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);
@@ -59,6 +80,8 @@ struct DecidedDifference {
   DifferenceKind kind;
   int32_t amount;  // per kind: steps of tolerance, bits compared; else 0
   std::string reason;
+  // kFieldMendedForReference: the file as the reference is given it.
+  std::string (*mend)(const std::string& bytes) = nullptr;
 };
 
 // The table.
@@ -67,3 +90,6 @@ extern const std::vector<DecidedDifference> kDecidedDifferences;
 // The rows that name this case.
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
                                                             const std::string& caseName);
+
+// Whether any of `rows` is of `kind`.
+bool HasDifference(const std::vector<const DecidedDifference*>& rows, DifferenceKind kind);
