@@ -24,8 +24,6 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "the reference misreads";
     case DifferenceKind::kOtherPictureShown:
       return "another of the file's pictures shown";
-    case DifferenceKind::kOrientationApplied:
-      return "orientation applied by the reference";
     case DifferenceKind::kFormNotReadByReference:
       return "a form the reference does not read";
     case DifferenceKind::kFieldMendedForReference:
@@ -203,10 +201,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL "
      "reads them, and its decodes are the corpus references"},
-    {"psd", "magick", {"grey, a layer count past its records", "grey, a layer's PackBits rows cut"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "the picture is the composite, read whole (it lies within the file) after the layer section; MagickCore "
-     "reads every layer as well and refuses the file for damage in one"},
     {"psd", "magick",
      {"RGB and alpha, 8 bits, a layer count below 0", "psd-layered-edited.psd", "psd-layered-rgba-rle.psd",
       "psd-layered-rgba16.psd", "psd-layers.psd"},

@@ -2,8 +2,11 @@
 // The one table of differences between our readers and the reference
 // readers that this project has decided on, each with its reason. The
 // differential check (ReferenceCheck.h) lets a difference pass only where a
-// row names its format, its reference and its case exactly: nothing else can
-// hide one.
+// row names its format, its reference and its case exactly, or a form the
+// file falls in (fuzz/codecs/reference/FuzzCaseClasses.h): nothing else can
+// hide one. Each row covers the smallest form that shows its difference;
+// the check's canaries (ReferenceCanaries.h) see a row that would let a
+// broken reader through.
 
 #include <cstdint>
 #include <string>
@@ -20,12 +23,12 @@ enum class DifferenceKind {
   // The pixels no frame covers are the reader's own (the reference marks
   // them unspecified): a GIF shown as its last frame composited.
   kUncoveredScreen,
-  // Colours within `amount` steps of 8 bits, for a reader that turns codes
-  // into colours through a table of its own (Cineon and DPX printing
-  // density to linear light).
+  // Colours (not alpha) within `amount` steps of 8 bits, for a reader that
+  // turns codes into colours through a table of its own (Cineon and DPX
+  // printing density to linear light).
   kCodeTable,
-  // Colours within `amount` steps of 8 bits, for readers whose colour
-  // models differ (CMYK inks without a profile, Photo CD's YCC).
+  // Colours (not alpha) within `amount` steps of 8 bits, for readers whose
+  // colour models differ (Photo CD's YCC).
   kColourModel,
   // Alpha is not compared (a reference that drops or makes up the mask).
   kAlphaIgnored,
@@ -42,10 +45,6 @@ enum class DifferenceKind {
   // icon's entry among several of one size); the pixels are not compared
   // (the reason says which each shows).
   kOtherPictureShown,
-  // The reference turns or mirrors the picture as the file's orientation
-  // field says; ours places the rows as stored. The pixels are not compared
-  // (the reason says which orientations the reference applies).
-  kOrientationApplied,
   // The reference refuses the case, a form it does not read (the reason
   // says in which words, which may sound like damage); ours reads it. Its
   // refusal is no judgement of the file: where it gives no picture the
@@ -75,7 +74,7 @@ struct DecidedDifference {
   std::string format;     // the corpus format name: "bmp", "dpx", ...
   std::string reference;  // "libtiff", "giflib", "stb", "magick"
   // The cases it covers, each by its full name (a corpus file name, a field
-  // walk's case name); never a pattern.
+  // walk's case name, a form's name); never a pattern.
   std::vector<std::string> cases;
   DifferenceKind kind;
   int32_t amount;  // per kind: steps of tolerance, bits compared; else 0

@@ -76,6 +76,14 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
   if (!magick.empty()) std::strncpy(info->magick, magick.c_str(), sizeof info->magick - 1);
   // The coder named, not one guessed from the bytes.
   if (!magick.empty()) info->affirm = MagickTrue;
+  // Of a file of several pictures ours shows the first, MagickCore reads
+  // the first alone: the rest (a TIFF's further pages, a PSD's layers) is
+  // neither shown nor judged, and a fuzzed file of thousands costs nothing.
+  // (A Photo CD pack's scene is its resolution.)
+  if (frame == MagickFrame::kFirst && magick != "PCD") {
+    info->scene = 0;
+    info->number_scenes = 1;
+  }
   Image* list = BlobToImage(info, bytes.data(), bytes.size(), exception);
   // Some coders (JPEG's warnings of data cut short) leave what they say
   // with the image they give, not with the read's exception.

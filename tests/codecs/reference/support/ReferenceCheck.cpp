@@ -55,7 +55,6 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kReferenceMisreads:
       case DifferenceKind::kOtherPictureShown:
-      case DifferenceKind::kOrientationApplied:
       case DifferenceKind::kNotReadByReference:
         allowance.referenceMisreads = true;
         break;
@@ -247,7 +246,6 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
     verdict.kind = VerdictKind::kAgree;
     verdict.decided = rowOf(DifferenceKind::kReferenceMisreads);
     if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOtherPictureShown);
-    if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOrientationApplied);
     return verdict;
   }
   if (reference.outcome == ReadOutcome::kRefused) {
@@ -333,7 +331,7 @@ bool ReferenceReader::JudgesCutData(const std::string& format) const {
 }
 
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
-                      const std::string& name, const ReferenceReader& reference) {
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses) {
   CheckedFile checked;
   checked.ours = ReadWithOurs(bytes, name);
   std::vector<std::string> names = caseNames;
@@ -348,6 +346,10 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
                                                                    : VerdictKind::kReferenceRefused;
     verdict.decided = row;
     verdict.message = row->reason;
+    return checked;
+  }
+  if (checked.ours.outcome == ReadOutcome::kRefused && !askWhenOursRefuses) {
+    checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
     return checked;
   }
   std::string given = bytes;

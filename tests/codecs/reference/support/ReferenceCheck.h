@@ -187,6 +187,8 @@ struct CheckedFile {
 // other under the rows of every case in `caseNames` and of every decided
 // form the bytes fall in (fuzz/codecs/reference/FuzzCaseClasses.h): a file
 // is decided as the walk's or the corpus' file of its form is, whatever
-// its name.
+// its name. Where ours refuses the file the reference is still asked,
+// unless `askWhenOursRefuses` is false (a fuzz target, which has nothing
+// to compare then).
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
-                      const std::string& name, const ReferenceReader& reference);
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true);
