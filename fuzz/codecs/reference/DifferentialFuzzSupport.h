@@ -28,35 +28,16 @@
 #include <string>
 
 #include "fuzz/codecs/common/CodecFuzzSupport.h"
+#include "fuzz/codecs/common/FuzzPictureClaims.h"
 #include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 // The corpus format the bytes' signature names among those the reference
-// reads; empty for none. A Targa file has no signature: it is what is left
-// whose second and third bytes are a Targa colour map and image type.
+// reads; empty for none.
 inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader& reference) {
-  const auto starts = [&bytes](const char* signature, size_t length) {
-    return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
-  };
-  const auto at = [&bytes](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0; };
-  std::string guessed;
-  if (starts("II*\0", 4) || starts("MM\0*", 4)) guessed = "tiff";
-  else if (starts("GIF8", 4)) guessed = "gif";
-  else if (starts("BM", 2)) guessed = "bmp";
-  else if (starts("8BPS", 4)) guessed = "psd";
-  else if (starts("\x89PNG", 4)) guessed = "png";
-  else if (starts("\xFF\xD8", 2)) guessed = "jpeg";
-  else if (starts("SDPX", 4) || starts("XPDS", 4)) guessed = "dpx";
-  else if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) guessed = "cin";
-  else if (starts("\x52\xCC", 2)) guessed = "rle";
-  else if (starts("\x01\xDA", 2)) guessed = "sgi";
-  else if (starts("\0\0\1\0", 4)) guessed = "ico";
-  else if (at(0) == 'P' && at(1) >= '1' && at(1) <= '6') guessed = "ppm";
-  else if (at(0) == 0x0A && at(1) <= 5 && at(2) == 1) guessed = "pcx";
-  // A colour map type of 0 or 1 and an image type Targa defines.
-  else if (at(1) <= 1 && (at(2) == 1 || at(2) == 2 || at(2) == 3 || at(2) == 9 || at(2) == 10 || at(2) == 11))
-    guessed = "tga";
+  const std::string guessed = FuzzFormatBySignature(bytes);
   for (const std::string& format : reference.Formats()) {
     if (format == guessed) return format;
   }
@@ -88,8 +69,11 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string format = FuzzFormatOf(bytes, reference);
   if (format.empty()) return;
+  // Both readers' work grows with the picture: a claim of more pixels is
+  // not read (FuzzPictureClaims.h), whatever the readers would say of it.
+  if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return;
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
-  const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference);
+  const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
   DifferentialVerdict verdict = checked.verdict;
   for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
     const auto canary = static_cast<Canary>(c);

@@ -23,16 +23,15 @@
 #include <vector>
 
 #include "codecs/common/IcoDirectory.h"
+#include "fuzz/codecs/common/FuzzPictureClaims.h"
 
 namespace fuzz_classes {
 
-inline uint32_t Byte(const std::string& bytes, size_t at) {
-  return at < bytes.size() ? static_cast<uint8_t>(bytes[at]) : 0;
-}
-inline uint32_t Le16(const std::string& b, size_t at) { return Byte(b, at) | Byte(b, at + 1) << 8; }
-inline uint32_t Le32(const std::string& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
-inline uint32_t Be16(const std::string& b, size_t at) { return Byte(b, at) << 8 | Byte(b, at + 1); }
-inline uint32_t Be32(const std::string& b, size_t at) { return Be16(b, at) << 16 | Be16(b, at + 2); }
+using fuzz_bytes::Be16;
+using fuzz_bytes::Be32;
+using fuzz_bytes::Byte;
+using fuzz_bytes::Le16;
+using fuzz_bytes::Le32;
 
 // The directory entry our reader shows (IcoEntryIsBetter among the first
 // ones), or -1.
@@ -465,8 +464,8 @@ inline bool PsdCompositeWithinFile(const std::string& b, uint64_t at) {
 }
 
 // Photoshop: a composite channel after the colours, 16-bit inks and
-// PackBits rows, and a layer section (its count below 0 tells the
-// composite's alpha channel) before a composite that lies within the file.
+// PackBits rows, runs past a row in a composite within the file, and a
+// layer section whose count below 0 tells the composite's alpha channel.
 inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t channels = Be16(b, 12);
   const uint32_t depth = Be16(b, 22);
@@ -487,11 +486,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if (depth == 16 && Be16(b, static_cast<size_t>(composite)) == 1) classes.push_back("RGB, 16 bits, PackBits");
   if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;
   const auto count = static_cast<int16_t>(Be16(b, static_cast<size_t>(at + 8)));
-  if (count == 0) return;
   if (count < 0) classes.push_back("RGB and alpha, 8 bits, a layer count below 0");
-  if (!PsdCompositeWithinFile(b, composite)) return;
-  classes.push_back("grey, a layer count past its records");
-  classes.push_back("grey, a layer's PackBits rows cut");
 }
 
 // Binary PPM, its header read as our reader reads it: the maxval's range,
