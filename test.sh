@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors (in build-test/), and runs
-# them shuffled and repeated: every test runs twice in one process, in two
-# random orders, so that a test that depends on the tests before it, or on
-# what its own first run left behind, fails here.
+# Installs what is missing, then builds the tests twice and runs them:
+# - in build-test/, with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   warnings as errors: every test once, in a random order;
+# - in build-release/, a Release build (the code as the program ships it;
+#   the test code unoptimised) with the benchmarks beside it: every test
+#   twice in one process, in two random orders, so that a test that depends
+#   on the tests before it, or on what its own first run left behind, fails
+#   here. Its allocator hands a freed block's address straight back, where
+#   the sanitizer keeps freed memory apart: a test that judges an object by
+#   its address, or reads what a finished function left on its stack, fails
+#   here too.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -13,13 +19,21 @@ tools/install-packages.sh
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON -DZC_WERROR=ON \
+  -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=OFF "${launcher[@]}"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON \
   -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}"
 cmake --build build-test
+cmake --build build-release
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd build-test
 # GoogleTest reads these from the environment, so every test program (the
 # display ones behind with-xvfb.sh too) runs with its ctest settings. Each run
-# prints its random seed; --gtest_random_seed=N repeats an order.
-GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)"
+# prints its random seed; --gtest_random_seed=N repeats an order. The check
+# that every test program also runs when started by hand, from another
+# folder, is the same for both builds: it runs in the Release one.
+# Both passes run, so that one run shows the failures of both.
+status=0
+(cd build-test && GTEST_SHUFFLE=1 ctest --output-on-failure -j "$(nproc)" -E '^test_programs_run_alone$') || status=1
+(cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
+exit $status

@@ -96,5 +96,6 @@ ZcPrefs* ZcPrefs::Duplicate() const {
   copy->m_FilePath = m_FilePath;
   copy->m_Snapshot = m_Snapshot;
   copy->m_Shared = m_Shared;
+  copy->m_Seen = m_Seen;
   return copy;
 }

@@ -18,6 +18,9 @@
 // codes of the file-save options and settings panels (HandleEvent), keeping
 // a snapshot of the panels' preferences while a panel is open.
 
+#include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/ZcPreferenceObj.h"
@@ -103,31 +106,46 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   const ZcString& UnreadFileProblem() const { return m_UnreadFileProblem; }
 
   // A new store (count 1) holding the same preference objects, with the same
-  // field settings, changed flag, file path, panel snapshot and shared
-  // preferences. The instance name is not copied.
+  // field settings, changed flag, file path, panel snapshot, shared
+  // preferences and what was seen of the file. The instance name is not
+  // copied.
   virtual ZcPrefs* Duplicate() const;
 
+  // Copies of the program that run at the same time each keep a store of
+  // their own over one file. The store notes each preference as the file
+  // gave it (NoteSeen, once the file is read) and as this copy last wrote
+  // it: a preference whose fields now differ from that, or one the file did
+  // not give that is off its default, is one this copy changed, and only
+  // those are written over what the file holds (SavePrefs). Registering a
+  // default changes nothing of what is seen.
+  void NoteSeen();
+
   // Names a text preference that another copy of the program, running at
-  // the same time, may write to the file (the salt, which the copy that
-  // asks first makes): `seen` is the value the file held when this copy
-  // read it, empty for none. A key named before keeps what it had.
+  // the same time, may write to the file while this one uses it (the salt,
+  // which the copy that asks first makes): `seen` is the value the file
+  // held when this copy read it, empty for none. A key named before keeps
+  // what it had.
   void ShareWithOtherCopies(const ZcString& key, const ZcString& seen);
   // Takes into the store each shared preference that another copy wrote to
-  // the file since this one last read or wrote it (the file holds a value
-  // other than the one seen), so that it is kept, not written over. A file
-  // that is missing or cannot be read whole gives nothing. Run with the
-  // settings folder locked (ZcPrefsFileLock, ZcPrefsFile.h).
-  void TakeSharedFromFile();
+  // the file since this one last read, wrote or took it (the file holds a
+  // value other than the one seen), as seen: this copy did not change it.
+  // True when it took one. A file that is missing or cannot be read whole
+  // gives nothing. Run with the settings folder locked (ZcPrefsFileLock,
+  // ZcPrefsFile.h).
+  bool TakeSharedFromFile();
 
-  // Writes the store to its file at exit (ZcPrefsFile.h): resolves the path
+  // Writes the store to its file (ZcPrefsFile.h): resolves the path
   // (creating its folder), re-syncs the folder preferences to their form
-  // relative to the resources folder, and when IsChanged answers true, with
-  // the settings folder locked, takes what other copies wrote of the shared
-  // preferences (TakeSharedFromFile), moves a file that could not be read
-  // aside and writes the file as "Preferences" with every preference off
-  // its default; then clears every changed flag. False when the file could
-  // not be written (the user has been told); true when it was written or
-  // nothing had changed.
+  // relative to the resources folder, and when IsChanged answers true or
+  // this copy changed a preference, with the settings folder locked, reads
+  // the file again and writes it as "Preferences" with what it holds and
+  // the preferences this copy changed (see NoteSeen) in place of its own,
+  // every preference off its default. Where the file is missing or cannot
+  // be read whole the whole store is written, a file that this copy could
+  // not read at its start moved aside first. Then clears every changed flag
+  // and notes the store as seen. False when the file could not be written
+  // (the user has been told); true when it was written or nothing had
+  // changed.
   bool SavePrefs();
 
   ZcSerialGlobalList& Items() { return m_Items; }
@@ -154,6 +172,12 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   };
   // What the file was written with: each shared preference's value now.
   void NoteSharedWritten();
+  // Whether this copy changed `pref` since the file gave it or this copy
+  // wrote it (see NoteSeen).
+  bool ChangedHere(ZcPreferenceObj& pref) const;
+  // The file's store (read whole) with the preferences this copy changed in
+  // place of the file's own, or this store where there is no such file.
+  ZcPtr<ZcPrefs> StoreToWrite();
 
   ZcSerialGlobalList m_Items{ZcString("Items"), this};
   bool m_Changed = false;
@@ -161,6 +185,8 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_UnreadFileProblem;
   ZcPrefsPanelSnapshot m_Snapshot;
   std::vector<SharedPref> m_Shared;
+  // A fingerprint of each key's first preference as last seen.
+  std::map<std::string, uint64_t> m_Seen;
 };
 
 // The global store reference. When it is empty the preferences file is

@@ -1,5 +1,12 @@
 #include "app/ZcPrefsFile.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string_view>
+#include <vector>
+
 #include "app/ZcDefaultPrefs.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcProfilePaths.h"
@@ -8,7 +15,9 @@
 #include "foundation/ZcCodecZst.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
+#include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcPaths.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Errors.h"
@@ -88,11 +97,13 @@ struct PrefsFileContents {
   ZcString problem;
 };
 
-PrefsFileContents ReadPrefsFile(const ZcString& path) {
+// `quiet`: a file that cannot be opened is not told (the file is read again
+// before it is written, and the write tells what fails).
+PrefsFileContents ReadPrefsFile(const ZcString& path, bool quiet) {
   PrefsFileContents contents;
   if (!FileExists(path)) return contents;
   ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(path);
-  if (stream->Open(ZcFileStream::kModeRead, false)) {  // told by the stream
+  if (stream->Open(ZcFileStream::kModeRead, quiet)) {  // told by the stream unless quiet
     contents.problem = ZcString("it could not be opened");
     return contents;
   }
@@ -143,6 +154,27 @@ bool MoveUnreadFileAside(const ZcString& path, const ZcString& problem) {
   return false;
 }
 
+// A fingerprint of the preference's fields as they stand, each written
+// whatever its default, so that registering a default changes nothing of
+// it. The text it is made from may hold key material (the stored salt): it
+// is cleared once used.
+uint64_t Fingerprint(ZcPreferenceObj& pref) {
+  std::vector<bool> alwaysWrite(pref.FieldCount());
+  for (uint32_t i = 0; i < pref.FieldCount(); ++i) {
+    alwaysWrite[i] = pref.FieldAt(i)->AlwaysWrite();
+    pref.FieldAt(i)->SetAlwaysWrite(true);
+  }
+  ZcPtr<ZcMemoryStream> text = ZcMake<ZcMemoryStream>();
+  if (ZcParser* parser = text->GetParser()) parser->SetObjectIndexMode(false);
+  ZcCodecZst codec;
+  codec.Write(*text, &pref, NoStreamingInfo, nullptr);
+  for (uint32_t i = 0; i < pref.FieldCount(); ++i) pref.FieldAt(i)->SetAlwaysWrite(alwaysWrite[i]);
+  const std::string_view written(reinterpret_cast<const char*>(text->Block()), text->GetSize());
+  const uint64_t fingerprint = std::hash<std::string_view>{}(written);
+  if (text->Block() != nullptr) ZcSecureZero(const_cast<uint8_t*>(text->Block()), text->Capacity());
+  return fingerprint;
+}
+
 }  // namespace
 
 const ZcString& PrefsFileName() {
@@ -171,6 +203,14 @@ ZcPrefsFileLock::ZcPrefsFileLock() {
   if (PrefsLockDepth()++ > 0) return;
   m_Held.emplace();
   m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().Std());
+  // Given up only once the run was asked to end (a stop signal): said where
+  // the end's own reasons go, once.
+  static bool told = false;
+  if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told) return;
+  told = true;
+  std::fputs("PellorySafe: another copy of the program holds the settings lock: the settings are read and written "
+             "without it, since the program was asked to end\n",
+             stderr);
 }
 
 ZcPrefsFileLock::~ZcPrefsFileLock() {
@@ -199,11 +239,12 @@ void LoadPrefs() {
   // through the store: such calls get a store of their own meanwhile.
   Loading() = true;
   slot = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
-  PrefsFileContents contents = ReadPrefsFile(path);
+  PrefsFileContents contents = ReadPrefsFile(path, false);
   ZcPtr<ZcPrefs> loaded = contents.store;
   if (!loaded) loaded = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
   slot = loaded;
   Loading() = false;
+  loaded->NoteSeen();
   loaded->SetFileName(path);
   loaded->SetUnreadFileProblem(contents.problem);
 }
@@ -215,6 +256,20 @@ ZcPtr<ZcPrefs>& GetPrefList() {
   return slot;
 }
 
+void ZcPrefs::NoteSeen() {
+  m_Seen.clear();
+  for (const ZcPtr<ZcPreferenceObj>& slot : m_Items.List()) {
+    ZcPreferenceObj* pref = slot.Get();
+    if (pref) m_Seen.emplace(pref->GetKey().Std(), Fingerprint(*pref));  // the first of a key counts
+  }
+}
+
+bool ZcPrefs::ChangedHere(ZcPreferenceObj& pref) const {
+  const auto seen = m_Seen.find(pref.GetKey().Std());
+  if (seen == m_Seen.end()) return !pref.IsAllDefault();
+  return seen->second != Fingerprint(pref);
+}
+
 void ZcPrefs::ShareWithOtherCopies(const ZcString& key, const ZcString& seen) {
   for (const SharedPref& shared : m_Shared) {
     if (shared.key.Equals(key)) return;
@@ -222,17 +277,21 @@ void ZcPrefs::ShareWithOtherCopies(const ZcString& key, const ZcString& seen) {
   m_Shared.push_back(SharedPref{key, seen});
 }
 
-void ZcPrefs::TakeSharedFromFile() {
-  if (m_Shared.empty()) return;
+bool ZcPrefs::TakeSharedFromFile() {
+  if (m_Shared.empty()) return false;
   if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
-  const PrefsFileContents contents = ReadPrefsFile(m_FilePath);
-  if (!contents.store || !contents.problem.IsEmpty()) return;
+  const PrefsFileContents contents = ReadPrefsFile(m_FilePath, true);
+  if (!contents.store || !contents.problem.IsEmpty()) return false;
+  bool took = false;
   for (SharedPref& shared : m_Shared) {
     const auto* written = ZcPrefCast<ZcStringPref>(contents.store->FindPref(shared.key));
     if (!written || written->Value().IsEmpty() || written->Value().Equals(shared.seen)) continue;
     shared.seen = written->Value();
     SetStringPref(*this, shared.seen, shared.key, ZcString(), kNilID);
+    if (ZcPreferenceObj* taken = FindPref(shared.key)) m_Seen[shared.key.Std()] = Fingerprint(*taken);
+    took = true;
   }
+  return took;
 }
 
 void ZcPrefs::NoteSharedWritten() {
@@ -242,29 +301,72 @@ void ZcPrefs::NoteSharedWritten() {
   }
 }
 
+ZcPtr<ZcPrefs> ZcPrefs::StoreToWrite() {
+  PrefsFileContents contents = ReadPrefsFile(m_FilePath, true);
+  if (!contents.store || !contents.problem.IsEmpty()) return ZcPtr<ZcPrefs>(this);
+  ZcPrefs& file = *contents.store;
+  ZcPtr<ZcPrefs> merged = ZcPtr<ZcPrefs>::Adopt(Duplicate());
+  ZcPrefVector& list = merged->List();
+  list.clear();
+  std::set<std::string> keys;
+  for (const ZcPtr<ZcPreferenceObj>& slot : m_Items.List()) {
+    ZcPreferenceObj* pref = slot.Get();
+    if (!pref) continue;
+    // Only the first preference of a key is ever found: the others are
+    // written as they are.
+    if (!keys.insert(pref->GetKey().Std()).second || ChangedHere(*pref)) {
+      list.push_back(slot);
+      continue;
+    }
+    // Unchanged here: the file's, which another copy may have changed (or
+    // written at its default, and so left out), unless it is still the one
+    // seen.
+    const auto seen = m_Seen.find(pref->GetKey().Std());
+    ZcPreferenceObj* there = file.FindPref(pref->GetKey());
+    if (!there) {
+      if (seen == m_Seen.end()) list.push_back(slot);
+    } else if (seen != m_Seen.end() && seen->second == Fingerprint(*there)) {
+      list.push_back(slot);
+    } else {
+      list.push_back(ZcPtr<ZcPreferenceObj>(there));
+    }
+  }
+  // What another copy keeps that this one has never had.
+  for (const ZcPtr<ZcPreferenceObj>& slot : file.List()) {
+    if (slot.Get() && keys.count(slot.Get()->GetKey().Std()) == 0) list.push_back(slot);
+  }
+  return merged;
+}
+
 bool ZcPrefs::SavePrefs() {
   if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
   ResolvePath(m_FilePath, true);
   ResyncFolderPrefs(*this);
-  if (!IsChanged()) return true;
-  // Another copy may have written a shared preference since this one read
-  // the file: it is taken first, and the lock keeps every other copy from
-  // writing between that read and this write.
-  const ZcPrefsFileLock lock;
-  TakeSharedFromFile();
-  // The file as it was on disk is the user's only copy of what could not be
-  // read: it is kept beside, never written over.
-  if (!m_UnreadFileProblem.IsEmpty()) {
-    if (!MoveUnreadFileAside(m_FilePath, m_UnreadFileProblem)) return false;
-    m_UnreadFileProblem.Clear();
+  if (!IsChanged()) {
+    const auto changedHere = [this](const ZcPtr<ZcPreferenceObj>& slot) {
+      return slot.Get() && ChangedHere(*slot.Get());
+    };
+    if (std::none_of(m_Items.List().begin(), m_Items.List().end(), changedHere)) return true;
   }
+  // The lock keeps every other copy from writing between the read of the
+  // file and this write.
+  const ZcPrefsFileLock lock;
+  // The file as it was on disk is the user's only copy of what could not be
+  // read: it is kept beside, never written over. Another copy may have
+  // done so already and written a whole file since.
+  ZcPtr<ZcPrefs> written = StoreToWrite();
+  if (!m_UnreadFileProblem.IsEmpty() && written.Get() == this) {
+    if (!MoveUnreadFileAside(m_FilePath, m_UnreadFileProblem)) return false;
+  }
+  m_UnreadFileProblem.Clear();
   ClearReadOnly(m_FilePath);
-  SetInstanceName(ZcString("Preferences"));
+  written->SetInstanceName(ZcString("Preferences"));
   // A failure keeps the old file and is told there; the changed flags stay,
   // so that a later save (the one at exit) writes what this one could not.
-  const bool failed = SaveZstFile(m_FilePath, this, false);
+  const bool failed = SaveZstFile(m_FilePath, written.Get(), false);
   if (failed) return false;
   ClearChanged();
+  NoteSeen();
   NoteSharedWritten();
   return true;
 }

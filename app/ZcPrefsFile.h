@@ -4,8 +4,10 @@
 // is the ZcPrefs store. It is read once at start-up, between the class
 // registrations (hook list 2) and the modules' start-up hooks (list 3), so
 // every stored preference exists and listens to its code before anything
-// registers it; it is written at exit, only when something changed, and at
-// once when a salt is made or typed.
+// registers it; it is written at exit, only when something changed, and
+// when a salt is made or typed (ZcVaultrixKeys.cpp). Copies of the program
+// that run at the same time share it: each writes only what it changed,
+// over what the file holds then (ZcPrefs::SavePrefs).
 //
 // The file holds paths and key material: the folders made for it are the
 // user's only (0700) and the file is written with mode 0600, through a
@@ -50,10 +52,11 @@ void ForgetPrefsFolder();
 // PrefsLockFileName) against the other copies of the program while it
 // lives, so that reading the file again and writing it is one step of one
 // copy, and making or typing the salt is one step of the copy that does it.
-// A copy waits for as long as another holds the lock; a copy that ends lets
-// it go. Where the settings folder's file system has no locks, a copy goes
-// on without. A lock made while another of this process lives goes through
-// that one's.
+// A copy waits for as long as another holds the lock, unless it is asked to
+// stop (ZkFolderLock: after a short grace it goes on without); a copy that
+// ends lets it go. Where the settings folder's file system has no locks, a
+// copy goes on without. A lock made while another of this process lives
+// goes through that one's.
 //
 // A copy never makes another wait on its user: the messages asked for while
 // the lock is held (a failed save's alert above all) wait until it is let

@@ -365,7 +365,8 @@ ZcxStatus OpenInput(ZkFileReader& reader, const ZcString& path, uint64_t& size) 
 
 ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
                          const ZcString& saltText, ZcxFlags flags, const ZcxChunkReport& report,
-                         const ZcxEngineOptions& options) {
+                         const ZcxEngineOptions& options, ZkFileIdentity* source) {
+  if (source != nullptr) *source = ZkFileIdentity();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
   if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
@@ -388,7 +389,8 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   uint8_t digest[kSha256DigestSize];
   const ZcxStatus passed = Pass(reader, output, size, key, true, options).Run(report, digest);
   if (passed != ZcxStatus::kDone) return passed;  // the output is abandoned with `output`
-  // A file that grew while it was read was not encrypted whole.
+  // A file that grew, or was written in place, while it was read was not
+  // encrypted whole as one version.
   const ZcxStatus whole = FromRead(reader.ExpectEnd());
   if (whole != ZcxStatus::kDone) return whole;
   uint8_t trailer[ZcxTrailer::kSize];
@@ -397,7 +399,9 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   const ZcxStatus ended = FromWrite(output.Write(trailer, sizeof trailer));
   if (ended != ZcxStatus::kDone) return ended;
   if (Tell(report, ZcxPhase::kTrailer, size, size)) return ZcxStatus::kCancelled;
-  return FromWrite(output.Commit());
+  const ZcxStatus committed = FromWrite(output.Commit());
+  if (committed == ZcxStatus::kDone && source != nullptr) *source = reader.Identity();
+  return committed;
 }
 
 ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,

@@ -15,8 +15,10 @@
 // leaves nothing at the name and no temporary file. After kReadError and
 // kWriteError the calling thread's last error (GetLastError) holds the
 // cause (ERROR_FILE_INVALID: the input changed while it was read), so the
-// caller can name it. The bytes written are exactly those of the buffer
-// functions of ZcxFormat.h.
+// caller can name it. The input is read as one version: a file that grows,
+// or that is written in place with its size kept (its times change), while
+// it is read is that error. The bytes written are exactly those of the
+// buffer functions of ZcxFormat.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxStatus.h"
 #include "foundation/ZcString.h"
+#include "platform/kernel/FileIdentity.h"
 
 // The points of a run at which the caller hears of it, in order.
 enum class ZcxPhase : int32_t {
@@ -65,10 +68,13 @@ struct ZcxEngineOptions {
 // Encrypts the file `inPath` into the new file `outPath`. Refuses an empty
 // password, the salt option without a salt text, an existing target, an
 // empty input (kEmpty) and an input of kZcxPlaintextLimit bytes or more
-// (kTooLarge), each before anything is written.
+// (kTooLarge), each before anything is written. `source`, when given,
+// receives the identity of the file encrypted (FileIdentity.h; unknown
+// unless the result is kDone): what an action on the original afterwards
+// ("Delete original") compares its name with.
 ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
                          const ZcString& saltText, ZcxFlags flags, const ZcxChunkReport& report = nullptr,
-                         const ZcxEngineOptions& options = ZcxEngineOptions());
+                         const ZcxEngineOptions& options = ZcxEngineOptions(), ZkFileIdentity* source = nullptr);
 
 // Decrypts the file `inPath` into the new file `outPath` with the flags of
 // the file. A digest that does not match leaves no output (kDigestMismatch);

@@ -97,14 +97,15 @@ bool RenameFile(const ZcString& oldPath, const ZcString& newPath, ZcString& erro
   return true;
 }
 
-bool DeleteFileWithError(const ZcString& path, ZcString& errorText) {
+bool DeleteFileWithError(const ZcString& path, const ZkFileIdentity& read, ZcString& errorText) {
   if (path.IsEmpty()) return false;
   DWORD code = ERROR_INVALID_NAME;
   if (!PathHasNulByte(path)) {
-    if (DeleteFileA(path.Text())) return false;
+    if (ZkRemoveIfUnchanged(ZkNativePath(path.Text()), read)) return false;
     code = OperationError(GetLastError());
   }
   errorText = SystemText(code);
+  SetLastError(code);
   return true;
 }
 

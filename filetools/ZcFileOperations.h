@@ -17,6 +17,7 @@
 // '*' and '?' are ordinary name characters here, never wildcards.
 
 #include "foundation/ZcString.h"
+#include "platform/kernel/FileIdentity.h"
 
 // True when the path, as it stands, names an existing folder (a link to one
 // counts). A trailing separator is allowed after a folder, never after a file.
@@ -37,9 +38,12 @@ bool IsFolder(const ZcString& path);
 // ERROR_PATH_NOT_FOUND.
 [[nodiscard]] bool RenameFile(const ZcString& oldPath, const ZcString& newPath, ZcString& errorText);
 
-// Deletes the file for good (a folder is refused). Does nothing for an empty
-// path.
-[[nodiscard]] bool DeleteFileWithError(const ZcString& path, ZcString& errorText);
+// Deletes the file for good (a folder is refused), only while the path still
+// names the file the caller read, unchanged (`read`, FileIdentity.h): a file
+// saved or renamed over it since, or a link at the name, stays, and the text
+// says why ("The file changed after it was read", "Not a regular file"), and
+// the last error keeps the cause. Does nothing for an empty path.
+[[nodiscard]] bool DeleteFileWithError(const ZcString& path, const ZkFileIdentity& read, ZcString& errorText);
 
 // result = the path less as many leading characters as the base has, and less
 // the one separator ('/' or '\') right after them unless keepSeparator is

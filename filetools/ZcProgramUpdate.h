@@ -48,8 +48,9 @@ class ZcProgramUpdate : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
 
-  // The update run behind 'SCuu' (ZcUpdateRun.cpp).
-  static void RunUpdate();
+  // The update run behind 'SCuu' (ZcUpdateRun.cpp); its judgement of the
+  // update folder is told to the version label first.
+  void RunUpdate();
 
   // Hook of list 2: with true adds "ZcProgramUpdate" to the class registry.
   static bool RegisterClass(bool starting);

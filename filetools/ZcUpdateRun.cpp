@@ -24,20 +24,24 @@
 
 const char* const kUpdateScriptLines[] = {
     "#!/bin/sh",
+    "rm -f -- \"$0\"",
     "runs() {",
     "  read -r s 2>/dev/null < \"/proc/$1/stat\" || return 1",
     "  set -- \"$2\" ${s##*) }",
     "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]",
     "}",
+    "same() { [ \"$(stat -L -c '%d %i %s %.9Y %.9Z' -- \"$1\" 2>/dev/null)\" = \"$2\" ]; }",
+    "fail() { [ -z \"$t\" ] || rm -f -- \"$t\"; printf '%s\\n' \"$1\" > \"$n\"; exit 1; }",
+    "n=$5 t=",
     "while runs \"$3\" \"$4\"; do sleep 1; done",
-    "if t=$(mktemp \"$2.XXXXXX\" 2>&1); then",
-    "  e=$( { cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\"; } 2>&1 ) && exec \"$2\"",
-    "  rm -f -- \"$t\"",
-    "else",
-    "  e=$t",
-    "fi",
-    "printf '%s\\n' \"$e\" > \"$5\"",
-    "exit 1",
+    "same \"$1\" \"$6\" || fail \"The update file changed since it was chosen: $1\"",
+    "t=$(mktemp \"$2.XXXXXX\" 2>&1) || { e=$t; t=; fail \"$e\"; }",
+    "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"$e\"",
+    "same \"$1\" \"$6\" || fail \"The update file changed while it was copied: $1\"",
+    "e=$(chmod 755 \"$t\" 2>&1) || fail \"$e\"",
+    "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen: $2\"",
+    "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"$e\"",
+    "exec \"$2\"",
 };
 const int32_t kUpdateScriptLineCount = sizeof(kUpdateScriptLines) / sizeof(kUpdateScriptLines[0]);
 
@@ -130,6 +134,10 @@ ZcUpdateCheck CheckForUpdate(ZcString folder) {
   check.updateFile = FileInFolder(folder, name);
   check.programFile = FileInFolder(app->programFolder, name);
   if (!IsRegularFile(check.updateFile)) return check;
+  // Taken before the times: a file that changes between the two is judged
+  // newer than the identity the script compares, and is refused.
+  check.updateIdentity = ZkIdentityAt(ZkNativePath(check.updateFile.Text()), true);
+  check.programIdentity = ZkIdentityAt(ZkNativePath(check.programFile.Text()), true);
 
   check.updateDate = LastWriteText(check.updateFile);
   const ZcString programDate = LastWriteText(check.programFile);
@@ -155,7 +163,9 @@ void ZcProgramUpdate::RunUpdate() {
   // Update), all of them: after the first box that window has the keyboard
   // back only a while later.
   const ZcBoxOwnerScope owner(CurrentBoxOwner());
+  // One judgement: the label shows what the notices and the question say.
   const ZcUpdateCheck check = CheckForUpdate();
+  ShowVersionText(VersionTextOf(check));
   switch (check.state) {
     case ZcUpdateState::kNotFound:
       ShowNotice(ZcString("Update file not found!"), check.updateFile);
@@ -177,6 +187,7 @@ void ZcProgramUpdate::RunUpdate() {
   if (AskYesNoCancel(ZcString("Install this update and restart the program?"), detail) != IDYES) return;
 
   const ZcString scriptPath = FileInFolder(ZcApp::Get()->programFolder, ZcString(kUpdateScriptName));
+  const std::string script = ZkNativePath(scriptPath.Text());
   ZcStringList lines;
   for (const char* line : kUpdateScriptLines) lines.push_back(ZcString(line));
   // The shell reads LF line ends only.
@@ -184,12 +195,19 @@ void ZcProgramUpdate::RunUpdate() {
     ShowNotice(ZcString("Could not create update script!"), scriptPath);
     return;
   }
+  // A script that never starts goes again: the one this run wrote, as it
+  // wrote it.
+  const ZkFileIdentity written = ZkIdentityAt(script, false);
+  const auto dropScript = [&script, &written] { static_cast<void>(ZkRemoveIfUnchanged(script, written)); };
 
   // Every question the quit would ask (unsaved editor text) comes now,
   // before the script starts: once it runs, a Cancel could no longer take
   // the update back. A Cancel here cancels the update; the quit below then
   // finds nothing left to ask.
-  if (!ZcApp::Get()->ConfirmQuit()) return;
+  if (!ZcApp::Get()->ConfirmQuit()) {
+    dropScript();
+    return;
+  }
 
   // The script tells this process from a later one of the same id by its
   // start time: without it nothing could say when this one has ended.
@@ -197,9 +215,14 @@ void ZcProgramUpdate::RunUpdate() {
   ZcString processId;
   processId.AppendInt(static_cast<int32_t>(GetCurrentProcessId()), 0, false, false);
   const ZcStringList arguments{ZcString(ZkNativePath(check.updateFile.Text())),
-                               ZcString(ZkNativePath(check.programFile.Text())), processId, ZcString(startTime),
-                               ZcString(ZkNativePath(UpdateNotePath().Text()))};
+                               ZcString(ZkNativePath(check.programFile.Text())),
+                               processId,
+                               ZcString(startTime),
+                               ZcString(ZkNativePath(UpdateNotePath().Text())),
+                               ZcString(ZkIdentityText(check.updateIdentity)),
+                               ZcString(ZkIdentityText(check.programIdentity))};
   if (startTime.empty() || RunCommandScript(scriptPath, arguments)) {
+    dropScript();
     ShowNotice(ZcString("Could not launch update script!"), scriptPath);
     return;
   }
@@ -214,6 +237,9 @@ void ShowUpdateNote() {
   const ZcString notePath = UpdateNotePath();
   if (notePath.IsEmpty()) return;
   const std::string path = ZkNativePath(notePath.Text());
+  // Taken before the read: a note written again meanwhile (another failed
+  // update) differs from it and stays, to be shown at the next start.
+  const ZkFileIdentity before = ZkIdentityAt(path, false);
   std::string note;
   uint64_t size = 0;
   const ZkFileResult read = ZkReadWholeFile(
@@ -229,7 +255,7 @@ void ShowUpdateNote() {
   if (read != ZkFileResult::kOk && read != ZkFileResult::kRefused) return;
   if (read == ZkFileResult::kRefused) note.clear();
   // Once shown, it is said.
-  static_cast<void>(DeleteFileA(path.c_str()));
+  static_cast<void>(ZkRemoveIfUnchanged(path, before));
   ShowMessage(ZcString("Could not install update!"), ZcString(note.substr(0, note.find('\n'))), kMessageAlert);
 }
 
@@ -243,7 +269,7 @@ bool WriteTextLines(const ZcString& path, const ZcStringList& lines, const char*
                        ZkWriteFileReplacing(ZkNativePath(path.Text()), bytes.data(), bytes.size(), true,
                                             ZkLinkAtName::kReplace) == ZkFileResult::kOk;
   if (written) return false;
-  ShowFileCreateAlert(path);
+  ShowFileCreateAlert(path, GetLastError());
   ZcEventQue::Get()->Send(kProgramMessagesCode, nullptr,
                           ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(ZcString("Cannot create file"))), false);
   return true;

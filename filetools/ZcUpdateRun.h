@@ -13,23 +13,32 @@
 // its path shown as built. A folder beginning with '.' lies in the program
 // folder. Only a regular file counts as found.
 //
-// The run asks over the window it was asked from whether to install, writes
+// The run judges the update folder once: the judgement goes to the version
+// label, and it is the one the notices, the question and the script act
+// on. It asks over the window it was asked from whether to install, writes
 // the script "Update.sh" into the program folder, and asks every question
 // the quit would ask (unsaved editor text): a Cancel at either question
-// leaves the program running and starts nothing. Then it starts the script
-// with the shell: it holds no path; the update file, the program file, this
-// process's id and start time and the path of the note reach it as
-// arguments. It waits as long as this process runs (its id with that start
-// time, so an id the system gives again to another process does not keep
-// it waiting), copies the update file beside the program, renames the
-// complete copy over it and starts it. When the program cannot be replaced
-// it stays as it was and is not started, and the script leaves what the
-// failing command said in the note "UpdateNote.txt" in the settings folder,
-// which the next start shows as an alert and removes (ShowUpdateNote).
+// leaves the program running, starts nothing and leaves no script. Then it
+// starts the script with the shell: it holds no path; the update file, the
+// program file, this process's id and start time, the path of the note and
+// the identities of the two files as judged (FileIdentity.h, in the form
+// stat(1) prints) reach it as arguments. The script removes itself at once,
+// waits as long as this process runs (its id with that start time, so an id
+// the system gives again to another process does not keep it waiting),
+// copies the update file beside the program, renames the complete copy
+// over it and starts it, but only while the update file, before and after
+// the copy, and the program file, just before the rename, are the files
+// judged, unchanged: a newer file that arrived meanwhile, or one still
+// being written, is not installed unasked. When the program is not replaced
+// it stays as it was and is not started, and the script leaves why (its own
+// words, or what the failing command said) in the note "UpdateNote.txt" in
+// the settings folder, which the next start shows as an alert and removes
+// (ShowUpdateNote).
 
 #include <cstdint>
 
 #include "foundation/ZcString.h"
+#include "platform/kernel/FileIdentity.h"
 
 inline constexpr const char* kUpdateScriptName = "Update.sh";
 inline constexpr const char* kUpdateNoteName = "UpdateNote.txt";
@@ -51,6 +60,9 @@ struct ZcUpdateCheck {
   ZcString programFile;
   ZcString updateDate;   // "2024-03-05_09-07-02" of the last write
   ZcUpdateState state = ZcUpdateState::kNotFound;
+  // The two files as judged (unknown for a file not found).
+  ZkFileIdentity updateIdentity;
+  ZkFileIdentity programIdentity;
 };
 
 // Reads "UpdateFolder" and the application object and judges the update

@@ -52,5 +52,10 @@ void ReadFileToString(ZcString& out, const ZcString& path) {
   // All of it or nothing: a short read is a failure, not a shorter file.
   if (stream->ReadRaw(&out.Std()[0], size) == size && !stream->HasReadError()) return;
   out.Clear();
-  ShowMessage(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), resolved, kMessageAlert, 0);
+  // Titled by the reason; a read that came short without one met the end of
+  // a file that changed meanwhile.
+  const uint32_t error = stream->HasReadError() ? stream->ReadErrorCode() : ERROR_FILE_INVALID;
+  ShowMessage(FileFailureTitle(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), error,
+                               ZcFileAction::kUsing),
+              FileFailureDetail(error, resolved), kMessageAlert, 0);
 }

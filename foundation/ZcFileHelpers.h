@@ -20,5 +20,6 @@ void ClearReadOnly(const ZcString& path);
 // out = the whole content of the file, byte for byte (NUL bytes included).
 // A path beginning with '.' is taken relative to the program folder. A file
 // that cannot be opened shows the open alert once; one that cannot be read
-// whole shows "Could not read file" with the path; out is empty then.
+// whole shows "Could not read file" titled by the reason, with the reason
+// and the path (FileFailureTitle); out is empty then.
 void ReadFileToString(ZcString& out, const ZcString& path);

@@ -30,11 +30,6 @@ constexpr uint64_t kLargestFile = 0xFFFFFFFFu;
 constexpr float kPendingReadWait = 0.005f;
 constexpr uint32_t kSystemTextSize = 120;
 
-void ShowOpenAlert(const ZcString& path) {
-  ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
-              kMessageAlert, 0);
-}
-
 bool IsTooLargeForStream(HANDLE file) {
   LARGE_INTEGER size{};
   return GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) > kLargestFile;
@@ -86,15 +81,26 @@ bool ZcFileStream::Open(uint8_t mode, bool quiet) {
   m_ReadError = 0;
   m_WriteError = 0;
   if (m_Handle == INVALID_HANDLE_VALUE) {
-    if (!quiet) ShowOpenAlert(m_Path);
+    if (!quiet) ShowFileOpenAlert(m_Path, GetLastError());
     return true;
   }
   m_IsOpen = true;
   return false;
 }
 
+void ShowFileOpenAlert(const ZcString& path, uint32_t error) {
+  // The table's title says what a file that is not there (or a failure of
+  // no known reason) means; any other reason has a title of its own.
+  const bool missing = error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE || error == ERROR_FILE_NOT_FOUND;
+  const ZcString title =
+      missing ? LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved."))
+              : FileFailureTitle(ZcString("Could not open file"), error, ZcFileAction::kUsing);
+  ShowMessage(title, FileFailureDetail(error, path), kMessageAlert, 0);
+}
+
 void ShowFileCreateAlert(const ZcString& path, uint32_t error) {
-  ShowMessage(ZcString("Could not create file. It may be locked."), FileFailureDetail(error, path), kMessageAlert, 0);
+  ShowMessage(FileFailureTitle(ZcString("Could not create file"), error, ZcFileAction::kMaking),
+              FileFailureDetail(error, path), kMessageAlert, 0);
 }
 
 bool ZcFileStream::OpenForWrite() {
@@ -105,7 +111,7 @@ bool ZcFileStream::OpenForWrite() {
   m_ReadError = 0;
   m_WriteError = 0;
   if (m_Handle == INVALID_HANDLE_VALUE) {
-    ShowFileCreateAlert(m_Path);
+    ShowFileCreateAlert(m_Path, GetLastError());
     return true;
   }
   m_IsOpen = true;

@@ -56,10 +56,12 @@ class ZcFileStream : public ZcStream {
   // Opens the path in `mode` (0 read, 1 read and write an existing file,
   // 2 create or empty it, for reading and writing; other values as 1),
   // shared for reading only. The mode is recorded whatever the outcome.
-  // Returns true on failure, after the 'FInf' alert with the path unless quiet.
+  // Returns true on failure, after the open alert (ShowFileOpenAlert) with
+  // the path unless quiet.
   bool Open(uint8_t mode, bool quiet);
   // Creates or empties the file for writing only. Returns true on failure,
-  // after the alert "Could not create file. It may be locked." with the path.
+  // after the alert of ShowFileCreateAlert ("Could not create file. ..." by
+  // its reason) with the path.
   // The recorded mode is left as it was.
   bool OpenForWrite();
   void Close();
@@ -152,9 +154,13 @@ class ZcFileStream : public ZcStream {
   uint32_t m_WriteLength = 0;
 };
 
-// The alert for a file that could not be created or written: "Could not
-// create file. It may be locked." with the system's reason for `error`, when
-// it names one, and then the path (FileFailureDetail).
+// The alerts for a file that could not be opened, or created or written:
+// titled by the reason `error` (FileFailureTitle: "Could not create file.
+// The disk is full."; without a known reason "Could not open file. It may
+// have been moved." (the message FInf) and "Could not create file. It may be
+// locked."), with the system's reason, when it names one, and then the path
+// as the detail (FileFailureDetail).
+void ShowFileOpenAlert(const ZcString& path, uint32_t error);
 void ShowFileCreateAlert(const ZcString& path, uint32_t error = 0);
 
 // The file-stream module's start-up step: appends ZcFileStream::RegisterClass

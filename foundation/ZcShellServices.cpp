@@ -88,6 +88,59 @@ ZcHeldMessages::~ZcHeldMessages() {
   for (const std::function<void()>& call : calls) call();
 }
 
+namespace {
+
+// What a reason means for the user, in a few words: the title holds one
+// line of the alerts line, and the detail gives the system's whole text. A
+// file not found is the file used, or where a file is made something the
+// system would not make there: the detail says.
+struct ReasonSentence {
+  uint32_t error;
+  const char* sentence;
+};
+constexpr ReasonSentence kReasonSentences[] = {
+    {ERROR_PATH_NOT_FOUND, "No such folder."},
+    {ERROR_ACCESS_DENIED, "Permission denied."},
+    {ERROR_WRITE_PROTECT, "The disk is read-only."},
+    {ERROR_DISK_FULL, "The disk is full."},
+    {ERROR_DISK_QUOTA_EXCEEDED, "Disk quota reached."},
+    {ERROR_FILE_TOO_LARGE, "File too large."},
+    {ERROR_TOO_MANY_OPEN_FILES, "Too many files open."},
+    {ERROR_SHARING_VIOLATION, "It is in use."},
+    {ERROR_FILE_INVALID, "It changed while read."},
+    {ERROR_FILE_CHANGED, "It changed since read."},
+    {ERROR_BAD_FILE_TYPE, "Not a regular file."},
+    {ERROR_DIRECTORY, "It is a folder."},
+    {ERROR_ALREADY_EXISTS, "The name is taken."},
+    {ERROR_FILE_EXISTS, "The name is taken."},
+    {ERROR_INVALID_NAME, "The name is not valid."},
+    {ERROR_FILENAME_EXCED_RANGE, "The name is too long."},
+    {ERROR_NOT_ENOUGH_MEMORY, "Out of memory."},
+    {ERROR_IO_DEVICE, "Disk error."},
+    {ERROR_READ_FAULT, "Disk error."},
+    {ERROR_WRITE_FAULT, "Disk error."},
+};
+
+}  // namespace
+
+ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action) {
+  const char* sentence = nullptr;
+  for (const ReasonSentence& row : kReasonSentences) {
+    if (row.error == error) sentence = row.sentence;
+  }
+  const bool used = action == ZcFileAction::kUsing;
+  if (error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE || (used && error == ERROR_FILE_NOT_FOUND)) {
+    sentence = used ? "It may have been moved." : "It may be locked.";
+  }
+  const ZcString added = sentence != nullptr ? ZcString(sentence) : ZcString();
+  ZcString title(failure);
+  if (added.IsEmpty()) return title;
+  if (!title.IsEmpty() && title.LastChar() != '.') title.AppendChar('.');
+  title.AppendChar(' ');
+  title.Append(added);
+  return title;
+}
+
 ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
   const std::string reason = error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE ? std::string() : ZkErrorText(error);
   if (reason.empty()) return path;

@@ -110,6 +110,19 @@ class ZcHeldMessages {
 // both. The path alone for a code that names no cause (0, ERROR_GEN_FAILURE).
 ZcString FileFailureDetail(uint32_t error, const ZcString& path);
 
+// What an alert about a file says failed: the use of a file that must be
+// there (open, read, delete) or the making of one (create, write, save).
+enum class ZcFileAction { kUsing, kMaking };
+
+// The title of an alert about a file the system refused, by one rule for
+// every such alert: what failed (`failure`, "Could not create file"), then
+// what the reason `error` means for the user ("Could not create file. The
+// disk is full."). Where no reason is known (0, ERROR_GEN_FAILURE) the
+// guess of the action: a file used "may have been moved", one made "may be
+// locked"; for a reason without words of its own, what failed alone (the
+// detail gives the system's text). A title never guesses past a reason.
+ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action);
+
 // The calls the framework makes, forwarded to the installed services.
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber = 0);
 // How many new messages with a title or a text ShowMessage was asked to show

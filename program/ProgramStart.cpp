@@ -26,8 +26,10 @@ constexpr char kUsage[] =
     "\n"
     "The window opens on the display that DISPLAY or WAYLAND_DISPLAY names;\n"
     "without one the program runs without windows. Closing the window,\n"
-    "Ctrl+Q, Ctrl+C, Ctrl+\\, SIGTERM or SIGHUP end it, saving the settings;\n"
-    "the signals do not wait for any answer and drop unsaved editor text.\n";
+    "Ctrl+Q, Ctrl+C, Ctrl+\\, SIGTERM, SIGHUP (or another signal that would\n"
+    "end it, such as SIGUSR1, SIGALRM or SIGXCPU) and a lost connection to\n"
+    "the X server end it, saving the settings; they do not wait for any\n"
+    "answer and drop unsaved editor text.\n";
 
 bool HasWord(int argc, char** argv, const char* word) {
   for (int i = 1; i < argc; ++i)
@@ -41,9 +43,10 @@ int RunPellorySafe(int argc, char** argv, const PellorySafeStart& start) {
   // Keys and decrypted content are held in memory from the first file on:
   // no core file may keep them. A decryption that meets the file-size limit
   // fails and clears what it wrote, as on a full disk, instead of being
-  // killed with it left on the disk.
+  // killed with it left on the disk; a write to a pipe whose reader has gone
+  // (standard error) fails too.
   ZkRefuseCoreDumps();
-  ZkFailWritesPastTheFileSizeLimit();
+  ZkFailWritesInsteadOfEnding();
   if (HasWord(argc, argv, "--help")) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -62,9 +65,10 @@ int RunPellorySafe(int argc, char** argv, const PellorySafeStart& start) {
   } else {
     display = &ChooseDisplay(argc, argv);
   }
-  // The stop signals (Ctrl+C, a desktop logout, a closed terminal, Ctrl+\)
-  // end the run in order whatever is open: what is under way is cancelled
-  // and cleared, and the preferences are saved on the way out.
+  // The stop signals (Ctrl+C, a desktop logout, a closed terminal, Ctrl+\,
+  // and every other signal from outside that would end the process:
+  // StopSignals.h) end the run in order whatever is open: what is under way
+  // is cancelled and cleared, and the preferences are saved on the way out.
   display->EndOnTerminationSignals();
   InstallAppShellServices();
   RunModuleStartups();

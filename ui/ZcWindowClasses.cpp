@@ -1,13 +1,10 @@
 #include "ui/ZcWindowClasses.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "app/ZcControlRegistry.h"
 #include "app/ZcKeyState.h"
 #include "app/ZcKeys.h"
-#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcShellServices.h"
 #include "image/core/ZcImage.h"
@@ -50,27 +47,22 @@ bool TabTypes(HWND window) {
   return (style & ES_MULTILINE) != 0 && (style & ES_READONLY) == 0 && !IsControlDown();
 }
 
-// A key released in the control: the control handles it, then the box takes
-// the whole text and pushes it when the key changed it. A key that typed
-// nothing (a modifier, a caret move, a shortcut's release) sends nothing, so
-// no one takes unchanged text for an edit.
+// A key released in the control: the control handles it, then the box hears
+// whether the key changed the text (the control's modified flag, cleared
+// here) and takes of it what it needs (ZcTextBox::ControlTextChanged). A key
+// that changed nothing (a modifier, a caret move, a page, a shortcut's
+// release) reads nothing and sends nothing, so no one takes unchanged text
+// for an edit; a number box reads and announces its value again.
 LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   const LRESULT result = EditDefault(window, WM_KEYUP, key, lParam);
   ZcTextBox* found = FindTextBox(window);
   if (!found) return result;
   // Held while the box's receivers run: one of them may drop the box.
   const ZcPtr<ZcTextBox> box(found);
-  const int length = std::max(GetWindowTextLengthA(window), kMinTextRead);
-  std::vector<char> block(static_cast<size_t>(length) + 32, '\0');
-  GetWindowTextA(window, block.data(), length + 1);
-  ZcString text(block.data());
-  const bool changed = !text.Equals(box->Text().Value());
-  box->UpdateText(text, false);
-  if (changed || box->PushesOnEveryKey()) box->PushValue();
+  const bool changed = SendMessageA(window, EM_GETMODIFY, 0, 0) != 0;
+  if (changed) SendMessageA(window, EM_SETMODIFY, FALSE, 0);
+  if (changed || box->PushesOnEveryKey()) box->ControlTextChanged();
   if (key == VK_RETURN) box->SendEnterEvent();
-  // The block and the copy may hold a password.
-  ZcClearSecretText(text);
-  ZcSecureZero(block.data(), block.size());
   return result;
 }
 

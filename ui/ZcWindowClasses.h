@@ -9,8 +9,8 @@
 // owns the native window (found in the control registry); a native window no
 // object owns gets the default handling. The text-box procedure keeps Tab
 // from the control (it moves the focus) and, after every other key release,
-// hands the control's whole text to its box (ZcTextBox); everything else is
-// the edit control's.
+// tells the box (ZcTextBox) whether the key changed the control's text;
+// everything else is the edit control's.
 
 #include "app/ZcFrameworkClasses.h"
 #include "platform/win32/User32.h"
@@ -20,8 +20,6 @@ inline constexpr char kTextBoxClassName[] = "textClassOrvik";
 // Class style of framework child windows: redraw on size changes, double
 // clicks, saved bits under the window.
 inline constexpr UINT kChildWindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
-// Room read from the control at each key release, at the least.
-inline constexpr int kMinTextRead = 1024;
 
 class ZcWindowClasses : public ZcWindowLayerLink {
  public:

@@ -1,8 +1,8 @@
 // One typed character in a multi-line edit control holding 1 MB of text (the
 // editor pane after a large decryption): key down, the character, key up,
-// reading the whole text back (as the text box does on every key release)
-// and the repaint of the lines in view. Beside it, the baseline: a plain
-// copy of the same megabyte.
+// the modified flag asked and cleared (as the text box does on every key
+// release, reading no text) and the repaint of the lines in view. Beside
+// it, the baseline: a plain copy of the same megabyte.
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +40,11 @@ void BM_TypeOneCharacterInAMegabyte(benchmark::State& state) {
   // The caret in the middle of the text, so half of it moves on every insert.
   SendMessageA(edit, EM_SETSEL, text.size() / 2, static_cast<LPARAM>(text.size() / 2));
   driver.RunUntilIdle();
-  std::vector<char> readBack(text.size() + 1024);
   for (auto _ : state) {
     driver.Press('A');
     driver.RunUntilIdle();  // key down, WM_CHAR, key up, the repaint
-    const int length = GetWindowTextLengthA(edit);
-    readBack.resize(static_cast<size_t>(length) + 1);
-    benchmark::DoNotOptimize(GetWindowTextA(edit, readBack.data(), length + 1));
+    benchmark::DoNotOptimize(SendMessageA(edit, EM_GETMODIFY, 0, 0));
+    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }

@@ -316,8 +316,8 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   ReadPalette(stream, header, positioning, palette);
 
   const int32_t factoryBits = FactoryBitCount(header);
-  // The whole working palette goes to the factory: a palette image keeps the
-  // grey ramp after the file's entries.
+  // The whole working palette goes to the factory; no pixel names its grey
+  // ramp after the file's entries (ColourTableIndices).
   const int32_t paletteCount = header.colourCount > 0 ? ZcPalette::kEntries : 0;
   const uint32_t greyType = ZcFourCC("GraB");
   const ZcImageClassChoice choice = ChooseImageClass(factoryBits, greyType, tiled, paletteCount, &palette);
@@ -348,6 +348,7 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   layout.topDown = header.topDown;
   layout.hasMasks = UsesMasks(header);
   layout.masks = header.masks;
+  layout.colourCount = header.colourCount;
 
   if (positioning) SeekWithinStream(stream, header.dataOffset);
   const int64_t available = StreamBytesLeft(stream);
@@ -357,26 +358,28 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   const int64_t rowsSize = ZcSizeProduct(rowBytes, header.height);
   const int64_t blockLimit = !runLengthCoded ? rowsSize : header.imageSizeGiven ? header.imageSize : available;
   const int64_t blockSize = std::max<int64_t>(0, std::min(blockLimit < 0 ? available : blockLimit, available));
-  // Uncompressed data is whole when the file holds all its rows.
-  if (complete != nullptr) *complete = rowsSize >= 0 && available >= rowsSize;
-  // Plain rows go from the stream into the image one by one; the other
-  // kinds need the whole block at hand.
+  // Uncompressed data is whole when the file holds all its rows, run-length
+  // data when its codes came to their end; either only when every pixel
+  // named an entry of the colour table.
+  const bool rowsHeld = rowsSize >= 0 && available >= rowsSize;
+  BmpDecodeOutcome outcome;
   if (DecodesRowsFromStream(layout)) {
-    DecodeBmpRowsFromStream(stream, static_cast<size_t>(blockSize), layout, palette, *image);
-    return image;
+    // Plain rows go from the stream into the image one by one; the other
+    // kinds need the whole block at hand.
+    outcome = DecodeBmpRowsFromStream(stream, static_cast<size_t>(blockSize), layout, palette, *image);
+  } else {
+    ZcPictureBlock block;
+    if (blockSize > 0) {
+      if (!ZcCheckAllocation(blockSize, available, ZcAllocationKind::kMemory)) return nullptr;
+      block = NewPictureBlock(static_cast<size_t>(blockSize));
+      if (!block) return nullptr;
+      ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
+    }
+    outcome = DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image);
   }
-  ZcPictureBlock block;
-  if (blockSize > 0) {
-    if (!ZcCheckAllocation(blockSize, available, ZcAllocationKind::kMemory)) return nullptr;
-    block = NewPictureBlock(static_cast<size_t>(blockSize));
-    if (!block) return nullptr;
-    ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
+  if (complete != nullptr) {
+    *complete = (runLengthCoded ? outcome.codesEnded : rowsHeld) && !outcome.indicesLeftOut;
   }
-  // Run-length data is whole when its codes came to their end.
-  bool codesEnded = false;
-  DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image, BmpWritePath::kAllowRows,
-                  &codesEnded);
-  if (complete != nullptr && runLengthCoded) *complete = codesEnded;
   return image;
 }
 

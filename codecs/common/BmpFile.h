@@ -13,7 +13,9 @@ class ZcStream;
 // gives none: a size the reader refuses (shown as "Image allocation failure")
 // or memory that is not there. `complete`, when given, tells whether the
 // file held all the pixel data its header gives (a cut file's image keeps
-// the rows it held). The stream is left little-endian.
+// the rows it held) and every pixel's index named an entry of its colour
+// table (a pixel whose index does not is left out). The stream is left
+// little-endian.
 ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete = nullptr);
 
 // Writes `image` from the stream's position on; true when every byte was

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "codecs/common/ColourTableIndices.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcRgbaFloats.h"
 #include "image/core/ZcColorPixels.h"
@@ -27,9 +28,12 @@ constexpr uint8_t kLargestReservedByte = 5;
 // image; a row either goes into the image's own memory in one copy (the
 // contiguous typed images, whose stores are plain copies of these forms) or
 // pixel by pixel through the image interface. Both store the same bits.
+// A palette entry the file's colour table does not hold is left out: the
+// pixel is not written (a row that has one goes pixel by pixel).
 class PixelSink {
  public:
-  PixelSink(ZcImage& image, const ZcPalette& palette, BmpWritePath path) : m_Image(image), m_Palette(palette) {
+  PixelSink(ZcImage& image, const ZcPalette& palette, int64_t colourCount, BmpWritePath path)
+      : m_Image(image), m_Palette(palette), m_Table(colourCount) {
     image.GetSize(m_Width, m_Height);
     if (path == BmpWritePath::kAllowRows) {
       m_RgbRows = dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image);
@@ -47,9 +51,11 @@ class PixelSink {
 
   int32_t Width() const { return m_Width; }
   int32_t Height() const { return m_Height; }
+  // Whether a pixel was left out for an entry past the colour table.
+  bool EntriesLeftOut() const { return m_Table.PixelsLeftOut(); }
 
   void PutEntry(int64_t x, int64_t y, uint8_t entry) {
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || !m_Table.Holds(entry)) return;
     const int32_t px = static_cast<int32_t>(x);
     const int32_t py = static_cast<int32_t>(y);
     if (m_HasEntryIndex) {
@@ -62,6 +68,10 @@ class PixelSink {
 
   // A whole row of palette entries.
   void PutEntryRow(int32_t y, const uint8_t* entries) {
+    if (!m_Table.HoldsAll(entries, static_cast<size_t>(m_Width))) {
+      for (int32_t x = 0; x < m_Width; ++x) PutEntry(x, y, entries[x]);
+      return;
+    }
     uint8_t* bytes = m_Scratch.data();
     if (m_IndexRows != nullptr && m_HasEntryIndex) {
       for (int32_t x = 0; x < m_Width; ++x) bytes[x] = EntryIndex(entries[x]);
@@ -78,13 +88,16 @@ class PixelSink {
     }
   }
 
-  // 8-bit bytes stored as they are: the grey level or the palette index.
+  // 8-bit entries stored as they are: the grey level or the palette index.
   void PutByteRow(int32_t y, const uint8_t* bytes) {
-    if (m_GreyRows != nullptr || m_IndexRows != nullptr) {
+    const bool held = m_Table.HoldsAll(bytes, static_cast<size_t>(m_Width));
+    if (held && (m_GreyRows != nullptr || m_IndexRows != nullptr)) {
       m_Image.PutRow(bytes, 0, y, m_Width);
       return;
     }
-    for (int32_t x = 0; x < m_Width; ++x) m_Image.PutChannelValue(&bytes[x], x, y, 0);
+    for (int32_t x = 0; x < m_Width; ++x) {
+      if (held || m_Table.Holds(bytes[x])) m_Image.PutChannelValue(&bytes[x], x, y, 0);
+    }
   }
 
   void PutColorRow(int32_t y, const ZcRgba32Pixel* row) {
@@ -144,6 +157,7 @@ class PixelSink {
 
   ZcImage& m_Image;
   const ZcPalette& m_Palette;
+  ColourTableIndices m_Table;
   int32_t m_Width = 0;
   int32_t m_Height = 0;
   ZcTypedImage<ZcRgb24Pixel>* m_RgbRows = nullptr;
@@ -442,24 +456,25 @@ bool DecodeRunLength(const uint8_t* block, size_t size, const BmpPixelLayout& la
 
 }  // namespace
 
-void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
-                     ZcImage& image, BmpWritePath path, bool* codesEnded) {
-  if (codesEnded != nullptr) *codesEnded = false;
-  PixelSink sink(image, palette, path);
-  if (sink.Width() != layout.width || sink.Height() != layout.height) return;
+BmpDecodeOutcome DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout,
+                                 const ZcPalette& palette, ZcImage& image, BmpWritePath path) {
+  BmpDecodeOutcome outcome;
+  PixelSink sink(image, palette, layout.colourCount, path);
+  if (sink.Width() != layout.width || sink.Height() != layout.height) return outcome;
   const bool runLength =
       (layout.bitCount == 4 || layout.bitCount == 8) && layout.compression != kRunLengthCompressionNone;
   if (runLength) {
-    const bool ended = DecodeRunLength(block, size, layout, palette, image, sink);
-    if (codesEnded != nullptr) *codesEnded = ended;
-    return;
+    outcome.codesEnded = DecodeRunLength(block, size, layout, palette, image, sink);
+  } else {
+    outcome.codesEnded = true;
+    const size_t pixelBytes = static_cast<size_t>(layout.width) * 4 * static_cast<size_t>(layout.height);
+    const bool opaque32 = layout.bitCount == 32 && !layout.hasMasks && layout.zeroAlphaIsOpaque &&
+                          FourthBytesAllZero(block, std::min(size, pixelBytes));
+    BlockRows rows(block, size, layout);
+    DecodeUncompressed(rows, opaque32, layout, image, sink);
   }
-  if (codesEnded != nullptr) *codesEnded = true;
-  const size_t pixelBytes = static_cast<size_t>(layout.width) * 4 * static_cast<size_t>(layout.height);
-  const bool opaque32 = layout.bitCount == 32 && !layout.hasMasks && layout.zeroAlphaIsOpaque &&
-                        FourthBytesAllZero(block, std::min(size, pixelBytes));
-  BlockRows rows(block, size, layout);
-  DecodeUncompressed(rows, opaque32, layout, image, sink);
+  outcome.indicesLeftOut = sink.EntriesLeftOut();
+  return outcome;
 }
 
 bool DecodesRowsFromStream(const BmpPixelLayout& layout) {
@@ -468,12 +483,18 @@ bool DecodesRowsFromStream(const BmpPixelLayout& layout) {
   return !runLength && !(layout.bitCount == 32 && !layout.hasMasks);
 }
 
-void DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
-                             ZcImage& image, BmpWritePath path) {
-  PixelSink sink(image, palette, path);
-  if (sink.Width() != layout.width || sink.Height() != layout.height || !DecodesRowsFromStream(layout)) return;
+BmpDecodeOutcome DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout& layout,
+                                         const ZcPalette& palette, ZcImage& image, BmpWritePath path) {
+  BmpDecodeOutcome outcome;
+  PixelSink sink(image, palette, layout.colourCount, path);
+  if (sink.Width() != layout.width || sink.Height() != layout.height || !DecodesRowsFromStream(layout)) {
+    return outcome;
+  }
   BlockRows rows(stream, size, layout);
   DecodeUncompressed(rows, false, layout, image, sink);
+  outcome.codesEnded = true;
+  outcome.indicesLeftOut = sink.EntriesLeftOut();
+  return outcome;
 }
 
 bool BmpPaletteHasAlpha(const ZcPalette& palette, int32_t count) {

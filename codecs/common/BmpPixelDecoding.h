@@ -31,6 +31,20 @@ struct BmpPixelLayout {
   // Icons keep them as alpha, since their AND mask gives the transparency.
   bool zeroAlphaIsOpaque = true;
   BmpMasks masks;
+  // The entries of the file's colour table (1, 4 and 8 bits): a pixel whose
+  // index lies at or past them is left out (ColourTableIndices).
+  int64_t colourCount = 256;
+};
+
+// What decoding the pixel block found.
+struct BmpDecodeOutcome {
+  // The run-length codes came to their end (the end-of-bitmap code, or the
+  // end of the last row) within the block; always true for uncompressed
+  // rows, whose size alone says whether they are all there.
+  bool codesEnded = false;
+  // Pixels whose index the colour table does not hold were left out: the
+  // picture is partial.
+  bool indicesLeftOut = false;
 };
 
 // Whether the fourth bytes of a palette's first `count` entries (blue,
@@ -46,12 +60,10 @@ bool BmpPaletteHasAlpha(const ZcPalette& palette, int32_t count);
 enum class BmpWritePath : int32_t { kAllowRows, kPixelsOnly };
 
 // Decodes `size` bytes at `block` into `image` (made at the layout's width
-// and height) with the working `palette`. `codesEnded`, when given, tells
-// whether run-length codes came to their end (the end-of-bitmap code, or
-// the end of the last row) within the block; it is always true for
-// uncompressed rows, whose size alone says whether they are all there.
-void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
-                     ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows, bool* codesEnded = nullptr);
+// and height) with the working `palette`.
+BmpDecodeOutcome DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout,
+                                 const ZcPalette& palette, ZcImage& image,
+                                 BmpWritePath path = BmpWritePath::kAllowRows);
 
 // Whether DecodeBmpRowsFromStream can decode the layout: uncompressed data,
 // except 32-bit data without masks, whose alpha depends on every row.
@@ -59,5 +71,6 @@ bool DecodesRowsFromStream(const BmpPixelLayout& layout);
 
 // The same decoding as DecodeBmpPixels for such data, with the `size` bytes
 // read from the stream row by row instead of from a block in memory.
-void DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
-                             ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows);
+BmpDecodeOutcome DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout& layout,
+                                         const ZcPalette& palette, ZcImage& image,
+                                         BmpWritePath path = BmpWritePath::kAllowRows);

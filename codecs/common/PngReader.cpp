@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "codecs/common/ColourTableIndices.h"
 #include "codecs/common/PngMemory.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
@@ -41,6 +42,7 @@ LayoutFacts FactsOf(PngRowLayout layout) {
     case PngRowLayout::kRgb48: return {48, 6};
     case PngRowLayout::kRgba64: return {64, 8};
     case PngRowLayout::kIndexed: return {8, 1};
+    case PngRowLayout::kPaletteRgba32: return {32, 1};
   }
   return {32, 4};
 }
@@ -58,6 +60,8 @@ struct PngReadSession {
   bool hasTrns = false;
   png_colorp palette = nullptr;
   int paletteSize = 0;
+  png_bytep trnsAlphas = nullptr;
+  int trnsCount = 0;
   size_t rowBytes = 0;
 };
 
@@ -92,10 +96,16 @@ bool PngReadHeader(PngReadSession* s, ZcStream* stream, bool hostLittleEndian) {
   int interlace = 0;
   png_get_IHDR(s->png, s->info, &s->width, &s->height, &s->bitDepth, &s->colorType, &interlace, nullptr, nullptr);
   s->hasTrns = png_get_valid(s->png, s->info, PNG_INFO_tRNS) != 0;
-  if (s->colorType == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(s->png, s->info, &s->palette, &s->paletteSize);
+  if (s->colorType == PNG_COLOR_TYPE_PALETTE) {
+    png_get_PLTE(s->png, s->info, &s->palette, &s->paletteSize);
+    if (s->hasTrns) png_get_tRNS(s->png, s->info, &s->trnsAlphas, &s->trnsCount, nullptr);
+    // The reader looks at every index itself (PngRowStore).
+    png_set_check_for_invalid_index(s->png, 0);
+  }
 
   const PngRowLayout layout = ChoosePngRowLayout(s->colorType, s->bitDepth, s->hasTrns);
-  if (layout == PngRowLayout::kIndexed) {
+  if (layout == PngRowLayout::kIndexed || layout == PngRowLayout::kPaletteRgba32) {
+    // One index a pixel, looked up by the reader.
     png_set_packing(s->png);
   } else {
     // Palette lookup, grey widened to 8 bits, tRNS made an alpha channel.
@@ -173,7 +183,7 @@ ZcPtr<ZcImage> CreatePngImage(const PngReadSession& s, PngRowLayout layout, bool
   if (layout == PngRowLayout::kIndexed) {
     ZcPtr<ZcImage> image = CheckedImage(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
     if (!image) return nullptr;
-    // Indices past the file's colours show opaque black.
+    // No pixel names an entry past the file's colours (PngRowStore).
     ZcPalette& palette = *image->GetPalette();
     for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
       ZcRgba32Pixel entry;
@@ -197,20 +207,67 @@ ZcPtr<ZcImage> CreatePngImage(const PngReadSession& s, PngRowLayout layout, bool
 
 // Where row y is decoded to: the image's own row when it is laid out as the
 // library delivers it, else nothing (the caller's buffer and PutRow).
-png_bytep ImageRowFor(ZcImage& image, int32_t y, size_t rowBytes, PngRowTransfer transfer) {
-  if (transfer != PngRowTransfer::kDirectWhereLaidOut) return nullptr;
+// Indices that become colours are never decoded into the image.
+png_bytep ImageRowFor(ZcImage& image, int32_t y, size_t rowBytes, PngRowLayout layout, PngRowTransfer transfer) {
+  if (transfer != PngRowTransfer::kDirectWhereLaidOut || layout == PngRowLayout::kPaletteRgba32) return nullptr;
   if (image.GetRowBytes() < 0 || static_cast<size_t>(image.GetRowBytes()) < rowBytes) return nullptr;
   return static_cast<png_bytep>(image.GetRowPointer(y));
 }
 
+// Stores the rows the library delivers. A palette file's index past PLTE
+// names no colour of the file: its pixel is left out (ColourTableIndices),
+// keeping the new picture's (index 0; with tRNS, transparent black), and the
+// picture is partial. With tRNS the indices become colours here, through
+// PLTE and the tRNS alphas.
+class PngRowStore {
+ public:
+  PngRowStore(const PngReadSession& s, PngRowLayout layout, ZcImage& image)
+      : m_Image(image), m_Layout(layout), m_Width(static_cast<int32_t>(s.width)), m_Table(s.paletteSize) {
+    if (layout != PngRowLayout::kPaletteRgba32) return;
+    for (int32_t i = 0; i < s.paletteSize && i < ZcPalette::kEntries; ++i) {
+      ZcRgba32Pixel& colour = m_Colours[i];
+      colour.red = s.palette[i].red;
+      colour.green = s.palette[i].green;
+      colour.blue = s.palette[i].blue;
+      colour.alpha = i < s.trnsCount ? s.trnsAlphas[i] : 255;
+    }
+    m_ColourRow.resize(static_cast<size_t>(m_Width));
+  }
+
+  // Row `y` as the library delivered it into `row`, which is the image's
+  // own row when `inImage`.
+  void Store(png_bytep row, int32_t y, bool inImage) {
+    if (m_Layout == PngRowLayout::kPaletteRgba32) {
+      for (int32_t x = 0; x < m_Width; ++x) {
+        m_ColourRow[static_cast<size_t>(x)] = m_Table.Holds(row[x]) ? m_Colours[row[x]] : ZcRgba32Pixel();
+      }
+      m_Image.PutRow(m_ColourRow.data(), 0, y, m_Width);
+      return;
+    }
+    if (m_Layout == PngRowLayout::kIndexed) m_Table.LeaveOut(row, static_cast<size_t>(m_Width), 0);
+    if (!inImage) m_Image.PutRow(row, 0, y, m_Width);
+  }
+
+  bool IndicesLeftOut() const { return m_Table.PixelsLeftOut(); }
+
+ private:
+  ZcImage& m_Image;
+  PngRowLayout m_Layout;
+  int32_t m_Width;
+  ColourTableIndices m_Table;
+  ZcRgba32Pixel m_Colours[ZcPalette::kEntries];
+  ZcPictureVector<ZcRgba32Pixel> m_ColourRow;
+};
+
 // Plain files: one row at a time.
-bool ReadRowsInOrder(PngReadSession& s, ZcImage& image, PngRowTransfer transfer) {
-  const int32_t width = static_cast<int32_t>(s.width);
+bool ReadRowsInOrder(PngReadSession& s, PngRowLayout layout, ZcImage& image, PngRowStore& store,
+                     PngRowTransfer transfer) {
   ZcPictureBlock buffer;
   for (int32_t y = 0; y < static_cast<int32_t>(s.height); ++y) {
-    png_bytep direct = ImageRowFor(image, y, s.rowBytes, transfer);
+    png_bytep direct = ImageRowFor(image, y, s.rowBytes, layout, transfer);
     if (direct != nullptr) {
       if (!PngReadOneRow(&s, direct)) return false;
+      store.Store(direct, y, true);
       continue;
     }
     if (!buffer) {
@@ -218,7 +275,7 @@ bool ReadRowsInOrder(PngReadSession& s, ZcImage& image, PngRowTransfer transfer)
       if (!buffer) return false;
     }
     if (!PngReadOneRow(&s, buffer.get())) return false;
-    image.PutRow(buffer.get(), 0, y, width);
+    store.Store(buffer.get(), y, false);
   }
   return true;
 }
@@ -227,24 +284,25 @@ bool ReadRowsInOrder(PngReadSession& s, ZcImage& image, PngRowTransfer transfer)
 // rows are decoded into one whole picture (the image's own rows where they
 // lie in memory in the library's layout) and put after the last pass, or
 // after the damage with what the passes before it gave.
-bool ReadRowsInterlaced(PngReadSession& s, ZcImage& image, PngRowTransfer transfer) {
-  const int32_t width = static_cast<int32_t>(s.width);
+bool ReadRowsInterlaced(PngReadSession& s, PngRowLayout layout, ZcImage& image, PngRowStore& store,
+                        PngRowTransfer transfer) {
   const int32_t height = static_cast<int32_t>(s.height);
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   bool direct = true;
   for (int32_t y = 0; y < height && direct; ++y) {
-    rows[static_cast<size_t>(y)] = ImageRowFor(image, y, s.rowBytes, transfer);
+    rows[static_cast<size_t>(y)] = ImageRowFor(image, y, s.rowBytes, layout, transfer);
     direct = rows[static_cast<size_t>(y)] != nullptr;
   }
-  if (direct) return PngReadAllRows(&s, rows.data());
-
-  const int64_t total = ZcSizeProduct(static_cast<int64_t>(s.rowBytes), height);
-  if (!ZcCheckAllocation(total, kZcUnknownInput, ZcAllocationKind::kImage)) return false;
-  ZcPictureBlock picture = NewPictureBlock(static_cast<size_t>(total));
-  if (!picture) return false;
-  for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = picture.get() + s.rowBytes * y;
+  ZcPictureBlock picture;
+  if (!direct) {
+    const int64_t total = ZcSizeProduct(static_cast<int64_t>(s.rowBytes), height);
+    if (!ZcCheckAllocation(total, kZcUnknownInput, ZcAllocationKind::kImage)) return false;
+    picture = NewPictureBlock(static_cast<size_t>(total));
+    if (!picture) return false;
+    for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = picture.get() + s.rowBytes * y;
+  }
   const bool whole = PngReadAllRows(&s, rows.data());
-  for (int32_t y = 0; y < height; ++y) image.PutRow(rows[static_cast<size_t>(y)], 0, y, width);
+  for (int32_t y = 0; y < height; ++y) store.Store(rows[static_cast<size_t>(y)], y, direct);
   return whole;
 }
 
@@ -260,7 +318,7 @@ PngRowLayout ChoosePngRowLayout(int colorType, int bitDepth, bool hasTrns) {
     case PNG_COLOR_TYPE_RGB:
       if (hasTrns) return wide ? PngRowLayout::kRgba64 : PngRowLayout::kRgba32;
       return wide ? PngRowLayout::kRgb48 : PngRowLayout::kRgb24;
-    case PNG_COLOR_TYPE_PALETTE: return hasTrns ? PngRowLayout::kRgba32 : PngRowLayout::kIndexed;
+    case PNG_COLOR_TYPE_PALETTE: return hasTrns ? PngRowLayout::kPaletteRgba32 : PngRowLayout::kIndexed;
     default: return wide ? PngRowLayout::kRgba64 : PngRowLayout::kRgba32;
   }
 }
@@ -290,8 +348,9 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   if (!image) return nullptr;
 
   const bool interlaced = png_get_interlace_type(session.png, session.info) != PNG_INTERLACE_NONE;
-  const bool rows = interlaced ? ReadRowsInterlaced(session, *image, transfer)
-                               : ReadRowsInOrder(session, *image, transfer);
-  complete = rows && PngReadTail(&session);
+  PngRowStore store(session, layout, *image);
+  const bool rows = interlaced ? ReadRowsInterlaced(session, layout, *image, store, transfer)
+                               : ReadRowsInOrder(session, layout, *image, store, transfer);
+  complete = rows && PngReadTail(&session) && !store.IndicesLeftOut();
   return image;
 }

@@ -14,7 +14,10 @@
 //   colour with alpha        Rgba32 or Rgba64
 //   palette                  the palette image (the file's colours, entries
 //                            past them opaque black), one index per pixel
-//   palette + tRNS           Rgba32
+//   palette + tRNS           Rgba32 (the indices looked up by the reader)
+//
+// A palette file's index past PLTE names no colour of the file: its pixel is
+// left out (index 0, or transparent black) and the picture is partial.
 //
 // Samples reach the image as the file holds them: no gamma correction, no
 // background, no stripping. Text, pHYs, gAMA, cHRM, iCCP and the other
@@ -27,7 +30,8 @@ class ZcImage;
 class ZcStream;
 
 // The image row layouts the reader asks libpng for, one per image class.
-enum class PngRowLayout { kGray8, kGray16, kGrayA16, kRgb24, kRgba32, kRgb48, kRgba64, kIndexed };
+// kPaletteRgba32: the library gives indices, which the reader makes Rgba32.
+enum class PngRowLayout { kGray8, kGray16, kGrayA16, kRgb24, kRgba32, kRgb48, kRgba64, kIndexed, kPaletteRgba32 };
 
 // The layout (and so the image class) of a file's colour type and bit depth,
 // with or without a tRNS chunk.

@@ -9,6 +9,7 @@
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -218,13 +219,46 @@ ZcPsdLayerRecord ReadLayerRecord(ZcStream& stream) {
   return record;
 }
 
+// Whether the file can have the pictures its layer records and composite
+// make, counted together before the first is made (the stream stands after
+// the records, before the layers' data): every layer's samples within what
+// the data after the records can fill, and every layer image, the copy the
+// image list makes of it (a placeholder's for a layer without area) and the
+// composite within the cap together. Shows why and answers false otherwise.
+bool LayerPicturesAllowed(ZcStream& stream, const ZcPsdHeader& header, int64_t sectionEnd) {
+  if (header.layers.records.empty()) return true;
+  const int64_t placeholder = PictureBytes(kPlaceholderSide, kPlaceholderSide, 32);
+  int64_t samples = 0;
+  int64_t declared = 0;
+  const int64_t composite =
+      PictureBytes(header.columns, header.rows, PsdBlockImageBits(header, header.depth, header.channelCount));
+  int64_t held = std::min(composite, kZcAllocationCap);
+  for (const ZcPsdLayerRecord& record : header.layers.records) {
+    declared += record.ChannelDataLength();
+    const int64_t picture =
+        record.HasArea()
+            ? PictureBytes(record.Width(), record.Height(), PsdBlockImageBits(header, header.depth, record.channelCount))
+            : placeholder;
+    const int64_t layerSamples =
+        record.HasArea() ? PsdBlockSampleBytes(header.depth, record.channelCount, record.Width(), record.Height()) : 0;
+    // A size past 64 bits stays negative, which both checks refuse; one past
+    // the cap is counted at the cap, so that the sums never overflow and
+    // still fail.
+    samples = layerSamples < 0 || samples < 0 ? -1 : samples + std::min(layerSamples, kZcAllocationCap);
+    held = picture < 0 || held < 0 ? -1 : held + 2 * std::min(picture, kZcAllocationCap);
+  }
+  const int64_t stored = std::min({declared, sectionEnd - int64_t{stream.Tell()}, StreamBytesLeft(stream)});
+  return PicturesOfOneFileAllowed(samples, stored, kRunLengthLargestRatio, held);
+}
+
 // The section head, the records, then each layer's channel data in record
 // order (a layer without area is passed over by its data lengths); the
-// composite follows the section, found by its length.
-void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
+// composite follows the section, found by its length. False, after the
+// alert, when the layers cannot all be had (LayerPicturesAllowed).
+bool ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
   ZcPsdLayerInfo& info = header.layers;
   info.sectionLength = stream.ReadUInt32();
-  if (info.sectionLength == 0) return;
+  if (info.sectionLength == 0) return true;
   const int64_t sectionStart = stream.Tell();
   info.layerInfoLength = stream.ReadUInt32();
   const int16_t count = stream.ReadInt16();
@@ -232,6 +266,7 @@ void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
   // -32768 has no 16-bit absolute value: it stays negative and reads none.
   info.layerCount = count < 0 && count != INT16_MIN ? static_cast<int16_t>(-count) : count;
   for (int32_t i = 0; i < info.layerCount && !stream.AtEnd(); ++i) info.records.push_back(ReadLayerRecord(stream));
+  if (!LayerPicturesAllowed(stream, header, sectionStart + info.sectionLength)) return false;
   for (ZcPsdLayerRecord& record : info.records) {
     if (!record.HasArea()) {
       PassOver(stream, record.ChannelDataLength());
@@ -241,6 +276,7 @@ void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
                                     record.Height(), &record, tiled);
   }
   SeekWithinStream(stream, sectionStart + info.sectionLength);
+  return true;
 }
 
 }  // namespace
@@ -253,8 +289,7 @@ ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header
   }
   header.imageResourcesLength = stream.ReadUInt32();
   PassOver(stream, header.imageResourcesLength);
-  ReadLayerSection(stream, header, tiled);
-  if (!CompositeCompressionTaken(stream)) return nullptr;
+  if (!ReadLayerSection(stream, header, tiled) || !CompositeCompressionTaken(stream)) return nullptr;
   return ReadPsdImageData(stream, header, header.depth, header.channelCount, header.columns, header.rows, nullptr,
                           tiled, complete);
 }

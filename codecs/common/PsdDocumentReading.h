@@ -14,7 +14,11 @@ class ZcStream;
 // left so) into `header`: the header fields, the colour table of colour mode
 // 2, the layer records in file order with their decoded images (none for a
 // layer without area or one whose image could not be made), and answers the
-// composite, or null when no image could be made for it. Nothing in the
+// composite, or null when no image could be made for it or the file cannot
+// have its layers' pictures together (their samples more than the file's
+// layer data can fill, or they, their copies in the image list and the
+// composite past the cap together: refused before any is made, with the
+// alert of the size guard). Nothing in the
 // file is trusted: every length is kept within the stream, and loops over
 // counts from the file stop at its end. The stream is left after the last
 // bytes of the composite that were read. `complete`, when given, tells

@@ -181,6 +181,22 @@ ZcPalette TablePalette(const ZcPsdHeader& header) {
   return palette;
 }
 
+}  // namespace
+
+int32_t PsdBlockImageBits(const ZcPsdHeader& header, int32_t depth, int32_t channelCount) {
+  if (IsIndexBlock(header.colourMode, depth)) return 8;
+  if (depth == 16 && channelCount == 2) return 64;
+  if (depth == 8 && channelCount == 2) return 16;
+  if (header.colourMode == ZcPsdHeader::kModeCmyk && depth == 8 && channelCount == 5) return 40;
+  return depth * std::min(channelCount, kChannelsRead);
+}
+
+int64_t PsdBlockSampleBytes(int32_t depth, int32_t channelCount, int64_t width, int64_t height) {
+  return ZcSizeProduct(width, height, std::max(channelCount, 1) * std::max(depth / 8, 1));
+}
+
+namespace {
+
 // 8-bit two-channel blocks are grey with alpha, 16-bit ones 64-bit colour;
 // 16-bit CMYK keeps its inks; five-channel 8-bit CMYK gets an alpha; an
 // indexed document's blocks are palette images of its colour table.
@@ -194,10 +210,7 @@ ZcImage* CreateBlockImage(const ZcPsdHeader& header, int32_t depth, int32_t chan
                              ZcPalette::kEntries, &palette);
   }
   const bool cmyk = colourMode == ZcPsdHeader::kModeCmyk;
-  int32_t bits = depth * std::min(channelCount, kChannelsRead);
-  if (depth == 16 && channelCount == 2) bits = 64;
-  if (depth == 8 && channelCount == 2) bits = 16;
-  if (cmyk && depth == 8 && channelCount == 5) bits = 40;
+  const int32_t bits = PsdBlockImageBits(header, depth, channelCount);
   if (!ImageSizeAllowed(width, height, bits)) return nullptr;
   const auto w = static_cast<int32_t>(width);
   const auto h = static_cast<int32_t>(height);
@@ -381,8 +394,7 @@ ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int
   // rows expanding at most by a run.
   const int64_t stored = record != nullptr ? std::min(record->ChannelDataLength(), StreamBytesLeft(stream))
                                            : StreamBytesLeft(stream);
-  const int64_t samples = ZcSizeProduct(width, height, std::max(channelCount, 1) * std::max(depth / 8, 1));
-  if (!ImageDataWithinFile(samples, stored, kRunLengthLargestRatio)) {
+  if (!ImageDataWithinFile(PsdBlockSampleBytes(depth, channelCount, width, height), stored, kRunLengthLargestRatio)) {
     if (record != nullptr) SeekWithinStream(stream, layerStart + record->ChannelDataLength());
     return nullptr;
   }

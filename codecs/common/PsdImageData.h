@@ -10,6 +10,12 @@
 class ZcImage;
 class ZcStream;
 
+// The bits a pixel of the image ReadPsdImageData makes for a block, and the
+// bytes of the block's samples unpacked (every channel, read or not), which
+// its data must fill: what a reader counts before it makes any.
+int32_t PsdBlockImageBits(const ZcPsdHeader& header, int32_t depth, int32_t channelCount);
+int64_t PsdBlockSampleBytes(int32_t depth, int32_t channelCount, int64_t width, int64_t height);
+
 // Decodes the block at the stream's position into a new image of width x
 // height, or answers null when no image can be made for it (the size guard
 // or the image classes have shown why). `record` is the layer's record, null

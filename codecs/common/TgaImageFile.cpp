@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codecs/common/CodecProgress.h"
+#include "codecs/common/ColourTableIndices.h"
 #include "codecs/common/TgaFormat.h"
 #include "codecs/common/TgaImageFile.h"
 #include "codecs/common/ZcCodecReading.h"
@@ -112,8 +113,9 @@ void ShowUnsupportedAlert(ZcStream& stream, const TgaFileHeader& header) {
 }
 
 // The file's colour map as the working palette: entry k of the map is pixel
-// value first index + k; values the map does not reach stay opaque black.
-// Map entries are blue, green, red (and alpha), or 5-5-5 in 15 and 16 bits.
+// value first index + k; no pixel names the values the map does not reach
+// (ColourTableIndices), which stay opaque black. Map entries are blue,
+// green, red (and alpha), or 5-5-5 in 15 and 16 bits.
 void ReadColourMap(ZcStream& stream, const TgaFileHeader& header, ZcPalette& palette) {
   for (ZcRgba32Pixel& entry : palette.entries) {
     entry = ZcRgba32Pixel();
@@ -319,6 +321,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   CodecProgress scope(progress, "Reading TGA", height);
   stream.Seek(header.ImageDataOffset());
   TgaRleDecoder decoder(stream, bytesPerPixel);
+  ColourTableIndices mapEntries(header.colourMapLength, header.colourMapFirstIndex);
   const bool bottomUp = (header.descriptor & TgaFileHeader::kTopRowFirst) == 0;
   const bool rightToLeft = (header.descriptor & TgaFileHeader::kRightPixelFirst) != 0;
   bool anyAlpha = false;
@@ -332,6 +335,9 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
     if (delivered == rowSize) ++rowsWhole;
     const int32_t y = bottomUp ? height - 1 - r : r;
     if (rightToLeft) MirrorRow(fileRow.get(), width, bytesPerPixel);
+    // A value the map does not reach is left out: the pixel keeps the new
+    // picture's 0, each row being stored once.
+    if (withMap) mapEntries.LeaveOut(fileRow.get(), static_cast<size_t>(width), 0);
     if (bytesPerPixel == 2) {
       Expand555Row(fileRow.get(), imageRow.get(), width);
       image->PutRow(imageRow.get(), 0, y, width);
@@ -341,7 +347,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
     }
   }
   if (depth == 32 && !anyAlpha) MakeOpaque(*image, imageRow.get(), width, height);
-  if (complete != nullptr) *complete = rowsWhole == height;
+  if (complete != nullptr) *complete = rowsWhole == height && !mapEntries.PixelsLeftOut();
   TgaReadExtensionArea(stream, *image);
   return image;
 }

@@ -16,7 +16,9 @@ class ZcStream;
 // when the header gives no image, after an alert for a layout the reader
 // does not decode, or for an image its data could not fill a quarter of
 // ("Image allocation failure"). Short data leaves the rest of the image
-// zero; `complete`, when given, tells whether the data filled every row.
+// zero, and so does a pixel value the colour map does not reach (left out);
+// `complete`, when given, tells whether the data filled every row and
+// every value was the map's.
 ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress, bool* complete = nullptr);
 
 // A run-length file of `image` with its postage stamp, extension area and

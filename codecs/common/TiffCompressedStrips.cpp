@@ -156,7 +156,7 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
-  TiffRowUnpacker unpacker(directory, image, path, TiffRowSource::kDecodedStrips);
+  TiffRowUnpacker unpacker(directory, image, path);
   if (!unpacker.Unpacks() || width <= 0 || height <= 0) return true;
   if (!ImageSizeAllowed(width, height, directory.BitsPerPixel)) return true;
   const DecodedLayout layout = LayoutOf(directory, width, unpacker.RowBytes());

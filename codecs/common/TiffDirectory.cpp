@@ -17,6 +17,7 @@ constexpr uint32_t kPrefixedHeaderOffset = 128;
 constexpr uint32_t kEntryBytes = 12;
 constexpr uint32_t kEntryCountBytes = 2;
 constexpr uint32_t kRationalBytes = 8;
+constexpr uint16_t kCompressionModifiedHuffman = 2;
 constexpr uint16_t kCompressionPackBits = 32773;
 constexpr int32_t kMaxPaletteBits = 8;
 constexpr uint16_t kSampleFormatUnsigned = 1;
@@ -234,28 +235,60 @@ void BuildGrayRamp(TiffDirectory& directory) {
   directory.ColorMapEntries = static_cast<uint32_t>(size);
 }
 
-// The map holds all reds, then all greens, then all blues; each value keeps
-// its high byte. Values past the 256th of a channel are read and dropped,
-// and the passes end where the stream does.
+// A ColorMap holds a red, a green and a blue for every value a sample can
+// take: 3 x 2^BitsPerSample values, BitsPerSample being the size of one
+// sample.
+bool ColorMapCountFits(const TiffDirectory& directory) {
+  const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
+  return sampleBits >= 0 && sampleBits < 31 && directory.ColorMapCount == uint64_t{3} << sampleBits;
+}
+
+// The map holds all reds, then all greens, then all blues, each value a
+// 16-bit number given as BYTE, SHORT or LONG, of which a colour keeps the
+// high byte; but a map whose values all lie below 256 was written with
+// 8-bit values, and gives them as they are (as libtiff and MagickCore read
+// such maps). A value past 16 bits, a map of another type or one outside
+// the stream gives no colours: false. A map that runs past the end of the
+// stream makes the file a cut one; the values it lacks stay 0.
 bool ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
-  const uint64_t start = FilePosition(directory, directory.ColorMapOffset);
-  if (!SeekWithin(stream, start, 1)) return false;
-  const int32_t bits = TiffFieldTypeBits(directory.ColorMapType);
-  const uint32_t shift = bits == 8 ? 0 : bits == 16 ? 8 : 24;
-  uint64_t readable = (stream.GetSize() - start) * 8 / bits;
-  if (readable < uint64_t{3} * directory.ColorMapEntries) directory.Cut = true;
-  for (uint8_t ZcRgba32Pixel::*channel : {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue}) {
-    for (uint32_t i = 0; i < directory.ColorMapEntries && readable > 0; ++i, --readable) {
-      const uint32_t value = TiffReadTypedValue(stream, bits);
-      if (i < ZcPalette::kEntries) directory.Palette[i].*channel = static_cast<uint8_t>(value >> shift);
+  const uint16_t type = directory.ColorMapType;
+  if (type != kTiffTypeByte && type != kTiffTypeShort && type != kTiffTypeLong) return false;
+  const TiffDirectoryEntry entry{kTiffTagColorMap, type, directory.ColorMapCount, directory.ColorMapOffset};
+  TiffEntryValues values(stream, directory, entry);
+  if (values.Readable() == 0) return false;
+  if (!values.Whole()) directory.Cut = true;
+  std::vector<uint32_t> map(static_cast<size_t>(values.Readable()));
+  bool eightBit = true;
+  for (uint32_t& value : map) {
+    value = values.Next();
+    if (value > 0xFFFF) return false;
+    eightBit = eightBit && value < 256;
+  }
+  const uint32_t entries = std::min<uint32_t>(directory.ColorMapCount / 3, ZcPalette::kEntries);
+  uint8_t ZcRgba32Pixel::*const channels[] = {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue};
+  for (uint32_t c = 0; c < 3; ++c) {
+    for (uint32_t i = 0; i < entries; ++i) {
+      const size_t k = size_t{c} * (directory.ColorMapCount / 3) + i;
+      if (k >= map.size()) break;
+      directory.Palette[i].*channels[c] = static_cast<uint8_t>(eightBit ? map[k] : map[k] >> 8);
     }
   }
   directory.ColorMapEntries = AddressableColors(directory.BitsPerPixel);
   return true;
 }
 
+// The ColorMap is a palette's (PhotometricInterpretation 3), which cannot
+// be read without it; under any other interpretation the samples are what
+// it says, and indices of at most 8 bits take a grey ramp. A map of the
+// wrong count leaves the directory unreadable whatever the interpretation.
+// A palette deeper than 8 bits has no colour table here: its form is
+// refused once the directory is read.
 bool BuildPalette(ZcStream& stream, TiffDirectory& directory) {
-  if (directory.ColorMapOffset != 0) return ReadColorMap(stream, directory);
+  if (directory.ColorMapGiven && !ColorMapCountFits(directory)) return false;
+  if (directory.Photometric == kPhotometricPalette) {
+    if (!directory.ColorMapGiven) return false;
+    return directory.BitsPerPixel > kMaxPaletteBits || ReadColorMap(stream, directory);
+  }
   if (directory.BitsPerPixel <= kMaxPaletteBits) BuildGrayRamp(directory);
   return true;
 }
@@ -408,8 +441,10 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagPlanarConfiguration: directory.PlanarConfiguration = low; break;
     case kTiffTagPredictor: directory.Predictor = entry.Value; break;
     case kTiffTagColorMap:
+      directory.ColorMapGiven = true;
       directory.ColorMapType = entry.Type;
       directory.ColorMapOffset = entry.Value;
+      directory.ColorMapCount = entry.Count;
       directory.ColorMapEntries = entry.Count / 3;
       break;
     case kTiffTagSubIfds: directory.SubIfdOffset = entry.Value; break;
@@ -455,10 +490,24 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
             (entry.Count == 0 || (!integer && entry.Type != kTiffTypeRational))) {
           unknownValue = true;
         }
+        // The lists that tell the samples' alpha and format, in integers;
+        // the strip tables in the SHORT or LONG offsets and counts they are
+        // defined in, and with a value.
+        if ((entry.Tag == kTiffTagExtraSamples || entry.Tag == kTiffTagSampleFormat) && !integer) unknownValue = true;
+        if ((entry.Tag == kTiffTagStripOffsets || entry.Tag == kTiffTagStripByteCounts) &&
+            ((entry.Type != kTiffTypeShort && entry.Type != kTiffTypeLong) || entry.Count == 0)) {
+          unknownValue = true;
+        }
         return TiffApplyEntry(directory, entry, info);
       },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
+  // A fax page that gives no PhotometricInterpretation is WhiteIsZero, as
+  // fax codes are written and libtiff reads them: the runs its codes call
+  // black show black, never as white.
+  if (!seen[kTiffTagPhotometric] && directory.Compression == kCompressionModifiedHuffman) {
+    directory.Photometric = kPhotometricWhiteIsZero;
+  }
   if (entries != TiffDirectoryResult::kRead) return entries;
   if (unknownValue) return TiffDirectoryResult::kUnreadable;
   // A directory that names no strip has no picture to give, never a blank

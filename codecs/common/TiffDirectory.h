@@ -55,8 +55,12 @@ constexpr uint16_t kTiffTagExtraSamples = 338;
 constexpr uint16_t kTiffTagSampleFormat = 339;
 constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
 
-// PhotometricInterpretation 2: red, green, blue; 5: the samples are inks.
+// PhotometricInterpretation 0 and 1: grey levels, white or black at 0; 2:
+// red, green, blue; 3: indices into the ColorMap; 5: the samples are inks.
+constexpr uint16_t kPhotometricWhiteIsZero = 0;
+constexpr uint16_t kPhotometricBlackIsZero = 1;
 constexpr uint16_t kPhotometricRgb = 2;
+constexpr uint16_t kPhotometricPalette = 3;
 constexpr uint16_t kPhotometricSeparated = 5;
 
 // SampleFormat 2: signed integers; 3: floating point.
@@ -128,6 +132,8 @@ struct TiffDirectory {
   int32_t SampleBits = 0;
   bool SampleBitsDiffer = false;
   uint16_t Compression = 1;
+  // BlackIsZero when the directory gives none, but WhiteIsZero for a page
+  // of modified Huffman codes (fax).
   uint16_t Photometric = 1;
   uint16_t FillOrder = 1;
   // Whether the directory has a StripOffsets entry: without one (or with
@@ -154,8 +160,12 @@ struct TiffDirectory {
   // the same bytes.
   uint16_t PlanarConfiguration = 1;
   uint32_t Predictor = 1;
+  // Whether the directory has a ColorMap entry, and the entry's type,
+  // value field and count (of values: three for each colour).
+  bool ColorMapGiven = false;
   uint16_t ColorMapType = 0;
   uint32_t ColorMapOffset = 0;
+  uint32_t ColorMapCount = 0;
   // Entries per channel of the colour map until the palette stage; from then
   // on the number of colours pixel values can address (PaletteSize).
   uint32_t ColorMapEntries = 0;
@@ -177,8 +187,9 @@ struct TiffDirectory {
   // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
   NefRawSubIfd RawSubIfd;
 
-  // The colour table of palette and grey files; entries nothing fills stay
-  // zero (black).
+  // The colour table of indices of at most 8 bits: the ColorMap's colours
+  // under PhotometricInterpretation 3, a grey ramp under any other; entries
+  // nothing fills stay zero (black).
   ZcRgba32Pixel Palette[ZcPalette::kEntries] = {};
 
   uint32_t PaletteSize() const { return ColorMapEntries; }
@@ -190,7 +201,10 @@ enum class TiffDirectoryResult {
   // No byte-order mark at 0 or 128; a directory, colour map or strip
   // offset outside the stream; no strip at all; a BitsPerSample,
   // ExtraSamples or SampleFormat list that runs past its end; a field of one
-  // value that shapes the picture given with another count or type.
+  // value that shapes the picture given with another count or type; a list
+  // that shapes it or places the strips given with no value or in a type it
+  // is not defined in; a ColorMap of another count than BitsPerSample asks,
+  // or of values that are no 16-bit numbers; a palette without its ColorMap.
   kUnreadable,
   // The alert for BigTIFF, an unknown compression or tiles has been shown.
   kRefused,
@@ -279,8 +293,13 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 // unreadable too, as is one that gives ImageWidth, ImageLength,
 // Compression, PhotometricInterpretation, FillOrder, SamplesPerPixel,
 // RowsPerStrip, PlanarConfiguration or Predictor with a count other than 1
-// or in a type other than BYTE, SHORT and LONG, or BitsPerSample with no
-// value or in a type other than those and RATIONAL.
+// or in a type other than BYTE, SHORT and LONG, BitsPerSample with no value
+// or in a type other than those and RATIONAL, ExtraSamples or SampleFormat
+// in a type other than BYTE, SHORT and LONG, or StripOffsets or
+// StripByteCounts with no value or in a type other than SHORT and LONG. A
+// ColorMap must hold 3 x 2^BitsPerSample values under every interpretation
+// (another count says the map or the depth is wrong), and a palette
+// (PhotometricInterpretation 3) must have one; only a palette's is read.
 // A tag given again keeps its first entry.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
 

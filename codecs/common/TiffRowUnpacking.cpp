@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kWhiteIsZero = 0;
-constexpr uint16_t kBlackIsZero = 1;
-
 // Separated ink to light: each colour is what the paper keeps after its own
 // ink and the black ink, never below 0. The black goes in unchanged, through
 // no curve or table.
@@ -49,18 +46,10 @@ ZcRgba32Pixel Colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   return colour;
 }
 
-// Decoded strips of three samples under Separated are three inks and no
-// black, so each colour is the complement of its ink, as under WhiteIsZero;
-// uncompressed rows of three samples read as RGB there.
-uint32_t ThreeSampleMask(uint16_t photometric, int32_t bits, TiffRowSource rows) {
-  const bool inks = photometric == kPhotometricSeparated && rows == TiffRowSource::kDecodedStrips;
-  return TiffWhiteIsZeroMask(inks ? kWhiteIsZero : photometric, bits);
-}
-
 }  // namespace
 
 uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits) {
-  if (photometric != kWhiteIsZero || bits <= 0) return 0;
+  if (photometric != kPhotometricWhiteIsZero || bits <= 0) return 0;
   return bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1;
 }
 
@@ -68,19 +57,27 @@ bool TiffRowsUnpacked(const TiffDirectory& directory) {
   if (TiffEightBitSamplesWithExtras(directory) > 0) return true;
   if (directory.SampleBitsDiffer) return false;
   const int32_t sample = directory.SampleBits;  // 0: one BitsPerSample value or none
-  const bool inks = directory.Photometric == kPhotometricSeparated;
-  switch (directory.BitsPerPixel) {
-    case 1: case 2: case 4: case 8: return sample == 0 && !inks;
-    case 16: return (sample == 0 || sample == 8) && !inks;
-    case 24: case 32: case 40: return sample == 0 || sample == 8;
-    case 48: case 64: return sample == 0 || sample == 16;
+  const int32_t bits = directory.BitsPerPixel;
+  const bool bytes = sample == 0 || sample == 8;
+  const bool words = sample == 0 || sample == 16;
+  switch (directory.Photometric) {
+    case kPhotometricPalette: return sample == 0 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+    case kPhotometricRgb:
+      return ((bits == 24 || bits == 32 || bits == 40) && bytes) || ((bits == 48 || bits == 64) && words);
+    case kPhotometricSeparated: return ((bits == 32 || bits == 40) && bytes) || (bits == 64 && words);
+    default: break;  // grey
+  }
+  switch (bits) {
+    case 1: case 2: case 4: case 8: return sample == 0;
+    case 16: return sample == 0 || sample == 8;
+    case 24: case 32: case 40: return bytes;
+    case 48: case 64: return words;
     default: return false;
   }
 }
 
-TiffRowUnpacker::TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path,
-                                 TiffRowSource rows)
-    : m_Image(image), m_Directory(directory), m_Rows(rows) {
+TiffRowUnpacker::TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path)
+    : m_Image(image), m_Directory(directory) {
   int32_t height = 0;
   image.GetSize(m_Width, height);
   m_Bits = directory.BitsPerPixel;
@@ -109,8 +106,7 @@ void TiffRowUnpacker::UnpackRow(const uint8_t* row, int32_t y) {
     return;
   }
   switch (m_Bits) {
-    case 1: UnpackBilevel(row, y); break;
-    case 2: case 4: case 8: UnpackIndices(row, y); break;
+    case 1: case 2: case 4: case 8: UnpackIndices(row, y); break;
     case 16:
       if (m_Gray16 != nullptr) {
         UnpackGrey16(row, y);
@@ -140,28 +136,17 @@ void TiffRowUnpacker::UnpackIndices(const uint8_t* row, int32_t y) {
       const uint8_t byte = row[x >> 1];
       indices[x] = (x & 1) == 0 ? static_cast<uint8_t>(byte >> 4) : static_cast<uint8_t>(byte & 0x0F);
     }
-  } else {
+  } else if (m_Bits == 2) {
     for (int32_t x = 0; x < m_Width; ++x) indices[x] = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+  } else {
+    for (int32_t x = 0; x < m_Width; ++x) indices[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
   }
   PutIndexRow(indices, m_Bits, y);
 }
 
-// A palette plays no part: a bilevel row is black and white whatever the
-// colour map says.
-void TiffRowUnpacker::UnpackBilevel(const uint8_t* row, int32_t y) {
-  // Decoded strips take a set bit as white under BlackIsZero only.
-  const uint32_t flip = m_Rows == TiffRowSource::kDecodedStrips ? (m_Directory.Photometric != kBlackIsZero ? 1u : 0u)
-                                                                : TiffWhiteIsZeroMask(m_Directory.Photometric, 1);
-  for (int32_t x = 0; x < m_Width; ++x) {
-    const uint32_t bit = ((row[x >> 3] >> (7 - (x & 7))) & 1) ^ flip;
-    const uint8_t grey = bit != 0 ? 255 : 0;
-    m_Colours[x] = Colour(grey, grey, grey, 255);
-  }
-  StoreColours(y);
-}
-
-bool TiffRowUnpacker::AlphaSample(bool unstated) const {
-  if (m_Directory.ExtraSamplesEntry.Count == 0) return unstated;
+bool TiffRowUnpacker::AlphaAfter(int32_t colours, int32_t samples) const {
+  if (samples <= colours) return false;
+  if (m_Directory.ExtraSamplesEntry.Count == 0) return samples == colours + 1;
   return m_Directory.ExtraSample == kAssociatedAlpha || m_Directory.ExtraSample == kUnassociatedAlpha;
 }
 
@@ -170,7 +155,7 @@ bool TiffRowUnpacker::AlphaSample(bool unstated) const {
 void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
   const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 8);
   const bool associated = m_Directory.ExtraSample == kAssociatedAlpha;
-  const bool opaque = !AlphaSample(true);
+  const bool opaque = !AlphaAfter(1, 2);
   for (int32_t x = 0; x < m_Width; ++x) {
     const uint8_t alpha = opaque ? 255 : row[2 * x + 1];
     const uint8_t stored = associated ? Unassociate(row[2 * x], alpha, m_ColourPastAlpha) : row[2 * x];
@@ -196,7 +181,7 @@ void TiffRowUnpacker::UnpackGrey16(const uint8_t* row, int32_t y) {
 }
 
 void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
-  const uint8_t flip = static_cast<uint8_t>(ThreeSampleMask(m_Directory.Photometric, 8, m_Rows));
+  const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
   if (m_Target == Target::kRgb24) {
     // The image keeps blue, green, red: the file's samples reversed.
     uint8_t* out = m_Native.data();
@@ -215,34 +200,24 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
   StoreColours(y);
 }
 
-// Four or more 8-bit samples: inks under Separated, with a fifth sample as
-// alpha; under any other interpretation the first three are red, green and
-// blue (complemented under WhiteIsZero) and the rest are passed over, but
-// four samples keep the fourth as alpha where ExtraSamples names it so, or
-// in decoded strips where the directory gives no ExtraSamples. Of six
-// samples or more, the one after the colours or inks is alpha only where
-// ExtraSamples names it so, from either source. An alpha ExtraSamples names
-// associated is divided out of the colours or inks first; a sample it calls
-// unspecified is never alpha.
+// Four or more 8-bit samples: four inks under Separated, three colours
+// under any other interpretation (complemented under WhiteIsZero), then the
+// alpha AlphaAfter finds (divided out of the colours or inks first where
+// ExtraSamples names it associated); the other samples are passed over.
 void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y) {
-  const bool namedAlpha = AlphaSample(false);
-  const bool extras = samples >= 6;
-  if (m_Directory.Photometric == kPhotometricSeparated) {
-    const bool alpha = (samples == 5 && AlphaSample(true)) || (extras && namedAlpha);
-    if (alpha) row = Unassociated(row, samples, 4);
-    for (int32_t x = 0; x < m_Width; ++x, row += samples) {
+  const bool inks = m_Directory.Photometric == kPhotometricSeparated;
+  const int32_t colours = inks ? 4 : 3;
+  const bool alpha = AlphaAfter(colours, samples);
+  if (alpha) row = Unassociated(row, samples, colours);
+  const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
+  for (int32_t x = 0; x < m_Width; ++x, row += samples) {
+    const uint8_t opacity = alpha ? row[colours] : 255;
+    if (inks) {
       const uint8_t black = row[3];
-      m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black),
-                            alpha ? row[4] : 255);
-    }
-  } else {
-    const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
-    const bool alpha =
-        (samples == 4 && AlphaSample(m_Rows == TiffRowSource::kDecodedStrips)) || (extras && namedAlpha);
-    if (alpha) row = Unassociated(row, samples, 3);
-    for (int32_t x = 0; x < m_Width; ++x, row += samples) {
+      m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black), opacity);
+    } else {
       m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
-                            static_cast<uint8_t>(row[2] ^ flip), alpha ? row[3] : 255);
+                            static_cast<uint8_t>(row[2] ^ flip), opacity);
     }
   }
   StoreColours(y);
@@ -268,8 +243,7 @@ const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples
 // never the alpha. Four samples under Separated are inks, through the rule
 // of 8-bit inks at full depth: opaque.
 void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
-  const uint16_t flip = static_cast<uint16_t>(
-      samples == 3 ? ThreeSampleMask(m_Directory.Photometric, 16, m_Rows) : TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
+  const uint16_t flip = static_cast<uint16_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
   const int32_t step = 2 * samples;
   if (m_Target == Target::kRgb48 && samples == 3) {
     // The image keeps red, green, blue words: the samples in host order.
@@ -294,7 +268,7 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     StoreWide(y);
     return;
   }
-  const bool alpha = samples == 4 && AlphaSample(true);
+  const bool alpha = AlphaAfter(3, samples);
   const bool associated = alpha && m_Directory.ExtraSample == kAssociatedAlpha;
   for (int32_t x = 0; x < m_Width; ++x, row += step) {
     ZcRgba64Pixel& pixel = m_Wide[x];

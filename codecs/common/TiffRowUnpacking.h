@@ -6,22 +6,28 @@
 // reader shares it.
 //
 // Depths with an unpacking, by bits per pixel:
-//   1         bilevel: a set bit is white (black under WhiteIsZero)
-//   2, 4, 8   indices into the directory's palette (a grey ramp without a
-//             colour map)
+//   1, 2, 4, 8  indices into the directory's palette: the ColorMap's colours
+//             under palette colour, a grey ramp under WhiteIsZero and
+//             BlackIsZero (so a set bit of a bilevel row is white, black
+//             under WhiteIsZero)
 //   16        one sample: 16-bit grey at full depth; several: grey, alpha
 //   24        red, green, blue
 //   32, 40    red, green, blue, or inks (cyan, magenta, yellow, black) under
-//             Separated, where a fifth sample is alpha
+//             Separated, then the samples past them (alpha as below)
 //   48        16-bit red, green, blue
 //   64        16-bit red, green, blue, alpha, or inks under Separated (opaque)
 //   6 or more 8-bit samples, under RGB or Separated: red, green, blue or
 //             the four inks, then the alpha ExtraSamples names; the other
 //             samples are passed over
-// The alpha sample of the forms that have one is alpha unless ExtraSamples
-// calls it unspecified (0). Samples of 16 bits are in the file's byte order.
-// An alpha ExtraSamples names associated (premultiplied) is divided out of
-// the colours; a colour above its alpha is damage. Where a
+// Under RGB only the depths of three samples and more have an unpacking,
+// under Separated those of four inks and more, under palette colour one
+// sample of at most 8 bits. Of the samples after the colours or inks, one
+// alone is alpha unless ExtraSamples calls it something else (with no
+// ExtraSamples it is unassociated alpha, from every source of rows, as
+// MagickCore takes it); of several, only the one ExtraSamples names alpha
+// is. Samples of 16 bits are in the file's byte order. An alpha
+// ExtraSamples names associated (premultiplied) is divided out of the
+// colours; a colour above its alpha is damage. Where a
 // pixel has several samples, each must be of the size its depth is unpacked
 // at (8 bits up to 40 bits a pixel, 16 bits at 48 and 64). Every other form
 // has no unpacking: the reader refuses it before any row is read.
@@ -45,8 +51,7 @@ class ZcTypedImage;
 // other interpretation stores the value itself.
 uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits);
 
-// Whether rows of the directory's pixels have an unpacking (the forms above;
-// under Separated only 24 bits and more, the depths with an ink rule).
+// Whether rows of the directory's pixels have an unpacking (the forms above).
 bool TiffRowsUnpacked(const TiffDirectory& directory);
 
 // Whether rows go into the image's own memory in one copy where the image
@@ -54,21 +59,12 @@ bool TiffRowsUnpacked(const TiffDirectory& directory);
 // the image interface. Both store the same bits.
 enum class TiffWritePath : int32_t { kAllowRows, kPixelsOnly };
 
-// Where the rows come from. The two readings differ in two places: decoded
-// (compressed) strips of 32 bits keep their fourth sample as alpha, and
-// their bilevel rows take a set bit as white only under BlackIsZero (under
-// any other interpretation it is black); uncompressed rows keep that alpha
-// only where ExtraSamples says it is one, and take a set bit as black only
-// under WhiteIsZero.
-enum class TiffRowSource : int32_t { kUncompressed, kDecodedStrips };
-
 class TiffRowUnpacker {
  public:
   // For the directory's width, bits per pixel, PhotometricInterpretation,
   // byte order and palette, into `image` (made for that directory). The
   // directory and the image must outlive the unpacker.
-  TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path = TiffWritePath::kAllowRows,
-                  TiffRowSource rows = TiffRowSource::kUncompressed);
+  TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path = TiffWritePath::kAllowRows);
 
   // Whether the directory's pixels have an unpacking (TiffRowsUnpacked).
   bool Unpacks() const { return m_Unpacks; }
@@ -93,18 +89,18 @@ class TiffRowUnpacker {
   enum class Target : int32_t { kPixels, kRgba32, kRgb24, kGray8, kGray16, kRgb48, kRgba64 };
 
   void UnpackIndices(const uint8_t* row, int32_t y);
-  void UnpackBilevel(const uint8_t* row, int32_t y);
   void UnpackGreyAlpha(const uint8_t* row, int32_t y);
   void UnpackGrey16(const uint8_t* row, int32_t y);
   void UnpackRgb24(const uint8_t* row, int32_t y);
   void UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y);
   void UnpackWide(const uint8_t* row, int32_t samples, int32_t y);
   const uint8_t* Unassociated(const uint8_t* row, int32_t samples, int32_t colours);
-  // Whether the sample after the colours is alpha: where ExtraSamples names
-  // it so (associated or unassociated); where the directory gives no
-  // ExtraSamples, `unstated` (the form's own default); never where it calls
-  // the sample unspecified.
-  bool AlphaSample(bool unstated) const;
+  // Whether the sample after a pixel's `colours` colour samples (or inks)
+  // is alpha, of a pixel of `samples`: where ExtraSamples names it so
+  // (associated or unassociated); where the directory gives no
+  // ExtraSamples, when it is the one sample after them; never where
+  // ExtraSamples calls it unspecified.
+  bool AlphaAfter(int32_t colours, int32_t samples) const;
   uint16_t Sample16(const uint8_t* bytes) const;
 
   // The colour of every palette index of a `bits`-bit row, as written.
@@ -116,7 +112,6 @@ class TiffRowUnpacker {
   ZcTypedImage<ZcGray16Pixel>* m_Gray16 = nullptr;
   Target m_Target = Target::kPixels;
   const TiffDirectory& m_Directory;
-  TiffRowSource m_Rows = TiffRowSource::kUncompressed;
   int32_t m_Width = 0;
   int32_t m_Bits = 0;
   int32_t m_SamplesWithExtras = 0;  // TiffEightBitSamplesWithExtras

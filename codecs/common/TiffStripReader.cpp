@@ -214,7 +214,13 @@ int32_t TiffSampleBytesOfPlanes(const TiffDirectory& directory) {
 
 bool TiffUncompressedPixelsRead(const TiffDirectory& directory) {
   if (directory.PlanarConfiguration == 1) return TiffRowsUnpacked(directory);
-  if (directory.BitsPerPixel <= kMaxBitPlanes) return directory.BitsPerPixel >= 1;
+  // Bit planes make the index of a grey ramp: the samples are no colours,
+  // and a palette's index has one sample.
+  if (directory.BitsPerPixel <= kMaxBitPlanes) {
+    const bool grey = directory.Photometric == kPhotometricWhiteIsZero ||
+                      directory.Photometric == kPhotometricBlackIsZero;
+    return directory.BitsPerPixel >= 1 && grey;
+  }
   return TiffSampleBytesOfPlanes(directory) > 0 && TiffRowsUnpacked(directory);
 }
 

@@ -5,9 +5,10 @@
 // Three layouts, by PlanarConfiguration and depth:
 //  - chunky (PlanarConfiguration 1): each row holds its pixels' samples one
 //    pixel after another;
-//  - bit planes (any other PlanarConfiguration, at most 8 bits per pixel):
-//    each image row is one plane row of one bit per pixel for every bit of
-//    the pixel's palette index, plane 0 (the least significant bit) first;
+//  - bit planes (any other PlanarConfiguration, at most 8 bits per pixel,
+//    grey): each image row is one plane row of one bit per pixel for every
+//    bit of the pixel's index into the grey ramp, plane 0 (the least
+//    significant bit) first;
 //  - sample planes (any other PlanarConfiguration, several samples of 8 or
 //    16 bits each): one plane of strips per sample, all of the first
 //    sample's strips first, as TIFF stores separate planes.
@@ -52,7 +53,7 @@ void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t sample
                             int32_t width, uint8_t* row);
 
 // Whether the directory's uncompressed strips fill its image: chunky rows and
-// sample planes that the row unpacking reads, or 1 to 8 bit planes.
+// sample planes that the row unpacking reads, or 1 to 8 bit planes of grey.
 bool TiffUncompressedPixelsRead(const TiffDirectory& directory);
 
 // Fills `image`, made for `directory` by the directory stage, from the

@@ -28,9 +28,6 @@ constexpr uint16_t kTagExtraSamples = 338;
 
 constexpr uint32_t kCompressionNone = 1;
 constexpr uint32_t kCompressionLzw = 5;
-constexpr uint32_t kPhotometricBlackIsZero = 1;
-constexpr uint32_t kPhotometricRgb = 2;
-constexpr uint32_t kPhotometricSeparated = 5;
 constexpr uint32_t kResolutionUnitInch = 2;
 constexpr uint32_t kExtraSampleUnspecified = 0;
 constexpr uint32_t kExtraSampleUnassociatedAlpha = 2;

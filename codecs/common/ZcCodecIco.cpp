@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codecs/common/BmpPixelDecoding.h"
+#include "codecs/common/ColourTableIndices.h"
 #include "codecs/common/IcoDirectory.h"
 #include "codecs/common/IcoWriter.h"
 #include "codecs/common/PngReader.h"
@@ -94,8 +95,9 @@ int64_t RowCount(const IcoImageHeader& header) {
   return height == header.width ? height : height / 2;
 }
 
-// The grey ramp, then the file's entries; more than 256 are passed over so
-// that the bitmap is found after them.
+// The file's entries over a grey ramp that no pixel names (an index past
+// the file's entries is left out); more than 256 are passed over so that
+// the bitmap is found after them.
 void ReadColourTable(ZcStream& stream, int64_t colourCount, ZcPalette& colours) {
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
     const uint8_t v = static_cast<uint8_t>(i);
@@ -259,12 +261,13 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
   ZcPictureVector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
   missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
-  ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, masks, buffer.data(),
-                              static_cast<size_t>(storedBytes), colours, *image);
+  const bool pixelsGiven =
+      ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, masks, buffer.data(),
+                                  static_cast<size_t>(storedBytes), colours, colourCount, *image);
   std::fill(buffer.begin(), buffer.end(), 0);
   missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
   ApplyMask(buffer.data(), maskStride, w, h, *image);
-  complete = missing == 0;
+  complete = missing == 0 && pixelsGiven;
   return image;
 }
 
@@ -368,7 +371,8 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
   ZcString message;
   if (!image || !image->CheckValid(message)) return false;
-  // Indices past the file's colours show opaque black.
+  // No pixel names an entry past the file's colours: such an index is left
+  // out.
   ZcPalette& palette = *image->GetPalette();
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
     ZcRgba32Pixel entry;
@@ -383,24 +387,26 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
 
   ZcPictureVector<uint8_t> row(rowBytes);
   auto& pixels = static_cast<ZcIndexedImage<ZcIndexed8Pixel>&>(*image);
+  ColourTableIndices table(colourCount);
   bool complete = true;
   for (int32_t y = height - 1; y >= 0; --y) {
     if (complete && ReadBlockZeroFilled(stream, row.data(), rowBytes) != 0) complete = false;
     for (int32_t x = 0; x < width; ++x) {
       ZcIndexed8Pixel pixel;
       pixel.index = static_cast<uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
-      pixels.PutPixel(pixel, x, y);
+      if (table.Holds(pixel.index)) pixels.PutPixel(pixel, x, y);
     }
     if (!complete) std::fill(row.begin(), row.end(), 0);
   }
+  complete = complete && !table.PixelsLeftOut();
   if (complete) SetStillFrameResults(info, width, height);
   result = image;
   return complete;
 }
 
-void ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
+bool ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
                                  const BmpMasks& masks, const uint8_t* xorBuffer, size_t bufferSize,
-                                 const ZcPalette& colours, ZcImage& target) {
+                                 const ZcPalette& colours, int64_t colourCount, ZcImage& target) {
   BmpPixelLayout layout;
   layout.width = width;
   layout.height = height;
@@ -415,7 +421,9 @@ void ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCoun
                                   : masks.red == 0xFF0000 && masks.green == 0xFF00 && masks.blue == 0xFF;
   layout.hasMasks = (bitCount == 16 || bitCount == 32) && !none && !own;
   layout.masks = masks;
-  DecodeBmpPixels(xorBuffer, bufferSize, layout, colours, target);
+  layout.colourCount = colourCount;
+  const BmpDecodeOutcome outcome = DecodeBmpPixels(xorBuffer, bufferSize, layout, colours, target);
+  return outcome.codesEnded && !outcome.indicesLeftOut;
 }
 
 bool ZcCodecIco::RegisterCreator(bool starting) {

@@ -36,7 +36,9 @@ class ZcCodecIco : public ZcCodec {
   // the file has no readable entry, the chosen entry is of a form the reader
   // does not decode (the alert names it: "Icon with 2 bits a pixel is not
   // supported") or no image can be made; false with the partial image when
-  // the entry is cut or a PNG entry is damaged. A file beginning "BA" goes to
+  // the entry is cut, its run-length codes end before its pixels, a pixel's
+  // index lies past its colour table (the pixel left out) or a PNG entry is
+  // damaged. A file beginning "BA" goes to
   // ReadBitmapArray with the stream after those two bytes.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
@@ -46,21 +48,25 @@ class ZcCodecIco : public ZcCodec {
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
   // The OS/2 bitmap-array form, the stream after "BA": an 8-bit indexed image
-  // of 4-bit indices whose palette holds the file's colours (the first 256;
-  // opaque black past them). True with the image in `result`; false with the
-  // partial image when the file is cut in its pixels; false with `result`
-  // untouched when the size is empty or refused.
+  // of 4-bit indices whose palette holds the file's colours (the first 256).
+  // True with the image in `result`; false with the partial image when the
+  // file is cut in its pixels or a pixel's index lies past the colours (it
+  // is left out, index 0); false with `result` untouched when the size is
+  // empty or refused.
   virtual bool ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                                ZcProgressMgr* progress);
 
   // The XOR bitmap of an icon image in `xorBuffer` (stored rows bottom-up,
   // or run-length codes at 4 and 8 bits with a non-zero compression)
   // decoded into `target`, an Rgba32 image of width x height. Indexed
-  // pixels take `colours`' entries; at 16 and 32 bits, `masks` other than
-  // none or the depth's own place the colours. No store leaves the target.
-  static void DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
+  // pixels take `colours`' entries, of which the file gives `colourCount`:
+  // a pixel whose index lies past them is left out. At 16 and 32 bits,
+  // `masks` other than none or the depth's own place the colours. No store
+  // leaves the target. True when the bitmap gave every pixel: run-length
+  // codes came to their end and no pixel was left out.
+  static bool DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
                               const BmpMasks& masks, const uint8_t* xorBuffer, size_t bufferSize,
-                              const ZcPalette& colours, ZcImage& target);
+                              const ZcPalette& colours, int64_t colourCount, ZcImage& target);
 
   static bool RegisterCreator(bool starting);
   static bool Register(bool starting);

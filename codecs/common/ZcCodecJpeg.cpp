@@ -26,10 +26,21 @@ bool StartsImage(const uint8_t* p) { return p[0] == 0xFF && p[1] == 0xD8 && p[2]
 
 bool IsJfif(const uint8_t* p) { return std::memcmp(p, "JFIF", 4) == 0; }
 
+// Whether a marker can open a JPEG's header after its start marker: the
+// application segments and a comment, the tables (quantisation, Huffman,
+// arithmetic conditioning), a restart interval, a frame header of any
+// process, the hierarchical markers, the reserved ones from F0 and a fill
+// byte. A scan, a restart, a number of lines and the start or end of an
+// image cannot.
+bool OpensJpegHeader(uint8_t marker) {
+  if (marker >= 0xD0 && marker <= 0xDA) return false;  // restarts, SOI, EOI, SOS
+  return marker >= 0xC0 && marker != 0xDC;             // DNL
+}
+
 bool HoldsJpegAt(const uint8_t* p) {
   if (StartsImage(p) && IsJfif(p + 6)) return true;
   if (IsJfif(p + 4)) return true;
-  return StartsImage(p) && (p[3] & 0xE0) == 0xE0;
+  return StartsImage(p) && OpensJpegHeader(p[3]);
 }
 
 constexpr int32_t kFrameScanSegments = 40;

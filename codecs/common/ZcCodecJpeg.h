@@ -63,7 +63,10 @@ class ZcCodecJpeg : public ZcCodec {
 // bytes from there, the data is JPEG when (tested in this order)
 //   1. p[0..2] are FF D8 FF and p[6..9] are "JFIF",
 //   2. p[4..7] are "JFIF", whatever comes before, or
-//   3. p[0..2] are FF D8 FF and p[3] is E0 to FF.
+//   3. p[0..2] are FF D8 FF and p[3] is a marker that can open a JPEG
+//      header: C0 to CF, DB, DD to FF (tables, a restart interval, a frame
+//      header, application segments, a comment, a fill byte), not a scan,
+//      restart, DNL or the start or end of an image.
 // Looks only through the stream's peek buffer, so the position stays.
 bool JpegFindSignature(ZcStream& stream, int32_t& offset);
 

@@ -44,6 +44,12 @@ void SetStillFrameResults(const ZcPtr<ZcStreamingInfo>& info, int32_t width, int
   info->isSequence = false;
 }
 
+int64_t PictureBytes(int64_t width, int64_t height, int32_t bitsPerPixel) {
+  const int64_t rowBits = ZcSizeProduct(width, bitsPerPixel < 1 ? 1 : bitsPerPixel);
+  const int64_t rowBytes = rowBits < 0 ? -1 : (rowBits + 7) / 8;
+  return ZcSizeProduct(rowBytes, height);
+}
+
 bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel) {
   if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
     ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage),
@@ -52,9 +58,7 @@ bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel) {
                 kMessageAlert, 0);
     return false;
   }
-  const int64_t rowBits = ZcSizeProduct(width, bitsPerPixel < 1 ? 1 : bitsPerPixel);
-  const int64_t rowBytes = rowBits < 0 ? -1 : (rowBits + 7) / 8;
-  return ZcCheckPictureAllocation(width, height, ZcSizeProduct(rowBytes, height));
+  return ZcCheckPictureAllocation(width, height, PictureBytes(width, height, bitsPerPixel));
 }
 
 bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio) {
@@ -65,6 +69,11 @@ bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRa
   const int64_t perStoredByte = std::max<int64_t>(largestRatio, 1) * kPartHeld;
   const int64_t needed = dataBytes < 0 ? -1 : (dataBytes + perStoredByte - 1) / perStoredByte;
   return ZcCheckAllocation(needed, std::max<int64_t>(bytesLeft, 0), ZcAllocationKind::kImage);
+}
+
+bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t largestRatio, int64_t heldBytes) {
+  return ImageDataWithinFile(dataBytes, storedBytes, largestRatio) &&
+         ZcCheckHeldTogether(heldBytes, ZcAllocationKind::kImage);
 }
 
 void SeekWithinStream(ZcStream& stream, int64_t position) {

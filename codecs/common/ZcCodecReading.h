@@ -68,6 +68,23 @@ constexpr int64_t kUtahRunLargestRatio = 65536 / 6;
 // refused too.
 bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio);
 
+// The bytes of a width x height picture at `bitsPerPixel`, rows rounded up to
+// whole bytes, counted in 64 bits: -1 (which every check refuses) when a
+// side is negative or the product does not fit.
+int64_t PictureBytes(int64_t width, int64_t height, int32_t bitsPerPixel);
+
+// The rule of every reader that makes several pictures from one file (a
+// document's layers, an animation's frames beside its screen): counted
+// together before the first is made. `dataBytes`, the pixel data of all of
+// them unpacked, must be within what the file's `storedBytes` can fill
+// (ImageDataWithinFile: its always-allowed megabyte counts once for the
+// file, not once for each picture, so a file of many records and no data
+// is refused however small each record's picture); `heldBytes`, everything
+// held at once (the pictures, the copies made of them, the reader's
+// buffers), within the cap together (ZcCheckHeldTogether). Otherwise shows
+// the alert of the first check that fails and answers false.
+bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t largestRatio, int64_t heldBytes);
+
 // Moves the stream to `position`, limited to 0 .. its size, so that a length
 // from the file can neither grow a stream nor reach outside it.
 void SeekWithinStream(ZcStream& stream, int64_t position);

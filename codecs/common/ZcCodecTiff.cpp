@@ -69,13 +69,24 @@ std::string PhotometricRefusal(uint16_t photometric) {
 
 bool PhotometricRead(uint16_t photometric) { return photometric <= 3 || photometric == kPhotometricSeparated; }
 
+// How a refused depth is named: after the colour space where it is not
+// grey ("RGB TIFF of 8 bits a pixel").
+std::string DepthRefusal(const TiffDirectory& directory) {
+  const char* space = directory.Photometric == kPhotometricRgb       ? "RGB "
+                      : directory.Photometric == kPhotometricPalette   ? "palette "
+                      : directory.Photometric == kPhotometricSeparated ? "CMYK "
+                                                                       : "";
+  const int32_t bits = directory.BitsPerPixel;
+  return std::string(space) + "TIFF of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
+         " a pixel is not supported";
+}
+
 // The reader takes only the pixels its stages fill, judged by the size and
 // the format of each sample as well as by their sum, and by the colour
 // space; any other form is refused with its reason, never left as the image
 // was made or read as another form.
 bool PixelFormTaken(const TiffDirectory& directory) {
   const bool oneSample = directory.BitsPerSampleEntry.Count == 1 && directory.SamplesPerPixel <= 1;
-  const bool inks = directory.Photometric == kPhotometricSeparated;
   const bool filled = directory.Compression == 1 ? TiffUncompressedPixelsRead(directory)
                                                  : TiffCompressedPixelsRead(directory);
   std::string reason;
@@ -92,11 +103,13 @@ bool PixelFormTaken(const TiffDirectory& directory) {
   } else if (directory.PlanarConfiguration != 1 && directory.PlanarConfiguration != 2) {
     // Neither chunky rows nor planes: the samples' layout is not known.
     reason = "TIFF with planar configuration " + std::to_string(directory.PlanarConfiguration) + " is not supported";
+  } else if (directory.FillOrder != 1 && directory.FillOrder != kTiffFillOrderReversed) {
+    // Neither bit order: the bits' order within a byte is not known.
+    reason = "TIFF with fill order " + std::to_string(directory.FillOrder) + " is not supported";
   } else if (directory.SampleBitsDiffer) {
     reason = "TIFF with samples of different sizes is not supported";
-  } else if ((inks && !TiffRowsUnpacked(directory)) || !filled) {
-    reason = std::string(inks ? "CMYK " : "") + "TIFF of " + std::to_string(directory.BitsPerPixel) +
-             " bits a pixel is not supported";
+  } else if (!filled) {
+    reason = DepthRefusal(directory);
   } else if (!TiffPredictorUndone(directory)) {
     const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
     reason = TiffPredictorOf(directory) == 2

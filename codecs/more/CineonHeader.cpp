@@ -112,16 +112,19 @@ void ReadCineonImageInformation(ZcStream& stream, CineonHeader& header) {
     channel.designator1 = stream.ReadUChar();
     channel.bitSize = stream.ReadUChar();
     channel.alignment = stream.ReadUChar();
-    // All bits set marks an undefined value: negative, it never raises the size.
     channel.channelWidth = static_cast<int32_t>(stream.ReadUInt32());
     channel.channelHeight = static_cast<int32_t>(stream.ReadUInt32());
-    if (channel.channelWidth > header.width) header.width = channel.channelWidth;
-    if (channel.channelHeight > header.height) header.height = channel.channelHeight;
     channel.minData = stream.ReadOrderedFloat();
     channel.minQuantity = stream.ReadOrderedFloat();
     channel.maxData = stream.ReadOrderedFloat();
     channel.maxQuantity = stream.ReadOrderedFloat();
   }
+  // The picture is the first channel's size: the records past the channel
+  // count describe nothing, and counted channels of other sizes are refused
+  // (CineonChannelsUndecodedReason). All bits set marks an undefined value,
+  // negative here, which no picture takes.
+  header.width = header.elements[0].channelWidth;
+  header.height = header.elements[0].channelHeight;
 }
 
 void ReadCineonImageRest(ZcStream& stream, CineonHeader& header) {
@@ -270,6 +273,12 @@ ZcString CineonChannelsUndecodedReason(const CineonHeader& header) {
   for (uint8_t c = 0; c < header.channelCount; ++c) {
     const uint8_t bits = header.elements[c].bitSize;
     if (bits != kDecodedBits) return NotSupported("Cineon with " + std::to_string(bits) + " bits a sample");
+  }
+  for (uint8_t c = 1; c < header.channelCount; ++c) {
+    const CineonElement& channel = header.elements[c];
+    if (channel.channelWidth != header.width || channel.channelHeight != header.height) {
+      return NotSupported("Cineon with channels of different sizes");
+    }
   }
   if (header.packing != kCineonLeftJustifiedWords) {
     return NotSupported("Cineon with packing " + std::to_string(header.packing));

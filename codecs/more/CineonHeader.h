@@ -165,9 +165,10 @@ CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, cons
 // data where the file's data offset says and its lines unpadded; a Cineon
 // file of one or three channels packed three to a left-justified 32-bit
 // word (packing 5), pixel-interleaved, unsigned and positive, its lines
-// unpadded. Both only left to right, top to bottom (orientation 0), their
-// data after the generic header (1664 bytes of DPX, 1024 of Cineon): every
-// other form would be read as another picture.
+// unpadded, every channel of the first one's size (which is the picture's).
+// Both only left to right, top to bottom (orientation 0), their data after
+// the generic header (1664 bytes of DPX, 1024 of Cineon): every other form
+// would be read as another picture.
 ZcString CineonUndecodedReason(const CineonHeader& header);
 
 // Whether a pixel is red, green, blue and alpha of one DPX element

@@ -28,6 +28,19 @@ uint16_t LowSixteenBits(double value) {
   return static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(rounded)) & 0xFFFF);
 }
 
+// Whether a reference quantity gives the curve between the black and white
+// points a positive power (quantity x 0.75 + 1), so that it rises.
+bool QuantityRises(float quantity) { return std::isfinite(quantity) && quantity * 0.75 + 1.0 > 0.0; }
+
+// Whether t^p(t), p running from a = low x 0.75 + 1 to a + b (b = (high -
+// low) x 0.75), rises over 0 < t < 1: a power that grows with t can pull
+// the curve down where its rise b is more than e^2 times its start a.
+bool CurveRises(float low, float high) {
+  const double start = low * 0.75 + 1.0;
+  const double rise = (static_cast<double>(high) - low) * 0.75;
+  return rise <= 0.0 || start * std::exp(2.0) >= rise;
+}
+
 // Both tables, or the float table alone for the writer.
 void FillTables(CineonHeader& header, double blackMargin, double whiteMargin, bool withLinear) {
   const CineonElement& reference = header.elements[0];
@@ -69,16 +82,21 @@ double CineonCodeToLinear(int32_t code, int32_t refCode, float densityScale) {
   return std::pow(10.0, exponent);
 }
 
-void MendCineonReference(CineonHeader& header) {
+void MendCineonReference(CineonHeader& header, double blackMargin, double whiteMargin) {
   CineonElement& reference = header.elements[0];
-  const bool codesUsable = reference.minData >= 0.0f && reference.maxData <= kMaxCode &&
-                           reference.maxData > reference.minData;
-  if (!codesUsable) {
+  // Not a number fails every comparison, and so is mended.
+  const bool codesInOrder = reference.minData >= 0.0f && reference.maxData <= kMaxCode &&
+                            reference.maxData - whiteMargin > reference.minData + blackMargin;
+  if (!codesInOrder) {
     reference.minData = 0.0f;
     reference.maxData = kMaxCode;
   }
-  if (!std::isfinite(reference.minQuantity)) reference.minQuantity = kDefaultLowQuantity;
-  if (!std::isfinite(reference.maxQuantity)) reference.maxQuantity = kDefaultHighQuantity;
+  if (!QuantityRises(reference.minQuantity)) reference.minQuantity = kDefaultLowQuantity;
+  if (!QuantityRises(reference.maxQuantity)) reference.maxQuantity = kDefaultHighQuantity;
+  if (!CurveRises(reference.minQuantity, reference.maxQuantity)) {
+    reference.minQuantity = kDefaultLowQuantity;
+    reference.maxQuantity = kDefaultHighQuantity;
+  }
 }
 
 void BuildCineonTables(CineonHeader& header, double blackMargin, double whiteMargin) {

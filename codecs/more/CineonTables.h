@@ -18,14 +18,22 @@ constexpr double kCineonWhiteMargin = 350.0;
 // intensity of `code`, 1.0 at `refCode`.
 double CineonCodeToLinear(int32_t code, int32_t refCode, float densityScale);
 
-// Replaces element 0's reference values that cannot describe 10-bit data
-// before the tables are built: a code pair outside 0..1023, or whose high
-// code is not above the low (writers store zeros, and all ones marks an
-// undefined value), becomes 0 and 1023; a low or high quantity that is not
-// finite becomes 0.0 or 2.046.
-void MendCineonReference(CineonHeader& header);
+// Replaces element 0's reference values that the tables cannot hold in
+// order before they are built (BuildCineonTables with the same margins): a
+// code pair outside 0..1023, or whose high code less `whiteMargin` is not
+// above its low code plus `blackMargin` (writers store zeros, all ones marks
+// an undefined value, and a pair less than the margins apart would put the
+// white point below the black one and turn the picture round), becomes 0
+// and 1023; a low or high quantity that is not finite, or that would give
+// the curve between the points a power of 0 or less (at or below -4/3:
+// falling instead of rising), becomes 0.0 or 2.046, and a pair whose power
+// grows so fast that the curve dips somewhere becomes 0.0 and 2.046 both.
+// The picture then takes the codes in their order, darkest to lightest, as
+// MagickCore shows them.
+void MendCineonReference(CineonHeader& header, double blackMargin, double whiteMargin);
 
-// Fills `floatTable` and `linearTable` from element 0's codes and
+// Fills `floatTable` and `linearTable` from element 0's codes (mended
+// first, MendCineonReference, for a table in order) and
 // quantities and the header's refBlackCode, refWhiteCode and densityScale.
 // The black point is minData + blackMargin, the white point maxData -
 // whiteMargin: codes up to the black point give 0, codes from the white

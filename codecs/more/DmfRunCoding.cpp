@@ -236,8 +236,8 @@ DmfReadFailure ReadDmfFile(ZcStream& stream, ZcPtr<ZcDepthMap>& result) {
   if (stream.ReadRaw(skipped, extension) != extension) return DmfReadFailure::kUnreadable;
 
   const int64_t total = width * height;
-  if (ZcJudgeAllocation(ZcSizeProduct(total, kDmfBytesPerPixel), kZcUnknownInput) != ZcAllocationVerdict::kAllowed) {
-    return DmfReadFailure::kNoMemory;
+  if (!ZcCheckPictureAllocation(width, height, ZcSizeProduct(total, kDmfBytesPerPixel))) {
+    return DmfReadFailure::kTooLarge;
   }
   // Each record takes at least three bytes and places at most 65,535
   // pixels: data that cannot cover the map end before it is whole, so such

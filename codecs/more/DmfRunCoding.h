@@ -73,7 +73,8 @@ enum class DmfReadFailure : uint8_t {
   kUnreadable,      // the data end where a field or a needed value should be, or a kind above 5
   kWrongSignature,  // the first eight bytes are no depth map signature
   kWrongSize,       // width or height outside 1 to 1,000,000
-  kNoMemory,        // the map is beyond the program's allocation cap, or its memory was refused
+  kTooLarge,        // the map is beyond the program's allocation cap: the size guard's alert is shown
+  kNoMemory,        // the map's memory was refused
 };
 
 // Reads a depth map file from the stream's position into a new map (pixels

@@ -1,5 +1,7 @@
 // The "BODY" chunk of an ILBM form: one row of every bitplane per image
 // row, plain or ByteRun1-packed, each image row handed to one converter.
+// Rows the body does not give (its data end, or its ByteRun1 codes run
+// out) keep the fill and make the picture partial.
 
 #include <algorithm>
 #include <cstring>
@@ -20,12 +22,15 @@ int32_t IffPlaneRowBytes(int32_t width) { return (width + 15) / 16 * 2; }
 
 ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   m_Read.hameActive = false;
+  m_Read.rowsGiven = false;
   const int64_t padded = int64_t{size} + size % 2;
-  // The body is taken into memory in one go (never more than the stream
-  // still holds) and its rows decoded from there.
+  // The body's data (its pad byte aside) is taken into memory in one go,
+  // never more than the stream still holds, and its rows decoded from
+  // there.
   const int64_t held = std::min<int64_t>(padded, StreamBytesLeft(stream));
+  const int64_t data = std::min<int64_t>(size, held);
   if (m_Pixels == nullptr || m_Height == 0 ||
-      (held > 0 && ZcJudgeAllocation(held, StreamBytesLeft(stream)) != ZcAllocationVerdict::kAllowed)) {
+      (data > 0 && !ZcCheckAllocation(data, StreamBytesLeft(stream), ZcAllocationKind::kMemory))) {
     return IffStep::kGoOn;
   }
   const bool video = m_Read.compositeVideo;
@@ -34,13 +39,16 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
     EndVideoBody();
     return IffStep::kGoOn;
   }
-  m_Body.assign(static_cast<size_t>(held), 0);
-  ReadData(m_Body.data(), held, static_cast<int32_t>(held), 1, stream);
+  m_Body.assign(static_cast<size_t>(data), 0);
+  ReadData(m_Body.data(), data, static_cast<int32_t>(data), 1, stream);
   m_BodyAt = 0;
   m_Read.currentRow = 0;
+  m_Read.bodyShort = false;
+  PrepareBodyColours();
   int64_t consumed = 0;
   // The rows also stop where the data ends (a cut file): rows not reached
   // keep the fill, and a row the data ends in reads the rest as zeros.
+  // Either makes the picture partial.
   while (consumed < padded && consumed < held && m_Read.currentRow < m_Height) {
     for (int32_t k = 0; k < m_PlaneCount; ++k) {
       consumed += m_Read.compression == 0 ? ReadPlainPlaneRow(stream, m_Width, k)
@@ -59,6 +67,8 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
       ConvertPaletteRow(info != nullptr && *info ? (*info)->detectedCode : dropped);
     }
   }
+  m_Read.rowsGiven =
+      m_Read.currentRow >= m_Height && !m_Read.bodyShort && !m_Read.colourTable.PixelsLeftOut();
   IffBytes().swap(m_Body);
   m_BodyAt = 0;
   if (video) EndVideoBody();
@@ -71,6 +81,7 @@ int32_t ZcCodecIff::ReadPlainPlaneRow(ZcStream& /*stream*/, int32_t width, int32
   const auto there = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_Body.size()) - m_BodyAt, 0, rowBytes));
   std::memcpy(row, m_Body.data() + m_BodyAt, static_cast<size_t>(there));
   std::memset(row + there, 0, static_cast<size_t>(rowBytes - there));
+  if (there < rowBytes) m_Read.bodyShort = true;
   m_BodyAt += rowBytes;
   return rowBytes;
 }
@@ -86,6 +97,7 @@ int32_t ZcCodecIff::ReadPackedPlaneRow(ZcStream& /*stream*/, int32_t width, int3
     if (m_BodyAt >= end) {
       // No control byte left: the rest of the row reads as zero.
       std::memset(row + written, 0, static_cast<size_t>(rowBytes - written));
+      m_Read.bodyShort = true;
       break;
     }
     const auto control = static_cast<int8_t>(body[m_BodyAt++]);
@@ -98,11 +110,13 @@ int32_t ZcCodecIff::ReadPackedPlaneRow(ZcStream& /*stream*/, int32_t width, int3
       const auto there = static_cast<int32_t>(std::clamp<int64_t>(end - m_BodyAt, 0, kept));
       std::memcpy(row + written, body + m_BodyAt, static_cast<size_t>(there));
       std::memset(row + written + there, 0, static_cast<size_t>(kept - there));
+      if (there < kept) m_Read.bodyShort = true;
       m_BodyAt += count;
       consumed += count;
       written += count;
     } else if (control != -128) {
       const int32_t count = 1 - control;
+      if (m_BodyAt >= end) m_Read.bodyShort = true;
       const uint8_t value = m_BodyAt < end ? body[m_BodyAt] : 0;
       std::memset(row + written, value, static_cast<size_t>(std::min(count, rowBytes - written)));
       m_BodyAt += 1;

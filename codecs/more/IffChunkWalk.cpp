@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "app/ZcProgressMgr.h"
 #include "codecs/common/ZcCodecReading.h"
@@ -28,11 +29,14 @@ constexpr int32_t kIffReadingDisplay = 5;
 // Whether the rest of the file could fill a picture of that size: one bit
 // a pixel, the least any body stores, at the best run-length ratio. Small
 // pictures pass whatever follows, so a header without a body still gives
-// its picture; a tiny file claiming a huge one does not allocate it.
+// its picture; a tiny file claiming a huge one does not allocate it, and
+// the alert says how many bytes it would need ("Image allocation failure").
 bool IffPictureWithinFile(int64_t width, int64_t height, int64_t bytesLeft) {
   constexpr int64_t kAlwaysAllowedBytes = int64_t{1} << 20;
   const int64_t pixels = width * height;
-  return 4 * pixels <= kAlwaysAllowedBytes || (pixels + 7) / 8 <= bytesLeft * kRunLengthLargestRatio;
+  if (4 * pixels <= kAlwaysAllowedBytes) return true;
+  const int64_t stored = ((pixels + 7) / 8 + kRunLengthLargestRatio - 1) / kRunLengthLargestRatio;
+  return ZcCheckAllocation(stored, bytesLeft, ZcAllocationKind::kImage);
 }
 
 void IffAlert(const char* message, const ZcString& second = ZcString()) {
@@ -147,11 +151,12 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
   // The size field is read and dropped: the header is always 20 bytes.
   ReadData(m_Scratch.data(), kScratchBytes, 4 + kIffHeaderBodyBytes, 1, stream);
   const uint8_t* header = m_Scratch.data() + 4;
-  // A second header starts the picture again.
+  // A second header starts the picture again: no body has given its rows.
   FreePlanes();
   EndProgress();
   m_Read.image = nullptr;
   m_Pixels = nullptr;
+  m_Read.rowsGiven = false;
 
   m_Width = ReadBigEndian16(header);
   m_Height = ReadBigEndian16(header + 2);
@@ -163,16 +168,20 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
   m_Read.xAspect = pair.x;
   m_Read.yAspect = pair.y;
 
-  if (m_PlaneCount > kMaxPlanes || AllocatePlanes((int64_t{m_Width} + 15) / 16 * 4)) {
+  // A plane count past the reader's is a form it does not decode; a plane
+  // buffer it cannot have is a want of memory.
+  if (m_PlaneCount > kMaxPlanes) {
+    IffAlert(("IFF picture of " + std::to_string(m_PlaneCount) + " planes is not supported").c_str());
+    return IffStep::kFail;
+  }
+  if (AllocatePlanes((int64_t{m_Width} + 15) / 16 * 4)) {
     IffAlert("Not enough memory for planes.");
     return IffStep::kFail;
   }
-  // An empty picture, or one beyond the program's cap, gets no image: no
-  // row is ever decoded into an image without pixels.
-  const int64_t pixelBytes = ZcSizeProduct(m_Width, m_Height, 4);
-  if (m_Width == 0 || m_Height == 0 || ZcJudgeAllocation(pixelBytes, kZcUnknownInput) != ZcAllocationVerdict::kAllowed ||
-      !IffPictureWithinFile(m_Width, m_Height, StreamBytesLeft(stream))) {
-    IffAlert("Not enough memory for IFF image.");
+  // An empty picture, one beyond the program's cap, or one the rest of the
+  // file could not fill gets no image, and the alert says which: no row is
+  // ever decoded into an image without pixels.
+  if (!ImageSizeAllowed(m_Width, m_Height, 32) || !IffPictureWithinFile(m_Width, m_Height, StreamBytesLeft(stream))) {
     return IffStep::kFail;
   }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(m_Width, m_Height));
@@ -221,20 +230,10 @@ ZcCodecIff::IffStep ZcCodecIff::ReadColorMap(ZcStream& stream, int32_t size) {
 }
 
 ZcCodecIff::IffStep ZcCodecIff::ReadDisplayMode(ZcStream& stream, int32_t /*size*/) {
+  // Extra half-brite: its colours are derived when a body begins
+  // (PrepareBodyColours), whichever chunk comes first.
   ReadData(m_Scratch.data(), kScratchBytes, 4, 1, stream);
   if ((ReadBigEndian32(m_Scratch.data()) & 0x80) != 0) m_Read.halfBrite = true;
-  if (!m_Read.halfBrite || m_Read.colorCount == 0) return IffStep::kGoOn;
-  // The upper half of the map becomes the lower half at half brightness;
-  // a deep picture's larger count stays within the palette.
-  const int32_t half = m_Read.colorCount / 2;
-  const int32_t end = std::min<int32_t>(m_Read.colorCount, ZcPalette::kEntries);
-  for (int32_t i = half; i < end; ++i) {
-    const ZcRgba32Pixel source = m_Palette.entries[i - half];
-    ZcRgba32Pixel& entry = m_Palette.entries[i];
-    entry.red = source.red >> 1;
-    entry.green = source.green >> 1;
-    entry.blue = source.blue >> 1;
-  }
   return IffStep::kGoOn;
 }
 

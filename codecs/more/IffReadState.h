@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "codecs/common/ColourTableIndices.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcString.h"
 #include "image/core/ZcImage.h"
@@ -38,4 +39,13 @@ struct IffReadState {
   // container reaches past the end of the stream.
   bool streamEnded = false;
   bool dataShort = false;
+  // The entries of the colour map a palette row of the body being decoded
+  // may name (the half-bright ones included); a pixel whose index it does
+  // not hold is left out.
+  ColourTableIndices colourTable{0};
+  // The body being decoded ran out of data before a row was whole.
+  bool bodyShort = false;
+  // The last body gave every row of the picture, each pixel from its data:
+  // the picture is whole only then.
+  bool rowsGiven = false;
 };

@@ -1,5 +1,6 @@
 // The row converters of ILBM bodies of up to eight planes (palette, HAME
-// and hold-and-modify) and of deeper ones (24-bit and other deep layouts).
+// and hold-and-modify) and of deeper ones (24-bit and other deep layouts),
+// and the colours a body's palette rows may name.
 // A plane row holds one bit a pixel, the leftmost pixel in a byte's top bit.
 
 #include <algorithm>
@@ -17,6 +18,9 @@ constexpr int32_t kHameModeHold = 1;
 constexpr int16_t kHameBankLimit = 4;
 constexpr int32_t kPaletteProgressRows = 32;
 constexpr int32_t kDeepProgressRows = 16;
+// Extra half-brite pictures have six planes and 32 colour registers.
+constexpr int16_t kHalfBritePlanes = 6;
+constexpr int32_t kHalfBriteRegisters = 32;
 
 // Six bits widened to eight, the top two repeated below.
 inline uint8_t IffWidenSix(int32_t value) { return static_cast<uint8_t>(value * 4 + value / 16); }
@@ -44,6 +48,26 @@ void IffGatherIndices(const uint8_t* const planes[8], int32_t width, uint8_t* in
 }
 
 }  // namespace
+
+void ZcCodecIff::PrepareBodyColours() {
+  const int32_t count = std::max<int32_t>(m_Read.colorCount, 0);
+  m_Read.colourTable = ColourTableIndices(count);
+  // Extra half-brite: the sixth plane of a six-plane picture halves the
+  // colour of the register the other five name, so entry 32 + i is entry i
+  // at half brightness for every register the map gives (a map's own
+  // entries past 32 are not used). Done here, whichever of "CMAP" and
+  // "CAMG" came first.
+  if (!m_Read.halfBrite || m_PlaneCount != kHalfBritePlanes || m_HamMode) return;
+  const int32_t registers = std::min(count, kHalfBriteRegisters);
+  for (int32_t i = 0; i < registers; ++i) {
+    const ZcRgba32Pixel& source = m_Palette.entries[i];
+    ZcRgba32Pixel& entry = m_Palette.entries[kHalfBriteRegisters + i];
+    IffPutColor(entry, static_cast<uint8_t>(source.red >> 1), static_cast<uint8_t>(source.green >> 1),
+                static_cast<uint8_t>(source.blue >> 1));
+  }
+  m_Read.colourTable = ColourTableIndices(registers);
+  m_Read.colourTable.AddEntries(kHalfBriteRegisters, registers);
+}
 
 void ZcCodecIff::EndRowStep(int32_t interval) {
   if (m_Read.currentRow % interval == 0) StepProgress(m_Read.currentRow);
@@ -84,7 +108,10 @@ void ZcCodecIff::ConvertPaletteRow(uint32_t& typeCode) {
     if (m_Read.hameActive) {
       DecodeHameRow(indices, out);
     } else {
+      // An index the colour map does not hold is left out: its pixel keeps
+      // the fill (or what an earlier body gave it).
       for (int32_t x = 0; x < m_Width; ++x) {
+        if (!m_Read.colourTable.Holds(indices[x])) continue;
         const ZcRgba32Pixel& entry = m_Palette.entries[indices[x]];
         IffPutColor(out[x], entry.red, entry.green, entry.blue);
       }

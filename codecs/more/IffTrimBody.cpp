@@ -29,10 +29,8 @@ ZcCodecIff::IffStep ZcCodecIff::ReadTrimBody(ZcStream& stream, int32_t size) {
   // holds is read as a cut body.
   const int64_t available = StreamBytesLeft(stream);
   const auto kept = static_cast<int32_t>(std::min<int64_t>(size, available));
-  if (kept > 0 && ZcJudgeAllocation(kept, available) != ZcAllocationVerdict::kAllowed) {
-    ShowMessage(ZcString("Out of memory"), ZcString(), kMessageAlert, 0);
-    return IffStep::kGoOn;
-  }
+  m_Read.rowsGiven = false;
+  if (kept > 0 && !ZcCheckAllocation(kept, available, ZcAllocationKind::kMemory)) return IffStep::kGoOn;
   IffBytes body(static_cast<size_t>(kept));
   const bool whole = ReadData(body.data(), kept, kept, 1, stream) != 0 && kept == size;
   if (!whole) {
@@ -51,12 +49,10 @@ ZcCodecIff::IffStep ZcCodecIff::ReadTrimBody(ZcStream& stream, int32_t size) {
 }
 
 void ZcCodecIff::LoadTrimBody(const uint8_t* body, int32_t length, int16_t channels) {
+  m_Read.rowsGiven = false;
   if (m_Pixels == nullptr) return;
   const int64_t pixelCount = int64_t{m_Width} * m_Height;
-  if (ZcJudgeAllocation(pixelCount, kZcUnknownInput) != ZcAllocationVerdict::kAllowed) {
-    ShowMessage(ZcString("Out of memory"), ZcString(), kMessageAlert, 0);
-    return;
-  }
+  if (!ZcCheckAllocation(pixelCount, kZcUnknownInput, ZcAllocationKind::kMemory)) return;
   IffBytes plane(static_cast<size_t>(pixelCount));
   m_TrimBits = TrimBitReader();
   m_TrimBits.body = body;
@@ -92,5 +88,7 @@ void ZcCodecIff::LoadTrimBody(const uint8_t* body, int32_t length, int16_t chann
     }
   }
   EndTrimProgress();
+  // Whole when no block was damaged and the codes did not run past the body.
+  m_Read.rowsGiven = !m_TrimBits.damaged && m_TrimBits.position <= m_TrimBits.length;
   m_TrimBits = TrimBitReader();
 }

@@ -107,7 +107,7 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
   header->refBlackCode = kCineonRefBlackCode;
   header->refWhiteCode = kCineonRefWhiteCode;
   header->densityScale = kCineonDensityScale;
-  MendCineonReference(*header);
+  MendCineonReference(*header, kCineonBlackMargin, kCineonWhiteMargin);
   BuildCineonTables(*header, kCineonBlackMargin, kCineonWhiteMargin);
   header->wordsPerRow = static_cast<int32_t>(wordsPerRow);
   header->nextRow = -1;

@@ -56,6 +56,8 @@ bool ZcCodecDmf::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     case DmfReadFailure::kWrongSize:
       ShowDmfStop(stream, ZcFourCC("DMdi"), "Depth map file has incorrect dimensions");
       return false;
+    case DmfReadFailure::kTooLarge:
+      return false;
     case DmfReadFailure::kNoMemory:
       ShowDmfStop(stream, ZcFourCC("IMme"), "Could not allocate image memory");
       return false;

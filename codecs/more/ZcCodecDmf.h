@@ -31,7 +31,8 @@ class ZcCodecDmf : public ZcCodec {
   // with `result` untouched after one Stop message naming the stream:
   // "Could not read file" (data cut, unknown run kind), "Depth map file has
   // incorrect ID", "Depth map file has incorrect dimensions" or "Could not
-  // allocate image memory".
+  // allocate image memory"; or after the size guard's alert of a map past
+  // the program's cap ("The picture is too large to show:" and its size).
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // True when the whole file was written. An object that is no depth map,

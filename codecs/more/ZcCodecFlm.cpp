@@ -105,7 +105,10 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     ShowFlmReadProblem(stream);
     return false;
   }
-  if (!ImageSizeAllowed(width, height, 24) ||
+  // The frame buffer is held beside the picture its frames are converted
+  // into: the two within the cap together, counted before either is made.
+  if (!ZcCheckHeldTogether(frameBytes + PictureBytes(width, height, 24), ZcAllocationKind::kImage) ||
+      !ImageSizeAllowed(width, height, 24) ||
       !ZcCheckAllocation(frameBytes, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) {
     ShowFlmReadProblem(stream);
     return false;

@@ -67,7 +67,8 @@ bool ZcCodecIff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   ZcString path;
   stream.GetPath(path);
   ZcPtr<ZcImage> image = ReadIlbm(stream, path, info, progress);
-  const bool whole = !m_Read.dataShort;
+  // Whole when the file was not cut and its last body gave every row.
+  const bool whole = !m_Read.dataShort && m_Read.rowsGiven;
   m_Read = IffReadState();
   m_ProgressMgr = nullptr;
   if (!image) {

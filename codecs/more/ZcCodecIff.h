@@ -53,8 +53,11 @@ class ZcCodecIff : public ZcCodec {
   bool NeedsFreshInstance() const override { return true; }
 
   // True with the image when the walk reached its end without running out
-  // of data; false with the image read so far from a cut file; false with
-  // `result` emptied when no image was made.
+  // of data and the last body gave every row, each pixel from its data (an
+  // index past the colour map is left out); false with the image read so
+  // far from a cut file, a body that ends (or whose codes run out) before
+  // its rows, a pixel left out, or no body; false with `result` emptied
+  // when no image was made.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // IFF files are never written: false, nothing written.
@@ -90,7 +93,9 @@ class ZcCodecIff : public ZcCodec {
   const int32_t* LumaTable() const { return m_LumaTable; }
 
   // Decodes a TRIM body of `channels` planes (1 grey, 3 red, green and
-  // blue, 4 with alpha) into the image being read, whose size it takes.
+  // blue, 4 with alpha) into the image being read, whose size it takes. The
+  // body gives the picture's rows only when no block is damaged and its
+  // codes do not run past its length.
   void LoadTrimBody(const uint8_t* body, int32_t length, int16_t channels);
 
   // One TRIM code block of `count` codes from the start of `body` (for the
@@ -143,6 +148,7 @@ class ZcCodecIff : public ZcCodec {
   int32_t ReadPackedPlaneRow(ZcStream& stream, int32_t width, int32_t plane);
 
   // Row converters (IffRowConverters.cpp).
+  void PrepareBodyColours();
   void ConvertPaletteRow(uint32_t& typeCode);
   void ConvertHamRow();
   void ConvertDeepRow(int32_t row);

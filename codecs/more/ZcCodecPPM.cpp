@@ -24,6 +24,10 @@ constexpr int64_t kPpmLargestMaxval = 65535;
 
 bool PpmTokenCharacter(uint8_t c) { return c >= 33 && c <= 127; }
 
+// What may follow a magic number: whitespace as netpbm's readers take it
+// (blank, TAB, CR, LF) or a comment.
+bool PpmFollowsMagic(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#'; }
+
 // Reads past a comment's text and the line end after it (CR or LF).
 void SkipPpmComment(ZcStream& stream) {
   uint8_t c = 0;
@@ -125,7 +129,7 @@ CodecFileTypes ZcCodecPPM::GetFileTypes(bool forSave) const {
 
 bool ZcCodecPPM::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
   const uint8_t* head = stream.Peek(kPpmIdentifyBytes);
-  if (head == nullptr || head[0] != 'P' || PpmFormName(head[1]) == nullptr || (head[2] != ' ' && head[2] != '\n')) {
+  if (head == nullptr || head[0] != 'P' || PpmFormName(head[1]) == nullptr || !PpmFollowsMagic(head[2])) {
     return false;
   }
   className = ImageClassName();
@@ -140,7 +144,9 @@ bool ZcCodecPPM::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
 bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* progress) {
   stream.SetLittleEndian(true);
-  uint8_t magic[3];
+  // The magic number; the whitespace or comment after it goes with the
+  // width's token.
+  uint8_t magic[2];
   ReadBlockZeroFilled(stream, magic, sizeof magic);
   const char* form = magic[0] == 'P' ? PpmFormName(magic[1]) : nullptr;
   if (form != nullptr && magic[1] != '6') {

@@ -22,7 +22,7 @@ class ZcCodecPPM : public ZcCodec {
   uint32_t GetType() const override { return kTypeCode; }
   // "PPM" as "ppm" for opening; nothing for saving.
   CodecFileTypes GetFileTypes(bool forSave) const override;
-  // "P1" to "P7" followed by a blank or a line feed.
+  // "P1" to "P7" followed by a blank, a TAB, a CR, a line feed or a comment.
   bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }

@@ -58,6 +58,9 @@ struct PcxHeader {
 };
 
 int32_t PcxLe16(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
+// The window's fields are signed: a picture may lie left of or above the
+// origin (ppmtopcx -xpos=-3 writes FFFD).
+int32_t PcxSignedLe16(const uint8_t* bytes) { return static_cast<int16_t>(PcxLe16(bytes)); }
 
 PcxHeader ParsePcxHeader(const uint8_t* raw) {
   PcxHeader header;
@@ -65,10 +68,10 @@ PcxHeader ParsePcxHeader(const uint8_t* raw) {
   header.version = raw[1];
   header.encoding = raw[2];
   header.bits = raw[3];
-  header.xMin = PcxLe16(raw + 4);
-  header.yMin = PcxLe16(raw + 6);
-  header.xMax = PcxLe16(raw + 8);
-  header.yMax = PcxLe16(raw + 10);
+  header.xMin = PcxSignedLe16(raw + 4);
+  header.yMin = PcxSignedLe16(raw + 6);
+  header.xMax = PcxSignedLe16(raw + 8);
+  header.yMax = PcxSignedLe16(raw + 10);
   std::memcpy(header.colourMap, raw + 16, sizeof header.colourMap);
   header.planes = raw[65];
   header.bytesPerLine = PcxLe16(raw + 66);

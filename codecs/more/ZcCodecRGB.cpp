@@ -23,6 +23,7 @@ constexpr uint32_t kSgiHeaderBytes = 512;
 // then width, height and channel count, and the colour map kind at 104.
 constexpr uint32_t kSgiFieldBytes = 108;
 constexpr uint32_t kSgiColourMapAt = 104;
+constexpr uint32_t kSgiLargestChannelCount = 4;
 // A compressed row never holds more than this many bytes per pixel.
 constexpr size_t kSgiScratchPerPixel = 256;
 
@@ -157,6 +158,14 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
                 kMessageAlert, 0);
     return false;
   }
+  // Grey, grey and alpha, RGB, RGBA: a file of more channels holds samples
+  // of no kind the format names (MagickCore calls its header improper), so
+  // its first three are no RGB picture.
+  if (channelCount > kSgiLargestChannelCount) {
+    ShowMessage(ZcString("SGI with " + std::to_string(channelCount) + " channels is not supported"),
+                stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
   // A colour map kind other than normal (dithered 3-3-2 bytes, screen, or
   // a colour map of its own) is a form this reader does not unpack:
   // refused, never read as samples. (Any storage but 0 is run-length.)
@@ -166,7 +175,8 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     ShowMessage(ZcString("SGI with " + form + " is not supported"), stream.PathRef(), kMessageAlert, 0);
     return false;
   }
-  if (reader.width == 0 || reader.height == 0 || (reader.runLength && channelCount == 0)) {
+  // An empty picture is refused below with the size check's alert.
+  if (reader.runLength && channelCount == 0) {
     ShowMessage(ZcString("Out of memory."), ZcString(), kMessageAlert, 0);
     ShowSgiProblem(stream);
     return false;

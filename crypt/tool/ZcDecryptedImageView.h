@@ -12,7 +12,9 @@
 // is shown, true when the bytes are not a picture it can read (nothing is
 // shown then). `recognised` tells, whatever the answer, whether a codec
 // recognised the bytes: one that recognised and refused them has said why
-// through the message path where it had a reason.
+// through the message path where it had a reason; where none said anything,
+// `reason` tells what became of the read ("Only part of the picture could
+// be read").
 
 #include <cstdint>
 
@@ -22,7 +24,7 @@
 
 using ZcDecryptedImageShower = bool (*)(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText,
                                         int32_t& width, int32_t& height, float& xRes, float& yRes,
-                                        bool& recognised);
+                                        bool& recognised, ZcString& reason);
 
 // The installed shower; null while none is.
 ZcDecryptedImageShower InstalledDecryptedImageShower();

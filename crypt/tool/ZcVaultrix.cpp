@@ -136,6 +136,7 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
 };
 
 ZcVaultrix::~ZcVaultrix() {
+  if (m_SaltPauseTimer != 0) KillTimer(nullptr, m_SaltPauseTimer);
   ZcClearSecretText(m_Password);
   ZcClearSecretText(m_SaltText);
   ZcClearSecretText(m_StoredSalt);
@@ -150,6 +151,9 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_FileB = m_FileB;
   copy->m_FileC = m_FileC;
   copy->m_TextFile = m_TextFile;
+  copy->m_TextFileIdentity = m_TextFileIdentity;
+  copy->m_DecryptedFrom = m_DecryptedFrom;
+  copy->m_TextForm = m_TextForm;
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;
@@ -190,6 +194,7 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
   // Only the box sends a typed name with a sender; this component announces
   // the names it sets without one.
   if (code == ZcFourCC("FilA") && !query && sender != nullptr) OriginalNameTyped(payload);
+  if (code == ZcFourCC("FilB") && !query && sender != nullptr) EncryptedNameTyped(payload);
   if (!found->operation) return (this->*found->handler)(code, payload, query);
   // A command asked as a query does nothing.
   if (query) return ZcPtr<ZcEventData>();

@@ -29,11 +29,14 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
+#include "crypt/tool/ZcTextFileForm.h"
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcString.h"
+#include "platform/kernel/FileIdentity.h"
+#include "platform/win32/WinTypes.h"
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
@@ -47,6 +50,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // operation refused because another one runs.
   static constexpr ZcID kNotBuiltYetMessage = ZcFourCC("VxNB");
   static constexpr ZcID kBusyMessage = ZcFourCC("VxBs");
+  // How long the typing in the salt box pauses before the typed salt is
+  // saved: each key sends the whole text, and a save waits for the settings
+  // lock and the disk.
+  static constexpr UINT kSaltTypingPauseMs = 1000;
 
   // Every member empty or false; reads no preference, subscribes to nothing.
   ZcVaultrix() = default;
@@ -159,8 +166,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool DecryptFile();
   // The encrypted file decrypted into the byte buffer (its plaintext, then
   // 64 zero bytes); a file without a digest only when the user says so.
-  // False on success, with no message shown; otherwise the message is shown
-  // and the byte buffer is left as it was.
+  // False on success, with no message shown and the file's identity as read
+  // kept (m_DecryptedFrom); otherwise the message is shown and the byte
+  // buffer is left as it was.
   bool DecryptToMemory();
   // The encrypted file and, when decrypting, the name of the original file
   // it is written back to, settled before any file is opened: from the
@@ -171,15 +179,18 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedFile(FileUse use);
 
   // "Save encrypted text": the editor's text encrypted into the encrypted
-  // file, which it replaces only once the new file is complete. An empty
-  // text is refused; an existing file other than the one the text was
-  // loaded from or last saved to is replaced only when the user confirms.
-  // No report while the program quits. False when saved (the text-changed
-  // flag then cleared).
+  // file, which it replaces only once the new file is complete, in the form
+  // of the file the text was loaded from (ZcTextFileForm.h). An empty text
+  // is refused, and so is a text that cannot take that form; an existing
+  // file other than the one the text was loaded from or last saved to, as it
+  // was then, is replaced only when the user confirms, and only while the
+  // name names what the user confirmed. No report while the program quits.
+  // False when saved (the text-changed flag then cleared).
   bool SaveEncryptedText();
   // "Edit encrypted text file": the encrypted file decrypted into memory and
-  // its text (less a UTF-8 byte-order mark, up to the first zero byte) put
-  // into the editor. False when the editor holds it.
+  // its text put into the editor (ZcReadTextFile). A file the editor cannot
+  // hold whole is refused with that reason, the editor left as it was, so
+  // no save puts a cut text over it. False when the editor holds it.
   bool EditEncryptedText();
   // "View encrypted image file": the encrypted file decrypted into memory,
   // decoded from there by the installed shower and shown in the image view
@@ -281,22 +292,33 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // the encrypted file's name follows it as it follows a chosen one, stored
   // and announced; an emptied name empties it.
   void OriginalNameTyped(const ZcPtr<ZcEventData>& payload);
+  // An encrypted file name typed or pasted into its box (a 'FilB' sent by
+  // the box): a ".zcx" name gives the original file's name as a chosen one
+  // does, stored and announced, so that a decryption never writes under a
+  // name left from earlier work; any other name leaves it.
+  void EncryptedNameTyped(const ZcPtr<ZcEventData>& payload);
   // The encrypted file chosen in the dialog, stored and announced; with
   // `deriveOriginal` the original file's name derived from a ".zcx" name and
   // announced too. True when the dialog was cancelled.
   bool ChooseEncryptedName(bool deriveOriginal);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
-  // Deletes the original once the encrypted file's folder is synced; false,
-  // the reason shown as an alert, when either fails.
-  static bool DeleteOriginal(const ZcString& original, const ZcString& target);
-  // The alerts the file streams show when a file cannot be opened or made,
-  // with the path as the second text.
-  static void ShowOpenAlert(const ZcString& path);
-  static void ShowCreateAlert(const ZcString& path);
-  // The alert "Could not save file" with the system's reason for `error` (a
-  // full disk, a folder without write permission) and then the path as its
-  // detail; the message log keeps the same line.
+  // Deletes the original once the encrypted file's folder is synced, and
+  // only while its name still names the file the encryption read, unchanged
+  // (`read`): ERROR_SUCCESS, or the cause that kept it (the sync's or the
+  // deletion's failure, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for a link).
+  static uint32_t DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target);
+  // The one alert of a file that could not be read whole: one that did not
+  // open gets the open alert of the file streams (ShowFileOpenAlert), one
+  // that failed after its opening "Could not open file" titled by the
+  // reason `error` ("Could not open file. It changed while read.",
+  // FileFailureTitle); both with the system's reason and the path as their
+  // detail.
+  static void ShowReadFailure(const ZcString& path, uint32_t error, bool opened);
+  // The alert "Could not save file", titled by the reason `error`
+  // (FileFailureTitle), with the system's reason (a full disk, a folder
+  // without write permission) and then the path as its detail; the message
+  // log keeps the same line.
   static void ShowWriteFailure(const ZcString& path, uint32_t error);
 
   // The checks every decryption makes first; true (a message shown) when
@@ -320,10 +342,25 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // since, and the settings folder stays locked (ZcPrefsFileLock, waiting
   // for as long as another copy holds it) until the new salt is saved.
   void FillSalt();
-  // A salt typed into the box: the salt text, saved at once (SaveSalt) with
-  // the settings folder locked as FillSalt locks it, so that of the salts
-  // typed or made in copies running together the last one is kept.
+  // Before the salt is used (to encrypt or decrypt, or by Copy salt): the
+  // stored salt is read again with the settings folder locked, and when
+  // another copy of the program stored another since this one last read or
+  // wrote it, this copy takes it, shows it in the salt box and says so on
+  // the status line. So a file is never encrypted with a salt that is not
+  // the stored one.
+  void TakeStoredSalt();
+  // A salt typed into the box (each key sends the whole text): the salt
+  // text from now on, its stored form kept in the preferences at once (so
+  // the save at exit writes it whatever comes first), and the preferences
+  // saved once the typing pauses for kSaltTypingPauseMs, not at every key
+  // (StoreTypedSalt). A use of the salt before that saves it first.
   void TakeTypedSalt(const ZcString& typed);
+  // The typed salt saved (SaveSalt), when one waits, with the settings
+  // folder locked as SavePrefs locks it, so that of the salts typed or made
+  // in copies running together the last one is kept.
+  void StoreTypedSalt();
+  // The pause timer's procedure: the component's typed salt is saved.
+  static void OnSaltTypingPause(HWND window, UINT message, UINT_PTR timer, DWORD time);
   // The salt text kept (KeepSaltInPrefs) and the preferences saved at once.
   void SaveSalt();
   // The salt text's stored form into the stored salt and the preference.
@@ -348,13 +385,24 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_FileB;
   ZcString m_FileC;
   // The file the editor's text was loaded from or last saved to, which a
-  // save may replace without asking; empty when the text is no file's.
+  // save may replace without asking while its name names that file as it
+  // was read or written (`m_TextFileIdentity`); empty when the text is no
+  // file's. A save writes the text in that file's form (a text of no file
+  // as bytes).
   ZcString m_TextFile;
+  ZkFileIdentity m_TextFileIdentity;
+  ZcTextFileForm m_TextForm = ZcTextFileForm::kBytes;
+  // The file DecryptToMemory last decrypted, as it read it.
+  ZkFileIdentity m_DecryptedFrom;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;
   ZcString m_SaltText;
   ZcString m_StoredSalt;
+  // A salt typed into the box that the file does not hold yet, and the
+  // timer that saves it once the typing pauses (0: none runs).
+  bool m_SaltTyped = false;
+  UINT_PTR m_SaltPauseTimer = 0;
   bool m_AllowWeak = false;
   bool m_TextChanged = false;
   bool m_Quitting = false;

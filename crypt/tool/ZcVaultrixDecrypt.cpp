@@ -11,6 +11,7 @@
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "platform/kernel/FileIo.h"
@@ -36,7 +37,10 @@ constexpr int32_t kDecryptStartValue = 100;
 // (the trailer is read and the key built before the output is created).
 constexpr ZcVaultrixStepPlan kDecryptEngineSteps = {{1, 1}, {2, 4}, {5, 6}, {1, 0}};
 
-void Alert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
+// `file`: the file the message is about, or the reason and the file.
+void Alert(ZcID message, const ZcString& file = ZcString()) {
+  ShowMessage(LookupMessageText(message, ZcString()), file, kMessageAlert);
+}
 
 }  // namespace
 
@@ -54,8 +58,10 @@ bool ZcVaultrix::RefuseDecryption() {
     Alert(kWeakPassword);
     return true;
   }
-  // The settings are kept in step; the file's own flags decide the key.
+  // The settings are kept in step; the file's own flags decide the key, and
+  // with it whether the salt is used.
   static_cast<void>(SyncKeyOptions());
+  TakeStoredSalt();
   return false;
 }
 
@@ -77,7 +83,7 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
     return true;
   }
   if (decrypting && FileExists(m_FileA)) {
-    Alert(kDecryptTargetExists);
+    Alert(kDecryptTargetExists, m_FileA);
     return true;
   }
   return false;
@@ -117,7 +123,6 @@ bool ZcVaultrix::WriteDecryptedFile() {
   const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name.
-    ZcID message = kCouldNotSave;
     switch (status) {
       case ZcxStatus::kCancelled:
         progress.End();
@@ -125,39 +130,40 @@ bool ZcVaultrix::WriteDecryptedFile() {
         return true;
       case ZcxStatus::kSaltRequired:
         progress.End();
-        Alert(kSaltBlank);
+        Alert(kSaltBlank, source);
         return true;
       case ZcxStatus::kReadError:
-        if (!progress.Opened()) ShowOpenAlert(source);
-        message = kCouldNotOpen;
+        ShowReadFailure(source, cause, progress.Opened());
         break;
-      case ZcxStatus::kEmpty: message = kFileEmpty; break;
+      case ZcxStatus::kEmpty: Alert(kFileEmpty, source); break;
       case ZcxStatus::kTooLarge:
-      case ZcxStatus::kNoMemory: message = kNoMemory; break;
+      case ZcxStatus::kNoMemory: Alert(kNoMemory); break;
+      // A wrong password or salt, or damaged data: the digest cannot tell.
       case ZcxStatus::kDigestMismatch:
-      case ZcxStatus::kDamaged: message = kWrongKeys; break;
-      case ZcxStatus::kTargetExists: message = kDecryptTargetExists; break;  // made meanwhile
-      case ZcxStatus::kPasswordEmpty: message = kBlankPassword; break;
-      default:
-        if (!progress.Created()) ShowCreateAlert(target);
+      case ZcxStatus::kDamaged: Alert(kWrongKeys, source); break;
+      case ZcxStatus::kTargetExists: Alert(kDecryptTargetExists, target); break;  // made meanwhile
+      case ZcxStatus::kPasswordEmpty: Alert(kBlankPassword); break;
+      case ZcxStatus::kWriteError:
+        if (!progress.Created()) ShowFileCreateAlert(target, cause);
+        ShowWriteFailure(target, cause);
         break;
-    }
-    if (status == ZcxStatus::kWriteError) {
-      ShowWriteFailure(target, cause);
-    } else {
-      Alert(message);
+      default:
+        if (!progress.Created()) ShowFileCreateAlert(target, cause);
+        Alert(kCouldNotSave, target);
+        break;
     }
     progress.End();
     return true;
   }
   // The original is complete, flushed and in place: a cancel heard now
-  // cannot undo it, so the run completes.
+  // cannot undo it, so the run completes. The outcome names the file
+  // written.
   static_cast<void>(progress.Step(7));
   progress.End();
   if (info.verified) {
-    ShowMessage(Message(kDecryptionComplete), ZcString(), kMessageOk);
+    ShowMessage(Message(kDecryptionComplete), target, kMessageOk);
   } else {
-    Alert(kCompleteUnverified);
+    Alert(kCompleteUnverified, target);
   }
   return false;
 }
@@ -171,22 +177,23 @@ bool ZcVaultrix::DecryptToMemory() {
   }
   const ZcString source(m_FileB);
   ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
-  // Every exit but success ends here: the message before or after the end
-  // of the report, as the user should see it.
-  const auto fail = [&progress](ZcID message, bool endFirst) {
+  // Every exit but success ends here: the message (about `file`, when
+  // given) before or after the end of the report, as the user should see it.
+  const auto fail = [&progress](ZcID message, bool endFirst, const ZcString& file = ZcString()) {
     if (endFirst) progress.End();
-    Alert(message);
+    Alert(message, file);
     progress.End();
     return true;
   };
   ZkFileReader reader;
   uint64_t size = 0;
   if (reader.Open(source.Std(), size) != ZkFileResult::kOk) {
-    ShowOpenAlert(source);
-    return fail(kCouldNotOpen, false);
+    ShowReadFailure(source, GetLastError(), false);
+    progress.End();
+    return true;
   }
   if (progress.Step(1)) return fail(kCancelled, true);
-  if (size == 0) return fail(kFileEmpty, false);
+  if (size == 0) return fail(kFileEmpty, false, source);
   // Refused before anything is allocated: the file, its plaintext and the
   // spare bytes behind each must fit.
   const int64_t need = static_cast<int64_t>(size) + static_cast<int64_t>(ZcByteBuffer::kSpare);
@@ -195,17 +202,20 @@ bool ZcVaultrix::DecryptToMemory() {
   }
   ZcByteBuffer file;
   if (!file.Allocate(static_cast<size_t>(size), false)) return fail(kNoMemory, false);
+  // One version of the file, read whole: one written meanwhile says so.
   if (reader.Read(file.Data(), file.Size()) != ZkFileResult::kOk || reader.ExpectEnd() != ZkFileResult::kOk) {
-    return fail(kCouldNotOpen, false);
+    ShowReadFailure(source, GetLastError(), true);
+    progress.End();
+    return true;
   }
   if (progress.Step(2) || progress.Step(3)) return fail(kCancelled, true);
   ZcxTrailer::Parsed parsed;
-  if (ZcxTrailer::Parse(file.Data(), file.Size(), parsed) != ZcxStatus::kDone) return fail(kWrongKeys, false);
+  if (ZcxTrailer::Parse(file.Data(), file.Size(), parsed) != ZcxStatus::kDone) return fail(kWrongKeys, false, source);
   if (!parsed.present && !AllowsUnverified(source)) {
     progress.End();
     return true;
   }
-  if (parsed.flags.useSalt && m_SaltText.IsEmpty()) return fail(kSaltBlank, true);
+  if (parsed.flags.useSalt && m_SaltText.IsEmpty()) return fail(kSaltBlank, true, source);
   if (progress.Step(4)) return fail(kCancelled, true);
 
   // The plaintext stays in a block of its own until it is verified and the
@@ -214,9 +224,10 @@ bool ZcVaultrix::DecryptToMemory() {
   const ZcxStatus status =
       ZcxDecryptBuffer(file.Data(), file.Size(), m_Password, m_SaltText, plaintext, nullptr, ZcxUnverified::kAllow);
   if (status == ZcxStatus::kNoMemory) return fail(kNoMemory, false);
-  if (status != ZcxStatus::kDone) return fail(kWrongKeys, false);
+  if (status != ZcxStatus::kDone) return fail(kWrongKeys, false, source);
   if (progress.Step(5) || progress.Step(6)) return fail(kCancelled, true);
   m_ByteBuffer = std::move(plaintext);
+  m_DecryptedFrom = reader.Identity();
   progress.End();
   return false;
 }

@@ -12,8 +12,8 @@
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "filetools/ZcFileOperations.h"
 #include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcShellServices.h"
-#include "platform/kernel/Errors.h"
 #include "platform/kernel/Folders.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -43,8 +43,8 @@ ZcPtr<ZcEventData> ZcVaultrix::EncryptCommand(ZcID /*code*/, ZcPtr<ZcEventData>&
 }
 
 bool ZcVaultrix::EncryptFile() {
-  const auto refuse = [](ZcID message, int32_t kind) {
-    ShowMessage(Message(message), ZcString(), kind);
+  const auto refuse = [](ZcID message, int32_t kind, const ZcString& file = ZcString()) {
+    ShowMessage(Message(message), file, kind);
     return true;
   };
   if (m_Password.IsEmpty()) return refuse(kBlankPassword, kMessageAlert);
@@ -54,13 +54,14 @@ bool ZcVaultrix::EncryptFile() {
   bool deleteOriginal = false;
   SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, ZcFourCC("UTdo"));
   const ZcxFlags flags = SyncKeyOptions();
+  if (flags.useSalt) TakeStoredSalt();
   if (flags.useSalt && !IsSaltAcceptable()) return refuse(kWeakSalt, kMessageAlert);
 
   RefreshPath(ZcFourCC("FilB"));
   RefreshPath(ZcFourCC("FilA"));
   if ((m_FileA.IsEmpty() || !FileExists(m_FileA)) && ChooseOriginalFile()) return refuse(kOpenCancelled, kMessageInfo);
   if (m_FileB.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
-  if (FileExists(m_FileB)) return refuse(kEncryptTargetExists, kMessageAlert);
+  if (FileExists(m_FileB)) return refuse(kEncryptTargetExists, kMessageAlert, m_FileB);
   return WriteEncryptedFile(flags, deleteOriginal);
 }
 
@@ -70,35 +71,48 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   const ZcString original(m_FileA);
   const ZcString target(m_FileB);
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kEncryptStepCount, kEncryptStartValue);
-  const ZcxStatus status = ZcxEncryptFile(original, target, m_Password, m_SaltText, flags,
-                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEncryptEngineSteps, point); });
+  // What the encryption read: only that file, unchanged, is deleted.
+  ZkFileIdentity read;
+  const ZcxStatus status = ZcxEncryptFile(
+      original, target, m_Password, m_SaltText, flags,
+      [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEncryptEngineSteps, point); },
+      ZcxEngineOptions(), &read);
   const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name and the original is untouched.
-    ZcID message = kCouldNotSave;
+    ZcString title = Message(kCouldNotSave);
+    ZcString detail;  // the file the message is about
     switch (status) {
       case ZcxStatus::kCancelled:
         progress.End();
         ShowMessage(Message(kCancelled), ZcString(), kMessageAlert);
         return true;
-      case ZcxStatus::kReadError:
-        if (!progress.Opened()) ShowOpenAlert(original);
-        message = kCouldNotOpen;
+      case ZcxStatus::kReadError: break;
+      case ZcxStatus::kEmpty:
+        title = Message(kFileEmpty);
+        detail = original;
         break;
-      case ZcxStatus::kEmpty: message = kFileEmpty; break;
-      case ZcxStatus::kTooLarge: message = kTooLarge; break;
-      case ZcxStatus::kNoMemory: message = kNoMemory; break;
-      case ZcxStatus::kTargetExists: message = kEncryptTargetExists; break;  // made meanwhile
-      case ZcxStatus::kPasswordEmpty: message = kBlankPassword; break;
-      case ZcxStatus::kSaltRequired: message = kWeakSalt; break;
+      case ZcxStatus::kTooLarge:
+        title = Message(kTooLarge);
+        detail = original;
+        break;
+      case ZcxStatus::kNoMemory: title = Message(kNoMemory); break;
+      case ZcxStatus::kTargetExists:  // made meanwhile
+        title = Message(kEncryptTargetExists);
+        detail = target;
+        break;
+      case ZcxStatus::kPasswordEmpty: title = Message(kBlankPassword); break;
+      case ZcxStatus::kSaltRequired: title = Message(kWeakSalt); break;
       default:
-        if (!progress.Created()) ShowCreateAlert(target);
+        if (!progress.Created()) ShowFileCreateAlert(target, cause);
         break;
     }
     if (status == ZcxStatus::kWriteError) {
       ShowWriteFailure(target, cause);
+    } else if (status == ZcxStatus::kReadError) {
+      ShowReadFailure(original, cause, progress.Opened());
     } else {
-      ShowMessage(Message(message), ZcString(), kMessageAlert);
+      ShowMessage(title, detail, kMessageAlert);
     }
     progress.End();
     return true;
@@ -106,28 +120,36 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // The encrypted file is complete, flushed and in place: a cancel heard
   // now cannot undo it, so the run completes, but without the deletion.
   // The deletion cannot be undone: only Yes deletes, No is the default.
-  bool deleted = false;
-  if (!progress.Step(5) && deleteOriginal && AskYesNo(Message(kDeleteQuestion), original) == IDYES) {
-    deleted = DeleteOriginal(original, target);
-  }
+  const bool asked =
+      !progress.Step(5) && deleteOriginal && AskYesNo(Message(kDeleteQuestion), original) == IDYES;
+  const DWORD kept = asked ? DeleteOriginal(original, read, target) : ERROR_SUCCESS;
   progress.End();
-  ShowMessage(Message(kEncryptionComplete), deleted ? Message(kOriginalDeleted) : ZcString(), kMessageOk);
+  // The outcome names the file written, or the one deleted; an original
+  // that was kept says why after it, so that the alerts line shows that.
+  ZcString detail = target;
+  if (asked && kept == ERROR_SUCCESS) {
+    detail = Message(kOriginalDeleted);
+    detail.AppendText(": ");
+    detail.Append(original);
+  }
+  ShowMessage(Message(kEncryptionComplete), detail, kMessageOk);
+  if (kept != ERROR_SUCCESS) {
+    ZcString failure = Message(kDeleteError);
+    // The message is the start of a line that the reason ends ("Error
+    // deleting file: "): as a title it ends before its colon.
+    while (!failure.IsEmpty() && (failure.LastChar() == ' ' || failure.LastChar() == ':')) {
+      failure.Truncate(failure.Length() - 1);
+    }
+    ShowMessage(FileFailureTitle(failure, kept, ZcFileAction::kUsing), FileFailureDetail(kept, original),
+                kMessageAlert);
+  }
   return false;
 }
 
-bool ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target) {
+uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target) {
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
+  if (!ZkSyncFolderOf(target.Std())) return GetLastError();
   ZcString reason;
-  bool failed = !ZkSyncFolderOf(target.Std());
-  if (failed) {
-    reason = ZcString(ZkErrorText(GetLastError()).c_str());
-  } else {
-    failed = DeleteFileWithError(original, reason);
-  }
-  if (!failed) return true;
-  ZcString text = Message(kDeleteError);
-  text.Append(reason);
-  ShowMessage(text, ZcString(), kMessageAlert);
-  return false;
+  return DeleteFileWithError(original, read, reason) ? GetLastError() : ERROR_SUCCESS;
 }

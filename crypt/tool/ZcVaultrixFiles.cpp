@@ -12,6 +12,7 @@
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
@@ -90,6 +91,15 @@ void ZcVaultrix::OriginalNameTyped(const ZcPtr<ZcEventData>& payload) {
   AnnouncePath(kEncryptedCode, m_FileB);
 }
 
+void ZcVaultrix::EncryptedNameTyped(const ZcPtr<ZcEventData>& payload) {
+  const auto* typed = ZcEventCast<ZcStringEventData>(payload);
+  if (typed == nullptr) return;
+  m_FileB = typed->text;
+  if (!OriginalPathFor(m_FileB, m_FileA)) return;
+  SetStringPrefValue(m_FileA, ZcString("FileA"));
+  AnnouncePath(kOriginalCode, m_FileA);
+}
+
 ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   if (query) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_PlainText);
@@ -111,20 +121,21 @@ bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal) {
   return false;
 }
 
-void ZcVaultrix::ShowOpenAlert(const ZcString& path) {
-  ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
-              kMessageAlert, 0);
-}
-
-void ZcVaultrix::ShowCreateAlert(const ZcString& path) {
-  ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
+void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool opened) {
+  if (!opened) {
+    ShowFileOpenAlert(path, error);
+    return;
+  }
+  ShowMessage(FileFailureTitle(Message(vaultrix_message::kCouldNotOpen), error, ZcFileAction::kUsing),
+              FileFailureDetail(error, path), kMessageAlert);
 }
 
 void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
   const ZcString detail = FileFailureDetail(error, path);
-  const ZcString title = Message(vaultrix_message::kCouldNotSave);
-  ShowMessage(title, detail, kMessageAlert);
-  ZcString line(title);
+  const ZcString failure = Message(vaultrix_message::kCouldNotSave);
+  ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), detail, kMessageAlert);
+  // The log's line gives the reason once, in the system's words.
+  ZcString line(failure);
   line.AppendText(": ");
   line.Append(detail);
   LogMessage(line, true, false);

@@ -12,6 +12,7 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -88,10 +89,13 @@ bool ZcVaultrix::HashFile() {
   ZkFileReader reader;
   uint64_t size = 0;
   if (reader.Open(m_FileC.Std(), size) != ZkFileResult::kOk) {
-    ShowOpenAlert(m_FileC);
-    return Refuse(kCouldNotOpen);
+    ShowReadFailure(m_FileC, GetLastError(), false);
+    return true;
   }
-  if (size == 0) return Refuse(kFileEmpty);
+  if (size == 0) {
+    ShowMessage(Message(kFileEmpty), m_FileC, kMessageAlert);
+    return true;
+  }
   ZcByteBuffer piece;
   if (!piece.Allocate(size < kPiece ? static_cast<size_t>(size) : kPiece)) return Refuse(kNoMemory);
   Sha256Context context;
@@ -102,7 +106,8 @@ bool ZcVaultrix::HashFile() {
     const size_t length = size - done < piece.Size() ? static_cast<size_t>(size - done) : piece.Size();
     if (reader.Read(piece.Data(), length) != ZkFileResult::kOk) {
       ZcSecureZero(&context, sizeof context);
-      return Refuse(kCouldNotOpen);
+      ShowReadFailure(m_FileC, GetLastError(), true);
+      return true;
     }
     Sha256Update(&context, piece.Data(), length);
     done += length;
@@ -110,7 +115,11 @@ bool ZcVaultrix::HashFile() {
   uint8_t digest[kSha256DigestSize];
   Sha256Final(&context, digest);
   ZcSecureZero(&context, sizeof context);
-  if (reader.ExpectEnd() != ZkFileResult::kOk) return Refuse(kCouldNotOpen);
+  // One version of the file, read whole: one written meanwhile has no digest.
+  if (reader.ExpectEnd() != ZkFileResult::kOk) {
+    ShowReadFailure(m_FileC, GetLastError(), true);
+    return true;
+  }
   ShowDigest(digest);
   return false;
 }

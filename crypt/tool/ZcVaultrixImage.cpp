@@ -35,10 +35,12 @@ ZcPtr<ZcEventData> ZcVaultrix::ViewImageCommand(ZcID code, ZcPtr<ZcEventData>& /
 bool ZcVaultrix::ViewEncryptedImage() {
   const ZcDecryptedImageShower shower = InstalledDecryptedImageShower();
   if (!shower || DecryptToMemory()) return true;
+  // The view's own copy: the boxes may change the name during its pumps.
+  const ZcString source(m_FileB);
   ZcString fileName;
   ZcString folder;
-  PathFileName(fileName, m_FileB, false);
-  PathFolder(folder, m_FileB, true);
+  PathFileName(fileName, source, false);
+  PathFolder(folder, source, true);
   ZcString depth;
   int32_t width = 0;
   int32_t height = 0;
@@ -46,6 +48,7 @@ bool ZcVaultrix::ViewEncryptedImage() {
   float yRes = 0.0F;
   bool refused = true;
   bool recognised = false;
+  ZcString reason;
   const uint64_t messagesBefore = ShownMessageCount();
   {
     // Read in place: the plaintext and the zero bytes every block holds
@@ -53,18 +56,25 @@ bool ZcVaultrix::ViewEncryptedImage() {
     const auto size = static_cast<uint32_t>(m_ByteBuffer.Size() + ZcByteBuffer::kSpare);
     ZcMemoryStream plaintext(m_ByteBuffer.Data(), size, false);
     plaintext.SetName(fileName);
-    plaintext.SetPath(m_FileB);
-    refused = shower(plaintext, AsRecipient(), depth, width, height, xRes, yRes, recognised);
+    plaintext.SetPath(source);
+    refused = shower(plaintext, AsRecipient(), depth, width, height, xRes, yRes, recognised, reason);
   }
   // Nothing reads the decrypted bytes again.
   m_ByteBuffer.Free();
   if (refused) {
     // A codec that recognised the picture and refused it has said why; its
-    // reason stays the message. Only one that said nothing gets a word here.
+    // reason stays the message. Only one that said nothing gets a word here,
+    // with what became of the read and the file.
+    ZcString detail(source);
+    if (!reason.IsEmpty()) {
+      detail = reason;
+      detail.AppendText(": ");
+      detail.Append(source);
+    }
     if (!recognised) {
-      ShowMessage(Message(kCannotRecognize), ZcString(), kMessageAlert);
+      ShowMessage(Message(kCannotRecognize), source, kMessageAlert);
     } else if (ShownMessageCount() == messagesBefore) {
-      ShowMessage(Message(kCouldNotLoad), ZcString(), kMessageAlert);
+      ShowMessage(Message(kCouldNotLoad), detail, kMessageAlert);
     }
     return true;
   }
@@ -81,6 +91,6 @@ bool ZcVaultrix::ViewEncryptedImage() {
   resolution.AppendInt(ResolutionNumber(xRes, yRes), 0, false, false);
   resolution.Append(ZcString(" DPI"));
   SendText(ZcFourCC("QVir"), AsRecipient(), resolution);
-  ShowMessage(Message(vaultrix_message::kDecryptionComplete), ZcString(), kMessageOk);
+  ShowMessage(Message(vaultrix_message::kDecryptionComplete), source, kMessageOk);
   return false;
 }

@@ -10,9 +10,12 @@
 #include "crypt/ZcxKey.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/Random.h"
+#include "platform/win32/User32.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ constexpr ZcID kBlankLabel = ZcFourCC("Ms35");
 
 constexpr const char* kSaltKey = "Salt";
 constexpr ZcID kSaltPrefCode = ZcFourCC("UTsa");
+constexpr ZcID kSaltBoxCode = ZcFourCC("UTso");
+constexpr ZcID kSaltTaken = ZcFourCC("VxSt");
 // A new salt: 32 random bytes, shown as "0x" and 64 hex digits.
 constexpr uint32_t kNewSaltBytes = 32;
 
@@ -228,14 +233,47 @@ void ZcVaultrix::FillSalt() {
 }
 
 void ZcVaultrix::TakeTypedSalt(const ZcString& typed) {
-  // With the settings folder locked from the read to the write: a salt that
-  // another copy wrote before is read first, as seen, so the save keeps this
-  // one, typed after it, and a copy that writes later finds it.
-  const ZcPrefsFileLock lock;
-  if (ZcPrefs* store = GetPrefList().Get()) store->TakeSharedFromFile();
   ZcClearSecretText(m_SaltText);
   m_SaltText = typed;
+  KeepSaltInPrefs();
+  m_SaltTyped = true;
+  // Setting the timer again starts its pause again.
+  m_SaltPauseTimer = SetTimer(nullptr, m_SaltPauseTimer, kSaltTypingPauseMs, &OnSaltTypingPause);
+}
+
+void ZcVaultrix::OnSaltTypingPause(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+  ZcVaultrix* tool = VaultrixSingleton().Get();
+  if (tool != nullptr && tool->m_SaltPauseTimer == timer) {
+    tool->StoreTypedSalt();
+  } else {
+    KillTimer(nullptr, timer);  // its component is gone
+  }
+}
+
+void ZcVaultrix::StoreTypedSalt() {
+  if (m_SaltPauseTimer != 0) KillTimer(nullptr, m_SaltPauseTimer);
+  m_SaltPauseTimer = 0;
+  if (!m_SaltTyped) return;
+  m_SaltTyped = false;
   SaveSalt();
+}
+
+void ZcVaultrix::TakeStoredSalt() {
+  const ZcPrefsFileLock lock;
+  // A salt typed here and not saved yet is the newest of all.
+  if (m_SaltTyped) {
+    StoreTypedSalt();
+    return;
+  }
+  ZcPrefs* store = GetPrefList().Get();
+  if (!store || !store->TakeSharedFromFile()) return;
+  GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
+  LoadSalt();
+  // Sent as this component's: its own case does not take it for a typed one.
+  if (ZcEventQue* table = ZcEventQue::Get()) {
+    table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
+  }
+  ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
@@ -252,6 +290,7 @@ ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& paylo
 ZcPtr<ZcEventData> ZcVaultrix::CopySalt(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   if (query) return ZcPtr<ZcEventData>();
   ClearMessage();
+  TakeStoredSalt();
   if (!IsSaltAcceptable()) {
     ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
     return ZcPtr<ZcEventData>();

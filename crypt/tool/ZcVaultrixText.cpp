@@ -13,6 +13,7 @@
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
@@ -29,6 +30,9 @@ using namespace vaultrix_message;
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kBanner = ZcFourCC("BanT");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
+constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
+constexpr ZcID kCannotShow = ZcFourCC("VxBy");
+constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -36,9 +40,6 @@ constexpr int32_t kBannerPrefix = 50;
 // The report of a save: six steps, of which 2 to 5 are reported.
 constexpr int32_t kTextStepCount = 6;
 constexpr int32_t kTextStartValue = 100;
-
-// The UTF-8 byte-order mark that a decrypted text may begin with.
-constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
 
@@ -109,16 +110,36 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   }
   const ZcxFlags flags = SyncKeyOptions();
+  if (flags.useSalt) TakeStoredSalt();
   if (flags.useSalt && !IsSaltAcceptable()) {
     ShowTextAlert(kWeakSalt);
     return true;
   }
+  // The text in the form of its file: as it is, or in a block of its own.
+  const ZcTextFileForm form = m_TextFile.IsEmpty() ? ZcTextFileForm::kBytes : m_TextForm;
+  ZcByteBuffer formed;
+  if (form != ZcTextFileForm::kBytes) {
+    const ZcTextFormWrite written = ZcWriteTextFile(text, form, formed);
+    if (written == ZcTextFormWrite::kNotInForm) {
+      ShowMessage(Message(kCannotWriteForm), m_TextFile, kMessageAlert);
+      return true;
+    }
+    if (written != ZcTextFormWrite::kDone) {
+      ShowTextAlert(kNoMemory);
+      return true;
+    }
+  }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_FileB);
-  // Another file of that name is only replaced when the user says so; the
-  // text's own file is saved over without a word.
-  if (target != m_TextFile && FileExists(target) && AskYesNo(Message(kReplaceQuestion), target) != IDYES) {
-    return true;
+  // The save replaces only what is at the name now, unchanged until the
+  // rename. The text's own file, as it was read or last written, is saved
+  // over without a word; another file of that name, or the text's own
+  // changed since (saved by another copy, another program), only when the
+  // user says so.
+  const ZkFileIdentity present = ZkIdentityAt(target.Std(), true);
+  if (present.known && (target != m_TextFile || present != m_TextFileIdentity)) {
+    const ZcID question = target == m_TextFile ? kChangedQuestion : kReplaceQuestion;
+    if (AskYesNo(Message(question), target) != IDYES) return true;
   }
 
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
@@ -128,9 +149,11 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   };
   if (progress.Step(2)) return cancelled();
+  const bool asItIs = form == ZcTextFileForm::kBytes;
+  const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
+  const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZcByteBuffer file;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.Std().data());
-  if (ZcxEncryptBuffer(bytes, text.Length(), m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
+  if (ZcxEncryptBuffer(bytes, size, m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
     ShowTextAlert(kNoMemory);
     progress.End();
     return true;
@@ -138,9 +161,10 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (progress.Step(3) || progress.Step(4)) return cancelled();
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole.
-  if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
+  ZkFileIdentity written;
+  if (ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written) != ZkFileResult::kOk) {
     const DWORD cause = GetLastError();
-    if (CouldNotCreate()) ShowCreateAlert(target);
+    if (CouldNotCreate()) ShowFileCreateAlert(target, cause);
     ShowWriteFailure(target, cause);
     progress.End();
     return true;
@@ -149,35 +173,37 @@ bool ZcVaultrix::SaveEncryptedText() {
   // so the save completes and the text counts as saved.
   static_cast<void>(progress.Step(5));
   progress.End();
-  ShowMessage(Message(kEncryptionComplete), ZcString(), kMessageOk);
+  ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
   m_TextChanged = false;
   m_TextFile = target;
+  m_TextFileIdentity = written;
+  m_TextForm = form;
   return false;
 }
 
 bool ZcVaultrix::EditEncryptedText() {
   if (DecryptToMemory()) return true;
   const ZcString source(m_FileB);
-  const uint8_t* begin = m_ByteBuffer.Data();
-  const uint8_t* end = begin == nullptr ? nullptr : begin + m_ByteBuffer.Size();
-  if (end - begin >= static_cast<ptrdiff_t>(sizeof kByteOrderMark) &&
-      std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), begin)) {
-    begin += sizeof kByteOrderMark;
-  }
-  // A zero byte ends the text; nothing after it reaches the editor.
-  end = std::find(begin, end, uint8_t{0});
-  ZcString text(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+  ZcString text;
   const ClearedOnExit clearText(text);
+  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  const bool held = ZcReadTextFile(m_ByteBuffer.Data(), m_ByteBuffer.Size(), text, form);
   m_ByteBuffer.Free();
+  if (!held) {
+    ShowMessage(Message(kCannotShow), source, kMessageAlert);
+    return true;
+  }
   if (ZcEventQue* table = ZcEventQue::Get()) {
     // Without a sender, so this component's own case marks the text changed;
     // that is undone below, once the editor holds the file's text.
     table->Send(kEditorText, nullptr, ZcSecretTextReply(text));
   }
-  ShowMessage(Message(kDecryptionComplete), ZcString(), kMessageOk);
+  ShowMessage(Message(kDecryptionComplete), source, kMessageOk);
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
   m_TextFile = source;
+  m_TextFileIdentity = m_DecryptedFrom;
+  m_TextForm = form;
   return false;
 }
 

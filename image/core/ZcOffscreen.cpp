@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/ZcSystemUi.h"
@@ -18,10 +19,22 @@ int32_t& LiveCount() {
   return count;
 }
 
-// The text of the box shown when a section cannot be made.
-ZcString SectionFailureText(int32_t width, int32_t height, int32_t depth, DWORD error) {
+// Why a section cannot be made, as the box says it: a size of no pixels
+// and one past the cap are refused before the system is asked, each with
+// its own reason; otherwise the system's text of its error.
+std::string SectionFailureReason(int32_t width, int32_t height, int64_t size, DWORD error) {
+  if (width <= 0 || height <= 0) return "A bitmap needs a width and a height of at least 1 pixel";
+  if (size < 0 || size > kZcAllocationCap) {
+    return "The bitmap would take more than the " + std::to_string(kZcAllocationCap / 1000000) +
+           " MB a bitmap may take";
+  }
   char system[120] = {};
   FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0, system, sizeof system, nullptr);
+  return system;
+}
+
+// The text of the box shown when a section cannot be made.
+ZcString SectionFailureText(int32_t width, int32_t height, int32_t depth, const std::string& reason) {
   ZcString text("Could not create bitmap W ");
   text.AppendInt(width, 1, false, true);
   text.AppendText(" H ");
@@ -29,7 +42,7 @@ ZcString SectionFailureText(int32_t width, int32_t height, int32_t depth, DWORD 
   text.AppendText(" Depth ");
   text.AppendInt(depth, 1, false, true);
   text.AppendText(" ");
-  text.AppendText(system);
+  text.AppendText(reason.c_str());
   return text;
 }
 
@@ -65,11 +78,7 @@ void* CreateOffscreenBitmap(int32_t width, int32_t height, int32_t depth, HBITMA
   info->bmiColors[0] = RGBQUAD{255, 255, 255, 255};
   void* bits = nullptr;
   HBITMAP section = nullptr;
-  if (sizeOk) {
-    section = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
-  } else {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  if (sizeOk) section = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (section != nullptr) {
     bitmap = section;
     HDC screen = GetDC(window);
@@ -79,8 +88,8 @@ void* CreateOffscreenBitmap(int32_t width, int32_t height, int32_t depth, HBITMA
     ++LiveCount();
     return bits;
   }
-  const DWORD error = GetLastError();
-  GetSystemUi().ShowBox(nullptr, SectionFailureText(width, height, depth, error), ZcString("Note"),
+  const std::string reason = SectionFailureReason(width, height, size, sizeOk ? GetLastError() : 0);
+  GetSystemUi().ShowBox(nullptr, SectionFailureText(width, height, depth, reason), ZcString("Note"),
                         MB_OK | MB_ICONINFORMATION);
   bitmap = nullptr;
   dc = nullptr;

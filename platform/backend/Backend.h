@@ -143,8 +143,9 @@ class ZbBackend {
   virtual bool DesktopClipboardText(std::string& /*text*/) { return false; }
 
   // From now on the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT: Ctrl+C,
-  // a desktop logout, a closed terminal, Ctrl+\; see StopSignals.h) end the
-  // session (ZuInputEndSession) the next time the layer looks for messages,
+  // a desktop logout, a closed terminal, Ctrl+\; and every other signal from
+  // outside that would end the process: see StopSignals.h) end the session
+  // (ZuInputEndSession) the next time the layer looks for messages,
   // whatever windows there are, instead of ending the process at once. One
   // the process ignored from its start stays ignored. The program calls it
   // once its display is chosen.

@@ -45,17 +45,11 @@ bool ZkProcessCalls::StartDetached(const std::vector<std::string>& argv, const s
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  short flags = POSIX_SPAWN_SETSID;
-  // An ignored signal stays ignored through exec: the one this process
-  // ignores for itself goes back to its default action.
-  if (ZkFileSizeSignalTakenOver()) {
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    flags |= POSIX_SPAWN_SETSIGDEF;
-  }
-  posix_spawnattr_setflags(&attributes, flags);
+  // An ignored signal stays ignored through exec: those this process
+  // ignores for itself go back to their default action.
+  const sigset_t defaults = ZkSignalsIgnoredForThisProcess();
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

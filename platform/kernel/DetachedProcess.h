@@ -20,8 +20,9 @@ class ZkProcessCalls {
   // program is reaped when it ends, so no zombie stays behind. False with the
   // last error set when it could not be started (a missing program or
   // folder, no permission). It gets the core-file limit this process had
-  // before it refused core dumps (CoreDumps.h), and SIGXFSZ's default
-  // action where this process ignores the signal for itself (StopSignals.h).
+  // before it refused core dumps (CoreDumps.h), and the default action of
+  // the signals this process ignores for itself (SIGPIPE, SIGXFSZ:
+  // StopSignals.h).
   virtual bool StartDetached(const std::vector<std::string>& argv, const std::string& folder);
 };
 

@@ -94,6 +94,8 @@ std::string ZkErrorText(uint32_t code) {
   // A reader of whole files refuses these (FileIo.h).
   if (code == ERROR_BAD_FILE_TYPE) return "Not a regular file";
   if (code == ERROR_FILE_INVALID) return "The file changed while it was read";
+  // An action on a file the program read (FileIdentity.h).
+  if (code == ERROR_FILE_CHANGED) return "The file changed after it was read";
   // A file system that can give a name only by replacing what has it
   // (FileIo.h, ZkRenameNoReplace).
   if (code == ERROR_CANNOT_MAKE) return "The file system cannot give the file its name without replacing";

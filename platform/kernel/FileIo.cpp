@@ -56,6 +56,13 @@ ZkFileResult Fail(ZkFileResult result, int errnoValue) {
   return result;
 }
 
+// A new file for `path` that could not be made: a missing folder is named
+// as such (ERROR_PATH_NOT_FOUND), not as a missing file.
+ZkFileResult CreateFailure(int errnoValue, const std::string& path) {
+  SetLastError(ZkPathError(errnoValue, path));
+  return ZkFileResult::kWriteError;
+}
+
 ZkFileResult ReadFailure(int errnoValue) {
   const bool missing = errnoValue == ENOENT || errnoValue == ENOTDIR;
   return Fail(missing ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errnoValue);
@@ -248,23 +255,29 @@ void DropWritten(int fd, const std::string& temporary) {
 // into a regular file: a FIFO, a socket or a device is refused (kWriteError,
 // ERROR_BAD_FILE_TYPE, "Not a regular file"). A regular file, a link (which
 // is there only where the write replaces links) and a folder (which the
-// rename refuses by itself) pass.
-ZkFileResult ReplaceableAt(const std::string& path) {
+// rename refuses by itself) pass. With `expected` (the save over a file the
+// caller read, ZkWriteFileOver) only that file, unchanged, or nothing, may
+// be there (kWriteError, ERROR_FILE_CHANGED otherwise).
+ZkFileResult ReplaceableAt(const std::string& path, const ZkFileIdentity* expected) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ||
-      S_ISLNK(info.st_mode)) {
-    return ZkFileResult::kOk;
+  if (::lstat(path.c_str(), &info) != 0) return ZkFileResult::kOk;
+  if (expected != nullptr) {
+    if (ZkNamesUnchanged(path, *expected)) return ZkFileResult::kOk;
+    return ZkFileResult::kWriteError;
   }
+  if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) return ZkFileResult::kOk;
   SetLastError(ERROR_BAD_FILE_TYPE);
   return ZkFileResult::kWriteError;
 }
 
 // Renames the finished file `temp` (`file` describes it) over `path` for a
 // replacing write: kOk, or kWriteError with the last error set. What is at
-// `path` is looked at just before (ReplaceableAt); a rename that answered a
-// failure but took effect named the file (TookEffect).
-ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const std::string& path) {
-  const ZkFileResult replaceable = ReplaceableAt(path);
+// `path` is looked at just before (ReplaceableAt, with the file `expected`
+// there when given); a rename that answered a failure but took effect named
+// the file (TookEffect).
+ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const std::string& path,
+                        const ZkFileIdentity* expected) {
+  const ZkFileResult replaceable = ReplaceableAt(path, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
   if (ZkGetFileCalls().Rename(temp, path) == 0 || TookEffect(file, temp, path)) return ZkFileResult::kOk;
   SetLastError(ZkPathError(errno, path));
@@ -272,10 +285,13 @@ ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const 
 }
 
 // Moves the finished named temporary file open at `fd` (and closes it) to
-// `path`. The descriptor is closed first, where a deferred write error
-// shows, while a second one keeps the lock until the file has its name. A
-// failure drops the file (DropWritten).
-ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::string& path, bool replace) {
+// `path`, replacing only the file `expected` describes when given. The
+// descriptor is closed first, where a deferred write error shows, while a
+// second one keeps the lock until the file has its name; `written`, when
+// given, receives the identity of the file as named. A failure drops the
+// file (DropWritten).
+ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::string& path, bool replace,
+                                const ZkFileIdentity* expected, ZkFileIdentity* written) {
   ScopedFd held(::dup(fd));
   if (held.Get() < 0) {
     const int cause = errno;
@@ -289,11 +305,15 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::stri
     return Fail(ZkFileResult::kWriteError, cause);
   }
   if (replace) {
-    const ZkFileResult replaced = RenameOver(file, temp, path);
+    const ZkFileResult replaced = RenameOver(file, temp, path, expected);
     if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), temp);
+    if (replaced == ZkFileResult::kOk && written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
     return replaced;
   }
-  if (ZkRenameNoReplace(temp, path)) return ZkFileResult::kOk;
+  if (ZkRenameNoReplace(temp, path)) {
+    if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
+    return ZkFileResult::kOk;
+  }
   const int cause = errno;
   DropWritten(held.Release(), temp);
   SetLastError(ZkNamingError(cause, path));
@@ -324,8 +344,9 @@ bool LinkAnonymous(int fd, const struct stat& file, const std::string& name) {
 
 // Names the finished anonymous file: a new file links straight to its name,
 // which refuses an existing one; a replacing write links to a temporary name
-// and renames that over the old file (RenameOver).
-ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace) {
+// and renames that over the old file (RenameOver, replacing only the file
+// `expected` describes when given).
+ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace, const ZkFileIdentity* expected) {
   struct stat file {};
   if (::fstat(fd, &file) != 0) return Fail(ZkFileResult::kWriteError, errno);
   if (!replace) {
@@ -339,7 +360,7 @@ ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace) {
       if (errno == EEXIST) continue;
       return Fail(ZkFileResult::kWriteError, errno);
     }
-    const ZkFileResult replaced = RenameOver(file, temp, path);
+    const ZkFileResult replaced = RenameOver(file, temp, path, expected);
     if (replaced != ZkFileResult::kOk && NamesFile(temp, file)) ::unlink(temp.c_str());
     return replaced;
   }
@@ -359,17 +380,18 @@ int OpenAnonymous(const std::string& folder) {
 }
 
 // Without anonymous files: a named temporary file, moved into place once
-// complete. A process killed meanwhile leaves it behind, for a later write
-// into the folder to sweep.
-ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, uint64_t size, bool replace) {
+// complete (MoveNamedTemporary). A process killed meanwhile leaves it
+// behind, for a later write into the folder to sweep.
+ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, uint64_t size, bool replace,
+                                   const ZkFileIdentity* expected, ZkFileIdentity* written) {
   std::string temp;
   const int fd = OpenNamedTemporary(FolderOf(path), temp);
-  if (fd < 0) return Fail(ZkFileResult::kWriteError, errno);
+  if (fd < 0) return CreateFailure(errno, path);
   if (!WriteAndSync(fd, data, size)) {
     DropWritten(fd, temp);
     return Fail(ZkFileResult::kWriteError, errno);
   }
-  return MoveNamedTemporary(fd, temp, path, replace);
+  return MoveNamedTemporary(fd, temp, path, replace, expected, written);
 }
 
 // True when `path` names, unfollowed, the empty file `placeholder` was.
@@ -418,8 +440,9 @@ bool RenameOverPlaceholder(const struct stat& source, const std::string& from, c
 
 // Opens `path` for reading without waiting: a FIFO would otherwise hold the
 // open until a writer came. Only a regular file is kept; anything else is
-// refused before a byte is taken from it. -1 with the last error set.
-int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileResult& result) {
+// refused before a byte is taken from it. `identity` receives the file's as
+// opened. -1 with the last error set.
+int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileIdentity& identity, ZkFileResult& result) {
   size = 0;
   ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.Get() < 0) {
@@ -442,6 +465,7 @@ int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileResult&
     return -1;
   }
   size = static_cast<uint64_t>(info.st_size);
+  identity = ZkIdentityOfOpenFile(fd.Get());
   result = ZkFileResult::kOk;
   const int kept = fd.Get();
   static_cast<void>(fd.Release());
@@ -452,11 +476,14 @@ int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileResult&
 
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size) {
   ZkFileResult opened = ZkFileResult::kOk;
-  ScopedFd fd(OpenRegularForReading(path, size, opened));
+  ZkFileIdentity identity;
+  ScopedFd fd(OpenRegularForReading(path, size, identity, opened));
   if (fd.Get() < 0) return opened;
   uint8_t* buffer = request(size);
   if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);
-  return ReadFully(fd.Get(), buffer, size);
+  const ZkFileResult read = ReadFully(fd.Get(), buffer, size);
+  if (read != ZkFileResult::kOk) return read;
+  return ZkIdentityOfOpenFile(fd.Get()) == identity ? ZkFileResult::kOk : ChangedWhileRead();
 }
 
 ZkFileReader::~ZkFileReader() {
@@ -466,7 +493,8 @@ ZkFileReader::~ZkFileReader() {
 ZkFileResult ZkFileReader::Open(const std::string& path, uint64_t& size) {
   if (m_Fd >= 0) ::close(m_Fd);
   ZkFileResult opened = ZkFileResult::kOk;
-  m_Fd = OpenRegularForReading(path, size, opened);
+  m_Identity = ZkFileIdentity();
+  m_Fd = OpenRegularForReading(path, size, m_Identity, opened);
   // Read from start to end: a larger read-ahead keeps the disk ahead of the
   // caller. Only a hint.
   if (m_Fd >= 0) static_cast<void>(::posix_fadvise(m_Fd, 0, 0, POSIX_FADV_SEQUENTIAL));
@@ -498,7 +526,11 @@ ZkFileResult ZkFileReader::ReadAt(uint64_t offset, void* buffer, size_t size) {
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkFileReader::ExpectEnd() { return ExpectNothingMore(m_Fd); }
+ZkFileResult ZkFileReader::ExpectEnd() {
+  const ZkFileResult end = ExpectNothingMore(m_Fd);
+  if (end != ZkFileResult::kOk) return end;
+  return ZkIdentityOfOpenFile(m_Fd) == m_Identity ? ZkFileResult::kOk : ChangedWhileRead();
+}
 
 // Written bytes between two flushes behind the writer: rarely enough that
 // the flushes (each a journal commit and a disk cache flush) stay few, often
@@ -614,11 +646,11 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   // Whatever becomes of this write, a dead writer's file beside it goes.
   ZkSweepAbandonedWrites(folder);
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
-  if (replace && ReplaceableAt(m_Path) != ZkFileResult::kOk) return ZkFileResult::kWriteError;
+  if (replace && ReplaceableAt(m_Path, nullptr) != ZkFileResult::kOk) return ZkFileResult::kWriteError;
   m_Fd = OpenAnonymous(folder);
   if (m_Fd >= 0) return ZkFileResult::kOk;
   m_Fd = OpenNamedTemporary(folder, m_Temporary);
-  if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, errno);
+  if (m_Fd < 0) return CreateFailure(errno, m_Path);
   return ZkFileResult::kOk;
 }
 
@@ -658,14 +690,14 @@ ZkFileResult ZkNewFile::Commit() {
   ZkFileResult result = ZkFileResult::kOk;
   if (m_Temporary.empty()) {
     // The file stays open until it has its name: closed unnamed, it is gone.
-    result = NameAnonymous(m_Fd, m_Path, m_Replace);
+    result = NameAnonymous(m_Fd, m_Path, m_Replace, nullptr);
     if (result == ZkFileResult::kOk) {
       ::close(m_Fd);
       m_Fd = -1;
     }
   } else {
     // Moved, or its temporary name removed.
-    result = MoveNamedTemporary(m_Fd, m_Temporary, m_Path, m_Replace);
+    result = MoveNamedTemporary(m_Fd, m_Temporary, m_Path, m_Replace, nullptr, nullptr);
     m_Fd = -1;
     m_Temporary.clear();
   }
@@ -685,8 +717,13 @@ void ZkNewFile::Abandon() {
   m_FlushAsked = 0;
 }
 
-ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
-                                  ZkLinkAtName links) {
+namespace {
+
+// A replacing write (ZkWriteFileReplacing), or with `expected` the save over
+// a file the caller read (ZkWriteFileOver).
+ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size, bool replace, ZkLinkAtName links,
+                       const ZkFileIdentity* expected, ZkFileIdentity* written) {
+  if (written != nullptr) *written = ZkFileIdentity();
   std::string target = path;
   if (replace && links == ZkLinkAtName::kFollow && !FollowLinks(path, target)) {
     return Fail(ZkFileResult::kWriteError, errno);
@@ -694,17 +731,34 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
   // Whatever becomes of this write, a dead writer's file beside it goes.
   ZkSweepAbandonedWrites(FolderOf(target));
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
-  if (replace && ReplaceableAt(target) != ZkFileResult::kOk) return ZkFileResult::kWriteError;
+  if (replace && ReplaceableAt(target, expected) != ZkFileResult::kOk) return ZkFileResult::kWriteError;
   ScopedFd fd(OpenAnonymous(FolderOf(target)));
-  if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace);
+  if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace, expected, written);
   if (!WriteAndSync(fd.Get(), data, size)) {
     DropWritten(fd.Release(), std::string());
     return Fail(ZkFileResult::kWriteError, errno);
   }
   // The file stays open until it has its name: closed unnamed, it is gone.
-  const ZkFileResult named = NameAnonymous(fd.Get(), target, replace);
-  if (named != ZkFileResult::kOk) DropWritten(fd.Release(), std::string());
+  const ZkFileResult named = NameAnonymous(fd.Get(), target, replace, expected);
+  if (named != ZkFileResult::kOk) {
+    DropWritten(fd.Release(), std::string());
+  } else if (written != nullptr) {
+    *written = ZkIdentityOfOpenFile(fd.Get());
+  }
   return named;
+}
+
+}  // namespace
+
+ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
+                                  ZkLinkAtName links) {
+  return WriteFile(path, data, size, replace, links, nullptr, nullptr);
+}
+
+ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
+                             const ZkFileIdentity& expected, ZkFileIdentity* written) {
+  return WriteFile(path, data, size, expected.known, ZkLinkAtName::kFollow, expected.known ? &expected : nullptr,
+                   written);
 }
 
 void ZkSweepAbandonedWrites(const std::string& folder) {

@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/kernel/FileIdentity.h"
+
 // Every result is looked at: a call whose result is dropped does not compile
 // quietly.
 enum class [[nodiscard]] ZkFileResult : int32_t {
@@ -42,7 +44,9 @@ using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 // Reads the whole file at `path` into the buffer that `request` supplies.
 // `size` receives the file's size (also when the request declines). Only a
 // regular file is read: a folder, a FIFO, a device or a socket is refused
-// (kReadError) without waiting on it.
+// (kReadError) without waiting on it. A file written meanwhile, in place
+// and its size kept too, is refused (kReadError, ERROR_FILE_INVALID): what
+// was read is no one version of it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
 
 // A regular file read in pieces, for files too large to hold whole. Reads go
@@ -57,17 +61,23 @@ class ZkFileReader {
   // Opens `path` as ZkReadWholeFile does (regular files only, never waiting)
   // and gives its size.
   ZkFileResult Open(const std::string& path, uint64_t& size);
+  // The identity of the file as it was opened (FileIdentity.h): what an
+  // action on the file after the read compares its name with.
+  const ZkFileIdentity& Identity() const { return m_Identity; }
   // Reads exactly `size` bytes at the current position; a file that ends
   // first is an error (kReadError), never short data.
   ZkFileResult Read(void* buffer, size_t size);
   // Reads exactly `size` bytes at `offset` without moving the position.
   ZkFileResult ReadAt(uint64_t offset, void* buffer, size_t size);
-  // kOk when the position is the end of the file: a file that grew while it
-  // was read was not read whole.
+  // kOk when the position is the end of the file and the file is as it was
+  // opened: one that grew, or was written in place with its size kept (its
+  // times changed), while it was read was not read whole as one version
+  // (kReadError, ERROR_FILE_INVALID).
   ZkFileResult ExpectEnd();
 
  private:
   int m_Fd = -1;
+  ZkFileIdentity m_Identity;
 };
 
 // A new file written in pieces: an unnamed file (mode 0600) in the target's
@@ -150,6 +160,19 @@ enum class ZkLinkAtName : int32_t {
 // takes its place.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
+
+// The save over a file the caller read: a write as ZkWriteFileReplacing's
+// with links followed, that replaces only the file `expected` describes,
+// unchanged (ZkNamesUnchanged, at the end of the chain of links), looked at
+// before the write and again just before the rename; another file or
+// another state there stays, and the write fails (kWriteError,
+// ERROR_FILE_CHANGED). Nothing there any more is nothing lost: the file is
+// written anew. With `expected` unknown (nothing was there) nothing may be
+// at the name (kExists), as a write that does not replace. `written`, when
+// given, receives the identity of the file written, as named (unknown on
+// failure): what the next save over it expects.
+ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
+                             const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 
 // Where the file system has no unnamed files (or /proc is missing), a write
 // goes through a named temporary file, ".zk-write-" and more, that its

@@ -49,11 +49,17 @@ ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
     if (written != ZkFileResult::kOk) return written;
     done += length;
   }
-  // A file that grew while it was copied was not copied whole.
+  // A file that grew or was written while it was copied was not copied
+  // whole.
   const ZkFileResult whole = reader.ExpectEnd();
   if (whole != ZkFileResult::kOk) return whole;
+  // Nor is one that another replaced or changed at its name meanwhile: the
+  // name keeps it and the copy goes. One changed during the naming of the
+  // copy keeps its name beside the copy.
+  if (!ZkNamesUnchanged(from, reader.Identity())) return ZkFileResult::kWriteError;
   const ZkFileResult named = copy.Commit();
   if (named != ZkFileResult::kOk) return named;
+  if (!ZkNamesUnchanged(from, reader.Identity())) return ZkFileResult::kWriteError;
   if (::unlink(from.c_str()) != 0) return FailOn(ZkFileResult::kWriteError, errno, from);
   return ZkFileResult::kOk;
 }

@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
@@ -67,42 +70,165 @@ void RestoreTerminalAndEnd(int signal) {
   errno = saved;
 }
 
-// While it lives, the terminal on standard input does not echo what is
-// typed; a line end still shows, so the user sees that Enter was taken. A
-// stop signal puts the terminal back before it takes its course.
-class QuietTerminal {
+// The signals of job control that stop the process: SIGTSTP (Ctrl+Z), and
+// SIGTTIN and SIGTTOU, which a process gets that reads from or sets its
+// terminal from the background.
+constexpr int kJobStops[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// The job-control stop asked for during the read, or 0.
+volatile sig_atomic_t g_stopAsked = 0;
+
+void NoteStop(int signal) { g_stopAsked = signal; }
+
+// What the terminal shows once the read starts again after a stop.
+constexpr char kTypeAgain[] = "Stopped while reading: type the password again, from its start.\n";
+
+// Reads what is typed at the terminal on standard input, not showing it; a
+// line end still shows, so the user sees that Enter was taken. A stop signal
+// puts the terminal back before it takes its course. So does a stop of job
+// control, as a password reader does: the terminal is put back, the process
+// stops, and once continued the terminal is silenced again and the read
+// starts afresh, as the terminal says. The terminal dropped the line being
+// typed at Ctrl+Z: the rest alone would make a wrong password.
+//
+// The job-control stops are blocked but while the read waits for a line and
+// takes it (ppoll lets them through at once with the wait), so one that
+// comes before the wait ends the wait at once, and the terminal is put back
+// and set again with them blocked: SIGTTOU would stop a background process
+// that sets the terminal. Setting it quiet is the exception: a process of
+// the background must not change the modes of the foreground's terminal,
+// so it stops there, to try again once continued. The line is taken from a
+// description of the terminal of its own that does not block (standard
+// input's is shared with the shell): Ctrl+Z drops the line that the wait
+// saw, and a read that waited then would wait past the stop.
+class TerminalReader {
  public:
-  QuietTerminal() {
-    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &g_shownTerminal) != 0) return;
-    m_Quiet = true;
-    for (size_t i = 0; i < std::size(kZkStopSignals); ++i) {
-      struct sigaction current {};
-      ::sigaction(kZkStopSignals[i], nullptr, &current);
-      m_Before[i] = current;
-      // A signal ignored at start (nohup) stays ignored.
-      if (current.sa_handler == SIG_IGN) continue;
-      struct sigaction restoring {};
-      restoring.sa_handler = &RestoreTerminalAndEnd;
-      sigemptyset(&restoring.sa_mask);
-      restoring.sa_flags = SA_RESETHAND | SA_RESTART;
-      ::sigaction(kZkStopSignals[i], &restoring, nullptr);
+  TerminalReader() {
+    ::tcgetattr(STDIN_FILENO, &g_shownTerminal);
+    for (const int signal : ZkStopSignals()) TakeOver(signal, &RestoreTerminalAndEnd, SA_RESETHAND | SA_RESTART);
+    sigset_t stops;
+    sigemptyset(&stops);
+    g_stopAsked = 0;
+    for (const int signal : kJobStops) {
+      // Not restarted: the wait or the setting of the terminal ends at once.
+      if (TakeOver(signal, &NoteStop, 0)) sigaddset(&stops, signal);
     }
+    pthread_sigmask(SIG_BLOCK, &stops, &m_Mask);
+    pthread_sigmask(SIG_SETMASK, nullptr, &m_Closed);
+    m_Open = m_Mask;
+    for (const int signal : kJobStops) sigdelset(&m_Open, signal);
+    char name[256];
+    if (::ttyname_r(STDIN_FILENO, name, sizeof name) == 0)
+      m_Input = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_Input < 0) m_Input = STDIN_FILENO;
+  }
+
+  // The actions go back before the mask does: a Ctrl+Z that came as the
+  // read ended then stops the process, the terminal put back.
+  ~TerminalReader() {
+    if (m_Input != STDIN_FILENO) ::close(m_Input);
+    if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
+    for (const auto& before : m_Before) ::sigaction(before.first, &before.second, nullptr);
+    pthread_sigmask(SIG_SETMASK, &m_Mask, nullptr);
+  }
+
+  TerminalReader(const TerminalReader&) = delete;
+  TerminalReader& operator=(const TerminalReader&) = delete;
+
+  // As ReadDescriptorToEnd does.
+  ZkFileResult Read(uint8_t* buffer, size_t capacity, size_t& length) {
+    length = 0;
+    bool again = false;
+    while (length < capacity) {
+      if ((!m_Quiet && !Silence(again)) || g_stopAsked != 0) {
+        Stop(buffer, length);
+        again = true;
+        continue;
+      }
+      pollfd entry{m_Input, POLLIN, 0};
+      if (::ppoll(&entry, 1, nullptr, &m_Open) < 0) {
+        if (errno == EINTR) continue;
+        return Failure(errno);
+      }
+      pthread_sigmask(SIG_SETMASK, &m_Open, nullptr);
+      const ssize_t got = ::read(m_Input, buffer + length, capacity - length);
+      const int readErrno = errno;
+      pthread_sigmask(SIG_SETMASK, &m_Closed, nullptr);
+      if (got < 0 && (readErrno == EINTR || readErrno == EAGAIN)) continue;
+      if (got < 0) return Failure(readErrno);
+      if (got == 0) break;
+      length += static_cast<size_t>(got);
+    }
+    return ZkFileResult::kOk;
+  }
+
+ private:
+  // Gives `signal` to `handler` for the read, unless it is ignored: one
+  // ignored at start (nohup's SIGHUP) stays ignored. Its action before is
+  // given back at the end.
+  bool TakeOver(int signal, void (*handler)(int), int flags) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    m_Before.push_back({signal, current});
+    if (current.sa_handler == SIG_IGN) return false;
+    struct sigaction taken {};
+    taken.sa_handler = handler;
+    sigemptyset(&taken.sa_mask);
+    taken.sa_flags = flags;
+    ::sigaction(signal, &taken, nullptr);
+    return true;
+  }
+
+  // Echo off; after a stop the lines typed meanwhile are dropped too, and
+  // the terminal says that the read starts again. False when a job-control
+  // stop came instead (the process is in the background).
+  bool Silence(bool again) {
     termios quiet = g_shownTerminal;
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
     quiet.c_lflag |= ECHONL;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    pthread_sigmask(SIG_SETMASK, &m_Open, nullptr);
+    int set = 0;
+    while ((set = ::tcsetattr(STDIN_FILENO, again ? TCSAFLUSH : TCSANOW, &quiet)) != 0 && errno == EINTR &&
+           g_stopAsked == 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &m_Closed, nullptr);
+    if (set != 0 && g_stopAsked != 0) return false;
+    m_Quiet = true;
+    if (again) {
+      [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, kTypeAgain, sizeof kTypeAgain - 1);
+    }
+    return true;
   }
-  ~QuietTerminal() {
-    if (!m_Quiet) return;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
-    for (size_t i = 0; i < std::size(kZkStopSignals); ++i) ::sigaction(kZkStopSignals[i], &m_Before[i], nullptr);
-  }
-  QuietTerminal(const QuietTerminal&) = delete;
-  QuietTerminal& operator=(const QuietTerminal&) = delete;
 
- private:
+  // Drops what was read, puts the terminal back and stops by the signal's
+  // own action, until continued.
+  void Stop(uint8_t* buffer, size_t& length) {
+    const int signal = g_stopAsked;
+    g_stopAsked = 0;
+    ZkSecureZero(buffer, length);
+    length = 0;
+    if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
+    m_Quiet = false;
+    struct sigaction own = {};
+    own.sa_handler = SIG_DFL;
+    sigemptyset(&own.sa_mask);
+    struct sigaction noting = {};
+    ::sigaction(signal, &own, &noting);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    ::raise(signal);
+    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    pthread_sigmask(SIG_BLOCK, &just, nullptr);
+    ::sigaction(signal, &noting, nullptr);
+  }
+
+  int m_Input = -1;  // the terminal, not blocking where it could be opened again
   bool m_Quiet = false;
-  struct sigaction m_Before[std::size(kZkStopSignals)] {};
+  sigset_t m_Mask{};    // the thread's own, given back at the end
+  sigset_t m_Open{};    // it, with the job-control stops let through
+  sigset_t m_Closed{};  // it, with them blocked
+  std::vector<std::pair<int, struct sigaction>> m_Before;
 };
 
 }  // namespace
@@ -125,6 +251,9 @@ ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capaci
 }
 
 ZkFileResult ZkReadStandardInputToEnd(uint8_t* buffer, size_t capacity, size_t& length) {
-  QuietTerminal quiet;
-  return ReadDescriptorToEnd(STDIN_FILENO, buffer, capacity, length);
+  termios modes{};
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &modes) != 0)
+    return ReadDescriptorToEnd(STDIN_FILENO, buffer, capacity, length);
+  TerminalReader terminal;
+  return terminal.Read(buffer, capacity, length);
 }

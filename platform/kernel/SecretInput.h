@@ -26,7 +26,11 @@ ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capaci
 
 // The same for standard input. When it is a terminal, what is typed is not
 // shown while it is read (the line end still is), and the terminal is put
-// back as it was after the read, also when a termination signal (SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT) ends the process during it. The first end of
-// input (Ctrl+D at the start of a line) ends the read.
+// back as it was after the read, also when a stop signal (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT and the others of StopSignals.h) ends the process during
+// it. A stop of job control (Ctrl+Z's SIGTSTP; SIGTTIN, SIGTTOU) puts it
+// back too before the process stops; continued, the process silences the
+// terminal again, says so on it, and reads afresh: what was typed before
+// the stop is dropped. The first end of input (Ctrl+D at the start of a
+// line) ends the read.
 ZkFileResult ZkReadStandardInputToEnd(uint8_t* buffer, size_t capacity, size_t& length);

@@ -2,34 +2,56 @@
 // The signals that would end a run in its middle, with the plaintext it had
 // written left on the disk, taken over so that the run ends in order.
 //
-// The stop signals: SIGINT (Ctrl+C), SIGTERM (kill, a logout), SIGHUP (its
-// terminal closed, an SSH connection dropped) and SIGQUIT (Ctrl+\). Once
-// they are watched, the first of them no longer ends the process: it asks
-// the run to stop, and the run answers by cleaning up after itself (the
-// command-line tool cancels and clears what it wrote; the program ends its
-// session, which cancels what is under way and saves its settings). A
-// signal the process ignores when the watch begins (nohup's SIGHUP) stays
-// ignored.
+// The stop signals: every signal whose default action ends the process and
+// that comes from outside it. A person sends SIGINT (Ctrl+C), SIGQUIT
+// (Ctrl+\), SIGTERM (kill, a logout) and SIGHUP (a closed terminal, a
+// dropped SSH connection); other programs SIGUSR1, SIGUSR2, SIGPWR (a UPS
+// daemon), SIGSTKFLT and the real-time signals; the system SIGALRM,
+// SIGVTALRM and SIGPROF (a timer), SIGXCPU (the soft processor-time limit
+// passed: `prlimit --cpu`, systemd's LimitCPU=) and SIGIO (a descriptor set
+// to signal). Once they are watched, the first of them no longer ends the
+// process: it asks the run to stop, and the run answers by cleaning up after
+// itself (the command-line tool cancels and clears what it wrote; the
+// program ends its session, which cancels what is under way and saves its
+// settings). A signal the process ignores when the watch begins (nohup's
+// SIGHUP) stays ignored.
 //
-// SIGXFSZ (a write past the file-size limit, `ulimit -f`) kills by default
-// with no word. Ignored, the write fails with EFBIG instead, and the writer
-// clears what it wrote and reports it, as after any failed write.
+// Not among them: the faults a process makes itself (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), which keep their own action:
+// the process is in no state to clean up, and no core file keeps its
+// secrets (CoreDumps.h); SIGKILL and SIGSTOP, which nothing can catch; and
+// the signals whose default is to stop the process or to do nothing.
+//
+// Two signals that end the process by default come from its own writes:
+// SIGPIPE (a write to a pipe whose reader has gone) and SIGXFSZ (a write
+// past the file-size limit, `ulimit -f`). They kill with no word. Ignored,
+// the write fails instead (EPIPE, EFBIG), and the writer takes its error
+// path: it clears what it wrote and reports it, as after any failed write.
 //
 // A handler catches the stop signals (SA_RESTART, so that the calls of the
 // run carry on), whatever threads the process has or starts later (GTK's
 // among them).
 
-#include <csignal>
+#include <signal.h>
 
-// The stop signals named above.
-inline constexpr int kZkStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+#include <vector>
+
+// The stop signals named above, in the order of their numbers (the
+// real-time ones are known only once the process runs).
+const std::vector<int>& ZkStopSignals();
 
 // What the stop signals after the first do.
 enum class ZkLaterStops {
-  // End the process at once, with the signal's own action: for a user who
-  // will not wait for the cleaning up (a second Ctrl+C).
+  // A later SIGINT, SIGQUIT, SIGTERM or SIGHUP ends the process at once,
+  // with the signal's own action: the signals a person sends, and sends
+  // again when not willing to wait for the cleaning up (a second Ctrl+C). The
+  // others ask to stop again, as the first did: the system repeats some of
+  // them by itself (SIGXCPU every second of processor time past the soft
+  // limit, an interval timer's SIGALRM), which must not end a cleaning up
+  // under way.
   kEndTheProcess,
-  // Ask to stop again, as the first did (a run that ends its session once).
+  // Every one asks to stop again, as the first did (a run that ends its
+  // session once).
   kAskAgain,
 };
 
@@ -40,13 +62,16 @@ enum class ZkLaterStops {
 // the process had them blocked (from its start) is heard now.
 void ZkWatchStopSignals(ZkLaterStops later, void (*heard)() = nullptr);
 
-// Whether a stop signal came since the watch began.
+// Whether a stop signal came since the watch began. Async-signal-safe, and
+// safe from any thread: a wait of its own (on a lock, say) looks at it to
+// end when the run is asked to stop.
 bool ZkStopSignalled();
 
-// Ignores SIGXFSZ from now on (see above); once a process, before it writes.
-void ZkFailWritesPastTheFileSizeLimit();
+// Ignores SIGPIPE and SIGXFSZ from now on (see above); once a process,
+// before it writes. One of them ignored already (by the parent) stays so.
+void ZkFailWritesInsteadOfEnding();
 
-// Whether SIGXFSZ is ignored only because this process asked it to be: the
-// programs it starts for the user then get the signal's default action
-// back, which they would otherwise inherit ignored.
-bool ZkFileSizeSignalTakenOver();
+// The signals this process ignores only because it asked to (above): the
+// programs it starts for the user get their default action back, which
+// they would otherwise inherit ignored.
+sigset_t ZkSignalsIgnoredForThisProcess();

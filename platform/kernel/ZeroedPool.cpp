@@ -19,8 +19,8 @@
 #define ZK_POOL_POISON(data, bytes) ASAN_POISON_MEMORY_REGION(data, bytes)
 #define ZK_POOL_UNPOISON(data, bytes) ASAN_UNPOISON_MEMORY_REGION(data, bytes)
 #else
-#define ZK_POOL_POISON(data, bytes) static_cast<void>(0)
-#define ZK_POOL_UNPOISON(data, bytes) static_cast<void>(0)
+#define ZK_POOL_POISON(data, bytes) (static_cast<void>(data), static_cast<void>(bytes))
+#define ZK_POOL_UNPOISON(data, bytes) (static_cast<void>(data), static_cast<void>(bytes))
 #endif
 
 namespace {

@@ -1,7 +1,8 @@
 // The system's edit control: typing, the caret and its blinking, selection
-// by keys and mouse, the clipboard keys over CF_TEXT, undo, scrolling, and
-// password boxes (ES_PASSWORD), which show one '*' per character and never
-// give their text to the clipboard.
+// by keys and mouse, the clipboard keys over CF_TEXT, undo, scrolling, the
+// modified flag (EM_GETMODIFY: set by every edit of the user's, cleared by
+// WM_SETTEXT), and password boxes (ES_PASSWORD), which show one '*' per
+// character and never give their text to the clipboard.
 //
 // Text arrives as WM_CHAR bytes: the bytes of one UTF-8 sequence are put
 // together before the character goes in, and a byte that cannot belong to
@@ -13,6 +14,7 @@
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/user/EditControl.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
@@ -39,10 +41,13 @@ void Changed(HWND hwnd, ZuEdit& edit) {
 }
 
 void Replace(HWND hwnd, ZuEdit& edit, const char* bytes, size_t size, bool typing) {
+  // A password box keeps no undo step: it would hold what was deleted.
+  edit.text.SetUndoKept(!HasStyle(hwnd, ES_PASSWORD));
   // The lines the selection touched become the lines up to the caret.
   const size_t first = edit.text.LineOf(edit.text.SelectionStart());
   const size_t last = edit.text.LineOf(edit.text.SelectionEnd());
   edit.text.ReplaceSelection(bytes, size, typing);
+  edit.modified = true;
   const size_t end = edit.text.LineOf(edit.text.Caret());
   ZuEditLinesReplaced(edit, first, last - first + 1, end >= first ? end - first + 1 : 0);
   Changed(hwnd, edit);
@@ -60,7 +65,7 @@ void Copy(HWND hwnd, ZuEdit& edit) {
     if (block) GlobalFree(block);
     return;
   }
-  std::memcpy(bytes, edit.text.Bytes().data() + start, size);
+  edit.text.CopyOut(start, size, bytes);
   bytes[size] = '\0';
   GlobalUnlock(block);
   if (!OpenClipboard(hwnd)) {
@@ -113,9 +118,13 @@ void Clear(HWND hwnd, ZuEdit& edit) {
 }
 
 void Undo(HWND hwnd, ZuEdit& edit) {
-  if (HasStyle(hwnd, ES_READONLY)) return;
-  if (!edit.text.Undo()) return;
-  ZuEditForgetWidths(edit);
+  if (HasStyle(hwnd, ES_READONLY) || !edit.text.CanUndo()) return;
+  // The lines of the bytes the step put in become the lines it puts back.
+  const size_t first = edit.text.LineOf(edit.text.UndoStart());
+  const size_t last = edit.text.LineOf(edit.text.UndoEnd());
+  edit.text.Undo();
+  edit.modified = true;
+  ZuEditLinesReplaced(edit, first, last - first + 1, edit.text.LineOf(edit.text.Caret()) - first + 1);
   Changed(hwnd, edit);
 }
 
@@ -148,6 +157,13 @@ int SequenceLength(uint8_t lead) {
   return 0;
 }
 
+// The bytes of a character still arriving, dropped and overwritten: in a
+// password box they are part of the password.
+void DropPending(ZuEdit& edit) {
+  ZkSecureZero(edit.pending, sizeof edit.pending);
+  edit.pendingCount = edit.pendingNeed = 0;
+}
+
 // A byte of typed text; a character goes in once its last byte has come.
 void TypeByte(HWND hwnd, ZuEdit& edit, uint8_t byte) {
   if (byte >= 0x80 && byte <= 0xBF) {
@@ -155,14 +171,14 @@ void TypeByte(HWND hwnd, ZuEdit& edit, uint8_t byte) {
     edit.pending[edit.pendingCount++] = static_cast<char>(byte);
     if (edit.pendingCount < edit.pendingNeed) return;
     const int count = edit.pendingCount;
-    edit.pendingCount = edit.pendingNeed = 0;
     // Overlong forms and surrogates pass the byte ranges above: decode.
     const char* p = edit.pending;
     const uint32_t codepoint = ZgNextCodepoint(p, edit.pending + count);
     if (p == edit.pending + count && codepoint >= 0x80) TypeCharacter(hwnd, edit, edit.pending, static_cast<size_t>(count));
+    DropPending(edit);
     return;
   }
-  edit.pendingCount = edit.pendingNeed = 0;
+  DropPending(edit);
   if (byte < 0x80) {
     const char c = static_cast<char>(byte);
     TypeCharacter(hwnd, edit, &c, 1);
@@ -181,7 +197,7 @@ void OnChar(HWND hwnd, ZuEdit& edit, WPARAM wParam) {
     TypeByte(hwnd, edit, byte);
     return;
   }
-  edit.pendingCount = edit.pendingNeed = 0;
+  DropPending(edit);
   switch (byte) {
     case 0x01: edit.text.Select(0, edit.text.Size()); Changed(hwnd, edit); return;  // Ctrl+A
     case 0x03: Copy(hwnd, edit); return;                                           // Ctrl+C
@@ -358,7 +374,7 @@ LRESULT GetText(ZuEdit& edit, WPARAM size, LPARAM buffer) {
   char* out = reinterpret_cast<char*>(buffer);
   if (out == nullptr || size == 0) return 0;
   const size_t count = std::min(edit.text.Size(), static_cast<size_t>(size) - 1);
-  if (count > 0) std::memcpy(out, edit.text.Bytes().data(), count);
+  edit.text.CopyOut(0, count, out);
   out[count] = '\0';
   return static_cast<LRESULT>(count);
 }
@@ -407,6 +423,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCDESTROY:
       edit->text.Wipe();
+      DropPending(*edit);
       if (ZuWindow* w = ZuGet(hwnd)) {
         w->editControl = false;
         w->control.reset();
@@ -415,6 +432,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       edit->text.Assign(text ? text : "", text ? std::strlen(text) : 0);
+      edit->modified = false;
       ZuEditForgetWidths(*edit);
       edit->xOffset = 0;
       edit->firstLine = 0;
@@ -441,6 +459,8 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                                            static_cast<WORD>(std::min<DWORD>(end, 0xFFFF))));
     }
     case EM_SETSEL: SetSelection(hwnd, *edit, wParam, lParam); return 0;
+    case EM_GETMODIFY: return edit->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: edit->modified = wParam != 0; return 0;
     case EM_GETRECT:
       if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = ZuEditTextArea(hwnd, *edit);
       return 0;
@@ -466,7 +486,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KILLFOCUS:
       edit->focused = false;
-      edit->pendingCount = edit->pendingNeed = 0;
+      DropPending(*edit);
       KillTimer(hwnd, kEditCaretTimer);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;

@@ -36,6 +36,7 @@ struct ZuEdit {
   bool focused = false;
   bool caretOn = true;   // the blink phase
   bool dragging = false;
+  bool modified = false;  // EM_GETMODIFY: an edit since the text was set or the flag cleared
   int goalX = -1;        // the column Up and Down keep, -1 when none
 
   // The bytes of a UTF-8 sequence whose WM_CHAR messages are still arriving.
@@ -55,9 +56,16 @@ struct ZuEdit {
 
   // The drawn width of each line, -1 where not measured since it changed;
   // empty when the lines are to be measured anew. The widest of them, -1
-  // while a line is not measured.
+  // while it is to be found among all lines again; while it is known, the
+  // lines an edit made (`unmeasured`, from `unmeasuredFirst`) are the only
+  // ones not measured, so a key measures the lines it changed alone. With
+  // `widestReplaced` the edit replaced a line as wide as the widest: the
+  // widest stays known only if one of the new lines is as wide again.
   std::vector<int32_t> lineWidths;
   int widest = -1;
+  size_t unmeasuredFirst = 0;
+  size_t unmeasured = 0;
+  bool widestReplaced = false;
 };
 
 // The edit control state of a window, null for other windows.

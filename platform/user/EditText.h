@@ -8,11 +8,17 @@
 // at CR LF, at a lone LF or at a lone CR; a single-line text is one line
 // whatever it holds.
 //
+// An edit costs what it changes, not what the text holds: the bytes keep a
+// gap where the last edit was, so an edit moves only the bytes between the
+// gap and itself, and the line index keeps the lines after the last edit
+// counted from the end of the text, so an edit moves no line start after it.
+//
 // Every buffer that holds text (the text, the undo record) is overwritten
-// with zeros before its memory goes back to the heap, and the bytes a
-// shorter or replaced text leaves past its end are overwritten too: it may
-// hold a password or a decrypted note.
+// with zeros before its memory goes back to the heap, and the bytes an edit
+// or a shorter text leaves behind (the gap holds zeros only) are overwritten
+// too: it may hold a password or a decrypted note.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -45,9 +51,14 @@ class ZuEditText {
  public:
   explicit ZuEditText(bool multiLine) : m_MultiLine(multiLine) {}
 
-  const ZuEditBytes& Bytes() const { return m_Text; }
-  size_t Size() const { return m_Text.size(); }
+  size_t Size() const { return m_Bytes.size() - GapSize(); }
   bool MultiLine() const { return m_MultiLine; }
+  // The bytes [from, to) in one piece (`to` within the text), valid until
+  // the next call of Range or the next edit: the gap moves out of them,
+  // which costs the bytes between it and them.
+  const char* Range(size_t from, size_t to) const;
+  // Copies `count` bytes from `from` on into `out`; the gap stays.
+  void CopyOut(size_t from, size_t count, char* out) const;
 
   // Replaces the whole text; the caret goes to the start and undo is
   // forgotten.
@@ -91,25 +102,57 @@ class ZuEditText {
   // false when there is none.
   bool Undo();
   bool CanUndo() const { return m_CanUndo; }
+  // The bytes the last step put in, which Undo replaces.
+  size_t UndoStart() const { return std::min(m_UndoAt, Size()); }
+  size_t UndoEnd() const { return UndoStart() + std::min(m_UndoInserted, Size() - UndoStart()); }
+  // Whether edits record their undo step (on by default). A password box
+  // keeps none: the step would hold what was deleted or typed over. Turned
+  // off, the step held is cleared.
+  void SetUndoKept(bool kept);
 
  private:
+  size_t GapSize() const { return m_GapEnd - m_GapStart; }
+  // The byte at `at` (within the text).
+  char At(size_t at) const { return m_Bytes[at < m_GapStart ? at : at + GapSize()]; }
+  // The gap moved to stand before the byte at `at`.
+  void MoveGap(size_t at) const;
+  // Bytes [start, end) replaced by `size` bytes, which lie outside the text.
+  void ReplaceBytes(size_t start, size_t end, const char* bytes, size_t size);
+
   void Changed() { m_LinesKnown = false; }
+  // The undo step of bytes [start, end) about to be replaced by `size`
+  // bytes: a typed character right after the previous typed one joins it.
+  void RecordStep(size_t start, size_t end, size_t size, bool typing);
   void IndexLines() const;
   bool LineStartsAt(size_t at) const;
+  // A line start as the index holds it, in a text of `size` bytes.
+  size_t LineStartIn(size_t line, size_t size) const;
+  // The index of the last line starting at or before `at`, in a text of
+  // `size` bytes.
+  size_t LineBefore(size_t at, size_t size) const;
   void UpdateLines(size_t start, size_t end, size_t size);
 
   bool m_MultiLine;
-  ZuEditBytes m_Text;
+  // The text's bytes, with the gap [m_GapStart, m_GapEnd) of zeros between
+  // the bytes before it and those after it.
+  mutable ZuEditBytes m_Bytes;
+  mutable size_t m_GapStart = 0;
+  mutable size_t m_GapEnd = 0;
   size_t m_Anchor = 0;
   size_t m_Caret = 0;
 
   // The last step: at `m_UndoAt`, `m_UndoInserted` bytes replaced `m_UndoRemoved`.
+  bool m_UndoKept = true;
   bool m_CanUndo = false;
   bool m_UndoTyping = false;
   size_t m_UndoAt = 0;
   size_t m_UndoInserted = 0;
   ZuEditBytes m_UndoRemoved;
 
+  // The start of every line: those before `m_LinesFromEnd` as offsets, the
+  // others as their distance from the end of the text, which edits before
+  // them leave as it is.
   mutable std::vector<size_t> m_LineStarts;
+  mutable size_t m_LinesFromEnd = 0;
   mutable bool m_LinesKnown = false;
 };

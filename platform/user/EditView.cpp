@@ -60,14 +60,15 @@ int TabWidth(ZuEdit& edit) { return std::max(1, kZgTabStopColumns * ZuEditFont(e
 int Span(HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x) {
   ZgSizedFont& font = ZuEditFont(edit);
   if (Masked(hwnd)) return x + static_cast<int>(CharacterCount(edit, from, to)) * font.Advance(kMask);
-  const char* text = edit.text.Bytes().data();
-  while (from < to) {
-    const void* tab = std::memchr(text + from, '\t', to - from);
-    const size_t end = tab ? static_cast<size_t>(static_cast<const char*>(tab) - text) : to;
-    x += font.TextWidth(text + from, end - from);
-    if (end == to) break;
+  const char* text = edit.text.Range(from, to);
+  const char* const end = text + (to - from);
+  while (text < end) {
+    const void* tab = std::memchr(text, '\t', static_cast<size_t>(end - text));
+    const char* stop = tab ? static_cast<const char*>(tab) : end;
+    x += font.TextWidth(text, static_cast<size_t>(stop - text));
+    if (stop == end) break;
     x = (x / TabWidth(edit) + 1) * TabWidth(edit);
-    from = end + 1;
+    text = stop + 1;
   }
   return x;
 }
@@ -164,12 +165,15 @@ int DrawRun(HDC dc, HWND hwnd, ZuEdit& edit, size_t from, size_t to, int originX
     ExtTextOutA(dc, originX + x, y, 0, nullptr, mask.data(), static_cast<UINT>(mask.size()), nullptr);
     return end;
   }
-  const char* text = edit.text.Bytes().data();
+  // The run's bytes stay where they are while it is drawn: the spans
+  // measured on the way lie within it.
+  const char* text = edit.text.Range(from, to);
   while (from < to) {
-    const void* tab = std::memchr(text + from, '\t', to - from);
-    const size_t stop = tab ? static_cast<size_t>(static_cast<const char*>(tab) - text) : to;
-    ExtTextOutA(dc, originX + x, y, 0, nullptr, text + from, static_cast<UINT>(stop - from), nullptr);
+    const void* tab = std::memchr(text, '\t', to - from);
+    const size_t stop = tab ? from + static_cast<size_t>(static_cast<const char*>(tab) - text) : to;
+    ExtTextOutA(dc, originX + x, y, 0, nullptr, text, static_cast<UINT>(stop - from), nullptr);
     x = Span(hwnd, edit, from, std::min(stop + 1, to), x);
+    text += std::min(stop + 1, to) - from;
     from = stop + 1;
   }
   return end;
@@ -256,34 +260,62 @@ void ZuEditScrollAcross(HWND hwnd, ZuEdit& edit, int x) {
 }
 
 int ZuEditWidestLine(HWND hwnd, ZuEdit& edit) {
-  if (edit.widest >= 0) return edit.widest;
   const size_t lines = edit.text.LineCount();
-  if (edit.lineWidths.size() != lines) edit.lineWidths.assign(lines, -1);
-  int widest = 0;
-  for (size_t line = 0; line < lines; ++line) {
+  const auto measured = [hwnd, &edit](size_t line) {
     int32_t& width = edit.lineWidths[line];
     if (width < 0) width = Span(hwnd, edit, edit.text.LineStart(line), edit.text.LineEnd(line), 0);
-    widest = std::max(widest, width);
+    return width;
+  };
+  if (edit.widest >= 0 && edit.lineWidths.size() == lines) {
+    const size_t end = std::min(lines, edit.unmeasuredFirst + edit.unmeasured);
+    int widestNew = 0;
+    for (size_t line = edit.unmeasuredFirst; line < end; ++line) widestNew = std::max(widestNew, measured(line));
+    const bool known = !edit.widestReplaced || widestNew >= edit.widest;
+    edit.unmeasured = 0;
+    edit.widestReplaced = false;
+    if (known) {
+      edit.widest = std::max(edit.widest, widestNew);
+      return edit.widest;
+    }
   }
+  if (edit.lineWidths.size() != lines) edit.lineWidths.assign(lines, -1);
+  int widest = 0;
+  for (size_t line = 0; line < lines; ++line) widest = std::max(widest, measured(line));
   edit.widest = widest;
+  edit.unmeasured = 0;
+  edit.widestReplaced = false;
   return widest;
 }
 
 void ZuEditLinesReplaced(ZuEdit& edit, size_t first, size_t removed, size_t added) {
   std::vector<int32_t>& widths = edit.lineWidths;
-  edit.widest = -1;
   if (first + removed > widths.size()) {
-    widths.clear();
+    ZuEditForgetWidths(edit);
     return;
   }
   const auto at = widths.begin() + static_cast<std::ptrdiff_t>(first);
-  widths.erase(at, at + static_cast<std::ptrdiff_t>(removed));
-  widths.insert(widths.begin() + static_cast<std::ptrdiff_t>(first), added, -1);
+  const auto end = at + static_cast<std::ptrdiff_t>(removed);
+  // The widest width stays known while every line the edit replaced was
+  // measured and no other edit's lines wait to be measured.
+  const bool widestGoes = edit.widest < 0 || edit.unmeasured > 0 ||
+                          std::any_of(at, end, [](int32_t width) { return width < 0; });
+  edit.widestReplaced = std::any_of(at, end, [&edit](int32_t width) { return width >= edit.widest; });
+  if (removed == added) {
+    std::fill(at, at + static_cast<std::ptrdiff_t>(added), -1);
+  } else {
+    widths.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+    widths.insert(widths.begin() + static_cast<std::ptrdiff_t>(first), added, -1);
+  }
+  if (widestGoes) edit.widest = -1;
+  edit.unmeasuredFirst = first;
+  edit.unmeasured = added;
 }
 
 void ZuEditForgetWidths(ZuEdit& edit) {
   edit.lineWidths.clear();
   edit.widest = -1;
+  edit.unmeasured = 0;
+  edit.widestReplaced = false;
 }
 
 void ZuEditUpdateBars(HWND hwnd, ZuEdit& edit) {

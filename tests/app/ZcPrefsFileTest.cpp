@@ -208,6 +208,78 @@ TEST_F(PrefsFileTest, TheOlderFileIsTakenOverOnlyWhenTheNewOneIsAbsent) {
   EXPECT_TRUE(fs::exists(legacy));
 }
 
+// Two copies of the program on one settings folder, each with the store it
+// read at its start. A copy saves only what it changed since it read the
+// file or last wrote it, over what the file holds then: the copy that ends
+// last keeps what the other changed meanwhile ("Delete original" and the
+// file name set in one, a setting neither file had before), and a setting
+// both changed keeps the value of the copy that saved last. A registration
+// that only gives a stored value its default changes nothing.
+TEST_F(PrefsFileTest, EachCopySavesOnlyWhatItChangedOverWhatTheFileHolds) {
+  WriteFile(File(), PrefsFileText("\t\tZcBoolPref { Obj(DelOrig) Event(UTdo) Val(Y) }\r\n"
+                                  "\t\tZcStringPref { Obj(FileA) Val(\"/home/u/a.txt\") }\r\n"
+                                  "\t\tZcIntPref { Obj(NumUndo) Val(20) }\r\n"
+                                  "\t\tZcStringPref { Obj(Win) Val(\"start\") }\r\n"));
+  // Each copy starts: it reads the file and registers its settings.
+  const auto start = [] {
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+    LoadPrefs();
+    ZcPtr<ZcPrefs> store = GetPrefList();
+    bool deleteOriginal = false;
+    SyncBoolPref(*store, deleteOriginal, ZcString("DelOrig"), true, kNilID);
+    bool useSalt = false;
+    SyncBoolPref(*store, useSalt, ZcString("UseSalt"), false, kNilID);
+    return store;
+  };
+  const auto set = [](ZcPrefs& store, const char* key, const char* value) {
+    ASSERT_TRUE(SetStringPref(store, ZcString(value), ZcString(key), ZcString(), kNilID));
+  };
+  const auto setBool = [](ZcPrefs& store, const char* key, bool value) {
+    auto* pref = ZcPrefCast<ZcBoolPref>(store.FindPref(ZcString(key)));
+    ASSERT_NE(pref, nullptr) << key;
+    pref->StoreValue(value);
+  };
+  // What a copy started now finds.
+  const auto found = [&start](const char* key) -> std::string {
+    ZcPtr<ZcPrefs> next = start();
+    ZcPreferenceObj* pref = next->FindPref(ZcString(key));
+    if (auto* text = ZcPrefCast<ZcStringPref>(pref)) return text->Value().Std();
+    if (auto* flag = ZcPrefCast<ZcBoolPref>(pref)) return flag->Value() ? "Y" : "N";
+    if (auto* number = ZcPrefCast<ZcIntPref>(pref)) return std::to_string(number->Value());
+    return "<none>";
+  };
+  ZcPtr<ZcPrefs> first = start();
+  ZcPtr<ZcPrefs> second = start();
+
+  setBool(*second, "DelOrig", false);
+  setBool(*second, "UseSalt", true);
+  set(*second, "FileA", "/home/u/b.txt");
+  set(*second, "Win", "second");
+  EXPECT_TRUE(second->SavePrefs());
+  set(*first, "Win", "first");
+  set(*first, "SaveFolder", "./Notes");
+  EXPECT_TRUE(first->SavePrefs());
+  EXPECT_EQ(found("DelOrig"), "N") << ZcReadTestFile(File());
+  EXPECT_EQ(found("UseSalt"), "Y");
+  EXPECT_EQ(found("FileA"), "/home/u/b.txt");
+  EXPECT_EQ(found("NumUndo"), "20");
+  EXPECT_EQ(found("Win"), "first");
+  EXPECT_EQ(found("SaveFolder"), "./Notes");
+
+  // What a copy wrote once is not written again by its later saves; a
+  // setting the other put back to its default stays there.
+  setBool(*second, "UseSalt", false);
+  set(*second, "FileA", "/home/u/c.txt");
+  EXPECT_TRUE(second->SavePrefs());
+  set(*first, "SaveFolder", "./Letters");
+  EXPECT_TRUE(first->SavePrefs());
+  EXPECT_EQ(found("UseSalt"), "N") << ZcReadTestFile(File());
+  EXPECT_EQ(found("FileA"), "/home/u/c.txt");
+  EXPECT_EQ(found("SaveFolder"), "./Letters");
+  EXPECT_EQ(found("Win"), "first");
+  EXPECT_TRUE(m_Shell.Shown().empty());
+}
+
 // A preference whose writing fails part-way, as a full disk would make it,
 // until the disk has room again.
 class FailingPref : public ZcBoolPref {
@@ -388,6 +460,30 @@ TEST_F(UnreadPrefsFileTest, AFileReadWholeOrMissingIsNeverMovedAside) {
     EXPECT_FALSE(fs::exists(Aside()));
     EXPECT_TRUE(Told(kKept).empty());
   }
+}
+
+// Two copies started on a file neither could read: the first to save keeps
+// it beside and writes a whole file, which the other's save then writes
+// over as over any whole file, never taking it for the unreadable one.
+TEST_F(UnreadPrefsFileTest, OfTwoCopiesOnlyTheFirstToSaveKeepsItBeside) {
+  WriteFile(File(), "garbage");
+  const auto start = [] {
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+    LoadPrefs();
+    return GetPrefList();
+  };
+  ZcPtr<ZcPrefs> first = start();
+  ZcPtr<ZcPrefs> second = start();
+  SetStringPref(*second, ZcString("/home/u/b.txt"), ZcString("FileA"), ZcString(), kNilID);
+  EXPECT_TRUE(second->SavePrefs());
+  SetStringPref(*first, ZcString("./Notes"), ZcString("SaveFolder"), ZcString(), kNilID);
+  EXPECT_TRUE(first->SavePrefs());
+  EXPECT_EQ(ZcReadTestFile(Aside()), "garbage");
+  EXPECT_FALSE(fs::exists(Aside(2)));
+  EXPECT_EQ(Told(kKept).size(), 1u);
+  const std::string file = ZcReadTestFile(File());
+  EXPECT_NE(file.find("/home/u/b.txt"), std::string::npos) << file;
+  EXPECT_NE(file.find("./Notes"), std::string::npos) << file;
 }
 
 TEST_F(UnreadPrefsFileTest, AnEarlierKeptFileIsNeverReplaced) {

@@ -23,6 +23,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -481,11 +482,15 @@ TEST_F(ZcxFileEngineTest, AWrongDigestOrACancelLeavesZerosWhereThePlaintextWas) 
 }
 
 // A short read is an error, never zeros taken for the file's bytes, and so
-// is a file that grows or whose trailer changes while it is read: the cause
-// says that the file changed.
+// is a file that grows, or is written in place with its size kept (a save
+// over a part read and a part not yet read, or over the trailer), while it
+// is read: the cause says that the file changed.
+constexpr off_t kInPlace = -2;
+
 TEST_F(ZcxFileEngineTest, AFileThatChangesWhileReadIsAReadError) {
   // At the second read, the file is cut to `size` bytes (or made longer),
-  // or its last byte but four (a trailer's flags) is changed.
+  // or its last byte but four (a trailer's flags) is changed, or its first
+  // byte and its 300th.
   class Changing : public ZkFileCalls {
    public:
     Changing(std::string path, off_t size) : m_Path(std::move(path)), m_Size(size) {
@@ -504,7 +509,12 @@ TEST_F(ZcxFileEngineTest, AFileThatChangesWhileReadIsAReadError) {
         return;
       }
       Bytes bytes = ReadFileBytes(m_Path);
-      bytes[bytes.size() - 5] ^= 0x04;
+      if (m_Size == kInPlace) {
+        bytes[0] ^= 0x01;
+        bytes[300] ^= 0x01;
+      } else {
+        bytes[bytes.size() - 5] ^= 0x04;
+      }
       FILE* file = std::fopen(m_Path.c_str(), "r+b");
       ASSERT_NE(file, nullptr);
       EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
@@ -523,12 +533,16 @@ TEST_F(ZcxFileEngineTest, AFileThatChangesWhileReadIsAReadError) {
   const Bytes sealed = ReadFileBytes(File("in.zcx"));
   struct Case {
     bool encrypt;
-    off_t size;  // -1: the trailer's flags change
+    off_t size;  // -1: the trailer's flags change; kInPlace: two bytes, one read, one not yet
   };
-  for (const Case& c : {Case{true, 100}, Case{true, 1000}, Case{false, 100}, Case{false, 1000}, Case{false, -1}}) {
+  for (const Case& c : {Case{true, 100}, Case{true, 1000}, Case{true, kInPlace}, Case{false, 100},
+                        Case{false, 1000}, Case{false, -1}, Case{false, kInPlace}}) {
     SCOPED_TRACE(testing::Message() << (c.encrypt ? "encrypting, " : "decrypting, ") << c.size);
     WriteFileBytes(File("in"), Pattern(500));
     WriteFileBytes(File("in.zcx"), sealed);
+    // Written long ago: the change gives them other times, however coarse
+    // the file system's clock.
+    for (const char* name : {"in", "in.zcx"}) ZcAgeFile(File(name));
     SetLastError(ERROR_SUCCESS);
     {
       Changing changing(File(c.encrypt ? "in" : "in.zcx"), c.size);

@@ -337,10 +337,19 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
 
 // A terminal on the tool's standard input, as a user typing the password
 // sees it: the tool started with its standard input on the terminal's
-// device and its standard error in a file.
+// device and its standard error in a file. As a job (kJob), the tool runs
+// as a shell runs it in a terminal: the foreground process group of a
+// session whose controlling terminal this is, with its parent, standing in
+// for the shell, in the same session, so that Ctrl+Z typed stops it (the
+// system stops no process group without a parent in its session: an
+// orphaned one). That parent tells the test of each stop and ends as the
+// tool ended.
 class TypedPassword {
  public:
-  TypedPassword(const std::string& tool, const std::vector<std::string>& args, const std::string& standardError) {
+  enum Start { kPlain, kJob };
+
+  TypedPassword(const std::string& tool, const std::vector<std::string>& args, const std::string& standardError,
+                Start start = kPlain) {
     m_Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(m_Master, 0);
     if (m_Master < 0 || ::grantpt(m_Master) != 0 || ::unlockpt(m_Master) != 0) return;
@@ -352,18 +361,24 @@ class TypedPassword {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
+    if (start == kJob) {
+      StartAsJob(device, standardError, argv);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     EXPECT_EQ(posix_spawn(&m_Pid, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    m_Waited = m_Pid;
   }
   ~TypedPassword() {
     if (m_Pid > 0 && !m_Ended) {
       kill(m_Pid, SIGKILL);
-      waitpid(m_Pid, nullptr, 0);
+      waitpid(m_Waited, nullptr, 0);
     }
+    if (m_Stops >= 0) ::close(m_Stops);
     if (m_Terminal >= 0) ::close(m_Terminal);
     if (m_Master >= 0) ::close(m_Master);
   }
@@ -387,12 +402,20 @@ class TypedPassword {
   void Type(const std::string& keys) const {
     EXPECT_EQ(::write(m_Master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // As a job: the signal that stopped the tool next, or 0 when it did not
+  // stop within 30 s.
+  int AwaitStop() const {
+    pollfd entry{m_Stops, POLLIN, 0};
+    int signal = 0;
+    if (::poll(&entry, 1, 30000) == 1 && ::read(m_Stops, &signal, sizeof signal) == sizeof signal) return signal;
+    return 0;
+  }
   // The run's wait status once it ends, or -1 when it has not within 30 s.
   int End() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+      if (waitpid(m_Waited, &status, WNOHANG) == m_Waited) {
         m_Ended = true;
         return status;
       }
@@ -400,7 +423,7 @@ class TypedPassword {
     }
     return -1;
   }
-  // What the terminal showed.
+  // What the terminal showed since the last look.
   std::string Shown() const {
     std::string shown;
     pollfd entry{m_Master, POLLIN, 0};
@@ -412,18 +435,89 @@ class TypedPassword {
     }
     return shown;
   }
+  // Waits up to 30 s for the terminal to show `text`; what it showed.
+  std::string AwaitShown(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string shown = Shown();
+    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd entry{m_Master, POLLIN, 0};
+      ::poll(&entry, 1, 100);
+      shown += Shown();
+    }
+    return shown;
+  }
 
  private:
+  // Between fork and exec only async-signal-safe calls: the test may have
+  // threads.
+  void StartAsJob(const std::string& device, const std::string& standardError, std::vector<char*>& argv) {
+    int pids[2] = {-1, -1};
+    int stops[2] = {-1, -1};
+    EXPECT_EQ(pipe2(pids, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(stops, O_CLOEXEC), 0);
+    const int errors = ::open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    m_Waited = fork();
+    if (m_Waited == 0) {
+      // The shell: a session of its own, the terminal its controlling one.
+      setsid();
+      const int terminal = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+      const pid_t job = fork();
+      if (job == 0) {
+        // As a shell starts a job: the signals of the terminal and of job
+        // control with their own action, none blocked.
+        struct sigaction own = {};
+        own.sa_handler = SIG_DFL;
+        for (const int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) sigaction(signal, &own, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setpgid(0, 0);
+        dup2(terminal, 0);
+        dup2(errors, 2);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+      }
+      setpgid(job, job);
+      sigset_t backgroundWrite;
+      sigemptyset(&backgroundWrite);
+      sigaddset(&backgroundWrite, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &backgroundWrite, nullptr);
+      tcsetpgrp(terminal, job);
+      [[maybe_unused]] ssize_t told = write(pids[1], &job, sizeof job);
+      int status = 0;
+      while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+        const int signal = WSTOPSIG(status);
+        told = write(stops[1], &signal, sizeof signal);
+      }
+      if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+      struct sigaction own = {};
+      own.sa_handler = SIG_DFL;
+      sigaction(WTERMSIG(status), &own, nullptr);
+      kill(getpid(), WTERMSIG(status));
+      _exit(127);
+    }
+    ::close(errors);
+    ::close(pids[1]);
+    ::close(stops[1]);
+    m_Stops = stops[0];
+    EXPECT_GT(m_Waited, 0);
+    if (m_Waited <= 0 || ::read(pids[0], &m_Pid, sizeof m_Pid) != sizeof m_Pid) m_Pid = 0;
+    ::close(pids[0]);
+  }
+
   int m_Master = -1;
   int m_Terminal = -1;
-  pid_t m_Pid = 0;
+  int m_Stops = -1;    // as a job: the signal of each stop
+  pid_t m_Pid = 0;     // the tool
+  pid_t m_Waited = 0;  // the tool, or as a job its parent
   bool m_Ended = false;
 };
 
 // Typed at a terminal ("--password-file -"), the password is not shown
 // while it is read, and the terminal echoes again afterwards; Enter and one
-// Ctrl+D end the input. A signal during the read (Ctrl+C, a closed
-// terminal) ends the tool by that signal, with the terminal echoing again.
+// Ctrl+D end the input. A stop signal during the read (Ctrl+C, a closed
+// terminal, a program's SIGUSR1, a real-time signal) ends the tool by that
+// signal, with the terminal echoing again.
 TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
   WriteFile(File("plain"), TextBytes("text"));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
@@ -440,7 +534,7 @@ TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
     EXPECT_TRUE(typed.Echoes());
     EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
   }
-  for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) {
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN + 2}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove(File("out"));
     TypedPassword typed(m_Tool, decrypt, File("stderr"));
@@ -452,6 +546,55 @@ TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_TRUE(typed.Echoes());
     EXPECT_FALSE(fs::exists(File("out")));
+  }
+}
+
+// Ctrl+Z while the password is typed (the tool the foreground job of its
+// terminal, as a shell runs it), or SIGTTIN or SIGTTOU sent to it: while
+// the tool is stopped the terminal echoes, as the shell needs it; continued
+// (fg), the tool silences it again, says that the read starts afresh, and
+// what was typed before the stop, a whole line or part of one, is no part
+// of the password. The terminal itself drops the line being typed at
+// Ctrl+Z; a signal sent leaves it.
+TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadStartsAfresh) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::vector<std::string> decrypt = {"decrypt", "--password-file", "-", File("a.zcx"), File("out")};
+  struct Case {
+    const char* name;
+    int signal;
+    const char* typed;  // the keys that stop it; none: the signal is sent
+  };
+  const Case cases[] = {
+      {"Ctrl+Z", SIGTSTP, "\x1a"},
+      {"SIGTTIN", SIGTTIN, nullptr},
+      {"SIGTTOU", SIGTTOU, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("out"));
+    TypedPassword typed(m_Tool, decrypt, File("stderr"), TypedPassword::kJob);
+    ASSERT_GT(typed.Pid(), 0);
+    ASSERT_TRUE(typed.AwaitEcho(false));
+    typed.Type("a line\nhalf a pass");
+    if (c.typed != nullptr) {
+      typed.Type(c.typed);
+    } else {
+      kill(typed.Pid(), c.signal);
+    }
+    ASSERT_EQ(typed.AwaitStop(), c.signal);
+    EXPECT_TRUE(typed.Echoes()) << "the terminal stays silent while the tool is stopped";
+    kill(typed.Pid(), SIGCONT);
+    const std::string shown = typed.AwaitShown("type the password again");
+    EXPECT_NE(shown.find("Stopped while reading: type the password again, from its start."), std::string::npos)
+        << shown;
+    EXPECT_FALSE(typed.Echoes());
+    typed.Type(std::string(kToolPassword) + "\n\x04");
+    const int status = typed.End();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << ReadFile(File("stderr")).size();
+    EXPECT_TRUE(typed.Echoes());
+    EXPECT_EQ(typed.Shown().find(kToolPassword), std::string::npos);
+    EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
   }
 }
 
@@ -499,18 +642,39 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
 }
 
 // A file name in a message shows its control characters (a line end, an
-// escape sequence, C1's CSI), its bytes that are no UTF-8 and '\' escaped,
-// so that it cannot forge a line or act on the terminal: each message stays
-// one line, as the tool wrote it.
+// escape sequence, C1's CSI), the characters that reorder or break its line
+// (a right-to-left override that shows "txt.exe" as "exe.txt", an isolate, a
+// mark, a line separator), its bytes that are no UTF-8 and '\' escaped, so
+// that it cannot forge a line, a name, or act on the terminal: each message
+// stays one line, as the tool wrote it. Letters, and format characters that
+// move nothing (a zero-width space), stay as they are.
 TEST_F(ZcxToolTest, FileNamesInMessagesShowTheirControlCharactersEscaped) {
-  const std::string name = File("a\nfake: line \x1b[31mred\xc2\x9b \xff\\ \xc3\xa9\t.zcx");
-  const std::string shown = File("a\\nfake: line \\x1b[31mred\\xc2\\x9b \\xff\\\\ \xc3\xa9\\t.zcx");
-  const ZkProcessResult result = Run({"decrypt", "--password", kToolPassword, name, File("out")});
-  EXPECT_EQ(result.exitCode, 4);
-  EXPECT_EQ(result.standardError, "read error: " + shown + ": No such file or directory\n");
-  const ZkProcessResult password = Run({"decrypt", "--password-file", name, File("missing"), File("out")});
+  const std::pair<std::string, std::string> names[] = {
+      {"a\nfake: line \x1b[31mred\xc2\x9b \xff\\ \xc3\xa9\t.zcx",
+       "a\\nfake: line \\x1b[31mred\\xc2\\x9b \\xff\\\\ \xc3\xa9\\t.zcx"},
+      {"invoice\xe2\x80\xaetxt.exe", "invoice\\xe2\\x80\\xaetxt.exe"},
+      // The rest of the class, each between letters, and a zero-width space,
+      // a Hebrew word and a hyphenation point left as they are.
+      {"a\xe2\x80\xaa" "b\xe2\x80\xab" "c\xe2\x80\xac" "d\xe2\x80\xad" "e\xe2\x81\xa6" "f\xe2\x81\xa7"
+       "g\xe2\x81\xa8" "h\xe2\x81\xa9" "i\xe2\x80\x8e" "j\xe2\x80\x8f" "k\xd8\x9c" "l\xe2\x80\xa8" "m\xe2\x80\xa9"
+       "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7",
+       "a\\xe2\\x80\\xaa" "b\\xe2\\x80\\xab" "c\\xe2\\x80\\xac" "d\\xe2\\x80\\xad" "e\\xe2\\x81\\xa6"
+       "f\\xe2\\x81\\xa7" "g\\xe2\\x81\\xa8" "h\\xe2\\x81\\xa9" "i\\xe2\\x80\\x8e" "j\\xe2\\x80\\x8f"
+       "k\\xd8\\x9c" "l\\xe2\\x80\\xa8" "m\\xe2\\x80\\xa9" "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7"},
+  };
+  for (const auto& [raw, escaped] : names) {
+    SCOPED_TRACE(escaped);
+    const std::string name = File(raw);
+    const std::string shown = File(escaped);
+    const ZkProcessResult result = Run({"decrypt", "--password", kToolPassword, name, File("out")});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.standardError, "read error: " + shown + ": No such file or directory\n");
+  }
+  // A password file's name is shown by the same rule.
+  const ZkProcessResult password =
+      Run({"decrypt", "--password-file", File(names[1].first), File("missing"), File("out")});
   EXPECT_EQ(password.exitCode, 4);
-  EXPECT_EQ(password.standardError, "read error: " + shown + ": No such file or directory\n");
+  EXPECT_EQ(password.standardError, "read error: " + File(names[1].second) + ": No such file or directory\n");
 }
 
 TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
@@ -640,14 +804,19 @@ void FillPipe(int writeEnd) {
   fcntl(writeEnd, F_SETFL, flags);
 }
 
-// Ctrl+C, kill, a closed terminal or Ctrl+\ (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT) during a run cancel it: what was written is cleared, nothing is
-// left at OUT, the tool says "cancelled" and exits 6. A signal that came
-// before the run began cancels it before anything is written; a second
-// signal ends the tool at once, by that signal, whether both came before
-// the run or while it writes; one the tool was started ignoring (nohup's
-// SIGHUP) stays ignored. While it runs its core-file limit is 0, though it
-// was given one: the password and the plaintext pass through it.
+// A stop signal during a run cancels it: what was written is cleared,
+// nothing is left at OUT, the tool says "cancelled" and exits 6. Those of a
+// person (Ctrl+C, kill, a closed terminal or Ctrl+\: SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT), and every other that would end it from outside (a
+// program's SIGUSR1, SIGXCPU past the soft processor-time limit, a
+// real-time signal). A signal that came before the run began cancels it
+// before anything is written. A second signal of a person ends the tool at
+// once, by that signal, whether both came before the run or while it
+// writes; a second of the others asks again (the system repeats SIGALRM and
+// SIGXCPU by itself). One the tool was started ignoring (nohup's SIGHUP)
+// stays ignored, and so does SIGPIPE, sent or not: it comes with a failed
+// write. While it runs its core-file limit is 0, though it was given one:
+// the password and the plaintext pass through it.
 TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
   const Bytes plaintext = Pattern(size_t{64} << 20);
   WriteFile(File("plain"), plaintext);
@@ -666,9 +835,13 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
       {"decrypt, SIGINT once written", "decrypt", {}, {SIGINT}, {}, End::kCancelled},
       {"encrypt, SIGHUP once written", "encrypt", {}, {SIGHUP}, {}, End::kCancelled},
       {"decrypt, SIGQUIT once written", "decrypt", {}, {SIGQUIT}, {}, End::kCancelled},
+      {"decrypt, SIGUSR1 once written", "decrypt", {}, {SIGUSR1}, {}, End::kCancelled},
+      {"decrypt, a real-time signal before any write", "decrypt", {SIGRTMIN + 5}, {}, {}, End::kCancelled},
       {"decrypt, SIGTERM and SIGINT", "decrypt", {SIGTERM, SIGINT}, {}, {}, End::kBySignal},
       {"decrypt, SIGINT twice once written", "decrypt", {}, {SIGINT, SIGINT}, {}, End::kBySignal},
-      {"decrypt, SIGHUP ignored from the start", "decrypt", {}, {SIGHUP}, {SIGHUP}, End::kDone},
+      {"decrypt, SIGXCPU then SIGTERM once written", "decrypt", {}, {SIGXCPU, SIGTERM}, {}, End::kBySignal},
+      {"decrypt, SIGALRM twice once written", "decrypt", {}, {SIGALRM, SIGALRM}, {}, End::kCancelled},
+      {"decrypt, SIGHUP ignored from the start, and SIGPIPE", "decrypt", {}, {SIGHUP, SIGPIPE}, {SIGHUP}, End::kDone},
   };
   const std::string in[] = {File("plain"), File("a.zcx")};
   for (const Case& c : cases) {
@@ -715,19 +888,28 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
       }
       kill(run.pid, c.late[i]);
     }
-    if (errorPipe[0] >= 0) {
-      // A tool that the second signal did not end stays waiting to write:
-      // it is let go after a while (SIGPIPE ends it).
+    Bytes said;
+    const bool throughPipe = errorPipe[0] >= 0;
+    if (throughPipe) {
+      // Once the second was taken, a tool that it did not end may say what
+      // it says after the filling: all of it is read. (The signal that
+      // ended a tool stays pending in what is left of it.)
+      const auto ended = [&run] {
+        siginfo_t info = {};
+        return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+      };
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      siginfo_t ended = {};
-      while (waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0 &&
-             std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      while (ZcSignalPending(run.pid, c.late.back()) && !ended() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
+      Bytes piped;
+      uint8_t chunk[65536];
+      for (ssize_t got; (got = read(errorPipe[0], chunk, sizeof chunk)) > 0;) piped.insert(piped.end(), chunk, chunk + got);
       close(errorPipe[0]);
+      said.assign(std::find_if(piped.begin(), piped.end(), [](uint8_t byte) { return byte != 'f'; }), piped.end());
     }
     const int status = EndOf(run);
-    const Bytes said = ReadFile(run.standardError);
+    if (!throughPipe) said = ReadFile(run.standardError);
     fs::remove(run.standardError);
     switch (c.end) {
       case End::kBySignal:
@@ -758,18 +940,23 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
 // on a full disk does, and is named so: the signal that the limit raises
 // would otherwise kill the tool with what it wrote left on the disk, so the
 // tool ignores it, whether or not its parent (a shell with `trap '' XFSZ`)
-// did already.
+// did already. With its standard error a pipe whose reader has gone
+// (`zcx-tool ... 2>&1 | head -c 0`), the message is lost, and the tool
+// still clears what it wrote and ends with its exit code, where SIGPIPE
+// would kill it.
 TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
   WriteFile(File("plain"), Pattern(256 * 1024));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  enum class Started { kByAShellIgnoringTheSignal, kPlain, kWithAClosedPipeForErrors };
   for (const char* command : {"encrypt", "decrypt"}) {
-    for (const bool shellIgnores : {true, false}) {
-      SCOPED_TRACE(testing::Message() << command << (shellIgnores ? ", the shell ignores SIGXFSZ" : ""));
+    for (const Started started :
+         {Started::kByAShellIgnoringTheSignal, Started::kPlain, Started::kWithAClosedPipeForErrors}) {
+      SCOPED_TRACE(testing::Message() << command << ", started " << static_cast<int>(started));
       const std::string in = File(std::string(command) == "encrypt" ? "plain" : "a.zcx");
       const std::string out = File("out");
       int exitCode = -1;
       std::string said;
-      if (shellIgnores) {
+      if (started == Started::kByAShellIgnoringTheSignal) {
         const ZkProcessResult run =
             ZkRunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\"", m_Tool, command,
                           "--password", kToolPassword, in, out},
@@ -777,9 +964,16 @@ TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
         exitCode = run.exitCode;
         said = run.standardError;
       } else {
+        int errorPipe[2] = {-1, -1};
+        if (started == Started::kWithAClosedPipeForErrors) {
+          ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
+          close(errorPipe[0]);
+        }
         StartAs as;
         as.fileSizeLimit = 128 * 1024;
+        as.standardError = errorPipe[1];
         const ToolRun run = Start({command, "--password", kToolPassword, in, out}, as);
+        if (errorPipe[1] >= 0) close(errorPipe[1]);
         const int status = EndOf(run);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         exitCode = WEXITSTATUS(status);
@@ -787,7 +981,9 @@ TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
         fs::remove(run.standardError);
       }
       EXPECT_EQ(exitCode, 4);
-      EXPECT_EQ(said, "write error: " + out + ": File too large\n");
+      if (started != Started::kWithAClosedPipeForErrors) {
+        EXPECT_EQ(said, "write error: " + out + ": File too large\n");
+      }
       ExpectFolderHolds({"plain", "a.zcx"});
     }
   }

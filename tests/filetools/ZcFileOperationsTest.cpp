@@ -226,36 +226,50 @@ TEST_F(RenameFileTest, AcrossFileSystemsTheFileIsCopiedThenTheOldOneDeleted) {
   EXPECT_EQ(text.Std(), "kept");
 }
 
-TEST(ZcFileOperations, DeleteFileWithErrorDeletesFilesOnly) {
+// Only the file as it was read goes: one changed or replaced since, a link
+// at its name, a folder, stay, and the text says why.
+TEST(ZcFileOperations, DeleteFileWithErrorDeletesOnlyTheFileAsItWasRead) {
   ZcTempFolder folder;
   DeleteCounter calls;
   ZcString text("kept");
-  EXPECT_FALSE(DeleteFileWithError(ZcString(""), text));
+  EXPECT_FALSE(DeleteFileWithError(ZcString(""), ZkFileIdentity(), text));
   EXPECT_EQ(calls.calls, 0);
   EXPECT_EQ(text.Std(), "kept");
 
-  ZcWriteTestFile(folder.File("doomed.txt"), "x");
-  EXPECT_FALSE(DeleteFileWithError(ZcString(folder.File("doomed.txt")), text));
-  EXPECT_FALSE(fs::exists(folder.File("doomed.txt")));
+  const std::string doomed = folder.File("doomed.txt");
+  ZcWriteTestFile(doomed, "x");
+  EXPECT_FALSE(DeleteFileWithError(ZcString(doomed), ZkIdentityAt(doomed, true), text));
+  EXPECT_FALSE(fs::exists(doomed));
   EXPECT_EQ(text.Std(), "kept");
 
   fs::create_directory(folder.File("dir"));
   ZcWriteTestFile(folder.File("cut"), "x");
+  ZcWriteTestFile(folder.File("renamed over"), "x");
+  const ZkFileIdentity before = ZkIdentityAt(folder.File("renamed over"), true);
+  ZcWriteTestFile(folder.File("newer"), "y");
+  fs::rename(folder.File("newer"), folder.File("renamed over"));
+  ZcWriteTestFile(folder.File("target"), "x");
+  fs::create_symlink(folder.File("target"), folder.File("link"));
   struct Case {
-    ZcString path;
+    std::string path;
+    ZkFileIdentity read;
     DWORD code;
   };
   const Case cases[] = {
-      {ZcString(folder.File("doomed.txt")), ERROR_FILE_NOT_FOUND},
-      {ZcString(folder.File("dir")), ERROR_ACCESS_DENIED},
-      {WithNul(folder.File("cut"), ".bak"), ERROR_INVALID_NAME},
+      {doomed, ZkFileIdentity(), ERROR_FILE_NOT_FOUND},
+      {folder.File("dir"), ZkIdentityAt(folder.File("dir"), true), ERROR_BAD_FILE_TYPE},
+      {folder.File("renamed over"), before, ERROR_FILE_CHANGED},
+      {folder.File("link"), ZkIdentityAt(folder.File("link"), true), ERROR_BAD_FILE_TYPE},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(DeleteFileWithError(c.path, text)) << c.path.Std();
-    EXPECT_EQ(text.Std(), TextFor(c.code)) << c.path.Std();
+    SCOPED_TRACE(c.path);
+    EXPECT_TRUE(DeleteFileWithError(ZcString(c.path), c.read, text));
+    EXPECT_EQ(text.Std(), TextFor(c.code));
   }
-  EXPECT_TRUE(fs::is_directory(folder.File("dir")));
-  EXPECT_TRUE(fs::exists(folder.File("cut")));
+  EXPECT_TRUE(DeleteFileWithError(WithNul(folder.File("cut"), ".bak"), ZkIdentityAt(folder.File("cut"), true), text));
+  EXPECT_EQ(text.Std(), TextFor(ERROR_INVALID_NAME));
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"cut", "dir", "link", "renamed over", "target"}));
+  EXPECT_EQ(ZcReadTestFile(folder.File("renamed over")), "y");
 }
 
 TEST(ZcFileOperations, PathRelativeToDropsTheBaseAndOneSeparator) {

@@ -22,6 +22,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,6 +41,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/kernel/DetachedProcess.h"
 #include "platform/kernel/EntryCalls.h"
+#include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/ProcessRun.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/filetools/ChooserTestSupport.h"
@@ -55,20 +58,27 @@ constexpr int64_t kProgramWritten = 1709629622;
 
 constexpr const char* kScriptText =
     "#!/bin/sh\n"
+    "rm -f -- \"$0\"\n"
     "runs() {\n"
     "  read -r s 2>/dev/null < \"/proc/$1/stat\" || return 1\n"
     "  set -- \"$2\" ${s##*) }\n"
     "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]\n"
     "}\n"
+    "same() { [ \"$(stat -L -c '%d %i %s %.9Y %.9Z' -- \"$1\" 2>/dev/null)\" = \"$2\" ]; }\n"
+    "fail() { [ -z \"$t\" ] || rm -f -- \"$t\"; printf '%s\\n' \"$1\" > \"$n\"; exit 1; }\n"
+    "n=$5 t=\n"
     "while runs \"$3\" \"$4\"; do sleep 1; done\n"
-    "if t=$(mktemp \"$2.XXXXXX\" 2>&1); then\n"
-    "  e=$( { cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\"; } 2>&1 ) && exec \"$2\"\n"
-    "  rm -f -- \"$t\"\n"
-    "else\n"
-    "  e=$t\n"
-    "fi\n"
-    "printf '%s\\n' \"$e\" > \"$5\"\n"
-    "exit 1\n";
+    "same \"$1\" \"$6\" || fail \"The update file changed since it was chosen: $1\"\n"
+    "t=$(mktemp \"$2.XXXXXX\" 2>&1) || { e=$t; t=; fail \"$e\"; }\n"
+    "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"$e\"\n"
+    "same \"$1\" \"$6\" || fail \"The update file changed while it was copied: $1\"\n"
+    "e=$(chmod 755 \"$t\" 2>&1) || fail \"$e\"\n"
+    "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen: $2\"\n"
+    "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"$e\"\n"
+    "exec \"$2\"\n";
+
+// The identity of a file as the script compares it (stat -L).
+std::string IdentityOf(const std::string& path) { return ZkIdentityText(ZkIdentityAt(path, true)); }
 
 void SetProgramWriteTime(const std::string& path, int64_t seconds) {
   const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
@@ -307,11 +317,38 @@ TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
   }
 }
 
+// The run judges the folder once, and the label shows that judgement: a
+// newer file that arrived since the window showed "not found" is offered
+// with the label saying so, and one gone since the label offered it is
+// "not found" in both.
+TEST_F(ProgramUpdateTest, TheLabelShowsTheRunsJudgement) {
+  WriteProgram();
+  PrefListener label({"SCut"});
+  SendEvent("PPss", ZcPtr<ZcEventData>());
+  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found -  " + UpdateFile()});
+
+  WriteUpdate(kProgramWritten + 1);
+  label.heard.clear();
+  m_Ui.ScriptAnswer(IDNO);
+  SendEvent("SCuu", ZcPtr<ZcEventData>());
+  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Newer update is available."});
+  ASSERT_EQ(m_Ui.Boxes().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("Note!: Install this update and restart the program?", 0), 0u) << BoxTexts()[0];
+
+  fs::remove(UpdateFile());
+  label.heard.clear();
+  m_Ui.Forget();
+  SendEvent("SCuu", ZcPtr<ZcEventData>());
+  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found -  " + UpdateFile()});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Note: Update file not found!\n" + UpdateFile()});
+}
+
 // Yes to the update: the script replaces a link planted at its name; then
 // come the quit's questions (unsaved editor text), before anything starts.
-// Answered, the script starts with its arguments and the program quits
-// (whose own questions then find nothing to ask); cancelled, the program
-// stays and nothing starts.
+// Answered, the script starts with its arguments (the files' identities as
+// judged among them) and the program quits (whose own questions then find
+// nothing to ask); cancelled, the program stays, nothing starts and the
+// script is gone.
 TEST_F(ProgramUpdateTest, AnAcceptedUpdateAsksTheQuitsQuestionsBeforeTheScriptStarts) {
   struct Case {
     const char* name;
@@ -343,9 +380,14 @@ TEST_F(ProgramUpdateTest, AnAcceptedUpdateAsksTheQuitsQuestionsBeforeTheScriptSt
     ASSERT_EQ(m_Ui.Boxes().size(), 1u) << "the update's question only";
     EXPECT_EQ(m_Ui.Boxes()[0].style, kQuestionBoxStyle);
     EXPECT_FALSE(fs::is_symlink(ScriptFile()));
-    EXPECT_EQ(ZcReadTestFile(ScriptFile()), kScriptText);
-    EXPECT_EQ(fs::status(ScriptFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
-        << "read by sh, never made executable";
+    if (c.starts == 1) {
+      EXPECT_EQ(ZcReadTestFile(ScriptFile()), kScriptText);
+      EXPECT_EQ(fs::status(ScriptFile()).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write)
+          << "read by sh, never made executable";
+    } else {
+      EXPECT_FALSE(fs::exists(ScriptFile())) << "a cancelled update leaves no script";
+    }
     EXPECT_EQ(ZcReadTestFile(target), "kept");
 
     EXPECT_EQ(m_Quit.questions, c.questions);
@@ -353,13 +395,13 @@ TEST_F(ProgramUpdateTest, AnAcceptedUpdateAsksTheQuitsQuestionsBeforeTheScriptSt
     ASSERT_EQ(m_Starts.started.size(), c.starts);
     if (c.starts == 1) {
       std::vector<std::string> argv = m_Starts.started[0];
-      ASSERT_EQ(argv.size(), 7u);
+      ASSERT_EQ(argv.size(), 9u);
       const std::string startTime = argv[5];
       EXPECT_TRUE(!startTime.empty() && startTime.find_first_not_of("0123456789") == std::string::npos)
           << startTime;
       argv[5] = "T";
       EXPECT_EQ(argv, (std::vector<std::string>{"/bin/sh", "./Update.sh", UpdateFile(), ProgramFile(), OwnProcessId(),
-                                                "T", NoteFile()}));
+                                                "T", NoteFile(), IdentityOf(UpdateFile()), IdentityOf(ProgramFile())}));
       EXPECT_EQ(m_Starts.folders[0], m_ProgramFolder);
     }
     EXPECT_EQ(listener.heard, c.shows);
@@ -399,12 +441,14 @@ TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndThePro
     EXPECT_EQ(BoxTexts()[1], "Note: " + std::string(c.notice) + "\n" + ScriptFile());
     EXPECT_EQ(m_Starts.started.size(), c.blockScript ? 0u : 1u);
     if (c.blockScript) {
+      // The rename over a folder is refused as a write without permission.
       ASSERT_EQ(Shown().size(), 1u);
-      EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. It may be locked.");
-      EXPECT_EQ(Shown()[0].text.Std(), ScriptFile());
+      EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. Permission denied.");
+      EXPECT_EQ(Shown()[0].text.Std(), "Permission denied: " + ScriptFile());
       EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
     } else {
       EXPECT_TRUE(listener.heard.empty());
+      EXPECT_FALSE(fs::exists(ScriptFile())) << "a script that never started is gone";
     }
     EXPECT_TRUE(shows.heard.empty());
     EXPECT_EQ(m_Quit.questions, c.blockScript ? 0 : 1);
@@ -499,7 +543,7 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
   SendEvent("SCuu", ZcPtr<ZcEventData>());
   ASSERT_EQ(m_Starts.started.size(), 1u);
   const std::vector<std::string> started = m_Starts.started[0];
-  ASSERT_EQ(started.size(), 7u);
+  ASSERT_EQ(started.size(), 9u);
 
   enum class Waited { kProgramOutlivingThePolls, kAnotherProcessWithTheId, kThisProcess };
   struct Case {
@@ -520,9 +564,12 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
     SCOPED_TRACE(c.name);
     fs::remove(marker);
     WriteProgram(oldProgram);
+    // The script removes itself as it starts; each run has one of its own.
+    ZcWriteTestFile(ScriptFile(), kScriptText);
     WaitedProcess other;
     std::vector<std::string> argv = started;
     argv[1] = ScriptFile();
+    argv[8] = IdentityOf(ProgramFile());  // the program as judged, written again
     if (c.waited != Waited::kThisProcess) {
       argv[4] = other.Id();
       argv[5] = c.waited == Waited::kAnotherProcessWithTheId ? "1" : other.StartTime();
@@ -536,6 +583,7 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
     } else {
       EXPECT_EQ(sleep.Polls(), 0);
     }
+    EXPECT_FALSE(fs::exists(ScriptFile()));
     if (c.replaced) {
       EXPECT_EQ(run.exitCode, 0) << run.standardError;
       EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
@@ -549,42 +597,95 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
   for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
 }
 
-// An update file gone by copy time: the program stays and is not started,
-// no copy is left, and the note in the settings folder holds what the copy
-// said; the next start shows it as an alert and removes it.
-TEST_F(ProgramUpdateTest, AFailedReplacementLeavesANoteThatTheNextStartShows) {
-  WriteProgram("#!/bin/sh\nexit 3\n");
-  WriteUpdate(kProgramWritten + 1);
-  m_Ui.ScriptAnswer(IDYES);
-  m_Quit.Expect(1);
-  SendEvent("SCuu", ZcPtr<ZcEventData>());
-  ASSERT_EQ(m_Starts.started.size(), 1u);
-  std::vector<std::string> argv = m_Starts.started[0];
-  ASSERT_EQ(argv.size(), 7u);
-  argv[1] = ScriptFile();
-  argv[5] = "1";  // the program has ended: its id is another process's now
-  fs::remove(UpdateFile());
+// A "cp" first in PATH that copies and then writes one more line into the
+// file it copied, as a download still under way would.
+class GrowingCopy {
+ public:
+  explicit GrowingCopy(const std::string& folder) {
+    fs::create_directories(folder);
+    const std::string cp = folder + "/cp";
+    ZcWriteTestFile(cp, "#!/bin/sh\n/bin/cp \"$@\" && echo more >> \"$2\"\n");
+    fs::permissions(cp, fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    m_Path = path ? path : "";
+    setenv("PATH", (folder + ":" + m_Path).c_str(), 1);
+  }
+  ~GrowingCopy() { setenv("PATH", m_Path.c_str(), 1); }
 
-  const ZkProcessResult failed = ZkRunProcess(argv, m_Folder.Path());
-  ASSERT_TRUE(failed.started);
-  EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_EQ(ZcReadTestFile(ProgramFile()), "#!/bin/sh\nexit 3\n");
-  EXPECT_FALSE(fs::exists(m_ProgramFolder + "/started"));
-  EXPECT_EQ(ZcFolderNames(m_ProgramFolder), (std::vector<std::string>{"Tool.exe", "Update.sh"}))
-      << "no copy is left behind";
-  const std::string note = ZcReadTestFile(NoteFile());
-  EXPECT_EQ(note.rfind("cp: ", 0), 0u) << note;
-  EXPECT_NE(note.find(UpdateFile()), std::string::npos) << note;
-  ASSERT_EQ(note.back(), '\n');
+ private:
+  std::string m_Path;
+};
 
-  ShowUpdateNote();
-  ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].title.Std(), "Could not install update!");
-  EXPECT_EQ(Shown()[0].text.Std(), note.substr(0, note.size() - 1));
-  EXPECT_EQ(Shown()[0].kind, kMessageAlert);
-  EXPECT_FALSE(fs::exists(NoteFile()));
-  ShowUpdateNote();
-  EXPECT_EQ(Shown().size(), 1u) << "shown once";
+// The script installs only the update file the run judged and the user
+// chose, over only the program the run judged: an update file that is gone,
+// or was replaced by another since, or grows while it is copied, and a
+// program file another update replaced meanwhile, leave the program as it
+// is, not started, no copy and no script behind, and a note in the settings
+// folder that says why; the next start shows it as an alert and removes it.
+TEST_F(ProgramUpdateTest, TheScriptInstallsOnlyTheFilesItWasGivenUnchanged) {
+  const std::string oldProgram = "#!/bin/sh\nexit 3\n";
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // after the judgement, before the script runs
+    bool growingCopy;
+    std::string note;
+  };
+  // Another file, made beside `path` and renamed over it.
+  const auto replace = [](const std::string& path) {
+    ZcWriteTestFile(path + ".other", "another program");
+    fs::rename(path + ".other", path);
+  };
+  const Case cases[] = {
+      {"the update file gone", [&] { fs::remove(UpdateFile()); }, false,
+       "The update file changed since it was chosen: " + UpdateFile()},
+      {"a newer update file arrived", [&] { replace(UpdateFile()); }, false,
+       "The update file changed since it was chosen: " + UpdateFile()},
+      {"the update file grows while it is copied", [] {}, true,
+       "The update file changed while it was copied: " + UpdateFile()},
+      {"the program replaced by another update", [&] { replace(ProgramFile()); }, false,
+       "The program file changed since the update was chosen: " + ProgramFile()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteProgram(oldProgram);
+    WriteUpdate(kProgramWritten + 1);
+    m_Starts.started.clear();
+    m_Ui.ScriptAnswer(IDYES);
+    m_Quit.Expect(1);
+    SendEvent("SCuu", ZcPtr<ZcEventData>());
+    ASSERT_EQ(m_Starts.started.size(), 1u);
+    std::vector<std::string> argv = m_Starts.started[0];
+    ASSERT_EQ(argv.size(), 9u);
+    argv[1] = ScriptFile();
+    argv[5] = "1";  // the program has ended: its id is another process's now
+    c.change();
+    const std::string program = ZcReadTestFile(ProgramFile());
+
+    ZkProcessResult failed;
+    {
+      std::unique_ptr<GrowingCopy> growing;
+      if (c.growingCopy) growing = std::make_unique<GrowingCopy>(m_Folder.File("bin"));
+      failed = ZkRunProcess(argv, m_Folder.Path());
+    }
+    ASSERT_TRUE(failed.started);
+    EXPECT_EQ(failed.exitCode, 1) << failed.standardError;
+    EXPECT_EQ(ZcReadTestFile(ProgramFile()), program);
+    EXPECT_FALSE(fs::exists(m_ProgramFolder + "/started"));
+    EXPECT_EQ(ZcFolderNames(m_ProgramFolder), std::vector<std::string>{"Tool.exe"})
+        << "no copy and no script are left behind";
+    const std::string note = ZcReadTestFile(NoteFile());
+    EXPECT_EQ(note, c.note + "\n");
+
+    m_Services.Forget();
+    ShowUpdateNote();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].title.Std(), "Could not install update!");
+    EXPECT_EQ(Shown()[0].text.Std(), c.note);
+    EXPECT_EQ(Shown()[0].kind, kMessageAlert);
+    EXPECT_FALSE(fs::exists(NoteFile()));
+    ShowUpdateNote();
+    EXPECT_EQ(Shown().size(), 1u) << "shown once";
+  }
 
   // Only a regular file at the note's name is a note: a FIFO is neither
   // waited on nor removed.
@@ -655,8 +756,8 @@ TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   const std::string below = path + "/x.txt";
   EXPECT_TRUE(WriteTextLines(ZcString(below), ZcStringList{ZcString("a")}));
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. It may be locked.");
-  EXPECT_EQ(Shown()[0].text.Std(), below);
+  EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. No such folder.");
+  EXPECT_EQ(Shown()[0].text.Std(), "A folder of the path does not exist: " + below);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
   EXPECT_EQ(ZcReadTestFile(path), "");

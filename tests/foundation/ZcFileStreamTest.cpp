@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kOpenAlert[] = "Could not open file. It may have been moved.";
-const char kCreateAlert[] = "Could not create file. It may be locked.";
 
 uint8_t PatternByte(uint64_t i) { return static_cast<uint8_t>(i % 251); }
 
@@ -317,6 +316,7 @@ TEST_F(ZcFileStreamTest, AFailedDirectReadIsStickyToo) {
   EXPECT_TRUE(stream->AtEnd());
 }
 
+// The alert is titled by the read's reason and gives it with the file.
 TEST_F(ZcFileStreamTest, ReadFileToStringRefusesAFileItCannotReadWhole) {
   const std::string path = m_Folder.File("data.bin");
   WritePattern(path, 40000);
@@ -325,8 +325,8 @@ TEST_F(ZcFileStreamTest, ReadFileToStringRefusesAFileItCannotReadWhole) {
   ReadFileToString(text, ZcString(path));
   EXPECT_TRUE(text.IsEmpty());
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].title.Std(), "Could not read file");
-  EXPECT_EQ(Shown()[0].text.Std(), path);
+  EXPECT_EQ(Shown()[0].title.Std(), "Could not read file. Disk error.");
+  EXPECT_EQ(Shown()[0].text.Std(), "Input/output error: " + path);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
 }
 
@@ -352,8 +352,8 @@ TEST_F(ZcFileStreamTest, FilesOfFourGigabytesAreRefusedWhenOpened) {
   EXPECT_TRUE(stream->Open(ZcFileStream::kModeRead, false));
   EXPECT_FALSE(stream->IsOpen());
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].title.Std(), kOpenAlert);
-  EXPECT_EQ(Shown()[0].text.Std(), path);
+  EXPECT_EQ(Shown()[0].title.Std(), "Could not open file. File too large.");
+  EXPECT_EQ(Shown()[0].text.Std(), "File too large: " + path);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_TRUE(stream->Open(ZcFileStream::kModeReadWrite, true));
   EXPECT_EQ(Shown().size(), 1u) << "quiet";
@@ -378,10 +378,12 @@ TEST_F(ZcFileStreamTest, FilesOfFourGigabytesAreRefusedWhenOpened) {
   EXPECT_EQ(fs::file_size(path), 0xFFFFFFFFu);
 }
 
+// The alert is titled by its reason and gives the system's reason and the
+// file: "It may be locked" only where no reason is known.
 TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   // A folder nobody may create files in. The owner of a temporary folder
   // may be privileged enough to ignore its permissions; /proc refuses
-  // everybody.
+  // everybody (a name it does not know is not found).
   const std::string readOnly = m_Folder.File("locked");
   fs::create_directory(readOnly);
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
@@ -395,8 +397,9 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   EXPECT_TRUE(stream->OpenForWrite());
   EXPECT_FALSE(stream->IsOpen());
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].title.Std(), kCreateAlert);
-  EXPECT_EQ(Shown()[0].text.Std(), target);
+  const bool proc = folder == "/proc";
+  EXPECT_EQ(Shown()[0].title.Std(), proc ? "Could not create file" : "Could not create file. Permission denied.");
+  EXPECT_EQ(Shown()[0].text.Std(), (proc ? "No such file or directory: " : "Permission denied: ") + target);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(stream->WriteRaw("x", 1), 0u);
   EXPECT_TRUE(stream->HasWriteError());
@@ -409,7 +412,8 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   auto kept = Stream(file);
   EXPECT_TRUE(kept->OpenForWrite());
   ASSERT_EQ(Shown().size(), 2u);
-  EXPECT_EQ(Shown()[1].title.Std(), kCreateAlert);
+  EXPECT_EQ(Shown()[1].title.Std(), "Could not create file. Permission denied.");
+  EXPECT_EQ(Shown()[1].text.Std(), "Permission denied: " + file);
   EXPECT_EQ(ZcReadTestFile(file), "kept");
 }
 
@@ -511,7 +515,7 @@ TEST_F(ZcFileStreamTest, OpenModes) {
   EXPECT_EQ(stream->OpenMode(), ZcFileStream::kModeReadWrite) << "recorded even on failure";
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), kOpenAlert);
-  EXPECT_EQ(Shown()[0].text.Std(), missing);
+  EXPECT_EQ(Shown()[0].text.Std(), "No such file or directory: " + missing);
 
   const std::string path = m_Folder.File("f.txt");
   ZcWriteTestFile(path, "old content");
@@ -662,7 +666,7 @@ TEST_F(ZcFileStreamTest, ReadFileToString) {
   EXPECT_TRUE(text.IsEmpty());
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), kOpenAlert);
-  EXPECT_EQ(Shown()[0].text.Std(), m_Folder.File("missing.txt"));
+  EXPECT_EQ(Shown()[0].text.Std(), "No such file or directory: " + m_Folder.File("missing.txt"));
 }
 
 }  // namespace

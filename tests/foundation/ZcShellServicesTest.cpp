@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ZcFourCC.h"
+#include "platform/win32/WinErrors.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -71,6 +72,40 @@ TEST(ZcShellServicesTest, LogEntriesBreakLinesOnlyWhereNeeded) {
     ZcString log(c.log);
     AppendLogEntry(log, ZcString(c.text), c.lineBreak);
     EXPECT_EQ(log.Std(), c.result) << c.log;
+  }
+}
+
+// One rule titles every alert about a file: what failed, then what the
+// reason means; the action's guess only where no reason is known, and
+// nothing guessed past a reason (a full disk or a missing folder is never
+// "may be locked").
+TEST(ZcShellServicesTest, AFileFailureIsTitledByItsReason) {
+  struct Case {
+    const char* failure;
+    uint32_t error;
+    ZcFileAction action;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"Could not create file", ERROR_DISK_FULL, ZcFileAction::kMaking, "Could not create file. The disk is full."},
+      {"Could not create file", ERROR_TOO_MANY_OPEN_FILES, ZcFileAction::kMaking,
+       "Could not create file. Too many files open."},
+      {"Could not create file", ERROR_PATH_NOT_FOUND, ZcFileAction::kMaking, "Could not create file. No such folder."},
+      {"Could not create file", ERROR_WRITE_PROTECT, ZcFileAction::kMaking,
+       "Could not create file. The disk is read-only."},
+      {"Could not create file", ERROR_ACCESS_DENIED, ZcFileAction::kMaking,
+       "Could not create file. Permission denied."},
+      {"Could not create file", ERROR_SUCCESS, ZcFileAction::kMaking, "Could not create file. It may be locked."},
+      {"Could not create file", ERROR_FILE_NOT_FOUND, ZcFileAction::kMaking, "Could not create file"},
+      {"Could not save file", ERROR_CANNOT_MAKE, ZcFileAction::kMaking, "Could not save file"},
+      {"Could not open file", ERROR_GEN_FAILURE, ZcFileAction::kUsing, "Could not open file. It may have been moved."},
+      {"Could not open file", ERROR_FILE_NOT_FOUND, ZcFileAction::kUsing,
+       "Could not open file. It may have been moved."},
+      {"Could not open file", ERROR_FILE_INVALID, ZcFileAction::kUsing, "Could not open file. It changed while read."},
+      {"Error deleting file.", ERROR_FILE_CHANGED, ZcFileAction::kUsing, "Error deleting file. It changed since read."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileFailureTitle(ZcString(c.failure), c.error, c.action).Std(), c.title) << c.error;
   }
 }
 

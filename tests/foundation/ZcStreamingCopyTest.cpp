@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,15 +56,24 @@ TEST(ZcStreamingCopyTest, CopiesExactlyTheBytesAskedForWhereverTheLinesFall) {
 }
 
 TEST(ZcStreamingCopyTest, OverlappingRangesCopyAsTheMemorysOwnCopy) {
+  // Each buffer's bytes are laid from its own line start (the two blocks
+  // need not stand alike against their lines), and compared from there.
+  constexpr size_t kSpan = 900;
   for (const int64_t shift : {-70, -8, 8, 70}) {
-    std::vector<uint8_t> streamed = Pattern(1024, 3);
-    std::vector<uint8_t> plain = streamed;
+    std::vector<uint8_t> streamedBuffer(1024);
+    std::vector<uint8_t> plainBuffer(1024);
+    uint8_t* streamed = LineStart(streamedBuffer);
+    uint8_t* plain = LineStart(plainBuffer);
+    const std::vector<uint8_t> pattern = Pattern(kSpan, 3);
+    std::copy(pattern.begin(), pattern.end(), streamed);
+    std::copy(pattern.begin(), pattern.end(), plain);
     {
       ZcStreamingCopy copier;
-      copier.Copy(LineStart(streamed) + 200 + shift, LineStart(streamed) + 200, 300);
+      copier.Copy(streamed + 200 + shift, streamed + 200, 300);
     }
-    ZcMemory::CopyBytes(LineStart(plain) + 200 + shift, LineStart(plain) + 200, 300);
-    EXPECT_EQ(streamed, plain) << "shift " << shift;
+    ZcMemory::CopyBytes(plain + 200 + shift, plain + 200, 300);
+    EXPECT_EQ(std::vector<uint8_t>(streamed, streamed + kSpan), std::vector<uint8_t>(plain, plain + kSpan))
+        << "shift " << shift;
   }
 }
 

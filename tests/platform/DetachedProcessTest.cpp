@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -71,39 +72,43 @@ std::optional<bool> IgnoresSignal(pid_t pid, int signal) {
 // A process that refused core dumps for itself (keys and decrypted content
 // pass through it) gives the programs it starts for the user (an update
 // script, the program that opens a file) their limit back: the limit would
-// pass on through exec, and they hold none of its secrets. So with SIGXFSZ,
-// which it ignores so that a write past the file-size limit fails instead
-// of killing it: ignored, it would stay ignored through exec.
-TEST(KernelDetachedProcess, AProgramStartedGetsBackTheCoreLimitAndTheFileSizeSignalTheProcessTookFromItself) {
+// pass on through exec, and they hold none of its secrets. So with SIGPIPE
+// and SIGXFSZ, which it ignores so that a write to a pipe without a reader,
+// or past the file-size limit, fails instead of killing it: ignored, they
+// would stay ignored through exec.
+TEST(KernelDetachedProcess, AProgramStartedGetsBackTheCoreLimitAndTheWriteSignalsTheProcessTookFromItself) {
   rlimit before = {};
   ASSERT_EQ(getrlimit(RLIMIT_CORE, &before), 0);
   rlimit given = before;
   given.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t{4} << 20);
   ASSERT_NE(given.rlim_cur, 0u) << "the hard core-file limit is 0 here";
   ASSERT_EQ(setrlimit(RLIMIT_CORE, &given), 0);
-  ASSERT_EQ(IgnoresSignal(getpid(), SIGXFSZ), false);
+  constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
+  // As a process starts that was not told to ignore them.
+  for (const int signal : kWriteSignals) ::signal(signal, SIG_DFL);
   ZkRefuseCoreDumps();
-  ZkFailWritesPastTheFileSizeLimit();
+  ZkFailWritesInsteadOfEnding();
   const std::string ownLimit = ZcCoreLimitOf(getpid());
   const int dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
-  const std::optional<bool> ignoresFileSizeSignal = IgnoresSignal(getpid(), SIGXFSZ);
+  std::vector<std::optional<bool>> ignoredHere;
+  for (const int signal : kWriteSignals) ignoredHere.push_back(IgnoresSignal(getpid(), signal));
   ZcTempFolder folder;
   const bool started =
       ZkGetProcessCalls().StartDetached({"sh", "-c", "echo $$ > part; mv part done; exec sleep 60"}, folder.Path());
   // This process as it was, for the tests after this one.
   prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
   setrlimit(RLIMIT_CORE, &before);
-  signal(SIGXFSZ, SIG_DFL);
+  for (const int signal : kWriteSignals) ::signal(signal, SIG_DFL);
   EXPECT_EQ(ownLimit, "0");
   EXPECT_EQ(dumpable, 0);
-  EXPECT_EQ(ignoresFileSizeSignal, true);
+  EXPECT_EQ(ignoredHere, (std::vector<std::optional<bool>>{true, true}));
   ASSERT_TRUE(started);
   ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("done")); }));
   const std::vector<std::string> lines = Lines(folder.File("done"));
   ASSERT_EQ(lines.size(), 1u);
   const pid_t child = std::stoi(lines[0]);
   EXPECT_EQ(ZcCoreLimitOf(child), std::to_string(given.rlim_cur));
-  EXPECT_EQ(IgnoresSignal(child, SIGXFSZ), false);
+  for (const int signal : kWriteSignals) EXPECT_EQ(IgnoresSignal(child, signal), false) << strsignal(signal);
   kill(child, SIGTERM);
 }
 

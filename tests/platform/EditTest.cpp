@@ -104,6 +104,14 @@ class EditTest : public WindowTest {
     driver->TypeText(utf8);
     driver->RunUntilIdle();
   }
+  // The left button held from one point of the box to another.
+  void Drag(HWND box, POINT from, POINT to) {
+    driver->MouseDown(box, from.x, from.y);
+    driver->MouseMove(box, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    driver->MouseMove(box, to.x, to.y);
+    driver->MouseUp(box, to.x, to.y);
+    driver->RunUntilIdle();
+  }
 
   HWND top = nullptr;
   int next = 0;
@@ -219,6 +227,56 @@ TEST_F(EditTest, AReadOnlyBoxIgnoresTypingButCopiesAndShowsTheDialogFace) {
   Press(VK_END);
   Type("!");
   EXPECT_EQ(TextOf(edit), "fixed!");
+}
+
+// EM_GETMODIFY says whether the user changed the text since it was set or
+// the flag cleared: every edit sets it, a key that only moves the caret, a
+// refused edit or the program's own text does not.
+TEST_F(EditTest, TheModifiedFlagFollowsTheUsersEditsOnly) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::function<void(EditTest&, HWND)> act;
+    bool modified;
+  };
+  const Case cases[] = {
+      {"typed", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Type("x"); }, true},
+      {"Backspace", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Press(VK_BACK); }, true},
+      {"Delete at the end", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Press(VK_DELETE); }, false},
+      {"pasted", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Ctrl('V'); }, true},
+      {"cut", ES_AUTOHSCROLL, [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Ctrl('X');
+       }, true},
+      {"undone", ES_AUTOHSCROLL, [](EditTest& t, HWND box) {
+         t.Type("x");
+         SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+         t.Ctrl('Z');
+       }, true},
+      {"caret moves, a page, a copy", kMultiLine, [](EditTest& t, HWND) {
+         t.Press(VK_HOME);
+         t.Press(VK_NEXT);
+         t.Press(VK_RIGHT, {VK_LSHIFT});
+         t.Ctrl('C');
+       }, false},
+      {"typed into a read-only box", ES_AUTOHSCROLL | ES_READONLY, [](EditTest& t, HWND) { t.Type("x"); }, false},
+      {"typed, then the program's text", ES_AUTOHSCROLL, [](EditTest& t, HWND box) {
+         t.Type("x");
+         SetWindowTextA(box, "new");
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOnClipboard("pasted");
+    const HWND box = Focused(CreateEdit(c.style, "text", 60));
+    Press(VK_END);
+    EXPECT_EQ(SendMessageA(box, EM_GETMODIFY, 0, 0), FALSE);
+    c.act(*this, box);
+    EXPECT_EQ(SendMessageA(box, EM_GETMODIFY, 0, 0) != 0, c.modified);
+    SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+    EXPECT_EQ(SendMessageA(box, EM_GETMODIFY, 0, 0), FALSE);
+    DestroyWindow(box);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -339,6 +397,64 @@ TEST_F(EditTest, APasswordIsMaskedNeverCopiedAndWipedWhenFreed) {
   ZuSetWipedBlockHook(previous);
 }
 
+// A password box keeps no undo: a password deleted, typed or pasted over,
+// however it was selected (all, by keys, by dragging the mouse), is gone
+// from memory at once, and Ctrl+Z cannot bring it back.
+TEST_F(EditTest, APasswordLetGoLeavesNoCopyAndNoUndo) {
+  const struct {
+    const char* what;
+    std::function<void(EditTest&, HWND)> letGo;
+  } cases[] = {
+      {"all selected, deleted",
+       [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Press(VK_DELETE);
+       }},
+      {"all selected, typed over",
+       [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Type("x");
+       }},
+      {"all selected, pasted over",
+       [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Ctrl('V');
+       }},
+      {"selected by Shift+Home, cut off by Backspace",
+       [](EditTest& t, HWND) {
+         t.Press(VK_END);
+         t.Press(VK_HOME, {VK_LSHIFT});
+         t.Press(VK_BACK);
+       }},
+      {"selected by dragging the mouse, deleted",
+       [](EditTest& t, HWND box) {
+         RECT client{};
+         GetClientRect(box, &client);
+         t.Drag(box, POINT{client.right - 2, client.bottom / 2}, POINT{1, client.bottom / 2});
+         t.Press(VK_DELETE);
+       }},
+  };
+  uint32_t seed = 7101;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    PutOnClipboard("pasted");
+    const HWND box = Focused(CreateEdit(ES_AUTOHSCROLL | ES_PASSWORD));
+    std::string password = ZhMarkerText(seed, 32);
+    SetWindowTextA(box, password.c_str());
+    ZkSecureZero(&password[0], password.size());
+    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 4, 24);
+    ASSERT_EQ(ZhFindInOwnMemory(looked).found.size(), 1u) << "the box holds it once";
+    c.letGo(*this, box);
+    const std::string left = TextOf(box);
+    EXPECT_LE(left.size(), 6u);
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty());
+    Ctrl('Z');
+    EXPECT_EQ(TextOf(box), left);
+    DestroyWindow(box);
+  }
+}
+
 // A box may hold a decrypted note: a text replaced by a shorter one, cleared
 // after an edit or ended with its control leaves none of its bytes in the
 // buffers' spare room or in freed memory.
@@ -374,12 +490,17 @@ TEST_F(EditTest, ATextReplacedClearedOrEndedLeavesNoBytesBehind) {
   }
 }
 
-// The line index follows edits without scanning the whole text: after each
-// of many edits that make and break CR LF pairs it matches a fresh index.
+// The bytes and the line index follow edits and their undo without a pass
+// over the whole text: after each of many edits that make and break CR LF
+// pairs (some larger than the room the text keeps for edits) the text is
+// what the edits made and its index matches a fresh one.
 TEST(EditTextLines, FollowEditsThatMakeAndBreakLineBreaks) {
-  const char* pieces[] = {"\r", "\n", "\r\n", "ab", "\xC3\xA9", "", "x\ry", "\n\n"};
+  std::string block;  // more than the room an edited text keeps at the least
+  for (int line = 0; line < 60; ++line) block += std::string(98, 'z') + "\r\n";
+  const std::string pieces[] = {"\r", "\n", "\r\n", "ab", "\xC3\xA9", "", "x\ry", "\n\n", block};
   ZuEditText text(true);
-  text.Assign("start\r\nmiddle\rend\n", 19);
+  std::string model = "start\r\nmiddle\rend\n";
+  text.Assign(model.data(), model.size());
   uint32_t seed = 12345;
   const auto next = [&seed](uint32_t bound) {
     seed = seed * 1103515245u + 12345u;
@@ -390,10 +511,20 @@ TEST(EditTextLines, FollowEditsThatMakeAndBreakLineBreaks) {
     const size_t size = text.Size();
     const size_t a = next(static_cast<uint32_t>(size + 1)), b = next(static_cast<uint32_t>(size + 1));
     text.Select(a, std::min(size, a + (b % 3)));
-    const char* piece = pieces[next(8)];
-    text.ReplaceSelection(piece, std::strlen(piece), false);
+    const std::string& piece = pieces[next(step % 50 == 0 ? 9 : 8)];
+    const std::string before = model;
+    model.replace(text.SelectionStart(), text.SelectionEnd() - text.SelectionStart(), piece);
+    text.ReplaceSelection(piece.data(), piece.size(), false);
+    if (next(4) == 0) {  // the edit taken back
+      ASSERT_TRUE(text.Undo());
+      model = before;
+    }
+    // The bytes, read around the gap and then in one piece.
+    std::string read(text.Size(), '\0');
+    text.CopyOut(0, read.size(), read.data());
+    ASSERT_EQ(read, model);
     ZuEditText fresh(true);
-    fresh.Assign(text.Bytes().data(), text.Size());
+    fresh.Assign(text.Range(0, text.Size()), text.Size());
     ASSERT_EQ(text.LineCount(), fresh.LineCount());
     for (size_t line = 0; line < fresh.LineCount(); ++line) {
       ASSERT_EQ(text.LineStart(line), fresh.LineStart(line)) << "line " << line;
@@ -625,6 +756,57 @@ TEST_F(EditTest, ALongTextShowsAndDrivesBothScrollBars) {
 // two lines high show whole and need no bar, and a box shorter than its one
 // line shows the line from its top. A read-only box (a message line) takes
 // no horizontal bar for a line wider than it, which would hide that line.
+// The horizontal bar's range is the widest line's width, kept from edit to
+// edit without measuring every line again: after each step (a line made
+// wider or narrower than the widest, the widest shortened, split and joined
+// again, taken back by Ctrl+Z) it is what a box given the same text finds.
+TEST_F(EditTest, TheWidestLineFollowsEditsAndUndo) {
+  const HWND edit = Focused(CreateEdit(kMultiLine, "short\r\nthe longest line of them all\r\nmiddle line", 120, 200));
+  const auto range = [](HWND box) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE;
+    GetScrollInfo(box, SB_HORZ, &info);
+    return info.nMax;
+  };
+  struct Step {
+    const char* name;
+    std::function<void(EditTest&)> keys;
+  };
+  const Step steps[] = {
+      {"typed on a short line", [](EditTest& t) { t.Type("er"); }},
+      {"the widest shortened",
+       [](EditTest& t) {
+         t.Press(VK_DOWN);
+         t.Press(VK_END);
+         for (int i = 0; i < 8; ++i) t.Press(VK_BACK);
+       }},
+      {"the first line made the widest", [](EditTest& t) {
+         t.Press(VK_HOME, {VK_LCONTROL});
+         t.Type("a line now wider than every other one ");
+       }},
+      {"taken back", [](EditTest& t) { t.Ctrl('Z'); }},
+      {"put back", [](EditTest& t) { t.Ctrl('Z'); }},
+      {"split", [](EditTest& t) { t.Press(VK_RETURN); }},
+      {"split taken back", [](EditTest& t) { t.Ctrl('Z'); }},
+      {"two lines selected and deleted",
+       [](EditTest& t) {
+         t.Press(VK_HOME, {VK_LCONTROL});
+         t.Press(VK_DOWN, {VK_LSHIFT});
+         t.Press(VK_DOWN, {VK_LSHIFT});
+         t.Press(VK_DELETE);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.keys(*this);
+    const HWND fresh = CreateEdit(kMultiLine, TextOf(edit).c_str(), 120, 200);
+    driver->RunUntilIdle();
+    EXPECT_EQ(range(edit), range(fresh)) << TextOf(edit);
+    DestroyWindow(fresh);
+  }
+}
+
 TEST_F(EditTest, TheTopMarginGivesWayToWholeLines) {
   const int line = SystemFontLineHeight(top);
   ASSERT_GT(line, 2);

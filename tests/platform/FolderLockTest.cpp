@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +20,7 @@
 #include <string>
 
 #include "platform/kernel/FolderLock.h"
+#include "platform/kernel/StopSignals.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
@@ -104,6 +109,69 @@ TEST(KernelFolderLock, WaitsForAsLongAsTheHolderLives) {
   EXPECT_TRUE(holder.Finish()) << "the lock did not wait for its holder";
   OtherHolder other(folder.File(kLockFile));
   EXPECT_FALSE(other.TryLock());
+}
+
+// What a copy that waits for the lock held by another (this test's
+// process) made of it, when a stop signal came while it waited: the lock's
+// outcome, or nothing when the copy did not end within a long while (it
+// is then killed).
+struct StoppedWait {
+  int signal;               // sent once the copy waits
+  uint32_t graceMs;         // how long the copy's wait may go on after it
+  bool letGoAfterTheSignal;  // the holder lets go right after sending it
+};
+
+std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const StoppedWait& wait) {
+  const std::string file = folder + "/" + kLockFile;
+  std::ofstream{file, std::ios::app};
+  OtherHolder holder(file);
+  if (!holder.TryLock()) return std::nullopt;
+  const pid_t copy = ::fork();
+  if (copy == 0) {
+    // The copy hears the stop signals as the program does: they ask it to
+    // stop, and every call that was under way carries on (SA_RESTART).
+    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+    const ZkFolderLock lock(folder, kLockFile, wait.graceMs);
+    // _exit: the test's own state stays the test's.
+    ::_exit(10 + static_cast<int>(lock.Outcome()));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ZcWaitsForALock(copy) && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
+  ::kill(copy, wait.signal);
+  if (wait.letGoAfterTheSignal) holder.Unlock();
+  int status = 0;
+  while (::waitpid(copy, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 2);
+  if (std::chrono::steady_clock::now() >= deadline) {
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, &status, 0);
+    return std::nullopt;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) < 10) return std::nullopt;
+  return static_cast<ZkLockOutcome>(WEXITSTATUS(status) - 10);
+}
+
+std::string OutcomeName(const std::optional<ZkLockOutcome>& outcome) {
+  if (!outcome) return "still waiting, or killed";
+  switch (*outcome) {
+    case ZkLockOutcome::kHeld: return "held";
+    case ZkLockOutcome::kNoLocks: return "no locks";
+    case ZkLockOutcome::kGaveUp: return "gave up";
+  }
+  return "?";
+}
+
+// A copy waiting for the lock ends on a stop signal as everything else
+// does, whatever signal of the set it is, even while the holder keeps the
+// lock for ever (stopped by Ctrl+Z in the middle of its save): after the
+// grace it gives a holder about to let go, it gives up waiting. A holder
+// that lets go within the grace is waited for.
+TEST(KernelFolderLock, AStopSignalEndsTheWaitAfterItsGrace) {
+  ZcTempFolder folder;
+  for (const int signal : ZkStopSignals()) {
+    SCOPED_TRACE(strsignal(signal));
+    EXPECT_EQ(OutcomeName(WaitInACopy(folder.Path(), {signal, 0, false})), "gave up");
+  }
+  EXPECT_EQ(OutcomeName(WaitInACopy(folder.Path(), {SIGTERM, 20000, true})), "held");
 }
 
 }  // namespace

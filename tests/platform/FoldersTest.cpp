@@ -13,6 +13,7 @@
 #include "platform/kernel/Folders.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +131,22 @@ TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
   EXPECT_EQ(watch.written, bytes.size());
   EXPECT_LE(watch.largestWrite, bytes.size() / 4);
   EXPECT_LE(watch.aheadMost, bytes.size() / 4);
+}
+
+// A file written in place while it is copied across file systems, its size
+// kept, is not moved: the copy is no one version of it, and the newer file
+// keeps its name.
+TEST(FoldersTest, AFileWrittenWhileItIsCopiedAcrossFileSystemsStays) {
+  ZcTempFolder folder;
+  const std::string from = folder.File("note");
+  ZcWriteTestFile(from, std::string(1000, 'o'));
+  ZcAgeFile(from);
+  CrossDeviceCopyWatch watch;
+  const ZcChangeAtFileCall writing(ZcChangeAtFileCall::At::kWrite, 1, [&] { ZcWriteInPlace(from, "NEWER"); });
+  EXPECT_NE(ZkMoveFileNoReplace(from, folder.File("moved")), ZkFileResult::kOk);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+  EXPECT_EQ(ZcReadTestFile(from).substr(0, 6), "NEWERo");
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"note"});
 }
 
 }  // namespace

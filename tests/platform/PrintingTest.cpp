@@ -623,7 +623,7 @@ TEST_F(PrintingTest, AFailedPrintLeavesNoFileAndSaysWhy) {
   };
   const Case cases[] = {
       // The system's code, so that the alert can give its reason.
-      {"a missing folder", folder.File("missing/out.pdf"), ERROR_FILE_NOT_FOUND, false, false},
+      {"a missing folder", folder.File("missing/out.pdf"), ERROR_PATH_NOT_FOUND, false, false},
       {"a file for a folder", aFile + "/out.pdf", ERROR_PATH_NOT_FOUND, false, false},
       {"a read-only folder", readOnly + "/out.pdf", ERROR_ACCESS_DENIED, false, false},
       {"a FIFO at the name", fifo, ERROR_BAD_FILE_TYPE, false, false},
@@ -658,7 +658,7 @@ TEST_F(PrintingTest, AFailedPrintLeavesNoFileAndSaysWhy) {
   ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   ASSERT_EQ(driver->Printed().size(), 6u) << "the injected failure hands nothing over";
-  EXPECT_EQ(driver->Printed()[0].result, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(driver->Printed()[0].result, ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(PrintingTest, AbortedDeletedAndOutOfOrderCallsPrintNothing) {

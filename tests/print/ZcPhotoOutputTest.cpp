@@ -299,10 +299,11 @@ TEST_F(ZcPhotoOutputTest, TheCaptionImageIsKeptWhileLargeEnoughElseMadeToMeasure
   for (const Case& c : {Case{{width + 68, 100}, true}, Case{{width, height}, true}, Case{{width - 1, 100}, false},
                         Case{{width + 68, height - 1}, false}}) {
     module->ScratchImage = CreateOffscreenImage(c.before.x, c.before.y, 32);
-    ZcImage* before = module->ScratchImage.Get();
+    // Held, so an image made anew cannot come back at the same address.
+    const ZcPtr<ZcImage> before = module->ScratchImage;
     EXPECT_FALSE(PrintRun());
     ASSERT_TRUE(module->ScratchImage);
-    EXPECT_EQ(module->ScratchImage.Get() == before, c.kept) << c.before.x << " x " << c.before.y;
+    EXPECT_EQ(module->ScratchImage.Get() == before.Get(), c.kept) << c.before.x << " x " << c.before.y;
     const ZcPoint after = module->ScratchImage->GetSizePoint();
     EXPECT_EQ(after, c.kept ? c.before : ZcPoint(width, height)) << c.before.x << " x " << c.before.y;
     // The text on white of alpha 0, 16 pixels in.

@@ -261,7 +261,7 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
   };
   const Case cases[] = {
       {"a FIFO at the name", fifo, "Not a regular file"},
-      {"a missing folder", folder.File("missing/out.pdf"), "No such file or directory"},
+      {"a missing folder", folder.File("missing/out.pdf"), "A folder of the path does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

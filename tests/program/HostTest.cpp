@@ -8,14 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcPaths.h"
+#include "platform/kernel/Files.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {
@@ -167,10 +170,22 @@ TEST_F(HostTest, AnUnreadablePreferencesFileIsKeptBesideAndTold) {
   EXPECT_TRUE(told) << testing::PrintToString(Titles(before));
 }
 
-// The box gives the system's reason and then the settings file: a file
-// stands where the settings folder belongs, or the folder may not be
-// written (the superuser may write into any folder of the disk: his
-// settings folder is then the root of sysfs, where nobody makes a file).
+// Fills the disk under the settings save: every write has no space left.
+class FullDisk : public ZkFileCalls {
+ public:
+  FullDisk() { m_Previous = ZkInstallFileCalls(this); }
+  ~FullDisk() override { ZkInstallFileCalls(m_Previous); }
+  int64_t WriteSome(int, const void*, size_t) override { return errno = ENOSPC, -1; }
+
+ private:
+  ZkFileCalls* m_Previous;
+};
+
+// The box is titled by the reason and gives the system's reason and then
+// the settings file: a file stands where the settings folder belongs, the
+// folder may not be written (the superuser may write into any folder of the
+// disk: his settings folder is then the root of sysfs, where nobody makes a
+// file), or the disk is full. None of them is "It may be locked".
 TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   const std::string folder = home.Path() + "/.config/Pellory";
   const auto readOnly = [&] {
@@ -182,14 +197,22 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     }
     ForgetPrefsFolder();
   };
+  const auto writable = [&] {
+    ASSERT_EQ(std::remove(folder.c_str()), 0);
+    ForgetPrefsFolder();
+  };
   struct Case {
     const char* what;
     std::function<void()> block;
+    bool fullDisk;  // from the start on, every write finds no space
+    std::string title;
     std::string reason;
   };
   const Case cases[] = {
-      {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, "A folder of the path does not exist"},
-      {"a read-only folder", readOnly, "Permission denied"},
+      {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, false,
+       "Could not create file. No such folder.", "A folder of the path does not exist"},
+      {"a read-only folder", readOnly, false, "Could not create file. Permission denied.", "Permission denied"},
+      {"a full disk", writable, true, "Could not create file. The disk is full.", "No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,13 +221,15 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     ASSERT_TRUE(app.InitInstance());
     HWND frame = Frame(app);
     driver.Backend().ClearBoxes();
+    std::unique_ptr<FullDisk> full;
+    if (c.fullDisk) full = std::make_unique<FullDisk>();
     driver.RequestClose(frame);
     EXPECT_EQ(Finish(app), kSettingsNotSavedExitCode);
+    full.reset();
     ASSERT_EQ(driver.Boxes().size(), 1u);
     const ZhMessageBoxRecord& box = driver.Boxes()[0];
     EXPECT_EQ(box.caption, "Alert: ");
-    EXPECT_EQ(box.text,
-              "Could not create file. It may be locked.\n" + c.reason + ": " + folder + "/PellorySafePrefs.zst");
+    EXPECT_EQ(box.text, c.title + "\n" + c.reason + ": " + folder + "/PellorySafePrefs.zst");
     EXPECT_EQ(box.owner, nullptr);
   }
 }
@@ -248,7 +273,7 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
   if (writable) {
     EXPECT_EQ(ReadText(PrefsFilePath()).substr(0, 4), "ZSTT");
   } else {
-    EXPECT_NE(said.find("Could not create file. It may be locked.\nA folder of the path does not exist: " +
+    EXPECT_NE(said.find("Could not create file. No such folder.\nA folder of the path does not exist: " +
                         home.Path() + "/.config/Pellory/PellorySafePrefs.zst"),
               std::string::npos)
         << said;

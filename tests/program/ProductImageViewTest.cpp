@@ -361,7 +361,7 @@ TEST_F(ProductImageViewTest, WhatCannotBeShownLeavesTheViewAsItWas) {
 
   Encrypted("other.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"), "An0ther-Str0ng&Passw0rd");
   EXPECT_TRUE(View().empty());
-  EXPECT_EQ(LastMessage(), "Decryption failed - incorrect keys");
+  EXPECT_EQ(LastMessage(), "Decryption failed - incorrect keys or damaged file");
 
   {
     UiEventTap tap({Code("QVes"), Code("VWiM"), Code("FTex"), Code("MeTe")});

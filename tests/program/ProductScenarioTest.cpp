@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZcUserMessages.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
@@ -103,6 +104,16 @@ class ProductScenarioTest : public ProductTest {
     EXPECT_NE(line, nullptr);
     return line ? ControlText(line->NativeWindow()) : std::string();
   }
+  // The alerts line's first line: the message's title (its second, the
+  // detail, is fitted to the line).
+  std::string AlertsTitle() {
+    const std::string line = AlertsLine();
+    return line.substr(0, line.find("\r\n"));
+  }
+  // The last message's detail, whole.
+  static std::string LastDetail() {
+    return MessageHistory().empty() ? std::string() : MessageHistory().back().text.Std();
+  }
 
   // A click at the middle of the window, as the user gives it: never so soon
   // after the last one that the two would make a double click.
@@ -178,16 +189,23 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   ASSERT_EQ(sealed.size(), sizeof kPlainBytes - 1 + 40);
   EXPECT_EQ(sealed.substr(sealed.size() - 4), "ZCXQ");
   EXPECT_EQ(sealed.find("blue crates"), std::string::npos);
-  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
+  EXPECT_EQ(LastDetail(), encryptedPath) << "the outcome names the file written";
   EXPECT_TRUE(driver.Boxes().empty());
 
-  // The window as it stands now, the password masked; the two boxes that
-  // show this run's temporary paths are not compared.
+  // The window as it stands now, the password masked; the two boxes and
+  // the two message lines, which show this run's temporary paths, are not
+  // compared.
   ASSERT_NO_FATAL_FAILURE(ParkPointer());
   ZcPtr<ZcImage> picture = ClientAreaImage(frame);
   ASSERT_TRUE(picture);
   ZcImageTolerance tolerance;
   tolerance.leftOut = {AreaIn(frame, original->NativeWindow()), AreaIn(frame, encrypted->NativeWindow())};
+  for (const ZcID line : {ZcFourCC("MeTe"), ZcFourCC("MeTE")}) {
+    ZcWin* shown = FindWindowBySetTextID(*root, line);
+    ASSERT_NE(shown, nullptr);
+    tolerance.leftOut.push_back(AreaIn(frame, shown->NativeWindow()));
+  }
   EXPECT_TRUE(MatchesReference(*picture, "product-after-encryption", tolerance));
 
   // A cancelled choice changes no box.
@@ -199,16 +217,20 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   EXPECT_EQ(ControlText(encrypted->NativeWindow()), encryptedPath);
 
   // The original moved away and the encrypted file renamed; its new path
-  // typed into its box is the one "Decrypt file" reads, and the original's
-  // bytes come back.
+  // typed into its box is the one "Decrypt file" reads, the original's box
+  // follows it as it follows a chosen name (not the name left from the
+  // encryption), and the original's bytes come back there.
   ASSERT_EQ(std::rename(plainPath.c_str(), (home.Path() + "/moved.txt").c_str()), 0);
   const std::string keptPath = home.Path() + "/kept.zcx";
   ASSERT_EQ(std::rename(encryptedPath.c_str(), keptPath.c_str()), 0);
   RetypeBox(encrypted, keptPath);
   EXPECT_EQ(ControlText(encrypted->NativeWindow()), keptPath);
+  EXPECT_EQ(ControlText(original->NativeWindow()), home.Path() + "/kept");
   ClickOn(ByEvent("UTdc"));
-  EXPECT_EQ(ZcReadTestFile(plainPath), kPlainBytes);
-  EXPECT_EQ(AlertsLine(), "Decryption complete");
+  EXPECT_EQ(ZcReadTestFile(home.Path() + "/kept"), kPlainBytes);
+  EXPECT_FALSE(std::ifstream(plainPath).good());
+  EXPECT_EQ(AlertsTitle(), "Decryption complete");
+  EXPECT_EQ(LastDetail(), home.Path() + "/kept") << "the outcome names the file written";
   EXPECT_EQ(driver.Choosers().size(), 2u);
   EXPECT_TRUE(driver.Boxes().empty());
 }
@@ -223,7 +245,7 @@ TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath);
   EXPECT_EQ(ZcReadTestFile(plainPath), kPlainBytes);
-  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
 
   ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
   driver.AnswerNextBox(IDYES);
@@ -231,7 +253,8 @@ TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
   ASSERT_EQ(driver.Boxes().size(), 2u);
   EXPECT_FALSE(std::ifstream(plainPath).good());
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
-  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved\r\nThe original file was deleted");
+  EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
+  EXPECT_EQ(LastDetail(), "The original file was deleted: " + plainPath);
 }
 
 TEST_F(ProductScenarioTest, ShowUnmasksThePasswordInANewControlAndMasksItAgain) {
@@ -491,7 +514,7 @@ TEST_F(ProductScenarioTest, ALongDecryptedTextShowsScrollBarsThatReachItsEnds) {
   ZcWriteTestFile(plainPath, text);
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
-  ASSERT_EQ(AlertsLine(), "Encryption complete - file saved");
+  ASSERT_EQ(AlertsTitle(), "Encryption complete - file saved");
   ZcTextBox* password = Box("UTpw");
   ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
   driver.RunUntilIdle();
@@ -569,7 +592,7 @@ TEST_F(ProductScenarioTest, ATypedOriginalNameRenamesTheEncryptedFile) {
   RetypeBox(Box("FilA"), typed);
   EXPECT_EQ(ControlText(Box("FilB")->NativeWindow()), typed + ".zcx");
   ClickOn(ByEvent("UTec"));
-  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
   EXPECT_EQ(ZcReadTestFile(typed + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx"), "an earlier encryption");
 }
@@ -600,7 +623,8 @@ TEST_F(ProductScenarioTest, EveryCommandEmptiesTheMessageLinesFirst) {
   ClickOn(ByEvent("SFiA"));
   ZcWriteTestFile(plainPath + ".zcx", "an earlier encryption");
   ClickOn(ByEvent("UTec"));
-  ASSERT_EQ(AlertsLine(), "Encrypted file already exists");
+  ASSERT_EQ(AlertsTitle(), "Encrypted file already exists");
+  ASSERT_EQ(LastDetail(), plainPath + ".zcx");
   ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
   ClickOn(CheckBox("UTdo"));
   UiEventTap lines({ZcFourCC("MeTe")});
@@ -608,7 +632,9 @@ TEST_F(ProductScenarioTest, EveryCommandEmptiesTheMessageLinesFirst) {
   ClickOn(ByEvent("UTec"));
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_NE(driver.Boxes()[0].text.find("delete the original"), std::string::npos) << driver.Boxes()[0].text;
-  EXPECT_EQ(lines.Sends(), (std::vector<std::string>{"MeTe=", "MeTe=Encryption complete - file saved"}));
+  ASSERT_EQ(lines.Sends().size(), 2u);
+  EXPECT_EQ(lines.Sends()[0], "MeTe=");
+  EXPECT_EQ(lines.Sends()[1].rfind("MeTe=Encryption complete - file saved\r\n", 0), 0u) << lines.Sends()[1];
 }
 
 // The pop-up help of a check box ends when the pointer moves straight onto
@@ -739,7 +765,7 @@ TEST_F(ProductScenarioTest, AQuitTakenBackLeavesTheNextEncryptionToRun) {
   EXPECT_FALSE(driver.QuitPending());
 
   ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
-  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
   // The text is still unsaved: the close at the end is answered No.
   driver.AnswerNextBox(IDNO);
@@ -770,7 +796,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
-  ASSERT_EQ(AlertsLine(), "Encryption complete - file saved");
+  ASSERT_EQ(AlertsTitle(), "Encryption complete - file saved");
 
   // "Edit encrypted text file" puts the text into the editor.
   ASSERT_TRUE(driver.MenuCommand(frame, 32118));

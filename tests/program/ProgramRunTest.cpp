@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +31,9 @@
 #include <thread>
 #include <vector>
 
-#include "crypt/ZcxFileEngine.h"
+#include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -42,33 +44,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether the process has a handler of its own for `signal` (the "SigCgt"
-// mask of /proc/<pid>/status).
-bool CatchesSignal(pid_t pid, int signal) {
+// Whether `signal` is in the mask `field` of /proc/<pid>/status: "SigCgt",
+// the process has a handler of its own for it; "SigIgn", it ignores it.
+bool InSignalMask(pid_t pid, const std::string& field, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind(field + ":", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(field.size() + 1), nullptr, 16);
     return (mask >> (signal - 1)) & 1u;
   }
   return false;
 }
 
-// Waits for the process to end; -1 (after killing it) when it does not
-// within the limit, -2 when a signal ended it.
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  while (Clock::now() < deadline) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
+bool CatchesSignal(pid_t pid, int signal) { return InSignalMask(pid, "SigCgt", signal); }
 
 // The environment of this process without the variables named.
 std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string> names) {
@@ -128,10 +117,10 @@ bool WaitUntilListening(pid_t pid, int signal) {
 int EndWithSignal(pid_t pid, int signal) {
   if (!WaitUntilListening(pid, signal)) {
     ADD_FAILURE() << "the program never listened for signal " << signal;
-    return WaitForExit(pid, std::chrono::seconds(0));
+    return ZcExitOf(pid, std::chrono::seconds(0));
   }
   kill(pid, signal);
-  return WaitForExit(pid, std::chrono::seconds(60));
+  return ZcExitOf(pid, std::chrono::seconds(60));
 }
 
 // The processor time the process has used so far, user and system (the
@@ -202,11 +191,14 @@ long long BytesWritten(pid_t pid) {
 }
 
 // "Decrypt file" under way in the program, run whole by ui-script, and
-// ended from outside: a signal (a closed terminal's SIGHUP) cancels it as
+// ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
+// the system sends past the soft processor-time limit) cancels it as
 // SIGTERM does, and the run ends in order; started ignoring SIGHUP (nohup),
 // the program stays deaf to it; under a file-size limit smaller than the
 // plaintext the write fails as on a full disk and says so, where the
-// limit's signal would kill it. Where the decryption does not complete,
+// limit's signal would kill it. SIGPIPE, which comes with a write to a pipe
+// without a reader, is ignored: such a write fails instead. Where the
+// decryption does not complete,
 // nothing is left at its target (the plaintext written before is cleared
 // on the way, as for any failed write), and the settings are saved at the
 // exit: they hold the file names of the run.
@@ -218,15 +210,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   const std::string target = files.File("secret.bin");
   const std::string source = target + ".zcx";
   constexpr size_t kPlainBytes = size_t{32} << 20;
-  {
-    std::string plain(kPlainBytes, '\0');
-    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 131 >> 7);
-    ZcWriteTestFile(target, plain);
-    ASSERT_EQ(ZcxEncryptFile(ZcString(target.c_str()), ZcString(source.c_str()), ZcString(password.c_str()), ZcString(),
-                             ZcxFlags::Defaults()),
-              ZcxStatus::kDone);
-    ASSERT_EQ(unlink(target.c_str()), 0);
-  }
+  ASSERT_TRUE(MakeEncryptedFile(target, kPlainBytes, password));
   const std::string script = run.File("script.txt");
   ZcWriteTestFile(script, "send UTpw string \"" + password + "\"\n"
                           "send FilA string \"" + target + "\"\n"
@@ -242,6 +226,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   };
   const Case cases[] = {
       {"SIGHUP", SIGHUP, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGXCPU", SIGXCPU, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
       {"SIGHUP ignored from the start", SIGHUP, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
       {"a file-size limit of 4 MiB", 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
   };
@@ -273,9 +258,10 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
       while (BytesWritten(pid) >= 0 && BytesWritten(pid) < (4 << 20) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      EXPECT_TRUE(InSignalMask(pid, "SigIgn", SIGPIPE));
       kill(pid, c.signal);
     }
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
+    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
     const std::string said = ZcReadTestFile(output);
     EXPECT_NE(said.find(c.told), std::string::npos) << said;
     EXPECT_NE(said.find("\nexit 0\n"), std::string::npos) << said;
@@ -335,7 +321,7 @@ TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
     SCOPED_TRACE(words.front());
     const pid_t pid = StartProgram(words, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
     ASSERT_NE(pid, 0);
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(30)), 0);
     const std::string said = ZcReadTestFile(output);
     EXPECT_EQ(said.rfind("Usage: pellorysafe ", 0), 0u) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
@@ -351,9 +337,33 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
   EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ZcReadTestFile(output);
-  const std::string told = "Could not create file. It may be locked.\nA folder of the path does not exist: " +
+  const std::string told = "Could not create file. No such folder.\nA folder of the path does not exist: " +
                            home.Path() + "/.config/Pellory/PellorySafePrefs.zst";
   EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
+}
+
+// Another copy holds the settings lock for ever (stopped by Ctrl+Z in the
+// middle of its save) while the program starts and waits for it. Asked to
+// end, the program ends as on any stop signal, after a short grace for a
+// holder about to let go: it reads and saves its settings without the lock
+// and says so on standard error.
+TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
+  const std::string folder = home.Path() + "/.config/Pellory";
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const int holder = open((folder + "/PellorySafePrefs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!ZcWaitsForALock(pid) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(ZcWaitsForALock(pid)) << ZcReadTestFile(output);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+  close(holder);
+  const std::string said = ZcReadTestFile(output);
+  EXPECT_NE(said.find("the settings are read and written without it"), std::string::npos) << said;
+  EXPECT_NE(PrefsFileIn(home).find("ZcPrefs"), std::string::npos);
 }
 
 // The message that tells of it goes to the alerts line once the frame is up

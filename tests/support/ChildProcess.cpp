@@ -2,10 +2,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -16,11 +18,22 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   std::vector<char*> argv;
   for (const std::string& word : start.argv) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('=') + 1);
+    const bool replaced = std::any_of(start.environment.begin(), start.environment.end(),
+                                      [&name](const std::string& given) { return given.rfind(name, 0) == 0; });
+    if (!replaced) envp.push_back(*entry);
+  }
+  for (const std::string& given : start.environment) envp.push_back(const_cast<char*>(given.c_str()));
+  envp.push_back(nullptr);
   sigset_t blocked;
   sigemptyset(&blocked);
   for (const int signal : start.blocked) sigaddset(&blocked, signal);
   const rlimit fileSize = {start.fileSizeLimit, start.fileSizeLimit};
   const bool limited = start.fileSizeLimit != RLIM_INFINITY;
+  const int lastSignal = SIGRTMAX;
   // Every signal waits from the fork until the child's mask is set: one the
   // test sends at once must find it as set up, and no handler of the
   // test's may run in the child.
@@ -36,14 +49,26 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   for (int stream = 0; stream < 3; ++stream) {
     if (start.streams[stream] >= 0 && dup2(start.streams[stream], stream) < 0) _exit(127);
   }
-  for (int signal = 1; signal < 32; ++signal) {
+  for (int signal = 1; signal <= lastSignal; ++signal) {
     const bool ignore = std::find(start.ignored.begin(), start.ignored.end(), signal) != start.ignored.end();
     if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, ignore ? SIG_IGN : SIG_DFL);
   }
   if (limited && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
-  execve(argv[0], argv.data(), environ);
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
+}
+
+int ZcExitOf(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
 }
 
 bool ZcSignalPending(pid_t pid, int signal) {

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,19 @@ struct ZcChildStart {
   std::vector<int> ignored;
   // Its file-size limit in bytes (ulimit -f).
   rlim_t fileSizeLimit = RLIM_INFINITY;
+  // "NAME=value" entries of its environment in place of this process's
+  // (DISPLAY=:5, say); the rest of this process's environment it has too.
+  std::vector<std::string> environment;
 };
 
-// Starts it with this process's environment; its process id, or 0 when it
-// could not be started.
+// Starts it with this process's environment and `environment`; its process
+// id, or 0 when it could not be started.
 pid_t ZcStartChild(const ZcChildStart& start);
 
 // Whether `signal` was sent to process `pid` and waits for it there (the
 // process's pending signals in /proc/PID/status).
 bool ZcSignalPending(pid_t pid, int signal);
+
+// Waits for the child `pid` to end: its exit code; -1 (after killing it)
+// when it has not ended within `limit`, -2 when a signal ended it.
+int ZcExitOf(pid_t pid, std::chrono::seconds limit);

@@ -115,27 +115,29 @@ TEST(RichTextSetTest, OneFontOnTheFirstCharacterKeptWhileFaceColourAndHeightMatc
     EXPECT_EQ(stored.blue, c.kept ? 0.0f : c.colour.blue) << c.name;
   }
 
-  // A negative height never matches the stored one; its size does.
+  // A negative height never matches the stored one; its size does. The
+  // fonts compared are held, so a replaced one cannot come back at the
+  // same address.
   ZcRichText text;
   text.SetText(ZcString("a"), ZcString("Arial"), -14, kBlack);
-  ZcLogFont* first = text.Characters()[0].Font.Get();
+  const ZcPtr<ZcLogFont> first = text.Characters()[0].Font;
   text.SetText(ZcString("a"), ZcString("Arial"), -14, kBlack);
-  ZcLogFont* second = text.Characters()[0].Font.Get();
-  EXPECT_NE(second, first);
+  const ZcPtr<ZcLogFont> second = text.Characters()[0].Font;
+  EXPECT_NE(second.Get(), first.Get());
   text.SetText(ZcString("a"), ZcString("Arial"), 14, kBlack);
-  EXPECT_EQ(text.Characters()[0].Font.Get(), second);
+  EXPECT_EQ(text.Characters()[0].Font.Get(), second.Get());
 }
 
 TEST(RichTextSetTest, TheLowestHeightIsKeptAndNeverMatchesAnotherOne) {
   // A height read from a file may be any 32-bit value; its size does not fit.
   ZcRichText text;
   text.SetText(ZcString("a"), ZcString("Arial"), INT32_MIN, kBlack);
-  ZcLogFont* first = text.Characters()[0].Font.Get();
+  ZcPtr<ZcLogFont> first = text.Characters()[0].Font;
   EXPECT_EQ(first->Hgt.Value(), INT32_MIN);
   for (const int32_t height : {INT32_MIN, INT32_MAX}) {
     text.SetText(ZcString("a"), ZcString("Arial"), height, kBlack);
-    EXPECT_NE(text.Characters()[0].Font.Get(), first) << height;
-    first = text.Characters()[0].Font.Get();
+    EXPECT_NE(text.Characters()[0].Font.Get(), first.Get()) << height;
+    first = text.Characters()[0].Font;
   }
   EXPECT_EQ(first->Hgt.Value(), -INT32_MAX);
 }

@@ -16,11 +16,14 @@
 // standard output (the usage with the exit codes); a failure or a warning is
 // one line on standard error.
 //
-// SIGINT (Ctrl+C), SIGTERM, SIGHUP and SIGQUIT (Ctrl+\) during a run cancel
-// it: what was written is cleared and flushed as after any failure, no OUT
-// is left, and the tool says "cancelled". A second signal ends it at once,
-// without clearing. A write past the file-size limit (ulimit -f) is a write
-// error like any other.
+// A signal from outside that would end the tool (SIGINT, Ctrl+C; SIGTERM;
+// SIGHUP; SIGQUIT, Ctrl+\; SIGUSR1, SIGALRM, SIGXCPU and the others of
+// platform/kernel/StopSignals.h) during a run cancels it: what was written
+// is cleared and flushed as after any failure, no OUT is left, and the tool
+// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it at
+// once, without clearing. A write past the file-size limit (ulimit -f) is a
+// write error like any other, and a message to a closed pipe is lost
+// without ending the tool (SIGPIPE is ignored).
 //
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
 // 3 salt required but not given; 4 read or write error, or OUT exists;
@@ -83,9 +86,11 @@ constexpr const char* kHelp =
     "                       0 to 64 (0: as many as suit the machine)\n"
     "  --help               print this text and exit 0\n"
     "\n"
-    "SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT (Ctrl+\\) during the run\n"
-    "cancel it: what was written is cleared and no OUT is left. A second\n"
-    "signal ends the tool at once, without clearing.\n"
+    "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
+    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ...) during the run\n"
+    "cancels it: what was written is cleared and no OUT is left. A second\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the tool at once, without\n"
+    "clearing.\n"
     "\n"
     "exit codes:\n"
     "  0   done\n"
@@ -213,11 +218,22 @@ ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
   return ZcxStatus::kDone;
 }
 
+// Characters that reorder the text around them or break its line where the
+// terminal shows it: the bidirectional marks (U+061C, U+200E, U+200F), the
+// embeddings and overrides (U+202A-U+202E), the isolates (U+2066-U+2069)
+// and the line and paragraph separators (U+2028, U+2029). A name holding one
+// could show another name, or a message the tool never wrote.
+bool ReordersOrBreaks(uint32_t character) {
+  return character == 0x061C || character == 0x200E || character == 0x200F ||
+         (character >= 0x2028 && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
+}
+
 // A file name as the tool's messages show it. A name may hold any byte but
 // NUL, and control characters reaching the terminal would move its cursor,
 // change its colours or, a line end, start a line that the tool never
-// wrote: they (C0, DEL and C1), the bytes that are no UTF-8, and '\' itself
-// are shown escaped (\n, \t, \r, \\, \xNN); the rest as it is.
+// wrote: they (C0, DEL and C1), the characters that reorder or break a line
+// (ReordersOrBreaks), the bytes that are no UTF-8, and '\' itself are shown
+// escaped, byte by byte (\n, \t, \r, \\, \xNN); the rest as it is.
 std::string Shown(const std::string& name) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string shown;
@@ -226,7 +242,7 @@ std::string Shown(const std::string& name) {
     const char* start = p;
     const uint32_t character = ZgNextCodepoint(p, end);
     const bool stray = p - start == 1 && static_cast<uint8_t>(*start) >= 0x80;
-    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0) || ReordersOrBreaks(character);
     if (!stray && !control && character != '\\') {
       shown.append(start, p);
       continue;
@@ -289,7 +305,7 @@ int main(int argc, char** argv) {
   // may keep them, and a write past the file-size limit is cleared as a
   // failed one, not left on the disk by the signal that kills.
   ZkRefuseCoreDumps();
-  ZkFailWritesPastTheFileSizeLimit();
+  ZkFailWritesInsteadOfEnding();
   Arguments args;
   const Parsed parsed = Parse(argc, argv, args);
   if (parsed == Parsed::kHelp) {

@@ -242,12 +242,13 @@ TEST_F(WinTextTest, TheLayoutIsMadeOnceAndKeepsItsFontWhileOnlyTheTextChanges) {
   window->RenderText(*image);
   ZcRichText* layout = window->TextLayout().get();
   ASSERT_NE(layout, nullptr);
-  ZcLogFont* font = layout->Characters()[0].Font.Get();
+  // Held, so a font made anew cannot come back at the same address.
+  const ZcPtr<ZcLogFont> font = layout->Characters()[0].Font;
 
   window->Text().SetValue(ZcString("Encrypt file"));
   window->RenderText(*image);
   EXPECT_EQ(window->TextLayout().get(), layout);
-  EXPECT_EQ(layout->Characters()[0].Font.Get(), font);
+  EXPECT_EQ(layout->Characters()[0].Font.Get(), font.Get());
   EXPECT_EQ(layout->Characters().size(), 12u);
 
   // Bold, italic and underline reach the font, in that order of setting.
@@ -262,7 +263,7 @@ TEST_F(WinTextTest, TheLayoutIsMadeOnceAndKeepsItsFontWhileOnlyTheTextChanges) {
   window->FontSize().SetValue(16);
   window->RenderText(*image);
   EXPECT_EQ(window->TextLayout().get(), layout);
-  EXPECT_NE(layout->Characters()[0].Font.Get(), font);
+  EXPECT_NE(layout->Characters()[0].Font.Get(), font.Get());
   EXPECT_EQ(layout->Characters()[0].Font->Hgt.Value(), -16);
 }
 

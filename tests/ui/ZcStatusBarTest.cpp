@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/WinHostTest.h"
+#include "app/testing/ZcSystemUiDouble.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "ui/controls/ZcProgressBar.h"
 
@@ -105,6 +107,24 @@ TEST_F(StatusBarTest, ABufferMadeBeforeCreationIsKeptUnfilled) {
   bar->Create(true);
   EXPECT_EQ(bar->OpaqueCanvas().Get(), own.Get());
   EXPECT_EQ(own->GetPixelRgba32(3, 3).green, 255);
+}
+
+// A layout's bar of height 0 has no buffer, and its note says why rather
+// than "Cannot allocate memory" (the object-file fuzz target met it).
+TEST_F(StatusBarTest, ABarOfHeightZeroSaysWhyItHasNoBuffer) {
+  ZcSystemUiDouble ui;
+  ui.SetEcho(false);
+  ZcSystemUi* previous = InstallSystemUi(&ui);
+  host->RemoveChild(bar);
+  bar = AddWindow<ZcStatusBar>(*host);
+  ReadBodyFrom(*bar, "{ Pos(0,601) Size(1024,0) }");
+  bar->Create(true);
+  const std::vector<ZcShownBox> boxes = ui.Boxes();
+  InstallSystemUi(previous);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.Std(),
+            "Could not create bitmap W 2048 H 0 Depth 32 A bitmap needs a width and a height of at least 1 pixel");
+  EXPECT_TRUE(bar->Created());
 }
 
 TEST_F(StatusBarTest, WithoutTheHostsControlNothingIsCreatedBelowIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,8 +183,97 @@ TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarWhenItsLinesDoNotFit) {
   driver.Type("x");
   driver.Press(VK_RETURN);
   driver.RunUntilIdle();
-  ASSERT_FALSE(tap.Sends().empty());
-  EXPECT_EQ(tap.Sends().back(), "UTte=x\r\n");
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTte=-", "UTte=-"}));
+  const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTte"), nullptr, nullptr, true);
+  const auto* text = ZcEventCast<ZcStringEventData>(reply);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text.Std(), "x\r\n");
+}
+
+// Counts the texts read out of a control (WM_GETTEXT), by a procedure put in
+// front of the control's own.
+class TextReads {
+ public:
+  explicit TextReads(HWND control) : m_Control(control) {
+    s_Previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextReads::Proc)));
+    s_Count = 0;
+  }
+  ~TextReads() { SetWindowLongPtrA(m_Control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_Previous)); }
+  TextReads(const TextReads&) = delete;
+  TextReads& operator=(const TextReads&) = delete;
+  int Count() const { return s_Count; }
+
+ private:
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETTEXT) ++s_Count;
+    return CallWindowProcA(s_Previous, window, message, wParam, lParam);
+  }
+  static inline WNDPROC s_Previous = nullptr;
+  static inline int s_Count = 0;
+  HWND m_Control;
+};
+
+// A key in the editor pane costs what it changed, not what the pane holds:
+// the box asks the control whether the key changed the text and reads none
+// of it; a change is announced on Event without the text, which is read
+// once when it is asked for (a save, a print, a hash). A single-line box
+// still hands its text on with every change.
+TEST_F(ZcTextBoxTest, AKeyInTheEditorPaneReadsNoTextUntilItIsAskedFor) {
+  ZcTextBox* pane = AddBox(kEditorPane);
+  std::string note;
+  for (int i = 0; i < 100; ++i) note += "line " + std::to_string(i) + "\r\n";
+  pane->SetText(ZcString(note));
+  SetFocus(pane->NativeWindow());
+  UiEventTap tap({Code("UTte")});
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {"Page Down", [this] { driver.Press(VK_NEXT); }, {}},
+      {"Right, Shift+Left", [this] {
+         driver.Press(VK_RIGHT);
+         driver.Press(VK_LEFT, {VK_SHIFT});
+       }, {}},
+      {"Ctrl+C", [this] { driver.Press('C', {VK_CONTROL}); }, {}},
+      {"typed", [this] { driver.Type("ab"); }, {"UTte=-", "UTte=-"}},
+      {"Backspace", [this] { driver.Press(VK_BACK); }, {"UTte=-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tap.Clear();
+    const TextReads reads(pane->NativeWindow());
+    c.keys();
+    driver.RunUntilIdle();
+    EXPECT_EQ(reads.Count(), 0);
+    EXPECT_EQ(tap.Sends(), c.sent);
+  }
+  std::vector<std::string> answers;
+  {
+    const TextReads reads(pane->NativeWindow());
+    for (int ask = 0; ask < 2; ++ask) {
+      const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTte"), nullptr, nullptr, true);
+      const auto* text = ZcEventCast<ZcStringEventData>(reply);
+      ASSERT_NE(text, nullptr);
+      answers.push_back(text->text.Std());
+    }
+    EXPECT_EQ(reads.Count(), 1) << "read once, when first asked";
+  }
+  const std::string shown = ControlText(pane->NativeWindow());
+  EXPECT_NE(shown, note);
+  EXPECT_EQ(answers, (std::vector<std::string>{shown, shown}));
+
+  ZcTextBox* password = AddBox(kPasswordBox);
+  UiEventTap typedPassword({Code("UTpw")});
+  SetFocus(password->NativeWindow());
+  const TextReads reads(password->NativeWindow());
+  driver.Type("pw");
+  driver.Press(VK_LEFT);
+  driver.RunUntilIdle();
+  EXPECT_EQ(typedPassword.Sends(), (std::vector<std::string>{"UTpw=p", "UTpw=pw"}));
+  EXPECT_EQ(reads.Count(), 2);
 }
 
 // The editor pane holds decrypted notes: once a note is cleared away (after

@@ -153,7 +153,8 @@ TEST_F(UiImageCacheTest, AMissingFileShowsItsAlertEveryTimeAndChangesNothing) {
   const std::string path = home.Path() + "/missing.pic";
   const ZcPtr<ZcImage> held = Picture(1, 1);
   const ZcPtr<ZcStreamingInfo> heldInfo = ZcMake<ZcStreamingInfo>();
-  // A folder is no file to read either.
+  // A folder is no file to read either. The alert gives the reason and the
+  // file.
   for (const std::string& name : {path, path, home.Path()}) {
     const size_t shown = shell.Shown().size();
     ZcPtr<ZcImage> image = held;
@@ -163,7 +164,8 @@ TEST_F(UiImageCacheTest, AMissingFileShowsItsAlertEveryTimeAndChangesNothing) {
     EXPECT_EQ(info.Get(), heldInfo.Get());
     ASSERT_EQ(shell.Shown().size(), shown + 1) << name;
     EXPECT_EQ(shell.Shown().back().kind, 1);
-    EXPECT_EQ(shell.Shown().back().text.Std(), name);
+    EXPECT_EQ(shell.Shown().back().text.Std(),
+              (name == path ? "No such file or directory: " : "Permission denied: ") + name);
   }
   EXPECT_EQ(CachedNames(), (std::vector<std::string>{"-", "-", "-", "-"}));
   EXPECT_EQ(codecs.codec->Reads(), 0);

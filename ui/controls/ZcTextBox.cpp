@@ -162,6 +162,7 @@ void ZcTextBox::StoreText(const ZcString& text) {
 }
 
 void ZcTextBox::SetText(const ZcString& text) {
+  m_ControlNewer = false;
   if (HWND window = NativeWindow()) {
     SetWindowTextA(window, text.Text());
     // A multi-line control shows its bars itself, whenever its lines need
@@ -177,9 +178,40 @@ void ZcTextBox::SetText(const ZcString& text) {
 }
 
 void ZcTextBox::UpdateText(const ZcString& text, bool push) {
+  m_ControlNewer = false;
   if (text.Equals(Text().Value())) return;
   StoreText(text);
   if (push) PushValue();
+}
+
+bool ZcTextBox::AnnouncesChangesOnly() const {
+  const HWND window = NativeWindow();
+  const auto style = static_cast<DWORD>(window ? GetWindowLongPtrA(window, GWL_STYLE) : ControlStyle());
+  return (style & ES_MULTILINE) != 0 && m_PrefID.Value().IsEmpty();
+}
+
+void ZcTextBox::ControlTextChanged() {
+  m_ControlNewer = true;
+  if (AnnouncesChangesOnly()) {
+    RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>());
+    return;
+  }
+  TakeControlText();
+  PushValue();
+}
+
+void ZcTextBox::TakeControlText() {
+  const HWND window = NativeWindow();
+  if (!m_ControlNewer || !window) return;
+  m_ControlNewer = false;
+  // Read straight into the stored text, whose old bytes are overwritten
+  // first: no other copy is made.
+  ZcString& stored = Text().EditValue();
+  ZcClearSecretText(stored);
+  std::string& bytes = stored.Std();
+  const int length = GetWindowTextLengthA(window);
+  bytes.resize(static_cast<size_t>(length) + 1);
+  bytes.resize(static_cast<size_t>(GetWindowTextA(window, &bytes[0], length + 1)));
 }
 
 void ZcTextBox::PushValue() {
@@ -256,7 +288,10 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
     return ZcPtr<ZcEventData>::Adopt(new ZcTextGridEventData(Size().Value(), TextColumns()));
   }
   if (code == Event().Value() || code == SetTextID().Value()) {
-    if (query) return ZcPtr<ZcEventData>::Adopt(new ZcSecretStringEventData(Text().Value()));
+    if (query) {
+      TakeControlText();
+      return ZcPtr<ZcEventData>::Adopt(new ZcSecretStringEventData(Text().Value()));
+    }
     if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) SetText(text->text);
     return ZcPtr<ZcEventData>();
   }
@@ -267,6 +302,7 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
   if (const auto* exposed = ZcEventCast<ZcBoolEventData>(payload)) m_Password.SetValue(!exposed->value);
   // The user types on into the box made anew: the keyboard stays with it.
   const bool focused = NativeWindow() && GetFocus() == NativeWindow();
+  TakeControlText();
   if (NativeWindow()) DestroyControl();
   Create(false);
   if (focused && NativeWindow()) SetFocus(NativeWindow());

@@ -3,12 +3,18 @@
 // control of the framework's text class, so typing, the caret, selection,
 // the clipboard keys and the painting of the text are the control's.
 //
-// The box keeps Text and the control's text equal: after every key release
-// in the control (the text class's procedure, ui/ZcWindowClasses.cpp) it
-// reads the whole text and, when the key changed it, stores it, writes the
-// string preference PrefID and sends the text under Event; releasing Enter
-// also sends EnterEvent. Others set the text by sending a string on Event or
-// SetTextID and read it by asking on either.
+// After every key release in the control (the text class's procedure,
+// ui/ZcWindowClasses.cpp) the box asks the control whether the key changed
+// its text. A single-line box, whose text is a value taken as typed (a
+// password, a path), then reads the text, stores it in Text, writes the
+// string preference PrefID and sends the text under Event. A multi-line box
+// holds a document, which may be megabytes long: a change is announced on
+// Event with no payload, and the text is read from the control only when it
+// is asked for, so a key costs what it changed, not what the box holds (a
+// multi-line box with a PrefID takes its text as a single-line one does, the
+// preference holding it). Releasing Enter also sends EnterEvent. Others set
+// the text by sending a string on Event or SetTextID and read it by asking
+// on either.
 //
 // A shortcut of the key list (Ctrl+Q, Esc, ...) acts from the box as from
 // every other window and never reaches the control. Tab moves the focus on
@@ -74,6 +80,10 @@ class ZcTextBox : public ZcWin {
   virtual void SetText(const ZcString& text);
   // Stores a text read from the control when it differs; pushes it when asked.
   virtual void UpdateText(const ZcString& text, bool push);
+  // A key released in the control changed its text (or the box pushes on
+  // every key): taken and pushed, or, in a multi-line box, announced on
+  // Event without it (see above).
+  void ControlTextChanged();
   // Writes Text into the string preference PrefID, then sends it on Event.
   virtual void PushValue();
   // True for a box that pushes after every key released in it, the text
@@ -116,6 +126,10 @@ class ZcTextBox : public ZcWin {
  private:
   // Ends the control and its registry pair, keeping the box.
   void DestroyControl();
+  // Whether a change in the control is announced without the text.
+  bool AnnouncesChangesOnly() const;
+  // Text from the control, when the control holds a newer one.
+  void TakeControlText();
   // The masking from the answer on ExposeEvent, when there is one.
   void AskExposeEvent();
   // The pixels across the text area that columns may take (leaving room for
@@ -128,6 +142,8 @@ class ZcTextBox : public ZcWin {
   ZcSerialMember<bool> m_ReadOnly{false, ZcString("ReadOnly"), this};
   ZcSerialMember<bool> m_Password{false, ZcString("Password"), this};
   ZcSerialMember<bool> m_ShowEdge{true, ZcString("ShowEdge"), this};
+  // The control's text changed since Text was last set or taken from it.
+  bool m_ControlNewer = false;
 };
 
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "codecs/common/ColourTableIndices.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/anim/AnimGifLzw.h"
 #include "foundation/ZcSizeGuard.h"
@@ -356,18 +357,18 @@ bool AnimGifGoWide(AnimGifState& state) {
   return true;
 }
 
-// Pixels whose index lies beyond the image's colour table (`used` marks
-// the indices its drawn pixels hold) have no colour in the file: they are
-// left out as transparent ones are, the canvas keeping what it had there.
-// Their index becomes the frame's transparent one (an index beyond the
-// table), and the answer says that the image had such pixels.
-bool AnimGifLeaveOutIndicesBeyondTable(AnimGifState& state, int32_t tableCount, const uint8_t* used, AnimGifFrame& f) {
-  if (tableCount >= 256 || std::none_of(used + tableCount, used + 256, [](uint8_t u) { return u != 0; })) return false;
-  const bool ownHole = f.transparent >= 0 && f.transparent < tableCount;
-  const uint8_t hole = static_cast<uint8_t>(ownHole ? f.transparent : tableCount);
-  for (int64_t i = 0; i < f.given; ++i) {
-    if (state.indices[i] >= tableCount) state.indices[i] = hole;
-  }
+// Pixels whose index lies beyond the image's colour table have no colour in
+// the file (ColourTableIndices): they are left out as transparent ones are,
+// the canvas keeping what it had there. Their index becomes the frame's
+// transparent one (without one, the first index past the table), and the
+// answer says that the image had such pixels. The transparent index itself,
+// inside the table or not, is the file's own word for no colour.
+bool AnimGifLeaveOutIndicesBeyondTable(AnimGifState& state, int32_t tableCount, AnimGifFrame& f) {
+  if (tableCount >= 256) return false;
+  ColourTableIndices table(tableCount);
+  if (f.transparent >= 0) table.AddEntries(f.transparent, 1);
+  const uint8_t hole = static_cast<uint8_t>(f.transparent >= 0 ? f.transparent : tableCount);
+  if (!table.LeaveOut(state.indices, static_cast<size_t>(f.given), hole)) return false;
   f.transparent = hole;
   return true;
 }
@@ -410,7 +411,7 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   for (int32_t i = 0; i < given; ++i) {
     if (state.indices[i] != f.transparent) used[state.indices[i]] = 1;
   }
-  if (AnimGifLeaveOutIndicesBeyondTable(state, image.tableCount, used, f)) state.damaged = true;
+  if (AnimGifLeaveOutIndicesBeyondTable(state, image.tableCount, f)) state.damaged = true;
   const int32_t transparent = f.transparent;
 
   if (!state.wide) {
@@ -510,8 +511,9 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   const int64_t indexBytes = scan.largestImage + kIndexSlack;
   const int64_t screenBytes = ZcSizeProduct(pixels, AnimGifHeldPerPixel(scan));
-  if (pixels == 0 || !ImageDataWithinFile(pixels, state.end - position, kLzwLargestRatio) ||
-      !ZcCheckHeldTogether(screenBytes < 0 ? -1 : screenBytes + indexBytes, ZcAllocationKind::kImage) ||
+  if (pixels == 0 ||
+      !PicturesOfOneFileAllowed(pixels, state.end - position, kLzwLargestRatio,
+                                screenBytes < 0 ? -1 : screenBytes + indexBytes) ||
       !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
     AnimOutOfMemory("animfromgif");
     return 0;

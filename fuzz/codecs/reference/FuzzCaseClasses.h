@@ -125,6 +125,8 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
     return;
   }
   if (little && Byte(b, 800) == 6) classes.push_back("luminance, little-endian");
+  const uint32_t dpxWidth = little ? Le32(b, 772) : Be32(b, 772);
+  if (Byte(b, 800) == 6 && dpxWidth % 3 == 1) classes.push_back("luminance, one pixel in the last word");
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
   if (Byte(b, 803) == 10 && CineonDefaultReferenceCodes(u32(784), u32(792))) {
     classes.push_back("10-bit codes, default reference codes");
@@ -513,6 +515,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     uint64_t value = 0;
     bool digitsEnded = false;
     bool letters = false;
+    int letterCount = 0;
     for (; at < b.size() && token(Byte(b, at)); ++at) {
       const uint32_t d = Byte(b, at);
       if (!digitsEnded && d >= '0' && d <= '9') {
@@ -520,11 +523,13 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
       } else {
         digitsEnded = true;
         letters = true;
+        ++letterCount;
       }
     }
     ++fields;
     if (fields == 1 && letters) classes.push_back("letters after the width");
     if (fields == 2 && letters) classes.push_back("letters after the height");
+    if (fields == 2 && letterCount > 1) classes.push_back("several letters after the height");
     if (fields < 3) continue;
     if (value >= 1 && value <= 254) classes.push_back("maxval 100");
     if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");
@@ -584,33 +589,51 @@ inline bool TiffUndefinedType(const std::string& b) {
   return false;
 }
 
-// Three 8-bit samples without PhotometricInterpretation, which ours reads
-// as RGB and libtiff as grey; extra samples libtiff takes otherwise; strips
-// without StripByteCounts, which libtiff
-// refuses (several) or gives up guessing (beside an entry of an undefined
-// type); inks of 8 bits a sample, with extra samples or without: the
-// colour model ours and the references convert otherwise; 16-bit inks;
-// three uncompressed 8-bit samples under Separated, which ours reads as
-// RGB.
+// Three or four 8-bit samples without PhotometricInterpretation, which
+// ours reads as RGB and libtiff as grey, and one sample without it, which
+// MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
+// as BlackIsZero; a sample after the colours that no ExtraSamples names,
+// which ours takes as unassociated alpha, and extra samples libtiff takes
+// otherwise; strips without StripByteCounts, which libtiff refuses
+// (several) or gives up guessing (beside an entry of an undefined type);
+// inks of 8 or 16 bits a sample, with extra samples or without: the colour
+// model ours and the references convert otherwise; three uncompressed
+// 8-bit samples under Separated, which ours reads as RGB.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   constexpr uint32_t kAbsent = 0xFFFFFFFFu;
-  if (TiffTagValue(b, 262, kAbsent) == kAbsent && TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 258, 1) == 8) {
-    classes.push_back("Photometric absent, 8-bit RGB");
+  const uint32_t photometric = TiffTagValue(b, 262, kAbsent);
+  const uint32_t samples = TiffTagValue(b, 277, 1);
+  const uint32_t bits = TiffTagValue(b, 258, 1);
+  const auto grey = [](uint32_t depth) {
+    return depth == 1 ? std::string("bilevel") : std::to_string(depth) + "-bit grey";
+  };
+  if (photometric == kAbsent && samples == 3 && bits == 8) classes.push_back("Photometric absent, 8-bit RGB");
+  if (photometric == kAbsent && samples == 4 && bits == 8) {
+    classes.push_back("Photometric absent, 8-bit RGB and a fourth sample");
   }
+  if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
+  if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
   if (!TiffTagEntry(b, 279).found) {
     if (TiffTagEntry(b, 273).count > 1) classes.push_back("8-bit RGB, StripByteCounts missing");
     if (TiffUndefinedType(b)) classes.push_back("an entry of an undefined type, StripByteCounts missing");
   }
-  if (TiffTagValue(b, 262, 0) == 5 && TiffTagValue(b, 258, 1) == 16) classes.push_back("Photometric 5, 16-bit CMYK");
+  if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   // An extra sample beside grey named unassociated alpha (libtiff leaves
-  // the grey unmultiplied), beside RGB named unspecified (no alpha to ours).
+  // the grey unmultiplied), beside RGB named unspecified (no alpha to ours);
+  // one no ExtraSamples names (alpha to ours, not to libtiff).
   const TiffEntry extraSamples = TiffTagEntry(b, 338);
-  const uint32_t photometric = TiffTagValue(b, 262, kAbsent);
   if (extraSamples.found && photometric <= 1 && extraSamples.value == 2) {
     classes.push_back("8-bit grey, ExtraSamples 2");
   }
   if (extraSamples.found && photometric == 2 && extraSamples.value == 0) {
     classes.push_back("8-bit RGB, ExtraSamples 0");
+  }
+  if (!extraSamples.found) {
+    if (photometric == 2 && samples == 4 && (bits == 8 || bits == 16)) {
+      classes.push_back(std::to_string(bits) + "-bit RGB, ExtraSamples absent");
+    }
+    if (photometric <= 1 && samples == 2 && bits == 8) classes.push_back("8-bit grey, ExtraSamples absent");
+    if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
   }
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   if (TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 259, 1) == 1) {

@@ -1,9 +1,13 @@
 #include "platform/backend/gtk/GtkBackend.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/backend/gtk/GtkInternal.h"
@@ -117,6 +121,20 @@ gboolean TakeStopSignal(gint fd, GIOCondition, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+// With the display gone GLib's loop is not run (GDK's source would find the
+// dead connection ready at every look): the layer's timers and the stop
+// signals are waited for here.
+void WaitWithoutTheDisplay(uint64_t deadline) {
+  int timeout = -1;
+  if (deadline != UINT64_MAX) {
+    const uint64_t now = ZxNowMs();
+    if (deadline <= now) return;
+    timeout = static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX));
+  }
+  pollfd entry{g_stopSignalFd, POLLIN, 0};
+  if (poll(&entry, g_stopSignalFd >= 0 ? 1 : 0, timeout) > 0) TakeStopSignal(g_stopSignalFd, G_IO_IN, nullptr);
+}
+
 void ActOnEndRequest() {
   ZxGtkState& state = ZxState();
   if (!state.endRequested) return;
@@ -127,6 +145,24 @@ void ActOnEndRequest() {
 }  // namespace
 
 ZxGtkState& ZxState() { return ZxGtkBackend::Instance().State(); }
+
+void ZxEndSessionFor(const std::string& reason) {
+  ZxGtkState& state = ZxState();
+  state.endRequested = true;
+  if (state.endReasonTold) return;
+  state.endReasonTold = true;
+  const gchar* program = g_get_prgname();
+  std::fprintf(stderr, "%s: %s\n", program != nullptr ? program : "", reason.c_str());
+}
+
+bool ZxDisplayUsable() { return ZxState().started && !ZxState().displayLost; }
+
+void ZxDisplayLost(const std::string& name) {
+  ZxGtkState& state = ZxState();
+  if (state.displayLost) return;
+  state.displayLost = true;
+  ZxEndSessionFor("lost the connection to the display " + name + "; ending, the settings saved");
+}
 
 bool ZxDeactivationReported(HWND topLevel) {
   ZxGtkState& state = ZxState();
@@ -180,6 +216,7 @@ bool ZxGtkBackend::Start(int& argc, char** argv) {
   if (!glChosen) unsetenv(kGlVariable);
   if (!opened) return false;
   m_State->started = true;
+  ZxWatchForLostDisplay();
   ZgShareFontconfig();
   if (GdkPixbuf* icon = ZxIconPixbuf(reinterpret_cast<HICON>(static_cast<uintptr_t>(kProgramIcon))))
     gtk_window_set_default_icon(icon);
@@ -206,15 +243,27 @@ uint64_t ZxGtkBackend::NowMs() { return ZxNowMs(); }
 
 void ZxGtkBackend::PumpEvents() {
   if (!m_State->started) return;
-  ApplyPending();
-  for (int i = 0; i < kMaxIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
+  ZxLookForLostDisplay();
+  if (!m_State->displayLost) {
+    ApplyPending();
+    for (int i = 0; i < kMaxIterations && !m_State->displayLost && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
   }
+  // The display gone, the session ends before the input that came before
+  // is heard: nothing it makes the program do can ask the user anything.
+  if (m_State->displayLost) ActOnEndRequest();
   RunDeferred();
   ActOnEndRequest();
 }
 
 void ZxGtkBackend::WaitForEvents(uint64_t deadline) {
-  if (!m_State->started || !m_State->deferred.empty() || m_State->endRequested) return;
+  if (!m_State->started || !m_State->deferred.empty()) return;
+  ZxLookForLostDisplay();
+  if (m_State->endRequested) return;
+  if (m_State->displayLost) {
+    WaitWithoutTheDisplay(deadline);
+    return;
+  }
   ApplyPending();
   const uint64_t now = NowMs();
   if (deadline != UINT64_MAX && deadline <= now) return;
@@ -233,7 +282,7 @@ void ZxGtkBackend::WaitForEvents(uint64_t deadline) {
 }
 
 SIZE ZxGtkBackend::ScreenSize() {
-  GdkDisplay* display = m_State->started ? gdk_display_get_default() : nullptr;
+  GdkDisplay* display = ZxDisplayUsable() ? gdk_display_get_default() : nullptr;
   if (display == nullptr) return SIZE{1920, 1080};
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
@@ -244,7 +293,7 @@ SIZE ZxGtkBackend::ScreenSize() {
 }
 
 void ZxGtkBackend::SurfaceCreated(HWND hwnd) {
-  if (!m_State->started || ZxFindSurface(hwnd)) return;
+  if (!ZxDisplayUsable() || ZxFindSurface(hwnd)) return;
   m_State->surfaces[hwnd] = ZxCreateSurface(hwnd);
 }
 
@@ -252,6 +301,11 @@ void ZxGtkBackend::SurfaceDestroyed(HWND hwnd) {
   auto& surfaces = m_State->surfaces;
   const auto found = surfaces.find(hwnd);
   if (found == surfaces.end()) return;
+  if (!ZxDisplayUsable()) {
+    // Its GTK window is left as it is, with the display it was on.
+    surfaces.erase(found);
+    return;
+  }
   if (m_State->pointerHolder == hwnd) ReleasePointerGrab();
   GtkWidget* window = found->second->window;
   ZxDestroyTextInput(*found->second);
@@ -261,7 +315,7 @@ void ZxGtkBackend::SurfaceDestroyed(HWND hwnd) {
 }
 
 void ZxGtkBackend::HoldPointer(HWND popup) {
-  if (!m_State->started || popup == m_State->pointerHolder) return;
+  if (!ZxDisplayUsable() || popup == m_State->pointerHolder) return;
   ReleasePointerGrab();
   m_State->pointerHolder = popup;
   ApplyPointerGrab();
@@ -288,12 +342,13 @@ void ZxGtkBackend::MenuChanged(HWND hwnd) {
 
 void ZxGtkBackend::CursorChanged(HCURSOR cursor) {
   m_State->cursor = cursor;
+  if (!ZxDisplayUsable()) return;
   for (auto& entry : m_State->surfaces)
     if (entry.second->shown) ZxApplyCursor(*entry.second, cursor);
 }
 
 void ZxGtkBackend::ClipboardChanged(const std::string* text) {
-  if (!m_State->started) return;
+  if (!ZxDisplayUsable()) return;
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   if (text == nullptr) {
     gtk_clipboard_clear(clipboard);
@@ -304,7 +359,7 @@ void ZxGtkBackend::ClipboardChanged(const std::string* text) {
 }
 
 bool ZxGtkBackend::DesktopClipboardText(std::string& text) {
-  if (!m_State->started) return false;
+  if (!ZxDisplayUsable()) return false;
   // Waits for the owner's answer (running GTK's loop, whose callbacks only
   // record); our own copy answers at once.
   gchar* desktop = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));

@@ -12,6 +12,9 @@
 // window is moved, resized or re-titled once per pump however often the layer
 // changed it.
 //
+// A lost connection to the X server ends the session as a stop signal does,
+// with the reason on standard error, and GTK is not called any more.
+//
 // This header includes no GTK header: the program and tests use it as is.
 
 #include <memory>

@@ -105,6 +105,8 @@ std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::func
 }
 
 void ZxCloseDialog(GtkWidget* dialog) {
+  // With the display gone it is left as it is.
+  if (!ZxDisplayUsable()) return;
   const auto returnTo = static_cast<HWND>(g_object_get_data(G_OBJECT(dialog), kReturnToKey));
   gtk_widget_destroy(dialog);
   g_object_unref(dialog);
@@ -118,6 +120,8 @@ void ZxCloseDialog(GtkWidget* dialog) {
 
 int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
   if (!ZxState().started) return 0;
+  // With the display gone the box is not shown, as after the session's end.
+  if (!ZxDisplayUsable()) return ZuUnansweredBoxResult(style);
   GtkWidget* dialog =
       gtk_message_dialog_new(ZxOwnerWindow(owner), GTK_DIALOG_MODAL,
                              MessageTypeOf(style), GTK_BUTTONS_NONE, "%s", text ? text : "");

@@ -101,7 +101,7 @@ GtkWidget* NewChooser(HWND owner, const std::string& title, GtkFileChooserAction
 }  // namespace
 
 bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {
-  if (!ZxState().started) return false;
+  if (!ZxDisplayUsable()) return false;
   // Only an open chooser for existing files uses GTK's open action; the
   // others take a typed name in the save action's name box.
   const bool existingOnly = request.mode == ZbChooserMode::OpenExisting;
@@ -134,7 +134,7 @@ bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::str
 
 bool ZxGtkBackend::ChooseFolder(HWND owner, const std::string& title, const std::string& folder,
                                 std::string& chosen) {
-  if (!ZxState().started) return false;
+  if (!ZxDisplayUsable()) return false;
   GtkWidget* dialog = NewChooser(owner, title, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
   if (IsFolder(folder)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
   return RunChooser(dialog, chosen);

@@ -91,7 +91,9 @@ struct ZxGtkState {
   uintptr_t nextToken = 1;
   bool syncing = false;  // GTK signals caused by our own changes are ignored
   bool signalsWatched = false;  // the stop signals end the session
-  bool endRequested = false;    // a termination signal came that the layer has not heard of yet
+  bool endRequested = false;    // a stop signal came, or the display went, and the layer has not heard of it yet
+  bool endReasonTold = false;   // ZxEndSessionFor told its reason
+  bool displayLost = false;     // the connection to the display failed: GTK is left alone
   HCURSOR cursor = nullptr;
   // The pop-up that holds the pointer (HoldPointer), and whether the seat
   // grab is in place: it waits for the pop-up to be on screen.
@@ -110,6 +112,27 @@ struct ZxGtkState {
 
 ZxGtkState& ZxState();
 ZxSurface* ZxFindSurface(HWND hwnd);
+// Ends the session in order, as a stop signal does: the layer hears of it
+// (ZuInputEndSession) when it next looks for messages, so what is under way
+// is cancelled and cleared, nothing asks or waits any more, and the
+// settings are saved on the way out. For what takes the display from the
+// program while it runs (its connection lost; its main window destroyed by
+// another program). `reason` goes to standard error after the program's
+// name, once: the first of them ends the session. Safe inside GTK's and
+// Xlib's callbacks: it only notes.
+void ZxEndSessionFor(const std::string& reason);
+// The connection to the display named `name` failed: the session ends
+// (ZxEndSessionFor), and the backend no longer asks GTK for events.
+void ZxDisplayLost(const std::string& name);
+// From the display's start on, the end of the connection to the X server is
+// reported to ZxDisplayLost, where it ended the process (GtkDisplayLoss.cpp);
+// nothing on another kind of display.
+void ZxWatchForLostDisplay();
+// Reports it now if the X server has gone: before GTK is called.
+void ZxLookForLostDisplay();
+// Whether GTK may be asked for anything: it has started on a display that
+// has not gone since.
+bool ZxDisplayUsable();
 // The display took the keyboard from a top-level window: false when the
 // layer is not to hear of it yet. Without a window manager the keyboard
 // follows the pointer, and GDK hands it to the pop-up that takes the pointer

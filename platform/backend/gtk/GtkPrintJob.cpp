@@ -192,7 +192,7 @@ class PrivateOutput {
 
 DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::string& printerName,
                                   const std::string& output) {
-  if (!m_State->started || document.PageCount() == 0) return ERROR_GEN_FAILURE;
+  if (!ZxDisplayUsable() || document.PageCount() == 0) return ERROR_GEN_FAILURE;
   GtkPrinter* printer = ZxFindPrinter(printerName);
   if (printer == nullptr) return ERROR_GEN_FAILURE;
   GtkPrintSettings* settings = ZxSettingsFor(printerName);

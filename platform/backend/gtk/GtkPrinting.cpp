@@ -215,7 +215,7 @@ guint ZxRaiseAfter(guint ms, bool& flag) {
 }
 
 GtkPrinter* ZxFindPrinter(const std::string& name) {
-  if (!ZxState().started || name.empty()) return nullptr;
+  if (!ZxDisplayUsable() || name.empty()) return nullptr;
   const auto found = Print().printers.find(name);
   if (found != Print().printers.end()) return found->second;
   return ListPrinters(name);
@@ -268,7 +268,7 @@ GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm) {
 }
 
 bool ZxGtkBackend::DefaultPrinter(ZbPrinter& printer) {
-  if (!m_State->started) return false;
+  if (!ZxDisplayUsable()) return false;
   GtkPrinter* found = ListPrinters(std::string());
   if (found == nullptr) return false;
   printer = PrinterInfo(found);
@@ -283,7 +283,7 @@ bool ZxGtkBackend::FindPrinter(const std::string& name, ZbPrinter& printer) {
 }
 
 bool ZxGtkBackend::ShowPrintDialog(HWND owner, uint32_t /*flags*/, ZbPrintChoice& choice) {
-  if (!m_State->started) return false;
+  if (!ZxDisplayUsable()) return false;
   GtkWidget* dialog = gtk_print_unix_dialog_new("Print", ZxOwnerWindow(owner));
   GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -324,7 +324,7 @@ bool ZxGtkBackend::ShowPrintDialog(HWND owner, uint32_t /*flags*/, ZbPrintChoice
 }
 
 bool ZxGtkBackend::ShowPageSetupDialog(HWND owner, uint32_t /*flags*/, ZbPrintChoice& choice) {
-  if (!m_State->started) return false;
+  if (!ZxDisplayUsable()) return false;
   GtkWidget* dialog = gtk_page_setup_unix_dialog_new("Page Setup", ZxOwnerWindow(owner));
   GtkPageSetupUnixDialog* pageSetup = GTK_PAGE_SETUP_UNIX_DIALOG(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);

@@ -322,11 +322,12 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
     spec.width = 4;
     spec.bitCount = 8;
     spec.palette = c.palette;
-    spec.pixels = ByteText({0, 1, 2, 99});
+    spec.pixels = ByteText({0, 1, 2, 7});
     BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
+    EXPECT_TRUE(out.read.answer);
     ASSERT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
-    EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0, 1, 2, 99}}));
+    EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0, 1, 2, 7}}));
     ZcPalette* palette = out.image->GetPalette();
     if (palette == nullptr) continue;
     for (size_t i = 0; i < c.palette.size(); ++i) {
@@ -336,8 +337,6 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
       EXPECT_EQ(palette->entries[i].alpha, expected.alpha) << i;
       EXPECT_EQ(palette->entries[i].red, expected.red) << i;
     }
-    // The grey ramp follows the file's entries.
-    EXPECT_TRUE(ColourIs(*out.image, 3, 0, Entry(99, 99, 99, 255)));
   }
 }
 
@@ -357,6 +356,58 @@ TEST(BmpReaderTest, EntriesNoPixelCanNameDoNotMakeTheFourthBytesAlpha) {
   EXPECT_TRUE(out.read.answer);
   EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(10, 20, 30, 255)));
   EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(40, 50, 60, 255)));
+}
+
+// A pixel whose index lies past the colour table the header counts has no
+// colour in the file: it is left out (the picture keeps what it held
+// there: a new picture's cleared pixel, or entry 0 where run-length codes
+// fill first) and the picture is partial, never the grey ramp's level or
+// black reported whole. Indices inside a short table are whole.
+TEST(BmpReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    uint32_t compression;
+    int64_t colours;  // entries of EightColours in the table
+    std::string pixels;
+    bool whole;
+    std::vector<ZcRgba32Pixel> row;  // the picture's one row of four
+  };
+  const std::vector<ZcRgba32Pixel> table = EightColours();
+  const auto colour = [&table](int i) {
+    ZcRgba32Pixel e = table[static_cast<size_t>(i)];
+    e.alpha = 255;
+    return e;
+  };
+  const ZcRgba32Pixel cleared = Entry(0, 0, 0, 0);
+  const std::vector<Case> cases = {
+      {"8 bits, index 200 of 8", 8, 0, 8, ByteText({0, 1, 2, 200}), false, {colour(0), colour(1), colour(2), colour(0)}},
+      {"8 bits, index 7 of 8", 8, 0, 8, ByteText({0, 1, 2, 7}), true, {colour(0), colour(1), colour(2), colour(7)}},
+      {"4 bits, index 9 of 3", 4, 0, 3, ByteText({0x01, 0x29, 0, 0}), false,
+       {colour(0), colour(1), colour(2), colour(0)}},
+      {"1 bit, index 1 of 1", 1, 0, 1, ByteText({0x50, 0, 0, 0}), false, {colour(0), cleared, colour(0), cleared}},
+      {"8-bit runs, index 200 of 8", 8, 1, 8, ByteText({2, 1, 2, 200, 0, 1}), false,
+       {colour(1), colour(1), colour(0), colour(0)}},
+      {"8-bit literal, index 9 of 8", 8, 1, 8, ByteText({0, 4, 3, 9, 4, 5, 0, 1}), false,
+       {colour(3), colour(0), colour(4), colour(5)}},
+      {"4-bit runs, index 12 of 8", 4, 2, 8, ByteText({4, 0x2C, 0, 1}), false,
+       {colour(2), colour(0), colour(2), colour(0)}},
+  };
+  CodecChoiceScope codecs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec spec;
+    spec.width = 4;
+    spec.bitCount = c.bitCount;
+    spec.compression = c.compression;
+    if (c.compression != 0) spec.imageSize = static_cast<uint32_t>(c.pixels.size());
+    spec.palette.assign(table.begin(), table.begin() + c.colours);
+    spec.pixels = c.pixels;
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_EQ(out.read.answer, c.whole);
+    for (int32_t x = 0; x < 4; ++x) EXPECT_TRUE(ColourIs(*out.image, x, 0, c.row[static_cast<size_t>(x)]));
+  }
 }
 
 TEST(BmpReaderTest, CoreHeadersHaveThreeByteEntriesAnd254DotsPerInch) {

@@ -83,12 +83,12 @@ TEST(IcoBitmapArrayTest, ReadsIndicesBottomRowFirstAndTheColourTable) {
   std::string manyColours;
   for (int i = 0; i < 300; ++i) manyColours += std::string{char(i), char(i / 2), char(7)};
   const Case cases[] = {
-      {"no colours, 4 x 2", BitmapArray(0, 4, 2, "", "\x12\x34\x56\x78"), {"5678", "1234"},
-       {{0, "0,0,0,255"}, {15, "0,0,0,255"}}},
+      {"nine colours, 4 x 2", BitmapArray(9, 4, 2, std::string(27, '\x09'), "\x12\x34\x56\x78"), {"5678", "1234"},
+       {{0, "9,9,9,255"}, {8, "9,9,9,255"}, {9, "0,0,0,255"}, {15, "0,0,0,255"}}},
       {"two colours", BitmapArray(2, 2, 1, std::string("\x0A\x14\x1E\x28\x32\x3C"), "\x10"), {"10"},
        {{0, "10,20,30,255"}, {1, "40,50,60,255"}, {2, "0,0,0,255"}}},
-      {"odd width: the last low nibble is no pixel", BitmapArray(0, 3, 2, "", "\x12\x3F\x45\x6F"), {"456", "123"},
-       {}},
+      {"odd width: the last low nibble is no pixel", BitmapArray(7, 3, 2, std::string(21, '\x07'), "\x12\x3F\x45\x6F"),
+       {"456", "123"}, {}},
       {"300 colours: 256 kept, the rest passed over", BitmapArray(300, 2, 1, manyColours, "\x21"), {"21"},
        {{0, "0,0,7,255"}, {1, "1,0,7,255"}, {255, "255,127,7,255"}}},
   };
@@ -112,7 +112,7 @@ TEST(IcoBitmapArrayTest, ReadsIndicesBottomRowFirstAndTheColourTable) {
 }
 
 TEST(IcoBitmapArrayTest, ACutFileGivesThePartialImageAndFalse) {
-  const std::string whole = BitmapArray(1, 2, 3, "\x01\x02\x03", "\x12\x34\x56");
+  const std::string whole = BitmapArray(3, 2, 3, std::string(9, '\x01'), "\x12\x34\x56");
   const ArrayRead cut = ArrayReadOf(whole.substr(0, whole.size() - 2));
   EXPECT_FALSE(cut.answer);
   ASSERT_NE(cut.Image(), nullptr);
@@ -127,6 +127,29 @@ TEST(IcoBitmapArrayTest, ACutFileGivesThePartialImageAndFalse) {
   EXPECT_EQ(header.result.Get(), before.Get());
 }
 
+// An index past the file's colours has no colour in it: the pixel is left
+// out (index 0, as the new picture holds) and the picture is partial, never
+// black reported whole; so is every pixel of a file of no colours.
+TEST(IcoBitmapArrayTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
+  const struct {
+    const char* name;
+    std::string file;
+    bool whole;
+    std::string row;
+  } cases[] = {
+      {"index 5 of 2", BitmapArray(2, 4, 1, std::string(6, '\x02'), "\x15\x01"), false, "1001"},
+      {"index 1 of 2", BitmapArray(2, 4, 1, std::string(6, '\x02'), "\x10\x01"), true, "1001"},
+      {"no colours", BitmapArray(0, 2, 1, "", "\x21"), false, "00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ArrayRead read = ArrayReadOf(c.file);
+    EXPECT_EQ(read.answer, c.whole);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(Indices(*read.Image(), 0), c.row);
+  }
+}
+
 TEST(IcoBitmapArrayTest, AnEmptySizeIsRefusedAndAHeldObjectIsReplacedByTheImage) {
   for (const auto& size : {std::pair<int, int>{0, 2}, {2, 0}}) {
     ZcPtr<ZcStreamable> before = ZcMake<ZcCodecIco>();
@@ -135,7 +158,7 @@ TEST(IcoBitmapArrayTest, AnEmptySizeIsRefusedAndAHeldObjectIsReplacedByTheImage)
     EXPECT_EQ(read.result.Get(), before.Get());
   }
   ZcPtr<ZcStreamable> before = ZcMake<ZcCodecIco>();
-  const ArrayRead read = ArrayReadOf(BitmapArray(0, 2, 1, "", "\x21"), before);
+  const ArrayRead read = ArrayReadOf(BitmapArray(3, 2, 1, std::string(9, '\x03'), "\x21"), before);
   EXPECT_TRUE(read.answer);
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(Indices(*read.Image(), 0), "21");

@@ -53,6 +53,20 @@ std::string Icon(const IcoBitmapSpec& bitmap) {
 
 std::string IcoZeros(size_t n) { return std::string(n, '\0'); }
 
+// A 2 x 2 bitmap entry of `xorBitmap` (run-length codes of the length they
+// take at compressions 1 and 2), its AND mask clear.
+IcoBitmapSpec TwoByTwo(uint16_t bitCount, uint32_t compression, const std::string& xorBitmap) {
+  IcoBitmapSpec s;
+  s.width = 2;
+  s.height = 4;
+  s.bitCount = bitCount;
+  s.compression = compression;
+  if (compression == 1 || compression == 2) s.imageSize = static_cast<uint32_t>(xorBitmap.size());
+  s.xorBitmap = xorBitmap;
+  s.andMask = IcoZeros(8);
+  return s;
+}
+
 // --- The codec object --------------------------------------------------------
 
 TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
@@ -228,25 +242,17 @@ TEST(IcoReaderTest, RowCountIsHalfTheHeaderHeightOrTheWidthOfASquareIcon) {
   }
 }
 
-TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAsAlphaBetweenFiveAnd255) {
-  // 4 bits, 2 x 2, only the bottom row checked: colours used 2, so index 5
-  // is grey 5.
+TEST(IcoReaderTest, ColourTableFourthBytesAreAlphaBetweenFiveAnd255AndEntriesPast256ArePassedOver) {
+  // 4 bits, 2 x 2, only the bottom row checked. One fourth byte of 6: every
+  // entry keeps its fourth byte.
   IcoBitmapSpec s;
   s.width = 2;
   s.height = 4;
   s.bitCount = 4;
-  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
-  s.xorBitmap = ByteText({0x05, 0, 0, 0}) + IcoZeros(4);
   s.andMask = IcoZeros(8);
-  DirectRead read = ReadIco(Icon(s));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 255}));
-  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {5, 5, 5, 255}));
-
-  // One fourth byte of 6: every entry keeps its fourth byte.
   s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 6)};
   s.xorBitmap = ByteText({0x01, 0, 0, 0}) + IcoZeros(4);
-  read = ReadIco(Icon(s));
+  DirectRead read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 0}));
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 6}));
@@ -269,6 +275,43 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {70, 80, 90, 255}));
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {1, 2, 3, 255}));
+}
+
+// A pixel whose index lies past the colour table the header counts has no
+// colour in the file: it is left out (transparent, as the new picture is;
+// entry 0 where run-length codes fill first) and the entry is partial,
+// never the grey ramp's level reported whole.
+TEST(IcoReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    uint32_t compression;
+    std::string xorBitmap;  // 2 x 2, both rows alike
+    bool whole;
+    Bgra left, right;
+  };
+  const Bgra first{10, 20, 30, 255}, second{40, 50, 60, 255}, leftOut{0, 0, 0, 0};
+  const auto twice = [](const std::string& row) { return row + row; };
+  const std::vector<Case> cases = {
+      {"1 bit, index 1 of 1", 1, 0, twice(ByteText({0x40, 0, 0, 0})), false, first, leftOut},
+      {"4 bits, index 5 of 2", 4, 0, twice(ByteText({0x05, 0, 0, 0})), false, first, leftOut},
+      {"8 bits, index 200 of 2", 8, 0, twice(ByteText({200, 1, 0, 0})), false, leftOut, second},
+      {"8 bits, index 1 of 2", 8, 0, twice(ByteText({0, 1, 0, 0})), true, first, second},
+      {"8-bit runs, index 7 of 2", 8, 1, ByteText({1, 1, 1, 7, 0, 0, 1, 1, 1, 7, 0, 1}), false, second, first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IcoBitmapSpec s = TwoByTwo(c.bitCount, c.compression, c.xorBitmap);
+    s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
+    if (c.bitCount == 1) s.colours.resize(1);
+    const DirectRead read = ReadIco(Icon(s));
+    EXPECT_EQ(read.answer, c.whole);
+    ASSERT_NE(read.Image(), nullptr);
+    for (int32_t y = 0; y < 2; ++y) {
+      EXPECT_TRUE(PixelIs(*read.Image(), 0, y, c.left));
+      EXPECT_TRUE(PixelIs(*read.Image(), 1, y, c.right));
+    }
+  }
 }
 
 TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
@@ -305,16 +348,10 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IcoBitmapSpec s;
-    s.width = 2;
-    s.height = 4;
-    s.bitCount = c.bitCount;
-    s.compression = c.compression;
+    IcoBitmapSpec s = TwoByTwo(c.bitCount, c.compression, c.xorBitmap);
     s.masks = c.masks;
     s.colours = c.colours;
     if (c.bitCount < 16) s.coloursUsed = static_cast<int64_t>(c.colours.size());
-    s.xorBitmap = c.xorBitmap;
-    s.andMask = IcoZeros(8);
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, c.bottomLeft));
@@ -365,6 +402,31 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheCodes) 
       EXPECT_TRUE(PixelIs(*read.Image(), x, 2, c.above[x]));
       EXPECT_TRUE(PixelIs(*read.Image(), x, 1, bg));
     }
+  }
+}
+
+// Run-length codes that stop before the last row (no end code, the length
+// the header gives used up) leave rows the entry does not give: partial, as
+// a bitmap file's are. Codes that end every row need no end code.
+TEST(IcoReaderTest, RunLengthCodesThatStopBeforeTheLastRowMakeTheEntryPartial) {
+  const struct {
+    const char* name;
+    uint16_t bitCount;
+    std::string codes;  // of a 2 x 2 entry
+    bool whole;
+  } cases[] = {
+      {"8-bit codes that stop in the first row", 8, ByteText({2, 1}), false},
+      {"4-bit codes that stop in the first row", 4, ByteText({2, 0x12}), false},
+      {"8-bit codes that end each row", 8, ByteText({2, 1, 0, 0, 2, 2, 0, 0}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IcoBitmapSpec s = TwoByTwo(c.bitCount, c.bitCount == 8 ? 1 : 2, c.codes);
+    s.colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
+    const DirectRead read = ReadIco(Icon(s));
+    EXPECT_EQ(read.answer, c.whole);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {0, 0, 255, 255}));
   }
 }
 

@@ -74,7 +74,19 @@ std::vector<IdentifyCase> IdentifyCases() {
       {"Exif segment first (rule 3)", std::string("\xFF\xD8\xFF\xE1\0\0Exif", 10), "ZcCodecJpeg", ZcFourCC("JPEG"),
        0},
       {"last marker byte FF (rule 3)", std::string("\xFF\xD8\xFF\xFF", 4), "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
-      {"quantisation table first", std::string("\xFF\xD8\xFF\xDB\0\x43", 6), "", 0, 0},
+      // Any segment a JPEG header may open with follows the start marker:
+      // tables, a restart interval, a frame header.
+      {"quantisation table first", std::string("\xFF\xD8\xFF\xDB\0\x43", 6), "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
+      {"Huffman table first", std::string("\xFF\xD8\xFF\xC4\0\x1F", 6), "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
+      {"frame header first", std::string("\xFF\xD8\xFF\xC0\0\x11", 6), "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
+      {"progressive frame header first", std::string("\xFF\xD8\xFF\xC2\0\x11", 6), "ZcCodecJpeg",
+       ZcFourCC("JPEG"), 0},
+      {"restart interval first", std::string("\xFF\xD8\xFF\xDD\0\x04", 6), "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
+      {"comment first", std::string("\xFF\xD8\xFF\xFE\0\x04", 6), "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
+      // Markers no JPEG header opens with: a scan, a restart, the end.
+      {"scan first", std::string("\xFF\xD8\xFF\xDA\0\x08", 6), "", 0, 0},
+      {"restart marker first", std::string("\xFF\xD8\xFF\xD0\0\x00", 6), "", 0, 0},
+      {"end of image first", std::string("\xFF\xD8\xFF\xD9\0\x00", 6), "", 0, 0},
       {"JPEG at 171", UnitZeros(171) + kJfifAfterStart, "ZcCodecJpeg", ZcFourCC("JPEG"), 171},
       {"JPEG at 2780", UnitZeros(2780) + std::string("\xFF\xD8\xFF\xEE", 4), "ZcCodecJpeg", ZcFourCC("JPEG"), 2780},
       {"PNG with any next four bytes", std::string("\x89PNG\x01\x02\x03\x04", 8), "ZcCodecPng", ZcFourCC("PNG "), 0},

@@ -147,6 +147,46 @@ TEST(JpegReaderTest, DataBehindAnotherHeaderDecodesFromItsStart) {
   EXPECT_EQ(outcome.info->imageSize, ZcPoint(17, 13));
 }
 
+// Writers that leave out the JFIF and Exif segments start with a table or
+// the frame header: each such file is claimed by the codec choice and read
+// whole.
+TEST(JpegReaderTest, FilesThatOpenWithATableOrTheFrameHeaderAreRead) {
+  CodecChoiceScope codecs;
+  // The corpus file's segments before its scan: JFIF, two quantisation
+  // tables, the frame header, four Huffman tables.
+  const std::string file = JpegCorpusFile("jpeg-rgb-17x13.jpg");
+  std::vector<std::string> segments;
+  size_t at = 2;
+  while (static_cast<uint8_t>(file[at + 1]) != 0xDA) {
+    const size_t length = static_cast<uint8_t>(file[at + 2]) << 8 | static_cast<uint8_t>(file[at + 3]);
+    segments.push_back(file.substr(at, 2 + length));
+    at += 2 + length;
+  }
+  ASSERT_EQ(segments.size(), 8u);
+  const std::string start = file.substr(0, 2);
+  const std::string scan = file.substr(at);
+  const std::string tables = segments[1] + segments[2];
+  const std::string frame = segments[3];
+  const std::string huffman = segments[4] + segments[5] + segments[6] + segments[7];
+  const std::string restart("\xFF\xDD\x00\x04\x00\x00", 6);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"quantisation tables first", start + tables + frame + huffman + scan},
+      {"Huffman tables first", start + huffman + tables + frame + scan},
+      {"the frame header first", start + frame + tables + huffman + scan},
+      {"a restart interval first", start + restart + tables + frame + huffman + scan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CodecReadResult read = ReadThroughCodecChoice(c.bytes, "picture");
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PamMatches(Reference("jpeg-rgb-17x13.pam"), PictureOf(*read.Image()), 0));
+  }
+}
+
 TEST(JpegReaderTest, NoSignatureShowsTheAlertAndLeavesResultAndInfoAlone) {
   CodecChoiceScope codecs;
   ZcShellCapture shell;

@@ -258,22 +258,22 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   {
     SCOPED_TRACE("palette: indices kept, entries past PLTE opaque black");
     PngTestPicture p = Picture(4, 1, 3, 4);
-    p.palette = {200, 100, 50, 1, 2, 3};
-    p.rows = {{0x01, 0x25}};  // indices 0, 1, 2, 5
+    p.palette = {200, 100, 50, 1, 2, 3, 7, 8, 9};
+    p.rows = {{0x01, 0x21}};  // indices 0, 1, 2, 1
     PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(read.answer);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageIndexedColor");
     EXPECT_EQ(std::vector<int>({channel8(*read.Image(), 0, 0), channel8(*read.Image(), 1, 0),
                                 channel8(*read.Image(), 2, 0), channel8(*read.Image(), 3, 0)}),
-              std::vector<int>({0, 1, 2, 5}));
+              std::vector<int>({0, 1, 2, 1}));
     const ZcPalette& palette = *read.Image()->GetPalette();
     EXPECT_EQ(palette.count, 256);
     EXPECT_EQ(palette.entries[0].red, 200);
     EXPECT_EQ(palette.entries[0].green, 100);
     EXPECT_EQ(palette.entries[0].blue, 50);
     EXPECT_EQ(palette.entries[0].alpha, 255);
-    for (const int i : {2, 5, 255}) {
+    for (const int i : {3, 5, 255}) {
       EXPECT_EQ(palette.entries[i].red + palette.entries[i].green + palette.entries[i].blue, 0) << i;
       EXPECT_EQ(palette.entries[i].alpha, 255) << i;
     }
@@ -282,9 +282,9 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   {
     SCOPED_TRACE("palette with tRNS shorter than PLTE: colour with alpha, opaque past the list");
     PngTestPicture p = Picture(3, 1, 3, 8);
-    p.palette = {200, 100, 50, 1, 2, 3};
+    p.palette = {200, 100, 50, 1, 2, 3, 0, 0, 0};
     p.trnsAlphas = {40};
-    p.rows = {{0, 1, 7}};
+    p.rows = {{0, 1, 2}};
     PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
@@ -294,6 +294,55 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
     EXPECT_EQ((std::vector<int>{a.red, a.green, a.blue, a.alpha}), (std::vector<int>{200, 100, 50, 40}));
     EXPECT_EQ((std::vector<int>{b.red, b.green, b.blue, b.alpha}), (std::vector<int>{1, 2, 3, 255}));
     EXPECT_EQ((std::vector<int>{c.red, c.green, c.blue, c.alpha}), (std::vector<int>{0, 0, 0, 255}));
+  }
+}
+
+// An index past PLTE has no colour in the file: its pixel is left out (the
+// new picture's: index 0 of the palette image, transparent black of the
+// picture a tRNS chunk makes) and the picture is partial, plain and
+// interlaced, never opaque black reported whole.
+TEST(PngReaderTest, IndicesPastThePaletteAreLeftOutAndMakeThePicturePartial) {
+  CodecChoiceScope codecs;
+  struct Case {
+    const char* name;
+    int bitDepth;
+    bool trns;
+    bool interlaced;
+    std::vector<uint8_t> row;  // indices 0, 1, then the one to look at, then 1
+    bool whole;
+    std::vector<int> third;    // its index, or its blue, green, red and alpha
+  };
+  const std::vector<Case> cases = {
+      {"8 bits, index 5 of 2", 8, false, false, {0, 1, 5, 1}, false, {0}},
+      {"2 bits, index 3 of 2", 2, false, false, {0x1D}, false, {0}},
+      {"8 bits interlaced, index 9 of 2", 8, false, true, {0, 1, 9, 1}, false, {0}},
+      {"8 bits with tRNS, index 5 of 2", 8, true, false, {0, 1, 5, 1}, false, {0, 0, 0, 0}},
+      {"8 bits with tRNS interlaced, index 5 of 2", 8, true, true, {0, 1, 5, 1}, false, {0, 0, 0, 0}},
+      {"8 bits, index 1 of 2", 8, false, false, {0, 1, 1, 1}, true, {1}},
+      {"8 bits with tRNS, index 1 of 2", 8, true, false, {0, 1, 1, 1}, true, {3, 2, 1, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PngTestPicture p = Picture(4, 2, 3, c.bitDepth);
+    p.interlaced = c.interlaced;
+    p.palette = {200, 100, 50, 1, 2, 3};
+    if (c.trns) p.trnsAlphas = {40};
+    p.rows = {c.row, c.row};
+    PngDirectRead read = ReadDirectly(MakePngFile(p));
+    EXPECT_EQ(read.answer, c.whole);
+    ASSERT_NE(read.Image(), nullptr);
+    for (int32_t y = 0; y < 2; ++y) {
+      std::vector<int> third;
+      if (c.trns) {
+        const ZcRgba32Pixel pixel = read.Image()->GetPixelRgba32(2, y);
+        third = {pixel.blue, pixel.green, pixel.red, pixel.alpha};
+      } else {
+        uint8_t index = 0xFF;
+        read.Image()->GetChannelValue(&index, 2, y, 0);
+        third = {index};
+      }
+      EXPECT_EQ(third, c.third) << "row " << y;
+    }
   }
 }
 

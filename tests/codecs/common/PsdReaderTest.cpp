@@ -15,6 +15,7 @@
 #include "codecs/common/PsdDocumentReading.h"
 #include "codecs/common/ZcCodecPsd.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -359,6 +360,58 @@ TEST_F(PsdReaderTest, NoCompositeImageReadsNothing) {
   ZcCodecPsd codec;
   EXPECT_FALSE(codec.Read(stream, result, info, nullptr));
   EXPECT_EQ(result.Get(), before);
+}
+
+// A document's layers are counted together before the first is made: their
+// samples against the layer data the file holds (whose always-allowed
+// megabyte counts once for the file, not once a layer), and every layer
+// image, its copy in the list and the composite against the cap. A file of
+// many records and no data is refused at once, allocating nothing.
+TEST_F(PsdReaderTest, LayersAreCountedTogetherBeforeAnyIsMade) {
+  // `count` records of width x height and `channels` channels, each
+  // channel's data `length` bytes of zeros, over an RGB composite of
+  // `rows` x 10000 (no data: nothing reaches it).
+  const auto layered = [](int32_t count, int32_t width, int32_t height, int16_t channels, size_t length,
+                          uint32_t rows = 1) {
+    PsdTestDocument doc;
+    doc.channels = 3;
+    doc.rows = rows;
+    doc.columns = 10000;
+    doc.layerSection = true;
+    doc.composite = PsdRawChannel({});
+    PsdTestLayer layer;
+    layer.right = width;
+    layer.bottom = height;
+    for (int16_t id = 0; id < channels; ++id) layer.channels.push_back({id, std::string(length, '\0')});
+    layer.customExtra = true;
+    doc.layers.assign(static_cast<size_t>(count), layer);
+    return PsdLayOut(doc);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* title;
+  } cases[] = {
+      // 104 KB: each record's picture is 1 MiB, allowed alone.
+      {"2000 records of 512 x 512 and no data", layered(2000, 512, 512, 4, 0), "Image allocation failure"},
+      {"100 records of 512 x 512 and no data", layered(100, 512, 512, 4, 0), "Image allocation failure"},
+      // Each record without area is a 100 x 100 placeholder and its copy.
+      {"12000 records without area", layered(12000, 0, 0, 0, 0), "The picture is too large to show:"},
+      // 150 MB of layer, as much again for its copy, and a composite of 150 MB.
+      {"a layer and its copy beside the composite", layered(1, 10000, 5000, 3, 100000, 5000),
+       "The picture is too large to show:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    const ListRead read = ReadList(c.bytes);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 1 << 20);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
+  }
 }
 
 // --- Files of other programs -------------------------------------------------------

@@ -292,7 +292,7 @@ TEST(TgaReaderTest, TheImageIdAndColourMapArePassedOver) {
 }
 
 // Map entries of 24, 32 and 16 bits; pixel values count from the map's first
-// index, and values outside it are opaque black.
+// index.
 TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
   CodecChoiceScope codecs;
   struct Case {
@@ -304,14 +304,14 @@ TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
     Bgra two, three;
   };
   const Case cases[] = {
-      {"24-bit entries", 1, 24, TgaRgb(10, 20, 30) + TgaRgb(40, 50, 60), TgaBytes({2, 3, 0, 2}), {10, 20, 30, 255},
+      {"24-bit entries", 1, 24, TgaRgb(10, 20, 30) + TgaRgb(40, 50, 60), TgaBytes({2, 3, 3, 2}), {10, 20, 30, 255},
        {40, 50, 60, 255}},
-      {"32-bit entries keep their alpha", 1, 32, TgaBytes({10, 20, 30, 128, 40, 50, 60, 255}), TgaBytes({2, 3, 0, 2}),
+      {"32-bit entries keep their alpha", 1, 32, TgaBytes({10, 20, 30, 128, 40, 50, 60, 255}), TgaBytes({2, 3, 3, 2}),
        {10, 20, 30, 128}, {40, 50, 60, 255}},
       // 0x7C00 is red 31, 0x001F blue 31.
-      {"16-bit entries", 1, 16, TgaBytes({0x00, 0x7C, 0x1F, 0x00}), TgaBytes({2, 3, 0, 2}), {0, 0, 255, 255},
+      {"16-bit entries", 1, 16, TgaBytes({0x00, 0x7C, 0x1F, 0x00}), TgaBytes({2, 3, 3, 2}), {0, 0, 255, 255},
        {255, 0, 0, 255}},
-      {"run-length", 9, 24, TgaRgb(10, 20, 30) + TgaRgb(40, 50, 60), TgaBytes({0x01, 2, 3, 0x81, 0}) + TgaBytes({2}),
+      {"run-length", 9, 24, TgaRgb(10, 20, 30) + TgaRgb(40, 50, 60), TgaBytes({0x01, 2, 3, 0x81, 3}),
        {10, 20, 30, 255}, {40, 50, 60, 255}},
   };
   for (const Case& c : cases) {
@@ -327,10 +327,54 @@ TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
     spec.descriptor = 0x20;
     spec.data = c.map + c.pixels;
     CodecReadResult read = ReadTga(MakeTga(spec));
+    EXPECT_TRUE(read.answer);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.two));
     EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, c.three));
-    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {0, 0, 0, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, c.three));
+  }
+}
+
+// A pixel value the map does not reach (past its last entry, or before its
+// first index) has no colour in the file: the pixel is left out (index 0,
+// as the new picture holds it) and the picture is partial, never opaque
+// black reported whole.
+TEST(TgaReaderTest, ValuesOutsideTheMapAreLeftOutAndMakeThePicturePartial) {
+  CodecChoiceScope codecs;
+  struct Case {
+    const char* name;
+    int type;
+    int firstIndex;
+    std::string pixels;  // four, the third the one to look at
+    bool whole;
+    int third;           // its index in the picture
+  };
+  const Case cases[] = {
+      {"past the map", 1, 0, TgaBytes({0, 1, 5, 1}), false, 0},
+      {"past a map from 2", 1, 2, TgaBytes({2, 3, 4, 3}), false, 0},
+      {"before a map from 2", 1, 2, TgaBytes({2, 3, 1, 3}), false, 0},
+      {"a map from 300, past every 8-bit value", 1, 300, TgaBytes({2, 3, 1, 3}), false, 0},
+      {"run-length, a run past the map", 9, 0, TgaBytes({0x01, 0, 1, 0x81, 200}), false, 0},
+      {"inside a map from 2", 1, 2, TgaBytes({2, 3, 3, 2}), true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.colourMapType = 1;
+    spec.imageType = c.type;
+    spec.firstIndex = c.firstIndex;
+    spec.mapLength = 2;
+    spec.mapEntrySize = 24;
+    spec.width = 4;
+    spec.depth = 8;
+    spec.descriptor = 0x20;
+    spec.data = TgaRgb(10, 20, 30) + TgaRgb(40, 50, 60) + c.pixels;
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    EXPECT_EQ(read.answer, c.whole);
+    ASSERT_NE(read.Image(), nullptr);
+    uint8_t third = 0xFF;
+    read.Image()->GetChannelValue(&third, 2, 0, 0);
+    EXPECT_EQ(third, c.third);
   }
 }
 

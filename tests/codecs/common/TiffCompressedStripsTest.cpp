@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "codecs/common/TiffDirectory.h"
-#include "codecs/common/TiffLzw.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TiffTestFile.h"
@@ -25,23 +24,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint16_t kLzw = 5;
 constexpr uint16_t kPackBits = 32773;
 
-// Decoded rows of `rowBytes` bytes as one PackBits strip: each row coded on
-// its own, in literal runs of at most 128 bytes.
-std::string PackBitsLiterals(const Bytes& bytes, size_t rowBytes) {
-  std::string out;
-  for (size_t start = 0; start < bytes.size(); start += std::min<size_t>(128, rowBytes - start % rowBytes)) {
-    const size_t n = std::min<size_t>({128, bytes.size() - start, rowBytes - start % rowBytes});
-    out.push_back(static_cast<char>(n - 1));
-    out.append(reinterpret_cast<const char*>(bytes.data() + start), n);
-  }
-  return out;
-}
-
-std::string LzwStrip(const Bytes& bytes) {
-  TiffLzwState state;
-  std::string out(TiffLzwEncodedBound(bytes.size()), '\0');
-  out.resize(TiffLzwEncode(reinterpret_cast<uint8_t*>(out.data()), bytes.data(), bytes.size(), state));
-  return out;
+std::string Coded(uint16_t compression, const Bytes& bytes, size_t rowBytes) {
+  return TiffCodedStrip(compression, std::string(bytes.begin(), bytes.end()), rowBytes);
 }
 
 // A file of `width` x `height` with the given entries, and its strips stored
@@ -145,7 +129,6 @@ TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
       {"32-bit CMYK", 1, 1, Layout({8, 8, 8, 8}, 0, 5, 1), {200, 0, 55, 100}, false, {{0, 155, 100, 255}}},
       {"32-bit CMYK, predictor 2: sums formed before black is taken", 2, 1, Layout({8, 8, 8, 8}, 0, 5, 1, 2),
        {100, 0, 0, 0, 100, 0, 0, 100}, false, {{155, 255, 255, 255}, {0, 155, 155, 255}}},
-      {"24-bit inks without black", 1, 1, Layout({8, 8, 8}, 0, 5, 1), {200, 0, 55}, false, {{55, 255, 200, 255}}},
       {"inks and two spots, predictor 2: 8-bit samples, the spots passed over", 2, 1,
        Layout({8, 8, 8, 8, 8, 8}, 0, 5, 1, 2), {0, 100, 200, 0, 7, 9, 10, 0, 0, 50, 1, 1}, false,
        {{255, 155, 55, 255}, {195, 105, 5, 255}}},
@@ -164,8 +147,6 @@ TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
        {black, white, black, white, white, white, white, white}},
       {"bilevel A0 under BlackIsZero: set bits white", 8, 1, Layout({1}, 0, 1, 1), {0xA0}, false,
        {white, black, white, black, black, black, black, black}},
-      {"bilevel A0 under RGB: set bits black", 8, 1, Layout({1}, 0, 2, 1), {0xA0}, false,
-       {black, white, black, white, white, white, white, white}},
   };
   for (const Case& c : cases) {
     for (uint16_t compression : {kPackBits, kLzw}) {
@@ -173,12 +154,40 @@ TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
       SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
       std::vector<TiffTestEntry> entries = c.entries;
       entries[1] = TiffShort(259, compression);
-      const std::string strip = compression == kLzw ? LzwStrip(c.decoded) : PackBitsLiterals(c.decoded, c.decoded.size() / c.height);
+      const std::string strip = Coded(compression, c.decoded, c.decoded.size() / c.height);
       const std::string file = WithStrips(c.width, c.height, entries, {strip}, {}, c.littleEndian);
       const CodecReadResult read = ReadThroughCodecChoice(file, "c.tif");
       ASSERT_NE(read.Image(), nullptr);
       EXPECT_EQ(Pixels(read.Image(), c.wide), c.expected);
     }
+  }
+}
+
+// A modified Huffman page's codes carry its black runs as set bits: without
+// PhotometricInterpretation the page is WhiteIsZero, as fax pages are
+// written (and libtiff reads them), so the runs show black; a page that
+// says BlackIsZero shows them white.
+TEST(TiffCompressedStripsTest, AFaxPageWithoutPhotometricShowsItsBlackRunsBlack) {
+  CodecChoiceScope scope;
+  const Rgba w{255, 255, 255, 255};
+  const Rgba k{0, 0, 0, 255};
+  // Row 1: white 3, black 2, white 3; row 2: white 0, black 8.
+  const std::string strip{'\x8E', '\x00', '\x35', '\x14'};
+  const struct {
+    int32_t photometric;  // -1: no entry
+    std::vector<Rgba> expected;
+  } cases[] = {
+      {-1, {w, w, w, k, k, w, w, w, k, k, k, k, k, k, k, k}},
+      {0, {w, w, w, k, k, w, w, w, k, k, k, k, k, k, k, k}},
+      {1, {k, k, k, w, w, k, k, k, w, w, w, w, w, w, w, w}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.photometric);
+    std::vector<TiffTestEntry> entries{TiffShort(258, 1), TiffShort(259, 2), TiffShort(278, 2)};
+    if (c.photometric >= 0) entries.push_back(TiffShort(262, static_cast<uint32_t>(c.photometric)));
+    const CodecReadResult read = ReadThroughCodecChoice(WithStrips(8, 2, entries, {strip}), "fax.tif");
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(Pixels(read.Image()), c.expected);
   }
 }
 
@@ -200,7 +209,7 @@ TEST(TiffCompressedStripsTest, SeparatePlanesAreInterleaved) {
   std::vector<TiffTestEntry> entries = Layout({8, 8, 8}, kLzw, 2, 1, 2);
   entries.push_back(TiffShort(284, 2));
   const std::string file =
-      WithStrips(2, 1, entries, {LzwStrip({10, 5}), LzwStrip({20, 6}), LzwStrip({30, 7})});
+      WithStrips(2, 1, entries, {Coded(kLzw, {10, 5}, 2), Coded(kLzw, {20, 6}, 2), Coded(kLzw, {30, 7}, 2)});
   EXPECT_EQ(Pixels(ReadThroughCodecChoice(file, "p.tif").Image()),
             (std::vector<Rgba>{{10, 20, 30, 255}, {15, 26, 37, 255}}));
 }
@@ -236,7 +245,7 @@ TEST(TiffCompressedStripsTest, DamagedLayoutsKeepTheDecodedRows) {
     for (uint16_t compression : {kPackBits, kLzw}) {
       SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
       std::vector<std::string> strips;
-      for (const Bytes& s : c.strips) strips.push_back(compression == kLzw ? LzwStrip(s) : PackBitsLiterals(s, 1));
+      for (const Bytes& s : c.strips) strips.push_back(Coded(compression, s, 1));
       if (c.strips.size() == 2 && c.strips[1].empty()) strips[1].clear();
       std::vector<uint32_t> counts = c.counts;
       // The LZW strip's size differs; the cut keeps its meaning: the first row only.

@@ -16,6 +16,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "tests/codecs/common/TiffTestFile.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -71,8 +72,6 @@ TEST(TiffRowUnpackingTest, LowDepthRowsFollowThePhotometricInterpretation) {
       {"1 bit, width 9, WhiteIsZero", 1, 9, 0, RowBytes({0x80, 0x80}), "ZcImageRgba32",
        {0, 255, 255, 255, 255, 255, 255, 255, 0}},
       {"1 bit, AA", 1, 8, 1, RowBytes({0xAA}), "ZcImageRgba32", {255, 0, 255, 0, 255, 0, 255, 0}},
-      {"1 bit, palette colour is still black and white", 1, 8, 3, RowBytes({0x0F}), "ZcImageRgba32",
-       {0, 0, 0, 0, 255, 255, 255, 255}},
       // 0x1B = 00 01 10 11.
       {"2 bits", 2, 4, 1, RowBytes({0x1B}), "ZcImageRgba32", {0, 85, 170, 255}},
       {"2 bits, WhiteIsZero", 2, 4, 0, RowBytes({0x1B}), "ZcImageRgba32", {255, 170, 85, 0}},
@@ -110,15 +109,14 @@ TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
   for (uint32_t n = 0; n < 16; ++n) map.push_back((n + 1) * 256 + 7);
   for (uint32_t n = 0; n < 16; ++n) map.push_back(100 * 256);
   for (uint32_t n = 0; n < 16; ++n) map.push_back((200 - n) * 256);
-  for (uint32_t photometric : {3u, 0u}) {
-    SCOPED_TRACE(photometric);
+  {
     const CodecReadResult read =
-        ReadThroughCodecChoice(OneStripFile(4, 2, 1, photometric, RowBytes({0x2E}), {ColorMap(map)}), "map.tif");
+        ReadThroughCodecChoice(OneStripFile(4, 2, 1, 3, RowBytes({0x2E}), {ColorMap(map)}), "map.tif");
     ZcImage* image = read.Image();
     ASSERT_EQ(TypeOf(image), "ZcImageRgba32");
     const uint32_t nibbles[] = {2, 14};
     for (int32_t x = 0; x < 2; ++x) {
-      const uint32_t entry = photometric == 0 ? 15 - nibbles[x] : nibbles[x];
+      const uint32_t entry = nibbles[x];
       const ZcRgba32Pixel c = image->GetPixelRgba32(x, 0);
       EXPECT_EQ(c.red, entry + 1);
       EXPECT_EQ(c.green, 100);
@@ -154,6 +152,106 @@ TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
   }
 }
 
+struct Rgba8 {
+  int r, g, b, a;
+  bool operator==(const Rgba8& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+std::ostream& operator<<(std::ostream& out, const Rgba8& p) {
+  return out << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
+}
+
+std::vector<Rgba8> FirstRow(ZcImage& image) {
+  std::vector<Rgba8> out;
+  for (int32_t x = 0; x < image.GetSizePoint().x; ++x) {
+    const ZcRgba32Pixel p = image.GetPixelRgba32(x, 0);
+    out.push_back({p.red, p.green, p.blue, p.alpha});
+  }
+  return out;
+}
+
+std::string LittleWords(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out += RowBytes({v & 0xFF, v >> 8});
+  return out;
+}
+
+// One form of pixels stored as each source of rows gives them: uncompressed,
+// and decoded from LZW and PackBits strips. No rule of interpretation
+// depends on where the rows come from: every source gives the form's one
+// picture, or its one refusal. (The bits of a bilevel row mean the same
+// from every source; a fourth sample no ExtraSamples names is alpha from
+// every source, as the second of grey is.)
+TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
+  const Rgba8 red{255, 0, 0, 255};
+  const Rgba8 blue{0, 0, 255, 255};
+  const Rgba8 white{255, 255, 255, 255};
+  const Rgba8 black{0, 0, 0, 255};
+  const std::vector<Rgba8> redThenBlue{red, red, red, red, blue, blue, blue, blue};
+  const std::vector<Rgba8> blackThenWhite{black, black, black, black, white, white, white, white};
+  const std::vector<Rgba8> whiteThenBlack{white, white, white, white, black, black, black, black};
+  const struct {
+    const char* what;
+    uint32_t width;
+    std::vector<TiffTestEntry> entries;
+    std::string row;  // decoded, one row
+    std::vector<Rgba8> expected;  // none: refused with `reason`
+    const char* reason;
+  } cases[] = {
+      {"1-bit palette of red and blue", 8, {TiffShort(258, 1), TiffShort(262, 3), ColorMap({65535, 0, 0, 0, 0, 65535})},
+       RowBytes({0x0F}), redThenBlue, ""},
+      {"1-bit palette of white and black", 8,
+       {TiffShort(258, 1), TiffShort(262, 3), ColorMap({65535, 0, 65535, 0, 65535, 0})}, RowBytes({0x0F}),
+       whiteThenBlack, ""},
+      {"bilevel, WhiteIsZero", 8, {TiffShort(258, 1), TiffShort(262, 0)}, RowBytes({0x0F}), whiteThenBlack, ""},
+      {"bilevel, BlackIsZero", 8, {TiffShort(258, 1), TiffShort(262, 1)}, RowBytes({0x0F}), blackThenWhite, ""},
+      {"bilevel without PhotometricInterpretation", 8, {TiffShort(258, 1)}, RowBytes({0x0F}), blackThenWhite, ""},
+      {"8-bit RGB and a fourth sample without ExtraSamples", 2,
+       {{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 4)},
+       RowBytes({200, 100, 50, 128, 10, 20, 30, 0}), {{200, 100, 50, 128}, {10, 20, 30, 0}}, ""},
+      {"16-bit RGB and a fourth sample without ExtraSamples", 2,
+       {{258, 3, 4, {16, 16, 16, 16}}, TiffShort(262, 2), TiffShort(277, 4)},
+       LittleWords({200 * 257, 100 * 257, 50 * 257, 128 * 257, 10 * 257, 20 * 257, 30 * 257, 0}),
+       {{200, 100, 50, 128}, {10, 20, 30, 0}}, ""},
+      {"8-bit grey and a second sample without ExtraSamples", 2,
+       {{258, 3, 2, {8, 8}}, TiffShort(262, 1), TiffShort(277, 2)}, RowBytes({200, 128, 10, 0}),
+       {{200, 200, 200, 128}, {10, 10, 10, 0}}, ""},
+      // Inks need four samples; the palette takes one of at most 8 bits,
+      // and RGB three: never read as another form.
+      {"inks of three 8-bit samples", 2, {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 5), TiffShort(277, 3)},
+       RowBytes({0, 100, 200, 50, 0, 0}), {}, "CMYK TIFF of 24 bits a pixel is not supported"},
+      {"inks of three 16-bit samples", 1, {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 5), TiffShort(277, 3)},
+       LittleWords({0, 100, 200}), {}, "CMYK TIFF of 48 bits a pixel is not supported"},
+      {"RGB of one bit", 8, {TiffShort(258, 1), TiffShort(262, 2)}, RowBytes({0x0F}), {},
+       "RGB TIFF of 1 bit a pixel is not supported"},
+      {"RGB of one 8-bit sample", 2, {TiffShort(258, 8), TiffShort(262, 2)}, RowBytes({0, 255}), {},
+       "RGB TIFF of 8 bits a pixel is not supported"},
+      {"palette of three 8-bit samples", 1,
+       {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 3), TiffShort(277, 3), ColorMap(std::vector<uint32_t>(768, 0))},
+       RowBytes({1, 2, 3}), {}, "palette TIFF of 24 bits a pixel is not supported"},
+  };
+  CodecChoiceScope scope;
+  for (const auto& c : cases) {
+    for (uint16_t compression : {1, 5, 32773}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
+      TiffTestFile file;
+      file.entries = TiffSized(c.entries, c.width, 1);
+      file.entries.push_back(TiffShort(259, compression));
+      ZcShellCapture shell;
+      const CodecReadResult read =
+          ReadThroughCodecChoice(TiffBuildWithStrip(file, TiffCodedStrip(compression, c.row, c.row.size())), "s.tif");
+      if (c.expected.empty()) {
+        EXPECT_EQ(read.Image(), nullptr);
+        EXPECT_EQ(shell.Shown().size(), 1u);
+        EXPECT_EQ(shell.Shown().empty() ? "" : shell.Shown()[0].title.Std(), c.reason);
+        continue;
+      }
+      EXPECT_TRUE(read.answer);
+      ASSERT_NE(read.Image(), nullptr);
+      EXPECT_EQ(FirstRow(*read.Image()), c.expected);
+    }
+  }
+}
+
 uint16_t Grey16At(ZcImage& image, int32_t x) {
   auto* grey = dynamic_cast<ZcTypedImage<ZcGray16Pixel>*>(&image);
   EXPECT_NE(grey, nullptr);
@@ -170,7 +268,7 @@ TEST(TiffRowUnpackingTest, SixteenBitsAreGreyAtFullDepthOrGreyWithAlpha) {
     uint32_t photometric;
     uint16_t expected;
   };
-  const GreyCase greys[] = {{false, 1, 4660}, {true, 1, 13330}, {false, 0, 60875}, {false, 3, 4660}};
+  const GreyCase greys[] = {{false, 1, 4660}, {true, 1, 13330}, {false, 0, 60875}};
   for (const GreyCase& c : greys) {
     SCOPED_TRACE(testing::Message() << (c.littleEndian ? "II" : "MM") << " photometric " << c.photometric);
     const std::string file =
@@ -213,9 +311,8 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
   const ColourCase cases[] = {
       {"24 bits RGB", 24, 2, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
       {"24 bits WhiteIsZero", 24, 0, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 239, 223, 207, 255},
-      {"24 bits Separated stays RGB", 24, 5, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
-      {"32 bits RGB, the fourth sample passed over", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0,
-       255},
+      {"32 bits RGB, a fourth sample without ExtraSamples is alpha", 32, 2, RowBytes({100, 50, 0, 200}),
+       "ZcImageRgba32", 100, 50, 0, 200},
       {"32 bits RGB, ExtraSamples unspecified", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255,
        {0}},
       // Associated alpha: the colours were stored multiplied by it, and are
@@ -230,8 +327,9 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
       {"32 bits RGB, associated alpha 0", 32, 2, RowBytes({7, 0, 0, 0}), "ZcImageRgba32", 7, 0, 0, 0, {1}, false},
       {"32 bits RGB, associated alpha 0 over black", 32, 2, RowBytes({0, 0, 0, 0}), "ZcImageRgba32", 0, 0, 0, 0, {1}},
       {"32 bits RGB, unassociated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, {2}},
-      {"32 bits BlackIsZero reads as RGB", 32, 1, RowBytes({10, 20, 30, 0}), "ZcImageRgba32", 10, 20, 30, 255},
-      {"32 bits WhiteIsZero", 32, 0, RowBytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 255},
+      {"32 bits BlackIsZero reads as RGB and alpha", 32, 1, RowBytes({10, 20, 30, 90}), "ZcImageRgba32", 10, 20, 30,
+       90},
+      {"32 bits WhiteIsZero", 32, 0, RowBytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 40},
       // max(0, 255 - ink - black): 255-100-200 < 0, 255-50-200 = 5, 255-0-200 = 55.
       {"32 bits inks", 32, 5, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 0, 5, 55, 255},
       {"32 bits, no ink", 32, 5, RowBytes({0, 0, 0, 0}), "ZcImageRgba32", 255, 255, 255, 255},

@@ -88,16 +88,16 @@ TEST(TiffStripReaderTest, EachRowComesFromTheStripThatHoldsIt) {
       {"two LONG offsets, the second strip stored first", true, 4, {1, 0}},
       {"two SHORT offsets inside the entry, II", true, 3, {1, 0}},
       {"two SHORT offsets inside the entry, MM", false, 3, {1, 0}},
+      // Strip offsets are SHORT or LONG: in any other type the directory is
+      // unreadable, as libtiff calls it ("Invalid data type").
       {"two BYTE offsets inside the entry", false, 1, {1, 0}},
   };
   for (const StripCase& c : cases) {
     SCOPED_TRACE(c.what);
     // 1 x 2, one row per strip.
     const std::string file = WithStrips(Rgb8(1, 2, 1, c.littleEndian), c.type, RowStrips(2), c.stored);
-    if (c.type == 1) {
-      ASSERT_LT(file.size(), 256u);
-    }
-    EXPECT_EQ(Reds(ReadThroughCodecChoice(file, "s.tif").Image()), (std::vector<int>{10, 20}));
+    const std::vector<int> expected = c.type == 1 ? std::vector<int>() : std::vector<int>{10, 20};
+    EXPECT_EQ(Reds(ReadThroughCodecChoice(file, "s.tif").Image()), expected);
   }
 
   // Four rows, two per strip, the strips stored in reverse order.

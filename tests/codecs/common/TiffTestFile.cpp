@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "codecs/common/TiffLzw.h"
 #include "foundation/ZcMemoryStream.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,6 +76,25 @@ std::string TiffBuildWithStrip(TiffTestFile file, const std::string& pixels) {
   file.entries.back() = TiffLong(273, start);
   file.trailer = pixels;
   return file.Build();
+}
+
+std::string TiffCodedStrip(uint16_t compression, const std::string& rows, size_t rowBytes) {
+  std::string out;
+  if (compression == 5) {
+    TiffLzwState state;
+    out.assign(TiffLzwEncodedBound(rows.size()), '\0');
+    out.resize(TiffLzwEncode(reinterpret_cast<uint8_t*>(out.data()), reinterpret_cast<const uint8_t*>(rows.data()),
+                             rows.size(), state));
+    return out;
+  }
+  if (compression != 32773) return rows;
+  for (size_t start = 0; start < rows.size();) {
+    const size_t n = std::min<size_t>({128, rows.size() - start, rowBytes - start % rowBytes});
+    out.push_back(static_cast<char>(n - 1));
+    out.append(rows, start, n);
+    start += n;
+  }
+  return out;
 }
 
 TiffTestEntry TiffShort(uint16_t tag, uint32_t value) { return {tag, 3, 1, {value}}; }

@@ -40,6 +40,11 @@ struct TiffTestFile {
 // holds `pixels` and is placed after everything else.
 std::string TiffBuildWithStrip(TiffTestFile file, const std::string& pixels);
 
+// Decoded rows of `rowBytes` bytes each coded as one strip of `compression`:
+// 1 as they are, 5 LZW, 32773 PackBits (each row coded on its own, in
+// literal runs of at most 128 bytes).
+std::string TiffCodedStrip(uint16_t compression, const std::string& rows, size_t rowBytes);
+
 // SHORT and LONG entries of one value, and a RATIONAL.
 TiffTestEntry TiffShort(uint16_t tag, uint32_t value);
 TiffTestEntry TiffLong(uint16_t tag, uint32_t value);

@@ -111,7 +111,7 @@ std::vector<TiffTestEntry> IdentityColorMap() {
   for (int channel = 0; channel < 3; ++channel) {
     for (uint32_t i = 0; i < 256; ++i) map.values.push_back(i * 257);
   }
-  return {TiffShort(258, 8), TiffShort(277, 1), map};
+  return {TiffShort(258, 8), TiffShort(262, 3), TiffShort(277, 1), map};
 }
 
 // --- The codec class ---------------------------------------------------------
@@ -262,6 +262,66 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
         }
       }
     }
+  }
+}
+
+// The lists that place the strips or tell the samples' alpha and format,
+// given in a type they are not defined in (one TIFF does not define, a
+// signed or a 64-bit one), and strip byte counts with no value, leave their
+// values unknown: the directory is unreadable, as libtiff finds it
+// ("Invalid data type", "Incompatible type"). In their own types they read.
+TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLeaveTheDirectoryUnreadable) {
+  TiffTestFile file;
+  file.entries = TiffSized({{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 4), TiffShort(338, 2),
+                            {339, 3, 4, {1, 1, 1, 1}}, TiffLong(279, 17 * 13 * 4)});
+  const std::string pictured = Pictured(file);
+  // The entry of `tag` given in `type` with `count` values (its value field
+  // as it stands).
+  const auto retyped = [&pictured](uint16_t tag, uint16_t type, uint32_t count) {
+    std::string bytes = pictured;
+    const uint32_t entries = static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8;
+    for (uint32_t i = 0; i < entries; ++i) {
+      const size_t at = 10 + 12 * size_t{i};
+      if ((static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8) != tag) continue;
+      bytes[at + 2] = static_cast<char>(type & 0xFF);
+      bytes[at + 3] = static_cast<char>(type >> 8);
+      for (int k = 0; k < 4; ++k) bytes[at + 4 + k] = static_cast<char>((count >> (8 * k)) & 0xFF);
+    }
+    return bytes;
+  };
+  const struct {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    TiffDirectoryResult result;
+  } cases[] = {
+      {273, 3, 1, TiffDirectoryResult::kRead},       {273, 1, 1, TiffDirectoryResult::kUnreadable},
+      {273, 8, 1, TiffDirectoryResult::kUnreadable}, {273, 16, 1, TiffDirectoryResult::kUnreadable},
+      {273, 65532, 1, TiffDirectoryResult::kUnreadable},
+      {279, 4, 1, TiffDirectoryResult::kRead},       {279, 9, 1, TiffDirectoryResult::kUnreadable},
+      {279, 36, 1, TiffDirectoryResult::kUnreadable}, {279, 4, 0, TiffDirectoryResult::kUnreadable},
+      {338, 1, 1, TiffDirectoryResult::kRead},       {338, 8, 1, TiffDirectoryResult::kUnreadable},
+      {338, 65026, 1, TiffDirectoryResult::kUnreadable},
+      {339, 5, 4, TiffDirectoryResult::kUnreadable}, {339, 8, 4, TiffDirectoryResult::kUnreadable},
+  };
+  EXPECT_EQ(DirectoryRead(pictured).result, TiffDirectoryResult::kRead);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tag " << c.tag << ", type " << c.type << ", count " << c.count);
+    EXPECT_EQ(DirectoryRead(retyped(c.tag, c.type, c.count)).result, c.result);
+  }
+}
+
+// FillOrder names one of two bit orders; any other value leaves the order
+// of a byte's bits unknown, and the file is refused with its form named.
+TEST(TiffReadTest, AFillOrderOfNeitherOrderIsRefusedWithItsReason) {
+  for (uint32_t order : {0u, 3u, 9u}) {
+    SCOPED_TRACE(order);
+    CodecRead codec(Pictured(TiffFile(TiffSized({TiffShort(258, 1), TiffShort(266, order)}))));
+    ExpectRefusedWith(codec, "TIFF with fill order " + std::to_string(order) + " is not supported");
+  }
+  for (uint32_t order : {1u, 2u}) {
+    CodecRead codec(Pictured(TiffFile(TiffSized({TiffShort(258, 1), TiffShort(266, order)}))));
+    EXPECT_TRUE(codec.answer) << order;
   }
 }
 
@@ -421,7 +481,8 @@ TEST(TiffDirectoryTest, OffsetsOutsideTheStreamRefuseTheFileQuietly) {
   directoryOutside.entries = TiffSized({});
   std::string bytes = directoryOutside.Build();
   const std::vector<Case> cases = {
-      {"colour map", TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 1000000}, TiffLong(273, 8)}))},
+      {"colour map",
+       TiffFile(TiffSized({TiffShort(258, 8), TiffShort(262, 3), {320, 3, 768, {}, 1000000}, TiffLong(273, 8)}))},
       {"strip", TiffFile(TiffSized({TiffLong(273, 0xFFFFFFF0u)}))},
   };
   for (const Case& c : cases) {
@@ -508,7 +569,8 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       {"4 without a map", {TiffShort(258, 4), TiffShort(277, 1)}, 4, "Rgba"},
       {"1 bit", {TiffShort(258, 1), TiffShort(277, 1)}, 1, "Rgba"},
       {"8 with the identity map", IdentityColorMap(), 8, "GraB"},
-      {"8 with a short map", {TiffShort(258, 8), {320, 3, 48, std::vector<uint32_t>(48, 0)}}, 8, "RG24"},
+      {"8 with a colour map", {TiffShort(258, 8), TiffShort(262, 3), {320, 3, 768, std::vector<uint32_t>(768, 0x4000)}},
+       8, "RG24"},
   };
   for (bool little : {true, false}) {
     for (const Case& c : cases) {
@@ -541,40 +603,134 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
     EXPECT_EQ(read.directory.Palette[3].red, 109);
   }
   {
-    SCOPED_TRACE("16-bit map keeps high bytes");
-    TiffTestEntry map{320, 3, 6, {65535, 256, 511, 255, 0, 0x1200}};
-    DirectoryRead read(Pictured(TiffFile(false, TiffSized({TiffShort(258, 1), map}))));
-    EXPECT_EQ(read.directory.Palette[0].red, 255);
-    EXPECT_EQ(read.directory.Palette[1].red, 1);
-    EXPECT_EQ(read.directory.Palette[0].green, 1);
-    EXPECT_EQ(read.directory.Palette[1].green, 0);
-    EXPECT_EQ(read.directory.Palette[1].blue, 0x12);
-    EXPECT_EQ(read.directory.PaletteSize(), 2u);
-  }
-  {
-    SCOPED_TRACE("3 x 300 values: the channels start at 0, 300 and 600");
-    TiffTestEntry map{320, 1, 900, {}};
-    for (uint32_t i = 0; i < 900; ++i) map.values.push_back(i % 300 < 256 ? (i / 300) * 50 + i % 3 : 9);
-    DirectoryRead read(Pictured(TiffFile(TiffSized({TiffShort(258, 8), map}))));
-    EXPECT_EQ(read.directory.Palette[0].red, 0);
-    EXPECT_EQ(read.directory.Palette[255].green, 50);
-    EXPECT_EQ(read.directory.Palette[1].blue, 101);
-    EXPECT_EQ(read.directory.PaletteSize(), 256u);
-  }
-  {
     SCOPED_TRACE("a map cut by the end of the stream");
-    TiffTestFile file = TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 0}, TiffLong(273, 8)}));
+    TiffTestFile file =
+        TiffFile(TiffSized({TiffShort(258, 8), TiffShort(262, 3), {320, 3, 768, {}, 0}, TiffLong(273, 8)}));
     std::string bytes = file.Build();
     const uint32_t mapAt = static_cast<uint32_t>(bytes.size());
-    file.entries[3].field = mapAt;
+    file.entries[4].field = mapAt;
     bytes = file.Build() + std::string(10, '\xFF');  // five reds only
     TiffBytesStream input(bytes);
     TiffDirectory directory;
     ZcPtr<ZcStreamingInfo> none;
     ASSERT_EQ(TiffReadFirstDirectory(*input.stream, directory, none), TiffDirectoryResult::kRead);
+    EXPECT_TRUE(directory.Cut);
     EXPECT_EQ(directory.Palette[4].red, 255);
     EXPECT_EQ(directory.Palette[5].red, 0);
     EXPECT_EQ(directory.Palette[0].green, 0);
+  }
+}
+
+// The colour map's values are 16-bit numbers, given as BYTE, SHORT or LONG,
+// all reds, then all greens, then all blues; a colour is a value's high
+// byte. A map whose values all lie below 256 was written with 8-bit values
+// and gives them as they are, as libtiff and MagickCore read such maps. A
+// value past 16 bits, or a map of another type, gives no colour: the
+// directory is unreadable.
+TEST(TiffDirectoryTest, ColourMapValuesAreSixteenBitNumbers) {
+  const struct {
+    const char* what;
+    uint16_t type;
+    std::vector<uint32_t> values;  // reds, greens, blues of a 1-bit palette
+    bool readable;
+    int first[3], second[3];  // red, green, blue
+  } cases[] = {
+      {"SHORT: high bytes", 3, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 1, 0}, {1, 0, 0x12}},
+      {"SHORT, every value below 256: 8-bit values", 3, {200, 0, 0, 100, 0, 50}, true, {200, 0, 0}, {0, 100, 50}},
+      {"BYTE", 1, {200, 0, 0, 100, 0, 50}, true, {200, 0, 0}, {0, 100, 50}},
+      {"LONG: high bytes of 16 bits", 4, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 1, 0}, {1, 0, 0x12}},
+      {"LONG past 16 bits", 4, {65536, 256, 511, 255, 0, 0x1200}, false, {}, {}},
+      {"SSHORT", 8, {65535, 256, 511, 255, 0, 0x1200}, false, {}, {}},
+      {"RATIONAL", 5, {1, 1, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1}, false, {}, {}},
+  };
+  for (bool little : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (little ? " II" : " MM"));
+      const TiffTestEntry map{320, c.type, 6, c.values};
+      DirectoryRead read(Pictured(TiffFile(little, TiffSized({TiffShort(258, 1), TiffShort(262, 3), map}))));
+      ASSERT_EQ(read.result, c.readable ? TiffDirectoryResult::kRead : TiffDirectoryResult::kUnreadable);
+      if (!c.readable) continue;
+      EXPECT_EQ(read.directory.PaletteSize(), 2u);
+      for (int i = 0; i < 2; ++i) {
+        const int* expected = i == 0 ? c.first : c.second;
+        EXPECT_EQ(read.directory.Palette[i].red, expected[0]) << i;
+        EXPECT_EQ(read.directory.Palette[i].green, expected[1]) << i;
+        EXPECT_EQ(read.directory.Palette[i].blue, expected[2]) << i;
+      }
+    }
+  }
+}
+
+// A ColorMap holds 3 x 2^BitsPerSample values. Any other count says that
+// the map or the depth is wrong, under every interpretation: the directory
+// is unreadable, as libtiff finds it ("Incorrect count for ColorMap"). So
+// is a palette (PhotometricInterpretation 3) without its map ("missing
+// required Colormap"), never shown as a grey ramp of its indices.
+TEST(TiffDirectoryTest, APaletteNeedsAColourMapOfItsDepthsCount) {
+  const struct {
+    uint32_t bits;
+    int32_t photometric;   // -1: no entry
+    int32_t count;         // -1: no ColorMap
+    TiffDirectoryResult result;
+  } cases[] = {
+      {4, 3, 48, TiffDirectoryResult::kRead},       {4, 3, 53, TiffDirectoryResult::kUnreadable},
+      {4, 1, 53, TiffDirectoryResult::kUnreadable}, {4, -1, 45, TiffDirectoryResult::kUnreadable},
+      {8, 3, 48, TiffDirectoryResult::kUnreadable}, {8, 0, 768, TiffDirectoryResult::kRead},
+      {1, 3, 6, TiffDirectoryResult::kRead},        {1, 3, 768, TiffDirectoryResult::kUnreadable},
+      {2, 3, 12, TiffDirectoryResult::kRead},       {1, 3, -1, TiffDirectoryResult::kUnreadable},
+      {2, 3, -1, TiffDirectoryResult::kUnreadable}, {4, 3, -1, TiffDirectoryResult::kUnreadable},
+      {8, 3, -1, TiffDirectoryResult::kUnreadable}, {8, 1, -1, TiffDirectoryResult::kRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, photometric " << c.photometric << ", count " << c.count);
+    std::vector<TiffTestEntry> entries{TiffShort(258, c.bits)};
+    if (c.photometric >= 0) entries.push_back(TiffShort(262, static_cast<uint32_t>(c.photometric)));
+    if (c.count >= 0) {
+      const auto count = static_cast<uint32_t>(c.count);
+      entries.push_back({320, 3, count, std::vector<uint32_t>(count, 0x8000)});
+    }
+    EXPECT_EQ(DirectoryRead(Pictured(TiffFile(TiffSized(entries)))).result, c.result);
+    CodecRead codec(Pictured(TiffFile(TiffSized(entries))));
+    EXPECT_EQ(codec.answer, c.result == TiffDirectoryResult::kRead);
+  }
+}
+
+// The ColorMap is the palette's alone: under any interpretation but
+// palette colour the samples are what that interpretation says (grey
+// levels, complemented under WhiteIsZero; BlackIsZero without the field),
+// and the map plays no part, as libtiff and PIL read such files.
+TEST(TiffReadTest, AColourMapCountsOnlyUnderThePaletteInterpretation) {
+  for (uint32_t bits : {4u, 8u}) {
+    const uint32_t colours = 1u << bits;
+    TiffTestEntry map{320, 3, 3 * colours, {}};
+    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((i * 53 % 256) << 8);
+    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((i * 101 % 256) << 8);
+    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((255 - i) << 8);
+    const std::vector<uint32_t> indices{0, 1, 2, colours - 1};
+    const std::string row = bits == 4 ? std::string{'\x01', '\x2F'} : std::string{'\x00', '\x01', '\x02', '\xFF'};
+    for (int32_t photometric : {3, 1, 0, -1}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, photometric " << photometric);
+      std::vector<TiffTestEntry> entries{TiffShort(258, bits), map};
+      if (photometric >= 0) entries.push_back(TiffShort(262, static_cast<uint32_t>(photometric)));
+      TiffTestFile file = TiffFile(TiffSized(entries, 4, 1));
+      CodecRead codec(TiffBuildWithStrip(file, row));
+      EXPECT_TRUE(codec.answer);
+      ASSERT_NE(codec.Image(), nullptr);
+      for (int32_t x = 0; x < 4; ++x) {
+        const uint32_t index = indices[static_cast<size_t>(x)];
+        const ZcRgba32Pixel p = codec.Image()->GetPixelRgba32(x, 0);
+        if (photometric == 3) {
+          EXPECT_EQ(p.red, index * 53 % 256) << x;
+          EXPECT_EQ(p.green, index * 101 % 256) << x;
+          EXPECT_EQ(p.blue, 255 - index) << x;
+        } else {
+          const uint32_t level = (photometric == 0 ? colours - 1 - index : index) * 255 / (colours - 1);
+          EXPECT_EQ(p.red, level) << x;
+          EXPECT_EQ(p.green, level) << x;
+          EXPECT_EQ(p.blue, level) << x;
+        }
+      }
+    }
   }
 }
 
@@ -837,7 +993,7 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"16-bit grey and alpha", {{258, 3, 2, {16, 16}}, TiffShort(277, 2)}, "TIFF of 32 bits a pixel is not supported"},
       {"two 4-bit samples", {{258, 3, 2, {4, 4}}, TiffShort(277, 2)}, "TIFF of 8 bits a pixel is not supported"},
       {"16-bit RGB, alpha and one more", {{258, 3, 5, {16, 16, 16, 16, 16}}, TiffShort(262, 2), TiffShort(277, 5)},
-       "TIFF of 80 bits a pixel is not supported"},
+       "RGB TIFF of 80 bits a pixel is not supported"},
       {"six 8-bit grey samples", {{258, 3, 6, eights6}, TiffShort(262, 1), TiffShort(277, 6)},
        "TIFF of 48 bits a pixel is not supported"},
       {"3 bits", {TiffShort(258, 3)}, "TIFF of 3 bits a pixel is not supported"},
@@ -867,6 +1023,14 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"LogL", {TiffShort(258, 16), TiffShort(262, 32844)}, "TIFF in LogL is not supported"},
       {"LogLuv", {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 32845), TiffShort(277, 3)},
        "TIFF in LogLuv is not supported"},
+      // A palette is indices of one sample, of at most 8 bits. (The map of a
+      // deeper one, of the count its depth asks, is never read.)
+      {"a palette of 16 bits", {TiffShort(258, 16), TiffShort(262, 3), {320, 3, 3 * 65536, {}, 8}},
+       "palette TIFF of 16 bits a pixel is not supported"},
+      {"a palette in three 1-bit planes",
+       {{258, 3, 3, {1, 1, 1}}, TiffShort(262, 3), TiffShort(277, 3), TiffShort(284, 2),
+        {320, 3, 6, {0, 1, 2, 3, 4, 5}}},
+       "palette TIFF of 3 bits a pixel is not supported"},
       {"Photometric 7, which no one defines", {TiffShort(258, 8), TiffShort(262, 7)},
        "TIFF with photometric interpretation 7 is not supported"},
       {"Photometric 65535", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 65535), TiffShort(277, 3)},

@@ -124,7 +124,7 @@ TEST(CineonCorpusTest, ThePixelsAreTheTablesAppliedToTheCodes) {
     tables->refBlackCode = kCineonRefBlackCode;
     tables->refWhiteCode = kCineonRefWhiteCode;
     tables->densityScale = kCineonDensityScale;
-    MendCineonReference(*tables);
+    MendCineonReference(*tables, kCineonBlackMargin, kCineonWhiteMargin);
     BuildCineonTables(*tables, kCineonBlackMargin, kCineonWhiteMargin);
     size_t at = 0;
     const auto tuple = static_cast<size_t>(reference.depth);

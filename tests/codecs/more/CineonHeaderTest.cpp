@@ -1,6 +1,6 @@
 // The Cineon and DPX header read: both layouts in both byte orders, the ends
-// of its five stages, the DPX component remapping, the Cineon size over all
-// channel records, and which data are refused.
+// of its five stages, the DPX component remapping, the Cineon size from its
+// counted channels, and which data are refused.
 
 #include <gtest/gtest.h>
 
@@ -171,33 +171,50 @@ TEST(CineonHeaderTest, OneDpxElementCountsTheComponentsItsDescriptorNames) {
   }
 }
 
-TEST(CineonHeaderTest, TheCineonSizeIsTheLargestOverAllEightChannelRecords) {
-  CineonFrameSpec spec;
-  spec.components = 1;
-  spec.width = 10;
-  spec.height = 4;
-  FrameBytes frame(1024, false);
-  frame.bytes = Frame(spec);
-  // Records beyond the number of channels count too; all bits set (an
-  // undefined value) is negative and raises nothing.
-  frame.U32(196 + 28 * 5 + 4, 33);
-  frame.U32(196 + 28 * 7 + 8, 12);
-  frame.U32(196 + 28 * 2 + 4, 0xFFFFFFFF);
-  frame.U32(196 + 28 * 3 + 8, 0x80000000);
-  CineonHeader header;
-  ASSERT_EQ(ReadHeader(frame.bytes, header), CineonHeaderResult::kRead);
-  EXPECT_EQ(header.width, 33);
-  EXPECT_EQ(header.height, 12);
-  EXPECT_EQ(header.channelCount, 1);
-  EXPECT_EQ(header.elementCount, 1);
-
-  FrameBytes undefined(1024, false);
-  undefined.bytes = Frame(spec);
-  undefined.U32(196 + 4, 0xFFFFFFFF);
-  undefined.U32(196 + 8, 0xFFFFFFFF);
-  ASSERT_EQ(ReadHeader(undefined.bytes, header), CineonHeaderResult::kRead);
-  EXPECT_EQ(header.width, 0);
-  EXPECT_EQ(header.height, 0);
+// The picture is the first channel's size: records past the channel count
+// (a file's unused ones) shape nothing, and a counted channel of another
+// size is refused. Before, the largest size of all eight records was taken:
+// a 1 x 1 file whose second channel, or unused sixth record, said 5 lines
+// read as a whole 1 x 5 picture.
+TEST(CineonHeaderTest, OnlyTheCountedChannelsShapeThePicture) {
+  struct Case {
+    const char* name;
+    uint16_t channels;
+    size_t record;   // whose size is set, or 8 for none
+    size_t field;    // 4: pixels a line, 8: lines
+    uint32_t value;
+    int32_t width;
+    int32_t height;
+    const char* reason;  // empty: decoded
+  } const cases[] = {
+      {"three channels of one size", 3, 8, 4, 0, 10, 4, ""},
+      {"the unused sixth record of 5 lines", 3, 5, 8, 5, 10, 4, ""},
+      {"the unused eighth record of 33 pixels", 1, 7, 4, 33, 10, 4, ""},
+      {"the second record of 33 pixels, one channel", 1, 1, 4, 33, 10, 4, ""},
+      {"the second channel of 5 lines", 3, 1, 8, 5, 10, 4, "Cineon with channels of different sizes is not supported"},
+      {"the third channel of 33 pixels", 3, 2, 4, 33, 10, 4,
+       "Cineon with channels of different sizes is not supported"},
+      {"the third channel undefined", 3, 2, 4, 0xFFFFFFFF, 10, 4,
+       "Cineon with channels of different sizes is not supported"},
+      // All bits set marks an undefined value: no picture has that size.
+      {"the first channel undefined", 1, 0, 4, 0xFFFFFFFF, -1, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CineonFrameSpec spec;
+    spec.components = c.channels;
+    spec.width = 10;
+    spec.height = 4;
+    FrameBytes frame(1024, false);
+    frame.bytes = Frame(spec);
+    if (c.record < 8) frame.U32(196 + 28 * c.record + c.field, c.value);
+    CineonHeader header;
+    ASSERT_EQ(ReadHeader(frame.bytes, header), CineonHeaderResult::kRead);
+    EXPECT_EQ(header.width, c.width);
+    EXPECT_EQ(header.height, c.height);
+    EXPECT_EQ(header.channelCount, c.channels);
+    EXPECT_EQ(CineonUndecodedReason(header).Std(), c.reason);
+  }
 }
 
 // Only 10-bit filled words are decoded; every other layout is refused with

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "codecs/more/CineonHeader.h"
 #include "codecs/more/CineonTables.h"
@@ -83,15 +84,56 @@ TEST(CineonTablesTest, UnusableReferencesAreMendedBeforeTheTables) {
       {"beyond 1023", 0, 4095, inf, -inf, 0, 1023, 0, 2.046f},
       {"negative", -5, 1000, 0, 2.046f, 0, 1023, 0, 2.046f},
       {"not a number", nan, 1000, 0, 2.046f, 0, 1023, 0, 2.046f},
+      // Codes less than the margins (220 + 350) apart would put the white
+      // point at or below the black one: the table would turn round.
+      {"64 and 600", 64, 600, 0, 2.046f, 0, 1023, 0, 2.046f},
+      {"0 and 64", 0, 64, 0, 2.046f, 0, 1023, 0, 2.046f},
+      {"570 apart", 100, 670, 0, 2.046f, 0, 1023, 0, 2.046f},
+      {"571 apart", 100, 671, 0, 2.046f, 100, 671, 0, 2.046f},
+      // A quantity at or below -4/3 makes the curve's power 0 or less.
+      {"a falling low quantity", 0, 1023, -2, 2.046f, 0, 1023, 0, 2.046f},
+      {"a flat high quantity", 0, 1023, 0, -4.0f / 3.0f, 0, 1023, 0, 2.046f},
+      {"a quantity of -1", 0, 1023, -1, 1, 0, 1023, -1, 1},
+      // The power rising from 1 by more than e^2: the curve would dip.
+      {"a steep pair", 0, 1023, 0, 100, 0, 1023, 0, 2.046f},
+      {"a low quantity near -4/3", 0, 1023, -1.3f, 2.046f, 0, 1023, 0, 2.046f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto header = ReaderHeader(c.minData, c.maxData, c.minQuantity, c.maxQuantity);
-    MendCineonReference(*header);
+    MendCineonReference(*header, kCineonBlackMargin, kCineonWhiteMargin);
     EXPECT_EQ(header->elements[0].minData, c.mendedMin);
     EXPECT_EQ(header->elements[0].maxData, c.mendedMax);
     EXPECT_EQ(header->elements[0].minQuantity, c.mendedMinQuantity);
     EXPECT_EQ(header->elements[0].maxQuantity, c.mendedMaxQuantity);
+  }
+}
+
+// Whatever the file's reference values, the mended tables take the codes in
+// their order: a higher code is never darker. Before, a pair less than 570
+// codes apart gave a picture inverted (64 and 600) or in two levels (0 and
+// 64) with the read called whole.
+TEST(CineonTablesTest, MendedTablesNeverTurnTheCodesRound) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float minData, maxData, minQuantity, maxQuantity;
+  } const cases[] = {
+      {0, 1023, 0, 2.046f}, {64, 600, 0, 2.046f}, {0, 64, 0, 2.046f},  {95, 685, 0, 2.046f},
+      {0, 0, 0, 0},         {500, 1023, 0, 2.046f}, {0, 1023, -5, 2.046f}, {0, 1023, 0, nan},
+      {0, 1023, 2.046f, 0}, {0, 1023, 100, 100},  {0, 1023, 0, 100},    {0, 1023, -1.3f, 2.046f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.minData) + " " + std::to_string(c.maxData) + " " + std::to_string(c.minQuantity) +
+                 " " + std::to_string(c.maxQuantity));
+    auto header = ReaderHeader(c.minData, c.maxData, c.minQuantity, c.maxQuantity);
+    MendCineonReference(*header, kCineonBlackMargin, kCineonWhiteMargin);
+    BuildCineonTables(*header, kCineonBlackMargin, kCineonWhiteMargin);
+    EXPECT_EQ(header->linearTable[0], 0);
+    EXPECT_EQ(header->linearTable[CineonHeader::kCodes - 1], 65535);
+    for (int32_t code = 1; code < CineonHeader::kCodes; ++code) {
+      ASSERT_GE(header->linearTable[code], header->linearTable[code - 1]) << code;
+      ASSERT_GE(header->floatTable[code], header->floatTable[code - 1]) << code;
+    }
   }
 }
 

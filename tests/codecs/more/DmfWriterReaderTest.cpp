@@ -253,8 +253,6 @@ TEST(DmfReadTest, RefusedFilesShowOneStopMessageAndLeaveTheCallersObject) {
       {"width -1", DmfHeader(-1, 2) + records, "Depth map file has incorrect dimensions"},
       {"height 1,000,001", DmfHeader(2, 1000001) + records, "Depth map file has incorrect dimensions"},
       {"width 1,000,001", DmfHeader(1000001, 1) + records, "Depth map file has incorrect dimensions"},
-      // 1,000,000 is a valid side; 10^12 pixels are beyond the program's cap.
-      {"10^12 pixels", DmfHeader(1000000, 1000000) + records, "Could not allocate image memory"},
       {"extension bytes missing", std::string("DMFLPLRD\x01\x20\x01", 11) + DmfLe32(1) + DmfLe32(1) + "ab",
        "Could not read file"},
       {"the data end after the header", DmfHeader(2, 2), "Could not read file"},
@@ -278,6 +276,16 @@ TEST(DmfReadTest, RefusedFilesShowOneStopMessageAndLeaveTheCallersObject) {
     EXPECT_EQ(read.shown[0].text.Std(), "depths");
     EXPECT_EQ(read.shown[0].kind, kMessageStop);
   }
+  // 1,000,000 is a valid side; 10^12 pixels are beyond the program's cap,
+  // and the refusal says so with the size (it spoke of memory, though
+  // nothing was allocated).
+  ZcPtr<ZcStreamable> before = DmfMapOf(1, 1, {42});
+  const DmfRead huge = DmfReadBytes(DmfHeader(1000000, 1000000) + records, before);
+  EXPECT_FALSE(huge.answer);
+  EXPECT_EQ(huge.object, before);
+  ASSERT_EQ(huge.shown.size(), 1u);
+  EXPECT_EQ(huge.shown[0].title.Std(), "The picture is too large to show:");
+  EXPECT_EQ(huge.shown[0].text.Std(), "1,000,000 \u00d7 1,000,000 pixels: 4000 GB, limit 400 MB.");
   // Surplus values of a literal run may be missing: every pixel has its value.
   const DmfRead surplus = DmfReadBytes(DmfHeader(1, 1) + literal.substr(0, 9));
   ASSERT_TRUE(surplus.answer);

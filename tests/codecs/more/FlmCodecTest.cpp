@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "codecs/more/ZcCodecFlm.h"
 #include "foundation/ZcCodecList.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
@@ -264,6 +267,33 @@ TEST(FlmReadTest, EachHeaderFieldIsCheckedBeforeAnythingIsAllocated) {
     EXPECT_EQ(read.info->frameCount, 9) << "no results";
     EXPECT_EQ(ZcAllowedAllocationTotal(), allowedBefore) << "nothing allocated";
   }
+}
+
+// The frame buffer is held beside the picture its frames go into: the two
+// are counted together before either is made. 8200 x 8200 takes 202 MB a
+// frame and as much for the picture; the file holds its frame (sparse, so
+// it takes no room on the disk), which each check alone allowed.
+TEST(FlmReadTest, TheFrameBufferAndThePictureAreCountedTogether) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("large.flm");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << FlmHeader(8200, 8200, 1);
+  }
+  std::filesystem::resize_file(path, 16 + 3 * uint64_t{8200} * 8200);
+  ZcShellCapture shell;
+  const int64_t before = ZcAllowedAllocationTotal();
+  ZcFileStream stream{ZcString(path)};
+  ASSERT_FALSE(stream.Open(ZcFileStream::kModeRead, true));
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info;
+  ZcCodecFlm codec;
+  EXPECT_FALSE(codec.Read(stream, object, info, nullptr));
+  stream.Close();
+  EXPECT_EQ(object, nullptr);
+  EXPECT_LT(ZcAllowedAllocationTotal() - before, 1 << 20);
+  ASSERT_FALSE(shell.Shown().empty());
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
 }
 
 // --- Pixels and frames --------------------------------------------------------------------

@@ -117,12 +117,98 @@ TEST(IffBodyTest, TheRowLoopEndsAtTheBodysBytesOrItsRows) {
     const IffRead read = ReadIff(IffForm(IffBmhd(IffHeader{16, 4, 1}) + IffCmap(DistinctColours(2)) +
                                          IffChunk("BODY", c.body) + IffChunk("ANNO", "after")));
     ASSERT_NE(read.Image(), nullptr) << c.what;
-    EXPECT_TRUE(read.answer) << c.what;
+    // Rows the body does not give make the picture partial.
+    EXPECT_EQ(read.answer, c.rowsDecoded == 4) << c.what;
     for (int32_t y = 0; y < 4; ++y) {
       const Bgra expected = y < c.rowsDecoded ? DistinctEntry(static_cast<uint32_t>(y & 1)) : kGreen;
       EXPECT_TRUE(PixelIs(*read.Image(), 0, y, expected)) << c.what << " row " << y;
     }
     EXPECT_EQ(read.Image()->GetDescription().Std(), "after") << c.what;
+  }
+}
+
+// Rows the body does not give (a header taller than its data, ByteRun1
+// codes that run out, no body at all) keep the fill and make the picture
+// partial, whatever the planes hold; a body that gives every row is whole
+// whatever follows its last row.
+TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
+  ZcShellCapture shell;
+  const IffPixelRows two = Rows(16, 2, [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 4); });
+  const IffPixelRows four = Rows(16, 4, [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 4); });
+  const auto file = [](int32_t height, int32_t planes, bool packed, const std::string& body) {
+    return IffForm(IffBmhd(IffHeader{16, height, planes, 0, packed ? 1 : 0}) + IffCmap(DistinctColours(16)) +
+                   IffChunk("BODY", body));
+  };
+  const std::string packedTwo = IffPackedPlanes(two, 2);
+  struct Case {
+    const char* what;
+    std::string file;
+    bool whole;
+    int32_t rowsGiven;  // rows 0 to this - 1 hold the pixels, the rest the fill
+  } cases[] = {
+      {"plain, every row", file(2, 2, false, IffPlainPlanes(two, 2)), true, 2},
+      {"packed, every row", file(2, 2, true, packedTwo), true, 2},
+      {"packed, bytes after the last row", file(2, 2, true, packedTwo + IffBytesOf({0x01, 7, 7})), true, 2},
+      {"plain, a header twice as tall", file(4, 2, false, IffPlainPlanes(two, 2)), false, 2},
+      {"packed, a header twice as tall", file(4, 2, true, packedTwo), false, 2},
+      // Two whole rows (three bytes a plane row), then a literal of six
+      // that holds one byte.
+      {"packed, a literal count past the body",
+       file(4, 2, true, IffPackedPlanes(four, 2).substr(0, 12) + IffBytesOf({0x05, 0x10})), false, 3},
+      {"packed, a repeat without its byte",
+       file(4, 2, true, IffPackedPlanes(four, 2).substr(0, 12) + IffBytesOf({0x00, 0x10, 0xFF})), false, 3},
+      {"no body", IffForm(IffBmhd(IffHeader{16, 2, 2}) + IffCmap(DistinctColours(16))), false, 0},
+      {"24 planes, half the rows", file(4, 24, false, IffPlainPlanes(two, 24)), false, 2},
+      {"hold-and-modify, half the rows",
+       IffForm(IffBmhd(IffHeader{16, 4, 6}) + IffCmap(DistinctColours(16)) + IffChunk("BODY", IffPlainPlanes(two, 6))),
+       false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IffRead read = ReadIff(c.file);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.answer, c.whole);
+    const int32_t height = read.Image()->GetSizePoint().y;
+    for (int32_t y = 0; y < height; ++y) {
+      const ZcRgba32Pixel pixel = read.Image()->GetPixelRgba32(3, y);
+      const bool fill = pixel.red == 0 && pixel.green == 255 && pixel.blue == 0;
+      EXPECT_EQ(fill, y >= c.rowsGiven) << "row " << y;
+    }
+  }
+}
+
+// An index past the colour map has no colour in the file: the pixel is left
+// out (it keeps the fill) and the picture is partial; so is every pixel of a
+// picture without a colour map.
+TEST(IffBodyTest, IndicesPastTheColourMapAreLeftOutAndMakeThePicturePartial) {
+  ZcShellCapture shell;
+  struct Case {
+    const char* what;
+    int32_t planes;
+    bool packed;
+    size_t colours;  // of DistinctColours; 0: no "CMAP"
+    uint32_t index;  // pixel 2's; pixels 0, 1 and 3 hold 0, 1 and 0
+    bool whole;
+  } cases[] = {
+      {"2 planes, index 3 of 3", 2, false, 3, 3, false},
+      {"5 planes, index 12 of 10", 5, false, 10, 12, false},
+      {"4 planes packed, index 9 of 5", 4, true, 5, 9, false},
+      {"1 plane, no colour map", 1, false, 0, 1, false},
+      {"3 planes, index 7 of 8", 3, false, 8, 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IffPixelRows rows = {{0, 1, c.index, 0}};
+    const std::string body = c.packed ? IffPackedPlanes(rows, c.planes) : IffPlainPlanes(rows, c.planes);
+    const std::string map = c.colours > 0 ? IffCmap(DistinctColours(c.colours)) : "";
+    const IffRead read =
+        ReadIff(IffForm(IffBmhd(IffHeader{4, 1, c.planes, 0, c.packed ? 1 : 0}) + map + IffChunk("BODY", body)));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.answer, c.whole);
+    const bool mapped = c.colours > 0;
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, mapped ? DistinctEntry(0) : kGreen));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, mapped ? DistinctEntry(1) : kGreen));
+    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, c.whole ? DistinctEntry(c.index) : kGreen));
   }
 }
 

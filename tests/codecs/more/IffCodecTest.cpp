@@ -128,7 +128,8 @@ TEST(IffCodecTest, TheProgramsStartUpListsOnePrototypeAndTwoFilesReadThroughTwoI
   EXPECT_EQ(prototypes, 1);
   EXPECT_NE(GetClassRegistry().Lookup(ZcString("ZcCodecIff")), nullptr);
 
-  const std::string first = IffForm(IffBmhd(IffHeader{4, 2, 1}));
+  const std::string first = IffForm(IffBmhd(IffHeader{4, 2, 1}) + IffCmap({0, 0xFFFFFF}) +
+                                    IffChunk("BODY", IffPlainPlanes(IffPixelRows(2, {1, 0, 1, 0}), 1)));
   const std::string second = IffForm(IffBmhd(IffHeader{5, 3, 1}));
   const CodecReadResult a = ReadThroughCodecChoice(first, "a.iff");
   const CodecReadResult b = ReadThroughCodecChoice(second, "b.ilbm");
@@ -142,7 +143,9 @@ TEST(IffCodecTest, TheProgramsStartUpListsOnePrototypeAndTwoFilesReadThroughTwoI
 
 TEST(IffCodecTest, AGoodReadFillsTheInfoAndAFailedOneEmptiesTheObject) {
   ZcShellCapture shell;
-  const IffRead good = ReadIff(IffForm(IffBmhd(IffHeader{7, 5, 1})));
+  const IffPixelRows rows(5, std::vector<uint32_t>(7, 1));
+  const IffRead good = ReadIff(IffForm(IffBmhd(IffHeader{7, 5, 1}) + IffCmap({0, 0xFFFFFF}) +
+                                       IffChunk("BODY", IffPlainPlanes(rows, 1))));
   ASSERT_NE(good.Image(), nullptr);
   EXPECT_TRUE(good.answer);
   EXPECT_EQ(good.object->RefCount(), 1u);
@@ -231,12 +234,13 @@ TEST(IffCodecTest, ContainersAndFormTypesThatGiveNoImage) {
   EXPECT_TRUE(shell.Shown().empty());
 }
 
-TEST(IffCodecTest, AHeaderAloneGivesAnOpaqueGreenImageOfItsSize) {
+// No body gives its rows: the picture is partial.
+TEST(IffCodecTest, AHeaderAloneGivesAPartialOpaqueGreenImageOfItsSize) {
   ZcShellCapture shell;
   ZcCodecIff codec;
   const IffRead read = ReadIffWith(codec, IffForm(IffBmhd(IffHeader{3, 2, 8})));
   ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(read.answer);
+  EXPECT_FALSE(read.answer);
   for (int32_t y = 0; y < 2; ++y) {
     for (int32_t x = 0; x < 3; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, y, {0, 255, 0, 255}));
   }
@@ -289,7 +293,8 @@ TEST(IffCodecTest, AHeaderAlwaysTakesTwentyBytesWhateverItsSizeSays) {
 TEST(IffCodecTest, TheContainerSizeLimitsTheWalk) {
   ZcShellCapture shell;
   // A container of size 1000 in a stream of 5000: the chunk at 1000 is not read.
-  std::string chunks = kSmallHeader + IffChunk("XXXX", std::string(1000 - 12 - 28 - 8, 'x'));
+  const std::string picture = IffCmap({0, 0xFFFFFF}) + IffChunk("BODY", IffPlainPlanes(IffPixelRows(2, {1, 0, 1}), 1));
+  std::string chunks = kSmallHeader + picture + IffChunk("XXXX", std::string(1000 - 12 - 28 - 26 - 8, 'x'));
   ASSERT_EQ(chunks.size() + 12, 1000u);
   chunks += IffChunk("ANNO", "beyond") + std::string(5000 - 1000 - 16, '\0');
   std::string bytes = "FORM" + IffBe32(1000) + "ILBM" + chunks;
@@ -306,25 +311,33 @@ TEST(IffCodecTest, TheContainerSizeLimitsTheWalk) {
   EXPECT_FALSE(read.answer);
 }
 
+// A header refused for its form or its size says what was refused; nothing
+// was allocated, so no alert speaks of memory.
 TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
   struct Case {
     IffHeader header;
     const char* alert;
+    const char* text;
   } cases[] = {
-      {IffHeader{4, 4, 25}, "Not enough memory for planes."},
-      {IffHeader{0, 4, 8}, "Not enough memory for IFF image."},
-      {IffHeader{4, 0, 8}, "Not enough memory for IFF image."},
-      {IffHeader{65535, 65535, 24}, "Not enough memory for IFF image."},
+      {IffHeader{4, 4, 25}, "IFF picture of 25 planes is not supported", ""},
+      {IffHeader{0, 4, 8}, "Image allocation failure",
+       "The data gives an image of 0 by 4 pixels; each side must be 1 to 1000000."},
+      {IffHeader{4, 0, 8}, "Image allocation failure",
+       "The data gives an image of 4 by 0 pixels; each side must be 1 to 1000000."},
+      {IffHeader{65535, 65535, 24}, "The picture is too large to show:",
+       "65535 \u00d7 65535 pixels: 18 GB, limit 400 MB."},
       // Beyond 1 MiB of pixels, a file too short to fill one bit a pixel.
-      {IffHeader{2048, 2048, 1}, "Not enough memory for IFF image."},
+      {IffHeader{2048, 2048, 1}, "Image allocation failure", "The data asks for 4096 bytes but holds only 72."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.alert);
     ZcShellCapture shell;
     ZcCodecIff codec;
     const IffRead read = ReadIffWith(codec, IffForm(IffBmhd(c.header) + IffChunk("BODY", std::string(64, 'b'))));
     EXPECT_EQ(read.Image(), nullptr);
-    ASSERT_EQ(shell.Shown().size(), 1u) << c.alert;
+    ASSERT_EQ(shell.Shown().size(), 1u);
     EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+    EXPECT_EQ(shell.Shown()[0].text.Std(), c.text);
     EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
     EXPECT_FALSE(codec.HoldsReadBuffers());
   }
@@ -492,41 +505,56 @@ TEST(IffCodecTest, TheColourMapFillsThePaletteAndChoosesHoldAndModify) {
   EXPECT_EQ(codec.Palette().entries[3].green, 6);
 }
 
-TEST(IffCodecTest, ExtraHalfBriteHalvesTheUpperHalfOfTheColourMap) {
+// Extra half-brite: in a picture of six planes the sixth halves the colour
+// the other five name, so indices 32 to 63 show entries 0 to 31 at half
+// brightness, whichever of "CMAP" and "CAMG" comes first, and a map's own
+// entries past 32 are not used. An index whose register the map does not
+// give is left out (the picture partial). Pictures of other plane counts
+// keep their map as it is.
+TEST(IffCodecTest, ExtraHalfBriteShowsTheUpperIndicesAtHalfTheLowerOnesColours) {
   ZcShellCapture shell;
   const std::string camg = IffChunk("CAMG", IffBe32(0x80));
-  std::vector<uint32_t> colours(64, 0);
-  colours[0] = 201 << 16 | 100 << 8 | 3;
-  colours[16] = 0xFFFFFF;
-  colours[40] = 0x123456;
-  ZcCodecIff codec;
-  ReadIffWith(codec, IffForm(IffBmhd(IffHeader{2, 1, 6}) + IffCmap(colours) + camg));
-  EXPECT_EQ(codec.Palette().entries[32].red, 100);
-  EXPECT_EQ(codec.Palette().entries[32].green, 50);
-  EXPECT_EQ(codec.Palette().entries[32].blue, 1);
-  EXPECT_EQ(codec.Palette().entries[48].red, 127);
-
-  // Thirty-two colours: entries 16 to 31 from 0 to 15; 32 and on untouched.
-  colours.resize(32);
-  ZcCodecIff second;
-  ReadIffWith(second, IffForm(IffBmhd(IffHeader{2, 1, 5}) + IffCmap(colours) + IffCmap(std::vector<uint32_t>(64, 0x0A0A0A)) +
-                                 IffCmap(colours) + camg));
-  EXPECT_EQ(second.Palette().entries[16].red, 100);
-  EXPECT_EQ(second.Palette().entries[40].red, 0x0A);
-
-  // Thirty-three colours: the last derives from an entry this pass changed;
-  // a second CAMG without the bit derives again; without a map, nothing.
-  colours.resize(33);
-  colours[16] = 0x808080;
-  colours[32] = 0x010101;
-  ZcCodecIff third;
-  ReadIffWith(third, IffForm(IffBmhd(IffHeader{2, 1, 6}) + IffCmap(colours) + camg + IffCmap(colours) +
-                             IffChunk("CAMG", IffBe32(0x800))));
-  EXPECT_EQ(third.Palette().entries[16].red, 100);
-  EXPECT_EQ(third.Palette().entries[32].red, 50);  // from entry 16 as this pass left it
-  ZcCodecIff fourth;
-  ReadIffWith(fourth, IffForm(IffBmhd(IffHeader{2, 1, 6}) + camg + IffCmap(std::vector<uint32_t>(4, 0x404040))));
-  EXPECT_EQ(fourth.Palette().entries[2].red, 0x40);
+  std::vector<uint32_t> colours(32);
+  for (uint32_t i = 0; i < 32; ++i) colours[i] = (8 * i + 3) << 16 | (255 - 8 * i) << 8 | (100 + i);
+  const auto colour = [&colours](uint32_t entry, bool half) {
+    const uint32_t c = colours[entry];
+    const int shift = half ? 1 : 0;
+    return Bgra{static_cast<int>((c & 0xFF) >> shift), static_cast<int>((c >> 8 & 0xFF) >> shift),
+                static_cast<int>((c >> 16) >> shift), 255};
+  };
+  std::vector<uint32_t> sixtyFour = colours;
+  sixtyFour.resize(64, 0x0A0B0C);  // upper entries of the map's own: not used
+  // (Sixteen colours in six planes choose hold-and-modify.)
+  const std::vector<uint32_t> twenty(colours.begin(), colours.begin() + 20);
+  struct Case {
+    const char* what;
+    int32_t planes;
+    std::string chunks;  // the map and the mode
+    std::vector<uint32_t> pixels;
+    bool whole;
+    std::vector<Bgra> shown;
+  } cases[] = {
+      {"32 colours, the map first", 6, IffCmap(colours) + camg, {0, 20, 32, 52}, true,
+       {colour(0, false), colour(20, false), colour(0, true), colour(20, true)}},
+      {"32 colours, the mode first", 6, camg + IffCmap(colours), {0, 20, 32, 52}, true,
+       {colour(0, false), colour(20, false), colour(0, true), colour(20, true)}},
+      {"64 colours", 6, IffCmap(sixtyFour) + camg, {31, 32, 63, 1}, true,
+       {colour(31, false), colour(0, true), colour(31, true), colour(1, false)}},
+      {"20 colours", 6, IffCmap(twenty) + camg, {19, 51, 32, 0}, true,
+       {colour(19, false), colour(19, true), colour(0, true), colour(0, false)}},
+      {"20 colours, a register the map does not give", 6, IffCmap(twenty) + camg, {19, 25, 57, 0}, false,
+       {colour(19, false), {0, 255, 0, 255}, {0, 255, 0, 255}, colour(0, false)}},
+      {"5 planes: the map as it is", 5, IffCmap(colours) + camg, {0, 20, 31, 16}, true,
+       {colour(0, false), colour(20, false), colour(31, false), colour(16, false)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IffRead read = ReadIff(IffForm(IffBmhd(IffHeader{4, 1, c.planes}) + c.chunks +
+                                         IffChunk("BODY", IffPlainPlanes({c.pixels}, c.planes))));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.answer, c.whole);
+    for (int32_t x = 0; x < 4; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, c.shown[static_cast<size_t>(x)]));
+  }
 }
 
 TEST(IffCodecTest, AnnotationAndAuthorTextsEndAtTheirSizeOrAtANul) {

@@ -293,16 +293,20 @@ TEST(IffTrimTest, DamagedBodiesEndCleanlyWithTheirAlerts) {
     Bgra pixel;
     const char* alert;
   } cases[] = {
+      // Each is partial: the body's codes run out, the file ends, no body
+      // is read, a block is damaged.
       // Cut inside the 16 x 16 tile of a literal block: what is missing reads 0.
-      {"cut inside a tile", TrimFile(2, 1, "MONO", kTable + IffBytesOf({0x80, 0x03})), true, {2, 2, 2, 255}, nullptr},
+      {"cut inside a tile", TrimFile(2, 1, "MONO", kTable + IffBytesOf({0x80, 0x03})), false, {2, 2, 2, 255}, nullptr},
       {"length beyond the file",
        IffForm(IffBmhd(IffHeader{1, 1, 24}) + IffChunkSized("RGBT", 5000, red), "TRIM"), false, {0, 0, 2, 255},
        "Early end of file"},
-      {"negative length", IffForm(IffBmhd(IffHeader{1, 1, 24}) + IffChunkSized("RGBT", -2, red), "TRIM"), true,
+      {"negative length", IffForm(IffBmhd(IffHeader{1, 1, 24}) + IffChunkSized("RGBT", -2, red), "TRIM"), false,
        {0, 255, 0, 255}, nullptr},
       // Red decodes; green's table has a nibble of 12: green is 0, blue keeps its 0.
-      {"nibble 12 in green", TrimFile(1, 1, "RGBT", red + IffBytesOf({0xC0, 0, 0, 0}) + kTable + Fill(5)), true,
+      {"nibble 12 in green", TrimFile(1, 1, "RGBT", red + IffBytesOf({0xC0, 0, 0, 0}) + kTable + Fill(5)), false,
        {0, 0, 2, 255}, nullptr},
+      {"every plane whole", TrimFile(1, 1, "RGBT", red + kTable + Fill(5) + kTable + Fill(7)), true, {4, 3, 2, 255},
+       nullptr},
   };
   for (const Case& c : cases) {
     ZcShellCapture shell;

@@ -296,6 +296,35 @@ TEST(PcxReadTest, EachDepthGivesItsImage) {
   for (int32_t x = 0; x < 8; ++x) EXPECT_TRUE(PixelIs(*bits.Image(), x, 0, expected[x])) << x;
 }
 
+// The window's four fields are signed (ppmtopcx -xpos=-3 writes Xmin
+// FFFD): a window left of or above the origin gives its own size, as
+// pcxtoppm reads it. It was read as 65536 - 3 and the file refused.
+TEST(PcxReadTest, TheWindowsFieldsAreSigned) {
+  const struct {
+    const char* name;
+    int xMin, yMin, xMax, yMax;
+    int32_t width, height;
+  } cases[] = {
+      {"left of the origin", -3, 0, 1, 1, 5, 2},
+      {"above the origin", 0, -2, 4, -1, 5, 2},
+      {"both, ending below zero", -7, -9, -3, -8, 5, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcxSpec spec;  // 256 colours
+    spec.xMin = c.xMin;
+    spec.yMin = c.yMin;
+    spec.xMax = c.xMax;
+    spec.yMax = c.yMax;
+    spec.bytesPerLine = 6;
+    const PcxRead read = ReadPcx(PcxHeader(spec) + PcxBytes({0xC6, 0x05, 0xC6, 0x07}) + PcxEndPalette());
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetSizePoint(), ZcPoint(c.width, c.height));
+    EXPECT_EQ(PcxIndices(*read.Image()), (std::vector<int>{5, 5, 5, 5, 5, 7, 7, 7, 7, 7}));
+  }
+}
+
 TEST(PcxReadTest, TwoAndThreeBitPlanesGivePaletteIndices) {
   // 8 x 1 (shown at Xmin 10); plane 0 A0, plane 1 60, plane 2 F0 (a run of one).
   const struct {
@@ -424,9 +453,9 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
   PcxSpec inverted;
   inverted.xMin = 5;
   inverted.xMax = 4;
-  PcxSpec tall;
-  tall.yMax = 65535;
-  tall.xMax = 65535;
+  PcxSpec tall;  // the widest window the signed fields hold
+  tall.xMin = tall.yMin = -32768;
+  tall.xMax = tall.yMax = 32767;
   PcxSpec deep;  // 32 bits, 4000 x 4000
   deep.planes = 4;
   deep.xMax = 3999;

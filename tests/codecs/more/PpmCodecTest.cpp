@@ -53,14 +53,18 @@ std::vector<int> PpmReds(ZcImage& image) {
   return reds;
 }
 
-TEST(PpmCodecTest, IdentifiesTheNetpbmMagicNumbersAndABlankOrLineFeed) {
+// The magic number is followed by whitespace as netpbm's readers take it
+// (blank, TAB, CR, LF) or by a comment; any other byte (a vertical tab, a
+// form feed, a letter) makes no netpbm file.
+TEST(PpmCodecTest, IdentifiesTheNetpbmMagicNumbersAndTheWhitespaceOrCommentAfterThem) {
   const struct {
     std::string bytes;
     bool identified;
   } cases[] = {
-      {"P6 2 1 255 ", true}, {"P6\n2 1\n255\n", true}, {"P6\r2 1 255 ", false}, {"P6\t2 1 255 ", false},
-      {"P6", false},         {"P5 2 1 255 ", true},    {"P1\n", true},          {"P7\nWIDTH 2\n", true},
-      {"P0 ", false},        {"P8 ", false},           {"p6 ", false},
+      {"P6 2 1 255 ", true},  {"P6\n2 1\n255\n", true}, {"P6\r2 1 255 ", true},  {"P6\t2 1 255 ", true},
+      {"P6#c\n2 1 255 ", true}, {"P6\v2 1 255 ", false}, {"P6\f2 1 255 ", false}, {"P6x2 1 255 ", false},
+      {"P6", false},          {"P5 2 1 255 ", true},    {"P1\n", true},          {"P7\nWIDTH 2\n", true},
+      {"P0 ", false},         {"P8 ", false},           {"p6 ", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -95,13 +99,18 @@ TEST(PpmCodecTest, IdentifiesTheNetpbmMagicNumbersAndABlankOrLineFeed) {
   EXPECT_EQ(stream.GetSize(), 0);
 }
 
-TEST(PpmReadTest, TheTwoPixelFileInBothHeaderForms) {
+TEST(PpmReadTest, TheTwoPixelFileInEveryHeaderForm) {
+  CodecChoiceScope codecs;
   const std::string samples("\x0A\x14\x1E\x28\x32\x3C", 6);
-  for (const char* header : {"P6\n2 1\n255\n", "P6 2 1 255 "}) {
+  for (const char* header : {"P6\n2 1\n255\n", "P6 2 1 255 ", "P6\t2\t1\t255\t", "P6\r\n2 1\r\n255\n", "P6#c\n2 1 255 "}) {
     SCOPED_TRACE(header);
     const PpmRead read = ReadPpm(header + samples);
     ASSERT_TRUE(read.answer);
     ASSERT_NE(read.Image(), nullptr);
+    // The codec choice claims each form.
+    const CodecReadResult chosen = ReadThroughCodecChoice(header + samples, "picture");
+    EXPECT_TRUE(chosen.answer);
+    ASSERT_NE(chosen.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
     EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {30, 20, 10, 255}));
     EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {60, 50, 40, 255}));

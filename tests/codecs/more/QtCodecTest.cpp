@@ -217,7 +217,8 @@ TEST(QtCodecTest, FramesAreSteppedFromTheLastOneOrFoundByTime) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.frame);
     services.ForgetCalls();
-    ZcImage* before = frame.Get();
+    // Held, so a frame made anew cannot come back at the same address.
+    const ZcPtr<ZcImage> before = frame;
     EXPECT_EQ(codec.ReadFrame(step.frame, frame), 0);
     EXPECT_EQ(frame.Get(), codec.FrameImage());
     EXPECT_EQ(TimesSet(services), step.timesSet);
@@ -230,7 +231,7 @@ TEST(QtCodecTest, FramesAreSteppedFromTheLastOneOrFoundByTime) {
     }
     if (step.frame == 5 && step.timesSet.empty()) {
       EXPECT_TRUE(services.Calls().empty());
-      EXPECT_EQ(frame.Get(), before);
+      EXPECT_EQ(frame.Get(), before.Get());
     }
     if (step.frame == 0) {
       EXPECT_EQ(services.CallCount("UpdateMovie"), 1);

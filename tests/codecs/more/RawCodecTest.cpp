@@ -266,19 +266,21 @@ TEST(RawDecodingTest, TheHeldImageServesAgainOnlyAtItsTypeAndSize) {
   ZcCodecRaw codec;
   const std::string six = RawBytes({1, 2, 3, 4, 5, 6});
   const RawLayout rgb{RawRgb, RawInterleaved, 8, 2, 1};
-  ZcImage* first = DecodeRaw(rgb, six, &codec).image.Get();
+  // The images compared are held, so one made anew cannot come back at the
+  // address of the one it replaced.
+  const ZcPtr<ZcImage> first = DecodeRaw(rgb, six, &codec).image;
   // The same type and size: the same image, cleared and filled again.
   const Decoded again = DecodeRaw(rgb, six.substr(0, 3), &codec);
-  EXPECT_EQ(again.image.Get(), first);
+  EXPECT_EQ(again.image.Get(), first.Get());
   EXPECT_EQ(RawPixels(*again.image, false), (std::vector<std::string>{"1,2,3,255", "0,0,0,255"}));
   // Another size (once written outside the image), another depth, another
   // type: a new image each.
   for (const RawLayout& other :
        {RawLayout{RawRgb, RawInterleaved, 8, 3, 2}, RawLayout{RawRgb, RawInterleaved, 16, 3, 2},
         RawLayout{RawRgba, RawInterleaved, 8, 3, 2}}) {
-    ZcImage* before = codec.HeldImage().Get();
+    const ZcPtr<ZcImage> before = codec.HeldImage();
     const Decoded decoded = DecodeRaw(other, std::string(48, '\x7f'), &codec);
-    EXPECT_NE(decoded.image.Get(), before);
+    EXPECT_NE(decoded.image.Get(), before.Get());
     EXPECT_EQ(decoded.image->GetSizePoint(), ZcPoint(3, 2));
   }
   // No size, or one too large: no image at all.

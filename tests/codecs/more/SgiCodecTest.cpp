@@ -211,7 +211,7 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
     std::string file;
     std::vector<std::string> alerts;
   } cases[] = {
-      {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Out of memory.", "Problem reading file"}},
+      {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Image allocation failure", "Problem reading file"}},
       {"run-length, no channels", SgiHeader(1, 1, 1, 0) + "xyz", {"Out of memory.", "Problem reading file"}},
       {"two bytes a sample", SgiHeader(0, 1, 1, 3, 2) + std::string(6, '\1'),
        {"SGI with 16 bits a sample is not supported"}},
@@ -225,6 +225,10 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
       // Dimensions the format does not define (they were not looked at).
       {"dimension 0", withDimension(0), {"SGI with dimension 0 is not supported"}},
       {"dimension 4", withDimension(4), {"SGI with dimension 4 is not supported"}},
+      // Up to four channels (grey, grey and alpha, RGB, RGBA) have a kind;
+      // more were shown as RGB from the first three, whole.
+      {"5 channels", SgiHeader(0, 1, 1, 5) + std::string(5, '\1'), {"SGI with 5 channels is not supported"}},
+      {"259 channels", SgiHeader(0, 1, 1, 259) + std::string(259, '\1'), {"SGI with 259 channels is not supported"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@
 #include "app/ZcApp.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
+#include "app/ZcSystemUi.h"
+#include "app/testing/ZcSystemUiDouble.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/kernel/Files.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
+#include "tests/support/ChangedFile.h"
 
 inline const char* const kStrongPassword = "Tr0ub4dor&3-Horse!";
 
@@ -91,7 +95,7 @@ class FileNamesTest : public VaultrixTest {
         {"Ms12", "Unencrypted file already exists"},
         {"Ms13", "Decryption"},
         {"Ms14", "File requires your Salt value but it is blank"},
-        {"Ms15", "Decryption failed - incorrect keys"},
+        {"Ms15", "Decryption failed - incorrect keys or damaged file"},
         {"Ms16", "Decryption complete"},
         {"Ms17", "Target file name is blank"},
         {"Ms22", "Select encrypted file..."},
@@ -103,6 +107,7 @@ class FileNamesTest : public VaultrixTest {
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
         {"VxRp", "This encrypted file already exists. Replace it?"},
+        {"VxCh", "This encrypted file changed since its text was opened or saved. Replace it?"},
         {"VxNd", "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?"},
     };
     for (const auto& text : texts) services.table[Code(text.first)] = text.second;
@@ -162,4 +167,23 @@ class BrokenTransfers : public ZkFileCalls {
   int m_FailingWrite;
   int m_Reads = 0;
   int m_Writes = 0;
+};
+
+// The system boxes of the double, with something done to the files while
+// one is shown, as another program may do while the user reads it.
+class ChangingWhileAsked : public ZcSystemUiDouble {
+ public:
+  explicit ChangingWhileAsked(std::function<void()> change) : m_Change(std::move(change)) {
+    SetEcho(false);
+    m_Previous = InstallSystemUi(this);
+  }
+  ~ChangingWhileAsked() override { InstallSystemUi(m_Previous); }
+  int32_t ShowBox(HWND owner, const ZcString& text, const ZcString& caption, uint32_t style) override {
+    if (m_Change) m_Change();
+    return ZcSystemUiDouble::ShowBox(owner, text, caption, style);
+  }
+
+ private:
+  std::function<void()> m_Change;
+  ZcSystemUi* m_Previous;
 };

@@ -227,8 +227,8 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
   EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
             (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
                                       "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
-                                      "alert: Could not print because of an error | No such file or directory: " +
-                                          nowhere}));
+                                      "alert: Could not print because of an error | A folder of the path does not "
+                                      "exist: " + nowhere}));
   const std::string text = ZcPdfText(printed, false);
   EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"printed.pdf"});
@@ -299,7 +299,7 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
       "PROGRESS: Encryption 5/6",
       "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
       "PROGRESS: end",
-      "ok: Encryption complete - file saved | The original file was deleted",
+      "ok: Encryption complete - file saved | The original file was deleted: " + original,
       "exit 0",
   };
   ASSERT_GE(completed.lines.size(), tail.size());
@@ -333,7 +333,7 @@ TEST(UiScriptRun, EachLineStartsWhenTheOperationBeforeItHasEnded) {
             (std::vector<std::string>{
                 "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
                 "PROGRESS: end",
-                "ok: Encryption complete - file saved | The original file was deleted",
+                "ok: Encryption complete - file saved | The original file was deleted: " + original,
                 "exit 0",
             }));
   // The banner at the start, then the help text of the line after the encryption.
@@ -377,7 +377,7 @@ TEST(UiScriptRun, TypeAndClickActOnTheLayoutsWindows) {
       "UThp: bool false",
       "DIALOG: Select original file... |  -> " + original,
       "FilB: string \"" + original + ".zcx\"",
-      "ok: Encryption complete - file saved | ",
+      "ok: Encryption complete - file saved | " + original + ".zcx",
   };
   EXPECT_EQ(seen, expected);
   std::ifstream target(original + ".zcx", std::ios::binary);

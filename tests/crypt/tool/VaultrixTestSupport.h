@@ -110,6 +110,20 @@ class EditorStandIn : public ZcEventRecipient {
   int m_Columns;
 };
 
+// A box of the layout that shows what the tool sends it on its code (the
+// digest box, the salt box): every text sent to it.
+class TextBoxStandIn : public ZcEventRecipient {
+ public:
+  explicit TextBoxStandIn(const char* code) { ZcEventQue::Get()->AddRecipient(Code(code), this, 5); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    if (query) return nullptr;
+    auto* text = ZcEventCast<ZcStringEventData>(payload);
+    shown.push_back(text ? text->text.Std() : "?");
+    return nullptr;
+  }
+  std::vector<std::string> shown;
+};
+
 class VaultrixTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "crypt/ZcxFormat.h"
 #include "foundation/ZcSizeGuard.h"
@@ -12,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kSalt = "0x9f3c2a7718e4b6d05c";
+const std::string kWrongKeysOrDamage = "1: Decryption failed - incorrect keys or damaged file | ";
 
 Bytes Encrypted(const Bytes& plaintext, const char* password, const char* salt, ZcxFlags flags) {
   ZcByteBuffer file;
@@ -45,7 +47,7 @@ TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
     const ZcxFlags flags = ZcxFlags::FromByte(static_cast<uint8_t>(bits));
     Prepare(Encrypted(plaintext, kStrongPassword, kSalt, flags), kStrongPassword, kSalt);
     EXPECT_FALSE(Tool().DecryptFile());
-    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("out.txt")});
     EXPECT_EQ(ReadFileBytes(File("out.txt")), plaintext);
   }
   const Bytes plain = ReadFixture("plain.txt");
@@ -60,9 +62,10 @@ TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
     // but not verified.
     EXPECT_EQ(Boxes().size(), golden.trailer ? 0u : 1u);
     EXPECT_EQ(Messages(), std::vector<std::string>{
-                              golden.trailer ? "4: Decryption complete | "
-                                             : "1: Decryption complete, but the file holds no digest: the result "
-                                               "could not be verified | "});
+                              (golden.trailer ? "4: Decryption complete | "
+                                              : "1: Decryption complete, but the file holds no digest: the result "
+                                                "could not be verified | ") +
+                              File("out.txt")});
     EXPECT_EQ(ReadFileBytes(File("out.txt")), plain);
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.zcx", "out.txt"}));
   }
@@ -105,7 +108,7 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
     GetSystemUiDouble().ScriptAnswer(IDYES);
     EXPECT_FALSE(Tool().DecryptFile());
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption complete, but the file holds no digest: the result "
-                                                   "could not be verified | "});
+                                                   "could not be verified | " + File("out.txt")});
     EXPECT_EQ(ReadFileBytes(File("out.txt")).size(), bytes.size());
     EXPECT_FALSE(Tool().DecryptToMemory());
     EXPECT_EQ(buffer.Size(), bytes.size());
@@ -124,7 +127,8 @@ TEST_F(DecryptTest, TheReportShowsSevenOfItsEightSteps) {
   EXPECT_TRUE(std::is_sorted(watch.nestedSteps.begin(), watch.nestedSteps.end()));
 }
 
-// A wrong key or a damaged file is found only by the digest: the plaintext
+// A wrong key or a damaged file is found only by the digest, which cannot
+// tell them apart: the message says both, and names the file. The plaintext
 // written so far never gets the target's name.
 TEST_F(DecryptTest, WrongKeysAndDamageLeaveNoOutput) {
   const Bytes good = Encrypted(Pattern(150000), kStrongPassword, kSalt, ZcxFlags{true, true, true});
@@ -139,10 +143,10 @@ TEST_F(DecryptTest, WrongKeysAndDamageLeaveNoOutput) {
     std::string message;
   };
   const Case cases[] = {
-      {"wrong password", good, "Tr0ub4dor&3-Horse?", kSalt, "1: Decryption failed - incorrect keys | "},
-      {"wrong salt", good, kStrongPassword, "0x9f3c2a7718e4b6d05d", "1: Decryption failed - incorrect keys | "},
-      {"damaged data", damaged, kStrongPassword, kSalt, "1: Decryption failed - incorrect keys | "},
-      {"truncated trailer", cut, kStrongPassword, kSalt, "1: Decryption failed - incorrect keys | "},
+      {"wrong password", good, "Tr0ub4dor&3-Horse?", kSalt, kWrongKeysOrDamage},
+      {"wrong salt", good, kStrongPassword, "0x9f3c2a7718e4b6d05d", kWrongKeysOrDamage},
+      {"damaged data", damaged, kStrongPassword, kSalt, kWrongKeysOrDamage},
+      {"truncated trailer", cut, kStrongPassword, kSalt, kWrongKeysOrDamage},
       {"salt needed", good, kStrongPassword, "", "1: File requires your Salt value but it is blank | "},
       {"empty file", {}, kStrongPassword, kSalt, "1: File was empty | "},
   };
@@ -151,7 +155,7 @@ TEST_F(DecryptTest, WrongKeysAndDamageLeaveNoOutput) {
     Prepare(c.file, c.password, c.salt);
     StepWatch watch;
     EXPECT_TRUE(Tool().DecryptFile());
-    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message + File("in.zcx")});
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
     EXPECT_LT(watch.steps.back(), 7);
   }
@@ -169,9 +173,12 @@ TEST_F(DecryptTest, RefusalsBeforeTheReportTouchNoFile) {
   const Case cases[] = {
       {"blank password", "", File("out.txt"), "1: Password is blank | "},
       {"blank target", kStrongPassword, "", "1: Target file name is blank | "},
-      {"existing target", kStrongPassword, File("taken.txt"), "1: Unencrypted file already exists | "},
-      {"target is the input", kStrongPassword, File("in.zcx"), "1: Unencrypted file already exists | "},
-      {"folder as target", kStrongPassword, m_Folder.Path(), "1: Unencrypted file already exists | "},
+      {"existing target", kStrongPassword, File("taken.txt"),
+       "1: Unencrypted file already exists | " + File("taken.txt")},
+      {"target is the input", kStrongPassword, File("in.zcx"),
+       "1: Unencrypted file already exists | " + File("in.zcx")},
+      {"folder as target", kStrongPassword, m_Folder.Path(),
+       "1: Unencrypted file already exists | " + m_Folder.Path()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,15 +221,16 @@ TEST_F(DecryptTest, TheEncryptedFileIsChosenOnlyWhenNeeded) {
   };
   const Case cases[] = {
       {"zcx ending", "", "REPORT.ZCX", File("kept.txt"), {"FilB " + File("REPORT.ZCX"), "FilA " + File("REPORT")},
-       "4: Decryption complete | ", "REPORT"},
+       "4: Decryption complete | " + File("REPORT"), "REPORT"},
       {"other ending", File("gone.zcx"), "report.bin", File("kept.txt"), {"FilB " + File("report.bin")},
-       "4: Decryption complete | ", "kept.txt"},
+       "4: Decryption complete | " + File("kept.txt"), "kept.txt"},
       {"other ending, no target", "", "report.bin", "", {"FilB " + File("report.bin")},
        "1: Target file name is blank | ", ""},
       {"derived target exists", "", "REPORT.ZCX", File("kept.txt"),
-       {"FilB " + File("REPORT.ZCX"), "FilA " + File("REPORT")}, "1: Unencrypted file already exists | ", ""},
-      {"stored file exists", File("report.bin"), nullptr, File("kept.txt"), {}, "4: Decryption complete | ",
-       "kept.txt"},
+       {"FilB " + File("REPORT.ZCX"), "FilA " + File("REPORT")},
+       "1: Unencrypted file already exists | " + File("REPORT"), ""},
+      {"stored file exists", File("report.bin"), nullptr, File("kept.txt"), {},
+       "4: Decryption complete | " + File("kept.txt"), "kept.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,7 +284,7 @@ TEST_F(DecryptTest, ACancelAtEachStep) {
       EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
     } else {
       EXPECT_FALSE(stopped);
-      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("out.txt")});
       EXPECT_EQ(ReadFileBytes(File("out.txt")), plaintext);
     }
   }
@@ -290,11 +298,13 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
     int failingWrite;
     std::vector<std::string> messages;
   };
-  // A failed write (ENOSPC) gives the reason and then the file, as the log does.
-  const std::string full = "1: Could not save file | No space left on device: " + File("out.txt");
+  // A failed read or write (EIO, ENOSPC) is titled by its reason and gives
+  // the system's reason and then the file, as the log does.
+  const std::string full = "1: Could not save file. The disk is full. | No space left on device: " + File("out.txt");
+  const std::string unread = "1: Could not open file. Disk error. | Input/output error: " + File("in.zcx");
   const Case cases[] = {
-      {"first read", 1, 0, {"1: Could not open file | "}},
-      {"read in the middle", 2, 0, {"1: Could not open file | "}},
+      {"first read", 1, 0, {unread}},
+      {"read in the middle", 2, 0, {unread}},
       {"first write", 0, 1, {full}},
       {"write in the middle", 0, 2, {full}},
   };
@@ -315,10 +325,34 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   SetPath("FilA", File("no/such/folder/out.txt"));
   services.Forget();
   EXPECT_TRUE(Tool().DecryptFile());
-  EXPECT_EQ(Messages(),
-            (std::vector<std::string>{
-                "1: Could not create file. It may be locked. | " + File("no/such/folder/out.txt"),
-                "1: Could not save file | No such file or directory: " + File("no/such/folder/out.txt")}));
+  const std::string missing = "A folder of the path does not exist: " + File("no/such/folder/out.txt");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. No such folder. | " + missing,
+                                                  "1: Could not save file. No such folder. | " + missing}));
+}
+
+// An encrypted file saved over while it is decrypted, to a file or into
+// memory, is said to have changed, not to have been opened with wrong
+// keys; nothing is written and the byte buffer stays as it was.
+TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
+  Prepare(Encrypted(Pattern(700000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+  const std::string changed = "1: Could not open file. It changed while read. | The file changed while it was read: " +
+                              File("in.zcx");
+  ZcByteBuffer& buffer = Tool().ByteBuffer();
+  ASSERT_TRUE(buffer.Allocate(2));
+  for (const bool intoMemory : {false, true}) {
+    SCOPED_TRACE(intoMemory ? "into memory" : "to a file");
+    ZcAgeFile(File("in.zcx"));
+    services.Forget();
+    {
+      // Saved over as the reader looks for the file's end.
+      const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kReadAtEnd, 1,
+                                      [&] { ZcWriteInPlace(File("in.zcx"), "SAVED"); });
+      EXPECT_TRUE(intoMemory ? Tool().DecryptToMemory() : Tool().DecryptFile());
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{changed});
+    EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+    EXPECT_EQ(buffer.Size(), 2u);
+  }
 }
 
 TEST_F(DecryptTest, DecryptsIntoTheByteBufferWithSpareZeros) {
@@ -351,8 +385,8 @@ TEST_F(DecryptTest, TheByteBufferIsKeptOnEveryFailure) {
     std::string message;
   };
   const Case cases[] = {
-      {"wrong password", "Tr0ub4dor&3-Horse?", kSalt, -1, "1: Decryption failed - incorrect keys | "},
-      {"salt blank", kStrongPassword, "", -1, "1: File requires your Salt value but it is blank | "},
+      {"wrong password", "Tr0ub4dor&3-Horse?", kSalt, -1, kWrongKeysOrDamage + File("in.zcx")},
+      {"salt blank", kStrongPassword, "", -1, "1: File requires your Salt value but it is blank | " + File("in.zcx")},
       {"cancel at 1", kStrongPassword, kSalt, 1, "1: Cancelled | "},
       {"cancel at 4", kStrongPassword, kSalt, 4, "1: Cancelled | "},
       {"cancel at 6", kStrongPassword, kSalt, 6, "1: Cancelled | "},

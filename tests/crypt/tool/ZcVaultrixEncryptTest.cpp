@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -13,6 +14,9 @@
 #include "app/ZcApp.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
+#include "app/ZcSystemUi.h"
+#include "app/testing/ZcSystemUiDouble.h"
+#include "crypt/ZcxFiles.h"
 #include "crypt/ZcxFormat.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/kernel/EntryCalls.h"
@@ -116,7 +120,7 @@ TEST_F(EncryptTest, EncryptsWithTheDefaultOptionsIntoTheFormat) {
   TypePassword(kStrongPassword);
   StepWatch watch;
   Send("UTec");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("report.txt.zcx")});
   const Bytes file = ReadFileBytes(File("report.txt.zcx"));
   ASSERT_EQ(file.size(), plaintext.size() + 40);
   ZcByteBuffer expected;
@@ -156,14 +160,15 @@ TEST_F(EncryptTest, EveryRefusalHasItsMessageAndWritesNothing) {
       {"weak salt", kStrongPassword, true, "0xabcdef", File("a.txt"), File("a.zcx"), false, "1: Salt is too weak | "},
       {"blank target", kStrongPassword, false, "", File("a.txt"), "", false, "1: Target file name is blank | "},
       {"existing target", kStrongPassword, false, "", File("a.txt"), File("taken.zcx"), false,
-       "1: Encrypted file already exists | "},
+       "1: Encrypted file already exists | " + File("taken.zcx")},
       {"same file", kStrongPassword, false, "", File("a.txt"), File("a.txt"), false,
-       "1: Encrypted file already exists | "},
+       "1: Encrypted file already exists | " + File("a.txt")},
       {"dialog cancelled", kStrongPassword, false, "", File("missing.txt"), File("a.zcx"), true,
        "5: File open cancelled | "},
-      {"empty original", kStrongPassword, false, "", File("empty.txt"), File("a.zcx"), false, "1: File was empty | "},
+      {"empty original", kStrongPassword, false, "", File("empty.txt"), File("a.zcx"), false,
+       "1: File was empty | " + File("empty.txt")},
       {"folder as original", kStrongPassword, false, "", m_Folder.Path(), File("a.zcx"), false,
-       "1: Could not open file | "},
+       "1: Could not open file. It is a folder. | Is a directory: " + m_Folder.Path()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,7 +226,7 @@ TEST_F(EncryptTest, ACancelAtEachStep) {
       EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
     } else {
       EXPECT_FALSE(stopped);
-      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx")});
       EXPECT_EQ(ReadFileBytes(File("a.zcx")).size(), 5040u);
     }
     EXPECT_TRUE(Boxes().empty());  // the deletion is never asked about
@@ -252,7 +257,7 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhenConfirmed) {
     EXPECT_NE(Boxes()[0].find("Are you sure you want to delete the original file?"), std::string::npos);
     EXPECT_NE(Boxes()[0].find(File("a.txt")), std::string::npos);
     EXPECT_EQ(GetSystemUiDouble().Boxes()[0].style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    const std::string outcome = answer == IDYES ? "The original file was deleted" : "";
+    const std::string outcome = answer == IDYES ? "The original file was deleted: " + File("a.txt") : File("a.zcx");
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + outcome});
     EXPECT_EQ(fs::exists(File("a.txt")), answer != IDYES);
     EXPECT_EQ(ReadFileBytes(File("a.zcx")).size(), 117u);
@@ -306,10 +311,110 @@ TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
     EXPECT_EQ(watch.synced, std::vector<std::string>{File("sub") + " with the original"});
     EXPECT_EQ(fs::exists(File("a.txt")), failing);
     EXPECT_EQ(ReadFileBytes(File("sub/a.zcx")).size(), 117u);
-    std::vector<std::string> messages = {"4: Encryption complete - file saved | The original file was deleted"};
-    if (failing) messages = {"1: Error deleting file: Input/output error | ", "4: Encryption complete - file saved | "};
+    std::vector<std::string> messages = {"4: Encryption complete - file saved | The original file was deleted: " +
+                                         File("a.txt")};
+    if (failing) {
+      messages = {"4: Encryption complete - file saved | " + File("sub/a.zcx"),
+                  "1: Error deleting file. Disk error. | Input/output error: " + File("a.txt")};
+    }
     EXPECT_EQ(Messages(), messages);
   }
+}
+
+// "Delete original" deletes the file the encryption read, and only while
+// its name still names it unchanged: a version saved while the question is
+// shown, in place with its size kept or renamed over it, stays, and the
+// alert after the outcome says why; a link at the name is no file of its
+// own and stays too.
+TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
+  bool deleteOriginal = true;
+  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
+  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  TypePassword(kStrongPassword);
+  const std::string original = File("a.txt");
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // while the question is shown
+    std::string kept;              // the original afterwards; "" when deleted
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"unchanged", nullptr, "", ""},
+      {"saved in place, its size kept", [&] { ZcWriteTestFile(original, "saved again!"); }, "saved again!",
+       "Error deleting file. It changed since read. | The file changed after it was read: "},
+      {"a newer version renamed over it",
+       [&] {
+         ZcWriteTestFile(File("a.txt.new"), "a newer version");
+         fs::rename(File("a.txt.new"), original);
+       },
+       "a newer version", "Error deleting file. It changed since read. | The file changed after it was read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("a.zcx"));
+    ZcWriteTestFile(original, "first text!!");
+    ZcAgeFile(original);
+    SetPath("FilA", original);
+    SetPath("FilB", File("a.zcx"));
+    services.Forget();
+    ChangingWhileAsked ui(c.change);
+    ui.ScriptAnswer(IDYES);
+    EXPECT_FALSE(Tool().EncryptFile());
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    if (c.kept.empty()) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                     "deleted: " + original});
+      EXPECT_FALSE(fs::exists(original));
+    } else {
+      EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx"),
+                                                      "1: " + c.reason + original}));
+      EXPECT_EQ(ZcReadTestFile(original), c.kept);
+    }
+    ZcByteBuffer plaintext;
+    ASSERT_EQ(ZcxDecryptFileToMemory(ZcString(File("a.zcx")), ZcString(kStrongPassword), ZcString(), plaintext),
+              ZcxStatus::kDone);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(plaintext.Data()), plaintext.Size()), "first text!!");
+  }
+
+  // The original chosen through a link: the link is deleted by no Yes, nor
+  // the file it leads to.
+  fs::remove(File("a.zcx"));
+  ZcWriteTestFile(File("target.txt"), "behind a link");
+  fs::create_symlink(File("target.txt"), File("link.txt"));
+  SetPath("FilA", File("link.txt"));
+  SetPath("FilB", File("a.zcx"));
+  services.Forget();
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  EXPECT_FALSE(Tool().EncryptFile());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx"),
+                                                  "1: Error deleting file. Not a regular file. | Not a regular file: " +
+                                                      File("link.txt")}));
+  EXPECT_TRUE(fs::is_symlink(File("link.txt")));
+  EXPECT_EQ(ZcReadTestFile(File("target.txt")), "behind a link");
+}
+
+// An original saved in place while it is encrypted, its size kept, is no one
+// version of the file: no encrypted file, the original kept, and the alert
+// says so.
+TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
+  bool deleteOriginal = true;
+  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
+  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  TypePassword(kStrongPassword);
+  WriteFileBytes(File("a.txt"), Pattern(4 * 1024 * 1024));
+  ZcAgeFile(File("a.txt"));
+  SetPath("FilA", File("a.txt"));
+  SetPath("FilB", File("a.zcx"));
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  {
+    // A save as the engine reads its second chunk.
+    const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kRead, 2, [&] { ZcWriteInPlace(File("a.txt"), "SAVED"); });
+    EXPECT_TRUE(Tool().EncryptFile());
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It changed while read. | The file changed "
+                                                 "while it was read: " + File("a.txt")});
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
@@ -331,13 +436,15 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     std::string log;
   };
   const Case cases[] = {
-      {2, 0, File("a.zcx"), {"1: Could not open file | "}, ""},
-      {0, 2, File("a.zcx"), {"1: Could not save file | No space left on device: " + File("a.zcx")},
+      {2, 0, File("a.zcx"), {"1: Could not open file. Disk error. | Input/output error: " + File("a.txt")}, ""},
+      {0, 2, File("a.zcx"),
+       {"1: Could not save file. The disk is full. | No space left on device: " + File("a.zcx")},
        "Could not save file: No space left on device: " + File("a.zcx") + "\r\n"},
       {0, 0, File("no-folder/a.zcx"),
-       {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"),
-        "1: Could not save file | No such file or directory: " + File("no-folder/a.zcx")},
-       "Could not save file: No such file or directory: " + File("no-folder/a.zcx") + "\r\n"},
+       {"1: Could not create file. No such folder. | A folder of the path does not exist: " +
+            File("no-folder/a.zcx"),
+        "1: Could not save file. No such folder. | A folder of the path does not exist: " + File("no-folder/a.zcx")},
+       "Could not save file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -362,7 +469,7 @@ TEST_F(EncryptTest, AnOriginalTooLargeForTheFormatIsRefused) {
   SetPath("FilA", File("huge"));
   SetPath("FilB", File("huge.zcx"));
   EXPECT_TRUE(Tool().EncryptFile());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File is too large to encrypt | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File is too large to encrypt | " + File("huge")});
   EXPECT_EQ(Names(), std::vector<std::string>{"huge"});
 }
 

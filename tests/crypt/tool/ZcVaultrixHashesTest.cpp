@@ -9,19 +9,6 @@ namespace {
 
 const char* const kAbcDigest = "0xba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
-// The digest box: every text sent to it.
-class DigestBox : public ZcEventRecipient {
- public:
-  DigestBox() { ZcEventQue::Get()->AddRecipient(Code("UTha"), this, 5); }
-  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
-    if (query) return nullptr;
-    auto* text = ZcEventCast<ZcStringEventData>(payload);
-    shown.push_back(text ? text->text.Std() : "?");
-    return nullptr;
-  }
-  std::vector<std::string> shown;
-};
-
 class HashesTest : public FileNamesTest {
  protected:
   void SetUp() override {
@@ -29,7 +16,7 @@ class HashesTest : public FileNamesTest {
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
     services.table[Code("Ms40")] = "Text is blank";
     services.table[Code("FInf")] = "Could not open file. It may have been moved.";
-    box = std::make_unique<DigestBox>();
+    box = std::make_unique<TextBoxStandIn>("UTha");  // the digest box
   }
   void TearDown() override {
     box.reset();
@@ -42,7 +29,7 @@ class HashesTest : public FileNamesTest {
     return Tool().HashFile();
   }
 
-  std::unique_ptr<DigestBox> box;
+  std::unique_ptr<TextBoxStandIn> box;
 };
 
 TEST_F(HashesTest, PasswordDigestCoversThePasswordAloneWhateverTheOptions) {
@@ -112,12 +99,18 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
   EXPECT_TRUE(Tool().HashFile());
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: File open cancelled | "});
   EXPECT_TRUE(HashOf("empty"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | "});
-  for (const char* name : {"missing", "fifo", "folder"}) {
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | " + File("empty")});
+  // One alert, titled by its reason, with the system's reason and the file.
+  const std::pair<const char*, const char*> unopened[] = {
+      {"missing", "It may have been moved. | No such file or directory"},
+      {"fifo", "Not a regular file. | Not a regular file"},
+      {"folder", "It is a folder. | Is a directory"},
+  };
+  for (const auto& [name, reason] : unopened) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(HashOf(name));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not open file. It may have been moved. | " + File(name),
-                                                    "1: Could not open file | "}));
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"1: Could not open file. " + std::string(reason) + ": " + File(name)});
   }
   // A read that fails in the middle gives no digest.
   WriteFileBytes(File("large"), Pattern((size_t{2} << 20) + 5));
@@ -125,7 +118,8 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
     BrokenTransfers broken(2, 0);
     EXPECT_TRUE(HashOf("large"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. Disk error. | Input/output error: " +
+                                                 File("large")});
 
   services.Forget();
   EXPECT_TRUE(Tool().HashText());  // no editor answers

@@ -21,6 +21,7 @@ struct ShowerScript {
   bool refuse = false;
   bool recognised = true;
   const char* reason = nullptr;  // what a refusing codec says, if anything
+  const char* readOutcome = "";  // what became of the read, when no codec said anything
   const char* depth = "RGB 24 bit";
   int32_t width = 640;
   int32_t height = 480;
@@ -38,7 +39,7 @@ ShowerScript& Script() {
 }
 
 bool TestShower(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                int32_t& height, float& xRes, float& yRes, bool& recognised) {
+                int32_t& height, float& xRes, float& yRes, bool& recognised, ZcString& reason) {
   ShowerScript& script = Script();
   ++script.calls;
   script.bytes.assign(plaintext.GetSize(), '\0');
@@ -47,6 +48,7 @@ bool TestShower(ZcStream& plaintext, ZcEventRecipient* component, ZcString& dept
   script.path = plaintext.PathRef().Std();
   script.component = component;
   recognised = script.recognised;
+  reason = ZcString(script.readOutcome);
   if (script.reason != nullptr) {
     ShowMessage(ZcString("Image allocation failure"), ZcString(script.reason), kMessageAlert);
   }
@@ -124,7 +126,7 @@ TEST_F(ImageViewTest, TheDecryptedBytesAreShownInPlaceAndTheTextsFollowInOrder) 
   EXPECT_EQ(texts.seen, std::vector<std::string>({"FTex=" + folder, "ITex=holiday.jpg.zcx", "QVcd=RGB 24 bit",
                                                   "QVis=640 x 480 pixels", "QVir=300 DPI"}));
   for (const ZcEventRecipient* sender : texts.senders) EXPECT_EQ(sender, static_cast<ZcEventRecipient*>(&Tool()));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + path});
   EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(Tool().RunningOperation(), kNilID);
@@ -154,17 +156,22 @@ TEST_F(ImageViewTest, TheResolutionIsTheLargerOneTruncatedAndHeldToTheRange) {
 
 // "Cannot recognize image" is for bytes no codec recognised; a codec that
 // recognised them and refused says why itself, and only a refusal without
-// a word gets the view's own "Could not load image".
+// a word gets the view's own "Could not load image", with what became of
+// the read. Each names the file.
 TEST_F(ImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
+  const std::string file = File("notes.txt.zcx");
   struct Case {
     bool recognised;
     const char* reason;
+    const char* readOutcome;
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {false, nullptr, {"1: Cannot recognize image | "}},
-      {true, "The picture is too large", {"1: Image allocation failure | The picture is too large"}},
-      {true, nullptr, {"1: Could not load image | "}},
+      {false, nullptr, "", {"1: Cannot recognize image | " + file}},
+      {true, "The picture is too large", "", {"1: Image allocation failure | The picture is too large"}},
+      {true, nullptr, "Only part of the picture could be read",
+       {"1: Could not load image | Only part of the picture could be read: " + file}},
+      {true, nullptr, "", {"1: Could not load image | " + file}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.messages.front());
@@ -173,6 +180,7 @@ TEST_F(ImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
     Script().refuse = true;
     Script().recognised = c.recognised;
     Script().reason = c.reason;
+    Script().readOutcome = c.readOutcome;
     ViewTexts texts;
     Send("UTei");
     EXPECT_EQ(Script().calls, 1);
@@ -189,7 +197,8 @@ TEST_F(ImageViewTest, AWrongPasswordStopsBeforeAnyDecoding) {
   Send("UTei");
   EXPECT_EQ(Script().calls, 0);
   EXPECT_TRUE(texts.seen.empty());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption failed - incorrect keys | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption failed - incorrect keys or damaged file | " +
+                                                 File("holiday.jpg.zcx")});
 }
 
 TEST_F(ImageViewTest, AQueryDoesNothingAndWithoutAShowerTheCommandIsNotBuilt) {

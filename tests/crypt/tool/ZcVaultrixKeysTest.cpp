@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "app/ZcHostPreferences.h"
+#include "crypt/ZcxFileEngine.h"
+#include "crypt/ZcxFiles.h"
 #include "crypt/ZcxKey.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
+#include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
 #include "tests/support/LockingChild.h"
 
@@ -290,12 +294,42 @@ TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
   ASSERT_EQ(mkdir(path.Text(), 0700), 0);
   const std::string salt = TextOf(Query("UTso"));
   EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{"1: Could not create file. It may be locked. | Permission denied: " + path.Std()});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. Permission denied. | Permission denied: " +
+                                                 path.Std()});
   // The save at exit still has the salt to write.
   ASSERT_EQ(rmdir(path.Text()), 0);
   EXPECT_TRUE(SaveHostPreferences());
   EXPECT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
+}
+
+// A salt typed into the box is the salt from its first key on, and the
+// store holds it (the save at exit writes it whatever comes first), but it
+// reaches the file only once the typing pauses, in one write, not in one a
+// key (each waits for the settings lock and the disk); a use of the salt
+// before the pause writes it first.
+TEST_F(VaultrixTest, ATypedSaltReachesTheFileOnceTheTypingPauses) {
+  ZhDriver driver;
+  static_cast<void>(Query("UTso"));  // made and written
+  const std::string before = PrefsFileContent();
+  ASSERT_NE(before, "<no file>");
+  const std::string typed = "0x0123456789abcdef01";
+  for (size_t length = 1; length <= typed.size(); ++length) {
+    Send("UTso", Text(typed.substr(0, length)));
+    driver.Advance(ZcVaultrix::kSaltTypingPauseMs / 3);  // the next key
+    ASSERT_EQ(PrefsFileContent(), before) << "written after key " << length;
+  }
+  const ZcString stored = ZcxProtectStoredSalt(ZcString(typed.c_str()));
+  EXPECT_EQ(Tool().SaltText().Std(), typed);
+  EXPECT_EQ(StoredSaltPref(), stored);
+  driver.Advance(ZcVaultrix::kSaltTypingPauseMs);
+  EXPECT_NE(PrefsFileContent().find(stored.Std()), std::string::npos) << PrefsFileContent();
+
+  const std::string again = "0xfedcba98765432100123";
+  Send("UTso", Text(again));
+  Send("UTcs");
+  EXPECT_EQ(ClipboardText(), again);
+  EXPECT_NE(PrefsFileContent().find(ZcxProtectStoredSalt(ZcString(again.c_str())).Std()), std::string::npos);
+  EXPECT_TRUE(Messages().empty());
 }
 
 // Another copy of the program, started at the same time as this one, writes
@@ -354,9 +388,10 @@ TEST_F(VaultrixTest, ASaltAnotherCopyWroteMeanwhileIsUsedAndKept) {
 // the salt it made (a busy stick, a network home). This copy's first salt
 // question, and a salt typed into it, wait for as long as the other holds
 // the lock: the question then takes the other's salt and makes none, and
-// the typed salt reaches the file at once, after the other's, so the salt
-// typed last is the one kept.
+// the typed salt reaches the file once the typing pauses, after the
+// other's, so the salt typed last is the one kept.
 TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
+  ZhDriver driver;
   enum class Ask { kQuestion, kTyped };
   const ZcString made = ZcxProtectStoredSalt(ZcString("0x00112233445566778899aabbccddeeff"));
   const ZcString typed = ZcxProtectStoredSalt(ZcString("0x0123456789abcdef"));
@@ -380,6 +415,7 @@ TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
       EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
     } else {
       Send("UTso", Text("0x0123456789abcdef"));
+      driver.Advance(ZcVaultrix::kSaltTypingPauseMs);
     }
     EXPECT_TRUE(other.Finish()) << "the other copy never saw this one wait for its lock";
     const std::string file = PrefsFileContent();
@@ -391,6 +427,112 @@ TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
     }
   }
   EXPECT_TRUE(Messages().empty());
+}
+
+class SaltInUseTest : public FileNamesTest {
+ protected:
+  void SetUp() override {
+    FileNamesTest::SetUp();
+    services.table[Code("VxSt")] = "The salt was changed in another copy of the program and is used here too";
+  }
+};
+
+// Two copies open on one settings folder: the other stores a salt typed
+// into it while this one runs with the salt it read at its start. Every
+// use of the salt in this one (a file or a text encrypted, a file
+// decrypted to disk or into memory, Copy salt) first reads the stored salt
+// under the lock and takes the other's: it says so on the status line and
+// shows it in the salt box, so a file it encrypts decrypts with the stored
+// salt, and one made with the stored salt decrypts.
+TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
+  const std::string ours = "0x00112233445566778899aabbccddeeff";
+  const std::string theirs = "0xfeedface0123456789abcdef";
+  WriteFileBytes(File("a.txt"), Pattern(100));
+  ZcxFlags withSalt = ZcxFlags::Defaults();
+  withSalt.useSalt = true;
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("a.txt").c_str()), ZcString(File("theirs.zcx").c_str()),
+                           ZcString(kStrongPassword), ZcString(theirs.c_str()), withSalt),
+            ZcxStatus::kDone);
+  // Whether `path` decrypts with their salt.
+  const auto decryptsWithTheirs = [&theirs](const std::string& path) {
+    ZcByteBuffer plaintext;
+    return ZcxDecryptFileToMemory(ZcString(path.c_str()), ZcString(kStrongPassword), ZcString(theirs.c_str()),
+                                  plaintext) == ZcxStatus::kDone;
+  };
+  EditorStandIn editor(380);
+  struct Use {
+    const char* name;
+    std::function<bool()> run;   // false when it did its work
+    std::function<bool()> used;  // what it made holds their salt
+  };
+  const Use uses[] = {
+      {"Encrypt file",
+       [this] {
+         SetPath("FilA", File("a.txt"));
+         SetPath("FilB", File("mine.zcx"));
+         return Tool().EncryptFile();
+       },
+       [&] { return decryptsWithTheirs(File("mine.zcx")); }},
+      {"Save encrypted text",
+       [this, &editor] {
+         editor.KeyRelease("a note");
+         SetPath("FilB", File("note.zcx"));
+         return Tool().SaveEncryptedText();
+       },
+       [&] { return decryptsWithTheirs(File("note.zcx")); }},
+      {"Decrypt file",
+       [this] {
+         SetPath("FilB", File("theirs.zcx"));
+         SetPath("FilA", File("out.txt"));
+         return Tool().DecryptFile();
+       },
+       [this] { return ReadFileBytes(File("out.txt")) == Pattern(100); }},
+      {"decryption into memory (Edit text file, View image file)",
+       [this] {
+         SetPath("FilB", File("theirs.zcx"));
+         return Tool().DecryptToMemory();
+       },
+       [this] { return Tool().ByteBuffer().Size() >= 100; }},
+      {"Copy salt",
+       [] {
+         Send("UTcs");
+         return false;
+       },
+       [&theirs] { return ClipboardText() == theirs; }},
+  };
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.name);
+    for (const char* made : {"mine.zcx", "note.zcx", "out.txt"}) std::filesystem::remove(File(made));
+    // This copy starts on a file that holds our salt, and uses it.
+    VaultrixInstall(false);
+    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(ours.c_str())));
+    LoadPrefs();
+    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+    VaultrixInstall(true);
+    Query("FilA");
+    Query("FilB");
+    ASSERT_EQ(TextOf(Query("UTso")), ours);
+    bool useSalt = true;
+    SyncBoolPref(useSalt, ZcString("UseSalt"), false, Code("UTus"));
+    Send("UTus", ZcMake<ZcBoolEventData>(true));
+    TypePassword(kStrongPassword);
+    // The other copy stores theirs.
+    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(theirs.c_str())));
+
+    TextBoxStandIn box("UTso");
+    services.Forget();
+    EXPECT_FALSE(use.run()) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(Tool().SaltText().Std(), theirs);
+    EXPECT_EQ(box.shown, std::vector<std::string>{theirs});
+    const std::vector<std::string> said = Messages();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "5: " + services.table[Code("VxSt")] + " | "), 1);
+    EXPECT_TRUE(use.used());
+    // Said once: the next use finds the salt it took.
+    services.Forget();
+    static_cast<void>(use.run());
+    const std::vector<std::string> later = Messages();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "5: " + services.table[Code("VxSt")] + " | "), 0);
+  }
 }
 
 // A copy whose salt box never asked ends after another copy made the salt:

@@ -89,9 +89,11 @@ TEST_F(VaultrixTest, EveryCommandEmptiesTheMessageLinesFirst) {
 }
 
 // A name typed into the original file's box renames the encrypted file as a
-// chosen one does; the names this component announces itself derive
+// chosen one does, and a ".zcx" name typed or pasted into the encrypted
+// file's box gives the original's name as a chosen one does (never one left
+// from earlier work); the names this component announces itself derive
 // nothing.
-TEST_F(VaultrixTest, ATypedOriginalNameRenamesTheEncryptedFile) {
+TEST_F(VaultrixTest, ATypedNameGivesTheOtherAsAChosenOneDoes) {
   struct Box : ZcEventRecipient {} box;
   auto type = [&box](const char* code, const char* text) {
     ZcEventQue::Get()->Send(Code(code), &box, ZcMake<ZcStringEventData>(ZcString(text)), false);
@@ -105,13 +107,28 @@ TEST_F(VaultrixTest, ATypedOriginalNameRenamesTheEncryptedFile) {
   EXPECT_EQ(Tool().FileB().Std(), "/home/me/report.pdf.zcx");
   type("FilA", "");
   EXPECT_EQ(EventTextOf(Query("FilB")), "");
-  // A typed encrypted name leaves the original alone, and an original the
-  // component sets (as decrypting a ".ZCX" name does) keeps that name.
-  type("FilA", "/home/me/a.txt");
-  type("FilB", "/home/me/kept.ZCX");
-  EXPECT_EQ(EventTextOf(Query("FilA")), "/home/me/a.txt");
+
+  struct Case {
+    const char* typed;
+    const char* original;  // after "/home/me/holiday-photo.jpg" was left in the box
+  };
+  const Case cases[] = {
+      {"/home/me/letter-to-bank.txt.zcx", "/home/me/letter-to-bank.txt"},
+      {"/home/me/KEPT.ZCX", "/home/me/KEPT"},
+      {"/home/me/report.bin", "/home/me/holiday-photo.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    type("FilA", "/home/me/holiday-photo.jpg");
+    type("FilB", c.typed);
+    EXPECT_EQ(EventTextOf(Query("FilA")), c.original);
+    EXPECT_EQ(Tool().FileA().Std(), c.original);
+    EXPECT_EQ(Tool().FileB().Std(), c.typed);
+  }
+  // An original the component sets (as decrypting a ".ZCX" name does)
+  // keeps the encrypted name.
   Send("FilA", ZcMake<ZcStringEventData>(ZcString("/home/me/kept")));
-  EXPECT_EQ(EventTextOf(Query("FilB")), "/home/me/kept.ZCX");
+  EXPECT_EQ(EventTextOf(Query("FilB")), "/home/me/report.bin");
 }
 
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "crypt/ZcxFormat.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,6 +29,8 @@ class TextTest : public FileNamesTest {
     FileNamesTest::SetUp();
     services.table[Code("Ms18")] = "You are trying to save the banner text";
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
+    services.table[Code("VxBy")] = "This file holds bytes the editor cannot show";
+    services.table[Code("VxU6")] = "The text holds bytes that cannot be saved as UTF-16, the form of its file";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));
     TypePassword(kStrongPassword);
@@ -48,7 +54,7 @@ class TextTest : public FileNamesTest {
 TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   StepWatch watch;
   EXPECT_FALSE(TypeAndSave("first text\r\nline two"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_EQ(watch.title, "Encryption");
   EXPECT_EQ(watch.stepCount, 6);
@@ -62,7 +68,7 @@ TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   services.Forget();
   EXPECT_FALSE(Tool().EditEncryptedText());
   EXPECT_EQ(editor->text, "first text\r\nline two");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("notes.zcx")});
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_TRUE(Tool().EditorHoldsProtectedText());
   EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
@@ -144,6 +150,62 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   EXPECT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
 }
 
+// The text's own file is saved over without a word only while its name
+// names it as it was loaded or last saved: saved over by another program
+// (in place, or renamed over it) since, it is replaced only on Yes. And a
+// file is replaced only while it is the file the user said Yes to: one
+// saved over during the question stays, and the alert says why.
+TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
+  const std::string notes = File("notes.zcx");
+  const Bytes elsewhere = EncryptedText("saved by another copy", kStrongPassword, ZcxFlags::Defaults());
+  const std::string question = "This encrypted file changed since its text was opened or saved. Replace it?\n" + notes;
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"saved over in place", [&] { WriteFileBytes(notes, elsewhere); }},
+      {"another file renamed over it",
+       [&] {
+         WriteFileBytes(File("new.zcx"), elsewhere);
+         fs::rename(File("new.zcx"), notes);
+       }},
+  };
+  for (const bool loaded : {false, true}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(change.name) + (loaded ? ", after the text was loaded" : ", after a save"));
+      ASSERT_FALSE(TypeAndSave("my text"));
+      if (loaded) {
+        ASSERT_FALSE(Tool().EditEncryptedText());
+      }
+      change.make();
+      for (const int32_t answer : {IDNO, IDYES}) {
+        GetSystemUiDouble().Forget();
+        GetSystemUiDouble().ScriptAnswer(answer);
+        EXPECT_EQ(TypeAndSave("my text, edited"), answer == IDNO);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+        const Bytes expected =
+            answer == IDNO ? elsewhere : EncryptedText("my text, edited", kStrongPassword, ZcxFlags::Defaults());
+        EXPECT_EQ(ReadFileBytes(notes), expected);
+        EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+      }
+    }
+  }
+
+  // Saved over by another program while the question is shown.
+  WriteFileBytes(File("other.zcx"), elsewhere);
+  SetPath("FilB", File("other.zcx"));
+  const Bytes newest = EncryptedText("newest", kStrongPassword, ZcxFlags::Defaults());
+  ChangingWhileAsked ui([&] { WriteFileBytes(File("other.zcx"), newest); });
+  ui.ScriptAnswer(IDYES);
+  EXPECT_TRUE(TypeAndSave("my text"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It changed since read. | The file changed "
+                                                 "after it was read: " + File("other.zcx")});
+  EXPECT_EQ(ReadFileBytes(File("other.zcx")), newest);
+  EXPECT_TRUE(Tool().TextChanged());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
+}
+
 // A save that fails leaves the encrypted file it was to replace whole, and
 // the text still marked changed.
 TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
@@ -153,8 +215,8 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     BrokenTransfers broken(0, 1);
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{"1: Could not save file | No space left on device: " + File("notes.zcx")});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | No space left on "
+                                                 "device: " + File("notes.zcx")});
   EXPECT_EQ(services.LogText().Std(), "Could not save file: No space left on device: " + File("notes.zcx") + "\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
@@ -163,9 +225,9 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   // A target whose folder is missing cannot be made at all.
   SetPath("FilB", File("no/such/notes.zcx"));
   EXPECT_TRUE(TypeAndSave("text"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "1: Could not create file. It may be locked. | " + File("no/such/notes.zcx"),
-                            "1: Could not save file | No such file or directory: " + File("no/such/notes.zcx")}));
+  const std::string missing = "A folder of the path does not exist: " + File("no/such/notes.zcx");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. No such folder. | " + missing,
+                                                  "1: Could not save file. No such folder. | " + missing}));
 }
 
 TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
@@ -259,7 +321,7 @@ TEST_F(TextTest, ACancelAtEachStep) {
       EXPECT_TRUE(Tool().TextChanged());
     } else {
       EXPECT_FALSE(stopped);
-      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
       EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("new text", kStrongPassword, ZcxFlags::Defaults()));
       EXPECT_FALSE(Tool().TextChanged());
     }
@@ -273,24 +335,41 @@ TEST_F(TextTest, YesAtQuitSavesWithoutAReport) {
   StepWatch watch;
   EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
   EXPECT_TRUE(watch.steps.empty());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("unsaved at quit", kStrongPassword, ZcxFlags::Defaults()));
   EXPECT_FALSE(Tool().TextChanged());
 }
 
-TEST_F(TextTest, TheEditorGetsTheTextAfterAByteOrderMarkAndBeforeAZero) {
+// A text goes into the editor whole and, saved without an edit, comes back
+// as the file it was, byte for byte: bytes that are no UTF-8 (Latin-1,
+// broken or overlong sequences) and every kind of line end as they are, a
+// UTF-8 byte-order mark put back, UTF-16 with its mark shown as UTF-8 and
+// written back as UTF-16. An edit keeps the form.
+TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
   struct Case {
     const char* name;
     std::string plaintext;
     std::string shown;
+    std::string savedAfterEdit;  // with "!" typed at the end
   };
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
+  // A lead without its continuation, a surrogate, an overlong '/', a lead
+  // of five bytes, a sequence cut by the end.
+  const std::string broken = "\xC3( \xED\xA0\x80 \xC0\xAF \xF8\x88\x80\x80\x80 \xE2\x82";
   const Case cases[] = {
-      {"mark", "\xEF\xBB\xBFhello", "hello"},
-      {"mark alone", "\xEF\xBB\xBF", ""},
-      {"mark inside", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
-      {"zero inside", std::string("before\0after", 12), "before"},
-      {"UTF-16", std::string("h\0i\0", 4), "h"},
-      {"line ends", "one\ntwo\r\nthree", "one\ntwo\r\nthree"},
+      {"Latin-1", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n!"},
+      {"broken UTF-8", broken, broken, broken + "!"},
+      {"line ends", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n!"},
+      {"UTF-8 mark", "\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo", "\xEF\xBB\xBFh\xC3\xA9llo!"},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", "", "\xEF\xBB\xBF!"},
+      {"UTF-8 mark inside", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF!"},
+      {"UTF-16 little-endian", std::string("\xFF\xFEh\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE", 14), "h\xC3\xA9\r\n" + smile,
+       std::string("\xFF\xFEh\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE!\0", 16)},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0h\x20\xAC\xD8\x3D\xDE\x00", 10), "h\xE2\x82\xAC" + smile,
+       std::string("\xFE\xFF\0h\x20\xAC\xD8\x3D\xDE\x00\0!", 12)},
+      // The marks of UTF-16 are Latin-1 "\xFF\xFE" too: what is no UTF-16
+      // stays bytes.
+      {"Latin-1 after a mark", "\xFF\xFEodd", "\xFF\xFEodd", "\xFF\xFEodd!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,9 +378,78 @@ TEST_F(TextTest, TheEditorGetsTheTextAfterAByteOrderMarkAndBeforeAZero) {
     services.Forget();
     EXPECT_FALSE(Tool().EditEncryptedText());
     EXPECT_EQ(editor->text, c.shown);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
     EXPECT_FALSE(Tool().TextChanged());
     EXPECT_TRUE(Boxes().empty());  // the method asks nothing: its command asks first
+    if (!c.shown.empty()) {  // an empty editor is never saved
+      EXPECT_FALSE(Tool().SaveEncryptedText());
+      EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults()));
+    }
+    EXPECT_FALSE(TypeAndSave(c.shown + "!"));
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.savedAfterEdit, kStrongPassword, ZcxFlags::Defaults()));
+    EXPECT_TRUE(GetSystemUiDouble().Boxes().empty());
   }
+}
+
+// A text the editor cannot hold whole is not opened: a zero byte would cut
+// it there, and a save would put the cut text over the file. The editor
+// keeps what it held, and a save of that asks before it replaces the file.
+TEST_F(TextTest, ATextTheEditorCannotHoldWholeIsRefusedWithItsReason) {
+  struct Case {
+    const char* name;
+    std::string plaintext;
+  };
+  const Case cases[] = {
+      {"zero inside", std::string("before\0after", 12)},
+      {"zero at the end", std::string("text\0", 5)},
+      {"UTF-16 without its mark", std::string("h\0i\0", 4)},
+      {"UTF-16 of an odd length", std::string("\xFF\xFEh\0i", 5)},
+      {"UTF-16 with half a pair", std::string("\xFF\xFE\x3D\xD8h\0", 6)},
+      {"UTF-16 with a zero", std::string("\xFF\xFEh\0\0\0", 6)},
+      {"UTF-32", std::string("\xFF\xFE\0\0h\0\0\0", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults());
+    WriteFileBytes(File("notes.zcx"), file);
+    editor->KeyRelease("unsaved changes");
+    services.Forget();
+    EXPECT_TRUE(Tool().EditEncryptedText());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: This file holds bytes the editor cannot show | " +
+                                                   File("notes.zcx")});
+    EXPECT_EQ(editor->text, "unsaved changes");
+    EXPECT_TRUE(Tool().TextChanged());
+    EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDNO);
+    EXPECT_TRUE(Tool().SaveEncryptedText());
+    const std::string question = "This encrypted file already exists. Replace it?\n" + File("notes.zcx");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
+  }
+}
+
+// A UTF-16 file's text saved with bytes that have no UTF-16 form (no UTF-8)
+// is refused, and the file stays as it was.
+TEST_F(TextTest, ATextWithoutTheFormOfItsFileIsNotSaved) {
+  const Bytes file = EncryptedText(std::string("\xFF\xFEh\0i\0", 6), kStrongPassword, ZcxFlags::Defaults());
+  WriteFileBytes(File("notes.zcx"), file);
+  ASSERT_FALSE(Tool().EditEncryptedText());
+  ASSERT_EQ(editor->text, "hi");
+  EXPECT_TRUE(TypeAndSave("hi \xE9t\xE9"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "1: The text holds bytes that cannot be saved as UTF-16, the form of its file | " +
+                            File("notes.zcx")});
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
+  EXPECT_TRUE(Tool().TextChanged());
+  // A text of no file is saved as it is (once the unsaved text is given up
+  // for a help text, and the file's replacing confirmed).
+  GetSystemUiDouble().ScriptAnswer(IDNO);
+  Send("UTh1");
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  EXPECT_FALSE(TypeAndSave("hi \xE9t\xE9"));
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("hi \xE9t\xE9", kStrongPassword, ZcxFlags::Defaults()));
 }
 
 // "Edit text file" over unsaved edits asks first, as the end of the program
@@ -341,7 +489,8 @@ TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {
   editor->KeyRelease("my draft");
   TypePassword("An0ther-Str0ng-Passw0rd!");
   EXPECT_TRUE(Tool().EditEncryptedText());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption failed - incorrect keys | "});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Decryption failed - incorrect keys or damaged file | " + File("notes.zcx")});
   EXPECT_EQ(editor->text, "my draft");
   EXPECT_TRUE(Tool().TextChanged());
 }

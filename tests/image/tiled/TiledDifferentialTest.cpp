@@ -23,6 +23,10 @@ namespace {
 
 constexpr int32_t kWidth = 150;
 constexpr int32_t kHeight = 140;
+// The clip rectangle of the clipped rows. The rows keep a pointer to it and
+// run long after the functions that list them have returned: it lives as
+// long as the program.
+const ZcRect kClip(20, 3, 135, 133);
 
 template <typename P>
 void Fill(ZcImageTiled<P>& tiled, ZcTypedImage<P>& typed, uint32_t seed) {
@@ -80,7 +84,6 @@ Sources& SharedSources() {
 // resampling, composition, blending, transfer, matte and field operations.
 void AddSeamOperations(std::vector<Operation>& out) {
   Sources& shared = SharedSources();
-  const ZcRect clip(20, 3, 135, 133);
   const struct {
     const char* name;
     ZcRect source;
@@ -92,7 +95,7 @@ void AddSeamOperations(std::vector<Operation>& out) {
       {"mirrored", ZcRect(140, 0, 10, 130), ZcRect(0, 0, 149, 139), nullptr},
       {"offset enlarge", ZcRect(-5, 10, 40, 50), ZcRect(3, -7, 160, 150), nullptr},
       {"beyond", ZcRect(0, 0, 149, 139), ZcRect(120, 100, 400, 300), nullptr},
-      {"reduce clipped", ZcRect(0, 0, 149, 139), ZcRect(-10, 0, 60, 50), &clip},
+      {"reduce clipped", ZcRect(0, 0, 149, 139), ZcRect(-10, 0, 60, 50), &kClip},
   };
   const uint8_t modes[] = {0, 1, 2, 3, 5, 7, 9};
   for (const auto& m : maps) {
@@ -127,7 +130,7 @@ void AddSeamOperations(std::vector<Operation>& out) {
     const ZcRect* clip;
   } places[] = {
       {ZcRect(-5, 0, 100, 100), ZcPoint(-10, 0), nullptr},
-      {ZcRect(0, 0, 149, 139), ZcPoint(-3, 0), &clip},
+      {ZcRect(0, 0, 149, 139), ZcPoint(-3, 0), &kClip},
       {ZcRect(10, 20, 149, 139), ZcPoint(120, 125), nullptr},
   };
   for (const auto& p : places) {
@@ -171,7 +174,7 @@ void AddSeamOperations(std::vector<Operation>& out) {
       const std::string at = std::to_string(point.x) + "," + std::to_string(point.y) + " opacity " +
                              std::to_string(opacity);
       out.push_back({"BlendAtPoint " + at, [=, &shared](ZcImage& image, ZcImage&, ZcImage&) {
-                       image.BlendAtPoint(colour, &shared.mask, maskRect, point, opacity, &clip);
+                       image.BlendAtPoint(colour, &shared.mask, maskRect, point, opacity, &kClip);
                      }});
       out.push_back({"BlendAtPoint colour mask " + at, [=, &shared](ZcImage& image, ZcImage&, ZcImage&) {
                        image.BlendAtPoint(colour, &shared.colourMask, maskRect, point, opacity, nullptr);
@@ -291,7 +294,6 @@ void AddWholeImageOperations(std::vector<Operation>& out) {
                                      ZcPoint(120, 150), ZcPoint(75, 105), ZcPoint(30, 150), ZcPoint(50, 90),
                                      ZcPoint(-10, 70),  ZcPoint(55, 60)};
   const std::vector<ZcPoint> square = {ZcPoint(0, 0), ZcPoint(3, 0), ZcPoint(3, 3), ZcPoint(0, 3)};
-  const ZcRect clip(20, 3, 135, 133);
   const struct {
     const char* name;
     bool fill;
@@ -311,7 +313,7 @@ void AddWholeImageOperations(std::vector<Operation>& out) {
       const ZcRgbaFloats colour = translucentColour ? translucent : grey;
       out.push_back({std::string("FillPolygonAATyped ") + polygon.name + (translucentColour ? " translucent" : ""),
                      [=](ZcImage& image, ZcImage&, ZcImage&) {
-                       const ZcRect* within = polygon.clipped ? &clip : nullptr;
+                       const ZcRect* within = polygon.clipped ? &kClip : nullptr;
                        for (const std::vector<ZcPoint>* points : {&star, &square}) {
                          image.FillPolygonAATyped(static_cast<uint32_t>(points->size()), points->data(), colour,
                                                   polygon.fill, polygon.exclusiveOr, false, polygon.clampToImage, true,
@@ -389,14 +391,13 @@ std::vector<Operation> Operations() {
                            "," + std::to_string(r.bottom);
     out.push_back({"ClearRect " + at, [r](ZcImage& image, ZcImage&, ZcImage&) { image.ClearRect(r); }});
   }
-  const ZcRect clip(20, 3, 135, 133);
   const struct {
     ZcRect source;
     ZcPoint destination;
     const ZcRect* clip;
   } copies[] = {
       {ZcRect(-10, -20, 60, 50), ZcPoint(5, 7), nullptr},     {ZcRect(0, 0, 149, 139), ZcPoint(3, -2), nullptr},
-      {ZcRect(120, 100, 300, 300), ZcPoint(-4, 0), &clip},    {ZcRect(0, 0, 149, 139), ZcPoint(-3, 4), &clip},
+      {ZcRect(120, 100, 300, 300), ZcPoint(-4, 0), &kClip},    {ZcRect(0, 0, 149, 139), ZcPoint(-3, 4), &kClip},
       {ZcRect(5, 5, 100, 100), ZcPoint(130, 130), nullptr},   {ZcRect(0, 0, 149, 139), ZcPoint(200, 0), nullptr},
       {ZcRect(60, 60, 10, 90), ZcPoint(0, 0), nullptr},
   };

@@ -133,6 +133,32 @@ TEST(OffscreenImageTest, AFailedSectionIsShownAndTheImageHasNoContext) {
   EXPECT_EQ(LiveOffscreenBitmaps(), live);
 }
 
+// A size that is refused before the system is asked says why, each its own
+// way: before, every one was "Cannot allocate memory", a status bar of
+// height 0 in a layout included.
+TEST(OffscreenImageTest, ASizeRefusedBeforeTheSystemSaysWhy) {
+  const struct {
+    int32_t width;
+    int32_t height;
+    const char* text;
+  } cases[] = {
+      {1024, 0, "Could not create bitmap W 1024 H 0 Depth 32 A bitmap needs a width and a height of at least 1 pixel"},
+      {0, 7, "Could not create bitmap W 0 H 7 Depth 32 A bitmap needs a width and a height of at least 1 pixel"},
+      {-5, -5, "Could not create bitmap W -5 H -5 Depth 32 A bitmap needs a width and a height of at least 1 pixel"},
+      {100000, 100000,
+       "Could not create bitmap W 100000 H 100000 Depth 32 The bitmap would take more than the 400 MB a bitmap may "
+       "take"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QuietUi ui;
+    ZcShellCapture shell;
+    const ZcPtr<ZcImage> image = CreateOffscreenImage(c.width, c.height, 32);
+    ASSERT_FALSE(ui.Get().Boxes().empty());
+    EXPECT_EQ(ui.Get().Boxes()[0].text.Std(), c.text);
+  }
+}
+
 TEST(OffscreenImageTest, DuplicatesHaveSectionsOfTheirOwn) {
   QuietUi ui;
   ZcPtr<ZcImage> image = CreateOffscreenImage(6, 4, 32);

@@ -460,7 +460,9 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
 
 // The window hears of the session's end, the loop ends, and the main
 // window goes before the exit: for a logout's SIGTERM, a closed terminal's
-// SIGHUP and Ctrl+\'s SIGQUIT, which GLib's own signal sources cannot watch.
+// SIGHUP and Ctrl+\'s SIGQUIT, which GLib's own signal sources cannot watch,
+// and for the other stop signals: a program's SIGUSR1, SIGXCPU past the soft
+// processor-time limit, a real-time signal.
 class GtkSignalTest : public GtkDisplayTest, public testing::WithParamInterface<int> {};
 
 TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
@@ -471,9 +473,16 @@ TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "Term" : info.param == SIGHUP ? "Hangup" : "Quit");
+                           switch (info.param) {
+                             case SIGTERM: return std::string("Term");
+                             case SIGHUP: return std::string("Hangup");
+                             case SIGQUIT: return std::string("Quit");
+                             case SIGUSR1: return std::string("User1");
+                             case SIGXCPU: return std::string("ProcessorTimeLimit");
+                             default: return std::string("RealTime");
+                           }
                          });
 
 // An edit control whose class copies "EDIT", as the framework's text box

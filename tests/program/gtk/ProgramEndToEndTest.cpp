@@ -128,7 +128,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     const std::string bytes = ZcReadTestFile(sealed);
     ASSERT_EQ(bytes.size(), expected);
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "ZCXQ");
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Encryption complete - file saved"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Encryption complete - file saved\r\n", 0) == 0; }, 5000))
         << TextOf("MeTe");
     m_SealedSize = bytes.size();
     m_SealedTail = bytes.substr(bytes.size() - 4);
@@ -152,7 +152,8 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(Click(Find("UTdc")));
     EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PlainPath) == m_Plain; }, 10000))
         << "the decrypted file differs from the original";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Decryption complete"; }, 5000)) << TextOf("MeTe");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Decryption complete\r\n", 0) == 0; }, 5000))
+        << TextOf("MeTe");
     m_Decrypted = ZcReadTestFile(m_PlainPath);
     CaptureAndSave("e2e-decrypted.png");
   }
@@ -248,9 +249,11 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
       EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
     }
 
-    // Another program's text pastes into the encrypted file box; copying
-    // there puts the box's text on the clipboard.
+    // Another program's text pastes into the encrypted file box, and the
+    // original's box follows the ".zcx" name as it follows a chosen one;
+    // copying there puts the box's text on the clipboard.
     const std::string pasted = m_Files.File("pasted.zcx");
+    ZcWriteTestFile(m_Files.File("pasted"), m_Plain);
     ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SetClipboardTextAsAnotherProgram(pasted); }));
     const Found sealedBox = Find("FilB");
     ASSERT_TRUE(Click(sealedBox));
@@ -258,6 +261,8 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("v", true));
     EXPECT_TRUE(WaitUntil([&] { return ShownText(sealedBox.window) == pasted; }, 5000)) << TextOf("FilB");
+    EXPECT_TRUE(WaitUntil([&] { return ShownText(Find("FilA").window) == m_Files.File("pasted"); }, 3000))
+        << TextOf("FilA");
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::SetClipboardTextAsAnotherProgram("copied elsewhere"); }));
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("c", true));
@@ -267,7 +272,8 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
 
   // A keyboard alone encrypts: Tab walks from the encrypted file's box to
   // "Encrypt file" (Ctrl+Tab leaves the editor, where Tab types), which then
-  // shows its focus mark, and Space encrypts into the name pasted there.
+  // shows its focus mark, and Space encrypts the original that name gave
+  // into the name pasted there.
   void EncryptWithTheKeyboardOnly() {
     const Found encrypt = Find("UTec");
     const Found editor = Find("UTte");
@@ -285,7 +291,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     const size_t expected = m_Plain.size() + 40;
     EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(target).size() == expected; }, 10000))
         << ZcReadTestFile(target).size() << " bytes";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Encryption complete - file saved"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Encryption complete - file saved\r\n", 0) == 0; }, 5000))
         << TextOf("MeTe");
     EXPECT_TRUE(HasFocus(encrypt.window));
   }
@@ -293,9 +299,9 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
   void TheEncryptedCaptureMatches() {
     ASSERT_TRUE(m_AfterEncryption) << "no capture after the encryption";
     // The run's temporary paths are left out: the file boxes and the
-    // status texts that may name a file.
+    // texts that may name a file (the outcome names the file written).
     ZcImageTolerance tolerance;
-    for (const char* code : {"FilA", "FilB", "MeTE", "PGti", "PGts"}) {
+    for (const char* code : {"FilA", "FilB", "MeTe", "MeTE", "PGti", "PGts"}) {
       const Found found = Find(code);
       if (found.window == nullptr) continue;
       tolerance.leftOut.push_back(

@@ -283,7 +283,7 @@ TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), kSettingsNotSavedExitCode);
   KillTimer(nullptr, timer);
-  EXPECT_NE(ExitBoxText().find("Could not create file. It may be locked."), std::string::npos) << ExitBoxText();
+  EXPECT_NE(ExitBoxText().find("Could not create file. No such folder."), std::string::npos) << ExitBoxText();
   EXPECT_NE(ExitBoxText().find("/.config/Pellory/PellorySafePrefs.zst"), std::string::npos) << ExitBoxText();
 }
 
@@ -568,14 +568,15 @@ TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextC
   EXPECT_EQ(s_question.text.rfind("Are you sure you want to delete the original file?\n" + original, 0), 0u)
       << s_question.text;
   EXPECT_FALSE(s_question.endedByQuit) << "the question closed by Escape never answered";
-  EXPECT_TRUE(PumpUntil([&] { return textOf(alerts) == "Encryption complete - file saved"; }, 3000))
+  const auto titled = [&](const std::string& title) { return textOf(alerts).rfind(title + "\r\n", 0) == 0; };
+  EXPECT_TRUE(PumpUntil([&] { return titled("Encryption complete - file saved"); }, 3000))
       << textOf(alerts);
   EXPECT_EQ(ZcReadTestFile(original), "a few plain words\n");
   EXPECT_TRUE(std::ifstream(original + ".zcx").good());
   // The operation has ended: the next command is no longer refused as one
   // that waits for it.
   ASSERT_TRUE(click(encrypt));
-  EXPECT_TRUE(PumpUntil([&] { return textOf(alerts) == "Encrypted file already exists"; }, 3000))
+  EXPECT_TRUE(PumpUntil([&] { return titled("Encrypted file already exists"); }, 3000))
       << textOf(alerts);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
@@ -638,8 +639,9 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   RECT at{};
   GetWindowRect(button->NativeWindow(), &at);
   MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
+  // The window manager gives the shown window the focus in its own time.
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() != nullptr && GetAncestor(GetFocus(), GA_ROOT) == update; }));
   const HWND focused = GetFocus();
-  ASSERT_TRUE(focused != nullptr && GetAncestor(focused, GA_ROOT) == update);
   for (const bool byEscape : {false, true}) {
     SCOPED_TRACE(byEscape ? "the notice closed by Escape" : "the notice closed by Enter");
     s_notice = NoticeSeen{};

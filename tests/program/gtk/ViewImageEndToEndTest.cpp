@@ -394,7 +394,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         },
         10000))
         << "the Quick view did not appear within 10 s";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Decryption complete"; }, 5000)) << TextOf("MeTe");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Decryption complete\r\n", 0) == 0; }, 5000))
+        << TextOf("MeTe");
     EXPECT_NE(m_View, m_Frame);
     EXPECT_EQ(Ask<std::string>([&] { return ZxProbe::Title(m_View); }), kViewTitle);
     const std::vector<std::string> open = DescriptorsInPlaces(WritablePlaces());

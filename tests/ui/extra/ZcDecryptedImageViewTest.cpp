@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,7 @@ class DecryptedImageViewTest : public ::testing::Test {
     stream.SetName(ZcString("holiday.jpg.zcx"));
     stream.SetPath(ZcString("/home/user/Pictures/holiday.jpg.zcx"));
     return ShowDecryptedImage(stream, &component, shown.depth, shown.width, shown.height, shown.xRes, shown.yRes,
-                              recognised);
+                              recognised, reason);
   }
   void AddPicture(const std::string& name, ZcPtr<ZcImage> picture) {
     codecs.documents->Add(name, [picture] { return ZcPtr<ZcStreamable>(picture.Get()); });
@@ -78,6 +79,7 @@ class DecryptedImageViewTest : public ::testing::Test {
   ViewTap tap;
   ShowerOutputs shown;
   bool recognised = false;
+  ZcString reason;
 };
 
 TEST_F(DecryptedImageViewTest, ShowsTheViewThenHandsItThePictureAndGivesBackItsFacts) {
@@ -150,20 +152,23 @@ TEST_F(DecryptedImageViewTest, DepthTextAndLayeredDocuments) {
 
 // Bytes no codec takes are not recognised; a read that fails and a read of
 // something that is no picture are a codec's refusal of bytes it
-// recognised. Either way nothing is sent and the outputs stay as they were.
+// recognised, and the reason says that no picture came of it. Either way
+// nothing is sent and the outputs stay as they were.
 TEST_F(DecryptedImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
   codecs.documents->Add("empty-list", [] { return ZcPtr<ZcStreamable>(ZcMake<ZcImageList>().Get()); });
-  const std::pair<std::string, bool> cases[] = {
-      {"Dear diary, today I encrypted a letter.\n", false},
-      {"", false},
-      {DocumentCodec::File("unknown"), true},
-      {DocumentCodec::File("empty-list"), true},
+  const std::tuple<std::string, bool, const char*> cases[] = {
+      {"Dear diary, today I encrypted a letter.\n", false, ""},
+      {"", false, ""},
+      {DocumentCodec::File("unknown"), true, "No picture could be read from it"},
+      {DocumentCodec::File("empty-list"), true, "No picture could be read from it"},
   };
-  for (const auto& [bytes, known] : cases) {
+  for (const auto& [bytes, known, why] : cases) {
     SCOPED_TRACE(bytes);
     recognised = !known;
+    reason = ZcString();
     EXPECT_TRUE(Show(bytes));
     EXPECT_EQ(recognised, known);
+    EXPECT_EQ(reason.Std(), why);
     EXPECT_TRUE(tap.seen.empty());
     EXPECT_EQ(shown.depth.Std(), "unset");
     EXPECT_EQ(shown.width, -5);

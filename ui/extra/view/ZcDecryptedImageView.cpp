@@ -17,7 +17,7 @@ void SendDecryptedView(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData> p
 }  // namespace
 
 bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                        int32_t& height, float& xRes, float& yRes, bool& recognised) {
+                        int32_t& height, float& xRes, float& yRes, bool& recognised, ZcString& reason) {
   // The choice only peeks; the read starts where it began.
   const uint32_t start = plaintext.Tell();
   recognised = static_cast<bool>(ZcCodec::FindCodec(plaintext, ImageClassName()));
@@ -26,7 +26,11 @@ bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcStri
   ZcPtr<ZcImage> image;
   ZcPtr<ZcStreamingInfo> info;
   // The load answers true for a whole picture; a partial one is refused.
-  if (!LoadImageFromFile(plaintext, image, info) || !image) return true;
+  const bool whole = LoadImageFromFile(plaintext, image, info);
+  if (!whole || !image) {
+    reason = ZcString(image ? "Only part of the picture could be read" : "No picture could be read from it");
+    return true;
+  }
   SendDecryptedView(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true));
   SendDecryptedView(ZcFourCC("VWiM"), component, ZcMake<ZcImageEventData>(image));
   static_cast<void>(PixelTypeDisplayName(*image, depthText));

@@ -17,7 +17,9 @@
 // pixel-type name ("?" for a type without one), size and resolutions; answers
 // false. Answers true, sending nothing and leaving the outputs alone, when
 // no codec reads the bytes or the read fails. `recognised` is whether a
-// codec recognised the bytes (true whenever a picture is shown). The picture
-// stays only with the windows that took it.
+// codec recognised the bytes (true whenever a picture is shown); `reason`,
+// for bytes recognised and refused, what became of the read (a picture
+// only in part, none at all), for the alert of a codec that said nothing.
+// The picture stays only with the windows that took it.
 bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                        int32_t& height, float& xRes, float& yRes, bool& recognised);
+                        int32_t& height, float& xRes, float& yRes, bool& recognised, ZcString& reason);

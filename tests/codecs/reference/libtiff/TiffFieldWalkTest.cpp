@@ -4,18 +4,26 @@
 // SampleFormat at every depth, BitsPerSample given once and per sample,
 // ExtraSamples, FillOrder, PlanarConfiguration, Predictor, each compression
 // the reader knows, both byte orders, and strip tables missing, short or
-// past the end. Each case also says what our reader must answer: a form it
-// does not unpack is refused with its reason, data that ends before the
-// picture is filled gives a partial picture.
+// past the end; the ColorMap at every palette depth, of every type and
+// count. Each case also says what our reader must answer: a form it does
+// not unpack is refused with its reason, data that ends before the picture
+// is filled gives a partial picture. Then the fields that shape the picture
+// together (BitsPerSample, PhotometricInterpretation, ColorMap, Compression,
+// FillOrder) crossed, so that combinations nobody listed are walked too,
+// against libtiff and MagickCore.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/common/TiffLzw.h"
+#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/reference/support/ReferenceAssertions.h"
 
@@ -59,15 +67,36 @@ struct WalkFields {
   uint16_t predictor = 0;   // 0: no entry
   std::vector<uint32_t> extraSamples;
   std::vector<uint32_t> sampleFormat;
-  bool colourMap = false;
+  // The ColorMap entry: none, 3 x 2^BitsPerSample values, or the map of
+  // another depth (16 colours for 8-bit samples, 256 for any other).
+  enum class Map { kNone, kWhole, kOtherDepth } colourMap = Map::kNone;
+  // The map's values as written, in place of those `colourMap` makes, and
+  // their type.
+  std::vector<uint32_t> colourMapValues;
+  uint16_t colourMapType = 3;
   WalkStrips strips = WalkStrips::kWhole;
   size_t cut = 0;  // bytes taken off the end
   // Tags whose entry gives its one value twice (a count of 2).
   std::vector<uint16_t> doubled;
+  // Entries given in another field type (tag, type), and tags whose entry
+  // holds no value.
+  std::vector<std::pair<uint16_t, uint16_t>> retyped;
+  std::vector<uint16_t> emptied;
   // Entries written after the sorted ones, as they stand (a tag given
   // again).
   std::vector<WalkEntry> appended;
 };
+
+// A colour map of `colours` colours, all reds, then greens, then blues,
+// each an 8-bit level times `scale` (257 for the 16-bit values of the
+// definition, 1 for a map written with 8-bit values).
+std::vector<uint32_t> WalkMapValues(uint32_t colours, uint32_t scale) {
+  std::vector<uint32_t> values;
+  for (uint32_t i = 0; i < colours; ++i) values.push_back((i * 53 % 256) * scale);
+  for (uint32_t i = 0; i < colours; ++i) values.push_back((i * 101 % 256) * scale);
+  for (uint32_t i = 0; i < colours; ++i) values.push_back((255 - i % 256) * scale);
+  return values;
+}
 
 // The bits of sample `s` of every pixel: the listed value, or the one value
 // for all.
@@ -264,13 +293,11 @@ std::string WalkFile(const WalkFields& f) {
   if (!f.extraSamples.empty()) entries.push_back({338, 3, f.extraSamples});
   if (!f.sampleFormat.empty()) entries.push_back({339, 3, f.sampleFormat});
   if (f.photometric == 6) entries.push_back({530, 3, {1, 1}});  // YCbCrSubSampling: none
-  if (f.colourMap) {
-    WalkEntry map{320, 3, {}};
-    const uint32_t colours = 1u << WalkSampleBits(f, 0);
-    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((i * 53 % 256) * 257);
-    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((i * 101 % 256) * 257);
-    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((255 - i % 256) * 257);
-    entries.push_back(map);
+  if (f.colourMap != WalkFields::Map::kNone) {
+    const uint32_t bits = WalkSampleBits(f, 0);
+    const uint32_t colours = f.colourMap == WalkFields::Map::kWhole ? 1u << bits : bits == 8 ? 16 : 256;
+    entries.push_back({320, f.colourMapType,
+                       f.colourMapValues.empty() ? WalkMapValues(colours, 257) : f.colourMapValues});
   }
   const auto count = static_cast<uint32_t>(strips.size());
   const bool offsets = f.strips != WalkStrips::kOffsetsMissing;
@@ -282,6 +309,10 @@ std::string WalkFile(const WalkFields& f) {
   if (counts) entries.push_back({279, 4, std::vector<uint32_t>(count, 0)});
   for (WalkEntry& e : entries) {
     if (std::find(f.doubled.begin(), f.doubled.end(), e.tag) != f.doubled.end()) e.values.push_back(e.values.back());
+    for (const auto& [tag, type] : f.retyped) {
+      if (e.tag == tag) e.type = type;
+    }
+    if (std::find(f.emptied.begin(), f.emptied.end(), e.tag) != f.emptied.end()) e.values.clear();
   }
   std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.tag < b.tag; });
   entries.insert(entries.end(), f.appended.begin(), f.appended.end());
@@ -380,6 +411,16 @@ WalkFields Grey(uint32_t bits) {
 
 WalkFields Rgb(uint32_t bits) { return Walk([bits](WalkFields& f) { f.bitsPerSample = {bits, bits, bits}; }); }
 
+// "bilevel" or "<bits>-bit grey": the name a grey form has in the walk.
+std::string WalkGreyForm(uint32_t bits) { return bits == 1 ? "bilevel" : std::to_string(bits) + "-bit grey"; }
+
+WalkFields Palette(uint32_t bits) {
+  WalkFields f = Grey(bits);
+  f.photometric = 3;
+  f.colourMap = WalkFields::Map::kWhole;
+  return f;
+}
+
 WalkFields WithExtra(WalkFields f, uint32_t bits, uint32_t extra) {
   f.bitsPerSample.push_back(bits);
   ++f.samples;
@@ -402,10 +443,8 @@ std::vector<WalkCase> PhotometricCases() {
       {"Photometric 0, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), kWhole, ""},
       {"Photometric 1, 8-bit grey", Grey(8), kWhole, ""},
       {"Photometric 2, 8-bit RGB", Rgb(8), kWhole, ""},
-      {"Photometric 3, 8-bit palette", With(Grey(8), [](WalkFields& f) { f.photometric = 3, f.colourMap = true; }),
-       kWhole, ""},
-      {"Photometric 3, 4-bit palette", With(Grey(4), [](WalkFields& f) { f.photometric = 3, f.colourMap = true; }),
-       kWhole, ""},
+      {"Photometric 3, 8-bit palette", Palette(8), kWhole, ""},
+      {"Photometric 3, 4-bit palette", Palette(4), kWhole, ""},
       {"Photometric 4, 1-bit mask", With(Grey(1), [](WalkFields& f) { f.photometric = 4; }), kRefused,
        "TIFF transparency mask is not supported"},
       {"Photometric 5, 8-bit CMYK",
@@ -423,8 +462,21 @@ std::vector<WalkCase> PhotometricCases() {
       {"Photometric 32845, 16-bit LogLuv", With(Rgb(16), [](WalkFields& f) { f.photometric = 32845; }), kRefused,
        "TIFF in LogLuv is not supported"},
       {"Photometric absent, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+      {"Photometric 0, 2-bit grey", With(Grey(2), [](WalkFields& f) { f.photometric = 0; }), kWhole, ""},
+      {"Photometric 0, 4-bit grey", With(Grey(4), [](WalkFields& f) { f.photometric = 0; }), kWhole, ""},
+      {"Photometric 5, 16-bit CMYK",
+       Walk([](WalkFields& f) { f.bitsPerSample = {16, 16, 16, 16}, f.samples = 4, f.photometric = 5; }), kWhole, ""},
       {"Photometric absent, 8-bit RGB", With(Rgb(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+      {"Photometric absent, 8-bit RGB and a fourth sample",
+       With(WithExtra(Rgb(8), 8, 2), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
   };
+  // Without the field a pixel of one sample is grey (BlackIsZero), whatever
+  // its depth.
+  for (uint32_t bits : {1u, 2u, 4u, 16u}) {
+    cases.push_back({"Photometric absent, " + WalkGreyForm(bits), With(Grey(bits), [](WalkFields& f) {
+                       f.photometric = -1;
+                     }), kWhole, ""});
+  }
   return cases;
 }
 
@@ -503,7 +555,65 @@ std::vector<WalkCase> ExtraSamplesCases() {
       cases.push_back({std::string(form.what) + ", ExtraSamples " + std::to_string(extra),
                        WithExtra(form.base, form.bits, extra), kWhole, ""});
     }
+    // One sample more than the colours, which no ExtraSamples names.
+    WalkFields unnamed = WithExtra(form.base, form.bits, 0);
+    unnamed.extraSamples.clear();
+    cases.push_back({std::string(form.what) + ", ExtraSamples absent", unnamed, kWhole, ""});
   }
+  return cases;
+}
+
+// The ColorMap: the palette's alone, of 3 x 2^BitsPerSample 16-bit values
+// (given as BYTE, SHORT or LONG; 8-bit values where they all lie below
+// 256), read at every depth and from every source; any other count, a
+// palette without one, or a palette ours has no unpacking for, refused.
+std::vector<WalkCase> ColorMapCases() {
+  std::vector<WalkCase> cases;
+  for (uint32_t bits : {1u, 2u}) {
+    for (uint16_t compression : {1, 5, 32773}) {
+      cases.push_back({std::to_string(bits) + "-bit palette, Compression " + std::to_string(compression),
+                       With(Palette(bits), [compression](WalkFields& f) { f.compression = compression; }), kWhole,
+                       ""});
+    }
+  }
+  cases.push_back({"1-bit palette, Compression 2", With(Palette(1), [](WalkFields& f) { f.compression = 2; }), kWhole,
+                   ""});
+  // The samples of grey, never the map's colours.
+  for (int32_t photometric : {1, 0, -1}) {
+    for (uint32_t bits : {4u, 8u}) {
+      cases.push_back({WalkGreyForm(bits) + " with a ColorMap, Photometric " +
+                           (photometric < 0 ? std::string("absent") : std::to_string(photometric)),
+                       With(Palette(bits), [photometric](WalkFields& f) { f.photometric = photometric; }), kWhole,
+                       ""});
+    }
+  }
+  const struct {
+    const char* what;
+    uint16_t type;
+    std::vector<uint32_t> values;
+    ReadOutcome ours;
+  } maps[] = {
+      {"8-bit palette, a ColorMap of BYTE", 1, WalkMapValues(256, 1), kWhole},
+      {"8-bit palette, a ColorMap of values below 256", 3, WalkMapValues(256, 1), kWhole},
+      {"8-bit palette, a ColorMap of LONG", 4, WalkMapValues(256, 257), kWhole},
+      {"8-bit palette, a ColorMap of LONG past 16 bits", 4, WalkMapValues(256, 65793), kRefused},
+  };
+  for (const auto& m : maps) {
+    cases.push_back({m.what, With(Palette(8), [&m](WalkFields& f) { f.colourMapType = m.type, f.colourMapValues = m.values; }),
+                     m.ours, ""});
+  }
+  std::vector<uint32_t> longer = WalkMapValues(16, 257);
+  longer.resize(53);
+  cases.push_back({"4-bit palette, a ColorMap of 53 values", With(Palette(4), [&longer](WalkFields& f) {
+                     f.colourMapValues = longer;
+                   }), kRefused, ""});
+  cases.push_back({"4-bit palette without a ColorMap", With(Palette(4), [](WalkFields& f) {
+                     f.colourMap = WalkFields::Map::kNone;
+                   }), kRefused, ""});
+  cases.push_back({"16-bit palette", Palette(16), kRefused, "palette TIFF of 16 bits a pixel is not supported"});
+  cases.push_back({"palette of three 8-bit samples", With(Palette(8), [](WalkFields& f) {
+                     f.bitsPerSample = {8, 8, 8}, f.samples = 3;
+                   }), kRefused, "palette TIFF of 24 bits a pixel is not supported"});
   return cases;
 }
 
@@ -524,6 +634,12 @@ std::vector<WalkCase> FillOrderCases() {
       cases.push_back({std::string(form.what) + ", FillOrder " + std::to_string(order),
                        With(form.fields, [order](WalkFields& f) { f.fillOrder = order; }), kWhole, ""});
     }
+  }
+  // Neither bit order: refused with its value named.
+  for (uint16_t order : {3, 9}) {
+    cases.push_back({"bilevel, FillOrder " + std::to_string(order),
+                     With(Grey(1), [order](WalkFields& f) { f.fillOrder = order; }), kRefused,
+                     "TIFF with fill order " + std::to_string(order) + " is not supported"});
   }
   return cases;
 }
@@ -601,6 +717,9 @@ std::vector<WalkCase> CompressionCases() {
   cases.push_back({"bilevel, Compression 2", With(Grey(1), [](WalkFields& f) { f.compression = 2; }), kWhole, ""});
   cases.push_back({"bilevel, Compression 2, WhiteIsZero",
                    With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = 0; }), kWhole, ""});
+  // A fax page without the field is WhiteIsZero: its black runs show black.
+  cases.push_back({"bilevel, Compression 2, Photometric absent",
+                   With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = -1; }), kWhole, ""});
   cases.push_back({"8-bit grey, Compression 2", With(Grey(8), [](WalkFields& f) { f.compression = 2; }), kRefused,
                    "TIFF of 8 bits a pixel is not supported"});
   const struct {
@@ -627,7 +746,7 @@ std::vector<WalkCase> ByteOrderCases() {
       {"16-bit grey", Grey(16)},
       {"16-bit RGB", Rgb(16)},
       {"16-bit RGB in LZW, Predictor 2", With(Rgb(16), [](WalkFields& f) { f.compression = 5, f.predictor = 2; })},
-      {"8-bit palette", With(Grey(8), [](WalkFields& f) { f.photometric = 3, f.colourMap = true; })},
+      {"8-bit palette", Palette(8)},
       {"16-bit RGB, unassociated alpha", WithExtra(Rgb(16), 16, 2)},
   };
   for (const auto& form : forms) {
@@ -701,6 +820,26 @@ std::vector<WalkCase> DirectoryEntryCases() {
                        kRefused, ""});
     }
   }
+  // The lists that place the strips or tell the samples' alpha and format,
+  // in a type they are not defined in, or strip byte counts of no value:
+  // their values are unknown.
+  const struct {
+    const char* what;
+    WalkFields fields;
+    uint16_t tag;
+    uint16_t type;
+  } retyped[] = {
+      {"StripOffsets of BYTE", Rgb(8), 273, 1},
+      {"StripOffsets of field type 65532", Rgb(8), 273, 65532},
+      {"StripByteCounts of SLONG", Rgb(8), 279, 9},
+      {"ExtraSamples of field type 65026", WithExtra(Rgb(8), 8, 2), 338, 65026},
+      {"SampleFormat of SSHORT", With(Rgb(8), [](WalkFields& f) { f.sampleFormat = {1, 1, 1}; }), 339, 8},
+  };
+  for (const auto& r : retyped) {
+    cases.push_back({r.what, With(r.fields, [&r](WalkFields& f) { f.retyped = {{r.tag, r.type}}; }), kRefused, ""});
+  }
+  cases.push_back({"StripByteCounts of no value", With(Rgb(8), [](WalkFields& f) { f.emptied = {279}; }), kRefused,
+                   ""});
   const struct {
     const char* what;
     WalkEntry again;
@@ -732,6 +871,173 @@ std::vector<WalkCase> DirectoryEntryCases() {
   return cases;
 }
 
+// --- The shaping fields crossed ----------------------------------------------
+
+// One file of the crossed walk: the samples of a pixel follow the
+// interpretation (three under RGB, four inks under Separated, one else),
+// one BitsPerSample value holding for all of them.
+struct CrossedCase {
+  uint32_t bits;
+  int32_t photometric;  // -1: no entry
+  WalkFields::Map map;
+  uint16_t compression;
+  uint16_t fillOrder;  // 0: no entry
+};
+
+constexpr uint32_t kCrossedBits[] = {1, 2, 4, 8, 16};
+constexpr int32_t kCrossedPhotometrics[] = {-1, 0, 1, 2, 3, 5};
+constexpr WalkFields::Map kCrossedMaps[] = {WalkFields::Map::kNone, WalkFields::Map::kWhole,
+                                            WalkFields::Map::kOtherDepth};
+constexpr uint16_t kCrossedCompressions[] = {1, 2, 5, 32773};
+constexpr uint16_t kCrossedFillOrders[] = {0, 1, 2};
+constexpr int kCrossedAxes = 5;
+using CrossedIndices = std::array<int, kCrossedAxes>;
+
+// Every BitsPerSample up to a palette's 8 bits, PhotometricInterpretation
+// and ColorMap with each other (the fields that make a palette), each of
+// them given the Compression and FillOrder that walk the most pairs not
+// walked yet, and then a case for each pair still missing (16-bit samples
+// among them, whose whole map of 3 x 65536 values is walked once): every
+// two values of any two of the five fields meet in some file.
+std::vector<CrossedIndices> CrossedIndicesOfTheWalk() {
+  const int sizes[kCrossedAxes] = {5, 6, 3, 4, 3};
+  std::set<std::array<int, 4>> walked;  // (axis, value, later axis, its value)
+  const auto pairs = [&](const CrossedIndices& c) {
+    std::vector<std::array<int, 4>> out;
+    for (int i = 0; i < kCrossedAxes; ++i) {
+      for (int j = i + 1; j < kCrossedAxes; ++j) out.push_back({i, c[i], j, c[j]});
+    }
+    return out;
+  };
+  const auto fresh = [&](const CrossedIndices& c) {
+    int count = 0;
+    for (const auto& pair : pairs(c)) count += walked.count(pair) == 0 ? 1 : 0;
+    return count;
+  };
+  std::vector<CrossedIndices> cases;
+  const auto add = [&](const CrossedIndices& c) {
+    cases.push_back(c);
+    for (const auto& pair : pairs(c)) walked.insert(pair);
+  };
+  for (int b = 0; b < sizes[0] - 1; ++b) {
+    for (int p = 0; p < sizes[1]; ++p) {
+      for (int m = 0; m < sizes[2]; ++m) {
+        CrossedIndices best{b, p, m, 0, 0};
+        for (int c = 0; c < sizes[3]; ++c) {
+          for (int f = 0; f < sizes[4]; ++f) {
+            const CrossedIndices candidate{b, p, m, c, f};
+            if (fresh(candidate) > fresh(best)) best = candidate;
+          }
+        }
+        add(best);
+      }
+    }
+  }
+  for (int i = 0; i < kCrossedAxes; ++i) {
+    for (int j = i + 1; j < kCrossedAxes; ++j) {
+      for (int vi = 0; vi < sizes[i]; ++vi) {
+        for (int vj = 0; vj < sizes[j]; ++vj) {
+          if (walked.count({i, vi, j, vj}) != 0) continue;
+          CrossedIndices c{0, 0, 0, 0, 0};
+          c[i] = vi;
+          c[j] = vj;
+          add(c);
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+std::vector<CrossedCase> CrossedCases() {
+  std::vector<CrossedCase> cases;
+  for (const CrossedIndices& c : CrossedIndicesOfTheWalk()) {
+    cases.push_back({kCrossedBits[c[0]], kCrossedPhotometrics[c[1]], kCrossedMaps[c[2]], kCrossedCompressions[c[3]],
+                     kCrossedFillOrders[c[4]]});
+  }
+  return cases;
+}
+
+std::string CrossedName(const CrossedCase& c) {
+  const char* const maps[] = {"no ColorMap", "a ColorMap of its depth", "a ColorMap of another depth"};
+  return std::to_string(c.bits) + "-bit samples, " +
+         (c.photometric < 0 ? std::string("Photometric absent") : "Photometric " + std::to_string(c.photometric)) +
+         ", " + maps[static_cast<int>(c.map)] + ", Compression " + std::to_string(c.compression) + ", " +
+         (c.fillOrder == 0 ? std::string("FillOrder absent") : "FillOrder " + std::to_string(c.fillOrder));
+}
+
+WalkFields CrossedFields(const CrossedCase& c) {
+  const uint32_t samples = c.photometric == 2 ? 3 : c.photometric == 5 ? 4 : 1;
+  WalkFields f;
+  f.bitsPerSample = {c.bits};
+  f.samples = static_cast<int32_t>(samples);
+  f.photometric = c.photometric;
+  f.colourMap = c.map;
+  f.compression = c.compression;
+  f.fillOrder = c.fillOrder;
+  return f;
+}
+
+// What ours answers: a ColorMap of another count leaves the directory
+// unreadable under every interpretation, and a palette without one; modified
+// Huffman codes pages of one bit a pixel; colours and inks are read from 8
+// bits a sample, palette indices up to 8 bits.
+ReadOutcome CrossedOurs(const CrossedCase& c) {
+  const uint32_t samples = c.photometric == 2 ? 3 : c.photometric == 5 ? 4 : 1;
+  if (c.map == WalkFields::Map::kOtherDepth) return kRefused;
+  if (c.photometric == 3 && c.map == WalkFields::Map::kNone) return kRefused;
+  if (c.compression == 2 && c.bits * samples != 1) return kRefused;
+  if (c.photometric == 2 || c.photometric == 5) return c.bits >= 8 ? kWhole : kRefused;
+  if (c.photometric == 3) return c.bits <= 8 ? kWhole : kRefused;
+  return kWhole;
+}
+
+class TiffCrossedFieldWalk : public testing::TestWithParam<const ReferenceReader*> {};
+
+// The walk's files, built once for both references.
+struct CrossedFile {
+  CrossedCase fields;
+  std::string name;
+  std::string bytes;
+};
+const std::vector<CrossedFile>& CrossedFiles() {
+  static const std::vector<CrossedFile> files = [] {
+    std::vector<CrossedFile> built;
+    for (const CrossedCase& c : CrossedCases()) built.push_back({c, CrossedName(c), WalkFile(CrossedFields(c))});
+    return built;
+  }();
+  return files;
+}
+
+TEST_P(TiffCrossedFieldWalk, ShapingFieldsCrossedAgreeWithTheReference) {
+  const ReferenceReader& reference = *GetParam();
+  CodecChoiceScope codecs;
+  ReferenceTally tally;
+  for (const CrossedFile& file : CrossedFiles()) {
+    SCOPED_TRACE(file.name);
+    // Decided as a fuzzed file of its form is: by the classes its header
+    // falls in, which name the walk's cases of the same form.
+    std::vector<std::string> classes = FuzzCaseClasses("tiff", file.bytes);
+    classes.push_back(file.name);
+    const DifferentialVerdict verdict = CheckAgainstReference("tiff", classes, file.bytes, "walk.tif", reference);
+    EXPECT_FALSE(verdict.fault) << VerdictKindName(verdict.kind) << ": " << verdict.message;
+    tally.Add(verdict);
+    // The verdict tells ours: refused, partial, or whole beside the reference.
+    const ReadOutcome ours = verdict.kind == VerdictKind::kOursRefused   ? kRefused
+                             : verdict.kind == VerdictKind::kOursPartial ? kPartial
+                                                                         : kWhole;
+    EXPECT_STREQ(OutcomeName(ours), OutcomeName(CrossedOurs(file.fields)));
+  }
+  RecordProperty("tally", tally.Summary());
+  RecordProperty("cases", static_cast<int>(CrossedFiles().size()));
+  EXPECT_GT(tally.agreed, 0) << tally.Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLibtiff, &kMagick),
+                         [](const testing::TestParamInfo<const ReferenceReader*>& info) {
+                           return std::string(info.param->name);
+                         });
+
 class TiffFieldWalk : public testing::TestWithParam<std::vector<WalkCase> (*)()> {};
 
 TEST_P(TiffFieldWalk, EachFieldValueAgreesWithLibtiff) {
@@ -743,15 +1049,15 @@ TEST_P(TiffFieldWalk, EachFieldValueAgreesWithLibtiff) {
 }
 
 std::string WalkGroupName(const testing::TestParamInfo<std::vector<WalkCase> (*)()>& info) {
-  static const char* const kNames[] = {"Photometric", "SampleFormat", "BitsPerSample", "ExtraSamples", "FillOrder",
-                                       "PlanarConfiguration", "Predictor", "Compression", "ByteOrder", "StripTables",
-                                       "DirectoryEntries"};
+  static const char* const kNames[] = {"Photometric", "SampleFormat", "BitsPerSample", "ExtraSamples", "ColorMap",
+                                       "FillOrder", "PlanarConfiguration", "Predictor", "Compression", "ByteOrder",
+                                       "StripTables", "DirectoryEntries"};
   return kNames[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, TiffFieldWalk,
                          testing::Values(PhotometricCases, SampleFormatCases, BitsPerSampleCases, ExtraSamplesCases,
-                                         FillOrderCases, PlanarCases, PredictorCases, CompressionCases,
+                                         ColorMapCases, FillOrderCases, PlanarCases, PredictorCases, CompressionCases,
                                          ByteOrderCases, StripTableCases, DirectoryEntryCases),
                          WalkGroupName);
 

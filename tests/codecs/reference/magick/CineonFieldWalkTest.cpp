@@ -60,6 +60,8 @@ struct CineonWalkFields {
   uint32_t elementOffset = 0;  // DPX: where element 0 says its data are; 0 where the file says
   uint32_t fileOffset = 0;     // where the file says its data are; 0 after the header
   size_t cut = 0;              // bytes taken off the end
+  int record = -1;             // Cineon only: a channel record given `recordLines` lines
+  uint32_t recordLines = 0;
 };
 
 // The code of sample `c` at (x, y): 0 or 1023, in a pattern of its own for
@@ -159,6 +161,7 @@ std::string CinWalkFile(const CineonWalkFields& f) {
     header.U32(at + 20, 0x447FC000);  // reference high code 1023.0
     header.U32(at + 24, 0x4002F1AA);  // high quantity 2.046
   }
+  if (f.record >= 0) header.U32(196 + 28 * static_cast<size_t>(f.record) + 8, f.recordLines);
   header.U8(680, static_cast<uint32_t>(f.interleave));
   header.U8(681, static_cast<uint32_t>(f.packing));
   header.U8(682, static_cast<uint32_t>(f.dataSign));
@@ -250,6 +253,12 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // Sizes.
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("luminance 4 wide", CineonWith(luma, [](CineonWalkFields& f) { f.width = 4; }), ReadOutcome::kWhole),
+      // One pixel in its row's last word, every bit of the word set: ours
+      // reads it white from bits 11-2 (the fuzz targets' file).
+      FieldWalkCase{"luminance, one pixel in the last word",
+                    DpxWalkFile(CineonWith(luma, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }))
+                        .replace(2048, 4, "\xFF\xFF\xFF\xFC"),
+                    ReadOutcome::kWhole, ""},
       walk("width 0", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 0; }), ReadOutcome::kRefused,
            "Image allocation failure"),
       walk("height 0", CineonWith(rgb, [](CineonWalkFields& f) { f.height = 0; }), ReadOutcome::kRefused,
@@ -319,6 +328,12 @@ TEST(CineonFieldWalk, EachFieldValueAgreesWithMagickCore) {
            "Cineon with padded lines is not supported"),
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("grey 4 wide", CineonWith(grey, [](CineonWalkFields& f) { f.width = 4; }), ReadOutcome::kWhole),
+      // The channel records: those past the count shape nothing.
+      walk("an unused record of 5 lines", CineonWith(rgb, [](CineonWalkFields& f) { f.record = 5, f.recordLines = 5; }),
+           ReadOutcome::kWhole),
+      walk("the second channel of 5 lines",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.record = 1, f.recordLines = 5; }), ReadOutcome::kRefused,
+           "Cineon with channels of different sizes is not supported"),
       // Cut data.
       walk("cut in the last row", CineonWith(rgb, [](CineonWalkFields& f) { f.cut = 6; }), ReadOutcome::kPartial),
       walk("cut by two rows", CineonWith(grey, [](CineonWalkFields& f) { f.cut = 16; }), ReadOutcome::kPartial),

@@ -204,6 +204,10 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // Colours used, the height, the AND mask, sizes.
       walk("3 colours used", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3, f.flat = true; })),
            ReadOutcome::kWhole),
+      // Indices past the colours used name no colour of the file (MagickCore:
+      // an invalid colormap index): left out, the entry partial.
+      walk("3 colours used, indices past them", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3; })),
+           ReadOutcome::kPartial),
       walk("height not doubled", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
            ReadOutcome::kWhole),
       walk("AND mask", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })), ReadOutcome::kWhole),

@@ -243,7 +243,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
      "comment's text as samples; the raster follows the comment's line end"},
-    {"ppm", "magick", {"letters after the width", "letters after the width, then a form feed"},
+    {"ppm", "magick",
+     {"letters after the width", "letters after the width, then a form feed", "several letters after the height"},
      DifferenceKind::kFormNotReadByReference, 0,
      "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules "
      "of the header; MagickCore takes the one character after the digits as the delimiter and reads the next field "
@@ -257,7 +258,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the width and reads the height as 0; ours passes them over to the "
      "delimiter that ends the width's token"},
-    {"ppm", "stb", {"letters after the height"}, DifferenceKind::kReferenceMisreads, 0,
+    {"ppm", "stb", {"letters after the height", "several letters after the height"},
+     DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte "
      "after the first letter; ours passes them over to the delimiter that ends the height's token"},
     // Cineon and DPX: ours turns every 10-bit code into light through the
@@ -300,6 +302,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"dpx", "magick", {"luminance, little-endian"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore takes the three pixels of a luminance word from the high bits down in a little-endian DPX file, "
      "from the low bits up in a big-endian one"},
+    // A luminance row whose last word holds one pixel (a width of 3n + 1):
+    // MagickCore reads two pixels of a last word from the low bits up, as
+    // ours reads every word, but sets nothing from a word of one pixel.
+    {"dpx", "magick", {"luminance, one pixel in the last word"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore sets no pixel from a luminance row's last word when it holds one pixel, leaving it black; ours "
+     "reads it from bits 11-2, where MagickCore reads the first pixel of every other word"},
     // 10-bit codes widened to 16 bits: ours scales (1023 gives 65535), as
     // MagickCore does for RGB; for an RGBA element MagickCore shifts (1023
     // gives 65472), less than a step of 8 bits apart.
@@ -534,7 +542,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0, "MagickCore takes an unspecified extra sample of CMYK as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
-    {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2"},
+    {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
      DifferenceKind::kReferenceMisreads, 0, "libtiff drops the alpha sample of CMYK inks"},
     // TIFF: libtiff's RGBA interface multiplies colours by an unassociated
     // alpha (the check multiplies ours likewise), but leaves grey as it is.
@@ -542,6 +550,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      {"BitsPerSample per sample, 8-bit grey, unassociated alpha", "BitsPerSample once, 8-bit grey, unassociated alpha",
       "8-bit grey, ExtraSamples 2"},
      DifferenceKind::kReferenceMisreads, 0, "libtiff leaves grey under an unassociated alpha unmultiplied"},
+    // TIFF: one sample after the colours that no ExtraSamples names is alpha
+    // to ours, unassociated, as MagickCore reads it; libtiff's directory
+    // reader calls it unspecified, and its RGBA interface takes an
+    // unspecified fourth sample as associated alpha (its colours as
+    // stored), a second sample of grey as nothing (opaque grey).
+    {"tiff", "libtiff",
+     {"8-bit RGB, ExtraSamples absent", "16-bit RGB, ExtraSamples absent", "8-bit RGB in LZW, ExtraSamples absent",
+      "8-bit grey, ExtraSamples absent"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "libtiff takes a sample after the colours that no ExtraSamples names as associated alpha (a fourth) or as "
+     "nothing (a second of grey); ours takes it as unassociated alpha, as MagickCore does"},
     // TIFF: an extra sample ExtraSamples calls unspecified (0) is no alpha
     // to ours, by its definition; libtiff takes a fourth sample so as
     // associated alpha. The colours agree.
@@ -552,11 +571,31 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // channel, makes the other two samples extra, and shows the first grey.
     // (TIFF Orientation is no difference: ours places the rows as stored,
     // and the adapters ask both references for the stored order.)
-    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
-     "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
+    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
     // MagickCore refuses such a file ("improper image header").
-    {"tiff", "magick", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore refuses a TIFF without PhotometricInterpretation, whose three samples ours reads as RGB"},
+    {"tiff", "magick", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+     DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation, whose first three samples ours reads as RGB"},
+    // TIFF of one sample without PhotometricInterpretation: MagickCore
+    // refuses every such file ("improper image header"); ours reads it as
+    // BlackIsZero grey (a fax page as WhiteIsZero), as libtiff does.
+    {"tiff", "magick",
+     {"Photometric absent, bilevel", "Photometric absent, 2-bit grey", "Photometric absent, 4-bit grey",
+      "Photometric absent, 8-bit grey", "Photometric absent, 16-bit grey"},
+     DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation, whose one sample ours reads as grey, as libtiff "
+     "does"},
+    // TIFF grey of 2 and 4 bits under WhiteIsZero: MagickCore shows level 0
+    // black, as under BlackIsZero; libtiff and ours show it white.
+    {"tiff", "magick", {"Photometric 0, 2-bit grey", "Photometric 0, 4-bit grey"}, DifferenceKind::kReferenceMisreads,
+     0, "MagickCore reads 2- and 4-bit WhiteIsZero grey as BlackIsZero"},
+    // TIFF 16-bit inks: the rule of 8-bit inks at full depth (ours) against
+    // MagickCore's multiplied inks, held to the same band. libtiff's RGBA
+    // interface does not read 16-bit inks.
+    {"tiff", "magick", {"Photometric 5, 16-bit CMYK"}, DifferenceKind::kInksSubtracted, 0,
+     "16-bit CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     // TIFF without StripByteCounts: ours finds uncompressed rows by their
     // size and LZW strips by their end code, as the offsets allow; libtiff
     // refuses a file of several strips without the counts.

@@ -179,6 +179,23 @@ inline std::vector<FieldWalkCase> Cases() {
     cases.push_back(Case("8 bits, a palette of 11", spec));
     spec.palette = Palette(300);
     cases.push_back(Case("8 bits, a palette of 300 entries", spec));
+    // Indices past the palette the header counts name no colour of the
+    // file (MagickCore: an invalid colormap index; bmptopnm: an invalid
+    // index to the colour palette): left out, the picture partial.
+    for (const int bits : {1, 4, 8}) {
+      BmpSpec past = Spec(40, static_cast<uint16_t>(bits), 0, false);
+      past.palette = Palette(bits == 1 ? 1 : 3);
+      past.pixels = IndexRows(bits, 1 << bits, false);
+      cases.push_back(Case(std::to_string(bits) + " bits, indices past a palette of " +
+                               std::to_string(past.palette.size()),
+                           past, kPartial));
+    }
+    for (const int bits : {4, 8}) {
+      BmpSpec past = Spec(40, static_cast<uint16_t>(bits), bits == 8 ? 1 : 2, false);
+      past.palette = Palette(5);
+      past.pixels = RunLengthCodes(bits, 1 << bits, false);
+      cases.push_back(Case("RLE" + std::to_string(bits) + ", runs past a palette of 5", past, kPartial));
+    }
     // Fourth bytes of the colour table past the reserved values: alpha.
     BmpSpec alpha = Spec(40, 8, 0, false);
     alpha.palette = Palette(256);

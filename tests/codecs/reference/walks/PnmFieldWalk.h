@@ -137,9 +137,8 @@ inline std::vector<FieldWalkCase> Cases() {
       {"a comment holding a header", "P6\n# P6 9 9 255\n5 3\n255\n"},
   };
   for (const auto& c : commented) add(c.name, Ppm(c.header));
-  // Directly after the magic number: the reader wants a blank or a line
-  // feed there, as it does of every file it claims.
-  add("a comment right after the magic number", Ppm("P6# no blank before it\n5 3\n255\n"), kRefused);
+  // Directly after the magic number: a comment, as netpbm reads it.
+  add("a comment right after the magic number", Ppm("P6# no blank before it\n5 3\n255\n"));
 
   // Whitespace: blanks, tabs, carriage returns, vertical tabs and form feeds
   // between fields, several at once; one delimiter after the maxval, so
@@ -148,8 +147,11 @@ inline std::vector<FieldWalkCase> Cases() {
   add("tabs, CR LF and blanks between fields", Ppm("P6\n\t5\r\n\r\n3 \t 255\n"));
   add("vertical tab and form feed between fields", Ppm("P6\n5\v3\f255\n"));
   add("CR LF after the maxval", "P6\n5 3\n255\r\n" + Raster(3, 255).substr(1));
-  add("a tab after the magic number", Ppm("P6\t5 3 255\n"), kRefused);
-  add("CR LF after the magic number", Ppm("P6\r\n5 3 255\n"), kRefused);
+  // After the magic number, whitespace as netpbm takes it (blank, TAB, CR,
+  // LF); a vertical tab there makes no netpbm file, and no reader's.
+  add("a tab after the magic number", Ppm("P6\t5 3 255\n"));
+  add("CR LF after the magic number", Ppm("P6\r\n5 3 255\n"));
+  add("a vertical tab after the magic number", Ppm("P6\v5 3 255\n"), kRefused);
 
   // Several pictures in one file: the first is shown.
   add("two pictures", Ppm("P6\n5 3\n255\n") + Ppm("P6\n5 3\n255\n"));
@@ -166,6 +168,7 @@ inline std::vector<FieldWalkCase> Cases() {
   add("letters after the width", Ppm("P6\n5x 3\n255\n"));
   add("letters after the width, then a form feed", Ppm("P6\n5CMYK\f3\n255\n"));
   add("letters after the height", Ppm("P6\n5 3x\n255\n"));
+  add("several letters after the height", Ppm("P6\n5 3tif\n255\n"));
   add("letters for the maxval", Ppm("P6\n5 3\nff\n"), kRefused, "Problem reading file");
   // Where the raster starts is not sure: after the letter (MagickCore) or
   // after the delimiter that ends the token.

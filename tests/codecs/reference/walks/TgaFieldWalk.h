@@ -169,6 +169,30 @@ inline std::vector<FieldWalkCase> Cases() {
       }
     }
   }
+  // Pixel values the map does not reach (past its last entry, or before
+  // its first index) name no colour of the file: left out, the picture
+  // partial (MagickCore calls a value past the map an invalid colormap
+  // index and shows one before it black).
+  for (const int offset : {1, -1}) {
+    for (const int type : {1, 9}) {
+      TgaSpec spec;
+      spec.colourMapType = 1;
+      spec.imageType = type;
+      spec.firstIndex = 3;
+      spec.mapLength = 6;
+      spec.mapEntrySize = 24;
+      spec.width = kWidth;
+      spec.height = kHeight;
+      spec.depth = 8;
+      spec.descriptor = 0x20;
+      spec.data = Map(24, 6) + Encode(Stored(spec.descriptor, [&](int x, int y) {
+                                         return TgaBytes({Index(x, y) + 3 + offset});
+                                       }),
+                                       type == 9);
+      add("type " + std::to_string(type) + ", values " + (offset > 0 ? "past" : "before") + " a map of 6 from 3", spec,
+          ReadOutcome::kPartial);
+    }
+  }
   // Forms the reader does not decode, and data cut short.
   const struct {
     const char* name;

@@ -1,0 +1,29 @@
+#include "codecs/common/ColourTableIndices.h"
+
+#include <algorithm>
+
+ColourTableIndices::ColourTableIndices(int64_t count, int64_t first) { AddEntries(first, count); }
+
+void ColourTableIndices::AddEntries(int64_t first, int64_t count) {
+  const int64_t begin = std::clamp<int64_t>(first, 0, kIndices);
+  const int64_t end = count > 0 ? std::clamp<int64_t>(first + std::min<int64_t>(count, kIndices), 0, kIndices) : begin;
+  std::fill(m_Held + begin, m_Held + std::max(begin, end), true);
+}
+
+bool ColourTableIndices::HoldsAll(const uint8_t* indices, size_t count) {
+  bool all = true;
+  for (size_t i = 0; i < count; ++i) all = m_Held[indices[i]] && all;
+  if (!all) m_PixelsLeftOut = true;
+  return all;
+}
+
+bool ColourTableIndices::LeaveOut(uint8_t* indices, size_t count, uint8_t leftOut) {
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (m_Held[indices[i]]) continue;
+    indices[i] = leftOut;
+    any = true;
+  }
+  if (any) m_PixelsLeftOut = true;
+  return any;
+}

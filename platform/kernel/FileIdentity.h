@@ -1,0 +1,62 @@
+#pragma once
+// What tells the file the program read from whatever is at its name later:
+// the file itself (its device and inode) and its state (its size and its
+// last modification and status change, to the nanosecond). A file renamed
+// over the name is another inode; a write in place changes the times even
+// where it keeps the size, and a status change (a new link, new
+// permissions, a rename) changes the last. An action on a user's file
+// (delete, replace, save over) takes place only while the name still names
+// the file with the identity the program read.
+//
+// Failures set the last error (GetLastError): ERROR_FILE_CHANGED ("The file
+// changed after it was read") for another file or another state at the
+// name, ERROR_FILE_NOT_FOUND when nothing is there, ERROR_BAD_FILE_TYPE for
+// a name that is a link or no regular file.
+
+#include <cstdint>
+#include <string>
+
+struct ZkFileIdentity {
+  bool known = false;  // false: no file (nothing was there, or nothing was read)
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  int64_t changedSeconds = 0;
+  int64_t changedNanoseconds = 0;
+
+  // The same file in the same state; two unknown identities are equal.
+  bool operator==(const ZkFileIdentity& other) const;
+  bool operator!=(const ZkFileIdentity& other) const { return !(*this == other); }
+};
+
+// The identity of the file open at `fd`; unknown when it cannot be had.
+ZkFileIdentity ZkIdentityOfOpenFile(int fd);
+
+// The identity of what `path` names: with `followLinks` the file at the end
+// of a chain of links (as an open, a copy or a replacing write that follows
+// links reaches it), without it the name's own entry (a link is itself).
+// Unknown when nothing is there (or it cannot be looked at).
+ZkFileIdentity ZkIdentityAt(const std::string& path, bool followLinks);
+
+// As `stat -L -c '%d %i %s %.9Y %.9Z'` prints it ("2049 1834 512
+// 1709629622.000000000 1709629622.250000000"): the form in which a shell
+// script compares a file with the identity the program judged.
+std::string ZkIdentityText(const ZkFileIdentity& identity);
+
+// True while `path` names, unfollowed, the regular file `read` describes,
+// unchanged. False otherwise, with the last error set: ERROR_FILE_NOT_FOUND
+// (or ERROR_PATH_NOT_FOUND) when nothing is there any more,
+// ERROR_BAD_FILE_TYPE for a link or something other than a regular file,
+// ERROR_FILE_CHANGED for another file or another state.
+[[nodiscard]] bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read);
+
+// Removes the name `path` only while it names the unchanged file `read`
+// describes (ZkNamesUnchanged); false otherwise, the file left as it is,
+// with the last error as ZkNamesUnchanged or DeleteFileA sets it (a
+// read-only file, one open here without delete sharing, the system's
+// reason). The removal goes through the installed file calls (Files.h). The
+// look and the removal are two calls: a change that falls between them,
+// microseconds apart, is not seen.
+[[nodiscard]] bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read);

@@ -1,0 +1,193 @@
+// A file's identity as read, and the actions that take place only while a
+// name still names that file unchanged: the removal, and the save over it.
+
+#include "platform/kernel/FileIdentity.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/ProcessRun.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/support/ChangedFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file last written long ago: a write now changes its times, however
+// coarse the file system's clock.
+void WriteOldFile(const std::string& path, const std::string& bytes) {
+  ZcWriteTestFile(path, bytes);
+  ZcAgeFile(path);
+}
+
+// What may become of a file between its read and an action on its name.
+struct Change {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  DWORD error;  // ERROR_SUCCESS: nothing changed
+};
+
+std::vector<Change> Changes(const ZcTempFolder& folder) {
+  return {
+      {"unchanged", [](const std::string&) {}, ERROR_SUCCESS},
+      {"written in place, its size kept", [](const std::string& path) { ZcWriteInPlace(path, "NEW"); },
+       ERROR_FILE_CHANGED},
+      {"another file renamed over it",
+       [&folder](const std::string& path) {
+         WriteOldFile(folder.File("other"), "old text");
+         ASSERT_EQ(::rename(folder.File("other").c_str(), path.c_str()), 0);
+       },
+       ERROR_FILE_CHANGED},
+      {"its permissions changed", [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); },
+       ERROR_FILE_CHANGED},
+      {"removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, ERROR_FILE_NOT_FOUND},
+  };
+}
+
+TEST(KernelFileIdentity, ARemovalTakesTheFileOnlyAsItWasRead) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("note.txt");
+  for (const Change& change : Changes(folder)) {
+    SCOPED_TRACE(change.name);
+    WriteOldFile(path, "old text");
+    const ZkFileIdentity read = ZkIdentityAt(path, true);
+    ASSERT_TRUE(read.known);
+    change.make(path);
+    const std::string after = fs::exists(path) ? ZcReadTestFile(path) : "";
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(ZkRemoveIfUnchanged(path, read), change.error == ERROR_SUCCESS);
+    EXPECT_EQ(GetLastError(), change.error);
+    if (change.error == ERROR_FILE_CHANGED) {
+      EXPECT_EQ(ZcReadTestFile(path), after) << "kept as it is now";
+    }
+    EXPECT_EQ(fs::exists(path), change.error == ERROR_FILE_CHANGED);
+    fs::remove(path);
+  }
+
+  // A link at the name is itself, not the file it leads to: neither goes.
+  WriteOldFile(folder.File("target"), "kept");
+  fs::create_symlink(folder.File("target"), path);
+  EXPECT_FALSE(ZkRemoveIfUnchanged(path, ZkIdentityAt(path, true)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FILE_TYPE));
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(ZcReadTestFile(folder.File("target")), "kept");
+  EXPECT_NE(ZkIdentityAt(path, false), ZkIdentityAt(path, true)) << "unfollowed, the link's own";
+}
+
+// The update script compares the files it copies and replaces with the
+// program's judgement through stat(1): the two forms must agree.
+TEST(KernelFileIdentity, TheTextIsTheFormStatPrints) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("with blanks");
+  ZcWriteTestFile(path, "some bytes");
+  const ZkProcessResult stat =
+      ZkRunProcess({"/usr/bin/stat", "-L", "-c", "%d %i %s %.9Y %.9Z", "--", path}, folder.Path());
+  ASSERT_TRUE(stat.started);
+  ASSERT_EQ(stat.exitCode, 0) << stat.standardError;
+  EXPECT_EQ(ZkIdentityText(ZkIdentityAt(path, true)) + "\n", stat.standardOutput);
+}
+
+// The save over a file read earlier replaces it only while the name still
+// names it unchanged, looked at before the write and again before the
+// rename; a file gone meanwhile is written anew; the identity handed back
+// is what the next save expects. The same with and without unnamed files.
+TEST(KernelFileIo, ASaveOverReplacesOnlyTheFileItRead) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("text.zcx");
+  for (const bool anonymous : {true, false}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const Change& change : Changes(folder)) {
+      for (const bool duringTheWrite : {false, true}) {
+        SCOPED_TRACE(std::string(change.name) + (duringTheWrite ? ", during the write" : ", before the write") +
+                     (anonymous ? "" : ", named temporary file"));
+        if (duringTheWrite && change.error != ERROR_FILE_CHANGED) continue;
+        fs::remove(path);
+        WriteOldFile(path, "old text");
+        const ZkFileIdentity read = ZkIdentityAt(path, true);
+        ZkFileIdentity written;
+        ZkFileResult result;
+        if (duringTheWrite) {
+          const ZcChangeAtFileCall changing(ZcChangeAtFileCall::At::kWrite, 1, [&] { ZcWriteInPlace(path, "NEW"); });
+          result = ZkWriteFileOver(path, "saved", 5, read, &written);
+        } else {
+          change.make(path);
+          result = ZkWriteFileOver(path, "saved", 5, read, &written);
+        }
+        if (change.error == ERROR_FILE_CHANGED) {
+          EXPECT_EQ(result, ZkFileResult::kWriteError);
+          EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CHANGED));
+          EXPECT_NE(ZcReadTestFile(path), "saved");
+          EXPECT_FALSE(written.known);
+        } else {
+          EXPECT_EQ(result, ZkFileResult::kOk);
+          EXPECT_EQ(ZcReadTestFile(path), "saved");
+          EXPECT_EQ(written, ZkIdentityAt(path, true));
+        }
+        EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"text.zcx"}) << "no temporary file left";
+      }
+    }
+    ZkSetAnonymousWrites(previous);
+  }
+
+  // Nothing was there: nothing may be there now.
+  const ZkFileIdentity nothing = ZkIdentityAt(folder.File("new.zcx"), true);
+  EXPECT_FALSE(nothing.known);
+  ZcWriteTestFile(folder.File("new.zcx"), "made meanwhile");
+  EXPECT_EQ(ZkWriteFileOver(folder.File("new.zcx"), "saved", 5, nothing), ZkFileResult::kExists);
+  EXPECT_EQ(ZcReadTestFile(folder.File("new.zcx")), "made meanwhile");
+
+  // Through a link: the file it leads to is replaced, the link stays.
+  fs::remove(path);
+  WriteOldFile(folder.File("target"), "old text");
+  fs::create_symlink(folder.File("target"), path);
+  ZkFileIdentity written;
+  EXPECT_EQ(ZkWriteFileOver(path, "saved", 5, ZkIdentityAt(path, true), &written), ZkFileResult::kOk);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(ZcReadTestFile(folder.File("target")), "saved");
+  EXPECT_EQ(written, ZkIdentityAt(path, true));
+}
+
+// Writes over the file in place, its size kept, as the reader looks for its
+// end: whatever was read before is then no one version.
+TEST(KernelFileIo, AFileWrittenInPlaceWhileItIsReadIsNotReadAsOne) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("in");
+  WriteOldFile(path, "0123456789");
+  {
+    const ZcChangeAtFileCall writing(ZcChangeAtFileCall::At::kReadAtEnd, 1, [&] { ZcWriteInPlace(path, "NEW"); });
+    std::string bytes;
+    uint64_t size = 0;
+    const ZkFileResult read = ZkReadWholeFile(
+        path,
+        [&bytes](uint64_t wanted) {
+          bytes.resize(static_cast<size_t>(wanted));
+          return reinterpret_cast<uint8_t*>(&bytes[0]);
+        },
+        size);
+    EXPECT_EQ(read, ZkFileResult::kReadError);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+  }
+  WriteOldFile(path, "0123456789");
+  ZkFileReader reader;
+  uint64_t size = 0;
+  ASSERT_EQ(reader.Open(path, size), ZkFileResult::kOk);
+  EXPECT_EQ(reader.Identity(), ZkIdentityAt(path, true));
+  char bytes[10];
+  ASSERT_EQ(reader.Read(bytes, sizeof bytes), ZkFileResult::kOk);
+  const ZcChangeAtFileCall writing(ZcChangeAtFileCall::At::kReadAtEnd, 1, [&] { ZcWriteInPlace(path, "NEW"); });
+  EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kReadError);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "tests/support/ChangedFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+ZcChangeAtFileCall::ZcChangeAtFileCall(At at, int nth, std::function<void()> change)
+    : m_At(at), m_Nth(nth), m_Change(std::move(change)) {
+  m_Previous = ZkInstallFileCalls(this);
+}
+
+ZcChangeAtFileCall::~ZcChangeAtFileCall() { ZkInstallFileCalls(m_Previous); }
+
+void ZcChangeAtFileCall::Reached(bool counted) {
+  if (!counted || !m_Change || ++m_Seen != m_Nth) return;
+  const std::function<void()> change = std::move(m_Change);
+  m_Change = nullptr;
+  change();
+}
+
+int64_t ZcChangeAtFileCall::ReadSome(int fd, void* buffer, size_t count) {
+  Reached(m_At == At::kRead || (m_At == At::kReadAtEnd && count == 1));
+  return ZkFileCalls::ReadSome(fd, buffer, count);
+}
+
+int64_t ZcChangeAtFileCall::WriteSome(int fd, const void* buffer, size_t count) {
+  Reached(m_At == At::kWrite);
+  return ZkFileCalls::WriteSome(fd, buffer, count);
+}
+
+void ZcWriteInPlace(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << path;
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+void ZcAgeFile(const std::string& path) {
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}

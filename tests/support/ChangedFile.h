@@ -1,0 +1,47 @@
+#pragma once
+// Another program changing a file while the program reads or writes it, for
+// the tests of the actions that take place only while a name still names the
+// file read (FileIdentity.h): file calls (Files.h) that make a change once,
+// at the call the test picks, and then do what the real calls do.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/kernel/Files.h"
+
+class ZcChangeAtFileCall : public ZkFileCalls {
+ public:
+  enum class At {
+    kRead,       // the n-th read of a reader or a copy
+    kReadAtEnd,  // the one-byte read by which a reader looks for its end
+    kWrite,      // the n-th write of a new file
+  };
+  // Installed until destroyed; `change` runs once, before the call.
+  ZcChangeAtFileCall(At at, int nth, std::function<void()> change);
+  ~ZcChangeAtFileCall() override;
+  ZcChangeAtFileCall(const ZcChangeAtFileCall&) = delete;
+  ZcChangeAtFileCall& operator=(const ZcChangeAtFileCall&) = delete;
+
+  int64_t ReadSome(int fd, void* buffer, size_t count) override;
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override;
+
+ private:
+  void Reached(bool counted);
+
+  ZkFileCalls* m_Previous;
+  At m_At;
+  int m_Nth;
+  int m_Seen = 0;
+  std::function<void()> m_Change;
+};
+
+// Writes `bytes` over the start of the file at `path`, in place: the file
+// stays the same file, its size kept where it is at least as long, its
+// times changed.
+void ZcWriteInPlace(const std::string& path, const std::string& bytes);
+
+// Gives the file at `path` times long past, so that any write now changes
+// them however coarse the file system's clock.
+void ZcAgeFile(const std::string& path);
