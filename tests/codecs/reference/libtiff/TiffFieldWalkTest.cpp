@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "codecs/common/TiffLzw.h"
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/reference/support/ReferenceAssertions.h"
 
@@ -1010,26 +1009,15 @@ const std::vector<CrossedFile>& CrossedFiles() {
 }
 
 TEST_P(TiffCrossedFieldWalk, ShapingFieldsCrossedAgreeWithTheReference) {
-  const ReferenceReader& reference = *GetParam();
-  CodecChoiceScope codecs;
-  ReferenceTally tally;
+  // Decided as a fuzzed file of its form is: by the forms its header falls
+  // in, which name the walk's cases of the same form.
+  std::vector<FieldWalkCase> cases;
   for (const CrossedFile& file : CrossedFiles()) {
-    SCOPED_TRACE(file.name);
-    // Decided as a fuzzed file of its form is: by the classes its header
-    // falls in, which name the walk's cases of the same form.
-    std::vector<std::string> classes = FuzzCaseClasses("tiff", file.bytes);
-    classes.push_back(file.name);
-    const DifferentialVerdict verdict = CheckAgainstReference("tiff", classes, file.bytes, "walk.tif", reference);
-    EXPECT_FALSE(verdict.fault) << VerdictKindName(verdict.kind) << ": " << verdict.message;
-    tally.Add(verdict);
-    // The verdict tells ours: refused, partial, or whole beside the reference.
-    const ReadOutcome ours = verdict.kind == VerdictKind::kOursRefused   ? kRefused
-                             : verdict.kind == VerdictKind::kOursPartial ? kPartial
-                                                                         : kWhole;
-    EXPECT_STREQ(OutcomeName(ours), OutcomeName(CrossedOurs(file.fields)));
+    cases.push_back({file.name, file.bytes, CrossedOurs(file.fields), ""});
   }
+  const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, *GetParam());
   RecordProperty("tally", tally.Summary());
-  RecordProperty("cases", static_cast<int>(CrossedFiles().size()));
+  RecordProperty("cases", static_cast<int>(cases.size()));
   EXPECT_GT(tally.agreed, 0) << tally.Summary();
 }
 
