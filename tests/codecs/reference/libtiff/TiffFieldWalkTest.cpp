@@ -819,6 +819,17 @@ std::vector<WalkCase> DirectoryEntryCases() {
                        kRefused, ""});
     }
   }
+  // A BitsPerSample list of fewer values than the samples (but one, which
+  // holds for all) leaves the pixel's layout unknown: libtiff refuses it
+  // ("Incorrect count"). Of more values, the first ones are the samples'.
+  cases.push_back({"BitsPerSample of two values for three samples",
+                   With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}; }), kRefused, ""});
+  cases.push_back({"BitsPerSample of three values for four samples", With(Rgb(8), [](WalkFields& f) {
+                     f.samples = 4, f.extraSamples = {2}, f.bitsPerSample = {8, 8, 8};
+                   }),
+                   kRefused, ""});
+  cases.push_back({"BitsPerSample of four values for three samples",
+                   With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}; }), kWhole, ""});
   // The lists that place the strips or tell the samples' alpha and format,
   // in a type they are not defined in, or strip byte counts of no value:
   // their values are unknown.
