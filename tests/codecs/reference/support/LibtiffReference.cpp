@@ -64,8 +64,8 @@ bool SpeaksOfAForm(const std::string& message) {
 // ASCII value with a zero byte inside it or none at its end, read up to
 // that byte or given one (a text tag); an unknown tag of a field type TIFF
 // does not define, passed over; anything of the fields that only describe
-// the picture (texts, the resolution's unit), which it ignores when they
-// are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
+// the picture (texts, the resolution's unit, the kind of page), which it
+// ignores when they are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
 // and the rows taken in their stored order (as ours places every
 // picture's); an InkSet of a count but 1, ignored and the inks taken as
 // CMYK (as ours takes them); a single strip's byte count past the file,
@@ -75,7 +75,7 @@ bool HarmlessToThePicture(const std::string& message) {
   for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
                                "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
                                "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
-                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"",
+                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"", "\"SubfileType\"",
                                "Incorrect count for \"InkSet\"; tag ignored",
                                "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength"}) {
     if (message.find(harmless) != std::string::npos) return true;
