@@ -157,12 +157,18 @@ inline bool ScreenUncovered(uint32_t width, uint32_t height, const std::vector<s
   return false;
 }
 
-// Whether an image's LZW codes (the sub-blocks from `at`, minimum code size
-// `codeSize`) hold a code no decoder can take (one past the next free
-// entry) only after they have given the image's `pixels`: string lengths
-// are followed, not the strings.
-inline bool GifIllegalCodeAfterLastPixel(const std::string& b, size_t at, uint32_t codeSize, uint64_t pixels) {
-  if (codeSize < 1 || codeSize > 11) return false;
+// What an image's LZW codes (the sub-blocks from `at`, minimum code size
+// `codeSize`) give before their end code, a code no decoder can take (one
+// past the next free entry) or the end of their data: string lengths are
+// followed, not the strings.
+struct GifCodesWalk {
+  uint64_t given = 0;    // pixels
+  bool illegal = false;  // stopped at a code no decoder can take
+};
+
+inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeSize) {
+  GifCodesWalk walk;
+  if (codeSize < 1 || codeSize > 11) return walk;
   std::string data;
   while (at < b.size() && Byte(b, at) != 0) {
     data.append(b, at + 1, Byte(b, at));
@@ -174,7 +180,6 @@ inline bool GifIllegalCodeAfterLastPixel(const std::string& b, size_t at, uint32
   uint32_t next = clear + 2;
   bool first = true;  // the code after a clear code: a literal, making no entry
   uint32_t previous = 0;
-  uint64_t given = 0;
   for (uint64_t bit = 0; bit + width <= 8 * data.size();) {
     uint32_t code = 0;
     for (uint32_t i = 0; i < width; ++i, ++bit) code |= ((Byte(data, bit / 8) >> (bit % 8)) & 1u) << i;
@@ -184,27 +189,31 @@ inline bool GifIllegalCodeAfterLastPixel(const std::string& b, size_t at, uint32
       first = true;
       continue;
     }
-    if (code == clear + 1) return false;
+    if (code == clear + 1) return walk;
     uint32_t current = 0;
     if (first) {
-      if (code > clear) return given >= pixels;
+      if (code > clear) {
+        walk.illegal = true;
+        return walk;
+      }
       current = 1;
     } else if (code < next) {
       current = length[code];
     } else if (code == next && next < 4096) {
       current = length[previous] + 1;
     } else {
-      return given >= pixels;
+      walk.illegal = true;
+      return walk;
     }
     if (!first && next < 4096) {
       length[next] = length[previous] + 1;
       if (++next == 1u << width && width < 12) ++width;
     }
-    given += current;
+    walk.given += current;
     previous = code;
     first = false;
   }
-  return false;
+  return walk;
 }
 
 // What a bitmap's run-length codes (8 bits a pixel, or 4 when `four`)
@@ -275,6 +284,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     return p + 1;
   };
   bool trailer = false;
+  bool imageCut = false;  // an image whose codes end before its last pixel
   while (at < b.size() && !(trailer = Byte(b, at) == 0x3B)) {
     if (Byte(b, at) == 0x21) {
       if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) >= 4) {
@@ -304,7 +314,9 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     if (codeSize == 1 || (codeSize >= 9 && codeSize <= 11)) add("LZW minimum code size " + std::to_string(codeSize));
     // The form the field walk makes twice: behind a string that reaches
     // past the last pixel, and right after a string that ends on it.
-    if (GifIllegalCodeAfterLastPixel(b, at + 1, codeSize, uint64_t{w} * h)) {
+    const GifCodesWalk codes = WalkGifCodes(b, at + 1, codeSize);
+    if (codes.given < uint64_t{w} * h) imageCut = true;
+    if (codes.illegal && codes.given >= uint64_t{w} * h) {
       add("an illegal LZW code after the last pixel");
       add("an illegal LZW code right after the last pixel");
     }
@@ -332,9 +344,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   }
   if (rects.size() < 32 && ScreenUncovered(width, height, rects)) add("a screen its images do not cover");
   if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
-  // A file that ends before its trailer is cut: the forms whose rows excuse
-  // what a reference says of the data do not hold for it.
-  if (!trailer) {
+  // A file that ends before its trailer, or an image whose codes end before
+  // its last pixel, is cut: the forms whose rows excuse what a reference
+  // says of the data do not hold for it.
+  if (!trailer || imageCut) {
     for (const char* judged : {"a stray byte before the image", "a transparent index past the table in the image",
                                "an illegal LZW code after the last pixel",
                                "an illegal LZW code right after the last pixel"}) {
