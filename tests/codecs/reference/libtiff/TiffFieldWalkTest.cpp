@@ -828,6 +828,11 @@ std::vector<WalkCase> DirectoryEntryCases() {
                      f.samples = 4, f.extraSamples = {2}, f.bitsPerSample = {8, 8, 8};
                    }),
                    kRefused, ""});
+  // A pixel of no samples has no layout (libtiff: "Bad value 0").
+  cases.push_back({"SamplesPerPixel 0", With(Rgb(8), [](WalkFields& f) {
+                     f.samples = 0, f.appended = {{277, 3, {0}}};
+                   }),
+                   kRefused, ""});
   cases.push_back({"BitsPerSample of four values for three samples",
                    With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}; }), kWhole, ""});
   // The lists that place the strips or tell the samples' alpha and format,
