@@ -828,6 +828,12 @@ std::vector<WalkCase> DirectoryEntryCases() {
                      f.samples = 4, f.extraSamples = {2}, f.bitsPerSample = {8, 8, 8};
                    }),
                    kRefused, ""});
+  // An ExtraSamples value past 2 names no kind of sample: what it holds is
+  // not known (libtiff: "Bad value").
+  cases.push_back({"ExtraSamples 3", With(Rgb(8), [](WalkFields& f) {
+                     f.samples = 4, f.extraSamples = {3};
+                   }),
+                   kRefused, ""});
   // A pixel of no samples has no layout (libtiff: "Bad value 0").
   cases.push_back({"SamplesPerPixel 0", With(Rgb(8), [](WalkFields& f) {
                      f.samples = 0, f.appended = {{277, 3, {0}}};
