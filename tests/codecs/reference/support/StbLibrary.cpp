@@ -18,7 +18,3 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
-
-// stb_image keeps the reason of its last failure through later loads that
-// succeed: forgetting it before a load tells whether that load met one.
-void StbForgetFailureReason() { stbi__g_failure_reason = nullptr; }

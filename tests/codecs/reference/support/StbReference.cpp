@@ -15,9 +15,6 @@
 
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
-// StbLibrary.cpp
-void StbForgetFailureReason();
-
 namespace {
 
 // stb_image's reasons that speak of damaged data, as against a form it does
@@ -77,21 +74,14 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     stbi_image_free(samples);
   } else {
     // A GIF shows its last frame, as ours does; stb composites the frames.
-    // Where it meets damage in a frame it gives the frames before it as if
-    // they were all, leaving the reason behind: that picture is partial.
     int frames = 1;
     int* delays = nullptr;
-    StbForgetFailureReason();
     stbi_uc* samples = gif ? stbi_load_gif_from_memory(data, size, &delays, &width, &height, &frames, &components, 4)
                            : stbi_load_from_memory(data, size, &width, &height, &components, 4);
     if (samples == nullptr) {
       decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
-    }
-    if (gif && stbi_failure_reason() != nullptr) {
-      decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
-      decoded.damaged = StbCallsItDamaged(decoded.reason);
     }
     pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     const stbi_uc* last = samples + pixels * 4 * static_cast<size_t>(frames > 0 ? frames - 1 : 0);
@@ -107,7 +97,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     decoded.reason = "stb_image: a picture of no pixels";
     return decoded;
   }
-  decoded.outcome = decoded.damaged ? ReadOutcome::kPartial : ReadOutcome::kWhole;
+  decoded.outcome = ReadOutcome::kWhole;
   decoded.width = width;
   decoded.height = height;
   return decoded;
