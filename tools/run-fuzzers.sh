@@ -4,6 +4,12 @@
 #
 #   tools/run-fuzzers.sh [seconds per target, default 60] [target name ...]
 #
+# ZC_FUZZ_WORKERS (default 1) runs that many workers of each target side by
+# side (libFuzzer's -jobs and -workers, their logs in build-fuzz/logs/
+# <target>/); ZC_FUZZ_ARGS adds libFuzzer options. An input that takes a
+# minute is a hang (every target bounds its work per input to far less, on
+# a loaded machine too).
+#
 # Installs what it needs first (tools/debian-packages-fuzz.txt). The committed
 # seeds (fuzz/<folder>/corpus/<target>/) are read, never written: what a run
 # adds goes to build-fuzz/corpus/<target>/, and a crash to
@@ -36,7 +42,9 @@
 # finding of the tests' reference check as build-fuzz/crashes/<target>/
 # diff-<hash> (a run's findings replace the last run's), going on after it;
 # a run that keeps one fails. They are seeded with the corpus files of the
-# formats their reference reads, and run only here, never in ./test.sh.
+# formats their reference reads, but those of more than 64 KB (the fax and
+# photograph pictures, whose size the targets do not read), and run only
+# here, never in ./test.sh.
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
@@ -87,7 +95,7 @@ for name in "${targets[@]}"; do
           for file in "$corpus/$format"-* "$corpus/regressions/$format"/*; do
             case "$file" in
               *.pam | *.raw | *.json | *.sh | *"*"*) ;;
-              *) [ -f "$file" ] && cp "$file" "$seeds/" ;;
+              *) if [ -f "$file" ] && [ "$(stat -c %s "$file")" -le 65536 ]; then cp "$file" "$seeds/"; fi ;;
             esac
           done
         done
@@ -136,8 +144,15 @@ for name in sorted(os.listdir(corpus)):
             seed.write(bytes([tags[256] // 13 % 256]) + data[offset:offset + count])
 PY
       fi
+      # Seeds of more than 64 KB (the fax and photograph pictures) are left
+      # out: a target spends most of its time on the mutants of its slowest
+      # seeds, and smaller ones of the same forms are there. Photo CD packs
+      # are never smaller.
+      most=65536
+      [ "$name" = FuzzPcdRead ] && most=8388608
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/* \
           ${also:+"$corpus/$also"*-* "$corpus/regressions/$also"*/*}; do
+        [ -f "$file" ] && [ "$(stat -c %s "$file")" -gt "$most" ] && continue
         case "$file" in
           *.pam | *.raw | *.json | *.sh | *"*"*) ;;
           *) if [ $storage_byte = yes ]; then
@@ -177,10 +192,19 @@ PY
       rm -f "$findings"/diff-*
       ;;
   esac
+  parallel=()
+  workers=${ZC_FUZZ_WORKERS:-1}
+  if [ "$workers" -gt 1 ]; then
+    parallel=(-jobs="$workers" -workers="$workers")
+    mkdir -p "$build/logs/$name"
+  fi
+  read -r -a extra <<< "${ZC_FUZZ_ARGS:-}"
   echo "== fuzz_$name for ${seconds}s"
-  if ! ZC_DIFF_FINDINGS="$findings" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$build/fuzz/fuzz_$name" ${maxlen[@]+"${maxlen[@]}"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"; then
+  if ! (cd "$build/logs/$name" 2>/dev/null || cd "$build"
+        ZC_DIFF_FINDINGS="$findings" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$build/fuzz/fuzz_$name" ${maxlen[@]+"${maxlen[@]}"} ${parallel[@]+"${parallel[@]}"} \
+        ${extra[@]+"${extra[@]}"} -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"); then
     echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2
     status=1
   fi

@@ -168,8 +168,9 @@ void ReadResolution(ZcStream& stream, TiffDirectory& directory) {
 // taking part with its low 16 bits, and the size the samples share. A single
 // value holds for every sample, as for a list of that value repeated (the
 // form libtiff's tools rewrite such files to). The sum is held in a 32-bit
-// int, never wrapped. False for a list that runs past the end of the stream:
-// the pixels' layout is not known.
+// int, never wrapped. A list of more values than the samples gives the
+// samples the first ones. False for a list of fewer values (but one), or
+// one that runs past the end of the stream: the pixels' layout is not known.
 bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   const TiffDirectoryEntry& entry = directory.BitsPerSampleEntry;
   if (entry.Count == 1 && directory.SamplesPerPixel > 1) {
@@ -180,10 +181,12 @@ bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
     return true;
   }
   if (entry.Count <= 1) return true;
+  const auto samples = static_cast<uint64_t>(std::max<int16_t>(directory.SamplesPerPixel, 1));
+  if (entry.Count < samples) return false;
   TiffEntryValues values(stream, directory, entry);
   if (!values.Whole()) return false;
   int64_t sum = 0;
-  for (uint64_t i = 0; i < values.Readable(); ++i) {
+  for (uint64_t i = 0; i < std::min(values.Readable(), samples); ++i) {
     const int32_t bits = static_cast<int32_t>(values.Next() & 0xFFFF);
     if (i > 0 && bits != directory.SampleBits) directory.SampleBitsDiffer = true;
     directory.SampleBits = bits;

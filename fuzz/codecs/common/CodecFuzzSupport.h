@@ -18,6 +18,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamingInfo.h"
+#include "fuzz/codecs/common/FuzzPictureClaims.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
 #include "program/ModuleStartups.h"
@@ -44,12 +45,16 @@ inline void StartCodecsForFuzzing() {
 
 // Reads the bytes after the first as a stream named `name` through the
 // codec choice (`codec` null) or through one codec's Read, into tiled images
-// when the first byte is odd, and checks what it left.
+// when the first byte is odd, and checks what it left. A file whose header
+// claims a picture past the small ones but within what the readers allow
+// is not read (FuzzPictureClaims.h).
 inline void FuzzOneRead(const uint8_t* data, size_t size, const char* name, ZcCodec* codec) {
   if (size == 0) return;
   StartCodecsForFuzzing();
   const bool tiled = (data[0] & 1) != 0;
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string format = codec == nullptr ? FuzzFormatBySignature(bytes) : FuzzFormatOfName(name);
+  if (!FuzzClaimWorthReading(format, bytes)) return;
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   stream->SetPath(ZcString(name));
   ZcPtr<ZcImageStreamInfo> imageInfo = ZcMake<ZcImageStreamInfo>();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "codecs/common/anim/AnimLoader.h"
 #include "foundation/ZcMemoryStream.h"
@@ -32,6 +33,10 @@ int32_t CheckFrame(void* userData, const AnimImage* image, int32_t /*transparent
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;
+  // Screens past the small ones cost time and find nothing more
+  // (FuzzPictureClaims.h).
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (!FuzzClaimWorthReading(FuzzFormatBySignature(bytes), bytes)) return 0;
   // Sizes the program refuses raise its allocation alert: quiet.
   StartCodecsForFuzzing();
   // The stream only reads the bytes; the loader reads them into its own block.

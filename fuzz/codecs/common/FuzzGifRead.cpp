@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "codecs/common/anim/AnimLoader.h"
 #include "foundation/ZcMemoryStream.h"
@@ -28,6 +29,9 @@ int32_t CheckFrame(void* userData, const AnimImage* image, int32_t /*key*/, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;
+  // Screens past the small ones cost time and find nothing more
+  // (FuzzPictureClaims.h).
+  if (!FuzzClaimWorthReading("gif", std::string(reinterpret_cast<const char*>(data), size))) return 0;
   // Canvas sizes the program refuses raise its allocation alert: quiet.
   StartCodecsForFuzzing();
   // The stream only reads the bytes; it neither owns nor changes them.

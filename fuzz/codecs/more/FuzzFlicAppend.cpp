@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcMemoryStream.h"
@@ -11,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;
+  // The frames already in the stream are decoded: past the small ones they
+  // cost time and find nothing more (FuzzPictureClaims.h).
+  if (!FuzzClaimWorthReading("flic", std::string(reinterpret_cast<const char*>(data), size))) return 0;
   StartCodecsForFuzzing();
   static ZcPtr<ZcImage> picture = [] {
     ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(8, 8));

@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   ZcMemoryStream stream(bytes.empty() ? nullptr : &bytes[0], static_cast<uint32_t>(bytes.size()), false);
   stream.Open();
+  // Frames past the small ones cost time and find nothing more
+  // (FuzzPictureClaims.h).
+  if (!FuzzClaimWorthReading("flic", bytes)) return 0;
   FlicHeader header;
   if (ReadFlicHeader(header, stream) != 0) return 0;
-  // Frames of up to 16 M pixels: larger ones only cost time here (the
-  // reader asks the image size check first).
-  if (int64_t{header.Width} * header.Height > (int64_t{1} << 24)) return 0;
   FlicDecodeState state;
   if (!state.SetUp(header)) return 0;
   for (uint32_t k = 0; k < header.NFrames; ++k) {

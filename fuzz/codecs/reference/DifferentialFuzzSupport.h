@@ -4,9 +4,12 @@
 // tests' reference check (tests/codecs/reference/support). A file ours
 // reports whole where the reference reads another picture, or calls the
 // file corrupt or cut, and no decided difference covers it, is a finding.
-// A fuzzed file is "fuzz input" and the cases of the decided forms its
-// header falls in (FuzzCaseClasses.h): a row of the table of decided
-// differences covers it only when it names one of them.
+// A fuzzed file is "fuzz input" and the cases of the decided forms it
+// falls in (FuzzCaseClasses.h): a row of the table of decided differences
+// covers it only when it names one of them. The check's canaries are held
+// to each file too (ReferenceCanaries.h): a row that would let our reader
+// call this file whole, swap its red and blue or drop its alpha unseen is a
+// finding as well, of the row.
 //
 // With ZC_DIFF_FINDINGS naming a folder (tools/run-fuzzers.sh gives
 // build-fuzz/crashes/<target>/), the first file of each kind of finding (its
@@ -25,34 +28,16 @@
 #include <string>
 
 #include "fuzz/codecs/common/CodecFuzzSupport.h"
+#include "fuzz/codecs/common/FuzzPictureClaims.h"
 #include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/reference/support/DecidedDifferences.h"
+#include "tests/codecs/reference/support/ReferenceCanaries.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 // The corpus format the bytes' signature names among those the reference
-// reads; empty for none. A Targa file has no signature: it is what is left
-// whose second and third bytes are a Targa colour map and image type.
+// reads; empty for none.
 inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader& reference) {
-  const auto starts = [&bytes](const char* signature, size_t length) {
-    return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
-  };
-  const auto at = [&bytes](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0; };
-  std::string guessed;
-  if (starts("II*\0", 4) || starts("MM\0*", 4)) guessed = "tiff";
-  else if (starts("GIF8", 4)) guessed = "gif";
-  else if (starts("BM", 2)) guessed = "bmp";
-  else if (starts("8BPS", 4)) guessed = "psd";
-  else if (starts("\x89PNG", 4)) guessed = "png";
-  else if (starts("\xFF\xD8", 2)) guessed = "jpeg";
-  else if (starts("SDPX", 4) || starts("XPDS", 4)) guessed = "dpx";
-  else if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) guessed = "cin";
-  else if (starts("\x52\xCC", 2)) guessed = "rle";
-  else if (starts("\x01\xDA", 2)) guessed = "sgi";
-  else if (starts("\0\0\1\0", 4)) guessed = "ico";
-  else if (at(0) == 'P' && at(1) >= '1' && at(1) <= '6') guessed = "ppm";
-  else if (at(0) == 0x0A && at(1) <= 5 && at(2) == 1) guessed = "pcx";
-  // A colour map type of 0 or 1 and an image type Targa defines.
-  else if (at(1) <= 1 && (at(2) == 1 || at(2) == 2 || at(2) == 3 || at(2) == 9 || at(2) == 10 || at(2) == 11))
-    guessed = "tga";
+  const std::string guessed = FuzzFormatBySignature(bytes);
   for (const std::string& format : reference.Formats()) {
     if (format == guessed) return format;
   }
@@ -84,9 +69,22 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string format = FuzzFormatOf(bytes, reference);
   if (format.empty()) return;
+  // Both readers' work grows with the picture: a claim of more pixels is
+  // not read (FuzzPictureClaims.h), whatever the readers would say of it.
+  if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return;
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
-  const DifferentialVerdict verdict = CheckAgainstReference(format, FuzzCaseClasses(format, bytes), bytes,
-                                                            "fuzz-input." + extension, reference);
+  const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
+  DifferentialVerdict verdict = checked.verdict;
+  for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
+    const auto canary = static_cast<Canary>(c);
+    if (!CanaryExpected(canary, checked)) continue;
+    const DifferentialVerdict broken =
+        CompareWithRows(checked.rows, BrokenPicture(checked.ours, canary), checked.reference);
+    if (broken.fault) continue;
+    verdict.fault = true;
+    verdict.message = std::string("the check does not see ") + CanaryName(canary) + " under the row \"" +
+                      (broken.decided != nullptr ? broken.decided->reason : std::string("?")) + "\"";
+  }
   if (!verdict.fault) return;
   const std::string kind = FuzzFindingKind(format, verdict);
   const char* folder = std::getenv("ZC_DIFF_FINDINGS");

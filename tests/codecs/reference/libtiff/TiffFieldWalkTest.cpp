@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "codecs/common/TiffLzw.h"
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/reference/support/ReferenceAssertions.h"
 
@@ -820,6 +819,28 @@ std::vector<WalkCase> DirectoryEntryCases() {
                        kRefused, ""});
     }
   }
+  // A BitsPerSample list of fewer values than the samples (but one, which
+  // holds for all) leaves the pixel's layout unknown: libtiff refuses it
+  // ("Incorrect count"). Of more values, the first ones are the samples'.
+  cases.push_back({"BitsPerSample of two values for three samples",
+                   With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}; }), kRefused, ""});
+  cases.push_back({"BitsPerSample of three values for four samples", With(Rgb(8), [](WalkFields& f) {
+                     f.samples = 4, f.extraSamples = {2}, f.bitsPerSample = {8, 8, 8};
+                   }),
+                   kRefused, ""});
+  // An ExtraSamples value past 2 names no kind of sample: what it holds is
+  // not known (libtiff: "Bad value").
+  cases.push_back({"ExtraSamples 3", With(Rgb(8), [](WalkFields& f) {
+                     f.samples = 4, f.extraSamples = {3};
+                   }),
+                   kRefused, ""});
+  // A pixel of no samples has no layout (libtiff: "Bad value 0").
+  cases.push_back({"SamplesPerPixel 0", With(Rgb(8), [](WalkFields& f) {
+                     f.samples = 0, f.appended = {{277, 3, {0}}};
+                   }),
+                   kRefused, ""});
+  cases.push_back({"BitsPerSample of four values for three samples",
+                   With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}; }), kWhole, ""});
   // The lists that place the strips or tell the samples' alpha and format,
   // in a type they are not defined in, or strip byte counts of no value:
   // their values are unknown.
@@ -1010,26 +1031,15 @@ const std::vector<CrossedFile>& CrossedFiles() {
 }
 
 TEST_P(TiffCrossedFieldWalk, ShapingFieldsCrossedAgreeWithTheReference) {
-  const ReferenceReader& reference = *GetParam();
-  CodecChoiceScope codecs;
-  ReferenceTally tally;
+  // Decided as a fuzzed file of its form is: by the forms its header falls
+  // in, which name the walk's cases of the same form.
+  std::vector<FieldWalkCase> cases;
   for (const CrossedFile& file : CrossedFiles()) {
-    SCOPED_TRACE(file.name);
-    // Decided as a fuzzed file of its form is: by the classes its header
-    // falls in, which name the walk's cases of the same form.
-    std::vector<std::string> classes = FuzzCaseClasses("tiff", file.bytes);
-    classes.push_back(file.name);
-    const DifferentialVerdict verdict = CheckAgainstReference("tiff", classes, file.bytes, "walk.tif", reference);
-    EXPECT_FALSE(verdict.fault) << VerdictKindName(verdict.kind) << ": " << verdict.message;
-    tally.Add(verdict);
-    // The verdict tells ours: refused, partial, or whole beside the reference.
-    const ReadOutcome ours = verdict.kind == VerdictKind::kOursRefused   ? kRefused
-                             : verdict.kind == VerdictKind::kOursPartial ? kPartial
-                                                                         : kWhole;
-    EXPECT_STREQ(OutcomeName(ours), OutcomeName(CrossedOurs(file.fields)));
+    cases.push_back({file.name, file.bytes, CrossedOurs(file.fields), ""});
   }
+  const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, *GetParam());
   RecordProperty("tally", tally.Summary());
-  RecordProperty("cases", static_cast<int>(CrossedFiles().size()));
+  RecordProperty("cases", static_cast<int>(cases.size()));
   EXPECT_GT(tally.agreed, 0) << tally.Summary();
 }
 
@@ -1041,20 +1051,9 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 class TiffFieldWalk : public testing::TestWithParam<std::vector<WalkCase> (*)()> {};
 
 TEST_P(TiffFieldWalk, EachFieldValueAgreesWithLibtiff) {
-  CodecChoiceScope codecs;
-  ReferenceTally tally;
-  for (const WalkCase& c : GetParam()()) {
-    SCOPED_TRACE(c.name);
-    const std::string bytes = WalkFile(c.fields);
-    DifferentialVerdict verdict;
-    EXPECT_TRUE(AgreesWithReference("tiff", c.name, bytes, "walk.tif", kLibtiff, &verdict));
-    tally.Add(verdict);
-    const DecodedPicture ours = ReadWithOurs(bytes, "walk.tif");
-    EXPECT_EQ(OutcomeName(ours.outcome), std::string(OutcomeName(c.ours))) << ours.reason;
-    if (!c.reason.empty()) {
-      EXPECT_EQ(ours.reason.rfind(c.reason, 0), 0u) << ours.reason;
-    }
-  }
+  std::vector<FieldWalkCase> cases;
+  for (const WalkCase& c : GetParam()()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
+  const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kLibtiff);
   RecordProperty("tally", tally.Summary());
   EXPECT_GT(tally.agreed, 0) << tally.Summary();
 }

@@ -128,19 +128,9 @@ TEST(SgiFieldWalk, EachFieldValueAgreesWithMagickCore) {
       {"verbatim cut by a row", with(verbatim, [](SgiFields& f) { f.cut = 3; }), ReadOutcome::kPartial, ""},
       {"run-length cut in the last row", with(runLength, [](SgiFields& f) { f.cut = 2; }), ReadOutcome::kPartial, ""},
   };
-  CodecChoiceScope codecs;
-  ReferenceTally tally;
-  for (const SgiWalkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    DifferentialVerdict verdict;
-    EXPECT_TRUE(AgreesWithReference("sgi", c.name, SgiWalkFile(c.fields), "walk.sgi", kMagick, &verdict));
-    tally.Add(verdict);
-    const DecodedPicture ours = ReadWithOurs(SgiWalkFile(c.fields), "walk.sgi");
-    EXPECT_EQ(OutcomeName(ours.outcome), std::string(OutcomeName(c.ours))) << ours.reason;
-    if (*c.reason != '\0') {
-      EXPECT_EQ(ours.reason.rfind(c.reason, 0), 0u) << ours.reason;
-    }
-  }
+  std::vector<FieldWalkCase> walked;
+  for (const SgiWalkCase& c : cases) walked.push_back({c.name, SgiWalkFile(c.fields), c.ours, c.reason});
+  const ReferenceTally tally = RunFieldWalk("sgi", "sgi", walked, kMagick);
   EXPECT_GE(tally.agreed, 6) << tally.Summary();
 }
 

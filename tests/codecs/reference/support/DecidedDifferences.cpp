@@ -24,11 +24,47 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "the reference misreads";
     case DifferenceKind::kOtherPictureShown:
       return "another of the file's pictures shown";
-    case DifferenceKind::kOrientationApplied:
-      return "orientation applied by the reference";
+    case DifferenceKind::kFormNotReadByReference:
+      return "a form the reference does not read";
+    case DifferenceKind::kFieldMendedForReference:
+      return "a field mended for the reference";
+    case DifferenceKind::kInksSubtracted:
+      return "inks subtracted, not multiplied";
+    case DifferenceKind::kFewColourSamples:
+      return "a few colour samples further";
   }
   return "?";
 }
+
+namespace {
+
+uint32_t Le32At(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) value |= uint32_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
+  return value;
+}
+
+std::string WithLe32At(std::string bytes, size_t at, uint32_t value) {
+  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A bitmap's file-size field set to the file's own size.
+std::string BmpFileSizeMended(const std::string& bytes) {
+  return WithLe32At(bytes, 2, static_cast<uint32_t>(bytes.size()));
+}
+
+// A bitmap's colour count as ours takes it: at most the entries its bits
+// index, none beside pixels of 16 bits or more.
+std::string BmpColourCountMended(const std::string& bytes) {
+  if (Le32At(bytes, 14) < 40 || bytes.size() < 50) return bytes;
+  const uint32_t bits = Le32At(bytes, 28) & 0xFFFF;
+  const uint32_t count = Le32At(bytes, 46);
+  if (bits <= 8) return count > (1u << bits) ? WithLe32At(bytes, 46, 1u << bits) : bytes;
+  return WithLe32At(bytes, 46, 0);
+}
+
+}  // namespace
 
 // Rows by format, then reference. Each names its cases in full.
 const std::vector<DecidedDifference> kDecidedDifferences = {
@@ -50,9 +86,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore reads an alpha mask after a 52-byte header's three masks, where the 52-byte header has none (it "
      "takes the next four bytes)"},
-    {"bmp", "magick", {"8 bits, a palette of 300 entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "a colour count past 256: the reader takes the first 256 entries and finds the pixels by the offset, where "
-     "they all are; MagickCore refuses the count"},
     {"bmp", "magick", {"RLE8, a run of 200 past its row's end", "RLE8, runs of one pixel past their row's end"},
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore carries an 8-bit run past its row's end on into the rows after it, where their codes do not "
@@ -64,15 +97,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
-    {"bmp", "magick", {"24 bits, a colour count past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "the colour count of a picture of 16 bits or more names a palette its pixels do not use: the reader finds "
-     "them by the offset, whole; MagickCore refuses a count the file cannot hold"},
-    {"bmp", "magick", {"1 bit, a colour count past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "a colour count past the entries the bit count can index: the reader takes the table's first entries, and "
-     "finds the pixels by the offset, whole; MagickCore refuses a count the file cannot hold"},
-    {"bmp", "magick", {"24 bits, a file size past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "the file header's size says nothing of the pixels, which the reader finds by the offset, whole; MagickCore "
-     "refuses a size past the file"},
+    // Fields ours does not read, which MagickCore refuses before it looks
+    // at a pixel: it is given them as ours takes them, and judges the
+    // pixels (of a file cut short too).
+    {"bmp", "magick",
+     {"a colour count past its entries", "8 bits, a palette of 300 entries", "24 bits, a colour count past the file",
+      "1 bit, a colour count past the file"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "a colour count past the entries the bit count indexes (or, at 16 bits and more, past the file): the reader "
+     "takes the table's first entries, or none, and finds the pixels by the offset; MagickCore refuses the count",
+     BmpColourCountMended},
+    {"bmp", "magick", {"a file size past the file", "24 bits, a file size past the file"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "the file header's size says nothing of the pixels, which the reader finds by the offset; MagickCore refuses "
+     "a size past the file",
+     BmpFileSizeMended},
     {"bmp", "magick",
      {"header 56, 16 bits, bit fields 1-5-5-5", "header 108, 16 bits, bit fields 1-5-5-5",
       "header 124, 16 bits, bit fields 1-5-5-5"},
@@ -159,20 +198,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the composite's channel after its colours is its alpha, as stb_image and PIL read it; MagickCore takes it "
      "as alpha only when a layer section with a negative count says so"},
     {"psd", "magick", {"indexed, 8 bits, raw", "indexed, 8 bits, PackBits", "psd-indexed-4.psd", "psd-indexed-9.psd"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL "
      "reads them, and its decodes are the corpus references"},
-    {"psd", "magick", {"psd-layered-edited.psd", "psd-layered-rgba-rle.psd", "psd-layered-rgba16.psd", "psd-layers.psd"},
+    {"psd", "magick",
+     {"RGB and alpha, 8 bits, a layer count below 0", "psd-layered-edited.psd", "psd-layered-rgba-rle.psd",
+      "psd-layered-rgba16.psd", "psd-layers.psd"},
      DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore takes a white matte off the composite of these ImageMagick-written files, which hold none: the "
-     "colours the files were written from (PIL's and psd-tools' decodes) are the corpus references"},
-    {"psd", "magick", {"grey, a layer count past its records", "grey, a layer's PackBits rows cut"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "the picture is the composite, read whole after the layer section; MagickCore reads every layer as well and "
-     "refuses the file for damage in one"},
-    {"psd", "magick", {"RGB and alpha, 8 bits, a layer count below 0"}, DifferenceKind::kReferenceMisreads, 0,
      "a layer count below 0 makes MagickCore take a white matte off the composite's colours; the document holds "
-     "none, and ours shows the colours as stored, as PIL and psd-tools read them"},
+     "none (the corpus' ImageMagick-written files neither), and ours shows the colours as stored, as PIL and "
+     "psd-tools read them"},
     {"psd", "stb",
      {"RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits", "RGB and alpha, 16 bits, raw",
       "RGB and alpha, 8 bits, a layer count below 0",
@@ -210,11 +245,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "comment's text as samples; the raster follows the comment's line end"},
     {"ppm", "magick",
      {"letters after the width", "letters after the width, then a form feed", "several letters after the height"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules "
      "of the header; MagickCore takes the one character after the digits as the delimiter and reads the next field "
      "from there, finding a height of 0 in more than one letter (or a letter and a form feed)"},
-    {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+    {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kFormNotReadByReference, 0,
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
     {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
@@ -227,27 +262,35 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte "
      "after the first letter; ours passes them over to the delimiter that ends the height's token"},
-    // Cineon and DPX: ours turns logarithmic (printing density) codes into
-    // linear light through the header's reference codes; MagickCore shows the
-    // codes as they are. Linear files agree exactly.
+    // Cineon and DPX: ours turns every 10-bit code into light through the
+    // printing-density table (reference black 95, white 835, the header's
+    // low and high data codes, the default 0 and 1023 where it gives none it
+    // can use), whatever the transfer the header names; MagickCore shows
+    // the codes as they are. The default table lies up to 87.3 steps of 8
+    // bits from the codes (at code 673, its white point), so its form
+    // allows 88 in the colours; alpha is linear in both, and other reference
+    // codes make other tables, decided by none of these rows.
     {"cin", "magick",
-     {"cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin", "cin-rgb-33x7.cin", "fuzz input"},
-     DifferenceKind::kCodeTable, 40,
-     "log codes through the printing-density table (ours) against the codes themselves (MagickCore)"},
+     {"10-bit codes, default reference codes", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
+      "cin-rgb-33x7.cin"},
+     DifferenceKind::kCodeTable, 88,
+     "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
+     "themselves (MagickCore)"},
     {"dpx", "magick",
-     {"dpx-ffmpeg-gbrp10be-17x13.dpx", "dpx-ffmpeg-gbrp10be-1x1.dpx", "dpx-ffmpeg-gbrp10be-257x2.dpx",
-      "dpx-ffmpeg-gbrp10be-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx", "dpx-ffmpeg-gbrp10le-1x1.dpx",
-      "dpx-ffmpeg-gbrp10le-257x2.dpx", "dpx-ffmpeg-gbrp10le-33x7.dpx", "dpx-luminance-17x13.dpx",
-      "dpx-luminance-257x2.dpx", "dpx-luminance-33x7.dpx", "dpx-rgb-17x13.dpx", "dpx-rgb-1x1.dpx",
-      "dpx-rgb-257x2.dpx", "dpx-rgb-33x7.dpx", "dpx-rgba-17x13.dpx", "dpx-rgba-257x2.dpx", "dpx-rgba-33x7.dpx", "fuzz input"},
-     DifferenceKind::kCodeTable, 90,
-     "ours turns the 10-bit codes into linear light through the printing-density table (reference black 95, "
-     "white 835); MagickCore shows the codes as they are"},
+     {"10-bit codes, default reference codes", "dpx-ffmpeg-gbrp10be-17x13.dpx", "dpx-ffmpeg-gbrp10be-1x1.dpx",
+      "dpx-ffmpeg-gbrp10be-257x2.dpx", "dpx-ffmpeg-gbrp10be-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx",
+      "dpx-ffmpeg-gbrp10le-1x1.dpx", "dpx-ffmpeg-gbrp10le-257x2.dpx", "dpx-ffmpeg-gbrp10le-33x7.dpx",
+      "dpx-luminance-17x13.dpx", "dpx-luminance-257x2.dpx", "dpx-luminance-33x7.dpx", "dpx-rgb-17x13.dpx",
+      "dpx-rgb-1x1.dpx", "dpx-rgb-257x2.dpx", "dpx-rgb-33x7.dpx", "dpx-rgba-17x13.dpx", "dpx-rgba-257x2.dpx",
+      "dpx-rgba-33x7.dpx"},
+     DifferenceKind::kCodeTable, 88,
+     "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
+     "themselves (MagickCore)"},
     // Cineon: the magic number tells the byte order of the numbers; ours
     // reads the byte-swapped one (D7 5F 2A 80) as the same layout in
     // little-endian numbers, MagickCore takes the big-endian one only.
     {"cin", "magick", {"RGB, little-endian", "grey, little-endian"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
     // One-channel rows hold three pixels a word from the low bits up (ours,
     // and MagickCore in a big-endian DPX file and in a Cineon row's full
@@ -285,11 +328,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // every method from 2 up, and marks what it clears.
     {"gif", "giflib", {"disposal 4", "disposal 5", "disposal 6", "disposal 7"}, DifferenceKind::kUncoveredScreen, 0,
      "reserved disposal methods: ours keeps the image, the composite clears it"},
+    // GIF behind another program's header, which ours finds.
+    {"gif", "giflib", {"behind another program's header", "gif-at128.gif"}, DifferenceKind::kFormNotReadByReference,
+     0, "giflib: \"Data is not in GIF format\""},
     // GIF: giflib refuses minimum code sizes above 8; stb_image and
     // MagickCore read them, and so does ours while every literal is a
     // palette index (one above 255 is refused).
     {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
@@ -307,8 +353,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore cuts images off at the logical screen, which ours grows to hold them (sizes differ)"},
     // GIF: MagickCore's coder refuses GIF data behind another program's
     // 128-byte header, which ours finds (GifFindSignature).
-    {"gif", "magick", {"gif-at128.gif"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "the GIF behind another program's 128-byte header, found by ours"},
+    {"gif", "magick", {"behind another program's header", "gif-at128.gif"}, DifferenceKind::kFormNotReadByReference, 0,
+     "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
     // GIF: MagickCore takes a transparent index beyond the colour table as
     // an invalid colour map index and shows its pixels in colour 0; they
     // show nothing and need no colour (giflib and stb_image read the file
@@ -320,7 +366,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore shows the pixels of a transparent index beyond the colour table in colour 0"},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours, giflib and stb_image pass it over (it covers no pixel).
-    {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+    {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,
      "an image block of no pixels covers nothing"},
     // GIF: at a minimum code size of 1 MagickCore widens its codes at
     // another code than giflib, stb_image and ours, which agree.
@@ -382,7 +428,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // data"); ours reads them as bitmaps lay them out, 5-5-5 or by the
     // colour masks given.
     {"ico", "magick", {"16 bits", "bit fields 5-5-5", "bit fields 5-6-5"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
     // A bitmap header longer than 40 bytes (the 108-byte one): ours takes
     // the colour table after it, MagickCore at byte 40.
@@ -399,8 +445,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // the file damaged for damage in any of them.
     {"ico", "magick", {"more bits after fewer", "several entries"}, DifferenceKind::kOtherPictureShown, 0,
      "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
-    {"ico", "magick", {"several entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore calls an icon damaged for damage in any entry; ours reads the one entry it shows"},
+    {"ico", "magick", {"several entries, the one shown within the file"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls an icon damaged for damage in any entry; ours reads the one entry it shows, which lies "
+     "within the file"},
     // A colour table whose fourth bytes are alpha (one of them past the
     // reserved values and below 255: BmpPaletteHasAlpha): ours keeps them,
     // MagickCore shows every entry opaque.
@@ -420,7 +468,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "alike)"},
     // PNG: MagickCore's coder takes the text chunk's claimed 2 GB at its
     // word (30 s and 2 GB of memory), whatever its resource limits.
-    {"png", "magick", {"regressions/png/text-chunk-claiming-2-gb.png"}, DifferenceKind::kNotReadByReference, 0,
+    {"png", "magick", {"a chunk past the file", "regressions/png/text-chunk-claiming-2-gb.png"},
+     DifferenceKind::kNotReadByReference, 0,
      "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
     // Fuzzed PNG files: any chunk may claim such a length, and MagickCore
     // reads PNG through the libpng that ours uses; the differential fuzz
@@ -429,8 +478,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore may spend 30 s on a chunk's claimed length, past the fuzz target's time for an input"},
     // Photo CD: YCC to RGB through Kodak's matrix and tables (ours) or
     // MagickCore's own.
-    {"pcd", "magick", {"pcd-base-portrait.pcd"}, DifferenceKind::kColourModel, 115,
-     "Photo CD YCC converted by Kodak's tables (ours) against MagickCore's conversion"},
+    {"pcd", "magick", {"an image pack", "pcd-base-portrait.pcd"}, DifferenceKind::kColourModel, 48,
+     "Photo CD YCC converted by Kodak's tables (ours) against MagickCore's conversion: ours lies up to 48 steps "
+     "below MagickCore's colours"},
+    {"pcd", "magick", {"an image pack", "pcd-base-portrait.pcd"}, DifferenceKind::kFewColourSamples, 115,
+     "Photo CD chroma, held at a quarter of the pixels, interpolated by ours and MagickCore otherwise: at colour "
+     "edges a few samples (1 in 1600 of the corpus pack's) lie up to 112 steps apart"},
     // SGI: our reader reads three channels (the picture's colours); a
     // fourth, which MagickCore takes as alpha, is not read (SgiCodecTest's
     // "a fourth channel is not read").
@@ -442,7 +495,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore calls the file cut"},
     // SGI: any storage but 0 is run-length to our reader (SgiCodecTest's
     // "storage 2 is run-length too"); MagickCore calls the header improper.
-    {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+    {"sgi", "magick", {"storage 2"}, DifferenceKind::kFormNotReadByReference, 0,
      "our SGI reader takes every storage value but 0 as run-length"},
     // Utah RLE: MagickCore stops with "unable to read image data" on
     // pnmtorle's files with an alpha channel and on its one-pixel file, and
@@ -452,7 +505,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      {"rle-pnmtorle-1x1.rle", "rle-pnmtorle-alpha-17x13.rle", "rle-pnmtorle-alpha-1x1.rle",
       "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle", "alpha", "alpha, cleared", "every flag",
       "one pixel"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses pnmtorle's alpha and one-pixel files, and any one-pixel file or any whose header declares "
      "alpha, that "
      "rletopnm reads whole"},
@@ -462,16 +515,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"rle", "magick", {"alpha line without the flag"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
-    // TiffRowUnpacking's ink rule) against libtiff's (255 - ink)(255 - black)
-    // / 255. The two meet where the ink or the black is 0, and are at most
-    // ink × black / 255 apart, 64 steps at ink and black 128. A fuzzed file
-    // of 8-bit inks falls in the case "Photometric 5, 8-bit CMYK".
+    // TiffRowUnpacking's ink rule) against (255 - ink)(255 - black) / 255
+    // (libtiff, MagickCore). The second lies above the first by ink x black /
+    // 255, which the first bounds: the kind's own rule, not a tolerance. A
+    // fuzzed file of 8-bit inks falls in the case "Photometric 5, 8-bit
+    // CMYK".
     {"tiff", "libtiff",
      {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK",
       "BitsPerSample per sample, 8-bit CMYK", "BitsPerSample once, 8-bit CMYK", "8-bit CMYK, ExtraSamples 0"},
-     DifferenceKind::kColourModel, 64, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
+     DifferenceKind::kInksSubtracted, 0, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
     {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK"},
-     DifferenceKind::kColourModel, 62, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
+     DifferenceKind::kInksSubtracted, 0, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     // TIFF of three uncompressed 8-bit samples under Separated: ours reads
     // them as RGB, as uncompressed 24-bit rows are read under any
     // interpretation but WhiteIsZero; MagickCore takes them as four inks a
@@ -515,27 +569,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // TIFF without PhotometricInterpretation: ours reads three samples as
     // RGB; libtiff's directory reader takes the missing tag as one colour
     // channel, makes the other two samples extra, and shows the first grey.
-    // TIFF Orientation: ours places the rows as stored, whatever the field
-    // says (Baseline readers need not turn a picture); libtiff's RGBA
-    // interface mirrors it for 2 to 4 and takes 5 to 8 as 1 to 4 mirrored,
-    // and the check's MagickCore picture is turned by AutoOrientImage.
-    {"tiff", "libtiff",
-     {"Orientation 2", "Orientation 3", "Orientation 4", "Orientation 5", "Orientation 6", "Orientation 7",
-      "Orientation 8"},
-     DifferenceKind::kOrientationApplied, 0,
-     "libtiff mirrors the picture for Orientation 2 to 4 and 6 to 8 (5 to 8 as 1 to 4); ours places the rows as "
-     "stored"},
-    {"tiff", "magick",
-     {"Orientation 2", "Orientation 3", "Orientation 4", "Orientation 5", "Orientation 6", "Orientation 7",
-      "Orientation 8"},
-     DifferenceKind::kOrientationApplied, 0,
-     "MagickCore's picture is turned as the Orientation says (AutoOrientImage); ours places the rows as stored"},
+    // (TIFF Orientation is no difference: ours places the rows as stored,
+    // and the adapters ask both references for the stored order.)
     {"tiff", "libtiff", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
      DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
     // MagickCore refuses such a file ("improper image header").
     {"tiff", "magick", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a TIFF without PhotometricInterpretation, whose first three samples ours reads as RGB"},
     // TIFF of one sample without PhotometricInterpretation: MagickCore
     // refuses every such file ("improper image header"); ours reads it as
@@ -543,7 +584,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "magick",
      {"Photometric absent, bilevel", "Photometric absent, 2-bit grey", "Photometric absent, 4-bit grey",
       "Photometric absent, 8-bit grey", "Photometric absent, 16-bit grey"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a TIFF without PhotometricInterpretation, whose one sample ours reads as grey, as libtiff "
      "does"},
     // TIFF grey of 2 and 4 bits under WhiteIsZero: MagickCore shows level 0
@@ -551,17 +592,46 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "magick", {"Photometric 0, 2-bit grey", "Photometric 0, 4-bit grey"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore reads 2- and 4-bit WhiteIsZero grey as BlackIsZero"},
     // TIFF 16-bit inks: the rule of 8-bit inks at full depth (ours) against
-    // MagickCore's multiplied inks; at most ink x black / 65535 apart, 64
-    // steps of 8 bits at ink and black half the range. libtiff's RGBA
+    // MagickCore's multiplied inks, held to the same band. libtiff's RGBA
     // interface does not read 16-bit inks.
-    {"tiff", "magick", {"Photometric 5, 16-bit CMYK"}, DifferenceKind::kColourModel, 64,
+    {"tiff", "magick", {"Photometric 5, 16-bit CMYK"}, DifferenceKind::kInksSubtracted, 0,
      "16-bit CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     // TIFF without StripByteCounts: ours finds uncompressed rows by their
     // size and LZW strips by their end code, as the offsets allow; libtiff
     // refuses a file of several strips without the counts.
     {"tiff", "libtiff", {"8-bit RGB, StripByteCounts missing", "8-bit RGB in LZW, StripByteCounts missing"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     DifferenceKind::kFormNotReadByReference, 0,
      "libtiff refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
+    // TIFF forms the references refuse, which ours reads: data behind
+    // another program's header, 16-bit inks (libtiff's RGBA interface), an
+    // entry of a field type TIFF does not define beside strips without
+    // byte counts (whose sizes libtiff then gives up guessing; MagickCore
+    // stops at the Orientation of 256 the file also holds).
+    {"tiff", "libtiff", {"behind another program's header", "tiff-at128.tif"},
+     DifferenceKind::kFormNotReadByReference, 0, "libtiff: \"Not a TIFF or MDI file, bad magic number\""},
+    {"tiff", "magick", {"behind another program's header", "tiff-at128.tif"},
+     DifferenceKind::kFormNotReadByReference, 0, "MagickCore: \"Not a TIFF or MDI file, bad magic number\""},
+    {"tiff", "libtiff", {"Photometric 5, 16-bit CMYK", "tiff-cmyk16-lzw.tif", "tiff-cmyk16-none.tif"},
+     DifferenceKind::kFormNotReadByReference, 0, "libtiff: \"Sorry, can not handle image\""},
+    {"tiff", "libtiff",
+     {"an entry of an undefined type, StripByteCounts missing",
+      "regressions/tiff/entries-of-unknown-types-without-byte-counts.tif"},
+     DifferenceKind::kFormNotReadByReference, 0, "libtiff: \"Cannot determine size of unknown tag type\""},
+    {"tiff", "magick",
+     {"an entry of an undefined type, StripByteCounts missing",
+      "regressions/tiff/entries-of-unknown-types-without-byte-counts.tif"},
+     DifferenceKind::kFormNotReadByReference, 0, "MagickCore: \"Bad value 256 for Orientation\""},
+    // JPEG behind another program's header, which ours finds.
+    {"jpeg", "magick", {"behind another program's header", "jpeg-at128.jpg"}, DifferenceKind::kFormNotReadByReference,
+     0, "MagickCore: \"Not a JPEG file\""},
+    // stb_image reads no run-length bitmap, and of Photoshop documents only
+    // RGB ones.
+    {"bmp", "stb", {"run-length codes", "bmp-rle8.bmp", "bmp-rle8-nosize.bmp", "bmp-rle8-onerun.bmp",
+                    "regressions/bmp/rle8-rows-of-codes-past-the-top-row.bmp"},
+     DifferenceKind::kFormNotReadByReference, 0, "stb_image: \"unknown image type\""},
+    {"psd", "stb", {"a colour mode but RGB", "psd-cmyk.psd", "psd-gray.psd", "psd-indexed-4.psd", "psd-indexed-9.psd",
+                    "psd-layered-cmyk.psd", "psd-layered-gray.psd"},
+     DifferenceKind::kFormNotReadByReference, 0, "stb_image: \"unknown image type\""},
 };
 
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
@@ -572,4 +642,8 @@ std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& f
     if (std::find(row.cases.begin(), row.cases.end(), caseName) != row.cases.end()) rows.push_back(&row);
   }
   return rows;
+}
+
+bool HasDifference(const std::vector<const DecidedDifference*>& rows, DifferenceKind kind) {
+  return std::any_of(rows.begin(), rows.end(), [kind](const DecidedDifference* row) { return row->kind == kind; });
 }

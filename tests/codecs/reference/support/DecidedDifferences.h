@@ -2,8 +2,11 @@
 // The one table of differences between our readers and the reference
 // readers that this project has decided on, each with its reason. The
 // differential check (ReferenceCheck.h) lets a difference pass only where a
-// row names its format, its reference and its case exactly: nothing else can
-// hide one.
+// row names its format, its reference and its case exactly, or a form the
+// file falls in (fuzz/codecs/reference/FuzzCaseClasses.h): nothing else can
+// hide one. Each row covers the smallest form that shows its difference;
+// the check's canaries (ReferenceCanaries.h) see a row that would let a
+// broken reader through.
 
 #include <cstdint>
 #include <string>
@@ -20,12 +23,12 @@ enum class DifferenceKind {
   // The pixels no frame covers are the reader's own (the reference marks
   // them unspecified): a GIF shown as its last frame composited.
   kUncoveredScreen,
-  // Colours within `amount` steps of 8 bits, for a reader that turns codes
-  // into colours through a table of its own (Cineon and DPX printing
-  // density to linear light).
+  // Colours (not alpha) within `amount` steps of 8 bits, for a reader that
+  // turns codes into colours through a table of its own (Cineon and DPX
+  // printing density to linear light).
   kCodeTable,
-  // Colours within `amount` steps of 8 bits, for readers whose colour
-  // models differ (CMYK inks without a profile, Photo CD's YCC).
+  // Colours (not alpha) within `amount` steps of 8 bits, for readers whose
+  // colour models differ (Photo CD's YCC).
   kColourModel,
   // Alpha is not compared (a reference that drops or makes up the mask).
   kAlphaIgnored,
@@ -42,10 +45,27 @@ enum class DifferenceKind {
   // icon's entry among several of one size); the pixels are not compared
   // (the reason says which each shows).
   kOtherPictureShown,
-  // The reference turns or mirrors the picture as the file's orientation
-  // field says; ours places the rows as stored. The pixels are not compared
-  // (the reason says which orientations the reference applies).
-  kOrientationApplied,
+  // The reference refuses the case, a form it does not read (the reason
+  // says in which words, which may sound like damage); ours reads it. Its
+  // refusal is no judgement of the file: where it gives no picture the
+  // check passes, and the file is not one whose cut data it can judge.
+  // Where it does give a picture, the picture is compared as any other.
+  kFormNotReadByReference,
+  // The reference refuses a field ours does not read, before it looks at
+  // the pixels; it is given the file with the field mended (`mend`), so
+  // that its judgement of the pixels, cut ones too, still holds.
+  kFieldMendedForReference,
+  // Inks to light: ours subtracts ink and black from white (r = 255 - c - k,
+  // at least 0), the reference multiplies their complements (R = (255 - c)
+  // (255 - k) / 255). R lies above r by c x k / 255, and c + k = 255 - r
+  // bounds that by (255 - r)^2 / 1020: each colour is held to that band
+  // (within the comparison's step), 0 where ours is white, 64 steps where it
+  // is black.
+  kInksSubtracted,
+  // Besides a row of kColourModel: at most 1 colour sample in 1000 may lie
+  // up to `amount` steps of 8 bits from the reference's (where the two
+  // readers interpolate a subsampled channel otherwise, at edges).
+  kFewColourSamples,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);
@@ -54,11 +74,13 @@ struct DecidedDifference {
   std::string format;     // the corpus format name: "bmp", "dpx", ...
   std::string reference;  // "libtiff", "giflib", "stb", "magick"
   // The cases it covers, each by its full name (a corpus file name, a field
-  // walk's case name); never a pattern.
+  // walk's case name, a form's name); never a pattern.
   std::vector<std::string> cases;
   DifferenceKind kind;
   int32_t amount;  // per kind: steps of tolerance, bits compared; else 0
   std::string reason;
+  // kFieldMendedForReference: the file as the reference is given it.
+  std::string (*mend)(const std::string& bytes) = nullptr;
 };
 
 // The table.
@@ -67,3 +89,6 @@ extern const std::vector<DecidedDifference> kDecidedDifferences;
 // The rows that name this case.
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
                                                             const std::string& caseName);
+
+// Whether any of `rows` is of `kind`.
+bool HasDifference(const std::vector<const DecidedDifference*>& rows, DifferenceKind kind);

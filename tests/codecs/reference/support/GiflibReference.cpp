@@ -145,4 +145,4 @@ namespace {
 DecodedPicture GiflibReader(const std::string& bytes, const std::string&) { return ReadWithGiflib(bytes); }
 }  // namespace
 
-const ReferenceReader kGiflib{"giflib", GiflibReader, {"gif"}};
+const ReferenceReader kGiflib{"giflib", GiflibReader, {"gif"}, {"gif"}};

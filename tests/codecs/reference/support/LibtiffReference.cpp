@@ -64,8 +64,8 @@ bool SpeaksOfAForm(const std::string& message) {
 // ASCII value with a zero byte inside it or none at its end, read up to
 // that byte or given one (a text tag); an unknown tag of a field type TIFF
 // does not define, passed over; anything of the fields that only describe
-// the picture (texts, the resolution's unit), which it ignores when they
-// are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
+// the picture (texts, the resolution's unit, the kind of page), which it
+// ignores when they are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
 // and the rows taken in their stored order (as ours places every
 // picture's); an InkSet of a count but 1, ignored and the inks taken as
 // CMYK (as ours takes them); a single strip's byte count past the file,
@@ -75,7 +75,7 @@ bool HarmlessToThePicture(const std::string& message) {
   for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
                                "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
                                "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
-                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"",
+                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"", "\"SubfileType\"",
                                "Incorrect count for \"InkSet\"; tag ignored",
                                "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength"}) {
     if (message.find(harmless) != std::string::npos) return true;
@@ -97,6 +97,10 @@ bool LibtiffWarnsOfDamage(const std::string& message) {
   return false;
 }
 
+bool LibtiffErrsOfDamage(const std::string& message) {
+  return !SpeaksOfAForm(message) && !HarmlessToThePicture(message);
+}
+
 namespace {
 
 int CaptureError(TIFF*, void* user, const char* module, const char* format, va_list args) {
@@ -105,7 +109,7 @@ int CaptureError(TIFF*, void* user, const char* module, const char* format, va_l
   std::vsnprintf(text, sizeof text, format, args);
   const std::string message = std::string(module != nullptr ? module : "") + ": " + text;
   said->text += (said->text.empty() ? "" : "\n") + ("error " + message);
-  if (!SpeaksOfAForm(message) && !HarmlessToThePicture(message)) said->damaged = true;
+  if (LibtiffErrsOfDamage(message)) said->damaged = true;
   return 1;
 }
 
@@ -160,8 +164,15 @@ DecodedPicture ReadWithLibtiff(const std::string& bytes) {
     TIFFClose(tiff);
     return decoded;
   }
+  // Ours places the rows as stored, whatever Orientation says (a baseline
+  // reader need not turn a picture): libtiff is asked for the orientation
+  // the file gives, which it then leaves as stored. (Of ORIENTATION_TOPLEFT
+  // it would mirror 2 to 4 and take 5 to 8 as 1 to 4 mirrored.)
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) orientation = ORIENTATION_TOPLEFT;
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-  const int read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
+  const int read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), orientation, 1);
   TIFFClose(tiff);
   decoded.reason = said.text;
   decoded.damaged = said.damaged;
@@ -185,4 +196,4 @@ namespace {
 DecodedPicture LibtiffReader(const std::string& bytes, const std::string&) { return ReadWithLibtiff(bytes); }
 }  // namespace
 
-const ReferenceReader kLibtiff{"libtiff", LibtiffReader, {"tiff"}};
+const ReferenceReader kLibtiff{"libtiff", LibtiffReader, {"tiff"}, {"tiff"}};

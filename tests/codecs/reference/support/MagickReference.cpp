@@ -23,8 +23,8 @@ void StartMagick() {
 }
 
 // MagickCore's exceptions that say the file is corrupt or cut, as against a
-// form or a delegate it does not have. The TIFF coder's warnings are
-// libtiff's, passed on: judged as libtiff's are.
+// form or a delegate it does not have. The TIFF coder's warnings and
+// errors are libtiff's, passed on: judged as libtiff's are.
 bool MagickCallsItDamaged(const ExceptionInfo* exception, const std::string& magick) {
   const std::string reason = exception->reason != nullptr ? exception->reason : "";
   // A bitmap's file-size field that differs from the file (0, or short of
@@ -36,9 +36,11 @@ bool MagickCallsItDamaged(const ExceptionInfo* exception, const std::string& mag
   }
   if (exception->severity == CorruptImageWarning || exception->severity == CorruptImageError) return true;
   if (magick == "TIFF" && exception->severity == CoderWarning) return LibtiffWarnsOfDamage(reason);
+  if (magick == "TIFF" && exception->severity == CoderError) return LibtiffErrsOfDamage(reason);
+  // The PSD coder's words for channel data its run-length codes overrun.
   for (const char* words : {"UnexpectedEndOfFile", "InsufficientImageData", "ImproperImageHeader",
                             "NegativeOrZeroImageSize", "CorruptImage", "unexpected end", "Premature",
-                            "premature", "truncat", "Truncat", "Corrupt"}) {
+                            "premature", "truncat", "Truncat", "Corrupt", "unable to decompress image"}) {
     if (reason.find(words) != std::string::npos) return true;
   }
   return false;
@@ -74,9 +76,26 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
   if (!magick.empty()) std::strncpy(info->magick, magick.c_str(), sizeof info->magick - 1);
   // The coder named, not one guessed from the bytes.
   if (!magick.empty()) info->affirm = MagickTrue;
+  // Of a file of several pictures ours shows the first, MagickCore reads
+  // the first alone: the rest (a TIFF's further pages, a PSD's layers) is
+  // neither shown nor judged, and a fuzzed file of thousands costs nothing.
+  // (A Photo CD pack's scene is its resolution.)
+  if (frame == MagickFrame::kFirst && magick != "PCD") {
+    info->scene = 0;
+    info->number_scenes = 1;
+  }
   Image* list = BlobToImage(info, bytes.data(), bytes.size(), exception);
+  // Some coders (JPEG's warnings of data cut short) leave what they say
+  // with the image they give, not with the read's exception.
+  if (list != nullptr) GetImageException(list, exception);
   decoded.reason = MagickReason(exception);
   decoded.damaged = exception->severity != UndefinedException && MagickCallsItDamaged(exception, magick);
+  // A coder that refuses a form, or is missing, says so; the PNG and DPX
+  // coders stop at data that ends early with no picture and no word.
+  if (list == nullptr && exception->severity == UndefinedException && !magick.empty()) {
+    decoded.reason = "MagickCore: the " + magick + " coder gave no picture and no reason";
+    decoded.damaged = true;
+  }
   if (list != nullptr) {
     // A GIF's frames composited, as ours shows the last of them.
     if (frame == MagickFrame::kLastComposited) {
@@ -91,8 +110,9 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     if (pixels > 0 && pixels <= static_cast<size_t>(kReferenceMostPixels)) {
       Image* image = CloneImage(picked, 0, 0, MagickTrue, exception);
       // Some coders (TGA) keep the rows in file order and say where the
-      // first one belongs; every other reader puts them in place.
-      if (image != nullptr && image->orientation != UndefinedOrientation &&
+      // first one belongs; every other reader puts them in place. A TIFF's
+      // rows stay as stored, as ours places them whatever its Orientation.
+      if (image != nullptr && magick != "TIFF" && image->orientation != UndefinedOrientation &&
           image->orientation != TopLeftOrientation) {
         Image* oriented = AutoOrientImage(image, image->orientation, exception);
         if (oriented != nullptr) {
@@ -162,5 +182,7 @@ DecodedPicture MagickReader(const std::string& bytes, const std::string& format)
 
 const ReferenceReader kMagick{"magick",
                               MagickReader,
+                              {"pcx", "sgi", "dpx", "cin", "rle", "ico", "png", "jpeg", "pcd", "pict", "tiff", "gif",
+                               "bmp", "tga", "psd", "ppm"},
                               {"pcx", "sgi", "dpx", "cin", "rle", "ico", "png", "jpeg", "pcd", "pict", "tiff", "gif",
                                "bmp", "tga", "psd", "ppm"}};

@@ -3,36 +3,61 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/reference/support/DecidedDifferences.h"
+#include "tests/codecs/reference/support/ReferenceCanaries.h"
 #include "tests/support/TestSupport.h"
 
-testing::AssertionResult AgreesWithReference(const std::string& format, const std::string& caseName,
-                                             const std::string& bytes, const std::string& name,
-                                             const ReferenceReader& reference, DifferentialVerdict* verdict) {
-  const DifferentialVerdict found = CheckAgainstReference(format, caseName, bytes, name, reference);
-  if (verdict != nullptr) *verdict = found;
-  if (!found.fault) return testing::AssertionSuccess();
+namespace {
+
+testing::AssertionResult NoFault(const std::string& format, const std::string& caseName,
+                                 const ReferenceReader& reference, const DifferentialVerdict& verdict) {
+  if (!verdict.fault) return testing::AssertionSuccess();
   return testing::AssertionFailure() << format << " case " << caseName << " against " << reference.name << ": "
-                                     << VerdictKindName(found.kind) << ": " << found.message;
+                                     << VerdictKindName(verdict.kind) << ": " << verdict.message;
 }
+
+// Every row that names the case must take its file by form too: the case
+// names in a row are the walk's and the corpus' files of its form, and a
+// fuzzed file of that form is decided only through the form.
+void ExpectRowsTakeTheFileByForm(const std::string& format, const std::string& caseName, const std::string& bytes,
+                                 const ReferenceReader& reference) {
+  const std::vector<std::string> forms = FuzzCaseClasses(format, bytes);
+  for (const DecidedDifference* row : DecidedDifferencesFor(format, reference.name, caseName)) {
+    const bool byForm = std::any_of(row->cases.begin(), row->cases.end(), [&forms](const std::string& name) {
+      return name != "fuzz input" && std::find(forms.begin(), forms.end(), name) != forms.end();
+    });
+    EXPECT_TRUE(byForm) << "the row \"" << row->reason << "\" names " << caseName
+                        << " but does not take its file by form";
+  }
+}
+
+void ExpectCanariesCaught(const ReferenceRun& run) {
+  for (const std::string& failure : run.CanaryFailures()) ADD_FAILURE() << failure;
+  testing::Test::RecordProperty("canaries", run.CanarySummary());
+}
+
+}  // namespace
 
 ReferenceTally RunFieldWalk(const std::string& format, const std::string& extension,
                             const std::vector<FieldWalkCase>& cases, const ReferenceReader& reference) {
   CodecChoiceScope codecs;
-  ReferenceTally tally;
+  ReferenceRun run(reference);
   const std::string name = "walk." + extension;
   for (const FieldWalkCase& c : cases) {
     SCOPED_TRACE(c.name);
-    DifferentialVerdict verdict;
-    EXPECT_TRUE(AgreesWithReference(format, c.name, c.bytes, name, reference, &verdict));
-    tally.Add(verdict);
-    const DecodedPicture ours = ReadWithOurs(c.bytes, name);
-    EXPECT_STREQ(OutcomeName(ours.outcome), OutcomeName(c.ours)) << ours.reason;
+    const CheckedFile file = CheckFile(format, {c.name}, c.bytes, name, reference);
+    EXPECT_TRUE(NoFault(format, c.name, reference, file.verdict));
+    ExpectRowsTakeTheFileByForm(format, c.name, c.bytes, reference);
+    run.Add(format, c.name, file, false);
+    EXPECT_STREQ(OutcomeName(file.ours.outcome), OutcomeName(c.ours)) << file.ours.reason;
     if (!c.reason.empty()) {
-      EXPECT_EQ(ours.reason.rfind(c.reason, 0), 0u) << ours.reason;
+      EXPECT_EQ(file.ours.reason.rfind(c.reason, 0), 0u) << file.ours.reason;
     }
   }
-  return tally;
+  ExpectCanariesCaught(run);
+  return run.Tally();
 }
 
 std::vector<std::string> ReferenceCorpusFiles(const std::string& format) {
@@ -54,9 +79,14 @@ std::vector<std::string> ReferenceCorpusFiles(const std::string& format) {
   return paths;
 }
 
+// Pictures larger than this get no cut copy.
+constexpr int64_t kCutCopiesMostPixels = int64_t{1} << 18;
+
 ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const std::vector<std::string>& formats) {
   CodecChoiceScope codecs;
-  ReferenceTally tally;
+  ReferenceRun run(reference);
+  std::vector<std::string> unread;
+  int32_t read = 0;  // files the reference gave a picture of, or called damaged
   for (const std::string& format : formats) {
     for (const std::string& path : ReferenceCorpusFiles(format)) {
       const std::filesystem::path file(path);
@@ -65,11 +95,38 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
                                        ? "regressions/" + file.parent_path().filename().string() + "/" +
                                              file.filename().string()
                                        : file.filename().string();
-      DifferentialVerdict verdict;
-      EXPECT_TRUE(AgreesWithReference(format, caseName, ZcReadTestFile(path), file.filename().string(), reference,
-                                      &verdict));
-      tally.Add(verdict);
+      const std::string bytes = ZcReadTestFile(path);
+      const CheckedFile checked = CheckFile(format, {caseName}, bytes, file.filename().string(), reference);
+      EXPECT_TRUE(NoFault(format, caseName, reference, checked.verdict));
+      ExpectRowsTakeTheFileByForm(format, caseName, bytes, reference);
+      run.Add(format, caseName, checked, false);
+      if (checked.reference.HasPicture() || checked.reference.damaged) ++read;
+      if (!HasDifference(checked.rows, DifferenceKind::kFormNotReadByReference) &&
+          (checked.verdict.kind == VerdictKind::kReferenceRefused ||
+                           checked.verdict.kind == VerdictKind::kReferencePartial)) {
+        unread.push_back(caseName + " (" + checked.verdict.message + ")");
+      }
+      // The file cut short: ours must not call it whole where the
+      // reference calls it damaged, and the canary of cut data called
+      // whole must be seen. (A large picture's cut shows nothing a small
+      // one's does not, at many times the cost.)
+      if (!reference.JudgesCutData(format) ||
+          int64_t{checked.ours.width} * checked.ours.height > kCutCopiesMostPixels) {
+        continue;
+      }
+      const std::string cutName = caseName + " cut to 60 %";
+      const CheckedFile cut = CheckFile(format, {cutName}, bytes.substr(0, bytes.size() * 6 / 10),
+                                        file.filename().string(), reference);
+      EXPECT_TRUE(NoFault(format, cutName, reference, cut.verdict));
+      run.Add(format, cutName, cut, true);
     }
   }
-  return tally;
+  ExpectCanariesCaught(run);
+  EXPECT_GT(read, 0) << reference.name << " read none of the files: " << run.Tally().Summary();
+  for (const std::string& file : unread) {
+    ADD_FAILURE() << "ours reads " << file << " whole, " << reference.name
+                  << " does not, and no row of the table says why: the run compares fewer files than the corpus "
+                     "holds";
+  }
+  return run.Tally();
 }

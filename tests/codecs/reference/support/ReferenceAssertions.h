@@ -9,13 +9,6 @@
 
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
-// Passes unless the check calls the case a fault (ReferenceCheck.h); the
-// verdict goes to `verdict` when given, so a test can say more of it (that
-// ours refused, with which reason).
-testing::AssertionResult AgreesWithReference(const std::string& format, const std::string& caseName,
-                                             const std::string& bytes, const std::string& name,
-                                             const ReferenceReader& reference, DifferentialVerdict* verdict = nullptr);
-
 // One case of a field walk: a file the test built, what our reader must
 // answer, and the start of the alert it shows when it refuses ("" when it
 // does not refuse, or when the refusal has no reason of the reader's own).
@@ -29,8 +22,11 @@ struct FieldWalkCase {
 // Every case of a walk through the check against `reference` (inside the
 // program's codec choice, each file named "walk.<extension>"), and our
 // outcome and reason as the case says; each disagreement fails the running
-// test with the case named. Answers the tally, so that a walk can say how
-// many cases the reference read alike.
+// test with the case named, as does a canary the check does not see
+// (ReferenceCanaries.h) and a row of the table that names a case whose
+// form it does not take (a fuzzed file of that form would not be decided
+// as the case is). Answers the tally, so that a walk can say how many
+// cases the reference read alike.
 ReferenceTally RunFieldWalk(const std::string& format, const std::string& extension,
                             const std::vector<FieldWalkCase>& cases, const ReferenceReader& reference);
 
@@ -40,8 +36,14 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
 std::vector<std::string> ReferenceCorpusFiles(const std::string& format);
 
 // Every corpus file of the formats `reference` reads through the check,
-// inside the program's codec choice; each fault fails the running test with
-// the file named. The case name of a file is its file name (a regression's
-// "regressions/<format>/<name>").
+// inside the program's codec choice, and of the formats whose cut data it
+// judges each file cut to 60 % too; each fault fails the running test with
+// the file named, as do a canary the check does not see, a row that names
+// a file whose form it does not take, and a file ours reads whole that the
+// reference does not read without a row saying why (a run that compares
+// fewer files than the corpus holds proves less than it says). The case
+// name of a file is its file name (a regression's
+// "regressions/<format>/<name>"), of its cut copy the name and " cut to
+// 60 %".
 ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference,
                                       const std::vector<std::string>& formats);

@@ -4,13 +4,17 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 
 namespace {
 
 // What the decided rows allow for one case.
 struct Allowance {
-  int32_t tolerance = 0;      // in 16-bit units
+  int32_t tolerance = 0;        // in 16-bit units, every sample
+  int32_t colourTolerance = 0;  // in 16-bit units, the colours only
+  int32_t fewColoursTolerance = 0;  // in 16-bit units, at most 1 colour sample in 1000
+  bool inksSubtracted = false;
   int32_t significantBits = 16;
   bool uncoveredSkipped = false;
   bool alphaIgnored = false;
@@ -24,9 +28,18 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
   for (const DecidedDifference* row : rows) {
     switch (row->kind) {
       case DifferenceKind::kSampleTolerance:
+        allowance.tolerance = std::max(allowance.tolerance, row->amount * 257);
+        break;
+      // A table or a model of colour says nothing of alpha.
       case DifferenceKind::kCodeTable:
       case DifferenceKind::kColourModel:
-        allowance.tolerance = std::max(allowance.tolerance, row->amount * 257);
+        allowance.colourTolerance = std::max(allowance.colourTolerance, row->amount * 257);
+        break;
+      case DifferenceKind::kInksSubtracted:
+        allowance.inksSubtracted = true;
+        break;
+      case DifferenceKind::kFewColourSamples:
+        allowance.fewColoursTolerance = std::max(allowance.fewColoursTolerance, row->amount * 257);
         break;
       case DifferenceKind::kSignificantBits:
         allowance.significantBits = std::min(allowance.significantBits, row->amount);
@@ -42,9 +55,11 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kReferenceMisreads:
       case DifferenceKind::kOtherPictureShown:
-      case DifferenceKind::kOrientationApplied:
       case DifferenceKind::kNotReadByReference:
         allowance.referenceMisreads = true;
+        break;
+      case DifferenceKind::kFormNotReadByReference:
+      case DifferenceKind::kFieldMendedForReference:
         break;
     }
   }
@@ -57,6 +72,14 @@ uint16_t Premultiplied(uint16_t colour, uint16_t alpha) {
   const uint32_t c = (colour + 128u) / 257u;
   const uint32_t a = (alpha + 128u) / 257u;
   return static_cast<uint16_t>((c * a + 127u) / 255u * 257u);
+}
+
+// Whether the reference's colour, from inks multiplied, lies in the band
+// above ours, from inks subtracted (kInksSubtracted), within `step`.
+bool InksAgree(uint16_t ours, uint16_t reference, int32_t step) {
+  const int64_t white = 65535 - int64_t{ours};
+  const int64_t above = white * white / (4 * 65535);
+  return int64_t{reference} >= int64_t{ours} - step && int64_t{reference} <= int64_t{ours} + above + step;
 }
 
 bool SamplesAgree(uint16_t ours, uint16_t reference, int32_t tolerance, int32_t significantBits) {
@@ -75,9 +98,14 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
   // whether a 16-bit sample was cut or rounded to 8 is its own choice.
   const int32_t precision = std::min(ours.bits, reference.bits) >= 16 ? 0 : 257;
   const int32_t tolerance = std::max(allowance.tolerance, precision);
+  const int32_t colourTolerance = std::max(allowance.colourTolerance, tolerance);
   std::string first;
   int64_t differing = 0;
   int32_t largest = 0;
+  // Colour samples past the colour tolerance but within the few samples'
+  // one: they fail the comparison only when more than 1 in 1000 do.
+  int64_t few = 0;
+  std::string firstOfFew;
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
@@ -95,7 +123,16 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         // Alpha is a sample like the colours; the widening of few-bit
         // channels does not touch it.
         const int32_t bits = s == 3 ? 16 : allowance.significantBits;
-        if (SamplesAgree(a, b, tolerance, bits)) continue;
+        if (s < 3 && allowance.inksSubtracted && InksAgree(a, b, tolerance)) continue;
+        if (SamplesAgree(a, b, s < 3 ? colourTolerance : tolerance, bits)) continue;
+        if (s < 3 && SamplesAgree(a, b, allowance.fewColoursTolerance, bits)) {
+          ++few;
+          if (firstOfFew.empty()) {
+            firstOfFew = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") sample " + std::to_string(s) +
+                         ": ours " + std::to_string(a) + ", reference " + std::to_string(b) + " (of 65535)";
+          }
+          continue;
+        }
         ++differing;
         largest = std::max(largest, std::abs(static_cast<int32_t>(a) - static_cast<int32_t>(b)));
         if (!first.empty()) continue;
@@ -105,6 +142,11 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         first = text.str();
       }
     }
+  }
+  const int64_t colourSamples = int64_t{ours.width} * ours.height * 3;
+  if (first.empty() && few * 1000 > colourSamples) {
+    return firstOfFew + "; " + std::to_string(few) + " colour samples of " + std::to_string(colourSamples) +
+           " differ past the colour tolerance, more than 1 in 1000";
   }
   if (first.empty()) return first;
   std::ostringstream text;
@@ -163,6 +205,8 @@ std::vector<const DecidedDifference*> RowsForCases(const std::string& format, co
   return rows;
 }
 
+}  // namespace
+
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
                                     const DecodedPicture& reference) {
   DifferentialVerdict verdict;
@@ -184,6 +228,13 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
     return nullptr;
   };
 
+  // A form the reference refuses: its words are no judgement of the file.
+  if (!reference.HasPicture() && HasDifference(rows, DifferenceKind::kFormNotReadByReference)) {
+    verdict.kind = VerdictKind::kReferenceRefused;
+    verdict.decided = rowOf(DifferenceKind::kFormNotReadByReference);
+    verdict.message = reference.reason;
+    return verdict;
+  }
   if (reference.damaged) {
     verdict.kind = VerdictKind::kOursWholeWhereDamaged;
     verdict.message = "the reference calls the file damaged: " + reference.reason;
@@ -195,7 +246,6 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
     verdict.kind = VerdictKind::kAgree;
     verdict.decided = rowOf(DifferenceKind::kReferenceMisreads);
     if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOtherPictureShown);
-    if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOrientationApplied);
     return verdict;
   }
   if (reference.outcome == ReadOutcome::kRefused) {
@@ -227,15 +277,8 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
   }
   if (verdict.kind != VerdictKind::kOursWholeWhereDamaged) verdict.kind = VerdictKind::kAgree;
   if (!strict && verdict.decided == nullptr && !rows.empty()) verdict.decided = rows.front();
+  verdict.pixelsCompared = true;
   return verdict;
-}
-
-}  // namespace
-
-DifferentialVerdict CompareWithReference(const std::string& format, const std::string& referenceName,
-                                         const std::string& caseName, const DecodedPicture& ours,
-                                         const DecodedPicture& reference) {
-  return CompareWithRows(DecidedDifferencesFor(format, referenceName, caseName), ours, reference);
 }
 
 void ReferenceTally::Add(const DifferentialVerdict& verdict) {
@@ -279,34 +322,49 @@ std::vector<std::string> ReferenceReader::Formats() const {
   return names;
 }
 
-DifferentialVerdict CheckAgainstReference(const std::string& format, const std::string& caseName,
-                                          const std::string& bytes, const std::string& name,
-                                          const ReferenceReader& reference) {
-  return CheckAgainstReference(format, std::vector<std::string>{caseName}, bytes, name, reference);
+bool ReferenceReader::JudgesCutData(const std::string& format) const {
+  for (const char* judged : judgesCutData) {
+    if (judged == nullptr) break;
+    if (format == judged) return true;
+  }
+  return false;
 }
 
-DifferentialVerdict CheckAgainstReference(const std::string& format, const std::vector<std::string>& caseNames,
-                                          const std::string& bytes, const std::string& name,
-                                          const ReferenceReader& reference) {
-  const DecodedPicture ours = ReadWithOurs(bytes, name);
-  const std::vector<const DecidedDifference*> rows = RowsForCases(format, reference.name, caseNames);
-  for (const DecidedDifference* row : rows) {
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses) {
+  CheckedFile checked;
+  checked.ours = ReadWithOurs(bytes, name);
+  std::vector<std::string> names = caseNames;
+  const std::vector<std::string> forms = FuzzCaseClasses(format, bytes);
+  names.insert(names.end(), forms.begin() + 1, forms.end());  // all but "fuzz input"
+  checked.rows = RowsForCases(format, reference.name, names);
+  for (const DecidedDifference* row : checked.rows) {
     if (row->kind != DifferenceKind::kNotReadByReference) continue;
-    DifferentialVerdict verdict;
-    verdict.kind = ours.outcome == ReadOutcome::kRefused   ? VerdictKind::kOursRefused
-                   : ours.outcome == ReadOutcome::kPartial ? VerdictKind::kOursPartial
-                                                           : VerdictKind::kReferenceRefused;
+    DifferentialVerdict& verdict = checked.verdict;
+    verdict.kind = checked.ours.outcome == ReadOutcome::kRefused   ? VerdictKind::kOursRefused
+                   : checked.ours.outcome == ReadOutcome::kPartial ? VerdictKind::kOursPartial
+                                                                   : VerdictKind::kReferenceRefused;
     verdict.decided = row;
     verdict.message = row->reason;
-    return verdict;
+    return checked;
   }
-  const DecodedPicture theirs = reference.read(bytes, format);
-  DifferentialVerdict verdict = CompareWithRows(rows, ours, theirs);
-  if (verdict.fault) {
-    verdict.message += "\n  ours: " + std::string(OutcomeName(ours.outcome)) +
-                       (ours.reason.empty() ? "" : " (" + ours.reason + ")") +
-                       "\n  " + reference.name + ": " + OutcomeName(theirs.outcome) +
-                       (theirs.reason.empty() ? "" : " (" + theirs.reason + ")");
+  if (checked.ours.outcome == ReadOutcome::kRefused && !askWhenOursRefuses) {
+    checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+    return checked;
   }
-  return verdict;
+  std::string given = bytes;
+  for (const DecidedDifference* row : checked.rows) {
+    if (row->kind == DifferenceKind::kFieldMendedForReference && row->mend != nullptr) given = row->mend(given);
+  }
+  checked.reference = reference.read(given, format);
+  checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+  if (checked.verdict.fault) {
+    const DecodedPicture& ours = checked.ours;
+    const DecodedPicture& theirs = checked.reference;
+    checked.verdict.message += "\n  ours: " + std::string(OutcomeName(ours.outcome)) +
+                               (ours.reason.empty() ? "" : " (" + ours.reason + ")") + "\n  " + reference.name +
+                               ": " + OutcomeName(theirs.outcome) +
+                               (theirs.reason.empty() ? "" : " (" + theirs.reason + ")");
+  }
+  return checked;
 }

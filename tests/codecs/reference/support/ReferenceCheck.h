@@ -85,14 +85,16 @@ struct DifferentialVerdict {
   // What differed: the size, the first pixel and sample, the reference's
   // reason.
   std::string message;
+  // Both pictures were held against each other pixel by pixel (no row took
+  // them out of the comparison), and agreed.
+  bool pixelsCompared = false;
 };
 
-// Holds `ours` against `reference` for the case `caseName` of `format` (the
-// corpus' format names: "tiff", "gif", "bmp", "pcx", ...); `referenceName`
-// names the reference ("libtiff", "giflib", "stb", "magick") for the table.
-DifferentialVerdict CompareWithReference(const std::string& format, const std::string& referenceName,
-                                         const std::string& caseName, const DecodedPicture& ours,
-                                         const DecodedPicture& reference);
+// Holds `ours` against `reference` under the decided rows that cover the
+// file (DecidedDifferences.h); the check's canaries hold broken pictures
+// against the reference through it.
+DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
+                                    const DecodedPicture& reference);
 
 // Counts of verdicts over a run of cases, for tests that assert how many
 // were compared and how many ours refused.
@@ -102,7 +104,7 @@ struct ReferenceTally {
   int32_t agreedByDecision = 0;  // agreed only through a row of the table
   int32_t oursRefused = 0;
   int32_t oursPartial = 0;
-  int32_t referenceRefused = 0;
+  int32_t referenceRefused = 0;  // ours whole, the reference read it otherwise and no row says why
   int32_t faults = 0;
 
   void Add(const DifferentialVerdict& verdict);
@@ -123,6 +125,9 @@ DecodedPicture ReadWithLibtiff(const std::string& bytes);
 // one about a tag that does not shape the picture is no damage (MagickCore's
 // TIFF coder passes libtiff's warnings on as its own, and asks this too).
 bool LibtiffWarnsOfDamage(const std::string& message);
+// Whether an error of libtiff's says so: all do but those of a form it does
+// not read and those of fields that do not shape the picture.
+bool LibtiffErrsOfDamage(const std::string& message);
 // giflib: DGifSlurp from memory, the frames composited onto the logical
 // screen as our reader shows a GIF: the last frame over the frames before,
 // each disposed of as its control says (restoring taken as clearing). The
@@ -156,20 +161,34 @@ struct ReferenceReader {
   // them. (Constants only, so that the readers are there before any test
   // program's static start-up asks for them.)
   const char* formats[20];
+  // Those of them whose cut data it calls damaged: a file of these cut
+  // short must be seen by the check when ours calls it whole (the check's
+  // canaries, ReferenceCanaries.h).
+  const char* judgesCutData[20];
 
   std::vector<std::string> Formats() const;
+  bool JudgesCutData(const std::string& format) const;
 };
 extern const ReferenceReader kLibtiff;
 extern const ReferenceReader kGiflib;
 extern const ReferenceReader kStb;
 extern const ReferenceReader kMagick;
 
-// One file through both readers, and the verdict.
-DifferentialVerdict CheckAgainstReference(const std::string& format, const std::string& caseName,
-                                          const std::string& bytes, const std::string& name,
-                                          const ReferenceReader& reference);
-// The same with the rows of every case in `caseNames` taken together: a
-// fuzzed file is "fuzz input" and the cases of the forms it falls in.
-DifferentialVerdict CheckAgainstReference(const std::string& format, const std::vector<std::string>& caseNames,
-                                          const std::string& bytes, const std::string& name,
-                                          const ReferenceReader& reference);
+// One file read by ours and by a reference, the rows of the table that
+// decide it and the verdict.
+struct CheckedFile {
+  DecodedPicture ours;
+  DecodedPicture reference;
+  std::vector<const DecidedDifference*> rows;
+  DifferentialVerdict verdict;
+};
+
+// Reads `bytes` with ours and with `reference` and holds them against each
+// other under the rows of every case in `caseNames` and of every decided
+// form the bytes fall in (fuzz/codecs/reference/FuzzCaseClasses.h): a file
+// is decided as the walk's or the corpus' file of its form is, whatever
+// its name. Where ours refuses the file the reference is still asked,
+// unless `askWhenOursRefuses` is false (a fuzz target, which has nothing
+// to compare then).
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true);

@@ -1,0 +1,193 @@
+#pragma once
+// The size of picture a file's header claims, told by its bytes, so that a
+// codec fuzz target can leave out the inputs whose reading would cost far
+// more than it could find. A fuzzed header claims millions of pixels in a
+// few bytes, and a reader the size checks let through makes, fills and
+// converts every one of them (in tiled storage, under the sanitizers, a
+// second and more for a picture of a million pixels); a target that spends
+// its time so runs a few inputs a second and finds nothing.
+//
+// Pictures up to kFuzzMostPixels are read: everything a reader does to a
+// picture it does to a small one. Claims past what the program's allocation
+// cap admits are read too: the readers refuse them before allocating, and
+// the size checks and their arithmetic are what such inputs are for. The
+// claims between are left out.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/ZcSizeGuard.h"
+
+namespace fuzz_bytes {
+
+inline uint32_t Byte(const std::string& bytes, size_t at) {
+  return at < bytes.size() ? static_cast<uint8_t>(bytes[at]) : 0;
+}
+inline uint32_t Le16(const std::string& b, size_t at) { return Byte(b, at) | Byte(b, at + 1) << 8; }
+inline uint32_t Le32(const std::string& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+inline uint32_t Be16(const std::string& b, size_t at) { return Byte(b, at) << 8 | Byte(b, at + 1); }
+inline uint32_t Be32(const std::string& b, size_t at) { return Be16(b, at) << 16 | Be16(b, at + 2); }
+
+}  // namespace fuzz_bytes
+
+// Pictures of up to this many pixels are read whatever their claim.
+constexpr uint64_t kFuzzMostPixels = uint64_t{1} << 16;
+// Claims of more pixels than this (at a byte each) the readers refuse
+// before allocating anything.
+constexpr uint64_t kFuzzRefusedPixels = static_cast<uint64_t>(kZcAllocationCap);
+
+// The corpus format the bytes' signature names ("tiff", "gif", "bmp", ...),
+// or empty. A Targa file has no signature: it is what is left whose second
+// and third bytes are a Targa colour map and image type.
+inline std::string FuzzFormatBySignature(const std::string& bytes) {
+  using namespace fuzz_bytes;
+  const auto starts = [&bytes](const char* signature, size_t length) {
+    return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
+  };
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) return "tiff";
+  if (starts("GIF8", 4)) return "gif";
+  if (starts("BM", 2)) return "bmp";
+  if (starts("8BPS", 4)) return "psd";
+  if (starts("\x89PNG", 4)) return "png";
+  if (starts("\xFF\xD8", 2)) return "jpeg";
+  if (starts("SDPX", 4) || starts("XPDS", 4)) return "dpx";
+  if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) return "cin";
+  if (starts("\x52\xCC", 2)) return "rle";
+  if (starts("\x01\xDA", 2)) return "sgi";
+  if (starts("\0\0\1\0", 4)) return "ico";
+  if (Le16(bytes, 4) == 0xAF11 || Le16(bytes, 4) == 0xAF12) return "flic";
+  if (Byte(bytes, 0) == 'P' && Byte(bytes, 1) >= '1' && Byte(bytes, 1) <= '6') return "ppm";
+  if (Byte(bytes, 0) == 0x0A && Byte(bytes, 1) <= 5 && Byte(bytes, 2) == 1) return "pcx";
+  const uint32_t type = Byte(bytes, 2);
+  if (Byte(bytes, 1) <= 1 && (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11)) {
+    return "tga";
+  }
+  return std::string();
+}
+
+// The format a target's file name gives by its extension, or empty.
+inline std::string FuzzFormatOfName(const std::string& name) {
+  const std::string extension = name.substr(name.find_last_of('.') + 1);
+  if (extension == "tif") return "tiff";
+  if (extension == "jpg") return "jpeg";
+  if (extension == "flc") return "flic";
+  return name.find('.') == std::string::npos ? std::string() : extension;
+}
+
+// A TIFF's first directory's width times height.
+inline uint64_t FuzzTiffClaimedPixels(const std::string& b) {
+  using namespace fuzz_bytes;
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
+  const uint32_t directory = u32(4);
+  uint64_t side[2] = {0, 0};
+  for (uint32_t i = 0; i < u16(directory) && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    const uint32_t tag = u16(at);
+    if (tag == 256 || tag == 257) side[tag - 256] = u16(at + 2) == 3 ? u16(at + 8) : u32(at + 8);
+  }
+  return side[0] * side[1];
+}
+
+// A GIF's screen grown to hold its images, or the area of all its images
+// (giflib makes a raster of each), whichever is more.
+inline uint64_t FuzzGifClaimedPixels(const std::string& b) {
+  using namespace fuzz_bytes;
+  uint64_t width = Le16(b, 6);
+  uint64_t height = Le16(b, 8);
+  uint64_t images = 0;
+  size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
+  const auto skipChain = [&b](size_t p) {
+    while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
+    return p + 1;
+  };
+  while (at + 10 <= b.size() && Byte(b, at) != 0x3B) {
+    if (Byte(b, at) == 0x21) {
+      at = skipChain(at + 2);
+      continue;
+    }
+    if (Byte(b, at) != 0x2C) {
+      ++at;
+      continue;
+    }
+    const uint64_t w = Le16(b, at + 5);
+    const uint64_t h = Le16(b, at + 7);
+    width = std::max(width, Le16(b, at + 1) + w);
+    height = std::max(height, Le16(b, at + 3) + h);
+    images += w * h;
+    const uint32_t flags = Byte(b, at + 9);
+    at = skipChain(at + 11 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0));
+  }
+  return std::max(width * height, images);
+}
+
+// A JPEG's frame header: its height and width.
+inline uint64_t FuzzJpegClaimedPixels(const std::string& b) {
+  using namespace fuzz_bytes;
+  for (size_t at = 2; at + 9 <= b.size() && Byte(b, at) == 0xFF;) {
+    const uint32_t marker = Byte(b, at + 1);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      return uint64_t{Be16(b, at + 5)} * Be16(b, at + 7);
+    }
+    at += 2 + Be16(b, at + 2);
+  }
+  return 0;
+}
+
+// A PNM header's width and height, its tokens delimited by anything but
+// digits, and comments.
+inline uint64_t FuzzPnmClaimedPixels(const std::string& b) {
+  uint64_t values[2] = {0, 0};
+  size_t at = 2;
+  const auto digit = [&b](size_t i) { return b[i] >= '0' && b[i] <= '9'; };
+  for (int field = 0; field < 2 && at < b.size(); ++field) {
+    while (at < b.size() && !digit(at)) {
+      if (b[at] == '#') {
+        while (at < b.size() && b[at] != '\n' && b[at] != '\r') ++at;
+      } else {
+        ++at;
+      }
+    }
+    for (; at < b.size() && digit(at); ++at) {
+      values[field] = std::min<uint64_t>(values[field] * 10 + static_cast<uint64_t>(b[at] - '0'), 1u << 30);
+    }
+  }
+  return values[0] * values[1];
+}
+
+// The pixels the header of a file of `format` claims, as far as it says;
+// 0 where it does not say.
+inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& b) {
+  using namespace fuzz_bytes;
+  const bool little = Byte(b, 0) == 'X' || Byte(b, 0) == 0xD7;
+  const auto u32 = [&](size_t at) { return uint64_t{little ? Le32(b, at) : Be32(b, at)}; };
+  const auto product = [](uint64_t a, uint64_t c) { return a * c; };
+  if (format == "tiff") return FuzzTiffClaimedPixels(b);
+  if (format == "gif") return FuzzGifClaimedPixels(b);
+  if (format == "bmp" && Le32(b, 14) == 12) return product(Le16(b, 18), Le16(b, 20));
+  if (format == "bmp") return product(Le32(b, 18), static_cast<uint64_t>(std::llabs(static_cast<int32_t>(Le32(b, 22)))));
+  if (format == "psd") return product(Be32(b, 14), Be32(b, 18));
+  if (format == "tga") return product(Le16(b, 12), Le16(b, 14));
+  if (format == "ppm") return FuzzPnmClaimedPixels(b);
+  if (format == "pcx") return product((Le16(b, 8) - Le16(b, 4) + 1) & 0xFFFF, (Le16(b, 10) - Le16(b, 6) + 1) & 0xFFFF);
+  if (format == "sgi") return product(Be16(b, 6), Be16(b, 8));
+  if (format == "dpx") return product(u32(772), u32(776));
+  if (format == "cin") return product(u32(200), u32(204));
+  if (format == "rle") return product(Le16(b, 6), Le16(b, 8));
+  if (format == "png") return product(Be32(b, 16), Be32(b, 20));
+  if (format == "jpeg") return FuzzJpegClaimedPixels(b);
+  if (format == "flic") return product(Le16(b, 8), Le16(b, 10));
+  return 0;
+}
+
+// Whether a codec fuzz target reads the file: a claim within
+// kFuzzMostPixels, or one the readers refuse before allocating.
+inline bool FuzzClaimWorthReading(const std::string& format, const std::string& bytes) {
+  const uint64_t claimed = FuzzClaimedPixels(format, bytes);
+  return claimed <= kFuzzMostPixels || claimed > kFuzzRefusedPixels;
+}

@@ -1,0 +1,257 @@
+#include "tests/codecs/reference/support/ReferenceCanaries.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+
+#include "tests/codecs/reference/support/DecidedDifferences.h"
+
+namespace {
+
+// Alpha below this is a picture's alpha, not a rounding of opaque.
+constexpr uint16_t kAlphaSeenBelow = 32768;
+// The most the ink rule lets a colour differ, in steps of 8 bits.
+constexpr int32_t kInkBandSteps = 64;
+
+bool IsTolerance(DifferenceKind kind) {
+  return kind == DifferenceKind::kSampleTolerance || kind == DifferenceKind::kCodeTable ||
+         kind == DifferenceKind::kColourModel || kind == DifferenceKind::kInksSubtracted ||
+         kind == DifferenceKind::kFewColourSamples;
+}
+
+// How far, in steps of 8 bits, the file's rows let a colour of ours lie
+// from the reference's: a swap of red and blue is plain only where they
+// lie more than twice that apart (and a step each way for rounding).
+int32_t AllowedColourSteps(const std::vector<const DecidedDifference*>& rows) {
+  int32_t steps = 1;
+  for (const DecidedDifference* row : rows) {
+    if (row->kind == DifferenceKind::kInksSubtracted) steps = std::max(steps, kInkBandSteps);
+    if (row->kind == DifferenceKind::kSignificantBits) steps = std::max(steps, 1 << std::max(0, 8 - row->amount));
+    // The few samples' tolerance is a share, counted in RedAndBlueApart.
+    if (IsTolerance(row->kind) && row->kind != DifferenceKind::kInksSubtracted &&
+        row->kind != DifferenceKind::kFewColourSamples) {
+      steps = std::max(steps, row->amount);
+    }
+  }
+  return steps;
+}
+
+// Whether pixel `p` is one the comparison holds: not one the file leaves
+// to the reader where a row lets the readers differ there.
+bool Compared(const CheckedFile& file, size_t p) {
+  return file.reference.unspecified.empty() || file.reference.unspecified[p] == 0 ||
+         !HasDifference(file.rows, DifferenceKind::kUncoveredScreen);
+}
+
+// Visible pixels the comparison holds whose red and blue lie far apart:
+// one, or more than the few colour samples a row lets differ further.
+bool RedAndBlueApart(const CheckedFile& file) {
+  const std::vector<uint16_t>& rgba = file.ours.rgba;
+  const int32_t apart = (2 * AllowedColourSteps(file.rows) + 2) * 257;
+  const size_t needed = HasDifference(file.rows, DifferenceKind::kFewColourSamples) ? rgba.size() / 4 / 1000 + 1 : 1;
+  size_t found = 0;
+  for (size_t p = 0; 4 * p + 3 < rgba.size() && found < needed; ++p) {
+    if (rgba[4 * p + 3] == 0 || !Compared(file, p)) continue;
+    if (std::abs(static_cast<int32_t>(rgba[4 * p]) - static_cast<int32_t>(rgba[4 * p + 2])) > apart) ++found;
+  }
+  return found >= needed;
+}
+
+// A pixel the comparison holds that is far from opaque.
+bool HasAlpha(const CheckedFile& file) {
+  const std::vector<uint16_t>& rgba = file.ours.rgba;
+  for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
+    if (rgba[4 * p + 3] < kAlphaSeenBelow && Compared(file, p)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CanaryExpected(Canary canary, const CheckedFile& file) {
+  // A reference that is not asked, or refuses the form, judges nothing.
+  if (HasDifference(file.rows, DifferenceKind::kNotReadByReference) ||
+      HasDifference(file.rows, DifferenceKind::kFormNotReadByReference) || file.verdict.fault) {
+    return false;
+  }
+  switch (canary) {
+    case Canary::kCutCalledWhole:
+      return file.ours.outcome == ReadOutcome::kPartial && file.reference.damaged;
+    case Canary::kChannelSwapped:
+      return file.verdict.pixelsCompared && RedAndBlueApart(file);
+    case Canary::kAlphaDropped:
+      return file.verdict.pixelsCompared && !HasDifference(file.rows, DifferenceKind::kAlphaIgnored) &&
+             HasAlpha(file);
+  }
+  return false;
+}
+
+namespace {
+
+// Whether the check broken by `breakage` calls our broken picture a fault.
+bool Caught(const CheckedFile& file, const DecodedPicture& broken, CheckBreakage breakage) {
+  if (breakage == CheckBreakage::kAlwaysAgrees) return false;
+  DecodedPicture reference = file.reference;
+  if (breakage == CheckBreakage::kDamageIgnored) {
+    reference.damaged = false;
+    if (reference.outcome == ReadOutcome::kPartial) reference.outcome = ReadOutcome::kWhole;
+  }
+  std::vector<DecidedDifference> widened;
+  std::vector<const DecidedDifference*> rows = file.rows;
+  if (breakage == CheckBreakage::kTolerancesWidened) {
+    widened.reserve(rows.size());
+    for (const DecidedDifference*& row : rows) {
+      if (!IsTolerance(row->kind)) continue;
+      widened.push_back(*row);
+      widened.back().kind = DifferenceKind::kSampleTolerance;
+      widened.back().amount = 255;
+      row = &widened.back();
+    }
+  }
+  return CompareWithRows(rows, broken, reference).fault;
+}
+
+}  // namespace
+
+const char* CanaryName(Canary canary) {
+  switch (canary) {
+    case Canary::kCutCalledWhole:
+      return "cut data called whole";
+    case Canary::kChannelSwapped:
+      return "red and blue swapped";
+    case Canary::kAlphaDropped:
+      return "alpha dropped";
+  }
+  return "?";
+}
+
+const char* CheckBreakageName(CheckBreakage breakage) {
+  switch (breakage) {
+    case CheckBreakage::kNone:
+      return "the check as it is";
+    case CheckBreakage::kAlwaysAgrees:
+      return "the comparison made to always agree";
+    case CheckBreakage::kDamageIgnored:
+      return "the reference's damage judgement ignored";
+    case CheckBreakage::kTolerancesWidened:
+      return "every tolerance widened to 255 steps";
+  }
+  return "?";
+}
+
+DecodedPicture BrokenPicture(const DecodedPicture& picture, Canary canary) {
+  DecodedPicture broken = picture;
+  switch (canary) {
+    case Canary::kCutCalledWhole:
+      if (broken.outcome == ReadOutcome::kPartial) broken.outcome = ReadOutcome::kWhole;
+      break;
+    case Canary::kChannelSwapped:
+      for (size_t p = 0; p + 3 < broken.rgba.size(); p += 4) std::swap(broken.rgba[p], broken.rgba[p + 2]);
+      break;
+    case Canary::kAlphaDropped:
+      for (size_t p = 3; p < broken.rgba.size(); p += 4) broken.rgba[p] = 65535;
+      break;
+  }
+  return broken;
+}
+
+int32_t CanaryTally::Caught() const {
+  int32_t total = 0;
+  for (int32_t count : caught) total += count;
+  return total;
+}
+
+void AddCanaries(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort,
+                 const ReferenceReader& reference, CheckBreakage breakage, CanaryTally& tally) {
+  // A cut copy ours reads partial: among them the canary must be seen,
+  // whatever the reference said of each (were its damage judgement lost,
+  // no file's own expectation would remain to say so).
+  const bool cutCopy = cutShort && reference.JudgesCutData(format) && file.ours.outcome == ReadOutcome::kPartial &&
+                       !HasDifference(file.rows, DifferenceKind::kNotReadByReference) &&
+                       !HasDifference(file.rows, DifferenceKind::kFormNotReadByReference);
+  if (cutCopy) {
+    ++tally.cutCopies;
+    if (Caught(file, BrokenPicture(file.ours, Canary::kCutCalledWhole), breakage)) ++tally.cutCopiesCaught;
+  }
+  if (file.verdict.pixelsCompared && file.ours.outcome == ReadOutcome::kWhole) {
+    for (const DecidedDifference* row : file.rows) {
+      if (!IsTolerance(row->kind)) continue;
+      tally.toleranceRowsMet.insert(row);
+      if (CanaryExpected(Canary::kChannelSwapped, file)) tally.toleranceRowsSwapped.insert(row);
+    }
+  }
+  for (int32_t c = 0; c < kCanaryCount; ++c) {
+    const auto canary = static_cast<Canary>(c);
+    if (!CanaryExpected(canary, file)) continue;
+    ++tally.expected[c];
+    if (!Caught(file, BrokenPicture(file.ours, canary), breakage)) {
+      tally.missed.push_back(std::string(CanaryName(canary)) + " in " + caseName);
+      continue;
+    }
+    ++tally.caught[c];
+    if (canary == Canary::kCutCalledWhole && !file.reference.HasPicture()) ++tally.cutCaughtWithoutReferencePicture;
+    if (canary == Canary::kChannelSwapped &&
+        std::any_of(file.rows.begin(), file.rows.end(),
+                    [](const DecidedDifference* row) { return IsTolerance(row->kind); })) {
+      ++tally.swapCaughtUnderTolerance;
+    }
+  }
+}
+
+void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
+                       bool cutShort) {
+  m_Tally.Add(file.verdict);
+  for (int32_t b = 0; b < kCheckBreakageCount; ++b) {
+    AddCanaries(format, caseName, file, cutShort, m_Reference, static_cast<CheckBreakage>(b), m_Canaries[b]);
+  }
+}
+
+std::vector<std::string> ReferenceRun::CanaryFailures() const {
+  std::vector<std::string> failures;
+  const CanaryTally& real = Canaries(CheckBreakage::kNone);
+  for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
+  for (const DecidedDifference* row : real.toleranceRowsMet) {
+    if (real.toleranceRowsSwapped.count(row) != 0) continue;
+    failures.push_back("the tolerance of the row \"" + row->reason +
+                       "\" is so wide that no file it covers here would show red and blue swapped");
+  }
+  if (real.cutCopies > 0 && real.cutCopiesCaught == 0) {
+    failures.push_back("the check sees none of " + std::to_string(real.cutCopies) +
+                       " files cut short called whole: the reference's judgement of cut data is lost");
+  }
+  // Each breakage must let through a canary the check as it is caught and
+  // the breakage cannot help letting through.
+  const auto count = [](const CanaryTally& tally, CheckBreakage breakage) {
+    switch (breakage) {
+      case CheckBreakage::kAlwaysAgrees:
+        return tally.Caught();
+      case CheckBreakage::kDamageIgnored:
+        return tally.cutCaughtWithoutReferencePicture + tally.cutCopiesCaught;
+      case CheckBreakage::kTolerancesWidened:
+        return tally.swapCaughtUnderTolerance;
+      case CheckBreakage::kNone:
+        break;
+    }
+    return 0;
+  };
+  for (const CheckBreakage breakage :
+       {CheckBreakage::kAlwaysAgrees, CheckBreakage::kDamageIgnored, CheckBreakage::kTolerancesWidened}) {
+    const int32_t caught = count(real, breakage);
+    if (caught > 0 && count(Canaries(breakage), breakage) >= caught) {
+      failures.push_back(std::string("with ") + CheckBreakageName(breakage) + " the canaries are still caught");
+    }
+  }
+  return failures;
+}
+
+std::string ReferenceRun::CanarySummary() const {
+  const CanaryTally& real = Canaries(CheckBreakage::kNone);
+  std::ostringstream text;
+  text << "canaries caught:";
+  for (int32_t c = 0; c < kCanaryCount; ++c) {
+    text << (c == 0 ? " " : ", ") << CanaryName(static_cast<Canary>(c)) << " " << real.caught[c] << " of "
+         << real.expected[c];
+  }
+  return text.str();
+}

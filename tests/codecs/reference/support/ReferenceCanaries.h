@@ -1,0 +1,102 @@
+#pragma once
+// The check's own canaries. A check that passes every file proves nothing
+// unless it would fail a wrong reader, so every file it holds against a
+// reference is held again through the real comparison with our picture
+// broken on purpose, in the ways a reader goes wrong:
+//
+//  - cut data called whole: our partial picture reported whole, where the
+//    reference calls the file damaged (and, in a run, in at least one of
+//    the files cut short, whatever the reference said of each);
+//  - a channel swapped: red and blue exchanged, where they lie further
+//    apart than twice what the file's rows let a colour differ (and every
+//    row of a tolerance met in a run must have had such a file: one too
+//    wide for any hides a swapped channel);
+//  - alpha dropped: every pixel made opaque, where the picture has alpha.
+//
+// Each must be caught (the comparison calls it a fault) wherever it can be
+// seen: a decided row that lets one pass is too wide for its form. And the
+// check itself broken on purpose (its comparison always agreeing, the
+// reference's damage judgement ignored, every tolerance widened to 255
+// steps) must let a canary through, so that the canaries are seen to
+// depend on what they guard. The broken pieces are wrappers around the
+// real reader's picture and the real comparison, never copies of them.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/codecs/reference/support/ReferenceCheck.h"
+
+// Our reader broken on purpose.
+enum class Canary { kCutCalledWhole, kChannelSwapped, kAlphaDropped };
+constexpr int32_t kCanaryCount = 3;
+const char* CanaryName(Canary canary);
+
+// The check broken on purpose (kNone: the check as it is).
+enum class CheckBreakage { kNone, kAlwaysAgrees, kDamageIgnored, kTolerancesWidened };
+constexpr int32_t kCheckBreakageCount = 4;
+const char* CheckBreakageName(CheckBreakage breakage);
+
+// `picture` as our reader broken by `canary` would give it.
+DecodedPicture BrokenPicture(const DecodedPicture& picture, Canary canary);
+
+// Whether the canary can be seen in `file` at all: cut data called whole
+// where ours is partial and the reference calls the file damaged; a swap
+// where red and blue lie far enough apart; alpha dropped where ours has
+// alpha and no row lets it differ. The premises come from the check as it
+// is, so that every breakage is held to the same canaries.
+bool CanaryExpected(Canary canary, const CheckedFile& file);
+
+// How the canaries of a run of files fared under one form of the check.
+struct CanaryTally {
+  int32_t expected[kCanaryCount] = {};
+  int32_t caught[kCanaryCount] = {};
+  // The canaries that should have been caught and were not, with the case.
+  std::vector<std::string> missed;
+  // Cut copies ours reads partial, of a format whose cut data the
+  // reference judges, and how many of them the cut canary was seen in.
+  int32_t cutCopies = 0;
+  int32_t cutCopiesCaught = 0;
+  // Canaries caught that the breakages must let through whatever the
+  // pixels: cut data where the reference gave no picture (its damage
+  // ignored, that is a refusal), a swap in a file a tolerance row covers
+  // (widened to 255 steps, every colour passes).
+  int32_t cutCaughtWithoutReferencePicture = 0;
+  int32_t swapCaughtUnderTolerance = 0;
+  // The rows of a tolerance met in files held whole against the reference,
+  // and those of them met in a file where a swap must be seen: a row met
+  // only where it would hide a swap is too wide for any file it covers.
+  std::set<const DecidedDifference*> toleranceRowsMet;
+  std::set<const DecidedDifference*> toleranceRowsSwapped;
+
+  int32_t Caught() const;
+};
+
+// One file's canaries under the check broken by `breakage`. `cutShort`:
+// the file is a cut copy of a whole one, counted among those of which at
+// least one must show the cut canary where the reference judges cut data
+// of the format.
+void AddCanaries(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort,
+                 const ReferenceReader& reference, CheckBreakage breakage, CanaryTally& tally);
+
+// The verdicts and canaries of a run of files, under the check as it is
+// and under each breakage.
+class ReferenceRun {
+ public:
+  explicit ReferenceRun(const ReferenceReader& reference) : m_Reference(reference) {}
+
+  void Add(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort);
+
+  const ReferenceTally& Tally() const { return m_Tally; }
+  const CanaryTally& Canaries(CheckBreakage breakage) const { return m_Canaries[static_cast<int32_t>(breakage)]; }
+  // What is wrong with the canaries: each one the check as it is missed,
+  // and each breakage under which none was missed though one had to be.
+  std::vector<std::string> CanaryFailures() const;
+  std::string CanarySummary() const;
+
+ private:
+  const ReferenceReader& m_Reference;
+  ReferenceTally m_Tally;
+  CanaryTally m_Canaries[kCheckBreakageCount];
+};
