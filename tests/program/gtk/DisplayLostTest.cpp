@@ -95,7 +95,9 @@ TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   const std::string password = "Tr0ub4dor&3-Horse!";
   const std::string target = files.File("secret.bin");
   const std::string source = target + ".zcx";
-  ASSERT_TRUE(MakeEncryptedFile(target, size_t{4} << 20, password));
+  // Large enough that the decryption is still writing at the tool's next
+  // look, 10 ms on, in a Release build too: 4 MB were written whole by then.
+  ASSERT_TRUE(MakeEncryptedFile(target, size_t{32} << 20, password));
   PrivateXServer server;
   ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(!server.Display().empty(), "the loss of the display is not tested here");
 

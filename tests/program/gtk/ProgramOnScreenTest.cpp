@@ -820,6 +820,9 @@ TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
+  // The clicks go to where the window manager put the frame: once it holds
+  // the keyboard, it is placed (a click before could land beside a button).
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame) && ZxProbe::KeyboardFocusOnX() == frame; }));
   ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
   ASSERT_NE(root, nullptr);
   // Each opens on a file picked before, whose name stands in the name box.

@@ -926,9 +926,15 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         << "the view did not open";
     EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_View; }, 5000)) << "the view has no keyboard";
     EXPECT_EQ(Ask<HWND>([] { return GetActiveWindow(); }), m_View);
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Fit has no keyboard";
+    // The Zoom slider, the view's first control, takes the keyboard first,
+    // and the arrows step it.
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzo").window); }, 3000)) << "the Zoom slider has no keyboard";
     ZcWin* picture = InView("Qviw").window;
     ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(Key("Right"));
+    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() > 1.0; }, 3000)) << "the Right arrow did not zoom in";
+    ASSERT_TRUE(Key("Tab"));
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Tab did not reach Fit";
 
     TabInViewTo("IM11");
     if (HasFatalFailure()) return;
