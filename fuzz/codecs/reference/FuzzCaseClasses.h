@@ -505,14 +505,17 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
 }
 
 // Binary PPM, its header read as our reader reads it: the maxval's range,
-// letters after the width or the height, a comment right after the maxval,
-// and bytes other than whitespace delimiting the fields.
+// letters after the width or the height (digits right after the first of
+// them), a comment right after the maxval,
+// bytes other than whitespace delimiting the fields, and a form feed or
+// vertical tab in the whitespace before a field.
 inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
   const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
   size_t at = 2;
   int fields = 0;
   bool otherDelimiters = false;
+  bool feedInWhitespace = false;
   while (fields < 3 && at < b.size()) {
     const uint32_t c = Byte(b, at);
     if (c == '#') {
@@ -522,18 +525,26 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     if (!token(c)) {
       otherDelimiters = otherDelimiters || !whitespace(c);
+      // Netpbm's whitespace before a field is blanks, tabs, CRs and LFs: a
+      // form feed or vertical tab is one only as the delimiter that ends a
+      // token.
+      if ((c == '\v' || c == '\f') && !token(Byte(b, at - 1))) feedInWhitespace = true;
       ++at;
       continue;
     }
     uint64_t value = 0;
     bool digitsEnded = false;
     bool letters = false;
+    bool digitsAfterALetter = false;  // digits right after the first letter
     int letterCount = 0;
     for (; at < b.size() && token(Byte(b, at)); ++at) {
       const uint32_t d = Byte(b, at);
       if (!digitsEnded && d >= '0' && d <= '9') {
         value = std::min<uint64_t>(value * 10 + (d - '0'), 1u << 20);
       } else {
+        if (!digitsEnded && at + 1 < b.size() && Byte(b, at + 1) >= '0' && Byte(b, at + 1) <= '9') {
+          digitsAfterALetter = true;
+        }
         digitsEnded = true;
         letters = true;
         ++letterCount;
@@ -543,6 +554,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     if (fields == 1 && letters) classes.push_back("letters after the width");
     if (fields == 2 && letters) classes.push_back("letters after the height");
     if (fields == 2 && letterCount > 1) classes.push_back("several letters after the height");
+    if (fields < 3 && digitsAfterALetter) classes.push_back("a letter and digits after the width or height");
     if (fields < 3) continue;
     if (value >= 1 && value <= 254) classes.push_back("maxval 100");
     if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");
@@ -550,6 +562,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     if (at < b.size() && Byte(b, at) != '#' && !whitespace(Byte(b, at))) otherDelimiters = true;
   }
   if (otherDelimiters) classes.push_back("control characters between fields");
+  if (feedInWhitespace) classes.push_back("a form feed after a field's delimiter");
 }
 
 // The first directory's entry of `tag`: its field type, count and the

@@ -249,9 +249,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules "
      "of the header; MagickCore takes the one character after the digits as the delimiter and reads the next field "
      "from there, finding a height of 0 in more than one letter (or a letter and a form feed)"},
+    {"ppm", "magick", {"a letter and digits after the width or height"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the one character after a field's digits as its delimiter and reads the digits behind it as "
+     "the next field (\"5x3 3\" a height of 3 and a maxval of 3, its raster from the byte after that); ours passes "
+     "the token's letters and digits over to the delimiter that ends it"},
     {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kFormNotReadByReference, 0,
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
+    {"ppm", "magick", {"a form feed after a field's delimiter"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore takes a form feed or vertical tab as the one delimiter after a field, but not among the "
+     "whitespace before the next (netpbm's whitespace there is blanks, tabs, CRs and LFs), and calls the header "
+     "improper; ours takes every byte but codes 33 to 127 as whitespace"},
     {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
      "bytes from there as samples"},
