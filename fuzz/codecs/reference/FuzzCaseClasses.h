@@ -221,6 +221,7 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 struct BmpRunLengthWalk {
   bool runPastARow = false;  // a run past its row's end
   bool endCode = false;      // the end-of-bitmap code reached
+  bool endCodeLast = false;  // ... as the file's last two bytes
   bool rowsFilled = false;   // the codes reach the last row's last pixel
 };
 
@@ -242,6 +243,7 @@ inline BmpRunLengthWalk WalkBmpRunLength(const std::string& b, bool four) {
       ++y;
     } else if (value == 1) {
       walk.endCode = true;
+      walk.endCodeLast = p == b.size();
       break;
     } else if (value == 2) {
       x += Byte(b, p);
@@ -404,6 +406,11 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     // Codes that give every pixel and stop without the end code.
     if (walk.rowsFilled && !walk.endCode) classes.push_back(bits == 8 ? "RLE8, no end code" : "RLE4, no end code");
+    // The end code before the last row, and nothing after it.
+    if (walk.endCodeLast && !walk.rowsFilled) {
+      classes.push_back(bits == 8 ? "RLE8, the end code before the last row, at the file's end"
+                                  : "RLE4, the end code before the last row, at the file's end");
+    }
   }
   // A colour table whose fourth bytes are alpha (one of them past the
   // reserved values 0 to 5 and below 255, as the bitmap reader judges).

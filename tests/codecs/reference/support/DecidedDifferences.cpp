@@ -94,6 +94,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "
      "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
+    {"bmp", "magick",
+     {"RLE4, the end code before the last row, at the file's end",
+      "RLE8, the end code before the last row, at the file's end"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); "
+     "MagickCore calls the file cut when that code is its last two bytes (or but one byte follows it)"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
