@@ -66,6 +66,23 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
       classes.push_back("several entries, the one shown within the file");
     }
   }
+  // The entry shown, an uncompressed bitmap whose size in the directory
+  // reaches past the file while its header, colour table, pixels and mask
+  // lie within it.
+  if (shown >= 0) {
+    const size_t entry = 6 + 16 * static_cast<size_t>(shown);
+    const uint64_t at = Le32(b, entry + 12);
+    const uint64_t header = Le32(b, at);
+    const uint64_t width = Le32(b, at + 4);
+    const uint64_t height = Le32(b, at + 8) / 2;
+    const uint32_t bits = Le16(b, at + 14);
+    const uint64_t colours = bits <= 8 ? (Le32(b, at + 32) != 0 ? Le32(b, at + 32) : 1u << bits) : 0;
+    const uint64_t rows = ((width * bits + 31) / 32 * 4 + (width + 31) / 32 * 4) * height;
+    if (header == 40 && Le32(b, at + 16) == 0 && width <= 256 && height <= 256 && bits >= 1 && bits <= 32 &&
+        at + Le32(b, entry + 8) > b.size() && at + header + 4 * colours + rows <= b.size()) {
+      classes.push_back("an entry's size past the file, its bitmap within it");
+    }
+  }
   for (uint32_t e = 0; e < count && e < 10; ++e) {
     const uint32_t at = Le32(b, 6 + 16 * e + 12);
     // An entry the file cuts short is judged as cut, whatever its form.

@@ -459,6 +459,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // the file damaged for damage in any of them.
     {"ico", "magick", {"more bits after fewer", "several entries"}, DifferenceKind::kOtherPictureShown, 0,
      "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
+    {"ico", "magick", {"an entry's size past the file, its bitmap within it"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run "
+     "past it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
     {"ico", "magick", {"several entries, the one shown within the file"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore calls an icon damaged for damage in any entry; ours reads the one entry it shows, which lies "
