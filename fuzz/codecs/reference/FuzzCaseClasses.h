@@ -181,6 +181,7 @@ inline bool ScreenUncovered(uint32_t width, uint32_t height, const std::vector<s
 struct GifCodesWalk {
   uint64_t given = 0;    // pixels
   bool illegal = false;  // stopped at a code no decoder can take
+  bool clearFirst = false;  // the first code is a clear code
 };
 
 inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeSize) {
@@ -200,6 +201,7 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
   for (uint64_t bit = 0; bit + width <= 8 * data.size();) {
     uint32_t code = 0;
     for (uint32_t i = 0; i < width; ++i, ++bit) code |= ((Byte(data, bit / 8) >> (bit % 8)) & 1u) << i;
+    if (bit == width) walk.clearFirst = code == clear;
     if (code == clear) {
       width = codeSize + 1;
       next = clear + 2;
@@ -306,6 +308,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   bool imageCut = false;  // an image whose codes end before its last pixel
   while (at < b.size() && !(trailer = Byte(b, at) == 0x3B)) {
     if (Byte(b, at) == 0x21) {
+      if (at + 2 < b.size() && Byte(b, at + 2) == 0) add("an extension of no data");
       if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) >= 4) {
         const uint32_t flags = Byte(b, at + 3);
         disposal = (flags >> 2) & 7;
@@ -335,6 +338,9 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     // past the last pixel, and right after a string that ends on it.
     const GifCodesWalk codes = WalkGifCodes(b, at + 1, codeSize);
     if (codes.given < uint64_t{w} * h) imageCut = true;
+    // The format asks encoders for a clear code first; decoders start from
+    // a fresh table without it.
+    if (codes.given > 0 && !codes.clearFirst) add("codes that start without a clear code");
     if (codes.illegal && codes.given >= uint64_t{w} * h) {
       add("an illegal LZW code after the last pixel");
       add("an illegal LZW code right after the last pixel");
@@ -368,6 +374,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // says of the data do not hold for it.
   if (!trailer || imageCut) {
     for (const char* judged : {"a stray byte before the image", "a transparent index past the table in the image",
+                               "codes that start without a clear code", "an extension of no data",
                                "an illegal LZW code after the last pixel",
                                "an illegal LZW code right after the last pixel"}) {
       classes.erase(std::remove(classes.begin(), classes.end(), judged), classes.end());

@@ -354,6 +354,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
     // shows the images before it.
+    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib fails to read on "
+     "there (\"Failed to read from given file\"), ours, stb_image and MagickCore pass the extension over"},
     {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "a byte between blocks that starts none is passed over (ours, MagickCore)"},
     {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
@@ -398,6 +401,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", {"an illegal LZW code after the last pixel", "an illegal LZW code right after the last pixel"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
+    {"gif", "stb", {"codes that start without a clear code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the format asks encoders for a clear code first, and a decoder starts from a fresh table without one (ours, "
+     "giflib and MagickCore read the codes); stb_image calls such codes corrupt"},
     {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
     // GIF: the screen no image covers (the palette picture's own pixels,
