@@ -78,8 +78,11 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
     const uint32_t bits = Le16(b, at + 14);
     const uint64_t colours = bits <= 8 ? (Le32(b, at + 32) != 0 ? Le32(b, at + 32) : 1u << bits) : 0;
     const uint64_t rows = ((width * bits + 31) / 32 * 4 + (width + 31) / 32 * 4) * height;
+    // Under a full colour table: an index past a short one is damage
+    // MagickCore judges too.
+    const bool fullTable = bits > 8 || Le32(b, at + 32) == 0 || Le32(b, at + 32) >= (1u << bits);
     if (header == 40 && Le32(b, at + 16) == 0 && width <= 256 && height <= 256 && bits >= 1 && bits <= 32 &&
-        at + Le32(b, entry + 8) > b.size() && at + header + 4 * colours + rows <= b.size()) {
+        fullTable && at + Le32(b, entry + 8) > b.size() && at + header + 4 * colours + rows <= b.size()) {
       classes.push_back("an entry's size past the file, its bitmap within it");
     }
   }
@@ -430,8 +433,10 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     // Codes that give every pixel and stop without the end code.
     if (walk.rowsFilled && !walk.endCode) classes.push_back(bits == 8 ? "RLE8, no end code" : "RLE4, no end code");
-    // The end code before the last row, and nothing after it.
-    if (walk.endCodeLast && !walk.rowsFilled) {
+    // The end code before the last row, and nothing after it, under a full
+    // colour table (an index past a short one is damage MagickCore judges
+    // too).
+    if (walk.endCodeLast && !walk.rowsFilled && (colours == 0 || colours >= (1u << bits))) {
       classes.push_back(bits == 8 ? "RLE8, the end code before the last row, at the file's end"
                                   : "RLE4, the end code before the last row, at the file's end");
     }

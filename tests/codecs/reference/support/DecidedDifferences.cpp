@@ -351,12 +351,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
      DifferenceKind::kFormNotReadByReference, 0,
      "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
+    // GIF: an extension of no data (its terminator right after its label).
+    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kFormNotReadByReference, 0,
+     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib does not read such "
+     "an extension and stops there (\"Failed to read from given file\"); ours, stb_image and MagickCore pass it "
+     "over"},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
     // shows the images before it.
-    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib fails to read on "
-     "there (\"Failed to read from given file\"), ours, stb_image and MagickCore pass the extension over"},
     {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "a byte between blocks that starts none is passed over (ours, MagickCore)"},
     {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
@@ -401,9 +403,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", {"an illegal LZW code after the last pixel", "an illegal LZW code right after the last pixel"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
-    {"gif", "stb", {"codes that start without a clear code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+    // GIF: image data whose first code is not a clear code.
+    {"gif", "stb", {"codes that start without a clear code"}, DifferenceKind::kFormNotReadByReference, 0,
      "the format asks encoders for a clear code first, and a decoder starts from a fresh table without one (ours, "
-     "giflib and MagickCore read the codes); stb_image calls such codes corrupt"},
+     "giflib and MagickCore read the codes); stb_image does not read them, in words of damage (\"no clear code\")"},
     {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
     // GIF: the screen no image covers (the palette picture's own pixels,
