@@ -542,9 +542,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
 
 // Binary PPM, its header read as our reader reads it: the maxval's range,
 // letters after the width or the height (digits right after the first of
-// them), a comment right after the maxval,
-// bytes other than whitespace delimiting the fields, and a form feed or
-// vertical tab in the whitespace before a field.
+// them), a comment right after the maxval, bytes other than whitespace
+// delimiting the fields, and a form feed or vertical tab in the whitespace
+// before a field.
 inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
   const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
