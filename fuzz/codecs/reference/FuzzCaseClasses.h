@@ -66,6 +66,26 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
       classes.push_back("several entries, the one shown within the file");
     }
   }
+  // The entry shown, an uncompressed bitmap whose size in the directory
+  // reaches past the file while its header, colour table, pixels and mask
+  // lie within it.
+  if (shown >= 0) {
+    const size_t entry = 6 + 16 * static_cast<size_t>(shown);
+    const uint64_t at = Le32(b, entry + 12);
+    const uint64_t header = Le32(b, at);
+    const uint64_t width = Le32(b, at + 4);
+    const uint64_t height = Le32(b, at + 8) / 2;
+    const uint32_t bits = Le16(b, at + 14);
+    const uint64_t colours = bits <= 8 ? (Le32(b, at + 32) != 0 ? Le32(b, at + 32) : 1u << bits) : 0;
+    const uint64_t rows = ((width * bits + 31) / 32 * 4 + (width + 31) / 32 * 4) * height;
+    // Under a full colour table: an index past a short one is damage
+    // MagickCore judges too.
+    const bool fullTable = bits > 8 || Le32(b, at + 32) == 0 || Le32(b, at + 32) >= (1u << bits);
+    if (header == 40 && Le32(b, at + 16) == 0 && width <= 256 && height <= 256 && bits >= 1 && bits <= 32 &&
+        fullTable && at + Le32(b, entry + 8) > b.size() && at + header + 4 * colours + rows <= b.size()) {
+      classes.push_back("an entry's size past the file, its bitmap within it");
+    }
+  }
   for (uint32_t e = 0; e < count && e < 10; ++e) {
     const uint32_t at = Le32(b, 6 + 16 * e + 12);
     // An entry the file cuts short is judged as cut, whatever its form.
@@ -164,6 +184,7 @@ inline bool ScreenUncovered(uint32_t width, uint32_t height, const std::vector<s
 struct GifCodesWalk {
   uint64_t given = 0;    // pixels
   bool illegal = false;  // stopped at a code no decoder can take
+  bool clearFirst = false;  // the first code is a clear code
 };
 
 inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeSize) {
@@ -183,6 +204,7 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
   for (uint64_t bit = 0; bit + width <= 8 * data.size();) {
     uint32_t code = 0;
     for (uint32_t i = 0; i < width; ++i, ++bit) code |= ((Byte(data, bit / 8) >> (bit % 8)) & 1u) << i;
+    if (bit == width) walk.clearFirst = code == clear;
     if (code == clear) {
       width = codeSize + 1;
       next = clear + 2;
@@ -221,6 +243,7 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 struct BmpRunLengthWalk {
   bool runPastARow = false;  // a run past its row's end
   bool endCode = false;      // the end-of-bitmap code reached
+  bool endCodeLast = false;  // ... as the file's last two bytes
   bool rowsFilled = false;   // the codes reach the last row's last pixel
 };
 
@@ -242,6 +265,7 @@ inline BmpRunLengthWalk WalkBmpRunLength(const std::string& b, bool four) {
       ++y;
     } else if (value == 1) {
       walk.endCode = true;
+      walk.endCodeLast = p == b.size();
       break;
     } else if (value == 2) {
       x += Byte(b, p);
@@ -287,6 +311,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   bool imageCut = false;  // an image whose codes end before its last pixel
   while (at < b.size() && !(trailer = Byte(b, at) == 0x3B)) {
     if (Byte(b, at) == 0x21) {
+      if (at + 2 < b.size() && Byte(b, at + 2) == 0) add("an extension of no data");
       if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) >= 4) {
         const uint32_t flags = Byte(b, at + 3);
         disposal = (flags >> 2) & 7;
@@ -316,6 +341,9 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     // past the last pixel, and right after a string that ends on it.
     const GifCodesWalk codes = WalkGifCodes(b, at + 1, codeSize);
     if (codes.given < uint64_t{w} * h) imageCut = true;
+    // The format asks encoders for a clear code first; decoders start from
+    // a fresh table without it.
+    if (codes.given > 0 && !codes.clearFirst) add("codes that start without a clear code");
     if (codes.illegal && codes.given >= uint64_t{w} * h) {
       add("an illegal LZW code after the last pixel");
       add("an illegal LZW code right after the last pixel");
@@ -349,6 +377,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // says of the data do not hold for it.
   if (!trailer || imageCut) {
     for (const char* judged : {"a stray byte before the image", "a transparent index past the table in the image",
+                               "codes that start without a clear code", "an extension of no data",
                                "an illegal LZW code after the last pixel",
                                "an illegal LZW code right after the last pixel"}) {
       classes.erase(std::remove(classes.begin(), classes.end(), judged), classes.end());
@@ -404,6 +433,13 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     // Codes that give every pixel and stop without the end code.
     if (walk.rowsFilled && !walk.endCode) classes.push_back(bits == 8 ? "RLE8, no end code" : "RLE4, no end code");
+    // The end code before the last row, and nothing after it, under a full
+    // colour table (an index past a short one is damage MagickCore judges
+    // too).
+    if (walk.endCodeLast && !walk.rowsFilled && (colours == 0 || colours >= (1u << bits))) {
+      classes.push_back(bits == 8 ? "RLE8, the end code before the last row, at the file's end"
+                                  : "RLE4, the end code before the last row, at the file's end");
+    }
   }
   // A colour table whose fourth bytes are alpha (one of them past the
   // reserved values 0 to 5 and below 255, as the bitmap reader judges).
@@ -505,14 +541,17 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
 }
 
 // Binary PPM, its header read as our reader reads it: the maxval's range,
-// letters after the width or the height, a comment right after the maxval,
-// and bytes other than whitespace delimiting the fields.
+// letters after the width or the height (digits right after the first of
+// them), a comment right after the maxval, bytes other than whitespace
+// delimiting the fields, and a form feed or vertical tab in the whitespace
+// before a field.
 inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
   const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
   size_t at = 2;
   int fields = 0;
   bool otherDelimiters = false;
+  bool feedInWhitespace = false;
   while (fields < 3 && at < b.size()) {
     const uint32_t c = Byte(b, at);
     if (c == '#') {
@@ -522,18 +561,26 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     if (!token(c)) {
       otherDelimiters = otherDelimiters || !whitespace(c);
+      // Netpbm's whitespace before a field is blanks, tabs, CRs and LFs: a
+      // form feed or vertical tab is one only as the delimiter that ends a
+      // token.
+      if ((c == '\v' || c == '\f') && !token(Byte(b, at - 1))) feedInWhitespace = true;
       ++at;
       continue;
     }
     uint64_t value = 0;
     bool digitsEnded = false;
     bool letters = false;
+    bool digitsAfterALetter = false;  // digits right after the first letter
     int letterCount = 0;
     for (; at < b.size() && token(Byte(b, at)); ++at) {
       const uint32_t d = Byte(b, at);
       if (!digitsEnded && d >= '0' && d <= '9') {
         value = std::min<uint64_t>(value * 10 + (d - '0'), 1u << 20);
       } else {
+        if (!digitsEnded && at + 1 < b.size() && Byte(b, at + 1) >= '0' && Byte(b, at + 1) <= '9') {
+          digitsAfterALetter = true;
+        }
         digitsEnded = true;
         letters = true;
         ++letterCount;
@@ -543,6 +590,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     if (fields == 1 && letters) classes.push_back("letters after the width");
     if (fields == 2 && letters) classes.push_back("letters after the height");
     if (fields == 2 && letterCount > 1) classes.push_back("several letters after the height");
+    if (fields < 3 && digitsAfterALetter) classes.push_back("a letter and digits after the width or height");
     if (fields < 3) continue;
     if (value >= 1 && value <= 254) classes.push_back("maxval 100");
     if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");
@@ -550,6 +598,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     if (at < b.size() && Byte(b, at) != '#' && !whitespace(Byte(b, at))) otherDelimiters = true;
   }
   if (otherDelimiters) classes.push_back("control characters between fields");
+  if (feedInWhitespace) classes.push_back("a form feed after a field's delimiter");
 }
 
 // The first directory's entry of `tag`: its field type, count and the

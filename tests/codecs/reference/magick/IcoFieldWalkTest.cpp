@@ -161,6 +161,10 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
   const auto walk = [](const char* name, const std::string& file, ReadOutcome ours, const char* reason = "") {
     return FieldWalkCase{name, file, ours, reason};
   };
+  // An entry whose size in the directory reaches past the file, its bitmap
+  // and mask within it.
+  std::string sizePast = IcoWalkOne(bits(1));
+  sizePast.replace(14, 4, IcoWalkLe(4000000, 4));
   // A PNG of 1 x 1 pixels, and a larger entry of bitmap before it.
   const std::string png = ZcReadTestFile(CorpusFolder() + "/png-rgba8-1x1.png");
   const std::vector<FieldWalkCase> cases = {
@@ -223,6 +227,7 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
            ReadOutcome::kWhole),
       walk("more bits after fewer", IcoWalkFile({{6, 4, IcoWalkBitmap(bits(4))}, {6, 24, IcoWalkBitmap(bits(24))}}),
            ReadOutcome::kWhole),
+      walk("an entry's size past the file, its bitmap within it", sizePast, ReadOutcome::kWhole),
       // Cut entries.
       walk("cut in the AND mask", IcoWalkOne(eight, 10), ReadOutcome::kPartial),
       walk("cut in the bitmap", IcoWalkOne(bits(24), 40), ReadOutcome::kPartial),

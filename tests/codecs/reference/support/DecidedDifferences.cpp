@@ -94,6 +94,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "
      "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
+    {"bmp", "magick",
+     {"RLE4, the end code before the last row, at the file's end",
+      "RLE8, the end code before the last row, at the file's end"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); "
+     "MagickCore calls the file cut when that code is its last two bytes (or but one byte follows it)"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
@@ -249,9 +255,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules "
      "of the header; MagickCore takes the one character after the digits as the delimiter and reads the next field "
      "from there, finding a height of 0 in more than one letter (or a letter and a form feed)"},
+    {"ppm", "magick", {"a letter and digits after the width or height"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the one character after a field's digits as its delimiter and reads the digits behind it as "
+     "the next field (\"5x3 3\" a height of 3 and a maxval of 3, its raster from the byte after that); ours passes "
+     "the token's letters and digits over to the delimiter that ends it"},
     {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kFormNotReadByReference, 0,
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
+    {"ppm", "magick", {"a form feed after a field's delimiter"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore takes a form feed or vertical tab as the one delimiter after a field, but not among the "
+     "whitespace before the next (netpbm's whitespace there is blanks, tabs, CRs and LFs), and calls the header "
+     "improper; ours takes every byte but codes 33 to 127 as whitespace"},
     {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
      "bytes from there as samples"},
@@ -337,6 +351,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
      DifferenceKind::kFormNotReadByReference, 0,
      "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
+    // GIF: an extension of no data (its terminator right after its label).
+    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kFormNotReadByReference, 0,
+     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib does not read such "
+     "an extension and stops there (\"Failed to read from given file\"); ours, stb_image and MagickCore pass it "
+     "over"},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
     // shows the images before it.
@@ -384,6 +403,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", {"an illegal LZW code after the last pixel", "an illegal LZW code right after the last pixel"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
+    // GIF: image data whose first code is not a clear code.
+    {"gif", "stb", {"codes that start without a clear code"}, DifferenceKind::kFormNotReadByReference, 0,
+     "the format asks encoders for a clear code first, and a decoder starts from a fresh table without one (ours, "
+     "giflib and MagickCore read the codes); stb_image does not read them, in words of damage (\"no clear code\")"},
     {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
     // GIF: the screen no image covers (the palette picture's own pixels,
@@ -445,6 +468,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // the file damaged for damage in any of them.
     {"ico", "magick", {"more bits after fewer", "several entries"}, DifferenceKind::kOtherPictureShown, 0,
      "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
+    {"ico", "magick", {"an entry's size past the file, its bitmap within it"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run "
+     "past it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
     {"ico", "magick", {"several entries, the one shown within the file"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore calls an icon damaged for damage in any entry; ours reads the one entry it shows, which lies "

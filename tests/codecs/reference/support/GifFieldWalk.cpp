@@ -195,6 +195,9 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
         WithGifImageData(base, 0, GifLiteralImageData(WalkIndices(6, 4, colours), size)), valid ? kWhole : kRefused);
   }
   // At size 9 the codes are 10 bits: clear (512), the literal 300, end.
+  // Codes that start without a clear code: index 0 and the end code.
+  add("codes that start without a clear code", WithGifImageData(MakeGifFile(WalkStill(1, 1, 4)), 0, {2, 1, 0x28, 0}),
+      kWhole);
   add("LZW literal 300 at minimum code size 9", WithGifImageData(still, 0, {9, 4, 0x00, 0xB2, 0x14, 0x20, 0}),
       kRefused);
 
@@ -264,5 +267,7 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("comment, plain text, loop and unknown extensions", Inserted(loop, ImageAt(loop, 0, false), extensions),
       kWhole);
   add("a stray byte before the image", Inserted(still, ImageAt(still, 0, false), {0x00}), kWhole);
+  // An extension whose block terminator follows its label.
+  add("an extension of no data", Inserted(still, ImageAt(still, 0, false), {0x21, 0xFE, 0x00}), kWhole);
   return cases;
 }

@@ -90,6 +90,14 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
   if (list != nullptr) GetImageException(list, exception);
   decoded.reason = MagickReason(exception);
   decoded.damaged = exception->severity != UndefinedException && MagickCallsItDamaged(exception, magick);
+  // The GIF coder stops at an image block of width or height 0 and hands
+  // over the images before it with its words: it refuses the form (the
+  // block covers no pixel), it neither judges the data nor reads the file.
+  if (magick == "GIF" && exception->reason != nullptr &&
+      std::strstr(exception->reason, "negative or zero image size") != nullptr) {
+    decoded.damaged = false;
+    if (list != nullptr) list = DestroyImageList(list);
+  }
   // A coder that refuses a form, or is missing, says so; the PNG and DPX
   // coders stop at data that ends early with no picture and no word.
   if (list == nullptr && exception->severity == UndefinedException && !magick.empty()) {

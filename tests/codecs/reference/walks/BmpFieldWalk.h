@@ -312,6 +312,12 @@ inline std::vector<FieldWalkCase> Cases() {
       past.pixels += ByteText({0, 0, 0, 1});
       cases.push_back(Case("RLE8, runs of one pixel past their row's end", past));
     }
+    // The end code after the first row: the rows it leaves show entry 0,
+    // as the format has them; nothing follows it in the file.
+    BmpSpec early = open;
+    early.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, bits == 8 ? 10 : 8) + ByteText({0, 1});
+    cases.push_back(
+        Case("RLE" + std::to_string(bits) + ", the end code before the last row, at the file's end", early));
     open.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, 10);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", cut in the second row", open, kPartial));
     BmpSpec other = Spec(40, bits == 8 ? 4 : 8, compression, false);

@@ -146,6 +146,7 @@ inline std::vector<FieldWalkCase> Cases() {
   add("single blanks", Ppm("P6 5 3 255 "));
   add("tabs, CR LF and blanks between fields", Ppm("P6\n\t5\r\n\r\n3 \t 255\n"));
   add("vertical tab and form feed between fields", Ppm("P6\n5\v3\f255\n"));
+  add("a form feed after a field's delimiter", Ppm("P6\n5 3\n\f255\n"));
   add("CR LF after the maxval", "P6\n5 3\n255\r\n" + Raster(3, 255).substr(1));
   // After the magic number, whitespace as netpbm takes it (blank, TAB, CR,
   // LF); a vertical tab there makes no netpbm file, and no reader's.
@@ -169,6 +170,8 @@ inline std::vector<FieldWalkCase> Cases() {
   add("letters after the width, then a form feed", Ppm("P6\n5CMYK\f3\n255\n"));
   add("letters after the height", Ppm("P6\n5 3x\n255\n"));
   add("several letters after the height", Ppm("P6\n5 3tif\n255\n"));
+  add("a letter and digits after the width", Ppm("P6\n5x3 3\n255\n"));
+  add("a letter and digits after the height", Ppm("P6\n5 3x9\n255\n"));
   add("letters for the maxval", Ppm("P6\n5 3\nff\n"), kRefused, "Problem reading file");
   // Where the raster starts is not sure: after the letter (MagickCore) or
   // after the delimiter that ends the token.
