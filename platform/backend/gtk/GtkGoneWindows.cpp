@@ -4,17 +4,18 @@
 // cursor, its size, its drawing), and the X server answers each with
 // BadWindow or BadDrawable; GDK's handler of an error nobody expected ends
 // the process (_exit(1)), with what was under way lost and the settings
-// unsaved. Such an error about a window GDK still holds, or about one whose
-// destroy came from outside, is the trace of that destroy, which the
+// unsaved. Such an error about a window GDK still holds, or about one of
+// ours whose destroy it has read, is the trace of that destroy, which the
 // window's "destroy" handling answers (GtkSurfaces.cpp, GtkDialogs.cpp): it
 // is let pass. (The refusal of a request sent before GDK read the destroy
 // may come after it: GDK has let go of the window by then.) Every other
-// error goes to GDK's handler as before.
+// error goes to GDK's handler as before; an error inside one of GDK's error
+// traps that this lets pass is not counted by the trap.
 //
-// The errors are looked at by an extension's error hook of Xlib's, which
-// sees each error before any handler: GDK sets its own handler in place of
-// whatever is set while one of its error traps is open, and the refusals
-// often come in just then (the trap's round trip brings them).
+// The errors are looked at where Xlib converts them, before any handler:
+// GDK sets its own handler in place of whatever is set while one of its
+// error traps is open, and the refusals often come in just then (the trap's
+// round trip brings them).
 
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/GtkXErrorHook.h"
@@ -27,28 +28,36 @@
 namespace {
 
 bool g_hooked = false;
-// The X windows of ours that another program destroyed: one a session.
-std::unordered_set<XID> g_goneFromOutside;
 
-// Seen before GDK reads it: a DestroyNotify of a window GDK holds and has
-// not destroyed itself.
-GdkFilterReturn NoteDestroyFromOutside(GdkXEvent* native, GdkEvent*, gpointer) {
+// A window of ours that GDK holds (not another program's that GDK wraps:
+// the errors about those are GDK's to judge).
+bool HeldAndOurs(Display* display, XID xid) {
+  GdkDisplay* held = gdk_x11_lookup_xdisplay(display);
+  GdkWindow* window = held ? gdk_x11_window_lookup_for_display(held, xid) : nullptr;
+  return window != nullptr && gdk_window_get_window_type(window) != GDK_WINDOW_FOREIGN;
+}
+
+// The X windows of ours that have gone from the server, for the refusals
+// still on their way; a few a window the program shows.
+std::unordered_set<XID> g_gone;
+
+// Seen before GDK reads it and lets go of the window: a DestroyNotify of a
+// window of ours. (Its own destroy of a window that another program
+// destroyed first is refused too, as are the requests it sent before.)
+GdkFilterReturn NoteDestroy(GdkXEvent* native, GdkEvent*, gpointer) {
   const XEvent& event = *static_cast<XEvent*>(native);
   if (event.type != DestroyNotify) return GDK_FILTER_CONTINUE;
-  GdkDisplay* display = gdk_x11_lookup_xdisplay(event.xdestroywindow.display);
-  GdkWindow* window = display ? gdk_x11_window_lookup_for_display(display, event.xdestroywindow.window) : nullptr;
-  if (window != nullptr && !gdk_window_is_destroyed(window)) g_goneFromOutside.insert(event.xdestroywindow.window);
+  if (HeldAndOurs(event.xdestroywindow.display, event.xdestroywindow.window))
+    g_gone.insert(event.xdestroywindow.window);
   return GDK_FILTER_CONTINUE;
 }
 
-// Whether the error refuses a request for a window of ours that another
-// program destroyed: one GDK still holds (it has not read the destroy yet)
-// or one whose destroy from outside it has read.
+// Whether the error refuses a request for a window of ours that has gone
+// from the server: one GDK still holds (it has not read the destroy yet) or
+// one whose destroy it has read.
 bool AboutAWindowGone(Display* display, int code, unsigned long resource) {
   if (code != BadWindow && code != BadDrawable) return false;
-  if (g_goneFromOutside.count(resource) != 0) return true;
-  GdkDisplay* held = gdk_x11_lookup_xdisplay(display);
-  return held != nullptr && gdk_x11_window_lookup_for_display(held, resource) != nullptr;
+  return g_gone.count(resource) != 0 || HeldAndOurs(display, resource);
 }
 
 }  // namespace
@@ -56,7 +65,7 @@ bool AboutAWindowGone(Display* display, int code, unsigned long resource) {
 void ZxLetPassErrorsOfWindowsGone() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display) || g_hooked) return;
-  if (!ZxHookXErrors(GDK_DISPLAY_XDISPLAY(display), &AboutAWindowGone)) return;
-  gdk_window_add_filter(nullptr, &NoteDestroyFromOutside, nullptr);
+  ZxHookXErrors(GDK_DISPLAY_XDISPLAY(display), &AboutAWindowGone);
+  gdk_window_add_filter(nullptr, &NoteDestroy, nullptr);
   g_hooked = true;
 }
