@@ -460,7 +460,13 @@ void ZuInputSurfaceDestroyed(HWND topLevel) {
     ShowWindow(topLevel, SW_HIDE);
     ZuInputEndSession();
   } else if (w->style & WS_SYSMENU) {
-    ZuInputCloseRequest(topLevel);
+    // Asked at once, not posted: still shown meanwhile, the window's new
+    // surface would go on the screen at the display's next turn, and the
+    // close would take it off again (under a window manager, whose map and
+    // unmap of that brief showing come late, the unmap then took the
+    // window's next showing as well). A close that asks first shows the
+    // window while it asks, as a window manager's close does.
+    SendMessageA(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else {
     ShowWindow(topLevel, SW_HIDE);
   }

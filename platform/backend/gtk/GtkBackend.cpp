@@ -217,6 +217,7 @@ bool ZxGtkBackend::Start(int& argc, char** argv) {
   if (!opened) return false;
   m_State->started = true;
   ZxWatchForLostDisplay();
+  ZxLetPassErrorsOfWindowsGone();
   ZgShareFontconfig();
   if (GdkPixbuf* icon = ZxIconPixbuf(reinterpret_cast<HICON>(static_cast<uintptr_t>(kProgramIcon))))
     gtk_window_set_default_icon(icon);

@@ -136,6 +136,10 @@ void ZxDisplayLost(const std::string& name);
 // reported to ZxDisplayLost, where it ended the process (GtkDisplayLoss.cpp);
 // nothing on another kind of display.
 void ZxWatchForLostDisplay();
+// From the display's start on, an X error about a window of ours that
+// another program destroyed (GDK has not read its DestroyNotify yet) lets
+// the process live on, where GDK's handler ended it (GtkGoneWindows.cpp).
+void ZxLetPassErrorsOfWindowsGone();
 // Reports it now if the X server has gone: before GTK is called.
 void ZxLookForLostDisplay();
 // Whether GTK may be asked for anything: it has started on a display that

@@ -147,12 +147,32 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// Whether the X server still has the GTK window's X window. Another
+// program's destroy of a shown window unmaps it first; GDK may have read
+// only that unmap so far, while the X window is gone already.
+bool StillOnTheServer(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr || gdk_window_is_destroyed(window)) return false;
+  GdkDisplay* display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(display)) return true;
+  XWindowAttributes attributes{};
+  gdk_x11_display_error_trap_push(display);
+  const Status found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return found != 0;
+}
+
 // Another program's unmap reaches the layer, unless the window is on the
 // screen again by now (a window manager took it into its frame), the window
-// manager minimised it, or the layer has hidden it meanwhile.
+// manager minimised it, or the layer has hidden it meanwhile; or unless it
+// was the start of that program's destroy, which the window's destroy
+// answers (OnDestroyed): hidden by the unmap first, the window would be
+// shown again on the destroyed X window before GDK read the destroy, and
+// the destroy's close would then take the new showing.
 void ReportUnmapped(HWND hwnd) {
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || surface->xMapped || !surface->shown) return;
+  if (!StillOnTheServer(surface->window)) return;
   if (ZxMinimisedByManager(gtk_widget_get_window(surface->window))) return;
   surface->unmappedFromOutside = true;
   ZuInputSurfaceMapped(hwnd, false);

@@ -485,6 +485,23 @@ TEST_F(GtkDisplayTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestroysEndsTh
   EXPECT_EQ(g_FrameSessionEnds, 1);
 }
 
+// Another program destroys the frame's window while the program is still
+// changing it (its cursor, size and title go to the X server before the
+// display has been read): the X server refuses those requests for a window
+// it no longer has, and the run still ends in order, where the first
+// refusal ended the process.
+TEST_F(GtkDisplayTest, AFrameDestroyedWhileTheProgramChangesItEndsTheRunInOrder) {
+  g_FrameSessionEnds = 0;
+  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  SetWindowPos(hwnd, nullptr, 40, 30, 500, 350, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowTextA(hwnd, "Changed after its window was destroyed");
+  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(App().exited);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(g_FrameSessionEnds, 1);
+}
+
 // The colours of a window's client area that differ from `background`, read
 // from its top-level window's backing store.
 int PixelsOtherThan(HWND hwnd, COLORREF background) {
