@@ -823,7 +823,7 @@ TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
   // The clicks go to where the window manager put the frame: once it holds
   // the keyboard, it is placed (a click before could land beside a button).
   ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame) && ZxProbe::KeyboardFocusOnX() == frame; }))
-      << "mapped " << ZxProbe::MappedOnTheDisplay(frame) << ", the keyboard's " << ZxProbe::KeyboardFocusOnX()
+      << "grabbed " << ZxProbe::PointerGrabbed() << ", manager " << ZxProbe::ActiveWindowOfManager() << ", shown " << IsWindowVisible(frame) << ZxProbe::IsShown(frame) << ", mapped " << ZxProbe::MappedOnTheDisplay(frame) << ", the keyboard's " << ZxProbe::KeyboardFocusOnX()
       << ", the frame " << frame << ", boxes " << ZxProbe::OpenBoxCount() << " " << ZxProbe::OpenBoxTitle() << "|"
       << ZxProbe::OpenBoxText();
   ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
