@@ -23,10 +23,6 @@
 // One top-level window of the layer on screen.
 struct ZxSurface {
   HWND hwnd = nullptr;
-  // Which surface of the program's run this is: the layer hands a window's
-  // handle out again once the window is gone, so what a surface's event
-  // left for later names its surface by this, not by the handle.
-  uint64_t serial = 0;
   GtkWidget* window = nullptr;
   GtkWidget* box = nullptr;
   GtkWidget* menuBar = nullptr;

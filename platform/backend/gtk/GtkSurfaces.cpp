@@ -115,10 +115,10 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 
 // Another program put back a window it had taken off the screen: the layer
 // shows it again, unless it holds it hidden by now (then it goes off again).
-void ReportMappedAgain(HWND hwnd, uint64_t serial) {
-  ZxSurface* surface = ZxFindSurface(hwnd);
-  if (surface == nullptr || surface->serial != serial) return;
+void ReportMappedAgain(HWND hwnd) {
   ZuInputSurfaceMapped(hwnd, true);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr) return;
   if (IsWindowVisible(hwnd)) {
     // Shown in GTK all along, or shown by the next sync.
     if (surface->shown) surface->unmappedFromOutside = false;
@@ -136,7 +136,7 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   // Put back after the layer hid it, which GTK may not have heard of yet (the
   // next sync would take it off the screen again otherwise).
   if (surface->unmappedFromOutside && !IsWindowVisible(hwnd)) {
-    ZxDefer([hwnd, serial = surface->serial] { ReportMappedAgain(hwnd, serial); });
+    ZxDefer([hwnd] { ReportMappedAgain(hwnd); });
     return surface->shown ? FALSE : TRUE;
   }
   // GTK takes any other window it holds hidden off the screen again.
@@ -169,9 +169,9 @@ bool StillOnTheServer(GtkWidget* widget) {
 // answers (OnDestroyed): hidden by the unmap first, the window would be
 // shown again on the destroyed X window before GDK read the destroy, and
 // the destroy's close would then take the new showing.
-void ReportUnmapped(HWND hwnd, uint64_t serial) {
+void ReportUnmapped(HWND hwnd) {
   ZxSurface* surface = ZxFindSurface(hwnd);
-  if (surface == nullptr || surface->serial != serial || surface->xMapped || !surface->shown) return;
+  if (surface == nullptr || surface->xMapped || !surface->shown) return;
   if (!StillOnTheServer(surface->window)) return;
   if (ZxMinimisedByManager(gtk_widget_get_window(surface->window))) return;
   surface->unmappedFromOutside = true;
@@ -190,7 +190,7 @@ gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   }
   // An unmap before the window came on screen for this showing belongs to
   // an earlier one (a window manager letting go of the window we hid).
-  if (surface->shown && wasMapped) ZxDefer([hwnd, serial = surface->serial] { ReportUnmapped(hwnd, serial); });
+  if (surface->shown && wasMapped) ZxDefer([hwnd] { ReportUnmapped(hwnd); });
   return FALSE;
 }
 
@@ -459,10 +459,8 @@ bool ZxMinimisedByManager(GdkWindow* window) {
 }
 
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
-  static uint64_t s_lastSerial = 0;
   auto surface = std::make_unique<ZxSurface>();
   surface->hwnd = hwnd;
-  surface->serial = ++s_lastSerial;
   surface->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   surface->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   surface->menuBar = gtk_menu_bar_new();
