@@ -312,6 +312,13 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
     header.masks.blue = stream.ReadUInt32();
   }
   if (UsesMasks(header) && !MasksTaken(stream, header.masks)) return nullptr;
+  // The colour table ends where the pixels start: what a count gives past
+  // the data offset is pixel bytes, not entries (a pixel naming one is left
+  // out).
+  const bool masksAfterHeader = header.compression == kBitFields && header.headerSize < kHeaderWithMasks;
+  const int64_t tableStart = int64_t{kFileHeaderSize} + header.headerSize + (masksAfterHeader ? kMaskBytes : 0);
+  const int64_t entriesBeforePixels = (int64_t{header.dataOffset} - tableStart) / (header.core ? 3 : 4);
+  header.colourCount = std::max<int64_t>(0, std::min(header.colourCount, entriesBeforePixels));
   ZcPalette palette;
   ReadPalette(stream, header, positioning, palette);
 

@@ -59,10 +59,24 @@ bool VersionRead(ZcStream& stream, const ZcPsdHeader& header) {
   return false;
 }
 
+// The format's most channels in a document.
+constexpr uint32_t kMostChannels = 56;
+
+// The channels a colour mode's picture needs: its colours (a grey,
+// duotone or indexed document one).
+uint32_t ColourChannels(uint16_t colourMode) {
+  if (colourMode == ZcPsdHeader::kModeRgb) return 3;
+  if (colourMode == ZcPsdHeader::kModeCmyk) return 4;
+  return 1;
+}
+
 // The samples the reader unpacks: 8 or 16 bits of grey (or a duotone's
-// grey), indexed colour, RGB or CMYK. Answers false, after the alert, for
-// any other depth or colour mode: a 1-bit bitmap, 32-bit floats,
-// multichannel and Lab samples would read as noise or white.
+// grey), indexed colour, RGB or CMYK, with at least the channels of its
+// colours and at most the format's 56. Answers false, after the alert, for
+// any other depth, colour mode or count: a 1-bit bitmap, 32-bit floats,
+// multichannel and Lab samples would read as noise or white; an RGB
+// document of two channels is no grey and alpha, nor CMYK of three inks
+// RGB.
 bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
   char text[80];
   if (header.depth != 8 && header.depth != 16) {
@@ -75,6 +89,11 @@ bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
     std::snprintf(text, sizeof text, "Photoshop file in Lab colour is not supported");
   } else if (header.colourMode > ZcPsdHeader::kModeCmyk && header.colourMode != ZcPsdHeader::kModeDuotone) {
     std::snprintf(text, sizeof text, "Photoshop file in colour mode %u is not supported", unsigned{header.colourMode});
+  } else if (header.channelCount > kMostChannels) {
+    std::snprintf(text, sizeof text, "Photoshop file with %u channels is not supported", unsigned{header.channelCount});
+  } else if (header.channelCount < ColourChannels(header.colourMode)) {
+    std::snprintf(text, sizeof text, "Photoshop file in colour mode %u with %u channels is not supported",
+                  unsigned{header.colourMode}, unsigned{header.channelCount});
   } else {
     return true;
   }

@@ -113,7 +113,10 @@ bool TgaImageTypeKnown(uint8_t imageType) {
 }
 
 uint32_t TgaFileHeader::ImageDataOffset() const {
-  return kSize + idLength + uint32_t{colourMapLength} * ((colourMapEntrySize + 7u) / 8u);
+  // Under colour-map type 0 the file holds no map, whatever its length and
+  // entry size say.
+  const uint32_t mapBytes = colourMapType == 0 ? 0 : uint32_t{colourMapLength} * ((colourMapEntrySize + 7u) / 8u);
+  return kSize + idLength + mapBytes;
 }
 
 void TgaExtensionArea::Read(ZcStream& stream) {

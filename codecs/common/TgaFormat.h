@@ -23,6 +23,8 @@ struct TgaFileHeader {
   // when the first pixel of a row is its rightmost.
   static constexpr uint8_t kTopRowFirst = 0x20;
   static constexpr uint8_t kRightPixelFirst = 0x10;
+  // Descriptor bits 6 and 7: rows stored interleaved (two-way, four-way).
+  static constexpr uint8_t kInterleaving = 0xC0;
 
   uint8_t idLength = 0;
   uint8_t colourMapType = 0;
@@ -40,7 +42,7 @@ struct TgaFileHeader {
   void Read(ZcStream& stream);
   void Write(ZcStream& stream) const;
   // Where the image data starts: after the header, the image ID and the
-  // colour map.
+  // colour map (of colour-map type 1; type 0 has none).
   uint32_t ImageDataOffset() const;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "codecs/common/CodecProgress.h"
@@ -90,26 +91,37 @@ bool AnyAlpha(const uint8_t* row, int32_t width) {
 // Whether the reader decodes the header's layout: true-colour pixels of 8
 // (read as grey levels), 15, 16, 24 or 32 bits; grey pixels of 8 bits;
 // colour-mapped pixels of 8 bits through a map of 15-, 16-, 24- or 32-bit
-// entries, or as grey levels when the file gives no map.
+// entries.
 bool LayoutDecoded(const TgaFileHeader& header) {
   const auto oneOf = [](uint8_t value, std::initializer_list<uint8_t> allowed) {
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
   };
   if (!TgaImageTypeKnown(header.imageType) || header.colourMapType > 1) return false;
-  if (IsMapped(header) && header.colourMapType == 1) {
-    return header.pixelDepth == 8 && oneOf(header.colourMapEntrySize, {15, 16, 24, 32});
-  }
-  if (IsMapped(header) || header.imageType == TgaFileHeader::kGrey || header.imageType == TgaFileHeader::kGreyRle) {
+  if (IsMapped(header)) return header.pixelDepth == 8 && oneOf(header.colourMapEntrySize, {15, 16, 24, 32});
+  if (header.imageType == TgaFileHeader::kGrey || header.imageType == TgaFileHeader::kGreyRle) {
     return header.pixelDepth == 8;
   }
   return oneOf(header.pixelDepth, {8, 15, 16, 24, 32});
 }
 
-void ShowUnsupportedAlert(ZcStream& stream, const TgaFileHeader& header) {
+// Why the reader refuses the header's layout, as the user is told; empty
+// when it decodes it. Colour-mapped pixels without a map name no colour (a
+// grey level of each index would be a picture the file does not hold), and
+// interleaved rows (descriptor bits 6 and 7) would be read in the wrong
+// order.
+std::string UndecodedReason(const TgaFileHeader& header) {
+  const bool typeKnown = TgaImageTypeKnown(header.imageType) && header.colourMapType <= 1;
+  if (typeKnown && IsMapped(header) && header.colourMapType == 0) {
+    return "Targa file of colour-mapped pixels has no colour map";
+  }
+  if (typeKnown && (header.descriptor & TgaFileHeader::kInterleaving) != 0) {
+    return "Targa file with interleaved rows is not supported";
+  }
+  if (LayoutDecoded(header)) return std::string();
   char text[80];
   std::snprintf(text, sizeof text, "Targa file has an unsupported image type - %u, %u bits",
                 static_cast<unsigned>(header.imageType), static_cast<unsigned>(header.pixelDepth));
-  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+  return text;
 }
 
 // The file's colour map as the working palette: entry k of the map is pixel
@@ -287,8 +299,9 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   TgaFileHeader header;
   header.Read(stream);
   if (stream.AtEnd()) return nullptr;
-  if (!LayoutDecoded(header)) {
-    ShowUnsupportedAlert(stream, header);
+  const std::string undecoded = UndecodedReason(header);
+  if (!undecoded.empty()) {
+    ShowMessage(ZcString(undecoded), stream.PathRef(), kMessageAlert, 0);
     return nullptr;
   }
   const uint8_t depth = header.pixelDepth;
@@ -303,7 +316,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   const int32_t width = header.width;
   const int32_t height = header.height;
   ZcPalette palette;
-  const bool withMap = IsMapped(header) && header.colourMapType == 1;
+  const bool withMap = IsMapped(header);  // a mapped layout is decoded only with its map
   if (withMap) ReadColourMap(stream, header, palette);
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(
       withMap ? CreateImageOfType(width, height, 8, ZcFourCC("GraB"), tiled, ZcPalette::kEntries, &palette)

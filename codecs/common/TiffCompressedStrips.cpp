@@ -147,7 +147,7 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
 }
 
 bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
-  if (directory.StripDataOffset == 0 || directory.Stream == nullptr || directory.Compression == 1 ||
+  if (TiffNamesNoStrip(directory) || directory.Stream == nullptr || directory.Compression == 1 ||
       !TiffCompressionDecoded(directory.Compression)) {
     return true;
   }

@@ -128,15 +128,14 @@ void SettleRowsPerStrip(TiffDirectory& directory) {
 // Marks SamplesPerPixel while the entries are read until a tag gives it.
 constexpr int16_t kSamplesNotGiven = -1;
 
-// Without a SamplesPerPixel tag a pixel has one sample, or as many as
-// BitsPerSample lists. A pixel of one sample is stored the same in planes
+// Without a SamplesPerPixel tag a pixel has one sample, its default,
+// however many values BitsPerSample lists (the first is that sample's, as
+// for any list of more values than the samples): libtiff and MagickCore
+// read such a file so. A pixel of one sample is stored the same in planes
 // as in chunky rows, wherever the directory gives PlanarConfiguration 2; a
 // value that names no layout stays as given, for the reader to refuse.
 void SettleSamplesPerPixel(TiffDirectory& directory) {
-  if (directory.SamplesPerPixel == kSamplesNotGiven) {
-    const uint32_t listed = std::max<uint32_t>(directory.BitsPerSampleEntry.Count, 1);
-    directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint32_t>(listed, std::numeric_limits<int16_t>::max()));
-  }
+  if (directory.SamplesPerPixel == kSamplesNotGiven) directory.SamplesPerPixel = 1;
   if (directory.SamplesPerPixel == 1 && directory.PlanarConfiguration == 2) directory.PlanarConfiguration = 1;
 }
 
@@ -192,18 +191,25 @@ bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
     directory.SampleBits = bits;
     sum += bits;
   }
-  if (directory.SampleBitsDiffer) directory.SampleBits = 0;
+  // A pixel of one sample has no size shared by several (as of one value).
+  if (directory.SampleBitsDiffer || samples == 1) directory.SampleBits = 0;
   directory.BitsPerPixel = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
   return true;
 }
 
-// The first ExtraSamples value, and the first SampleFormat value that is not
-// read as unsigned integers. False when either list runs past the end of the
-// stream.
+// The first ExtraSamples value and the first of them that names no kind of
+// sample, and the first SampleFormat value that is not read as unsigned
+// integers. False when either list runs past the end of the stream.
 bool ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
   TiffEntryValues extra(stream, directory, directory.ExtraSamplesEntry);
   if (!extra.Whole()) return false;
-  if (extra.Readable() > 0) directory.ExtraSample = static_cast<uint16_t>(extra.Next());
+  for (uint64_t i = 0; i < extra.Readable(); ++i) {
+    const uint32_t kind = extra.Next();
+    if (i == 0) directory.ExtraSample = static_cast<uint16_t>(kind);
+    if (kind > kTiffUnassociatedAlpha && directory.UnknownExtraSample < 0) {
+      directory.UnknownExtraSample = static_cast<int64_t>(kind);
+    }
+  }
   TiffEntryValues formats(stream, directory, directory.SampleFormatEntry);
   if (!formats.Whole()) return false;
   for (uint64_t i = 0; i < formats.Readable() && directory.SampleFormat == kSampleFormatUnsigned; ++i) {
@@ -327,6 +333,11 @@ float TiffResolution(uint32_t numerator, uint32_t denominator) {
   return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
 }
 
+bool TiffNamesNoStrip(const TiffDirectory& directory) {
+  return !directory.StripOffsetsGiven || directory.StripOffsetsCount == 0 ||
+         (directory.StripOffsetsCount == 1 && directory.StripDataOffset == 0);
+}
+
 bool TiffStripOffsetsInEntry(const TiffDirectory& directory) {
   const uint64_t count = directory.StripOffsetsCount;
   return count > 1 && count * static_cast<uint64_t>(TiffFieldTypeBits(directory.StripOffsetsType)) <= 32;
@@ -339,10 +350,17 @@ TiffDirectoryEntry TiffStripOffsetsEntry(const TiffDirectory& directory) {
 
 bool TiffBitsReversed(const TiffDirectory& directory) { return directory.FillOrder == kTiffFillOrderReversed; }
 
+bool TiffGrey(const TiffDirectory& directory) {
+  return directory.Photometric == kPhotometricWhiteIsZero || directory.Photometric == kPhotometricBlackIsZero;
+}
+
 int32_t TiffEightBitSamplesWithExtras(const TiffDirectory& directory) {
-  constexpr int32_t kFewestSamples = 6;
-  if (directory.SampleBits != 8 || directory.BitsPerPixel < 8 * kFewestSamples) return 0;
-  if (directory.Photometric != kPhotometricRgb && directory.Photometric != kPhotometricSeparated) return 0;
+  if (directory.SampleBits != 8) return 0;
+  // Grey has one sample; from three on, the others are extra samples.
+  const bool grey = TiffGrey(directory);
+  const int32_t fewestSamples = grey ? 3 : 6;
+  if (directory.BitsPerPixel < 8 * fewestSamples) return 0;
+  if (!grey && directory.Photometric != kPhotometricRgb && directory.Photometric != kPhotometricSeparated) return 0;
   return directory.BitsPerPixel / 8;
 }
 
@@ -437,7 +455,10 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagSamplesPerPixel:
       directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint16_t>(low, std::numeric_limits<int16_t>::max()));
       break;
-    case kTiffTagRowsPerStrip: directory.RowsPerStrip = entry.Value; break;
+    case kTiffTagRowsPerStrip:
+      directory.RowsPerStrip = entry.Value;
+      directory.RowsPerStripZero = entry.Value == 0;
+      break;
     case kTiffTagStripByteCounts: directory.StripByteCountsEntry = entry; break;
     case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
     case kTiffTagYResolution: directory.YResolutionOffset = entry.Value; break;
@@ -505,6 +526,13 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
       },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
+  // Three or four samples without a PhotometricInterpretation are read as
+  // RGB (and alpha), the colours such a pixel most likely holds; grey (the
+  // default) has one sample, and would show only the first. More samples
+  // are grey and extra samples, as libtiff reads them.
+  if (!seen[kTiffTagPhotometric] && (directory.SamplesPerPixel == 3 || directory.SamplesPerPixel == 4)) {
+    directory.Photometric = kPhotometricRgb;
+  }
   // A fax page that gives no PhotometricInterpretation is WhiteIsZero, as
   // fax codes are written and libtiff reads them: the runs its codes call
   // black show black, never as white.
@@ -515,10 +543,7 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   if (unknownValue) return TiffDirectoryResult::kUnreadable;
   // A directory that names no strip has no picture to give, never a blank
   // one of its size.
-  if (!directory.StripOffsetsGiven || directory.StripOffsetsCount == 0 ||
-      (directory.StripOffsetsCount == 1 && directory.StripDataOffset == 0)) {
-    return TiffDirectoryResult::kUnreadable;
-  }
+  if (TiffNamesNoStrip(directory)) return TiffDirectoryResult::kUnreadable;
   if (!TiffStripOffsetsInEntry(directory) &&
       !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {
     return TiffDirectoryResult::kUnreadable;

@@ -67,6 +67,12 @@ constexpr uint16_t kPhotometricSeparated = 5;
 constexpr uint16_t kTiffSampleFormatSigned = 2;
 constexpr uint16_t kTiffSampleFormatFloat = 3;
 
+// ExtraSamples 1 and 2: the extra sample is alpha, associated
+// (premultiplied) or unassociated; 0 is unspecified data, and the kinds end
+// at 2.
+constexpr uint16_t kTiffAssociatedAlpha = 1;
+constexpr uint16_t kTiffUnassociatedAlpha = 2;
+
 // FillOrder 2: each byte's bits are stored least significant first.
 constexpr uint16_t kTiffFillOrderReversed = 2;
 
@@ -145,11 +151,14 @@ struct TiffDirectory {
   uint32_t StripDataOffset = 0;
   // Count 0 when the file gives no StripByteCounts.
   TiffDirectoryEntry StripByteCountsEntry{0, 0, 0, 0};
-  // 1 when the file gives none and BitsPerSample lists one value (or none).
+  // 1 when the file gives none, however many values BitsPerSample lists.
   int16_t SamplesPerPixel = 1;
   // 0 until a StripOffsets or RowsPerStrip entry sets it; after the
   // directory 1 to ImageLength (the whole image when unset or too large).
   uint32_t RowsPerStrip = 0;
+  // The directory gives RowsPerStrip 0, which names no strip layout (the
+  // record keeps the whole image as one strip).
+  bool RowsPerStripZero = false;
   uint32_t XResolutionOffset = 0;
   uint32_t YResolutionOffset = 0;
   uint32_t XResolutionNumerator = 200;
@@ -175,6 +184,9 @@ struct TiffDirectory {
   // Read from its entry once the entries are read.
   uint16_t ExtraSample = 0;
   TiffDirectoryEntry ExtraSamplesEntry{0, 0, 0, 0};
+  // The first ExtraSamples value past 2, which names no kind of sample; -1
+  // when every value names one.
+  int64_t UnknownExtraSample = -1;
   // The first SampleFormat value that is neither unsigned integers (1) nor
   // undefined data (4, which readers take as unsigned): 2 signed integers,
   // 3 floating point, or any other. 1 when every sample is unsigned.
@@ -224,6 +236,11 @@ uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits);
 // precision, rounded to float.
 float TiffResolution(uint32_t numerator, uint32_t denominator);
 
+// Whether the directory names no strip: no StripOffsets entry, one of no
+// value, or a single offset of 0. (A table of several offsets may lie at
+// position 0: its offsets are then what the header's bytes say.)
+bool TiffNamesNoStrip(const TiffDirectory& directory);
+
 // Whether the StripOffsets entry holds several offsets in its own value
 // field (they fit in its four bytes) rather than the position of a table.
 bool TiffStripOffsetsInEntry(const TiffDirectory& directory);
@@ -235,10 +252,14 @@ TiffDirectoryEntry TiffStripOffsetsEntry(const TiffDirectory& directory);
 // byte is turned round before it is decoded or unpacked, as libtiff does.
 bool TiffBitsReversed(const TiffDirectory& directory);
 
+// Whether the samples are grey levels (WhiteIsZero or BlackIsZero): the
+// first sample is the level, any others extra samples.
+bool TiffGrey(const TiffDirectory& directory);
+
 // The number of samples of a pixel of six or more 8-bit samples (a
-// BitsPerSample list of 8s) under RGB or Separated: RGB or inks with extra
-// channels, of which the first three or four and the alpha ExtraSamples
-// names are read. 0 for every other form.
+// BitsPerSample list of 8s) under RGB or Separated, or three or more under
+// grey: RGB, inks or grey with extra channels, of which the first three, four
+// or one and the alpha ExtraSamples names are read. 0 for every other form.
 int32_t TiffEightBitSamplesWithExtras(const TiffDirectory& directory);
 
 // The values of one directory entry, in file order, each at its field

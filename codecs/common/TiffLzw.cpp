@@ -130,22 +130,30 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
     return true;
   };
 
-  // A strip without an opening Clear code starts from code 0, never written.
+  // A strip opens with a Clear code. One without it is decoded from code 0,
+  // never written, as its previous code, but no encoder writes such a strip:
+  // its codes are damaged (libtiff reads its table otherwise).
   int32_t previous = 0;
   size_t previousAt = kNotWritten;  // fits: the room is below it
   int32_t code = 0;
+  bool opening = true;
   while (readCode(code) && code != kEndCode) {
+    codesDamaged = codesDamaged || (opening && code != kClearCode);
+    opening = false;
     if (written >= room) {
       failed = true;
       break;
     }
     const size_t at = written;
     if (code == kClearCode) {
-      ResetTable(table);
-      nextFree = kFirstStringCode;
-      if (!readCode(code) || code == kEndCode) break;
-      // Right after a Clear code only the single bytes (and the two codes
-      // that stand for 0 and 1) have strings.
+      // Clear codes in a row clear the table once: the later ones stand for
+      // no byte.
+      do {
+        ResetTable(table);
+        nextFree = kFirstStringCode;
+      } while (readCode(code) && code == kClearCode);
+      if (code == kClearCode || code == kEndCode) break;
+      // Right after a Clear code only the single bytes have strings.
       if (code >= kFirstStringCode || !writeString(table[code])) {
         failed = true;
         break;

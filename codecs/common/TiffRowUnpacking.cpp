@@ -18,9 +18,6 @@ uint16_t InkToLight16(uint16_t ink, uint16_t black) {
   return static_cast<uint16_t>(std::max(0, 65535 - ink - black));
 }
 
-constexpr uint16_t kAssociatedAlpha = 1;
-constexpr uint16_t kUnassociatedAlpha = 2;
-
 // A colour sample stored multiplied by its alpha (associated alpha), divided
 // again: rounded, and at most the largest value, which a damaged pixel
 // whose colour passes its alpha would exceed (`pastAlpha` is set then: no
@@ -67,11 +64,12 @@ bool TiffRowsUnpacked(const TiffDirectory& directory) {
     case kPhotometricSeparated: return ((bits == 32 || bits == 40) && bytes) || (bits == 64 && words);
     default: break;  // grey
   }
+  // Grey: one sample, and its extra samples (8-bit ones are taken above).
+  // A single sample wider than 16 bits is no grey the reader keeps.
   switch (bits) {
     case 1: case 2: case 4: case 8: return sample == 0;
     case 16: return sample == 0 || sample == 8;
-    case 24: case 32: case 40: return bytes;
-    case 48: case 64: return words;
+    case 48: case 64: return sample == 16;
     default: return false;
   }
 }
@@ -147,14 +145,14 @@ void TiffRowUnpacker::UnpackIndices(const uint8_t* row, int32_t y) {
 bool TiffRowUnpacker::AlphaAfter(int32_t colours, int32_t samples) const {
   if (samples <= colours) return false;
   if (m_Directory.ExtraSamplesEntry.Count == 0) return samples == colours + 1;
-  return m_Directory.ExtraSample == kAssociatedAlpha || m_Directory.ExtraSample == kUnassociatedAlpha;
+  return m_Directory.ExtraSample == kTiffAssociatedAlpha || m_Directory.ExtraSample == kTiffUnassociatedAlpha;
 }
 
 // Two 8-bit samples: the grey level, then its alpha (divided out of the
 // grey when associated), or an unspecified sample passed over.
 void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
   const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 8);
-  const bool associated = m_Directory.ExtraSample == kAssociatedAlpha;
+  const bool associated = m_Directory.ExtraSample == kTiffAssociatedAlpha;
   const bool opaque = !AlphaAfter(1, 2);
   for (int32_t x = 0; x < m_Width; ++x) {
     const uint8_t alpha = opaque ? 255 : row[2 * x + 1];
@@ -181,32 +179,31 @@ void TiffRowUnpacker::UnpackGrey16(const uint8_t* row, int32_t y) {
 }
 
 void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
-  const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
   if (m_Target == Target::kRgb24) {
     // The image keeps blue, green, red: the file's samples reversed.
     uint8_t* out = m_Native.data();
     for (int32_t x = 0; x < m_Width; ++x, row += 3, out += 3) {
-      out[0] = static_cast<uint8_t>(row[2] ^ flip);
-      out[1] = static_cast<uint8_t>(row[1] ^ flip);
-      out[2] = static_cast<uint8_t>(row[0] ^ flip);
+      out[0] = row[2];
+      out[1] = row[1];
+      out[2] = row[0];
     }
     m_Image.PutRow(m_Native.data(), 0, y, m_Width);
     return;
   }
   for (int32_t x = 0; x < m_Width; ++x, row += 3) {
-    m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
-                          static_cast<uint8_t>(row[2] ^ flip), 255);
+    m_Colours[x] = Colour(row[0], row[1], row[2], 255);
   }
   StoreColours(y);
 }
 
-// Four or more 8-bit samples: four inks under Separated, three colours
-// under any other interpretation (complemented under WhiteIsZero), then the
-// alpha AlphaAfter finds (divided out of the colours or inks first where
-// ExtraSamples names it associated); the other samples are passed over.
+// Three or more 8-bit samples: four inks under Separated, one grey level
+// under WhiteIsZero (complemented) or BlackIsZero, three colours under RGB,
+// then the alpha AlphaAfter finds (divided out of the colours or inks first
+// where ExtraSamples names it associated); the other samples are passed over.
 void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y) {
   const bool inks = m_Directory.Photometric == kPhotometricSeparated;
-  const int32_t colours = inks ? 4 : 3;
+  const bool grey = TiffGrey(m_Directory);
+  const int32_t colours = inks ? 4 : grey ? 1 : 3;
   const bool alpha = AlphaAfter(colours, samples);
   if (alpha) row = Unassociated(row, samples, colours);
   const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
@@ -215,9 +212,11 @@ void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int3
     if (inks) {
       const uint8_t black = row[3];
       m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black), opacity);
+    } else if (grey) {
+      const uint8_t level = static_cast<uint8_t>(row[0] ^ flip);
+      m_Colours[x] = Colour(level, level, level, opacity);
     } else {
-      m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
-                            static_cast<uint8_t>(row[2] ^ flip), opacity);
+      m_Colours[x] = Colour(row[0], row[1], row[2], opacity);
     }
   }
   StoreColours(y);
@@ -226,7 +225,7 @@ void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int3
 // The row itself, or under associated alpha a copy whose first `colours`
 // samples of each pixel are divided by the alpha that follows them.
 const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples, int32_t colours) {
-  if (m_Directory.ExtraSample != kAssociatedAlpha) return row;
+  if (m_Directory.ExtraSample != kTiffAssociatedAlpha) return row;
   const size_t bytes = static_cast<size_t>(m_Width) * samples;
   if (m_Unassociated.size() < bytes) m_Unassociated.resize(bytes);
   uint8_t* out = m_Unassociated.data();
@@ -245,7 +244,8 @@ const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples
 void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
   const uint16_t flip = static_cast<uint16_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
   const int32_t step = 2 * samples;
-  if (m_Target == Target::kRgb48 && samples == 3) {
+  const bool grey = TiffGrey(m_Directory);
+  if (m_Target == Target::kRgb48 && samples == 3 && !grey) {
     // The image keeps red, green, blue words: the samples in host order.
     uint16_t* out = reinterpret_cast<uint16_t*>(m_Native.data());
     for (int32_t x = 0; x < m_Width; ++x, row += step, out += 3) {
@@ -268,12 +268,14 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     StoreWide(y);
     return;
   }
-  const bool alpha = AlphaAfter(3, samples);
-  const bool associated = alpha && m_Directory.ExtraSample == kAssociatedAlpha;
+  const bool alpha = AlphaAfter(grey ? 1 : 3, samples);
+  const bool associated = alpha && m_Directory.ExtraSample == kTiffAssociatedAlpha;
+  const int32_t alphaAt = grey ? 2 : 6;
   for (int32_t x = 0; x < m_Width; ++x, row += step) {
     ZcRgba64Pixel& pixel = m_Wide[x];
-    pixel.alpha = alpha ? Sample16(row + 6) : 65535;
+    pixel.alpha = alpha ? Sample16(row + alphaAt) : 65535;
     uint16_t colour[3] = {Sample16(row), Sample16(row + 2), Sample16(row + 4)};
+    if (grey) colour[1] = colour[2] = colour[0];
     if (associated) {
       for (uint16_t& c : colour) c = Unassociate16(c, pixel.alpha, m_ColourPastAlpha);
     }

@@ -21,7 +21,7 @@ constexpr int32_t kMaxBitPlanes = 8;
 class StripRows {
  public:
   StripRows(ZcStream& stream, const TiffDirectory& directory, int32_t height, int64_t rowBytes, int32_t planes)
-      : m_RowBytes(static_cast<uint64_t>(rowBytes)) {
+      : m_RowBytes(static_cast<uint64_t>(rowBytes)), m_StreamSize(stream.GetSize()) {
     m_RowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
     m_StripsPerPlane = (static_cast<uint32_t>(height) + m_RowsPerStrip - 1) / m_RowsPerStrip;
     m_LastStripRows = static_cast<uint32_t>(height) - (m_StripsPerPlane - 1) * m_RowsPerStrip;
@@ -39,12 +39,15 @@ class StripRows {
 
   // Whether row y of plane `plane` lies in a strip the file names, and
   // within that strip's byte count where the file gives the counts: rows
-  // read from past them are a guess, never a whole picture.
+  // read from past them are a guess, never a whole picture. A strip whose
+  // count runs past the stream is cut, as a compressed one is, whatever
+  // rows the stream still holds.
   bool RowNamed(int32_t plane, int32_t y) const {
     const uint64_t strip = StripOf(plane, y);
     if (strip >= m_Starts.size()) return false;
     if (!m_CountsGiven) return true;
-    return strip < m_Counts.size() && (RowInStrip(y) + 1) * m_RowBytes <= m_Counts[strip];
+    return strip < m_Counts.size() && (RowInStrip(y) + 1) * m_RowBytes <= m_Counts[strip] &&
+           m_Starts[strip] <= m_StreamSize && m_Counts[strip] <= m_StreamSize - m_Starts[strip];
   }
 
  private:
@@ -66,6 +69,7 @@ class StripRows {
   uint64_t RowInStrip(int32_t y) const { return static_cast<uint32_t>(y) % m_RowsPerStrip; }
 
   uint64_t m_RowBytes = 0;
+  uint64_t m_StreamSize = 0;
   uint32_t m_RowsPerStrip = 1;
   uint32_t m_StripsPerPlane = 1;
   uint32_t m_LastStripRows = 1;
@@ -217,15 +221,13 @@ bool TiffUncompressedPixelsRead(const TiffDirectory& directory) {
   // Bit planes make the index of a grey ramp: the samples are no colours,
   // and a palette's index has one sample.
   if (directory.BitsPerPixel <= kMaxBitPlanes) {
-    const bool grey = directory.Photometric == kPhotometricWhiteIsZero ||
-                      directory.Photometric == kPhotometricBlackIsZero;
-    return directory.BitsPerPixel >= 1 && grey;
+    return directory.BitsPerPixel >= 1 && TiffGrey(directory);
   }
   return TiffSampleBytesOfPlanes(directory) > 0 && TiffRowsUnpacked(directory);
 }
 
 bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
-  if (directory.StripDataOffset == 0 || directory.Stream == nullptr) return true;
+  if (TiffNamesNoStrip(directory) || directory.Stream == nullptr) return true;
   ZcString reason;
   if (!image.CheckValid(reason)) return true;
   int32_t width = 0;

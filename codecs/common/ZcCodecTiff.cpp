@@ -103,9 +103,19 @@ bool PixelFormTaken(const TiffDirectory& directory) {
   } else if (directory.PlanarConfiguration != 1 && directory.PlanarConfiguration != 2) {
     // Neither chunky rows nor planes: the samples' layout is not known.
     reason = "TIFF with planar configuration " + std::to_string(directory.PlanarConfiguration) + " is not supported";
+  } else if (directory.SamplesPerPixel == 0) {
+    // A pixel of no samples: the samples' layout is not known.
+    reason = "TIFF with 0 samples a pixel is not supported";
+  } else if (directory.RowsPerStripZero) {
+    // A strip of no rows: where the rows lie is not known.
+    reason = "TIFF with 0 rows a strip is not supported";
   } else if (directory.FillOrder != 1 && directory.FillOrder != kTiffFillOrderReversed) {
     // Neither bit order: the bits' order within a byte is not known.
     reason = "TIFF with fill order " + std::to_string(directory.FillOrder) + " is not supported";
+  } else if (directory.UnknownExtraSample >= 0) {
+    // An extra sample of no kind the definition names: what it holds, and
+    // whether it is alpha, is not known.
+    reason = "TIFF with extra samples of kind " + std::to_string(directory.UnknownExtraSample) + " is not supported";
   } else if (directory.SampleBitsDiffer) {
     reason = "TIFF with samples of different sizes is not supported";
   } else if (!filled) {

@@ -96,3 +96,23 @@ inline PcdPosition PcdOrientedPosition(int32_t rotation, int32_t x, int32_t y, i
       return {x, y};
   }
 }
+
+// Where the pixels of source row y land, for converting a row at a time: the
+// byte offset of pixel 0's target in an image of `rowBytes` a row and
+// `pixelBytes` a pixel, and the offset from one pixel's target to the next
+// (negative when the row runs backwards or upwards).
+struct PcdRowPlacement {
+  int64_t first = 0;
+  int64_t step = 0;
+};
+inline PcdRowPlacement PcdOrientedRow(int32_t rotation, int32_t y, int32_t width, int32_t height, int64_t rowBytes,
+                                      int64_t pixelBytes) {
+  const PcdPosition first = PcdOrientedPosition(rotation, 0, y, width, height);
+  // Where pixel 1 would land, also for a row of one pixel: only the distance
+  // is kept.
+  const PcdPosition next = PcdOrientedPosition(rotation, 1, y, width, height);
+  PcdRowPlacement placement;
+  placement.first = first.y * rowBytes + first.x * pixelBytes;
+  placement.step = (next.y - first.y) * rowBytes + (next.x - first.x) * pixelBytes;
+  return placement;
+}

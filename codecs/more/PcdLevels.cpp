@@ -198,11 +198,18 @@ ERRORS ZcCodecPCD::PlanesToImage(const PcdPlane* luma, const PcdPlane* chroma1, 
       return RaiseError(ERR_GEOMETRY);
     }
   }
+  using Traits = ZcPixelTraits<ZcRgb48Pixel>;
+  auto* pixels = static_cast<uint8_t*>(image->GetPixelBase());
+  const int64_t rowBytes = image->GetRowBytes();
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* lumaRow = luma->data + static_cast<size_t>(y) * luma->stride;
     const uint8_t* c1Row = chroma1 != nullptr ? chroma1->data + static_cast<size_t>(y) * chroma1->stride : nullptr;
     const uint8_t* c2Row = chroma2 != nullptr ? chroma2->data + static_cast<size_t>(y) * chroma2->stride : nullptr;
-    for (int32_t x = 0; x < w; ++x) {
+    // Each row is written through its placement, not pixel by pixel through
+    // the image: the full picture is 6,291,456 pixels.
+    const PcdRowPlacement placement = PcdOrientedRow(rotation, y, w, h, rowBytes, Traits::kBytesPerPixel);
+    int64_t at = placement.first;
+    for (int32_t x = 0; x < w; ++x, at += placement.step) {
       // Without chroma (luma only) the picture is grey.
       const PcdRgb rgb = YccToRgb(lumaRow[x], c1Row != nullptr ? c1Row[x] : kPcdNeutralC1,
                                   c2Row != nullptr ? c2Row[x] : kPcdNeutralC2);
@@ -210,8 +217,7 @@ ERRORS ZcCodecPCD::PlanesToImage(const PcdPlane* luma, const PcdPlane* chroma1, 
       pixel.red = toneTable[PcdToneIndex(rgb.red)];
       pixel.green = toneTable[PcdToneIndex(rgb.green)];
       pixel.blue = toneTable[PcdToneIndex(rgb.blue)];
-      const PcdPosition at = PcdOrientedPosition(rotation, x, y, w, h);
-      image->Store(at.x, at.y, pixel);
+      Traits::Store(pixels + at, 0, pixel);
     }
   }
   image->MarkPixelsChanged();

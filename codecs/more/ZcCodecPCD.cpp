@@ -45,6 +45,8 @@ constexpr int32_t kPcdSheetColumns = 10;
 // picture may come from a decrypted file).
 using PcdBytes = std::vector<uint8_t, ZcSecureAllocator<uint8_t>>;
 using PcdImage = ZcTypedImage<ZcRgb48Pixel>;
+using PcdPixelTraits = ZcPixelTraits<ZcRgb48Pixel>;
+constexpr int64_t kPcdPixelBytes = PcdPixelTraits::kBytesPerPixel;
 
 // A cleared 48-bit image of width x height, or null (after the allocator's
 // alert) when it cannot be had.
@@ -60,10 +62,14 @@ ZcPtr<PcdImage> MakePcdImage(int32_t width, int32_t height) {
 // `image`, placed by `rotation`, and counts its values into `histogram`.
 // Answers the row groups read whole; the conversion stops at the first
 // group the data do not hold whole, so its rows and those below stay 0.
+// Each row is written through its placement, not pixel by pixel through the
+// image: a Base level is 393,216 pixels.
 int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32_t rotation, PcdImage& image,
                           uint32_t histogram[kPcdToneEntries]) {
   const auto w = static_cast<size_t>(width);
   PcdBytes evenLuma(w), oddLuma(w), chroma(w);
+  auto* pixels = static_cast<uint8_t*>(image.GetPixelBase());
+  const int64_t rowBytes = image.GetRowBytes();
   int32_t groups = 0;
   for (int32_t y = 0; y < height; ++y) {
     if (y % 2 == 0) {
@@ -77,7 +83,9 @@ int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32
     const uint8_t* luma = (y % 2 == 0 ? evenLuma : oddLuma).data();
     const uint8_t* chroma1 = chroma.data();
     const uint8_t* chroma2 = chroma.data() + w / 2;
-    for (int32_t x = 0; x < width; ++x) {
+    const PcdRowPlacement placement = PcdOrientedRow(rotation, y, width, height, rowBytes, kPcdPixelBytes);
+    int64_t at = placement.first;
+    for (int32_t x = 0; x < width; ++x, at += placement.step) {
       const PcdRgb rgb = YccToRgb(luma[x], chroma1[x / 2], chroma2[x / 2]);
       const int32_t red = PcdToneIndex(rgb.red);
       const int32_t green = PcdToneIndex(rgb.green);
@@ -89,26 +97,27 @@ int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32
       pixel.red = static_cast<uint16_t>(red);
       pixel.green = static_cast<uint16_t>(green);
       pixel.blue = static_cast<uint16_t>(blue);
-      const PcdPosition at = PcdOrientedPosition(rotation, x, y, width, height);
-      image.Store(at.x, at.y, pixel);
+      PcdPixelTraits::Store(pixels + at, 0, pixel);
     }
   }
   image.MarkPixelsChanged();
   return groups;
 }
 
-// Replaces each channel of every pixel by its tone table entry.
+// Replaces each channel of every pixel by its tone table entry, a row at a
+// time.
 void ToneImage(PcdImage& image, const uint16_t toneTable[kPcdToneEntries]) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
   for (int32_t y = 0; y < height; ++y) {
+    auto* row = static_cast<uint8_t*>(image.GetRowPointer(y));
     for (int32_t x = 0; x < width; ++x) {
-      ZcRgb48Pixel pixel = image.Load(x, y);
+      ZcRgb48Pixel pixel = PcdPixelTraits::Load(row, x);
       pixel.red = toneTable[PcdToneIndex(pixel.red)];
       pixel.green = toneTable[PcdToneIndex(pixel.green)];
       pixel.blue = toneTable[PcdToneIndex(pixel.blue)];
-      image.Store(x, y, pixel);
+      PcdPixelTraits::Store(row, x, pixel);
     }
   }
   image.MarkPixelsChanged();

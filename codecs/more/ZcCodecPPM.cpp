@@ -99,8 +99,9 @@ bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool* otherCharacters = nul
   return digits;
 }
 
-// Samples as 8-bit values: maxval 1 to 254 through the mapping table
-// min(255, v x 255 / maxval); two-byte samples scaled and rounded.
+// Samples as 8-bit values, v x 255 / maxval rounded to the nearest (as
+// netpbm scales), at most 255 for a sample above the maxval: one-byte
+// samples through a table of the 256 values, two-byte ones each.
 struct PpmSampleMap {
   int64_t maxval = kPpmLargestOneByteMaxval;
   bool twoBytes = false;
@@ -108,16 +109,13 @@ struct PpmSampleMap {
 
   explicit PpmSampleMap(int64_t fileMaxval) : maxval(fileMaxval) {
     twoBytes = maxval > kPpmLargestOneByteMaxval;
-    for (int64_t i = 0; i < 256; ++i) {
-      table[i] = static_cast<uint8_t>(maxval >= kPpmLargestOneByteMaxval ? i : std::min<int64_t>(255, i * 255 / maxval));
-    }
+    for (int64_t i = 0; i < 256; ++i) table[i] = Scaled(i);
   }
-  int64_t SampleBytes() const { return twoBytes ? 2 : 1; }
-  uint8_t Sample(const uint8_t* at) const {
-    if (!twoBytes) return table[*at];
-    const int64_t v = at[0] << 8 | at[1];
+  uint8_t Scaled(int64_t v) const {
     return static_cast<uint8_t>(std::min<int64_t>(255, (v * 255 + maxval / 2) / maxval));
   }
+  int64_t SampleBytes() const { return twoBytes ? 2 : 1; }
+  uint8_t Sample(const uint8_t* at) const { return twoBytes ? Scaled(at[0] << 8 | at[1]) : table[*at]; }
 };
 
 }  // namespace

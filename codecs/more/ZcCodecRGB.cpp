@@ -160,8 +160,9 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   // Grey, grey and alpha, RGB, RGBA: a file of more channels holds samples
   // of no kind the format names (MagickCore calls its header improper), so
-  // its first three are no RGB picture.
-  if (channelCount > kSgiLargestChannelCount) {
+  // its first three are no RGB picture; a file of none holds no samples at
+  // all, whatever its storage.
+  if (channelCount == 0 || channelCount > kSgiLargestChannelCount) {
     ShowMessage(ZcString("SGI with " + std::to_string(channelCount) + " channels is not supported"),
                 stream.PathRef(), kMessageAlert, 0);
     return false;
@@ -176,12 +177,7 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     return false;
   }
   // An empty picture is refused below with the size check's alert.
-  if (reader.runLength && channelCount == 0) {
-    ShowMessage(ZcString("Out of memory."), ZcString(), kMessageAlert, 0);
-    ShowSgiProblem(stream);
-    return false;
-  }
-  reader.channels = std::max<uint32_t>(channelCount, 1);
+  reader.channels = channelCount;
   const int64_t rowCount = int64_t{reader.height} * reader.channels;
   SeekWithinStream(stream, kSgiHeaderBytes);
   // The tables and the planes come from the file: a header that asks for

@@ -100,10 +100,29 @@ void RleFill(ZcTypedImage<P>& image, const P& pixel, int32_t width, int32_t heig
 }
 
 // The instructions' state: where the next sample goes and into which image.
+// Of a picture not cleared first it also keeps which pixels have had each
+// colour channel written (a bit a channel), since only the instructions
+// give them.
 class RleDecoder {
  public:
   RleDecoder(ZcStream& stream, const RleHeader& header, ZcPtr<ZcImage> image, const uint8_t* gamma)
       : m_Stream(stream), m_Header(header), m_Image(std::move(image)), m_Gamma(gamma) {}
+
+  // Keeps which pixels the colour samples reach; false when the mask could
+  // not be had beside the picture.
+  bool KeepWrittenPixels() {
+    const int64_t pixels = ZcSizeProduct(m_Header.width, m_Header.height);
+    if (!ZcCheckHeldTogether(ZcSizeProduct(pixels, 4 + 1), ZcAllocationKind::kImage)) return false;
+    m_Written.assign(static_cast<size_t>(pixels), 0);
+    return true;
+  }
+
+  // Whether every pixel had each colour channel written (true when they
+  // are not kept).
+  bool EveryPixelWritten() const {
+    const uint8_t all = static_cast<uint8_t>((1u << m_Header.colours) - 1);
+    return std::all_of(m_Written.begin(), m_Written.end(), [all](uint8_t written) { return written == all; });
+  }
 
   // Carries out the instructions; true when the end-of-image instruction
   // was reached, false when the data ended first, an operation the format
@@ -191,6 +210,10 @@ class RleDecoder {
     if (m_Column < m_Header.width) {
       const int32_t row = m_Header.height - 1 - m_Line;
       m_Image->PutChannelValue(&sample, m_Column, row, m_Channel);
+      if (!m_Written.empty() && m_Channel >= 0 && m_Channel < m_Header.colours) {
+        m_Written[static_cast<size_t>(row) * static_cast<size_t>(m_Header.width) + static_cast<size_t>(m_Column)] |=
+            static_cast<uint8_t>(1u << m_Channel);
+      }
       if (m_Header.colours == 1 && m_Channel == 0) {
         m_Image->PutChannelValue(&sample, m_Column, row, 1);
         m_Image->PutChannelValue(&sample, m_Column, row, 2);
@@ -207,6 +230,7 @@ class RleDecoder {
   int32_t m_Column = 0;
   int32_t m_Line = 0;
   RleBuffer<uint8_t> m_Samples;
+  std::vector<uint8_t> m_Written;
 };
 
 }  // namespace
@@ -307,7 +331,10 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
 
   RleDecoder decoder(stream, header, image, gammaInUse ? gamma : nullptr);
-  const bool whole = decoder.Run();
+  if (!clearFirst && !decoder.KeepWrittenPixels()) return false;
+  // Not cleared first, a pixel no instruction wrote has no colour from the
+  // file: the picture is partial.
+  const bool whole = decoder.Run() && decoder.EveryPixelWritten();
   result = decoder.Image();
   SetStillFrameResults(info, header.width, header.height);
   return whole;

@@ -200,6 +200,8 @@ int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, in
   for (const uint8_t* p = data + 1; p < end && *p != 0; p += *p + 1) {
     total += std::min<int64_t>(*p, end - p - 1);
   }
+  // Data of no bytes holds no code: no pixel, and no block to join it in.
+  if (total == 0) return lzwd(data, 0, out, capacity, minimumCodeSize + 1);
   uint8_t* joined = static_cast<uint8_t*>(AnimAlloc(total));
   if (joined == nullptr) {
     AnimOutOfMemory("gifdecodeframe");

@@ -11,8 +11,7 @@
 // into `out`. The number of indices decoded: fewer than `capacity` when the
 // codes end (with the end code or without) before the image is filled; -1
 // after an error report: a minimum code size outside 1 to 11 or damaged
-// codes give "Bad compressed data", an image without data bytes "Out of
-// memory (gifdecodeframe)".
+// codes give "Bad compressed data". Data of no bytes gives no index.
 int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, int32_t capacity);
 
 // Decodes `length` joined code bytes with initial code width `w0` (2 to 12)

@@ -114,6 +114,14 @@ bool AnimGifParseImage(const uint8_t* block, const AnimGifState& state, AnimGifI
   return true;
 }
 
+// Whether the extension at `block` is a graphic control block the reader
+// knows: its first sub-block holds the format's 4 bytes (flags, delay,
+// transparent index) within the data. One of another size gives fields the
+// format does not place, or would take them from the bytes behind it.
+bool AnimGifIsControl(const uint8_t* block, const uint8_t* end) {
+  return end - block >= 8 && block[1] == kControlLabel && block[2] == 4;
+}
+
 // Steps over one block other than an image: an extension with its chain,
 // or a stray byte. False when the extension does not fit in the data.
 bool AnimGifStepOver(const uint8_t*& position, const uint8_t* end) {
@@ -153,7 +161,7 @@ void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimG
       position = image.next;
       continue;
     }
-    if (*position == kExtension && state.end - position >= 8 && position[1] == kControlLabel && (position[3] & 1)) {
+    if (*position == kExtension && AnimGifIsControl(position, state.end) && (position[3] & 1)) {
       scan.transparency = true;
     }
     if (!AnimGifStepOver(position, state.end)) return;
@@ -178,7 +186,9 @@ int64_t AnimGifHeldPerPixel(const AnimGifScan& scan) {
 void AnimGifExtension(const uint8_t* block, AnimGifState& state) {
   const int64_t available = state.end - block;
   if (available < 2) return;
-  if (block[1] == kControlLabel && available >= 8) state.pendingControl = block;
+  // The control nearest the image is its own: one of another size than 4
+  // leaves the image none.
+  if (block[1] == kControlLabel) state.pendingControl = AnimGifIsControl(block, state.end) ? block : nullptr;
   if (block[1] == kApplicationLabel && available >= 16 && std::memcmp(block + 3, "NETSCAPE2.0", 11) == 0 &&
       block[14] == 3 && block[15] == 1) {
     state.loops = 1;

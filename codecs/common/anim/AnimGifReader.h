@@ -24,6 +24,8 @@
 // are left out as transparent ones are; the read goes on, and ends with 0
 // after the report "Image data uses colours its colour table does not
 // have". Disposal 2 and 3 clear the image's rectangle before the next one;
-// the reserved methods 4 to 7 leave it, as 0 and 1 do.
+// the reserved methods 4 to 7 leave it, as 0 and 1 do. A graphic control
+// block whose data is not the format's 4 bytes is passed over, and the
+// image after it has no control.
 int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                     void* userData);

@@ -94,13 +94,19 @@ inline uint64_t FuzzTiffClaimedPixels(const std::string& b) {
   return side[0] * side[1];
 }
 
-// A GIF's screen grown to hold its images, or the area of all its images
-// (giflib makes a raster of each), whichever is more.
-inline uint64_t FuzzGifClaimedPixels(const std::string& b) {
+// What a GIF claims: its screen grown to hold its images that have pixels
+// (an image without pixels grows no screen, the readers' rule), and the
+// area of all its images (giflib makes a raster of each).
+struct FuzzGifClaim {
+  uint64_t screen = 0;
+  uint64_t images = 0;
+};
+
+inline FuzzGifClaim FuzzGifClaimOf(const std::string& b) {
   using namespace fuzz_bytes;
   uint64_t width = Le16(b, 6);
   uint64_t height = Le16(b, 8);
-  uint64_t images = 0;
+  FuzzGifClaim claim;
   size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
   const auto skipChain = [&b](size_t p) {
     while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
@@ -117,13 +123,46 @@ inline uint64_t FuzzGifClaimedPixels(const std::string& b) {
     }
     const uint64_t w = Le16(b, at + 5);
     const uint64_t h = Le16(b, at + 7);
-    width = std::max(width, Le16(b, at + 1) + w);
-    height = std::max(height, Le16(b, at + 3) + h);
-    images += w * h;
+    if (w > 0 && h > 0) {
+      width = std::max(width, Le16(b, at + 1) + w);
+      height = std::max(height, Le16(b, at + 3) + h);
+    }
+    claim.images += w * h;
     const uint32_t flags = Byte(b, at + 9);
     at = skipChain(at + 11 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0));
   }
-  return std::max(width * height, images);
+  claim.screen = width * height;
+  // Bytes of a version the GIF reader refuses that hold a FLIC's magic at
+  // byte 4 are read as a FLIC file, of the FLIC header's size.
+  const std::string version = b.substr(3, 3);
+  if (version != "87a" && version != "89a" && (Le16(b, 4) == 0xAF11 || Le16(b, 4) == 0xAF12)) {
+    claim.screen = std::max(claim.screen, uint64_t{Le16(b, 8)} * Le16(b, 10));
+  }
+  return claim;
+}
+
+// A PSD's composite and its layers' pictures: each layer record's rectangle,
+// or the 100 x 100 placeholder the reader makes for a record without one.
+inline uint64_t FuzzPsdClaimedPixels(const std::string& b) {
+  using namespace fuzz_bytes;
+  uint64_t pixels = uint64_t{Be32(b, 14)} * Be32(b, 18);
+  size_t at = 26;
+  at += 4 + size_t{Be32(b, at)};  // colour mode data
+  at += 4 + size_t{Be32(b, at)};  // image resources
+  if (at + 10 > b.size() || Be32(b, at) == 0) return pixels;
+  const auto count = static_cast<int16_t>(Be16(b, at + 8));
+  at += 10;
+  for (int32_t i = 0; i < std::abs(int32_t{count}) && at + 18 <= b.size(); ++i) {
+    const auto side = [&b](size_t from, size_t to) {
+      return static_cast<int64_t>(static_cast<int32_t>(Be32(b, to))) - static_cast<int32_t>(Be32(b, from));
+    };
+    const int64_t height = side(at, at + 8);
+    const int64_t width = side(at + 4, at + 12);
+    pixels += width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) : 100 * 100;
+    at += 18 + 6 * size_t{Be16(b, at + 16)} + 12;
+    at += 4 + size_t{Be32(b, at)};  // the record's extra data
+  }
+  return pixels;
 }
 
 // A JPEG's frame header: its height and width.
@@ -168,13 +207,22 @@ inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& 
   const auto u32 = [&](size_t at) { return uint64_t{little ? Le32(b, at) : Be32(b, at)}; };
   const auto product = [](uint64_t a, uint64_t c) { return a * c; };
   if (format == "tiff") return FuzzTiffClaimedPixels(b);
-  if (format == "gif") return FuzzGifClaimedPixels(b);
+  if (format == "gif") {
+    const FuzzGifClaim claim = FuzzGifClaimOf(b);
+    return std::max(claim.screen, claim.images);
+  }
   if (format == "bmp" && Le32(b, 14) == 12) return product(Le16(b, 18), Le16(b, 20));
   if (format == "bmp") return product(Le32(b, 18), static_cast<uint64_t>(std::llabs(static_cast<int32_t>(Le32(b, 22)))));
-  if (format == "psd") return product(Be32(b, 14), Be32(b, 18));
+  if (format == "psd") return FuzzPsdClaimedPixels(b);
   if (format == "tga") return product(Le16(b, 12), Le16(b, 14));
   if (format == "ppm") return FuzzPnmClaimedPixels(b);
-  if (format == "pcx") return product((Le16(b, 8) - Le16(b, 4) + 1) & 0xFFFF, (Le16(b, 10) - Le16(b, 6) + 1) & 0xFFFF);
+  if (format == "pcx") {
+    // The window's fields are signed, and a window may be 65536 wide.
+    const auto s16 = [&b](size_t at) { return int64_t{static_cast<int16_t>(Le16(b, at))}; };
+    const int64_t width = s16(8) - s16(4) + 1;
+    const int64_t height = s16(10) - s16(6) + 1;
+    return width > 0 && height > 0 ? product(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) : 0;
+  }
   if (format == "sgi") return product(Be16(b, 6), Be16(b, 8));
   if (format == "dpx") return product(u32(772), u32(776));
   if (format == "cin") return product(u32(200), u32(204));
@@ -186,8 +234,13 @@ inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& 
 }
 
 // Whether a codec fuzz target reads the file: a claim within
-// kFuzzMostPixels, or one the readers refuse before allocating.
+// kFuzzMostPixels, or one the readers refuse before allocating. Of a GIF
+// the readers refuse only a screen past the cap: they decode its images one
+// at a time onto the screen, so images that add up past the cap on a
+// smaller screen are decoded, each of them, and such a file is left out.
 inline bool FuzzClaimWorthReading(const std::string& format, const std::string& bytes) {
   const uint64_t claimed = FuzzClaimedPixels(format, bytes);
-  return claimed <= kFuzzMostPixels || claimed > kFuzzRefusedPixels;
+  if (claimed <= kFuzzMostPixels) return true;
+  const uint64_t refused = format == "gif" ? FuzzGifClaimOf(bytes).screen : claimed;
+  return refused > kFuzzRefusedPixels;
 }

@@ -16,14 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // cost time and find nothing more (FuzzPictureClaims.h).
   if (!FuzzClaimWorthReading("flic", std::string(reinterpret_cast<const char*>(data), size))) return 0;
   StartCodecsForFuzzing();
+  // Three colours: the write quantises the picture on every input, and its
+  // colour table's work grows with every colour it adds (64 distinct ones
+  // cost more than the whole replay of the frames). Even rows are two
+  // stretches of two equal words, odd ones four words each unlike its left
+  // neighbour, so the frame delta meets its repeats and its literals.
   static ZcPtr<ZcImage> picture = [] {
+    static const uint8_t kColours[3][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}};
     ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(8, 8));
     for (int32_t y = 0; y < 8; ++y) {
       for (int32_t x = 0; x < 8; ++x) {
+        const uint8_t* colour = kColours[(y % 2 == 0 ? x / 4 + y : x / 2 + y) % 3];
         ZcRgba32Pixel pixel;
-        pixel.red = static_cast<uint8_t>(x * 30);
-        pixel.green = static_cast<uint8_t>(y * 30);
-        pixel.blue = static_cast<uint8_t>((x ^ y) * 30);
+        pixel.red = colour[0];
+        pixel.green = colour[1];
+        pixel.blue = colour[2];
         pixel.alpha = 255;
         image->PutPixelRgba32(pixel, x, y);
       }

@@ -64,16 +64,42 @@ inline bool FuzzKeepFinding(const char* folder, const std::string& kind, const s
   return std::fclose(out) == 0 && written;
 }
 
+// Whether our picture came from the reader of the format the bytes claim:
+// bytes that also hold another format's signature (a TIFF header whose
+// directory offset reads as a FLIC's magic) may be refused by that reader
+// and read by another codec of the choice, whose picture says nothing of
+// the format's reader. Formats not listed are taken as read by their own.
+inline bool FuzzReadAsFormat(const std::string& format, const DecodedPicture& ours) {
+  if (!ours.HasPicture()) return true;
+  // (A TIFF/EP file's picture is the TIFF reader's too.)
+  if (format == "tiff") return ours.readAs == "TIFF" || ours.readAs.rfind("NEF", 0) == 0;
+  return true;
+}
+
+// Whether a TIFF's first directory lies past the bytes (a fuzzed file is a
+// TIFF by the signature at its start): our TIFF reader refuses such bytes
+// quietly, libtiff with "Can not read TIFF directory count", and only
+// another codec of the choice could give a picture (a directory offset of
+// 0xAF11 or 0xAF12 is a FLIC's magic, whose pictures of millions of pixels
+// the FLIC reader makes from a few bytes, taking the target's time).
+inline bool FuzzTiffDirectoryPastTheBytes(const std::string& b) {
+  using namespace fuzz_bytes;
+  const uint64_t directory = Byte(b, 0) == 'I' ? Le32(b, 4) : Be32(b, 4);
+  return directory + 2 > b.size();
+}
+
 inline void FuzzAgainstReference(const uint8_t* data, size_t size, const ReferenceReader& reference) {
   StartCodecsForFuzzing();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string format = FuzzFormatOf(bytes, reference);
   if (format.empty()) return;
+  if (format == "tiff" && FuzzTiffDirectoryPastTheBytes(bytes)) return;
   // Both readers' work grows with the picture: a claim of more pixels is
   // not read (FuzzPictureClaims.h), whatever the readers would say of it.
   if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return;
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
   const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
+  if (!FuzzReadAsFormat(format, checked.ours)) return;
   DifferentialVerdict verdict = checked.verdict;
   for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
     const auto canary = static_cast<Canary>(c);
@@ -83,7 +109,10 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
     if (broken.fault) continue;
     verdict.fault = true;
     verdict.message = std::string("the check does not see ") + CanaryName(canary) + " under the row \"" +
-                      (broken.decided != nullptr ? broken.decided->reason : std::string("?")) + "\"";
+                      (broken.decided != nullptr ? broken.decided->reason : std::string("?")) + "\"" +
+                      "\n  ours: " + OutcomeName(checked.ours.outcome) + " (" + checked.ours.reason + ")\n  " +
+                      reference.name + ": " + OutcomeName(checked.reference.outcome) + " (" +
+                      checked.reference.reason + ")";
   }
   if (!verdict.fault) return;
   const std::string kind = FuzzFindingKind(format, verdict);

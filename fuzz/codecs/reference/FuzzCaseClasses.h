@@ -54,49 +54,185 @@ inline int32_t IcoShownEntry(const std::string& b) {
   return shown;
 }
 
-// The icon's entries: bit counts, compressions, header sizes and heights;
-// several entries, the one ours shows within the file.
+// What a bitmap's run-length codes (8 bits a pixel, or 4 when `four`)
+// hold, followed as our reader decodes them (BmpPixelDecoding.cpp): an
+// 8-bit run drops what passes its row's end, a literal or a 4-bit run goes
+// on at the next row's start, and the codes end at the end-of-bitmap code
+// or past the last row.
+struct BmpRunLengthWalk {
+  bool runPastARow = false;  // an 8-bit run or literal past its row's end
+  bool endCode = false;      // the end-of-bitmap code reached
+  bool endCodeLast = false;  // ... as the file's last two bytes (or but one byte after them)
+  bool rowsFilled = false;   // the codes reach the last row's last pixel
+  bool indicesHeld = true;   // every pixel written names an entry of the table
+};
+
+// The `size` bytes of codes at `at` of a `width` x `height` picture whose
+// colour table holds `colours` entries.
+inline BmpRunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, uint64_t size, int64_t width,
+                                           int64_t height, bool four, uint64_t colours) {
+  BmpRunLengthWalk walk;
+  const uint64_t end = std::min<uint64_t>(b.size(), at + size);
+  int64_t x = 0;
+  int64_t row = 0;
+  bool lastRowEnded = false;
+  const auto endOfLine = [&] {
+    if (row == height - 1) lastRowEnded = true;
+    x = 0;
+    ++row;
+  };
+  const auto put = [&](uint32_t index) {
+    if (x >= 0 && x < width && row < height && index >= colours) walk.indicesHeld = false;
+    ++x;
+    if (row == height - 1 && x >= width) lastRowEnded = true;
+  };
+  const auto wrapping = [&](uint32_t index) {
+    if (x == width) {
+      walk.runPastARow = walk.runPastARow || !four;
+      endOfLine();
+    }
+    if (row < height) put(index);
+  };
+  for (uint64_t p = at; p + 2 <= end && row < height;) {
+    const uint32_t count = Byte(b, p);
+    const uint32_t value = Byte(b, p + 1);
+    p += 2;
+    if (count > 0) {
+      if (!four && x + count > width) walk.runPastARow = true;
+      for (uint32_t i = 0; i < count; ++i) {
+        if (four) {
+          wrapping(i % 2 == 0 ? value >> 4 : value & 15);
+        } else if (x < width) {
+          put(value);
+        }
+      }
+    } else if (value == 0) {
+      endOfLine();
+    } else if (value == 1) {
+      walk.endCode = true;
+      walk.endCodeLast = p + 1 >= b.size();
+      break;
+    } else if (value == 2) {
+      if (p + 2 > end) break;
+      x += Byte(b, p);
+      row += Byte(b, p + 1);
+      p += 2;
+    } else {
+      const uint64_t held = four ? (value + 1) / 2 : value;
+      if (p + held > end) break;
+      for (uint32_t i = 0; i < value; ++i) {
+        const uint32_t byte = Byte(b, p + (four ? i / 2 : i));
+        wrapping(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte);
+      }
+      p += four ? (value + 3u) / 4 * 2 : (value + 1u) & ~1u;
+    }
+  }
+  walk.rowsFilled = row >= height || lastRowEnded;
+  return walk;
+}
+
+// A bitmap file's codes: from the data offset, as many bytes as the image
+// size gives (to the end of the file without one).
+inline BmpRunLengthWalk WalkBmpRunLength(const std::string& b, bool four, uint64_t colours) {
+  const uint64_t imageSize = Le32(b, 34);
+  const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, 22))));
+  return WalkRunLengthCodes(b, Le32(b, 10), imageSize != 0 ? imageSize : b.size(),
+                            static_cast<int32_t>(Le32(b, 18)), height, four, colours);
+}
+
+// A bitmap entry of an icon as our reader lays it out (ZcCodecIco.cpp): the
+// colour table after the header (and a 40-byte header's masks), the XOR
+// bitmap (stored rows, or run-length codes of the header's image size) and
+// the AND mask; `end` is where the mask ends.
+struct IcoBitmapEntry {
+  uint32_t header = 0;
+  int64_t width = 0;
+  int64_t rows = 0;
+  uint32_t bits = 0;
+  uint32_t compression = 0;
+  uint64_t colours = 0;
+  uint64_t codesAt = 0;
+  uint64_t codesSize = 0;
+  uint64_t end = 0;
+  bool RunLength() const { return (bits == 8 && compression == 1) || (bits == 4 && compression == 2); }
+};
+
+inline IcoBitmapEntry IcoBitmapAt(const std::string& b, uint64_t at) {
+  IcoBitmapEntry e;
+  e.header = Le32(b, at);
+  e.width = static_cast<int32_t>(Le32(b, at + 4));
+  const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, at + 8))));
+  e.rows = height == e.width ? height : height / 2;
+  e.bits = Le16(b, at + 14);
+  e.compression = Le32(b, at + 16);
+  const uint32_t used = Le32(b, at + 32);
+  e.colours = used != 0 ? used : e.bits < 16 ? uint64_t{1} << e.bits : 0;
+  const uint64_t tableAt = e.compression == 3 ? std::max<uint64_t>(at + e.header, at + 52) : at + e.header;
+  e.codesAt = tableAt + 4 * e.colours;
+  const int64_t width = std::max<int64_t>(e.width, 0);
+  const int64_t rows = std::max<int64_t>(e.rows, 0);
+  const uint64_t stride = static_cast<uint64_t>((e.bits * width + 31) / 32 * 4);
+  e.codesSize = e.RunLength() ? Le32(b, at + 20) : stride * static_cast<uint64_t>(rows);
+  e.end = e.codesAt + e.codesSize + static_cast<uint64_t>((width + 31) / 32 * 4 * rows);
+  return e;
+}
+
+// Whether our reader takes the bitmap entry at `at` whole by its bytes: all
+// of it within the file, and its run-length codes (if any) complete with
+// every pixel naming an entry of its colour table.
+inline bool IcoBitmapWhole(const std::string& b, uint64_t at) {
+  const IcoBitmapEntry e = IcoBitmapAt(b, at);
+  if (e.end > b.size()) return false;
+  if (!e.RunLength()) return true;
+  const BmpRunLengthWalk walk = WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours);
+  return walk.indicesHeld && (walk.endCode || walk.rowsFilled);
+}
+
+// The icon's entries: bit counts, compressions, header sizes and heights,
+// colour tables past 256 entries; several entries; the entry shown with a
+// size past the file or a directory size other than its bitmap's.
 inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t count = Le16(b, 4);
   if (count > 1) classes.push_back("several entries");
   const int32_t shown = IcoShownEntry(b);
-  if (count > 1 && shown >= 0) {
-    const size_t at = 6 + 16 * static_cast<size_t>(shown);
-    if (uint64_t{Le32(b, at + 12)} + Le32(b, at + 8) <= b.size()) {
-      classes.push_back("several entries, the one shown within the file");
-    }
-  }
-  // The entry shown, an uncompressed bitmap whose size in the directory
-  // reaches past the file while its header, colour table, pixels and mask
-  // lie within it.
+  // The entry shown, a bitmap whose size in the directory reaches past the
+  // file while its header, colour table, pixels (or complete run-length
+  // codes) and mask lie within it.
   if (shown >= 0) {
     const size_t entry = 6 + 16 * static_cast<size_t>(shown);
     const uint64_t at = Le32(b, entry + 12);
-    const uint64_t header = Le32(b, at);
-    const uint64_t width = Le32(b, at + 4);
-    const uint64_t height = Le32(b, at + 8) / 2;
-    const uint32_t bits = Le16(b, at + 14);
-    const uint64_t colours = bits <= 8 ? (Le32(b, at + 32) != 0 ? Le32(b, at + 32) : 1u << bits) : 0;
-    const uint64_t rows = ((width * bits + 31) / 32 * 4 + (width + 31) / 32 * 4) * height;
+    const IcoBitmapEntry bitmap = IcoBitmapAt(b, at);
     // Under a full colour table: an index past a short one is damage
     // MagickCore judges too.
-    const bool fullTable = bits > 8 || Le32(b, at + 32) == 0 || Le32(b, at + 32) >= (1u << bits);
-    if (header == 40 && Le32(b, at + 16) == 0 && width <= 256 && height <= 256 && bits >= 1 && bits <= 32 &&
-        fullTable && at + Le32(b, entry + 8) > b.size() && at + header + 4 * colours + rows <= b.size()) {
+    const uint32_t used = Le32(b, at + 32);
+    const bool fullTable = bitmap.bits > 8 || used == 0 || used >= (1u << bitmap.bits);
+    const bool form = bitmap.compression == 0 ? fullTable : bitmap.RunLength();
+    if (Byte(b, at) != 0x89 && bitmap.header == 40 && form && bitmap.width <= 256 && bitmap.rows <= 256 &&
+        bitmap.bits >= 1 && bitmap.bits <= 32 && at + Le32(b, entry + 8) > b.size() && IcoBitmapWhole(b, at)) {
       classes.push_back("an entry's size past the file, its bitmap within it");
     }
+    // A directory that gives the bitmap another size than its header does.
+    const uint32_t directoryWidth = Byte(b, entry) == 0 ? 256 : Byte(b, entry);
+    const uint32_t directoryHeight = Byte(b, entry + 1) == 0 ? 256 : Byte(b, entry + 1);
+    if (Byte(b, at) != 0x89 && (directoryWidth != bitmap.width || directoryHeight != bitmap.rows)) {
+      classes.push_back("a directory size other than the bitmap's");
+    }
+    // A bitmap of more than the 256 pixels a side a directory can give.
+    if (Byte(b, at) != 0x89 && (bitmap.width > 256 || bitmap.rows > 256)) classes.push_back("side 300");
   }
   for (uint32_t e = 0; e < count && e < 10; ++e) {
     const uint32_t at = Le32(b, 6 + 16 * e + 12);
-    // An entry the file cuts short is judged as cut, whatever its form.
-    if (uint64_t{at} + Le32(b, 6 + 16 * e + 8) > b.size()) continue;
+    // An entry the file cuts short (or whose codes end early or name no
+    // colour of the table) is judged as damaged, whatever its form.
     if (Byte(b, at) == 0x89) continue;  // a PNG entry
+    if (!IcoBitmapWhole(b, at)) continue;
     const uint32_t bits = Le16(b, at + 14);
     const uint32_t compression = Le32(b, at + 16);
     if (compression == 1 || compression == 2) {
       classes.push_back("run-length, 8 bits");
       classes.push_back("run-length, 8 bits, flat");
     }
+    if (bits <= 8 && Le32(b, at + 32) > 256) classes.push_back("300 colours used");
     if (bits == 16) classes.push_back("16 bits");
     if (bits == 32) classes.push_back("32 bits, AND mask set");
     if (Le32(b, at) != 40) classes.push_back("header of 108 bytes");
@@ -114,12 +250,18 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
-// The reference codes of the first channel or element as our reader takes
-// them: codes it cannot use (a low code below 0, a high one past 1023 or
-// not above the low one) are the defaults 0 and 1023.
+// Whether the reference codes of the first channel or element make, as
+// our reader takes them, the default table or one within its band: codes
+// it cannot use (a low code below 0, a high one past 1023, or a white
+// point, 350 codes below the high one, not above the black point, 220
+// above the low one) are the defaults 0 and 1023. Between its black and
+// white points every table is the default's; below the black point it is
+// 0, from the white point on 65535, which at a code c lies c x 255 / 1023
+// steps from the code (255 less that at white): a low code up to 133 and a
+// high one from 1020 keep them within the default's 88 steps.
 inline bool CineonDefaultReferenceCodes(double low, double high) {
-  const bool usable = low >= 0.0 && high <= 1023.0 && high > low;
-  return !usable || (low == 0.0 && high == 1023.0);
+  const bool usable = low >= 0.0 && high <= 1023.0 && high - 350.0 > low + 220.0;
+  return !usable || (low <= 133.0 && high >= 1020.0);
 }
 
 inline float CineonFloat(const std::string& b, size_t at, bool little) {
@@ -127,6 +269,14 @@ inline float CineonFloat(const std::string& b, size_t at, bool little) {
   float value = 0.0f;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// Whether a DPX file's user-defined data, after its generic and industry
+// headers, run past where its image data start.
+inline bool DpxUserDataPastTheImageData(const std::string& b) {
+  const bool little = Byte(b, 0) == 'X';
+  const auto u32 = [&](size_t at) { return uint64_t{little ? Le32(b, at) : Be32(b, at)}; };
+  return u32(24) + u32(28) + u32(32) > u32(4);
 }
 
 // The Cineon and DPX layouts MagickCore reads otherwise, and 10-bit codes
@@ -148,6 +298,7 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
   const uint32_t dpxWidth = little ? Le32(b, 772) : Be32(b, 772);
   if (Byte(b, 800) == 6 && dpxWidth % 3 == 1) classes.push_back("luminance, one pixel in the last word");
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
+  if (DpxUserDataPastTheImageData(b)) classes.push_back("user data past the image data");
   if (Byte(b, 803) == 10 && CineonDefaultReferenceCodes(u32(784), u32(792))) {
     classes.push_back("10-bit codes, default reference codes");
   }
@@ -180,26 +331,49 @@ inline bool ScreenUncovered(uint32_t width, uint32_t height, const std::vector<s
 // What an image's LZW codes (the sub-blocks from `at`, minimum code size
 // `codeSize`) give before their end code, a code no decoder can take (one
 // past the next free entry) or the end of their data: string lengths are
-// followed, not the strings.
+// followed, not the strings, and of each string whether it holds an index
+// past the image's colour table of `tableCount` entries other than the
+// `transparent` one (-1: none), among the image's first `pixels`.
 struct GifCodesWalk {
   uint64_t given = 0;    // pixels
   bool illegal = false;  // stopped at a code no decoder can take
   bool clearFirst = false;  // the first code is a clear code
+  bool pastTable = false;   // an index past the colour table among the image's pixels
+  // Where the sub-block after the one that holds the last pixel's code
+  // starts (its length byte), and where the data's terminator lies; both
+  // 0 when the codes do not reach the last pixel.
+  size_t afterLastPixel = 0;
+  size_t terminator = 0;
 };
 
-inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeSize) {
+inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeSize, uint32_t tableCount,
+                                 int32_t transparent, uint64_t pixels) {
   GifCodesWalk walk;
   if (codeSize < 1 || codeSize > 11) return walk;
   std::string data;
+  std::vector<size_t> blockEnds;  // in the data, and in the file
+  std::vector<size_t> blockNext;
   while (at < b.size() && Byte(b, at) != 0) {
     data.append(b, at + 1, Byte(b, at));
     at += Byte(b, at) + 1u;
+    blockEnds.push_back(data.size());
+    blockNext.push_back(at);
   }
+  const size_t terminator = at;
   const uint32_t clear = 1u << codeSize;
   std::vector<uint32_t> length(4096, 1);  // of each entry's string
+  std::vector<uint32_t> first(4096);       // ... its first index
+  std::vector<uint8_t> beyond(4096);       // ... whether it holds an index past the table
+  const auto literalBeyond = [&](uint32_t index) {
+    return index >= tableCount && static_cast<int32_t>(index) != transparent;
+  };
+  for (uint32_t c = 0; c < clear; ++c) {
+    first[c] = c;
+    beyond[c] = literalBeyond(c) ? 1 : 0;
+  }
   uint32_t width = codeSize + 1;
   uint32_t next = clear + 2;
-  bool first = true;  // the code after a clear code: a literal, making no entry
+  bool startOfTable = true;  // the code after a clear code: a literal, making no entry
   uint32_t previous = 0;
   for (uint64_t bit = 0; bit + width <= 8 * data.size();) {
     uint32_t code = 0;
@@ -208,76 +382,49 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
     if (code == clear) {
       width = codeSize + 1;
       next = clear + 2;
-      first = true;
+      startOfTable = true;
       continue;
     }
     if (code == clear + 1) return walk;
     uint32_t current = 0;
-    if (first) {
+    uint32_t currentFirst = 0;  // the string's first index
+    bool currentBeyond = false;
+    if (startOfTable) {
       if (code > clear) {
         walk.illegal = true;
         return walk;
       }
       current = 1;
+      currentFirst = code;
+      currentBeyond = beyond[code] != 0;
     } else if (code < next) {
       current = length[code];
+      currentFirst = first[code];
+      currentBeyond = beyond[code] != 0;
     } else if (code == next && next < 4096) {
       current = length[previous] + 1;
+      currentFirst = first[previous];
+      currentBeyond = beyond[previous] != 0 || literalBeyond(first[previous]);
     } else {
       walk.illegal = true;
       return walk;
     }
-    if (!first && next < 4096) {
+    if (!startOfTable && next < 4096) {
       length[next] = length[previous] + 1;
+      first[next] = first[previous];
+      beyond[next] = beyond[previous] != 0 || literalBeyond(currentFirst) ? 1 : 0;
       if (++next == 1u << width && width < 12) ++width;
+    }
+    if (currentBeyond && walk.given < pixels) walk.pastTable = true;
+    if (walk.given < pixels && walk.given + current >= pixels) {
+      const size_t block = static_cast<size_t>(
+          std::upper_bound(blockEnds.begin(), blockEnds.end(), (bit - 1) / 8) - blockEnds.begin());
+      walk.afterLastPixel = block < blockNext.size() ? blockNext[block] : terminator;
+      walk.terminator = terminator;
     }
     walk.given += current;
     previous = code;
-    first = false;
-  }
-  return walk;
-}
-
-// What a bitmap's run-length codes (8 bits a pixel, or 4 when `four`)
-// hold, followed as the format lays them out.
-struct BmpRunLengthWalk {
-  bool runPastARow = false;  // a run past its row's end
-  bool endCode = false;      // the end-of-bitmap code reached
-  bool endCodeLast = false;  // ... as the file's last two bytes
-  bool rowsFilled = false;   // the codes reach the last row's last pixel
-};
-
-inline BmpRunLengthWalk WalkBmpRunLength(const std::string& b, bool four) {
-  BmpRunLengthWalk walk;
-  const uint64_t width = Le32(b, 18);
-  const uint64_t height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, 22)))));
-  uint64_t x = 0;
-  uint64_t y = 0;
-  for (size_t p = Le32(b, 10); p + 2 <= b.size() && y < height;) {
-    const uint32_t count = Byte(b, p);
-    const uint32_t value = Byte(b, p + 1);
-    p += 2;
-    if (count > 0) {
-      walk.runPastARow = walk.runPastARow || x + count > width;
-      x += count;
-    } else if (value == 0) {
-      x = 0;
-      ++y;
-    } else if (value == 1) {
-      walk.endCode = true;
-      walk.endCodeLast = p == b.size();
-      break;
-    } else if (value == 2) {
-      x += Byte(b, p);
-      y += Byte(b, p + 1);
-      p += 2;
-    } else {
-      x += value;
-      const uint32_t bytes = four ? (value + 1) / 2 : value;
-      p += (bytes + 1u) & ~1u;
-      if (p > b.size()) break;
-    }
-    walk.rowsFilled = y >= height || (y + 1 == height && x >= width);
+    startOfTable = false;
   }
   return walk;
 }
@@ -292,6 +439,13 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
   };
+  // Ours refuses a version other than 87a and 89a, and the codec choice
+  // goes on to the other readers: a FLIC's magic at byte 4 makes the bytes
+  // a FLIC file.
+  const std::string version = b.substr(std::min<size_t>(b.size(), 3), 3);
+  if (version != "87a" && version != "89a" && (Le16(b, 4) == 0xAF11 || Le16(b, 4) == 0xAF12)) {
+    add("a FLIC file under the GIF signature");
+  }
   const uint32_t screenWidth = Le16(b, 6);
   const uint32_t screenHeight = Le16(b, 8);
   const uint32_t globalCount = Byte(b, 10) & 0x80 ? 2u << (Byte(b, 10) & 7) : 0;
@@ -308,11 +462,19 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     return p + 1;
   };
   bool trailer = false;
-  bool imageCut = false;  // an image whose codes end before its last pixel
+  // An image whose codes end before its last pixel, or that ours calls
+  // damaged otherwise.
+  bool imageDamaged = false;
   while (at < b.size() && !(trailer = Byte(b, at) == 0x3B)) {
     if (Byte(b, at) == 0x21) {
       if (at + 2 < b.size() && Byte(b, at + 2) == 0) add("an extension of no data");
-      if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) >= 4) {
+      // The control nearest the image is its own; ours takes one of the
+      // format's 4 bytes only.
+      if (Byte(b, at + 1) == 0xF9) {
+        disposal = 0;
+        transparent = -1;
+      }
+      if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) == 4) {
         const uint32_t flags = Byte(b, at + 3);
         disposal = (flags >> 2) & 7;
         transparent = flags & 1 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
@@ -339,14 +501,26 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     if (codeSize == 1 || (codeSize >= 9 && codeSize <= 11)) add("LZW minimum code size " + std::to_string(codeSize));
     // The form the field walk makes twice: behind a string that reaches
     // past the last pixel, and right after a string that ends on it.
-    const GifCodesWalk codes = WalkGifCodes(b, at + 1, codeSize);
-    if (codes.given < uint64_t{w} * h) imageCut = true;
+    const uint64_t pixels = uint64_t{w} * h;
+    const GifCodesWalk codes = WalkGifCodes(b, at + 1, codeSize, count, transparent, pixels);
+    // Ours stops at a minimum code size no decoder takes (of an image of no
+    // pixels too), and calls an index past the colour table damage.
+    if (codes.given < pixels || codeSize < 1 || codeSize > 11 || codes.pastTable) imageDamaged = true;
     // The format asks encoders for a clear code first; decoders start from
     // a fresh table without it.
     if (codes.given > 0 && !codes.clearFirst) add("codes that start without a clear code");
-    if (codes.illegal && codes.given >= uint64_t{w} * h) {
+    if (codes.illegal && codes.given >= pixels) {
       add("an illegal LZW code after the last pixel");
       add("an illegal LZW code right after the last pixel");
+    }
+    // MagickCore goes on from the sub-block after the one of the last
+    // pixel as from the next block: a block's first byte there starts one
+    // to it (an image, an extension, the trailer).
+    for (size_t p = codes.afterLastPixel; p != 0 && p < codes.terminator; ++p) {
+      if (Byte(b, p) == 0x21 || Byte(b, p) == 0x2C || Byte(b, p) == 0x3B) {
+        add("a block's first byte in the sub-blocks after the last pixel's");
+        break;
+      }
     }
     if (transparent >= 0 && static_cast<uint32_t>(transparent) >= count) {
       add("a transparent index past the table in the image");
@@ -373,13 +547,15 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   if (rects.size() < 32 && ScreenUncovered(width, height, rects)) add("a screen its images do not cover");
   if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
   // A file that ends before its trailer, or an image whose codes end before
-  // its last pixel, is cut: the forms whose rows excuse what a reference
-  // says of the data do not hold for it.
-  if (!trailer || imageCut) {
+  // its last pixel, is cut, and one of an index past its colour table or a
+  // minimum code size out of range damaged: the forms whose rows excuse
+  // what a reference says of the data do not hold for it.
+  if (!trailer || imageDamaged) {
     for (const char* judged : {"a stray byte before the image", "a transparent index past the table in the image",
                                "codes that start without a clear code", "an extension of no data",
                                "an illegal LZW code after the last pixel",
-                               "an illegal LZW code right after the last pixel"}) {
+                               "an illegal LZW code right after the last pixel",
+                               "a block's first byte in the sub-blocks after the last pixel's"}) {
       classes.erase(std::remove(classes.begin(), classes.end(), judged), classes.end());
     }
   }
@@ -408,6 +584,25 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   if (bits == 16 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0) {
     classes.push_back("header 124, 16 bits, bit fields 1-5-5-5");
   }
+  // An alpha mask in a 108- or 124-byte header beside 16-bit pixels without
+  // bit fields, where it counts for nothing.
+  if (bits == 16 && compression == 0 && (header == 108 || header == 124) && Le32(b, 14 + 52) != 0) {
+    classes.push_back("header 124, 16 bits, an alpha mask without bit fields");
+  }
+  // Bit fields whose narrowest colour mask has fewer than 5 bits (the masks
+  // lie at byte 54 after every header that has them), which ours widens by
+  // a shift.
+  if ((bits == 16 || bits == 32) && compression == 3 && header >= 40 && header != 64) {
+    size_t narrowest = 32;
+    for (size_t i = 0; i < 3; ++i) {
+      const uint32_t mask = Le32(b, 54 + 4 * i);
+      if (mask != 0) narrowest = std::min(narrowest, std::bitset<32>(mask).count());
+    }
+    if (narrowest <= 4) {
+      const std::string unit = narrowest == 1 ? " bit" : " bits";
+      classes.push_back("bit fields, a colour mask of " + std::to_string(narrowest) + unit);
+    }
+  }
   // An alpha mask of fewer than 8 bits beside 32-bit pixels, which ours
   // scales to the full range.
   if (bits == 32 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0 &&
@@ -424,19 +619,25 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   if (Le32(b, 2) > b.size()) classes.push_back("a file size past the file");
   if (compression == 1 || compression == 2) classes.push_back("run-length codes");
   if ((bits == 8 && compression == 1) || (bits == 4 && compression == 2)) {
-    const BmpRunLengthWalk walk = WalkBmpRunLength(b, bits == 4);
+    // Every form of the codes holds only codes whose pixels name entries of
+    // the colour table (as our reader counts them: the entries the header
+    // gives that lie before the pixels): an index past it is damage both
+    // readers judge.
+    const int64_t beforePixels = (static_cast<int64_t>(Le32(b, 10)) - 14 - header) / 4;
+    const int64_t table = std::max<int64_t>(0, std::min<int64_t>(colours != 0 ? colours : 1u << bits, beforePixels));
+    const BmpRunLengthWalk walk = WalkBmpRunLength(b, bits == 4, static_cast<uint64_t>(table));
     // Runs past a row in codes that go on to the last row (in a file cut
     // short the references judge the cut).
-    if (bits == 8 && walk.runPastARow && (walk.endCode || walk.rowsFilled)) {
+    if (bits == 8 && walk.indicesHeld && walk.runPastARow && (walk.endCode || walk.rowsFilled)) {
       classes.push_back("RLE8, a run of 200 past its row's end");
       classes.push_back("RLE8, runs of one pixel past their row's end");
     }
     // Codes that give every pixel and stop without the end code.
-    if (walk.rowsFilled && !walk.endCode) classes.push_back(bits == 8 ? "RLE8, no end code" : "RLE4, no end code");
-    // The end code before the last row, and nothing after it, under a full
-    // colour table (an index past a short one is damage MagickCore judges
-    // too).
-    if (walk.endCodeLast && !walk.rowsFilled && (colours == 0 || colours >= (1u << bits))) {
+    if (walk.indicesHeld && walk.rowsFilled && !walk.endCode) {
+      classes.push_back(bits == 8 ? "RLE8, no end code" : "RLE4, no end code");
+    }
+    // The end code before the last row, and nothing after it.
+    if (walk.indicesHeld && walk.endCodeLast && !walk.rowsFilled) {
       classes.push_back(bits == 8 ? "RLE8, the end code before the last row, at the file's end"
                                   : "RLE4, the end code before the last row, at the file's end");
     }
@@ -455,7 +656,7 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
 }
 
 // Targa: the descriptor's alpha bits at 16 and 32 bits, rows stored right
-// to left, a colour map from an index past 0.
+// to left, a colour map from an index past 0, a map of 0-bit entries.
 inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t type = Byte(b, 2);
   const uint32_t bits = Byte(b, 16);
@@ -464,64 +665,99 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
   if (bits == 32 && alphaBits == 0) classes.push_back("type 2, 32 bits, 0 alpha bits, bottom left");
   if ((Byte(b, 17) & 16) != 0) classes.push_back("type 2, 24 bits, 0 alpha bits, bottom right");
   if ((type == 1 || type == 9) && Le16(b, 3) != 0) classes.push_back("type 1, map of 7 24-bit entries from 3");
+  // A colour map of type 1 whose entries take no bytes, beside pixels that
+  // need no map.
+  if (Byte(b, 1) == 1 && Byte(b, 7) == 0 && type != 1 && type != 9) {
+    classes.push_back("type 2, map type 1 of 0-bit entries");
+  }
 }
 
-// Whether a PackBits composite starting at `at` (its compression word) has
-// a row whose codes give more bytes than the row holds, and none that give
-// fewer (that is damage of its own).
-inline bool PsdRunsPastARow(const std::string& b, uint64_t at) {
+// A PackBits composite starting at `at` (its compression word) as the PSD
+// reader unpacks it: whole when every row's codes lie within the file and
+// the row's length (at most four bytes a pixel) and give at least the row's
+// bytes, none cut short (that is damage of its own); and whether a row's
+// codes give more bytes than the row holds, or claim more than its length
+// (a literal cut by it, a run's value byte past it).
+struct PsdPackedComposite {
+  bool whole = false;
+  bool runPastARow = false;
+};
+
+inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at) {
   const uint64_t channels = Be16(b, 12);
   const uint64_t rows = Be32(b, 14);
-  const uint64_t rowBytes = uint64_t{Be32(b, 18)} * (Be16(b, 22) / 8);
-  if (Be16(b, static_cast<size_t>(at)) != 1 || channels * rows > b.size()) return false;
+  const uint64_t width = Be32(b, 18);
+  const uint64_t rowBytes = width * (Be16(b, 22) / 8);
+  PsdPackedComposite composite;
+  if (Be16(b, static_cast<size_t>(at)) != 1 || channels * rows > b.size()) return composite;
   uint64_t codes = at + 2 + 2 * channels * rows;
-  bool past = false;
-  for (uint64_t row = 0; row < channels * rows && codes < b.size(); ++row) {
-    const uint64_t end = codes + Be16(b, static_cast<size_t>(at + 2 + 2 * row));
+  for (uint64_t row = 0; row < channels * rows; ++row) {
+    const uint64_t length = Be16(b, static_cast<size_t>(at + 2 + 2 * row));
+    const uint64_t end = codes + length;
+    if (length > 4 * width || end > b.size()) return PsdPackedComposite();
     uint64_t given = 0;
-    while (codes < end && codes < b.size()) {
+    while (codes < end) {
       const uint32_t header = Byte(b, static_cast<size_t>(codes++));
       if (header < 128) {
-        given += header + 1;
-        codes += header + 1;
-      } else if (header > 128) {
+        // A literal cut by the row's length (or a run whose value byte is
+        // past it) runs past the row in the channel's stream of codes.
+        const uint64_t count = std::min<uint64_t>(header + 1, end - codes);
+        composite.runPastARow = composite.runPastARow || count < header + 1;
+        given += count;
+        codes += count;
+      } else if (header > 128 && codes < end) {
         given += 257 - header;
         ++codes;
+      } else if (header > 128) {
+        composite.runPastARow = true;  // its value byte in the next row
       }
     }
-    if (given < rowBytes) return false;
-    past = past || given > rowBytes;
-    codes = end;
+    if (given < rowBytes) return PsdPackedComposite();
+    composite.runPastARow = composite.runPastARow || given > rowBytes;
   }
-  return past;
+  composite.whole = true;
+  return composite;
 }
 
-// Whether the composite starting at `at` (its compression word) lies
-// within the file: raw rows, or PackBits rows' byte counts and the codes
-// they count.
-inline bool PsdCompositeWithinFile(const std::string& b, uint64_t at) {
-  const uint64_t channels = Be16(b, 12);
-  const uint64_t rows = Be32(b, 14);
-  const uint64_t rowBytes = (uint64_t{Be32(b, 18)} * Be16(b, 22) + 7) / 8;
-  const uint32_t compression = Be16(b, static_cast<size_t>(at));
-  if (at + 2 > b.size() || channels * rows > b.size()) return false;
-  if (compression == 0) return at + 2 + channels * rows * rowBytes <= b.size();
-  if (compression != 1) return false;
-  uint64_t end = at + 2 + 2 * channels * rows;
-  for (uint64_t row = 0; row < channels * rows && end <= b.size(); ++row) {
-    end += Be16(b, static_cast<size_t>(at + 2 + 2 * row));
+// A Photoshop document's image resources section: where it starts (after
+// its length field) and ends, and where the whole resource blocks from its
+// start end (a block: "8BIM", a 16-bit id, a name padded to an even size, a
+// 32-bit length and the data padded likewise, within the section).
+struct PsdResourceSection {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  uint64_t wholeBlocksEnd = 0;
+};
+
+inline PsdResourceSection PsdResources(const std::string& b) {
+  PsdResourceSection section;
+  const uint64_t lengthAt = 26 + 4 + uint64_t{Be32(b, 26)};
+  section.start = lengthAt + 4;
+  section.end = section.start + Be32(b, static_cast<size_t>(lengthAt));
+  uint64_t at = section.start;
+  while (at + 12 <= section.end && b.compare(static_cast<size_t>(std::min<uint64_t>(at, b.size())), 4, "8BIM") == 0) {
+    const uint64_t name = (uint64_t{Byte(b, static_cast<size_t>(at + 6))} + 2) & ~uint64_t{1};
+    const uint64_t length = Be32(b, static_cast<size_t>(at + 6 + name));
+    const uint64_t next = at + 6 + name + 4 + length + (length & 1);
+    if (next > section.end) break;
+    at = next;
   }
-  return end <= b.size();
+  section.wholeBlocksEnd = at;
+  return section;
 }
 
-// Photoshop: a composite channel after the colours, 16-bit inks and
-// PackBits rows, runs past a row in a composite within the file, and a
+// Photoshop: resource blocks that do not fill their section, a composite
+// channel after the colours, 16-bit inks and PackBits rows, runs past a row in a composite within the file, and a
 // layer section whose count below 0 tells the composite's alpha channel.
 inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t channels = Be16(b, 12);
   const uint32_t depth = Be16(b, 22);
   const uint32_t mode = Be16(b, 24);
   const uint32_t colourChannels = mode == 3 ? 3 : mode == 4 ? 4 : 1;
+  const PsdResourceSection resources = PsdResources(b);
+  if (resources.end <= b.size() && resources.wholeBlocksEnd != resources.end) {
+    classes.push_back("a resource block past its section");
+  }
   if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {
     classes.push_back("RGB and alpha, 8 bits, raw");
   }
@@ -531,10 +767,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
   at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
   const uint64_t composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
-  if (PsdRunsPastARow(b, composite) && PsdCompositeWithinFile(b, composite)) {
-    classes.push_back("RGB, 8 bits, PackBits, a run past its row");
-  }
-  if (depth == 16 && Be16(b, static_cast<size_t>(composite)) == 1) classes.push_back("RGB, 16 bits, PackBits");
+  const PsdPackedComposite packed = PsdPackedRows(b, composite);
+  if (packed.whole && packed.runPastARow) classes.push_back("RGB, 8 bits, PackBits, a run past its row");
+  if (depth == 16 && packed.whole) classes.push_back("RGB, 16 bits, PackBits");
   if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;
   const auto count = static_cast<int16_t>(Be16(b, static_cast<size_t>(at + 8)));
   if (count < 0) classes.push_back("RGB and alpha, 8 bits, a layer count below 0");
@@ -594,6 +829,9 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     if (fields < 3) continue;
     if (value >= 1 && value <= 254) classes.push_back("maxval 100");
     if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");
+    // Maxvals that need every bit of their sample's byte or bytes.
+    if (value >= 128 && value <= 254) classes.push_back("maxval 245");
+    if (value >= 32768 && value <= 65534) classes.push_back("maxval 40000");
     if (Byte(b, at) == '#') classes.push_back("a comment right after the maxval");
     if (at < b.size() && Byte(b, at) != '#' && !whitespace(Byte(b, at))) otherDelimiters = true;
   }
@@ -651,16 +889,17 @@ inline bool TiffUndefinedType(const std::string& b) {
   return false;
 }
 
-// Three or four 8-bit samples without PhotometricInterpretation, which
+// Three or four 8- or 16-bit samples without PhotometricInterpretation, which
 // ours reads as RGB and libtiff as grey, and one sample without it, which
 // MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
 // as BlackIsZero; a sample after the colours that no ExtraSamples names,
-// which ours takes as unassociated alpha, and extra samples libtiff takes
-// otherwise; strips without StripByteCounts, which libtiff refuses
+// which ours takes as unassociated alpha, and extra samples libtiff or
+// MagickCore take otherwise; strips without StripByteCounts, which libtiff refuses
 // (several) or gives up guessing (beside an entry of an undefined type);
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
 // model ours and the references convert otherwise; three uncompressed
-// 8-bit samples under Separated, which ours reads as RGB.
+// 8-bit samples under Separated, which ours reads as RGB; compressed inks
+// with extra samples and no RowsPerStrip, which MagickCore misplaces.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   constexpr uint32_t kAbsent = 0xFFFFFFFFu;
   const uint32_t photometric = TiffTagValue(b, 262, kAbsent);
@@ -669,9 +908,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   const auto grey = [](uint32_t depth) {
     return depth == 1 ? std::string("bilevel") : std::to_string(depth) + "-bit grey";
   };
-  if (photometric == kAbsent && samples == 3 && bits == 8) classes.push_back("Photometric absent, 8-bit RGB");
-  if (photometric == kAbsent && samples == 4 && bits == 8) {
-    classes.push_back("Photometric absent, 8-bit RGB and a fourth sample");
+  if (photometric == kAbsent && (bits == 8 || bits == 16) && (samples == 3 || samples == 4)) {
+    classes.push_back("Photometric absent, " + std::to_string(bits) + "-bit RGB" +
+                      (samples == 4 ? " and a fourth sample" : ""));
   }
   if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
@@ -680,12 +919,18 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     if (TiffUndefinedType(b)) classes.push_back("an entry of an undefined type, StripByteCounts missing");
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
-  // An extra sample beside grey named unassociated alpha (libtiff leaves
-  // the grey unmultiplied), beside RGB named unspecified (no alpha to ours);
+  // An extra sample beside grey (BlackIsZero where PhotometricInterpretation
+  // is absent, to both readers) named unassociated alpha (libtiff leaves
+  // the grey unmultiplied) or unspecified (alpha to MagickCore), beside RGB
+  // named unspecified (no alpha to ours);
   // one no ExtraSamples names (alpha to ours, not to libtiff).
   const TiffEntry extraSamples = TiffTagEntry(b, 338);
-  if (extraSamples.found && photometric <= 1 && extraSamples.value == 2) {
+  if (extraSamples.found && (photometric <= 1 || photometric == kAbsent) && extraSamples.value == 2) {
     classes.push_back("8-bit grey, ExtraSamples 2");
+  }
+  if (extraSamples.found && (photometric <= 1 || photometric == kAbsent) && samples == 2 && bits == 8 &&
+      extraSamples.value == 0) {
+    classes.push_back("8-bit grey, ExtraSamples 0");
   }
   if (extraSamples.found && photometric == 2 && extraSamples.value == 0) {
     classes.push_back("8-bit RGB, ExtraSamples 0");
@@ -694,7 +939,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     if (photometric == 2 && samples == 4 && (bits == 8 || bits == 16)) {
       classes.push_back(std::to_string(bits) + "-bit RGB, ExtraSamples absent");
     }
-    if (photometric <= 1 && samples == 2 && bits == 8) classes.push_back("8-bit grey, ExtraSamples absent");
+    if ((photometric <= 1 || photometric == kAbsent) && samples == 2 && bits == 8) {
+      classes.push_back("8-bit grey, ExtraSamples absent");
+    }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
   }
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
@@ -704,11 +951,34 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   classes.push_back("Photometric 5, 8-bit CMYK");
   const uint32_t extra = TiffTagValue(b, 338, 3);
   if (TiffTagValue(b, 277, 1) > 4 && extra <= 2) classes.push_back("8-bit CMYK, ExtraSamples " + std::to_string(extra));
+  // Compressed inks with extra samples in the one strip a missing
+  // RowsPerStrip makes, whose rows MagickCore misplaces.
+  if (TiffTagValue(b, 277, 1) > 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
+    classes.push_back("compressed 8-bit CMYK and extra samples, RowsPerStrip absent");
+  }
+}
+
+// Whether the run-length row of `length` bytes at `start` gives `width`
+// pixels exactly, as the SGI reader judges a row whole: packets that end at
+// a count of 0 or at the row's length, none cut by it, none past the width.
+inline bool SgiRunLengthRowWhole(const std::string& b, uint64_t start, uint64_t length, uint64_t width) {
+  if (start + length > b.size()) return false;
+  uint64_t x = 0;
+  for (uint64_t at = start; at < start + length;) {
+    const uint32_t packet = Byte(b, static_cast<size_t>(at++));
+    const uint32_t count = packet & 0x7F;
+    if (count == 0) return x == width;
+    const uint64_t bytes = (packet & 0x80) != 0 ? count : 1;
+    if (bytes > start + length - at || x + count > width) return false;
+    at += bytes;
+    x += count;
+  }
+  return x == width;
 }
 
 // Whether a four-channel SGI file ends before its fourth channel's rows do
 // (a run-length row's start and length past the file, or verbatim rows the
-// file is too short to hold), its first three channels' rows not.
+// file is too short to hold), its first three channels' rows whole.
 inline bool SgiFourthChannelPastTheFile(const std::string& b) {
   const uint64_t width = Be16(b, 6);
   const uint64_t height = Be16(b, 8);
@@ -722,12 +992,37 @@ inline bool SgiFourthChannelPastTheFile(const std::string& b) {
     const uint64_t length = Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row)));
     return start + length > size;
   };
+  const auto whole = [&](uint64_t row) {
+    return SgiRunLengthRowWhole(b, Be32(b, static_cast<size_t>(512 + 4 * row)),
+                                Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row))), width);
+  };
   bool fourth = false;
   for (uint64_t row = 0; row < 4 * height; ++row) {
-    if (row < 3 * height && past(row)) return false;
+    if (row < 3 * height && !whole(row)) return false;
     if (row >= 3 * height) fourth = fourth || past(row);
   }
   return fourth;
+}
+
+// Whether a run-length SGI file's rows of the channels our reader reads
+// (the first three, or the first of a grey file) are whole, and one of its
+// rows is longer than any row of its width needs (a packet a pixel and the
+// end packet, 2 x width + 2 bytes with a filler byte).
+inline bool SgiRowsPaddedPastTheirPackets(const std::string& b) {
+  const uint64_t width = Be16(b, 6);
+  const uint64_t height = Be16(b, 8);
+  const uint64_t channels = Be16(b, 10);
+  if (Byte(b, 2) == 0 || channels == 0 || channels > 4 || height * channels * 8 + 512 > b.size()) return false;
+  const auto start = [&](uint64_t row) { return Be32(b, static_cast<size_t>(512 + 4 * row)); };
+  const auto length = [&](uint64_t row) { return Be32(b, static_cast<size_t>(512 + 4 * (channels * height + row))); };
+  bool padded = false;
+  for (uint64_t row = 0; row < channels * height; ++row) {
+    if (row < std::min<uint64_t>(channels, 3) * height && !SgiRunLengthRowWhole(b, start(row), length(row), width)) {
+      return false;
+    }
+    padded = padded || length(row) > 2 * width + 2;
+  }
+  return padded;
 }
 
 // Whether a Utah RLE file whose header declares no alpha sets channel 255
@@ -780,6 +1075,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
     classes.push_back("four channels, the fourth cut off");
   }
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
+  if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
   // Every Photo CD pack goes through the colour conversion.

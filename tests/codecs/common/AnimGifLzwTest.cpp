@@ -170,11 +170,22 @@ TEST(GifDecodeFrame, RefusesMinimumCodeSizesOutsideOneToEleven) {
   }
 }
 
-TEST(GifDecodeFrame, AnImageWithoutDataBytesIsOutOfMemory) {
+// Data of no bytes (the empty block right after the minimum code size)
+// holds no code: it gives no pixel, which an image of pixels reports as data
+// ending before the image does, and an image of none needs. It was taken as
+// memory that could not be had (a fuzzed file of images of no pixels read
+// as partial).
+TEST(GifDecodeFrame, AnImageWithoutDataBytesGivesNoPixel) {
   const uint8_t data[] = {2, 0};
-  uint8_t out[40] = {};
-  EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, 4), -1);
-  EXPECT_STREQ(AnimLastError(), "Out of memory (gifdecodeframe)");
+  for (const int32_t capacity : {4, 0}) {
+    SCOPED_TRACE(capacity);
+    ZcShellCapture shell;
+    uint8_t out[40] = {};
+    AnimErrorText("before");
+    EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, capacity), 0);
+    EXPECT_STREQ(AnimLastError(), "before");
+    EXPECT_EQ(shell.Log().Std(), "Warning: last code wasn't EOI\r\n");
+  }
 }
 
 TEST(GifDecodeFrame, JoinsSubBlocksAndStopsAtTheEndOfTheData) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -179,14 +181,19 @@ TEST(AnimGifReader, AnImageWithoutPixelsLeavesTheCanvasAsItIs) {
       0x00, 0x00, 0x02, 0x2F, 0x00,              // 0 x 12034, no table
       2, 2, 0x4C, 0x01, 0,                       // code size 2: clear, 0, end
       0x3B};
-  Recording r;
-  EXPECT_EQ(Load(bytes, r), 1);
-  EXPECT_EQ(r.startWidth, 4);
-  EXPECT_EQ(r.startHeight, 1);
-  for (const Frame& f : r.frames) {
-    EXPECT_EQ(f.width, 4);
-    EXPECT_EQ(f.height, 1);
-    EXPECT_EQ(f.mask, (std::vector<uint8_t>{0, 0, 0, 0}));
+  // The same image's data of no bytes: it needs none.
+  std::vector<uint8_t> noData = bytes;
+  noData.erase(noData.end() - 5, noData.end() - 2);  // the codes' sub-block: code size 2, then the empty block
+  for (const std::vector<uint8_t>& file : {bytes, noData}) {
+    Recording r;
+    EXPECT_EQ(Load(file, r), 1);
+    EXPECT_EQ(r.startWidth, 4);
+    EXPECT_EQ(r.startHeight, 1);
+    for (const Frame& f : r.frames) {
+      EXPECT_EQ(f.width, 4);
+      EXPECT_EQ(f.height, 1);
+      EXPECT_EQ(f.mask, (std::vector<uint8_t>{0, 0, 0, 0}));
+    }
   }
 }
 
@@ -210,6 +217,44 @@ TEST(AnimGifReader, ControlsGiveDelayAndLoopBlockGivesLooping) {
   EXPECT_EQ(r.frames[0].duration, 0);
   EXPECT_EQ(r.frames[1].duration, 250);
   EXPECT_EQ(r.frames[2].duration, 8);
+}
+
+// A graphic control block holds 4 bytes. One of another size is no control
+// block the reader knows: passed over as any other extension (as giflib and
+// stb_image pass it), its delay, transparent colour and disposal not taken
+// from bytes that lie outside it or that the format gives no meaning.
+TEST(AnimGifReader, AControlBlockOfAnotherSizeThan4IsPassedOver) {
+  GifTestFile file;
+  file.width = 2;
+  file.height = 1;
+  file.globalTable = DistinctColours(4);
+  GifTestFrame first = Image(0, 0, 1, 1, 1);
+  first.control = true;
+  first.delay = 250;
+  first.transparent = 0;
+  first.disposal = 2;
+  file.frames = {first, Image(1, 0, 1, 1, 2)};
+  const std::vector<uint8_t> made = MakeGifFile(file);
+  const uint8_t control[] = {0x21, 0xF9, 4};
+  const auto at = std::search(made.begin(), made.end(), std::begin(control), std::end(control)) - made.begin();
+  ASSERT_LT(at, static_cast<ptrdiff_t>(made.size()));
+  for (const uint8_t size : {uint8_t{4}, uint8_t{3}, uint8_t{5}, uint8_t{11}}) {
+    SCOPED_TRACE(static_cast<int>(size));
+    std::vector<uint8_t> bytes = made;
+    bytes[static_cast<size_t>(at) + 2] = size;
+    const auto fieldsEnd = bytes.begin() + at + 7;
+    if (size < 4) bytes.erase(fieldsEnd - (4 - size), fieldsEnd);
+    if (size > 4) bytes.insert(fieldsEnd, size - 4u, uint8_t{0});
+    const bool taken = size == 4;
+    Recording r;
+    ASSERT_EQ(Load(bytes, r), 1);
+    ASSERT_EQ(r.frames.size(), 2u);
+    EXPECT_EQ(r.frames[0].duration, taken ? 250 : 8);
+    EXPECT_EQ(r.frames[0].transparentIndex, taken ? 0 : -1);
+    // Disposal 2 clears the first image before the second.
+    EXPECT_EQ(r.frames[1].mask[0], taken ? 0 : 1);
+    EXPECT_EQ(r.frames[1].mask[1], 1);
+  }
 }
 
 TEST(AnimGifReader, InterlacedRowsGoInTheInterlaceOrder) {

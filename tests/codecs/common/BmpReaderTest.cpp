@@ -372,6 +372,7 @@ TEST(BmpReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
     std::string pixels;
     bool whole;
     std::vector<ZcRgba32Pixel> row;  // the picture's one row of four
+    int64_t counted = -1;            // the header's colour count; -1: the table's entries
   };
   const std::vector<ZcRgba32Pixel> table = EightColours();
   const auto colour = [&table](int i) {
@@ -392,6 +393,14 @@ TEST(BmpReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
        {colour(3), colour(0), colour(4), colour(5)}},
       {"4-bit runs, index 12 of 8", 4, 2, 8, ByteText({4, 0x2C, 0, 1}), false,
        {colour(2), colour(0), colour(2), colour(0)}},
+      // The table ends where the pixels start, whatever the count says: the
+      // bytes past it are pixels, not entries.
+      {"8 bits, a count of 256, 3 entries before the pixels, index 5", 8, 0, 3, ByteText({0, 1, 2, 5}), false,
+       {colour(0), colour(1), colour(2), colour(0)}, 0},
+      {"8 bits, a count past the file, 3 entries before the pixels, index 3", 8, 0, 3, ByteText({0, 1, 2, 3}),
+       false, {colour(0), colour(1), colour(2), colour(0)}, 2432696320},
+      {"4 bits, a count of 16, 3 entries before the pixels", 4, 0, 3, ByteText({0x01, 0x23, 0, 0}), false,
+       {colour(0), colour(1), colour(2), colour(0)}, 16},
   };
   CodecChoiceScope codecs;
   for (const Case& c : cases) {
@@ -402,6 +411,7 @@ TEST(BmpReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
     spec.compression = c.compression;
     if (c.compression != 0) spec.imageSize = static_cast<uint32_t>(c.pixels.size());
     spec.palette.assign(table.begin(), table.begin() + c.colours);
+    spec.coloursUsed = c.counted;
     spec.pixels = c.pixels;
     BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);

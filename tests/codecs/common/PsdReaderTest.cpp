@@ -451,6 +451,49 @@ TEST(PsdCorpusTest, DocumentsOfOtherVersionsAreRefusedWithTheirReason) {
   }
 }
 
+// A document of fewer channels than its colour mode has colours (the
+// differential fuzzing's one-pixel RGB document of two channels, which ours
+// showed as grey and alpha, stb_image as red and green) holds no picture of
+// its mode, nor one of more channels than the format's 56: refused, naming
+// the mode and the count.
+TEST(PsdCorpusTest, DocumentsOfFewerChannelsThanTheirColoursOrMoreThan56AreRefused) {
+  const auto document = [](uint16_t mode, uint16_t channels) {
+    PsdTestDocument doc;
+    doc.mode = mode;
+    doc.channels = channels;
+    doc.composite = PsdBytes().U16(0).bytes + std::string(channels, '\x28');
+    return PsdLayOut(doc);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // empty: read whole
+  } cases[] = {
+      {"RGB of two channels", document(3, 2), "Photoshop file in colour mode 3 with 2 channels is not supported"},
+      {"RGB of one channel", document(3, 1), "Photoshop file in colour mode 3 with 1 channels is not supported"},
+      {"CMYK of three channels", document(4, 3), "Photoshop file in colour mode 4 with 3 channels is not supported"},
+      {"grey of no channel", document(1, 0), "Photoshop file in colour mode 1 with 0 channels is not supported"},
+      {"RGB of three channels", document(3, 3), ""},
+      // The format's most channels are 56 (MagickCore: "maximum channels
+      // exceeded" past them).
+      {"RGB of 56 channels", document(3, 56), ""},
+      {"RGB of 57 channels", document(3, 57), "Photoshop file with 57 channels is not supported"},
+      {"RGB of 16387 channels", document(3, 16387), "Photoshop file with 16387 channels is not supported"},
+      {"grey of two channels: grey and alpha", document(1, 2), ""},
+  };
+  CodecChoiceScope codecs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(c.bytes, "test.psd");
+    EXPECT_EQ(read.answer, *c.reason == '\0');
+    EXPECT_EQ(read.object == nullptr, *c.reason != '\0');
+    std::vector<std::string> titles;
+    for (const ZcShownMessage& shown : shell.Shown()) titles.push_back(shown.title.Std());
+    EXPECT_EQ(titles, *c.reason == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.reason});
+  }
+}
+
 // A composite whose PackBits rows give fewer bytes than their width (the
 // differential fuzzing's file, which stb_image calls corrupt) is a partial
 // picture, never whole with the rest of its rows black.

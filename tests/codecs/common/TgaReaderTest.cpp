@@ -216,13 +216,13 @@ TEST(TgaReaderTest, SixteenBitPixelsKeepTheirColourIn24Bits) {
 
 TEST(TgaReaderTest, EightBitFilesStoreEachByteAsAGreyLevel) {
   CodecChoiceScope codecs;
-  for (const int type : {1, 9}) {
+  for (const int type : {3, 11}) {
     SCOPED_TRACE(type);
     TgaSpec spec;
     spec.imageType = type;
     spec.width = 4;
     spec.depth = 8;
-    spec.data = type == 1 ? TgaBytes({5, 6, 7, 7}) : TgaBytes({0x01, 5, 6, 0x81, 7});
+    spec.data = type == 3 ? TgaBytes({5, 6, 7, 7}) : TgaBytes({0x01, 5, 6, 0x81, 7});
     CodecReadResult read = ReadTga(MakeTga(spec));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageGray8");
@@ -279,16 +279,37 @@ TEST(TgaReaderTest, PacketsOfEverySizeAndPacketsAcrossRows) {
   for (int x = 0; x < 128; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, {x, 1, 2, 255})) << x;
 }
 
-TEST(TgaReaderTest, TheImageIdAndColourMapArePassedOver) {
+// The colour map is in the file only when the colour-map type says so (1):
+// under type 0 its length and entry size name nothing, and the pixels start
+// right after the image ID (MagickCore, stb_image and PIL read them there).
+TEST(TgaReaderTest, TheImageIdAndAColourMapOfType1ArePassedOver) {
   CodecChoiceScope codecs;
-  TgaSpec spec;
-  spec.idLength = 41;
-  spec.mapLength = 3;
-  spec.mapEntrySize = 15;  // two bytes each
-  spec.data = std::string(41, 'i') + std::string(6, 'm') + TgaRgb(11, 12, 13);
-  CodecReadResult read = ReadTga(MakeTga(spec));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {11, 12, 13, 255}));
+  struct Case {
+    const char* name;
+    int mapType;
+    int mapLength;
+    int mapEntrySize;
+    std::string map;
+  };
+  const Case cases[] = {
+      {"map type 1, 15-bit entries", 1, 3, 15, std::string(6, 'm')},
+      {"map type 1, 58-bit entries", 1, 2, 58, std::string(16, 'm')},
+      {"map type 0, its fields set", 0, 3, 15, ""},
+      {"map type 0, a length of 1791", 0, 1791, 7, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.idLength = 41;
+    spec.colourMapType = c.mapType;
+    spec.mapLength = c.mapLength;
+    spec.mapEntrySize = c.mapEntrySize;
+    spec.data = std::string(41, 'i') + c.map + TgaRgb(11, 12, 13);
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {11, 12, 13, 255}));
+  }
 }
 
 // Map entries of 24, 32 and 16 bits; pixel values count from the map's first
@@ -386,11 +407,20 @@ TEST(TgaReaderTest, UndecodedLayoutsAreRefusedWithTheAlert) {
     const char* name;
     int mapType, type, depth, entrySize;
     const char* title;
+    int descriptor = 0;
   };
   const Case cases[] = {
       {"mapped 16-bit pixels", 1, 1, 16, 24, "Targa file has an unsupported image type - 1, 16 bits"},
       {"mapped, 8-bit map entries", 1, 9, 8, 8, "Targa file has an unsupported image type - 9, 8 bits"},
       {"grey of 16 bits", 0, 3, 16, 0, "Targa file has an unsupported image type - 3, 16 bits"},
+      // Indices without their colours (the references refuse them too).
+      {"mapped without a map", 0, 1, 8, 0, "Targa file of colour-mapped pixels has no colour map"},
+      {"mapped run-length without a map", 0, 9, 8, 0, "Targa file of colour-mapped pixels has no colour map"},
+      // Rows stored interleaved (descriptor bits 6 and 7), two- and
+      // four-way, and the value the format reserves.
+      {"two-way interleaved rows", 0, 3, 8, 0, "Targa file with interleaved rows is not supported", 0x40},
+      {"four-way interleaved rows", 0, 2, 24, 0, "Targa file with interleaved rows is not supported", 0x80},
+      {"interleave 3", 1, 9, 8, 24, "Targa file with interleaved rows is not supported", 0xC0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,6 +428,7 @@ TEST(TgaReaderTest, UndecodedLayoutsAreRefusedWithTheAlert) {
     spec.colourMapType = c.mapType;
     spec.imageType = c.type;
     spec.depth = c.depth;
+    spec.descriptor = c.descriptor;
     spec.mapEntrySize = c.entrySize;
     spec.mapLength = c.mapType;
     spec.data = std::string(8, '\1');

@@ -240,15 +240,20 @@ Bytes NineBitCodes(const std::vector<int>& codes) {
   return out;
 }
 
-// A code past the entry the table makes next is taken as that entry
-// (OddAndDamagedStripsDecodeAsFarAsTheyGo), but no encoder writes one: the
-// codes are damaged, as libtiff finds them ("using code not yet in table").
-// The entry made next itself is the encoder's own case, and no damage.
-TEST(TiffLzwTest, ACodePastTheNextEntryMarksTheCodesDamaged) {
+// A code past the entry the table makes next is taken as that entry, and a
+// strip without its opening Clear code is decoded from code 0
+// (OddAndDamagedStripsDecodeAsFarAsTheyGo), but no encoder writes either:
+// the codes are damaged, as libtiff finds them ("using code not yet in
+// table"). The entry made next itself is the encoder's own case, and no
+// damage, nor are Clear codes in a row.
+TEST(TiffLzwTest, CodesNoEncoderWritesMarkTheStripDamaged) {
   EXPECT_TRUE(LzwDecode(NineBitCodes({256, 65, 300, 257}), 10).codesDamaged);
   EXPECT_TRUE(LzwDecode(NineBitCodes({256, 65, 66, 260, 257}), 10).codesDamaged);
+  EXPECT_TRUE(LzwDecode(NineBitCodes({97, 258, 257}), 10).codesDamaged);
+  EXPECT_TRUE(LzwDecode(NineBitCodes({0, 65, 257}), 10).codesDamaged);
   EXPECT_FALSE(LzwDecode(NineBitCodes({256, 65, 258, 257}), 10).codesDamaged);
   EXPECT_FALSE(LzwDecode(NineBitCodes({256, 65, 66, 258, 259, 257}), 10).codesDamaged);
+  EXPECT_FALSE(LzwDecode(NineBitCodes({256, 256, 65, 66, 256, 256, 67, 257}), 10).codesDamaged);
 }
 
 TEST(TiffLzwTest, OddAndDamagedStripsDecodeAsFarAsTheyGo) {
@@ -262,7 +267,9 @@ TEST(TiffLzwTest, OddAndDamagedStripsDecodeAsFarAsTheyGo) {
       {"Clear then End", {256, 257}, 10, {}, false},
       {"no opening Clear: code 0 is the previous code", {97, 258, 257}, 10, {97, 0, 97}, false},
       {"a code above the next free code is taken as it", {256, 65, 300, 257}, 10, {65, 65, 65}, false},
-      {"two Clear codes: the second writes the byte 0", {256, 256, 65, 257}, 10, {0, 65}, false},
+      {"Clear codes in a row clear once", {256, 256, 65, 257}, 10, {65}, false},
+      {"Clear codes in a row, then End", {256, 256, 257}, 10, {}, false},
+      {"Clear codes in a row inside the strip", {256, 65, 256, 256, 66, 258, 257}, 10, {65, 66, 66, 66}, false},
       {"a string code right after Clear", {256, 260, 257}, 10, {}, true},
       {"the room filled exactly, then End", {256, 65, 66, 257}, 2, {65, 66}, false},
       {"the room filled, then another code", {256, 65, 66, 67, 257}, 2, {65, 66}, true},

@@ -215,6 +215,25 @@ TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
       {"8-bit grey and a second sample without ExtraSamples", 2,
        {{258, 3, 2, {8, 8}}, TiffShort(262, 1), TiffShort(277, 2)}, RowBytes({200, 128, 10, 0}),
        {{200, 200, 200, 128}, {10, 10, 10, 0}}, ""},
+      // Grey has one sample: under WhiteIsZero or BlackIsZero further
+      // samples are extra samples, alpha only where ExtraSamples says so,
+      // never colours.
+      {"8-bit WhiteIsZero grey and two extra samples", 2,
+       {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 0), TiffShort(277, 3)}, RowBytes({200, 0, 0, 10, 255, 255}),
+       {{55, 55, 55, 255}, {245, 245, 245, 255}}, ""},
+      {"8-bit BlackIsZero grey, ExtraSamples alpha then unspecified", 2,
+       {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 1), TiffShort(277, 3), {338, 3, 2, {2, 0}}},
+       RowBytes({200, 128, 7, 10, 0, 9}), {{200, 200, 200, 128}, {10, 10, 10, 0}}, ""},
+      {"16-bit BlackIsZero grey and two extra samples", 2,
+       {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 1), TiffShort(277, 3)},
+       LittleWords({200 * 257, 0, 65535, 10 * 257, 65535, 0}), {{200, 200, 200, 255}, {10, 10, 10, 255}}, ""},
+      {"one 24-bit grey sample", 1, {TiffShort(258, 24), TiffShort(262, 1)}, RowBytes({1, 2, 3}), {},
+       "TIFF of 24 bits a pixel is not supported"},
+      {"one 48-bit WhiteIsZero sample", 1, {TiffShort(258, 48), TiffShort(262, 0)}, RowBytes({1, 2, 3, 4, 5, 6}), {},
+       "TIFF of 48 bits a pixel is not supported"},
+      // Without PhotometricInterpretation three samples are RGB.
+      {"three 8-bit samples without PhotometricInterpretation", 2, {{258, 3, 3, {8, 8, 8}}, TiffShort(277, 3)},
+       RowBytes({200, 100, 50, 10, 20, 30}), {{200, 100, 50, 255}, {10, 20, 30, 255}}, ""},
       // Inks need four samples; the palette takes one of at most 8 bits,
       // and RGB three: never read as another form.
       {"inks of three 8-bit samples", 2, {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 5), TiffShort(277, 3)},
@@ -310,7 +329,10 @@ struct ColourCase {
 TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
   const ColourCase cases[] = {
       {"24 bits RGB", 24, 2, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
-      {"24 bits WhiteIsZero", 24, 0, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 239, 223, 207, 255},
+      {"24 bits WhiteIsZero: grey and two extra samples", 24, 0, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgba32", 239,
+       239, 239, 255},
+      {"24 bits BlackIsZero: grey and two extra samples", 24, 1, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgba32", 16,
+       16, 16, 255},
       {"32 bits RGB, a fourth sample without ExtraSamples is alpha", 32, 2, RowBytes({100, 50, 0, 200}),
        "ZcImageRgba32", 100, 50, 0, 200},
       {"32 bits RGB, ExtraSamples unspecified", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255,
@@ -327,9 +349,12 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
       {"32 bits RGB, associated alpha 0", 32, 2, RowBytes({7, 0, 0, 0}), "ZcImageRgba32", 7, 0, 0, 0, {1}, false},
       {"32 bits RGB, associated alpha 0 over black", 32, 2, RowBytes({0, 0, 0, 0}), "ZcImageRgba32", 0, 0, 0, 0, {1}},
       {"32 bits RGB, unassociated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, {2}},
-      {"32 bits BlackIsZero reads as RGB and alpha", 32, 1, RowBytes({10, 20, 30, 90}), "ZcImageRgba32", 10, 20, 30,
-       90},
-      {"32 bits WhiteIsZero", 32, 0, RowBytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 40},
+      {"32 bits BlackIsZero: grey, no ExtraSamples, no alpha", 32, 1, RowBytes({10, 20, 30, 90}), "ZcImageRgba32",
+       10, 10, 10, 255},
+      {"32 bits BlackIsZero: grey, associated alpha and two more", 32, 1, RowBytes({10, 20, 30, 90}),
+       "ZcImageRgba32", 128, 128, 128, 20, {1, 0, 0}},
+      {"32 bits WhiteIsZero: grey, unassociated alpha and two more", 32, 0, RowBytes({10, 20, 30, 40}),
+       "ZcImageRgba32", 245, 245, 245, 20, {2, 0, 0}},
       // max(0, 255 - ink - black): 255-100-200 < 0, 255-50-200 = 5, 255-0-200 = 55.
       {"32 bits inks", 32, 5, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 0, 5, 55, 255},
       {"32 bits, no ink", 32, 5, RowBytes({0, 0, 0, 0}), "ZcImageRgba32", 255, 255, 255, 255},
@@ -412,14 +437,10 @@ TEST(TiffRowUnpackingTest, SixteenBitSamplesKeepTheirFullDepthInTheFilesByteOrde
   const WideCase cases[] = {
       {"48 bits MM", 48, false, 2, samples, "ZcImageRgb48", Wide(0x1234, 0x5678, 0x9ABC, 65535)},
       {"48 bits II", 48, true, 2, samples, "ZcImageRgb48", Wide(0x3412, 0x7856, 0xBC9A, 65535)},
-      {"48 bits WhiteIsZero", 48, false, 0, RowBytes({0, 0, 0xFF, 0xFF, 0x12, 0x34}), "ZcImageRgb48",
-       Wide(65535, 0, 60875, 65535)},
       {"64 bits MM", 64, false, 2, samples + RowBytes({0x80, 0x01}), "ZcImageRgba64",
        Wide(0x1234, 0x5678, 0x9ABC, 0x8001)},
       {"64 bits II", 64, true, 2, samples + RowBytes({0x80, 0x01}), "ZcImageRgba64",
        Wide(0x3412, 0x7856, 0xBC9A, 0x0180)},
-      {"64 bits WhiteIsZero keeps the alpha", 64, false, 0, RowBytes({0, 0, 0xFF, 0xFF, 0x12, 0x34, 0x00, 0x10}),
-       "ZcImageRgba64", Wide(65535, 0, 60875, 0x0010)},
       // Inks: max(0, 65535 - ink - black) at full depth, opaque.
       {"64 bits inks MM", 64, false, 5, RowBytes({0x10, 0x00, 0x80, 0x00, 0x00, 0x00, 0x20, 0x00}), "ZcImageRgb48",
        Wide(0xCFFF, 0x5FFF, 0xDFFF, 65535)},

@@ -130,7 +130,9 @@ TEST(TiffStripReaderTest, RowsOutsideTheNamedStripsAreReadButThePictureIsPartial
        WithStrips(Rgb8(1, 4, 1), 4, {StripBytes({10, 0, 0}), StripBytes({20, 0, 0, 30, 0, 0, 40, 0, 0})}, {1, 0}),
        false},
       {"byte counts of each strip", counted({3, 3, 3, 3}), true},
-      {"byte counts past each strip", counted({3, 3, 3, 1000}), true},
+      {"a byte count past its strip, within the stream", counted({3, 3, 6, 3}), true},
+      // The file's own count says data is missing, as for compressed strips.
+      {"a byte count past the stream's end", counted({3, 3, 3, 1000}), false},
       {"a byte count short of its row", counted({3, 3, 2, 3}), false},
       {"byte counts for three strips of four", counted({3, 3, 3}), false},
   };
@@ -144,15 +146,15 @@ TEST(TiffStripReaderTest, RowsOutsideTheNamedStripsAreReadButThePictureIsPartial
 
 TEST(TiffStripReaderTest, RowsTheStreamCannotSupplyReadAsZeroBytes) {
   CodecChoiceScope scope;
-  // WhiteIsZero 8-bit RGB, 2 x 3: the second row stops after one byte and
-  // the third is missing; zero bytes read as white.
+  // 8-bit RGB, 2 x 3: the second row stops after one byte and the third is
+  // missing; zero bytes read as black.
   TiffTestFile file;
-  file.entries = TiffSized({{258, 3, 3, {8, 8, 8}}, TiffShort(259, 1), TiffShort(262, 0)}, 2, 3);
+  file.entries = TiffSized({{258, 3, 3, {8, 8, 8}}, TiffShort(259, 1), TiffShort(262, 2), TiffShort(277, 3)}, 2, 3);
   const std::string cut = TiffBuildWithStrip(file, StripBytes({0, 0, 0, 255, 255, 255, 55}));
   const CodecReadResult read = ReadThroughCodecChoice(cut, "cut.tif");
-  EXPECT_EQ(Reds(read.Image()), (std::vector<int>{255, 0, 200, 255, 255, 255}));
+  EXPECT_EQ(Reds(read.Image()), (std::vector<int>{0, 255, 55, 0, 0, 0}));
   ASSERT_NE(read.Image(), nullptr);
-  EXPECT_EQ(read.Image()->GetPixelRgba32(0, 1).green, 255);
+  EXPECT_EQ(read.Image()->GetPixelRgba32(0, 1).green, 0);
 
   // A strip that lies wholly past the end of the stream.
   const std::string bytes = WithStrips(Rgb8(1, 3, 1), 4, RowStrips(3), {0, 1, 2});

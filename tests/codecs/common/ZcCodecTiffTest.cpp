@@ -207,6 +207,7 @@ TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
                     {257, 1, 1, {7}},                  // a single BYTE
                     {258, 3, 2, {8, 16}},              // two SHORTs packed into the field
                     TiffLong(273, 256),
+                    TiffShort(277, 2),
                     {338, 3, 0, {}, 0x00030000u},      // count 0: the field as one number
                     TiffShort(262, 2)};
     file.trailer = TiffZeros(300);
@@ -359,7 +360,8 @@ TEST(TiffDirectoryTest, HeaderAfterA128BytePrefixShiftsEveryOffset) {
   file.littleEndian = false;
   file.prefix = TiffZeros(128);
   file.version = 7;  // not tested, but for BigTIFF's 43
-  file.entries = TiffSized({TiffRational(282, 300, 1), TiffRational(283, 150, 1), {258, 3, 3, {16, 16, 16}}});
+  file.entries = TiffSized({TiffRational(282, 300, 1), TiffRational(283, 150, 1), {258, 3, 3, {16, 16, 16}},
+                             TiffShort(277, 3)});
   file.nextDirectory = 4000;  // never visited
   DirectoryRead read(Pictured(file));
   ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
@@ -472,6 +474,40 @@ TEST(TiffDirectoryTest, TheTiffEpMarkerSetsTheDetectedType) {
   EXPECT_EQ(plain.info->detectedCode, ZcCodecTiff::kFileCode);
 }
 
+// A table of strip offsets may lie at position 0, where the header's bytes
+// make its offsets: the first (the byte-order mark and version) lies past
+// the file, so the picture is partial, never a blank one reported whole,
+// from every source of rows.
+TEST(TiffReadTest, AStripTableAtPositionZeroIsReadThere) {
+  for (uint16_t compression : {1, 5, 32773}) {
+    SCOPED_TRACE(compression);
+    TiffTestFile file = TiffFile(TiffSized({TiffShort(258, 8), TiffShort(259, compression), TiffShort(278, 7),
+                                            {273, 4, 2, {}, 0u}, {279, 4, 2, {100, 100}}}));
+    file.trailer = TiffZeros(300);
+    CodecRead codec(file.Build());
+    EXPECT_FALSE(codec.answer);
+    EXPECT_NE(codec.Image(), nullptr);
+  }
+}
+
+// A strip whose byte count runs past the stream is cut, though the rows the
+// picture needs lie in it: the picture is partial from every source of rows
+// (libtiff: "Read error at scanline"), as the file's own count says data
+// is missing.
+TEST(TiffReadTest, AStripCountPastTheStreamLeavesThePicturePartial) {
+  const std::string rows(17 * 13, '\x40');
+  for (uint16_t compression : {1, 5, 32773}) {
+    SCOPED_TRACE(compression);
+    const std::string strip = TiffCodedStrip(compression, rows, 17);
+    for (uint32_t count : {static_cast<uint32_t>(strip.size()), 0x01000000u}) {
+      TiffTestFile file = TiffFile(TiffSized({TiffShort(258, 8), TiffShort(259, compression), TiffLong(279, count)}));
+      CodecRead codec(TiffBuildWithStrip(file, strip));
+      EXPECT_EQ(codec.answer, count == strip.size()) << count;
+      EXPECT_NE(codec.Image(), nullptr);
+    }
+  }
+}
+
 TEST(TiffDirectoryTest, OffsetsOutsideTheStreamRefuseTheFileQuietly) {
   struct Case {
     const char* name;
@@ -545,25 +581,31 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
     const char* pixelType;
   };
   const std::vector<Case> cases = {
-      {"8,8,8 at an offset", {{258, 3, 3, {8, 8, 8}}}, 24, "RG24"},
-      {"16,16,16", {{258, 3, 3, {16, 16, 16}}}, 48, "RG48"},
+      {"8,8,8 at an offset", {{258, 3, 3, {8, 8, 8}}, TiffShort(277, 3)}, 24, "RG24"},
+      {"16,16,16", {{258, 3, 3, {16, 16, 16}}, TiffShort(277, 3)}, 48, "RG48"},
       {"8,8,8,8", {{258, 3, 4, {8, 8, 8, 8}}, TiffShort(277, 4)}, 32, "Rgba"},
-      {"16,16,16,16", {{258, 3, 4, {16, 16, 16, 16}}}, 64, "Rg64"},
+      {"16,16,16,16", {{258, 3, 4, {16, 16, 16, 16}}, TiffShort(277, 4)}, 64, "Rg64"},
       {"8,8 in the value field", {{258, 3, 2, {8, 8}}, TiffShort(277, 2)}, 16, "Rgba"},
-      {"BYTE 8,8,8 in the value field", {{258, 1, 3, {8, 8, 8}}}, 24, "RG24"},
-      {"BYTE 8 x 5 at an offset", {{258, 1, 5, {8, 8, 8, 8, 8}}}, 40, "Rg64"},
+      {"BYTE 8,8,8 in the value field", {{258, 1, 3, {8, 8, 8}}, TiffShort(277, 3)}, 24, "RG24"},
+      // Five samples without PhotometricInterpretation: grey and extra
+      // samples, which stay 8-bit.
+      {"BYTE 8 x 5 at an offset", {{258, 1, 5, {8, 8, 8, 8, 8}}, TiffShort(277, 5)}, 40, "Rgba"},
       // Six or eight 8-bit samples stay 8-bit, whatever their sum.
       {"8 x 6, RGB", {{258, 3, 6, std::vector<uint32_t>(6, 8)}, TiffShort(262, 2), TiffShort(277, 6)}, 48, "Rgba"},
       {"8 x 8, inks", {{258, 3, 8, std::vector<uint32_t>(8, 8)}, TiffShort(262, 5), TiffShort(277, 8)}, 64, "Rgba"},
-      {"LONG 8,8,8", {{258, 4, 3, {8, 8, 8}}}, 24, "RG24"},
-      {"RATIONAL 16/2 twice", {{258, 5, 2, {16, 2, 16, 2}}}, 16, "Rgba"},
+      {"LONG 8,8,8", {{258, 4, 3, {8, 8, 8}}, TiffShort(277, 3)}, 24, "RG24"},
+      {"RATIONAL 16/2 twice", {{258, 5, 2, {16, 2, 16, 2}}, TiffShort(277, 2)}, 16, "Rgba"},
       {"16 with one sample", {TiffShort(258, 16), TiffShort(277, 1)}, 16, "Gr16"},
       // One value holds for every sample.
       {"16 with three samples", {TiffShort(258, 16), TiffShort(277, 3)}, 48, "RG48"},
       {"8 with three samples", {TiffShort(258, 8), TiffShort(277, 3)}, 24, "RG24"},
       {"8 with four samples, inks", {TiffShort(258, 8), TiffShort(262, 5), TiffShort(277, 4)}, 32, "Rgba"},
       {"LONG 8 with three samples", {TiffLong(258, 8), TiffShort(277, 3)}, 24, "RG24"},
+      // Without SamplesPerPixel a pixel has one sample, its default, however
+      // many values BitsPerSample lists: the first is its size.
       {"16 without SamplesPerPixel: one sample", {TiffShort(258, 16)}, 16, "Gr16"},
+      {"8,8 without SamplesPerPixel: one sample", {{258, 3, 2, {8, 8}}}, 8, "GraB"},
+      {"16,16,16,16 without SamplesPerPixel: one sample", {{258, 3, 4, {16, 16, 16, 16}}}, 16, "Gr16"},
       {"no BitsPerSample: one bit", {}, 1, "Rgba"},
       {"8 without a map", {TiffShort(258, 8), TiffShort(277, 1)}, 8, "GraB"},
       {"4 without a map", {TiffShort(258, 4), TiffShort(277, 1)}, 4, "Rgba"},
@@ -972,7 +1014,6 @@ TEST(TiffReadTest, CmykFormsWithoutAnInkRuleAreRefusedWithTheirReason) {
 // the CMYK ones are: never an image left as it was made. The size of each
 // sample decides, not their sum alone.
 TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
-  const std::vector<uint32_t> eights6(6, 8);
   const struct {
     const char* what;
     std::vector<TiffTestEntry> entries;
@@ -994,14 +1035,15 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"two 4-bit samples", {{258, 3, 2, {4, 4}}, TiffShort(277, 2)}, "TIFF of 8 bits a pixel is not supported"},
       {"16-bit RGB, alpha and one more", {{258, 3, 5, {16, 16, 16, 16, 16}}, TiffShort(262, 2), TiffShort(277, 5)},
        "RGB TIFF of 80 bits a pixel is not supported"},
-      {"six 8-bit grey samples", {{258, 3, 6, eights6}, TiffShort(262, 1), TiffShort(277, 6)},
-       "TIFF of 48 bits a pixel is not supported"},
+      {"16-bit grey and a second sample", {{258, 3, 2, {16, 16}}, TiffShort(262, 1), TiffShort(277, 2)},
+       "TIFF of 32 bits a pixel is not supported"},
       {"3 bits", {TiffShort(258, 3)}, "TIFF of 3 bits a pixel is not supported"},
-      {"no BitsPerSample, three samples: one bit each", {TiffShort(277, 3)}, "TIFF of 3 bits a pixel is not supported"},
+      {"no BitsPerSample, three samples: one bit each", {TiffShort(277, 3)},
+       "RGB TIFF of 3 bits a pixel is not supported"},
       {"12 bits", {TiffShort(258, 12)}, "TIFF of 12 bits a pixel is not supported"},
       {"56 bits", {TiffShort(258, 56)}, "TIFF of 56 bits a pixel is not supported"},
       {"0 bits", {TiffShort(258, 0)}, "TIFF of 0 bits a pixel is not supported"},
-      {"20000 twice, a sum that does not wrap", {{258, 3, 2, {20000, 20000}}},
+      {"20000 twice, a sum that does not wrap", {{258, 3, 2, {20000, 20000}}, TiffShort(277, 2)},
        "TIFF of 40000 bits a pixel is not supported"},
       // Signed samples never read as unsigned ones (-1 white beside 0 black).
       {"signed 8-bit grey", {TiffShort(258, 8), TiffShort(277, 1), TiffShort(339, 2)},
@@ -1013,6 +1055,22 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"SampleFormat 5 (complex numbers)", {TiffShort(258, 8), TiffShort(339, 5)},
        "TIFF with samples of format 5 is not supported"},
       {"SampleFormat 0", {TiffShort(258, 8), TiffShort(339, 0)}, "TIFF with samples of format 0 is not supported"},
+      // A strip of no rows names no layout (libtiff: "Bad value 0"); the
+      // directory stage keeps the whole image as one strip all the same.
+      {"RowsPerStrip 0", {TiffShort(258, 8), TiffLong(278, 0)}, "TIFF with 0 rows a strip is not supported"},
+      // Nor a pixel of no samples (libtiff: "Bad value 0"), whatever the
+      // BitsPerSample list.
+      {"SamplesPerPixel 0, two 8-bit values", {{258, 3, 2, {8, 8}}, TiffShort(277, 0)},
+       "TIFF with 0 samples a pixel is not supported"},
+      // An extra sample of a kind past 2, anywhere in the list, names nothing
+      // the pixel could be read as (never taken as alpha or passed over).
+      {"ExtraSamples 3 after RGB", {{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 4), TiffShort(338, 3)},
+       "TIFF with extra samples of kind 3 is not supported"},
+      {"ExtraSamples 175 after grey", {{258, 3, 2, {8, 8}}, TiffShort(277, 2), TiffShort(338, 175)},
+       "TIFF with extra samples of kind 175 is not supported"},
+      {"ExtraSamples 2, then 65535",
+       {{258, 3, 5, {8, 8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 5), {338, 3, 2, {2, 65535}}},
+       "TIFF with extra samples of kind 65535 is not supported"},
       // Colour spaces other than grey, RGB, palette and inks, each named:
       // never read as RGB.
       {"YCbCr", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 6), TiffShort(277, 3)}, "TIFF in YCbCr is not supported"},

@@ -267,6 +267,23 @@ TEST(PcdColourTest, OrientationPlacesPixelsByTheTable) {
   }
 }
 
+TEST(PcdColourTest, RowPlacementLandsEachPixelWhereTheTablePutsIt) {
+  // Rows are written by their first target and a step: every pixel of every
+  // row must land where the pixel rule places it, for each turn.
+  constexpr int64_t kRowBytes = 100;
+  constexpr int64_t kPixelBytes = 6;
+  for (const int32_t rotation : {0, 1, 2, 3, 6}) {
+    for (int32_t y = 0; y < 3; ++y) {
+      const PcdRowPlacement row = PcdOrientedRow(rotation, y, 6, 3, kRowBytes, kPixelBytes);
+      for (int32_t x = 0; x < 6; ++x) {
+        const PcdPosition at = PcdOrientedPosition(rotation, x, y, 6, 3);
+        EXPECT_EQ(row.first + x * row.step, at.y * kRowBytes + at.x * kPixelBytes)
+            << "rotation " << rotation << " at (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
 // --- The Base level ---------------------------------------------------------------------
 
 TEST(PcdBaseReadTest, NeutralGreysToneByTheirOwnHistogram) {

@@ -155,7 +155,8 @@ TEST(RleReadTest, AThreeByTwoFileWithAnAlphaChannel) {
                            RleChannel(0) + RleBytes({10, 20, 30}) + RleChannel(1) + RleBytes({40, 50, 60}) +
                            RleChannel(2) + RleBytes({70, 80, 90}) + RleChannel(255) + RleBytes({255, 128, 0}) +
                            RleSkipLines(1) +                                               // the top line
-                           RleChannel(0) + RleRun(3, 200) + RleChannel(255) + RleRun(3, 77) + kRleEnd;
+                           RleChannel(0) + RleRun(3, 200) + RleChannel(1) + RleRun(3, 0) + RleChannel(2) +
+                           RleRun(3, 0) + RleChannel(255) + RleRun(3, 77) + kRleEnd;
   ZcShellCapture shell;
   const RleRead read = ReadRle(file);
   EXPECT_TRUE(read.answer);
@@ -183,6 +184,8 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
     std::string file;
     const char* type;
     std::vector<RleRgba> pixels;  // of a 2 x 1 image
+    // Not cleared, the pixel no instruction writes makes the picture partial.
+    bool whole = true;
   } cases[] = {
       {"0x0D: alpha from the start, cleared to the background at alpha 0",
        RleHeader(2, 1, clear | alpha | comment, 3) + "\x0A\x14\x1E" + RleComment("") + pixel + kRleEnd,
@@ -198,7 +201,7 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
        {{9, 20, 30, 255}, {10, 20, 30, 255}}},
       {"alpha without clear first: opaque black",
        RleHeader(2, 1, alpha, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgba32",
-       {{9, 0, 0, 255}, {0, 0, 0, 255}}},
+       {{9, 0, 0, 255}, {0, 0, 0, 255}}, false},
       {"no background, cleared: black, opaque without an alpha channel",
        RleHeader(2, 1, clear | noBackground, 3) + std::string(1, '\0') + pixel + kRleEnd, "ZcImageRgba32",
        {{9, 0, 0, 255}, {0, 0, 0, 255}}},
@@ -206,16 +209,16 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
        RleHeader(2, 1, clear | noBackground | alpha, 3) + std::string(1, '\0') + pixel + kRleEnd, "ZcImageRgba32",
        {{9, 0, 0, 0}, {0, 0, 0, 0}}},
       {"not cleared: the new image's black", RleHeader(2, 1, 0, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgb24",
-       {{9, 0, 0, 255}, {0, 0, 0, 255}}},
+       {{9, 0, 0, 255}, {0, 0, 0, 255}}, false},
       {"one channel of 100 at 8 bits: grey, and so are its samples",
        RleHeader(2, 1, clear, 1) + "\x64" + pixel + kRleEnd, "ZcImageRgb24", {{9, 9, 9, 255}, {100, 100, 100, 255}}},
       {"left 100 and bottom 50 move nothing", RleHeader(2, 1, 0, 3, 8, 0, 0, 100, 50) + "\x0A\x14\x1E" + pixel + kRleEnd,
-       "ZcImageRgb24", {{9, 0, 0, 255}, {0, 0, 0, 255}}},
+       "ZcImageRgb24", {{9, 0, 0, 255}, {0, 0, 0, 255}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RleRead read = ReadRle(c.file);
-    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), c.type);
     EXPECT_EQ(RlePixels(*read.Image()), c.pixels);
@@ -238,7 +241,8 @@ TEST(RleReadTest, TheGammaCommentSwitchesTheTableOn) {
     SCOPED_TRACE(c.what);
     const std::string file = RleHeader(4, 1, ZcCodecRle::kComment | ZcCodecRle::kNoBackground | ZcCodecRle::kAlpha, 3) +
                              std::string(1, '\0') + RleComment(c.comment) + RleChannel(0) +
-                             RleBytes({1, 128, 255, 64}) + RleChannel(255) + RleBytes({2, 16, 192, 254}) + kRleEnd;
+                             RleBytes({1, 128, 255, 64}) + RleChannel(1) + RleRun(4, 0) + RleChannel(2) +
+                             RleRun(4, 0) + RleChannel(255) + RleBytes({2, 16, 192, 254}) + kRleEnd;
     const RleRead read = ReadRle(file);
     EXPECT_TRUE(read.answer);
     ASSERT_NE(read.Image(), nullptr);
@@ -250,7 +254,8 @@ TEST(RleReadTest, TheGammaCommentSwitchesTheTableOn) {
 }
 
 TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
-  const std::string header = RleHeader(3, 3, 0, 3) + "\x0A\x14\x1E";  // not cleared: black
+  // Cleared first to a black background: every pixel comes from the file.
+  const std::string header = RleHeader(3, 3, ZcCodecRle::kClearFirst, 3) + std::string(3, '\0');
   const RleRgba k{0, 0, 0, 255};
   const struct {
     const char* what;
@@ -296,8 +301,49 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
   }
 }
 
+// Not cleared first, the picture's pixels come from the instructions
+// alone: one whose colour channels they do not all write is partial (a
+// pixel of a tall picture, a grey line written into channel 2 only, byte
+// data past a line's end that wrap over the same line and leave the lines
+// above it).
+TEST(RleReadTest, APictureNotClearedIsWholeOnlyWhereTheInstructionsWroteEveryPixel) {
+  const std::string grey = RleHeader(2, 2, ZcCodecRle::kNoBackground, 1) + std::string(1, '\0');
+  const std::string colour = RleHeader(2, 1, 0, 3) + "\x0A\x14\x1E";
+  const std::string bothLines = RleBytes({1, 2}) + RleSkipLines(1) + RleBytes({3, 4});
+  const struct {
+    const char* what;
+    std::string file;
+    bool whole;
+  } cases[] = {
+      {"grey, both lines written", grey + bothLines + kRleEnd, true},
+      {"grey, one pixel of four", grey + RleBytes({1}) + kRleEnd, false},
+      {"grey, the top line in channel 2", grey + RleBytes({1, 2}) + RleSkipLines(1) + RleChannel(2) + RleBytes({3, 4}) + kRleEnd,
+       false},
+      {"grey, the bottom line written twice, the top one never", grey + RleBytes({1, 2}) + RleBytes({3, 4}) + kRleEnd,
+       false},
+      {"grey, one pixel of a picture 600 lines tall", RleHeader(1, 600, ZcCodecRle::kNoBackground, 1) +
+                                                          std::string(1, '\0') + RleBytes({9}) + kRleEnd,
+       false},
+      {"colour, every channel written", colour + RleBytes({1, 2}) + RleChannel(1) + RleRun(2, 5) + RleChannel(2) +
+                                            RleBytes({7, 8}) + kRleEnd,
+       true},
+      {"colour, one blue sample missing",
+       colour + RleBytes({1, 2}) + RleChannel(1) + RleRun(2, 5) + RleChannel(2) + RleBytes({7}) + kRleEnd, false},
+      {"cleared first, one pixel written", RleHeader(2, 1, ZcCodecRle::kClearFirst, 3) + "\x0A\x14\x1E" +
+                                               RleBytes({1}) + kRleEnd,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RleRead read = ReadRle(c.file);
+    EXPECT_EQ(read.answer, c.whole);
+    EXPECT_NE(read.Image(), nullptr);
+  }
+}
+
 TEST(RleReadTest, LongFormsCarrySixteenBitOperands) {
-  const std::string header = RleHeader(1100, 2, 0, 3) + "\x0A\x14\x1E";
+  // Cleared first to a black background: the pixels skipped are black.
+  const std::string header = RleHeader(1100, 2, ZcCodecRle::kClearFirst, 3) + std::string(3, '\0');
   // 0x43 300: skip 300 pixels; then one sample at column 300.
   const std::string skip = std::string("\x43\x00", 2) + RleWord(300) + RleBytes({42});
   // 0x45 999: 1000 samples, an even count: no filler byte.
@@ -409,11 +455,13 @@ TEST(RleReadTest, APictureItsDataCannotFillIsRefusedBeforeItIsMade) {
     const char* what;
     std::string file;
     bool made;
+    bool whole = false;  // a picture not cleared first whose instructions leave pixels is partial
   } cases[] = {
       {"two runs for 2000 x 2000", RleHeader(2000, 2000, 0, 3) + background + run + RleChannel(1) + run + kRleEnd, false},
       {"no background, one run", RleHeader(2000, 2000, ZcCodecRle::kNoBackground, 3) + std::string(1, '\0') + run,
        false},
-      {"cleared to the background", RleHeader(2000, 2000, ZcCodecRle::kClearFirst, 3) + background + kRleEnd, true},
+      {"cleared to the background", RleHeader(2000, 2000, ZcCodecRle::kClearFirst, 3) + background + kRleEnd, true,
+       true},
       {"twenty runs: a quarter of the picture", RleHeader(2000, 2000, 0, 3) + background + runs + kRleEnd, true},
   };
   for (const auto& c : cases) {
@@ -422,7 +470,7 @@ TEST(RleReadTest, APictureItsDataCannotFillIsRefusedBeforeItIsMade) {
     const int64_t before = ZcAllowedAllocationTotal();
     const RleRead read = ReadRle(c.file);
     EXPECT_EQ(read.object != nullptr, c.made);
-    EXPECT_EQ(read.answer, c.made);
+    EXPECT_EQ(read.answer, c.whole);
     if (!c.made) {
       EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
       ASSERT_EQ(shell.Shown().size(), 1u);

@@ -212,7 +212,10 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
     std::vector<std::string> alerts;
   } cases[] = {
       {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Image allocation failure", "Problem reading file"}},
-      {"run-length, no channels", SgiHeader(1, 1, 1, 0) + "xyz", {"Out of memory.", "Problem reading file"}},
+      // No channel holds no samples: not "Out of memory." (run-length),
+      // nor the bytes after the header read as grey (verbatim).
+      {"run-length, no channels", SgiHeader(1, 1, 1, 0) + "xyz", {"SGI with 0 channels is not supported"}},
+      {"verbatim, no channels", SgiHeader(0, 1, 1, 0) + "xyz", {"SGI with 0 channels is not supported"}},
       {"two bytes a sample", SgiHeader(0, 1, 1, 3, 2) + std::string(6, '\1'),
        {"SGI with 16 bits a sample is not supported"}},
       {"three bytes a sample", SgiHeader(0, 1, 1, 3, 3) + std::string(6, '\1'), {"Problem reading file"}},

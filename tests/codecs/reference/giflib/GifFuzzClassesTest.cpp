@@ -58,12 +58,57 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
       {"an image across the screen's bottom edge", "a screen its images do not cover", true},
       {"three images with tables of their own", "a screen its images do not cover", false},
       {"GIF89a", "a screen its images do not cover", false},
+      // Codes go on after the last pixel in the same sub-block; none after.
+      {"LZW codes past the last pixel", "a block's first byte in the sub-blocks after the last pixel's", false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Named(FuzzCaseClasses("gif", WalkCase(cases, c.walkCase).bytes), c.form), c.falls)
         << c.walkCase << ": " << c.form;
   }
   EXPECT_EQ(FuzzCaseClasses("gif", WalkCase(cases, "GIF89a").bytes), std::vector<std::string>{"fuzz input"});
+}
+
+// A form whose rows excuse what a reference says of the data (a stray byte,
+// a transparent index past the table, codes after the last pixel) does not
+// hold for a file ours calls damaged otherwise: an index past the colour
+// table, or a minimum code size no decoder takes; else a reader broken to
+// call such a file whole would pass under the row.
+TEST(GifFuzzClasses, AFileOursCallsDamagedFallsInNoFormThatExcusesDamage) {
+  // A 1 x 1 screen and an image of `side` x `side`, a table of `entries`
+  // (0: none), a byte that starts no block before the image (or a control
+  // block, its transparent index `transparent`), the image's one index
+  // `index` and its minimum code size.
+  const auto gif = [](int entries, bool stray, int transparent, uint8_t index, uint8_t codeSize = 2, char side = 1) {
+    std::string b = std::string("GIF89a\x01\x00\x01\x00", 10) + static_cast<char>(entries == 2 ? 0x80 : 0) + '\0' + '\0';
+    if (entries == 2) b += std::string("\xff\x00\x00\x00\x00\xff", 6);
+    if (stray) b += '\x70';
+    if (transparent >= 0) b += std::string("\x21\xf9\x04\x01\x00\x00", 6) + static_cast<char>(transparent) + '\0';
+    b += std::string("\x2c\x00\x00\x00\x00", 5) + side + '\0' + side + '\0' + '\0';
+    // Three codes of 3 bits: clear (4), the index, end (5).
+    b += static_cast<char>(codeSize);
+    b += std::string("\x02", 1) + static_cast<char>(4 | index << 3 | 0x40) + '\x01' + '\0' + '\x3b';
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* form;
+    bool falls;
+  } kCases[] = {
+      {"a stray byte, an index within the table", gif(2, true, -1, 1), "a stray byte before the image", true},
+      {"a stray byte, an index past the table", gif(2, true, -1, 3), "a stray byte before the image", false},
+      {"a stray byte, no colour table", gif(0, true, -1, 0), "a stray byte before the image", false},
+      {"a stray byte, minimum code size 0", gif(2, true, -1, 1, 0), "a stray byte before the image", false},
+      {"a stray byte, minimum code size 0 in an image of no pixels", gif(2, true, -1, 1, 0, 0),
+       "a stray byte before the image", false},
+      {"the transparent index past the table", gif(2, false, 3, 3), "a transparent index past the table in the image",
+       true},
+      {"another index past the table beside it", gif(2, false, 2, 3), "a transparent index past the table in the image",
+       false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Named(FuzzCaseClasses("gif", c.bytes), c.form), c.falls) << c.name << ": " << c.form;
+  }
 }
 
 }  // namespace

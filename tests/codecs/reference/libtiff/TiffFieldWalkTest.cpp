@@ -64,6 +64,7 @@ struct WalkFields {
   uint16_t fillOrder = 0;   // 0: no entry
   uint16_t planar = 0;      // 0: no entry
   uint16_t predictor = 0;   // 0: no entry
+  bool rowsPerStripAbsent = false;  // no RowsPerStrip entry: one strip a plane
   std::vector<uint32_t> extraSamples;
   std::vector<uint32_t> sampleFormat;
   // The ColorMap entry: none, 3 x 2^BitsPerSample values, or the map of
@@ -81,6 +82,9 @@ struct WalkFields {
   // holds no value.
   std::vector<std::pair<uint16_t, uint16_t>> retyped;
   std::vector<uint16_t> emptied;
+  // Entries of one value given another value than the walk writes (tag,
+  // value), the strips written as before.
+  std::vector<std::pair<uint16_t, uint32_t>> revalued;
   // Entries written after the sorted ones, as they stand (a tag given
   // again).
   std::vector<WalkEntry> appended;
@@ -269,20 +273,20 @@ void WalkPut(std::string& out, uint32_t value, uint32_t bytes, bool littleEndian
 std::string WalkFile(const WalkFields& f) {
   const int32_t samples = WalkSampleCount(f);
   const int32_t planes = f.planar == 2 ? samples : 1;
-  constexpr uint32_t kRowsPerStrip = 2;
+  const uint32_t rowsPerStrip = f.rowsPerStripAbsent ? kWalkHeight : 2;
   std::vector<std::string> strips;
   for (int32_t p = 0; p < planes; ++p) {
-    for (uint32_t top = 0; top < kWalkHeight; top += kRowsPerStrip) {
+    for (uint32_t top = 0; top < kWalkHeight; top += rowsPerStrip) {
       std::vector<std::string> rows;
-      for (uint32_t y = top; y < std::min(top + kRowsPerStrip, kWalkHeight); ++y) {
+      for (uint32_t y = top; y < std::min(top + rowsPerStrip, kWalkHeight); ++y) {
         rows.push_back(WalkRow(f, y, planes > 1 ? p : -1));
       }
       strips.push_back(WalkEncode(f, rows));
     }
   }
 
-  std::vector<WalkEntry> entries = {{256, 4, {kWalkWidth}}, {257, 4, {kWalkHeight}}, {259, 3, {f.compression}},
-                                    {278, 4, {kRowsPerStrip}}};
+  std::vector<WalkEntry> entries = {{256, 4, {kWalkWidth}}, {257, 4, {kWalkHeight}}, {259, 3, {f.compression}}};
+  if (!f.rowsPerStripAbsent) entries.push_back({278, 4, {rowsPerStrip}});
   if (!f.bitsPerSample.empty()) entries.push_back({258, 3, f.bitsPerSample});
   if (f.photometric >= 0) entries.push_back({262, 3, {static_cast<uint32_t>(f.photometric)}});
   if (f.fillOrder != 0) entries.push_back({266, 3, {f.fillOrder}});
@@ -312,6 +316,9 @@ std::string WalkFile(const WalkFields& f) {
       if (e.tag == tag) e.type = type;
     }
     if (std::find(f.emptied.begin(), f.emptied.end(), e.tag) != f.emptied.end()) e.values.clear();
+    for (const auto& [tag, value] : f.revalued) {
+      if (e.tag == tag) e.values = {value};
+    }
   }
   std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.tag < b.tag; });
   entries.insert(entries.end(), f.appended.begin(), f.appended.end());
@@ -468,7 +475,33 @@ std::vector<WalkCase> PhotometricCases() {
       {"Photometric absent, 8-bit RGB", With(Rgb(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
       {"Photometric absent, 8-bit RGB and a fourth sample",
        With(WithExtra(Rgb(8), 8, 2), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+      {"Photometric absent, 8-bit grey and a second sample",
+       With(WithExtra(Grey(8), 8, 2), [](WalkFields& f) { f.photometric = -1, f.extraSamples.clear(); }), kWhole,
+       ""},
+      {"Photometric absent, 16-bit RGB", With(Rgb(16), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+      {"Photometric absent, 16-bit RGB and a fourth sample",
+       With(WithExtra(Rgb(16), 16, 2), [](WalkFields& f) { f.photometric = -1, f.extraSamples.clear(); }), kWhole,
+       ""},
   };
+  // Grey has one sample: the first is the level, the others extra samples,
+  // alpha only where ExtraSamples says so.
+  const auto greyOfThree = [](uint32_t bits, int32_t photometric, std::vector<uint32_t> extra) {
+    return With(Grey(bits), [=](WalkFields& f) {
+      f.bitsPerSample = {bits, bits, bits}, f.samples = 3, f.photometric = photometric, f.extraSamples = extra;
+    });
+  };
+  for (int32_t photometric : {0, 1}) {
+    const std::string named = "Photometric " + std::to_string(photometric) + ", ";
+    cases.push_back({named + "8-bit grey and two extra samples", greyOfThree(8, photometric, {}), kWhole, ""});
+    cases.push_back({named + "16-bit grey and two extra samples", greyOfThree(16, photometric, {}), kWhole, ""});
+    cases.push_back({named + "8-bit grey, unassociated alpha and an unspecified sample",
+                     greyOfThree(8, photometric, {2, 0}), kWhole, ""});
+  }
+  cases.push_back({"Photometric absent, six 8-bit samples: grey and extra samples",
+                   With(Grey(8), [](WalkFields& f) { f.bitsPerSample = std::vector<uint32_t>(6, 8), f.samples = 6, f.photometric = -1; }),
+                   kWhole, ""});
+  cases.push_back({"Photometric 0, 8-bit grey and two extra samples, Predictor 2",
+                   With(greyOfThree(8, 0, {}), [](WalkFields& f) { f.predictor = 2; }), kWhole, ""});
   // Without the field a pixel of one sample is grey (BlackIsZero), whatever
   // its depth.
   for (uint32_t bits : {1u, 2u, 4u, 16u}) {
@@ -533,6 +566,13 @@ std::vector<WalkCase> BitsPerSampleCases() {
   // Without the entry a sample has one bit.
   cases.push_back({"BitsPerSample absent, bilevel", With(Grey(1), [](WalkFields& f) { f.bitsPerSample.clear(); }),
                    kWhole, ""});
+  // Without SamplesPerPixel a pixel has one sample, however many values
+  // BitsPerSample lists: the first is its size.
+  cases.push_back({"BitsPerSample of two values without SamplesPerPixel, 8-bit grey",
+                   With(Grey(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}, f.samples = 0; }), kWhole, ""});
+  cases.push_back({"BitsPerSample of three values without SamplesPerPixel, RGB",
+                   With(Rgb(8), [](WalkFields& f) { f.samples = 0; }), kRefused,
+                   "RGB TIFF of 8 bits a pixel is not supported"});
   return cases;
 }
 
@@ -767,6 +807,7 @@ std::vector<WalkCase> StripTableCases() {
     ReadOutcome uncompressed;
     ReadOutcome lzw;
   } tables[] = {
+      {"strip tables whole", WalkStrips::kWhole, kWhole, kWhole},
       {"StripOffsets missing", WalkStrips::kOffsetsMissing, kRefused, kRefused},
       {"StripOffsets of count 0", WalkStrips::kOffsetsCountZero, kRefused, kRefused},
       {"StripOffsets naming the first strip only", WalkStrips::kOffsetsShort, kPartial, kPartial},
@@ -774,7 +815,9 @@ std::vector<WalkCase> StripTableCases() {
       {"StripOffsets table past the end", WalkStrips::kOffsetsTablePastTheEnd, kRefused, kRefused},
       {"StripByteCounts missing", WalkStrips::kCountsMissing, kWhole, kWhole},
       {"StripByteCounts halved", WalkStrips::kCountsHalved, kPartial, kPartial},
-      {"the last strip's byte count past the end", WalkStrips::kCountPastTheEnd, kWhole, kPartial},
+      // The file's own count says data is missing: partial from every source
+      // of rows, though the rows the picture needs lie within the file.
+      {"the last strip's byte count past the end", WalkStrips::kCountPastTheEnd, kPartial, kPartial},
   };
   for (const auto& table : tables) {
     for (uint16_t compression : {1, 5}) {
@@ -829,16 +872,27 @@ std::vector<WalkCase> DirectoryEntryCases() {
                    }),
                    kRefused, ""});
   // An ExtraSamples value past 2 names no kind of sample: what it holds is
-  // not known (libtiff: "Bad value").
-  cases.push_back({"ExtraSamples 3", With(Rgb(8), [](WalkFields& f) {
-                     f.samples = 4, f.extraSamples = {3};
+  // not known (libtiff: "Bad value"), wherever it stands in the list.
+  cases.push_back({"ExtraSamples 3", WithExtra(Rgb(8), 8, 3), kRefused,
+                   "TIFF with extra samples of kind 3 is not supported"});
+  cases.push_back({"ExtraSamples 175 beside grey", WithExtra(Grey(8), 8, 175), kRefused,
+                   "TIFF with extra samples of kind 175 is not supported"});
+  cases.push_back({"ExtraSamples 2, then 3", With(WithExtra(WithExtra(Rgb(8), 8, 2), 8, 3), [](WalkFields& f) {
+                     f.extraSamples = {2, 3};
                    }),
-                   kRefused, ""});
+                   kRefused, "TIFF with extra samples of kind 3 is not supported"});
+  // A strip of no rows has no layout (libtiff: "Bad value 0").
+  cases.push_back({"RowsPerStrip 0", With(Rgb(8), [](WalkFields& f) { f.revalued = {{278, 0}}; }), kRefused,
+                   "TIFF with 0 rows a strip is not supported"});
   // A pixel of no samples has no layout (libtiff: "Bad value 0").
   cases.push_back({"SamplesPerPixel 0", With(Rgb(8), [](WalkFields& f) {
                      f.samples = 0, f.appended = {{277, 3, {0}}};
                    }),
                    kRefused, ""});
+  cases.push_back({"SamplesPerPixel 0, 8-bit grey", With(Grey(8), [](WalkFields& f) {
+                     f.samples = 0, f.bitsPerSample = {8, 8}, f.appended = {{277, 3, {0}}};
+                   }),
+                   kRefused, "TIFF with 0 samples a pixel is not supported"});
   cases.push_back({"BitsPerSample of four values for three samples",
                    With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}; }), kWhole, ""});
   // The lists that place the strips or tell the samples' alpha and format,
@@ -878,6 +932,11 @@ std::vector<WalkCase> DirectoryEntryCases() {
       // Outside 1 to 8: libtiff takes the rows in their stored order, as
       // ours takes every picture's.
       {"Orientation 256", {274, 3, {256}}},
+      // Fields of a count libtiff does not expect, which it passes over:
+      // neither reader applies a TransferFunction, and inks are four by
+      // PhotometricInterpretation, whatever NumberOfInks says.
+      {"TransferFunction of one value", {301, 3, {7}}},
+      {"NumberOfInks of two values", {334, 3, {4, 4}}},
   };
   for (const auto& r : repeated) {
     cases.push_back({r.what, With(Rgb(8), [&r](WalkFields& f) { f.appended = {r.again}; }), kWhole, ""});
@@ -1047,6 +1106,53 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
                          [](const testing::TestParamInfo<const ReferenceReader*>& info) {
                            return std::string(info.param->name);
                          });
+
+// Forms MagickCore reads otherwise than libtiff, walked against it: grey
+// and a sample ExtraSamples calls unspecified, which it takes as alpha;
+// strips without StripByteCounts, which it refuses; compressed inks with
+// extra samples in one strip RowsPerStrip does not name, whose rows it
+// misplaces (decided rows). Uncompressed, without extra samples, or with
+// RowsPerStrip given, it reads them as ours does.
+TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
+  const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
+  const auto withoutRowsPerStrip = [](WalkFields f) {
+    f.rowsPerStripAbsent = true;
+    return WalkFile(f);
+  };
+  WalkFields spots = WithExtra(cmyk, 8, 0);
+  spots.bitsPerSample.push_back(8), spots.samples += 1, spots.extraSamples.push_back(0);
+  const std::vector<FieldWalkCase> cases = {
+      {"8-bit grey, ExtraSamples 0", WalkFile(WithExtra(Grey(8), 8, 0)), kWhole, ""},
+      {"8-bit grey, ExtraSamples 2", WalkFile(WithExtra(Grey(8), 8, 2)), kWhole, ""},
+      {"8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8)), kWhole, ""},
+      // MagickCore refuses several strips without StripByteCounts, as
+      // libtiff does (a decided row).
+      {"8-bit RGB, StripByteCounts missing",
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing; })), kWhole, ""},
+      {"8-bit RGB in LZW, StripByteCounts missing",
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.compression = 5; })), kWhole,
+       ""},
+      {"8-bit RGB planes, StripByteCounts missing",
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.planar = 2; })), kWhole, ""},
+      {"8-bit CMYK, RowsPerStrip absent", withoutRowsPerStrip(cmyk), kWhole, ""},
+      {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWhole, ""},
+      {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWhole, ""},
+      {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWhole, ""},
+      {"8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent",
+       withoutRowsPerStrip(With(spots, [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
+      {"8-bit CMYK and a spot in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(WithExtra(cmyk, 8, 0), [](WalkFields& f) {
+         f.compression = 5, f.predictor = 2;
+       })),
+       kWhole, ""},
+      {"8-bit CMYK and two spots in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(spots, [](WalkFields& f) {
+         f.compression = 5, f.predictor = 2;
+       })),
+       kWhole, ""},
+  };
+  const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kMagick);
+  RecordProperty("tally", tally.Summary());
+  EXPECT_GT(tally.agreed, 0) << tally.Summary();
+}
 
 class TiffFieldWalk : public testing::TestWithParam<std::vector<WalkCase> (*)()> {};
 

@@ -182,6 +182,7 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
   const auto walk = [](const char* name, const CineonWalkFields& f, ReadOutcome ours, const char* reason = "") {
     return FieldWalkCase{name, DpxWalkFile(f), ours, reason};
   };
+  const CineonWalkFields userData = CineonWith(rgb, [](CineonWalkFields& f) { f.fileOffset = 2560, f.elementOffset = 2560; });
   const auto descriptor = [&rgb](int value, int components) {
     return CineonWith(rgb, [=](CineonWalkFields& f) { f.descriptor = value, f.components = components; });
   };
@@ -263,6 +264,15 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
            "Image allocation failure"),
       walk("height 0", CineonWith(rgb, [](CineonWalkFields& f) { f.height = 0; }), ReadOutcome::kRefused,
            "Image allocation failure"),
+      // User-defined data of 16 MB, past the image data (512 bytes after
+      // the header) and the file's end; the pixels lie at the image data
+      // offset, whole or cut.
+      FieldWalkCase{"user data past the image data", DpxWalkFile(userData).replace(32, 4, std::string("\x01\0\0\0", 4)),
+                    ReadOutcome::kWhole, ""},
+      FieldWalkCase{"user data past the image data, cut in the last row",
+                    DpxWalkFile(CineonWith(userData, [](CineonWalkFields& f) { f.cut = 6; }))
+                        .replace(32, 4, std::string("\x01\0\0\0", 4)),
+                    ReadOutcome::kPartial, ""},
       // Cut data.
       walk("cut in the last row", CineonWith(rgb, [](CineonWalkFields& f) { f.cut = 6; }), ReadOutcome::kPartial),
       walk("cut by two rows", CineonWith(luma, [](CineonWalkFields& f) { f.cut = 16; }), ReadOutcome::kPartial),

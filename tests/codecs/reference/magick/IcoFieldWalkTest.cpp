@@ -165,8 +165,26 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
   // and mask within it.
   std::string sizePast = IcoWalkOne(bits(1));
   sizePast.replace(14, 4, IcoWalkLe(4000000, 4));
+  // ... of run-length codes of 4 bits, and of 32 bits with the AND mask set.
+  std::string sizePastRle4 = IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }));
+  sizePastRle4.replace(14, 4, IcoWalkLe(4000000, 4));
+  // (16 bytes past it: MagickCore reads such an entry whole).
+  std::string sizePast32 = IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }));
+  sizePast32.replace(14, 4, IcoWalkLe(static_cast<uint32_t>(sizePast32.size() - 22 + 16), 4));
+  // Run-length codes the file cuts short, the entry's size 0 in the
+  // directory (no size past the file).
+  std::string codesCut = IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1; }));
+  codesCut.replace(14, 4, IcoWalkLe(0, 4));
+  codesCut.resize(6 + 16 + 40 + 4 * 256 + 10);
   // A PNG of 1 x 1 pixels, and a larger entry of bitmap before it.
   const std::string png = ZcReadTestFile(CorpusFolder() + "/png-rgba8-1x1.png");
+  // The PNG with its image data's checksum wrong.
+  std::string damagedPng = png;
+  const size_t idat = damagedPng.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  const size_t idatLength = static_cast<size_t>(static_cast<uint8_t>(damagedPng[idat - 2]) << 8 |
+                                                static_cast<uint8_t>(damagedPng[idat - 1]));
+  damagedPng[idat + 4 + idatLength] = static_cast<char>(damagedPng[idat + 4 + idatLength] ^ 0x55);
   const std::vector<FieldWalkCase> cases = {
       // Bits a pixel.
       walk("1 bit", IcoWalkOne(bits(1)), ReadOutcome::kWhole),
@@ -206,6 +224,8 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("header of 12 bytes", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 12; })),
            ReadOutcome::kRefused, "Icon with a bitmap header of 12 bytes is not supported"),
       // Colours used, the height, the AND mask, sizes.
+      walk("300 colours used", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 300; })),
+           ReadOutcome::kWhole),
       walk("3 colours used", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3, f.flat = true; })),
            ReadOutcome::kWhole),
       // Indices past the colours used name no colour of the file (MagickCore:
@@ -217,6 +237,7 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("AND mask", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })), ReadOutcome::kWhole),
       walk("side 256, written 0", IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.side = 256; })),
            ReadOutcome::kWhole),
+      walk("side 300", IcoWalkOne(IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 300; })), ReadOutcome::kWhole),
       walk("side 33", IcoWalkOne(IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 33; })), ReadOutcome::kWhole),
       // PNG entries, and the choice among several.
       walk("PNG entry", IcoWalkFile({{1, 32, png}}), ReadOutcome::kWhole),
@@ -228,6 +249,18 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("more bits after fewer", IcoWalkFile({{6, 4, IcoWalkBitmap(bits(4))}, {6, 24, IcoWalkBitmap(bits(24))}}),
            ReadOutcome::kWhole),
       walk("an entry's size past the file, its bitmap within it", sizePast, ReadOutcome::kWhole),
+      walk("a directory size larger than the bitmap's", IcoWalkFile({{12, 8, IcoWalkBitmap(eight)}}),
+           ReadOutcome::kWhole),
+      walk("a directory size smaller than the bitmap's", IcoWalkFile({{4, 8, IcoWalkBitmap(eight)}}),
+           ReadOutcome::kWhole),
+      walk("run-length, 4 bits, an entry's size past the file", sizePastRle4, ReadOutcome::kWhole),
+      walk("32 bits, AND mask set, an entry's size past the file", sizePast32, ReadOutcome::kWhole),
+      // Damage in the entry shown, which MagickCore is given alone.
+      walk("run-length, 8 bits, codes past the file", codesCut, ReadOutcome::kPartial),
+      walk("a damaged PNG entry shown beside a bitmap",
+           IcoWalkFile({{1, 4, IcoWalkBitmap(IcoWith(bits(4), [](IcoEntryFields& f) { f.side = 1; }))},
+                        {1, 32, damagedPng}}),
+           ReadOutcome::kPartial),
       // Cut entries.
       walk("cut in the AND mask", IcoWalkOne(eight, 10), ReadOutcome::kPartial),
       walk("cut in the bitmap", IcoWalkOne(bits(24), 40), ReadOutcome::kPartial),

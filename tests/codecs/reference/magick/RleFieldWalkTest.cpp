@@ -145,8 +145,10 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("runs", RleWith(rgb, [](RleFields& f) { f.runs = true; }), ReadOutcome::kWhole),
       walk("pixels skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kWhole),
       walk("a line skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipLine = true; }), ReadOutcome::kWhole),
-      walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kWhole),
-      walk("a line skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipLine = true; }), ReadOutcome::kWhole),
+      // Not cleared first, what no instruction writes has no colour from the
+      // file: partial.
+      walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kPartial),
+      walk("a line skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipLine = true; }), ReadOutcome::kPartial),
       // Cut data.
       walk("no end instruction", RleWith(rgb, [](RleFields& f) { f.end = false; }), ReadOutcome::kPartial),
       walk("cut in the last line", RleWith(rgb, [](RleFields& f) { f.cut = 5; }), ReadOutcome::kPartial),

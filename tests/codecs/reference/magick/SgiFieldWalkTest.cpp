@@ -30,6 +30,7 @@ struct SgiFields {
   int channels = 3;
   uint32_t colourMap = 0;  // 0 normal, 1 dithered, 2 screen, 3 colour map
   size_t cut = 0;          // bytes taken off the end
+  size_t rowPadding = 0;   // run-length: bytes after each row's end packet, within its length
 };
 
 uint8_t SgiWalkSample(int x, int y, int c) { return static_cast<uint8_t>(40 * x + 90 * y + 60 * c + 7); }
@@ -70,7 +71,7 @@ std::string SgiWalkFile(const SgiFields& f) {
       const int step = f.bytesPerSample;
       const std::string count = f.bytesPerSample == 2 ? std::string("\0", 1) + static_cast<char>(0x80 | f.width)
                                                       : std::string(1, static_cast<char>(0x80 | f.width));
-      packed = count + row + std::string(static_cast<size_t>(step), '\0');
+      packed = count + row + std::string(static_cast<size_t>(step), '\0') + std::string(f.rowPadding, '\0');
       offsets += SgiWalkBig(at, 4);
       lengths += SgiWalkBig(static_cast<uint32_t>(packed.size()), 4);
       data += packed;
@@ -112,6 +113,14 @@ TEST(SgiFieldWalk, EachFieldValueAgreesWithMagickCore) {
        ReadOutcome::kWhole, ""},
       {"259 channels", with(verbatim, [](SgiFields& f) { f.channels = 259; }), ReadOutcome::kRefused,
        "SGI with 259 channels is not supported"},
+      {"no channels", with(verbatim, [](SgiFields& f) { f.channels = 0; }), ReadOutcome::kRefused,
+       "SGI with 0 channels is not supported"},
+      {"run-length, no channels", with(runLength, [](SgiFields& f) { f.channels = 0; }), ReadOutcome::kRefused,
+       "SGI with 0 channels is not supported"},
+      // Rows whose lengths run 40 bytes past their end packets: the packets
+      // give every pixel.
+      {"run-length rows padded past their packets", with(runLength, [](SgiFields& f) { f.rowPadding = 40; }),
+       ReadOutcome::kWhole, ""},
       {"two bytes a sample", with(verbatim, [](SgiFields& f) { f.bytesPerSample = 2; }), ReadOutcome::kRefused,
        "SGI with 16 bits a sample is not supported"},
       {"width 0", with(verbatim, [](SgiFields& f) { f.width = 0; }), ReadOutcome::kRefused,

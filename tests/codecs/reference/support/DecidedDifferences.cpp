@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fuzz/codecs/reference/FuzzCaseClasses.h"
+
 const char* DifferenceKindName(DifferenceKind kind) {
   switch (kind) {
     case DifferenceKind::kSampleTolerance:
@@ -64,6 +66,59 @@ std::string BmpColourCountMended(const std::string& bytes) {
   return WithLe32At(bytes, 46, 0);
 }
 
+// A Photoshop document's image resources cut back to their whole blocks,
+// the section's length with them.
+std::string PsdResourcesMended(const std::string& bytes) {
+  const fuzz_classes::PsdResourceSection section = fuzz_classes::PsdResources(bytes);
+  if (section.end > bytes.size() || section.wholeBlocksEnd >= section.end) return bytes;
+  std::string mended = bytes.substr(0, static_cast<size_t>(section.wholeBlocksEnd)) +
+                       bytes.substr(static_cast<size_t>(section.end));
+  const uint64_t length = section.wholeBlocksEnd - section.start;
+  for (size_t i = 0; i < 4; ++i) {
+    mended[static_cast<size_t>(section.start) - 4 + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
+  }
+  return mended;
+}
+
+// A DPX file's user-defined data size as ours takes it: none, where they
+// would run past the image data.
+std::string DpxUserDataMended(const std::string& bytes) {
+  if (!fuzz_classes::DpxUserDataPastTheImageData(bytes)) return bytes;
+  std::string mended = bytes;
+  for (size_t i = 32; i < 36 && i < mended.size(); ++i) mended[i] = '\0';
+  return mended;
+}
+
+// A Targa colour map of type 1 whose entries are of 0 bits, which takes no
+// bytes, given as no map (type 0).
+std::string TgaEmptyMapMended(const std::string& bytes) {
+  std::string mended = bytes;
+  if (mended.size() > 7 && mended[1] == 1 && mended[7] == 0) mended[1] = 0;
+  return mended;
+}
+
+// An icon's directory of the one entry our reader shows, its width and
+// height those of the entry's bitmap (our reader lays a bitmap out by its
+// own header, whatever the directory gives).
+std::string IcoShownEntryAlone(const std::string& bytes) {
+  using namespace fuzz_classes;
+  const int32_t shown = IcoShownEntry(bytes);
+  if (shown < 0) return bytes;
+  std::string alone = bytes;
+  alone[4] = 1;
+  alone[5] = 0;
+  alone.replace(6, 16, bytes, 6 + 16 * static_cast<size_t>(shown), 16);
+  const uint32_t at = Le32(alone, 18);
+  if (at < alone.size() && Byte(alone, at) != 0x89) {
+    const IcoBitmapEntry bitmap = IcoBitmapAt(alone, at);
+    if (bitmap.width >= 1 && bitmap.width <= 256 && bitmap.rows >= 1 && bitmap.rows <= 256) {
+      alone[6] = static_cast<char>(bitmap.width & 0xFF);  // 256 written 0
+      alone[7] = static_cast<char>(bitmap.rows & 0xFF);
+    }
+  }
+  return alone;
+}
+
 }  // namespace
 
 // Rows by format, then reference. Each names its cases in full.
@@ -89,7 +144,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"RLE8, a run of 200 past its row's end", "RLE8, runs of one pixel past their row's end"},
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore carries an 8-bit run past its row's end on into the rows after it, where their codes do not "
-     "write over it; ours drops what passes the row's end, as stb_image does"},
+     "write over it, and its end of line after a literal past a row goes back to the row the literal began in; "
+     "ours drops what a run passes the row's end with, and goes on from the row a literal ended in"},
     {"bmp", "magick", {"RLE8, runs of one pixel past their row's end"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "
@@ -145,6 +201,28 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "header 124, 16 bits, bit fields 1-5-5-5"},
      DifferenceKind::kSignificantBits, 5,
      "5- and 6-bit channels are widened by a shift (x 8, x 4), stb_image repeats their high bits"},
+    // Bit fields whose narrowest colour mask has fewer than 5 bits.
+    {"bmp", "stb",
+     {"bit fields, a colour mask of 1 bit", "header 56, 32 bits, a red mask of 1 bit"},
+     DifferenceKind::kSignificantBits, 1,
+     "a colour channel of 1 bit is widened by a shift (as MagickCore does), stb_image repeats its high bits"},
+    {"bmp", "stb",
+     {"bit fields, a colour mask of 2 bits"},
+     DifferenceKind::kSignificantBits, 2,
+     "a colour channel of 2 bits is widened by a shift (as MagickCore does), stb_image repeats its high bits"},
+    {"bmp", "stb",
+     {"bit fields, a colour mask of 3 bits", "header 56, 32 bits, a red mask of 3 bits"},
+     DifferenceKind::kSignificantBits, 3,
+     "a colour channel of 3 bits is widened by a shift (as MagickCore does), stb_image repeats its high bits"},
+    {"bmp", "stb",
+     {"bit fields, a colour mask of 4 bits"},
+     DifferenceKind::kSignificantBits, 4,
+     "a colour channel of 4 bits is widened by a shift (as MagickCore does), stb_image repeats its high bits"},
+    {"bmp", "stb",
+     {"header 108, 16 bits, an alpha mask without bit fields", "header 124, 16 bits, an alpha mask without bit fields"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "stb_image takes the alpha mask of a 108- or 124-byte header for 16-bit pixels without bit fields; the masks "
+     "count only under bit fields, and such pixels are 5-5-5 without alpha (as MagickCore reads them)"},
     {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits", "header 12, 8 bits"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image counts a 12-byte header's palette as if the header had 24 bytes, so it reads fewer entries than "
@@ -163,6 +241,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right"},
      DifferenceKind::kAlphaIgnored, 0,
      "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
+    {"tga", "magick", {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "a colour map of 0-bit entries takes no bytes and the pixels follow the image ID; MagickCore fails to read "
+     "such a map (\"unable to read image data\") before it looks at a pixel",
+     TgaEmptyMapMended},
+    {"tga", "stb", {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries"},
+     DifferenceKind::kFormNotReadByReference, 0, "stb_image: \"unknown image type\" (a map of 0-bit entries)"},
     {"tga", "stb", {"type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left"},
      DifferenceKind::kAlphaIgnored, 0,
      "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
@@ -190,6 +275,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image indexes a colour map from its first entry whatever the header's first index says"},
     // --- PSD -------------------------------------------------------------------
+    // Image resources whose blocks do not fill their section: ours passes
+    // over the section by its length and reads none of its blocks;
+    // MagickCore parses them and calls the document damaged. It is given
+    // the whole blocks, and judges the pixels (of a file cut short too).
+    {"psd", "magick", {"a resource block past its section", "a resource block without its signature"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "image resources the reader passes over by their section's length, which MagickCore parses and calls "
+     "damaged (\"Invalid PSD resource block offset\", \"improper image header\") when a block runs past the "
+     "section or lacks its signature",
+     PsdResourcesMended},
     {"psd", "magick",
      {"CMYK, 16 bits, raw", "CMYK, 16 bits, PackBits", "CMYK and alpha, 16 bits, raw",
       "CMYK and alpha, 16 bits, PackBits"},
@@ -249,6 +344,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
      "comment's text as samples; the raster follows the comment's line end"},
+    // A maxval that needs every bit of its sample (128 to 254 in a byte,
+    // 32768 to 65534 in two): MagickCore takes it as 255 (65535) and hands
+    // the samples over as stored; ours scales them by the maxval, rounded,
+    // as netpbm does (97 at maxval 245 is 101, MagickCore's 97).
+    {"ppm", "magick", {"maxval 245", "maxval 40000"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes a maxval from 128 to 254 as 255, and one from 32768 to 65534 as 65535: the samples "
+     "unscaled"},
     {"ppm", "magick",
      {"letters after the width", "letters after the width, then a form feed", "several letters after the height"},
      DifferenceKind::kFormNotReadByReference, 0,
@@ -282,11 +384,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // can use), whatever the transfer the header names; MagickCore shows
     // the codes as they are. The default table lies up to 87.3 steps of 8
     // bits from the codes (at code 673, its white point), so its form
-    // allows 88 in the colours; alpha is linear in both, and other reference
-    // codes make other tables, decided by none of these rows.
+    // allows 88 in the colours, and takes the low and high codes that keep
+    // the table within that (a low code to 133, a high one from 1020: the
+    // fuzzed file's 0 and 1022); alpha is linear in both, and other
+    // reference codes make other tables, decided by none of these rows.
     {"cin", "magick",
      {"10-bit codes, default reference codes", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
-      "cin-rgb-33x7.cin"},
+      "cin-rgb-33x7.cin", "regressions/cin/reference-high-code-1022.cin"},
      DifferenceKind::kCodeTable, 88,
      "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
      "themselves (MagickCore)"},
@@ -325,6 +429,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // 10-bit codes widened to 16 bits: ours scales (1023 gives 65535), as
     // MagickCore does for RGB; for an RGBA element MagickCore shifts (1023
     // gives 65472), less than a step of 8 bits apart.
+    // User-defined data whose size runs past where the image data start:
+    // ours finds the pixels by the image data offset and reads no user
+    // data; MagickCore reads the size's bytes first and calls the file cut.
+    // It is given no user data, and judges the pixels (cut ones too).
+    {"dpx", "magick", {"user data past the image data"}, DifferenceKind::kFieldMendedForReference, 0,
+     "the user-defined data's size says nothing of the pixels, which the reader finds by the image data offset; "
+     "MagickCore reads that many bytes first and calls the file cut (\"insufficient image data\")",
+     DpxUserDataMended},
     {"dpx", "magick", {"RGBA"}, DifferenceKind::kSampleTolerance, 1,
      "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
     // GIF: ours shows a file as its last frame composited on a screen grown
@@ -345,6 +457,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF behind another program's header, which ours finds.
     {"gif", "giflib", {"behind another program's header", "gif-at128.gif"}, DifferenceKind::kFormNotReadByReference,
      0, "giflib: \"Data is not in GIF format\""},
+    // GIF: bytes of a version ours refuses ("GIF version ... is not
+    // supported") whose byte 4 holds a FLIC's magic: after that refusal the
+    // codec choice reads them as the FLIC file they are too.
+    {"gif", "giflib", {"a FLIC file under the GIF signature"}, DifferenceKind::kFormNotReadByReference, 0,
+     "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
+     "giflib reads no FLIC"},
     // GIF: giflib refuses minimum code sizes above 8; stb_image and
     // MagickCore read them, and so does ours while every literal is a
     // palette index (one above 255 is refused).
@@ -374,6 +492,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // 128-byte header, which ours finds (GifFindSignature).
     {"gif", "magick", {"behind another program's header", "gif-at128.gif"}, DifferenceKind::kFormNotReadByReference, 0,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
+    {"gif", "magick", {"a FLIC file under the GIF signature"}, DifferenceKind::kFormNotReadByReference, 0,
+     "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
+     "MagickCore's GIF coder reads no FLIC"},
     // GIF: MagickCore takes a transparent index beyond the colour table as
     // an invalid colour map index and shows its pixels in colour 0; they
     // show nothing and need no colour (giflib and stb_image read the file
@@ -391,6 +512,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // another code than giflib, stb_image and ours, which agree.
     {"gif", "magick", {"LZW minimum code size 1"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore decodes codes of minimum size 1 otherwise than giflib, stb_image and ours"},
+    // GIF: MagickCore goes on from the sub-block after the one that holds
+    // an image's last pixel as from the next block, and meets the bytes of
+    // the data sub-blocks behind it as blocks of the file (an image, which
+    // it may call corrupt, an extension, the trailer); ours, giflib and
+    // stb_image pass over every sub-block up to the data's terminator.
+    {"gif", "magick", {"a block's first byte in the sub-blocks after the last pixel's"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads the data sub-blocks after the one of an image's last pixel as blocks of the file"},
+    {"gif", "magick", {"a block's first byte in the sub-blocks after the last pixel's"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the data sub-blocks after the one of an image's last pixel are the image's, not blocks of the file"},
     // stb_image ends the file at an image that reaches past the screen (of
     // pixels or of none), or at a byte that starts no block, without a word:
     // the images before it are its whole picture.
@@ -462,20 +594,30 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // MagickCore halves every entry's height.
     {"ico", "magick", {"height not doubled"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore halves the height of an entry whose height field equals its width"},
-    // Among entries of the largest size ours shows the one of most colours
-    // or bits; the check's MagickCore picture is the first of them. Ours
-    // reads only the entry it shows; MagickCore reads every entry and calls
-    // the file damaged for damage in any of them.
-    {"ico", "magick", {"more bits after fewer", "several entries"}, DifferenceKind::kOtherPictureShown, 0,
-     "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
+    // Ours shows one entry (the largest, then the one of most colours or
+    // bits) and reads only that one, laid out by its bitmap's header;
+    // MagickCore reads every entry, calls the file damaged for damage in any
+    // of them, and sizes an entry by the directory. It is given the entry
+    // ours shows alone, of its bitmap's size, so that it reads and judges
+    // the same picture.
+    {"ico", "magick",
+     {"several entries", "a directory size other than the bitmap's", "a directory size larger than the bitmap's",
+      "a directory size smaller than the bitmap's"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "ours reads only the entry it shows, by its bitmap's own size; MagickCore reads every entry, each by the "
+     "directory's size, so it is given that entry alone with the size of its bitmap",
+     IcoShownEntryAlone},
+    {"ico", "magick", {"side 300"}, DifferenceKind::kReferenceMisreads, 0,
+     "an entry's bitmap of more than 256 pixels a side, which no directory can give: ours reads it by its header "
+     "(up to 1024 a side), MagickCore takes no more than the directory's size"},
+    // A colour table of more than 256 entries beside 8 bits or fewer.
+    {"ico", "magick", {"300 colours used"}, DifferenceKind::kReferenceMisreads, 0,
+     "an entry's colour table of more than 256 entries: ours passes over the entries past 256 and finds the "
+     "pixels after the whole table, MagickCore reads 256 entries and takes the pixels from inside the table"},
     {"ico", "magick", {"an entry's size past the file, its bitmap within it"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run "
      "past it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
-    {"ico", "magick", {"several entries, the one shown within the file"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore calls an icon damaged for damage in any entry; ours reads the one entry it shows, which lies "
-     "within the file"},
     // A colour table whose fourth bytes are alpha (one of them past the
     // reserved values and below 255: BmpPaletteHasAlpha): ours keeps them,
     // MagickCore shows every entry opaque.
@@ -520,6 +662,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"sgi", "magick", {"four channels, the fourth cut off"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "our SGI reader reads three channels: a fourth, not read, may end before its rows do, the colours whole; "
      "MagickCore calls the file cut"},
+    // SGI: a run-length row ends at its packet of count 0; its length may
+    // run past it (the reader takes rows of up to 100000 bytes, SgiCodecTest's
+    // "rows of more than 100000 bytes end the read"). MagickCore calls a
+    // header improper whose row is longer than about four bytes a pixel.
+    {"sgi", "magick", {"run-length rows padded past their packets"}, DifferenceKind::kOursWholeWhereReferenceDamaged,
+     0,
+     "our SGI reader reads a run-length row's packets to their end and passes over the rest of its length, every "
+     "pixel from the file; MagickCore calls the header improper when a row's length is past about 4 x width + 10 "
+     "bytes"},
     // SGI: any storage but 0 is run-length to our reader (SgiCodecTest's
     // "storage 2 is run-length too"); MagickCore calls the header improper.
     {"sgi", "magick", {"storage 2"}, DifferenceKind::kFormNotReadByReference, 0,
@@ -567,6 +718,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "magick",
      {"tiff-raw-cmyk-spots2.tif", "tiff-raw-cmyk-spots4.tif", "tiff-cp-cmyk-spots2-lzw.tif", "8-bit CMYK, ExtraSamples 0"},
      DifferenceKind::kAlphaIgnored, 0, "MagickCore takes an unspecified extra sample of CMYK as alpha"},
+    // TIFF grey with an unspecified extra sample (ExtraSamples 0): no alpha
+    // to ours, by the definition, as to libtiff; MagickCore takes it as
+    // alpha. The greys agree (a fuzzed file of that form falls in the case
+    // "8-bit grey, ExtraSamples 0").
+    {"tiff", "magick", {"8-bit grey, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore takes an unspecified extra sample of grey as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
     {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
@@ -593,16 +750,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // associated alpha. The colours agree.
     {"tiff", "libtiff", {"8-bit RGB, ExtraSamples 0", "16-bit RGB, ExtraSamples 0", "8-bit RGB in LZW, ExtraSamples 0"},
      DifferenceKind::kAlphaIgnored, 0, "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
-    // TIFF without PhotometricInterpretation: ours reads three samples as
-    // RGB; libtiff's directory reader takes the missing tag as one colour
-    // channel, makes the other two samples extra, and shows the first grey.
+    // TIFF without PhotometricInterpretation: ours reads three samples (of 8
+    // or 16 bits) as RGB; libtiff's directory reader takes the missing tag as
+    // one colour channel, makes the other two samples extra, and shows the
+    // first grey.
     // (TIFF Orientation is no difference: ours places the rows as stored,
     // and the adapters ask both references for the stored order.)
-    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+    {"tiff", "libtiff",
+     {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample",
+      "Photometric absent, 16-bit RGB", "Photometric absent, 16-bit RGB and a fourth sample"},
      DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
     // MagickCore refuses such a file ("improper image header").
-    {"tiff", "magick", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+    {"tiff", "magick",
+     {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample",
+      "Photometric absent, 16-bit RGB", "Photometric absent, 16-bit RGB and a fourth sample"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a TIFF without PhotometricInterpretation, whose first three samples ours reads as RGB"},
     // TIFF of one sample without PhotometricInterpretation: MagickCore
@@ -629,6 +791,22 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", {"8-bit RGB, StripByteCounts missing", "8-bit RGB in LZW, StripByteCounts missing"},
      DifferenceKind::kFormNotReadByReference, 0,
      "libtiff refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
+    // MagickCore refuses several strips without StripByteCounts too.
+    {"tiff", "magick",
+     {"8-bit RGB, StripByteCounts missing", "8-bit RGB in LZW, StripByteCounts missing",
+      "8-bit RGB planes, StripByteCounts missing"},
+     DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
+    // TIFF inks with extra samples, compressed, without RowsPerStrip (one
+    // strip): MagickCore misplaces the rows' samples; libtiff reads them as
+    // ours does, and so does MagickCore once RowsPerStrip names the same
+    // one strip, or the strip is uncompressed.
+    {"tiff", "magick",
+     {"compressed 8-bit CMYK and extra samples, RowsPerStrip absent",
+      "8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent",
+      "8-bit CMYK and a spot in LZW, RowsPerStrip absent", "8-bit CMYK and two spots in LZW, RowsPerStrip absent"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore misplaces the samples of compressed CMYK with extra samples when RowsPerStrip is missing"},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without

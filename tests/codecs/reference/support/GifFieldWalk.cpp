@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "tests/codecs/common/support/GifTestFiles.h"
 
 namespace {
@@ -96,6 +99,15 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("GIF87a", version, kWhole);
   version[4] = '8';
   add("version 88a", version, kRefused, "GIF version 88a is not supported");
+  // "GIF8" as a FLIC file's size: the FLIC magic behind it makes the bytes a
+  // one-frame 2 x 2 FLI file (a black frame), which ours reads once the GIF
+  // reader has refused the version.
+  std::vector<uint8_t> flic(128 + 22, 0);
+  const uint8_t flicHead[] = {'G', 'I', 'F', '8', 0x11, 0xAF, 1, 0, 2, 0, 2, 0, 8, 0};
+  std::copy(std::begin(flicHead), std::end(flicHead), flic.begin());
+  const uint8_t blackFrame[] = {22, 0, 0, 0, 0xFA, 0xF1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 13, 0};
+  std::copy(std::begin(blackFrame), std::end(blackFrame), flic.begin() + 128);
+  add("a FLIC file under the GIF signature", flic, kWhole, "GIF version 8?? is not supported");
 
   // Colour tables of every size, global and local, and none.
   for (int32_t bits = 1; bits <= 8; ++bits) {
@@ -225,6 +237,25 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   illegalNext.push_back(255);
   add("an illegal LZW code right after the last pixel",
       WithGifImageData(still, 0, GifLiteralImageData(illegalNext, 7)), kWhole);
+  // The same in a later image of colours of its own: stb_image ends the
+  // frames before it.
+  GifTestFile later = WalkStill();
+  later.frames.push_back(WalkFrame(1, 1, 2, 2, 4));
+  later.frames[1].localTable = DistinctColours(4, 100);
+  std::vector<uint8_t> laterIllegal = later.frames[1].indices;
+  laterIllegal.push_back(255);
+  add("an illegal LZW code right after a later image's last pixel",
+      WithGifImageData(MakeGifFile(later), 1, GifLiteralImageData(laterIllegal, 7)), kWhole);
+  // A sub-block after the one of the last pixel (and the end code) that
+  // holds the bytes of an image block: a 2 x 2 image of colours of its own.
+  std::vector<uint8_t> inner = {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0x81};
+  for (const GifTestColour& colour : DistinctColours(4, 200)) inner.insert(inner.end(), colour.begin(), colour.end());
+  const std::vector<uint8_t> innerData = GifLiteralImageData({0, 1, 2, 3}, 2);
+  inner.insert(inner.end(), innerData.begin(), innerData.end());
+  std::vector<uint8_t> nested = GifLiteralImageData(indices, 7);
+  nested.insert(nested.end() - 1, static_cast<uint8_t>(inner.size()));
+  nested.insert(nested.end() - 1, inner.begin(), inner.end());
+  add("a block's first byte in the sub-blocks after the last pixel's", WithGifImageData(still, 0, nested), kWhole);
   const std::vector<uint8_t> literal = WithGifImageData(still, 0, GifLiteralImageData(indices, 7));
   add("file cut inside the image data",
       std::vector<uint8_t>(literal.begin(), literal.begin() + static_cast<long>(ImageAt(literal, 0, true) + 12)),

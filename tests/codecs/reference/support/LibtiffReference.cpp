@@ -65,19 +65,30 @@ bool SpeaksOfAForm(const std::string& message) {
 // that byte or given one (a text tag); an unknown tag of a field type TIFF
 // does not define, passed over; anything of the fields that only describe
 // the picture (texts, the resolution's unit, the kind of page), which it
-// ignores when they are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
+// ignores when they are malformed (the resolutions too, which size no
+// pixel); an Orientation outside 1 to 8 or of a count but 1, ignored
 // and the rows taken in their stored order (as ours places every
 // picture's); an InkSet of a count but 1, ignored and the inks taken as
-// CMYK (as ours takes them); a single strip's byte count past the file,
+// CMYK (as ours takes them); a TransferFunction or NumberOfInks of a
+// count it does not expect, ignored (neither reader applies a transfer
+// function, and inks are four by PhotometricInterpretation); a single strip's byte count past the file,
 // replaced by the rows' size (rows the file then lacks are an error of
-// their own).
+// their own); the chain of directories after the first, which MagickCore's
+// TIFF coder walks to count the pages (TIFFAdvanceDirectory) where the
+// picture both readers show is the first directory's; the names of the inks
+// (text), of a count that differs from the samples; an entry of no value of
+// a tag it does not know (which it names "Tag N"), passed over.
 bool HarmlessToThePicture(const std::string& message) {
   for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
                                "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
                                "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
                                "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"", "\"SubfileType\"",
+                               "\"XResolution\"", "\"YResolution\"",
                                "Incorrect count for \"InkSet\"; tag ignored",
-                               "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength"}) {
+                               "Incorrect count for \"TransferFunction\"; tag ignored",
+                               "Incorrect count for \"NumberOfInks\"; tag ignored",
+                               "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength",
+                               "TIFFAdvanceDirectory", "Tag InkNames", "\"InkNames\"", "Null count for \"Tag "}) {
     if (message.find(harmless) != std::string::npos) return true;
   }
   return false;

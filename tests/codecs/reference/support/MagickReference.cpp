@@ -84,6 +84,13 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     info->scene = 0;
     info->number_scenes = 1;
   }
+  // MagickCore's PSD coder sets up every layer record a document's count
+  // claims before it reads the first scene (a fuzzed count of 29807 in a
+  // 3 KB file took it 0.9 s): past 256 layers it stops at the limit of a
+  // list's length, a refusal that judges nothing. Other coders keep the
+  // limit they had.
+  static const MagickSizeType listLength = GetMagickResourceLimit(ListLengthResource);
+  SetMagickResourceLimit(ListLengthResource, magick == "PSD" ? 256 : listLength);
   Image* list = BlobToImage(info, bytes.data(), bytes.size(), exception);
   // Some coders (JPEG's warnings of data cut short) leave what they say
   // with the image they give, not with the read's exception.

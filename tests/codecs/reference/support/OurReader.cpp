@@ -85,6 +85,7 @@ DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name) {
                                      : (result.answer ? ReadOutcome::kWhole : ReadOutcome::kPartial);
   decoded.reason = capture.Text();
   if (image == nullptr) return decoded;
+  if (result.info) decoded.readAs = FourCCToText(result.info->detectedCode).Std();
   // A picture past the references' size is not converted: its size alone
   // is held against theirs (no reference reads one so large).
   image->GetSize(decoded.width, decoded.height);

@@ -44,8 +44,10 @@ bool Compared(const CheckedFile& file, size_t p) {
          !HasDifference(file.rows, DifferenceKind::kUncoveredScreen);
 }
 
-// Visible pixels the comparison holds whose red and blue lie far apart:
-// one, or more than the few colour samples a row lets differ further.
+// Visible pixels the comparison holds whose red and blue lie far apart, as
+// it holds them (multiplied by alpha where the reference's are: a faint
+// pixel's colours all come near 0): one, or more than the few colour
+// samples a row lets differ further.
 bool RedAndBlueApart(const CheckedFile& file) {
   const std::vector<uint16_t>& rgba = file.ours.rgba;
   const int32_t apart = (2 * AllowedColourSteps(file.rows) + 2) * 257;
@@ -53,7 +55,9 @@ bool RedAndBlueApart(const CheckedFile& file) {
   size_t found = 0;
   for (size_t p = 0; 4 * p + 3 < rgba.size() && found < needed; ++p) {
     if (rgba[4 * p + 3] == 0 || !Compared(file, p)) continue;
-    if (std::abs(static_cast<int32_t>(rgba[4 * p]) - static_cast<int32_t>(rgba[4 * p + 2])) > apart) ++found;
+    const int32_t red = ColourAsCompared(file.ours, file.reference, p, 0);
+    const int32_t blue = ColourAsCompared(file.ours, file.reference, p, 2);
+    if (std::abs(red - blue) > apart) ++found;
   }
   return found >= needed;
 }

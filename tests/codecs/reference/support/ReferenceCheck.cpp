@@ -111,9 +111,8 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
       const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
       const bool uncovered = !reference.unspecified.empty() && reference.unspecified[p] != 0;
       for (int32_t s = 0; s < 4; ++s) {
-        uint16_t a = ours.At(x, y, s);
+        const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
         const uint16_t b = reference.At(x, y, s);
-        if (reference.premultiplied && !ours.premultiplied && s < 3) a = Premultiplied(a, ours.At(x, y, 3));
         if (a == b) continue;
         *withinStrictly = false;
         if (uncovered && allowance.uncoveredSkipped) continue;
@@ -156,6 +155,12 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
 }
 
 }  // namespace
+
+uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& reference, size_t p, int32_t s) {
+  const uint16_t colour = ours.rgba[4 * p + static_cast<size_t>(s)];
+  if (!reference.premultiplied || ours.premultiplied) return colour;
+  return Premultiplied(colour, ours.rgba[4 * p + 3]);
+}
 
 const char* OutcomeName(ReadOutcome outcome) {
   switch (outcome) {

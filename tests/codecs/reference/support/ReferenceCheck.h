@@ -48,6 +48,10 @@ struct DecodedPicture {
   // The colours are multiplied by alpha (libtiff's RGBA interface gives
   // them so): the other picture's are multiplied likewise to compare.
   bool premultiplied = false;
+  // Ours: the file type the codec that read the picture identified
+  // ("TIFF", "FLIC", ...), which the codec choice may have found past a
+  // reader that refused the bytes as the format they claim.
+  std::string readAs;
   // Pixels the file leaves to the reader (a GIF screen no frame covers);
   // empty when the file gives every pixel. The comparison skips them.
   std::vector<uint8_t> unspecified;
@@ -93,6 +97,11 @@ struct DifferentialVerdict {
 // Holds `ours` against `reference` under the decided rows that cover the
 // file (DecidedDifferences.h); the check's canaries hold broken pictures
 // against the reference through it.
+// Our colour sample `s` (red, green or blue) of pixel `p` as the
+// comparison holds it against `reference`: multiplied by our alpha where
+// the reference's colours are and ours are not.
+uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& reference, size_t p, int32_t s);
+
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
                                     const DecodedPicture& reference);
 

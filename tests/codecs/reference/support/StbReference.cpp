@@ -83,6 +83,18 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
+    // stb_image ends a GIF's frames at one it cannot read, giving the frames
+    // before it with its reason kept (its header clears the reason): the
+    // last frame, which ours shows, is not among them, so there is no
+    // picture to compare.
+    const std::string later = gif && stbi_failure_reason() != nullptr ? stbi_failure_reason() : "";
+    if (!later.empty()) {
+      stbi_image_free(samples);
+      stbi_image_free(delays);
+      decoded.reason = "stb_image: " + later + " (a frame after the first)";
+      decoded.damaged = StbCallsItDamaged(decoded.reason);
+      return decoded;
+    }
     pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     const stbi_uc* last = samples + pixels * 4 * static_cast<size_t>(frames > 0 ? frames - 1 : 0);
     decoded.rgba.resize(pixels * 4);

@@ -232,6 +232,23 @@ inline std::vector<FieldWalkCase> Cases() {
     });
     cases.push_back(Case("header " + std::to_string(header) + ", 16 bits, bit fields 1-5-5-5", spec));
   }
+  // 16 bits without bit fields: 5-5-5 and opaque, whatever masks a longer
+  // header holds (an alpha mask included).
+  for (const uint32_t header : {108u, 124u}) {
+    BmpSpec spec = Spec(header, 16, 0, false);
+    spec.headerTail = Masks(0, 0, 0, 4, 0x0300);
+    spec.pixels = ColourRows(16, false);
+    cases.push_back(Case("header " + std::to_string(header) + ", 16 bits, an alpha mask without bit fields", spec));
+  }
+  // 32 bits of bit fields whose red mask has 1 or 3 bits (the red byte's
+  // high bits).
+  for (const uint32_t red : {1u, 3u}) {
+    BmpSpec spec = Spec(56, 32, 3, false);
+    spec.headerTail = Masks(((1u << red) - 1) << (24 - red), 0xFF00, 0xFF, 4, 0);
+    spec.pixels = ColourRows(32, false);
+    cases.push_back(Case("header 56, 32 bits, a red mask of " + std::to_string(red) + (red == 1 ? " bit" : " bits"),
+                         spec));
+  }
   // 32 bits of 8-8-8 with a 2-bit alpha mask, each of its four values.
   for (const uint32_t header : {56u, 108u, 124u}) {
     BmpSpec spec = Spec(header, 32, 3, false);
@@ -303,6 +320,16 @@ inline std::vector<FieldWalkCase> Cases() {
       // ... far past it, the rows after it given in part.
       past.pixels = ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1});
       cases.push_back(Case("RLE8, a run of 200 past its row's end", past));
+      // ... beside an index past a palette of 5: damage both readers judge,
+      // whatever they make of the run.
+      BmpSpec shortTable = past;
+      shortTable.palette = Palette(5);
+      shortTable.pixels = ByteText({2, 7, 8, 3, 0, 0, 5, 4, 0, 0, 5, 1, 0, 1});
+      cases.push_back(Case("RLE8, a run past its row's end beside an index past a palette of 5", shortTable, kPartial));
+      // A literal past its row's end goes on at the next row's start, and
+      // the end of line after it moves on from there.
+      past.pixels = ByteText({0, 7, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 5, 3, 0, 1});
+      cases.push_back(Case("RLE8, a literal past its row's end", past));
       // ... in runs of one pixel, past a row and a pixel, each row closed
       // by an end of line and the last left to the end code.
       past.pixels.clear();
@@ -318,6 +345,11 @@ inline std::vector<FieldWalkCase> Cases() {
     early.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, bits == 8 ? 10 : 8) + ByteText({0, 1});
     cases.push_back(
         Case("RLE" + std::to_string(bits) + ", the end code before the last row, at the file's end", early));
+    // ... and one byte after it (MagickCore reads on for a whole code).
+    early.pixels += ByteText({0});
+    cases.push_back(
+        Case("RLE" + std::to_string(bits) + ", the end code before the last row, one byte before the file's end",
+             early));
     open.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, 10);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", cut in the second row", open, kPartial));
     BmpSpec other = Spec(40, bits == 8 ? 4 : 8, compression, false);

@@ -111,7 +111,7 @@ inline std::vector<FieldWalkCase> Cases() {
 
   // Maxvals: samples scaled to the picture's 8 bits, two bytes a sample
   // above 255; 0 and past 65535 are not maxvals.
-  for (const int maxval : {1, 2, 100, 254, 255, 256, 1000, 65535}) {
+  for (const int maxval : {1, 2, 100, 245, 254, 255, 256, 1000, 40000, 65535}) {
     add("maxval " + std::to_string(maxval), Ppm("P6\n5 3\n" + std::to_string(maxval) + "\n", maxval));
   }
   add("maxval 0", Ppm("P6\n5 3\n0\n", 255), kRefused, "PPM with a maxval of 0 is not supported");

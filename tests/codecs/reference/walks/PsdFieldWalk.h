@@ -117,6 +117,11 @@ inline std::vector<FieldWalkCase> Cases() {
       {"Lab", 9, 3, 8, "Photoshop file in Lab colour is not supported"},
       {"Lab, 16 bits", 9, 3, 16, "Photoshop file in Lab colour is not supported"},
       {"colour mode 5", 5, 3, 8, "Photoshop file in colour mode 5 is not supported"},
+      // Fewer channels than the mode has colours.
+      {"RGB, 2 channels", 3, 2, 8, "Photoshop file in colour mode 3 with 2 channels is not supported"},
+      {"CMYK, 3 channels", 4, 3, 8, "Photoshop file in colour mode 4 with 3 channels is not supported"},
+      {"grey, no channel", 1, 0, 8, "Photoshop file in colour mode 1 with 0 channels is not supported"},
+      {"RGB, 57 channels", 3, 57, 8, "Photoshop file with 57 channels is not supported"},
   };
   for (const auto& r : refused) {
     PsdTestDocument doc = Document(r.mode, r.channels, r.depth == 1 ? 8 : r.depth, false);
@@ -135,6 +140,16 @@ inline std::vector<FieldWalkCase> Cases() {
         version == 2 ? "Large Document Format (PSB) is not supported"
                      : "Photoshop file of version " + std::to_string(version) + " is not supported");
   }
+  // Image resources whose blocks do not fill their section (the section's
+  // length holds; the reader reads no block): one claiming more data than
+  // the section holds, one without its signature after a whole one.
+  {
+    PsdTestDocument doc = Document(3, 3, 8, false);
+    doc.resources = PsdBytes().Text("8BIM").U16(1005).U16(0).U32(45).bytes + std::string(16, '\x01');
+    add("a resource block past its section", PsdLayOut(doc));
+    doc.resources = PsdBytes().Text("8BIM").U16(1005).U16(0).U32(0).U32(0).U32(0).U32(0).bytes;
+    add("a resource block without its signature", PsdLayOut(doc));
+  }
   // Cut in the composite's rows.
   for (const bool packBits : {false, true}) {
     std::string bytes = PsdLayOut(Document(3, 3, 8, packBits));
@@ -151,6 +166,27 @@ inline std::vector<FieldWalkCase> Cases() {
     for (int row = 1; row < 3 * kHeight; ++row) composite.Text(PsdBytes().U8(kWidth - 1).bytes + Row(row / kHeight, row % kHeight, 8, false));
     doc.composite = composite.bytes;
     add("RGB, 8 bits, PackBits, a run past its row", PsdLayOut(doc));
+    // The first row's literal claims two bytes more than its length holds:
+    // the row takes its own bytes, every pixel from the file.
+    PsdBytes cut;
+    cut.U16(1);
+    for (int row = 0; row < 3 * kHeight; ++row) cut.U16(kWidth + 1);
+    for (int row = 0; row < 3 * kHeight; ++row) {
+      cut.U8(row == 0 ? kWidth + 1 : kWidth - 1).Text(Row(row / kHeight, row % kHeight, 8, false));
+    }
+    doc.composite = cut.bytes;
+    add("RGB, 8 bits, PackBits, a literal cut by its row's length", PsdLayOut(doc));
+    // The first row's codes end in a run's header, its value byte the next
+    // row's first byte: the row took its pixels before it.
+    PsdBytes header;
+    header.U16(1);
+    for (int row = 0; row < 3 * kHeight; ++row) header.U16(row == 0 ? kWidth + 2 : kWidth + 1);
+    for (int row = 0; row < 3 * kHeight; ++row) {
+      header.U8(kWidth - 1).Text(Row(row / kHeight, row % kHeight, 8, false));
+      if (row == 0) header.U8(0xFE);
+    }
+    doc.composite = header.bytes;
+    add("RGB, 8 bits, PackBits, a run's value past its row's length", PsdLayOut(doc));
   }
   // A layer section before the composite: the picture is the composite,
   // whole whatever the layers hold.

@@ -213,6 +213,37 @@ inline std::vector<FieldWalkCase> Cases() {
     spec.data = std::string(60, '\x41');
     add(r.name, spec, ReadOutcome::kRefused, r.reason);
   }
+  // Colour-mapped pixels without a map, and interleaved rows.
+  {
+    TgaSpec spec;
+    spec.imageType = 1;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.depth = 8;
+    spec.data = Encode(Stored(0, [](int x, int y) { return TgaBytes({Index(x, y)}); }), false);
+    add("type 1 without a map", spec, ReadOutcome::kRefused, "Targa file of colour-mapped pixels has no colour map");
+    spec.imageType = 3;
+    spec.descriptor = 0x80;
+    add("type 3, four-way interleaved", spec, ReadOutcome::kRefused,
+        "Targa file with interleaved rows is not supported");
+  }
+  // Colour-map fields beside true colour: under map type 0 the file holds
+  // no map, whatever its length and entry size; under type 1 a map of
+  // 0-bit entries takes no bytes.
+  for (const bool runLength : {false, true}) {
+    TgaSpec spec;
+    spec.imageType = runLength ? 10 : 2;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.mapLength = 1791;
+    spec.mapEntrySize = 7;
+    spec.data = Encode(Stored(0, [](int x, int y) { return Pixel(24, x, y, 0); }), runLength);
+    add(std::string("type ") + (runLength ? "10" : "2") + ", map type 0, its length and entry size set", spec);
+    spec.colourMapType = 1;
+    spec.mapLength = 0;
+    spec.mapEntrySize = 0;
+    add(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of 0-bit entries", spec);
+  }
   for (const bool runLength : {false, true}) {
     TgaSpec spec;
     spec.imageType = runLength ? 10 : 2;
