@@ -99,8 +99,6 @@ function(zc_display_test target)
     list(APPEND entries ${target}.${shard})
   endforeach()
   zc_test_cost(${target} ${entries})
-  # A test moved out of the shards names them (tests/program/gtk).
-  set_property(GLOBAL PROPERTY ZC_DISPLAY_TEST_ENTRIES_${target} ${entries})
 endfunction()
 
 # One test program per source folder: tests/<folder>/*.cpp.

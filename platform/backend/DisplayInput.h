@@ -48,15 +48,18 @@ int ZuUnansweredBoxResult(UINT style);
 // The user chose a menu command in a top-level window's menu bar; false when
 // the menu has no enabled command item with that id.
 bool ZuInputMenuCommand(HWND topLevel, UINT id);
-// Another program destroyed a shown top-level window's window on the display
-// (the display holds a new one for it, not on the screen). The window goes as
-// a window manager's close takes it: one with a close box is asked to close
-// (WM_SYSCOMMAND SC_CLOSE) and answers as its close box does, one without is
-// hidden. When it was the program's last window on the screen (no other
+// Another program destroyed a top-level window's window on the display (the
+// display holds a new one for it, not on the screen), while the window was
+// shown or `hiddenFromOutside`: hidden since another program took it off the
+// screen (ZuInputSurfaceMapped), which the user sees as the same window gone.
+// (One the program holds hidden itself just has its new display window.)
+// The window goes as a window manager's close takes it: one with a close box
+// is asked to close (WM_SYSCOMMAND SC_CLOSE) and answers as its close box
+// does, one without is hidden. When it was the program's last window on the screen (no other
 // shown top-level window without an owner), the program has nothing left to
 // show or ask on: it is hidden and the session ends in order instead, as
 // ZuInputEndSession ends it.
-void ZuInputSurfaceDestroyed(HWND topLevel);
+void ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside);
 // Another program took a shown top-level window off the screen (unmapped
 // it), or put back one it had taken off. Taken off, the window is hidden as
 // ShowWindow(SW_HIDE) hides it: it takes no input and gives up the keyboard

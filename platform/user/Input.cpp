@@ -447,9 +447,9 @@ void ZuInputCloseRequest(HWND topLevel) {
   ZuPostInput(ZuTopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void ZuInputSurfaceDestroyed(HWND topLevel) {
+void ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside) {
   ZuWindow* w = ZuGet(topLevel);
-  if (w == nullptr || w->IsChild() || w->destroying || !w->Visible()) return;
+  if (w == nullptr || w->IsChild() || w->destroying || !(w->Visible() || hiddenFromOutside)) return;
   const std::vector<HWND>& tops = ZuGlobal().topLevels;
   const bool othersShown = std::any_of(tops.begin(), tops.end(), [topLevel](HWND top) {
     const ZuWindow* other = ZuGet(top);

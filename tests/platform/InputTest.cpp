@@ -494,8 +494,8 @@ TEST_F(InputTest, AWindowAnotherProgramDestroysClosesAndTheLastEndsTheSession) {
   driver->RunUntilIdle();
   Recorded().clear();
 
-  ZuInputSurfaceDestroyed(closable);
-  ZuInputSurfaceDestroyed(popup);
+  ZuInputSurfaceDestroyed(closable, false);
+  ZuInputSurfaceDestroyed(popup, false);
   driver->RunUntilIdle();
   EXPECT_FALSE(IsWindow(closable));  // its close went to the default procedure
   const std::vector<UINT> heard = RecordedMessages(closable);
@@ -511,7 +511,7 @@ TEST_F(InputTest, AWindowAnotherProgramDestroysClosesAndTheLastEndsTheSession) {
     return message == WM_CLOSE;  // kept open: the close only asks
   });
   Recorded().clear();
-  ZuInputSurfaceDestroyed(main);
+  ZuInputSurfaceDestroyed(main, false);
   driver->RunUntilIdle();
   const std::vector<UINT> asked = RecordedMessages(main);
   EXPECT_NE(std::find(asked.begin(), asked.end(), static_cast<UINT>(WM_CLOSE)), asked.end());
@@ -520,12 +520,37 @@ TEST_F(InputTest, AWindowAnotherProgramDestroysClosesAndTheLastEndsTheSession) {
   // Now it is the last (the window it owns does not count): the session ends.
   ShowWindow(second, SW_HIDE);
   Recorded().clear();
-  ZuInputSurfaceDestroyed(main);
+  ZuInputSurfaceDestroyed(main, false);
   EXPECT_TRUE(driver->QuitPending());
   for (const HWND window : {main, owned, second}) {
     const std::vector<UINT> ended = RecordedMessages(window);
     EXPECT_NE(std::find(ended.begin(), ended.end(), static_cast<UINT>(WM_ENDSESSION)), ended.end());
   }
+}
+
+// A hidden window whose window another program destroys: one that program
+// had taken off the screen goes as a shown one would (the last ends the
+// session); one the program hides itself only changes its display window.
+TEST_F(InputTest, AHiddenWindowAnotherProgramDestroysGoesOnlyIfThatProgramHidIt) {
+  const HWND main = CreateTopLevel(400, 300);
+  const HWND closable = CreateWindowExA(0, kRecordingClass, "Owned", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                        40, 50, 200, 150, main, nullptr, nullptr, nullptr);
+  driver->RunUntilIdle();
+  ShowWindow(closable, SW_HIDE);
+  ZuInputSurfaceDestroyed(closable, false);
+  driver->RunUntilIdle();
+  EXPECT_TRUE(IsWindow(closable));
+
+  ShowWindow(closable, SW_SHOW);
+  ZuInputSurfaceMapped(closable, false);
+  ZuInputSurfaceDestroyed(closable, true);
+  driver->RunUntilIdle();
+  EXPECT_FALSE(IsWindow(closable));
+
+  ZuInputSurfaceMapped(main, false);
+  EXPECT_FALSE(driver->QuitPending());
+  ZuInputSurfaceDestroyed(main, true);
+  EXPECT_TRUE(driver->QuitPending());
 }
 
 TEST_F(InputTest, AltF4ClosesTheWindowThroughTheSystemCommand) {

@@ -157,11 +157,6 @@ std::string ZcTestOutputPath(const char* name) {
   return std::string(folder ? folder : ".") + "/" + name;
 }
 
-bool ZcDisplayRequired() {
-  const char* ci = getenv("CI");
-  return ci != nullptr && *ci != '\0';
-}
-
 ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
     : m_Thread([this, seconds, what = std::move(what)] {
         std::unique_lock<std::mutex> lock(m_Mutex);

@@ -127,18 +127,11 @@ std::string ZcTestOutputPath(const char* name);
 // left in the queue for the caller's own loop.
 bool ZcPumpMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs, bool* quitSeen = nullptr);
 
-// Whether the display tests must get their X server: true when CI is set (as
-// CI runs), so that CI cannot pass without testing the display.
-bool ZcDisplayRequired();
-
-// For the display tests' set-up: where `available` is false, a failure when
-// the display is required, else a skip with the reason.
-#define ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(available, what)                                     \
-  do {                                                                                      \
-    if (!(available)) {                                                                     \
-      if (ZcDisplayRequired()) FAIL() << "no X server could be started (CI is set): " what; \
-      GTEST_SKIP() << "no X server could be started: " what;                                \
-    }                                                                                       \
+// For the display tests' set-up: where `available` is false, the test fails
+// with the reason (a display test never skips for want of its X server).
+#define ZC_FAIL_WITHOUT_DISPLAY(available, what)               \
+  do {                                                         \
+    if (!(available)) FAIL() << "no X server could be used: " what; \
   } while (0)
 
 // Ends the process with exit code 3 when it lives longer than `seconds`, so

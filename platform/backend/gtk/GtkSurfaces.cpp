@@ -206,10 +206,13 @@ void OnDestroyed(GtkWidget* widget, gpointer data) {
   if (found == surfaces.end() || found->second->window != widget) return;
   ZxPointerGrabBroken(hwnd);
   ZxDestroyTextInput(*found->second);
+  // Hidden in the layer since another program unmapped it, and not shown
+  // since: the same window gone to the user as a shown one destroyed.
+  const bool hiddenFromOutside = found->second->unmappedFromOutside && !found->second->shown;
   found->second = ZxCreateSurface(hwnd);
-  ZxDefer([hwnd, widget] {
+  ZxDefer([hwnd, widget, hiddenFromOutside] {
     g_object_unref(widget);
-    ZuInputSurfaceDestroyed(hwnd);
+    ZuInputSurfaceDestroyed(hwnd, hiddenFromOutside);
   });
 }
 

@@ -34,6 +34,7 @@
 #include "platform/win32/Shell32.h"
 #include "platform/win32/WinClipboard.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
+#include "tests/platform/gtk/WindowManagerOn.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ class GtkDisplayTest : public testing::Test {
   }
 
   void SetUp() override {
-    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test");
     ZuForgetSessionEnd();  // a signal of an earlier test ended its session
     m_PreviousTables = AfxInstallResourceTables(&kTables);
@@ -370,6 +371,9 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
       {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
       {"its window destroyed by another program", [] { return ZxProbe::DestroyOpenDialogFromAnotherClient(); }},
       {"its window unmapped by another program", [] { return ZxProbe::UnmapOpenDialogFromAnotherClient(); }},
+      {"its window unmapped, then destroyed by another program", [] {
+         return ZxProbe::UnmapOpenDialogFromAnotherClient() && ZxProbe::DestroyOpenDialogFromAnotherClient();
+       }},
   };
   frame->boxStyle = MB_YESNO | MB_ICONQUESTION;
   for (const Case& c : cases) {
@@ -434,8 +438,12 @@ TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) 
     const char* how;
     bool (*act)(HWND);
   };
-  const Case cases[] = {{"destroyed", &ZxProbe::DestroyFromAnotherProgram},
-                        {"unmapped", &ZxProbe::UnmapFromAnotherProgram}};
+  const Case cases[] = {
+      {"destroyed", &ZxProbe::DestroyFromAnotherProgram},
+      {"unmapped", &ZxProbe::UnmapFromAnotherProgram},
+      {"unmapped, then destroyed", [](HWND w) {
+         return ZxProbe::UnmapFromAnotherProgram(w) && ZxProbe::DestroyFromAnotherProgram(w);
+       }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     HWND dialog = nullptr;
@@ -462,28 +470,73 @@ TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) 
   }
 }
 
+// The frame and what another program does to its window, without a window
+// manager and under one (which lets go of a window another program unmaps).
+class GtkFrameFromOutsideTest : public GtkDisplayTest, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      m_Manager = std::make_unique<WindowManagerOn>();
+      ASSERT_TRUE(m_Manager->Started());
+    }
+    GtkDisplayTest::SetUp();
+  }
+  void TearDown() override {
+    GtkDisplayTest::TearDown();
+    m_Manager.reset();
+  }
+
+  // Another program destroys the frame's window: the session ends in order,
+  // as a stop signal ends it (the frame hears WM_ENDSESSION, the loop ends).
+  void ExpectItsDestroyEndsTheRun() {
+    g_FrameSessionEnds = 0;
+    ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
+    EXPECT_EQ(App().Run(), 0);
+    EXPECT_TRUE(App().exited);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(g_FrameSessionEnds, 1);
+  }
+
+ private:
+  std::unique_ptr<WindowManagerOn> m_Manager;
+};
+
 // The frame, the program's last window on the screen: taken off the screen
 // by another program, it is hidden (no click or key reaches it) until that
 // program puts it back; its window destroyed, the session ends in order, as
 // a stop signal ends it: the frame hears WM_ENDSESSION and the loop ends.
-TEST_F(GtkDisplayTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestroysEndsTheRun) {
+// Under a window manager too, which lets go of the window at the unmap and
+// takes it into a frame of its own again at that program's map.
+TEST_P(GtkFrameFromOutsideTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestroysEndsTheRun) {
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::MappedOnTheDisplay(hwnd); }));
   ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(hwnd));
-  EXPECT_TRUE(PumpUntil([this] { return !IsWindowVisible(hwnd); }));
+  EXPECT_TRUE(PumpUntil([this] { return !IsWindowVisible(hwnd) && !ZxProbe::IsShown(hwnd); }));
   EXPECT_FALSE(IsIconic(hwnd));
   EXPECT_EQ(GetActiveWindow(), nullptr);
+  ZxProbe::Flush();  // that program puts it back a while later
   ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(hwnd));
   EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(hwnd) && ZxProbe::IsShown(hwnd); }));
   const int clicksBefore = static_cast<int>(frame->clicks.size());
   ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 200, 150, 1));
   EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(frame->clicks.size()) > clicksBefore; }));
 
-  g_FrameSessionEnds = 0;
-  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
-  EXPECT_EQ(App().Run(), 0);
-  EXPECT_TRUE(App().exited);
-  EXPECT_FALSE(IsWindow(hwnd));
-  EXPECT_EQ(g_FrameSessionEnds, 1);
+  ExpectItsDestroyEndsTheRun();
 }
+
+// The frame taken off the screen by another program, then its window
+// destroyed by it: hidden by then, the frame still goes as a destroyed one
+// does, and the session ends in order.
+TEST_P(GtkFrameFromOutsideTest, AFrameAnotherProgramUnmapsAndThenDestroysEndsTheRun) {
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::MappedOnTheDisplay(hwnd); }));
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(hwnd));
+  ASSERT_TRUE(PumpUntil([this] { return !IsWindowVisible(hwnd); }));
+  ExpectItsDestroyEndsTheRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, GtkFrameFromOutsideTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "UnderAWindowManager" : "WithoutAWindowManager");
+                         });
 
 // Another program destroys the frame's window while the program is still
 // changing it (its cursor, size and title go to the X server before the

@@ -1,9 +1,9 @@
 // The file and folder choosers on a private X server, through the layer's
 // open-file call and folder picker and through the file dialog: each opens
 // in its start folder over its owner, a name typed as a user would and
-// Enter return the path, Escape cancels, a filter selected in the save
-// dialog renames its file through the hook, and the owner's timer keeps
-// firing meanwhile.
+// Enter return the path, Escape cancels, as does another program's destroy
+// or unmap of its window, a filter selected in the save dialog renames its
+// file through the hook, and the owner's timer keeps firing meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "app/ZcProcessHandles.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/ShlObj.h"
@@ -49,12 +50,19 @@ struct ChooserScript {
   bool showsUndotted = false;  // a file named "README" passes the filter
   std::vector<std::string> filterNames;
   std::string nameAfterFilter;
+  bool (*fromOutside)() = nullptr;  // what another program does instead
 };
 ChooserScript* g_script = nullptr;
 
 void Drive(HWND, UINT, UINT_PTR, DWORD) {
   ChooserScript* script = g_script;
   if (script == nullptr || script->done || !ZxChooserProbe::IsOpen()) return;
+  // Another program needs no time to read the chooser, only its window on
+  // the screen (false until then).
+  if (script->fromOutside) {
+    script->done = script->fromOutside();
+    return;
+  }
   // Give the chooser time to list its folder before the user types.
   if (++script->ticksOpen < 8) return;
   if (script->ticksOpen == 8) {
@@ -92,7 +100,7 @@ class GtkFileChooserTest : public testing::Test {
   }
 
   void SetUp() override {
-    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test");
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kChooserOwnerClass, &wc)) {
@@ -121,6 +129,19 @@ class GtkFileChooserTest : public testing::Test {
 
   std::string Docs() const { return m_Root.Path() + "/Docs"; }
 
+  // A request of the owner's for any file, starting in `folder` on `name`.
+  OPENFILENAMEA AnyFileIn(const std::string& folder, char* name, DWORD size) const {
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "All files (*.*)\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = size;
+    ofn.lpstrInitialDir = folder.c_str();
+    return ofn;
+  }
+
   static bool s_available;
   HWND owner = nullptr;
   ZcTempFolder m_Root;
@@ -145,14 +166,7 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
     g_script = &script;
     char name[4096] = "a.txt";
     const std::string folder = Docs();
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = "All files (*.*)\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = name;
-    ofn.nMaxFile = sizeof name;
-    ofn.lpstrInitialDir = folder.c_str();
+    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
     ofn.lpstrTitle = "Select original file...";
     // Existing files only: GTK's open action, which has no name box.
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
@@ -162,6 +176,38 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
     EXPECT_EQ(script.title, "Select original file...");
     EXPECT_TRUE(script.showsUndotted);  // "*.*" is every file, as on the system it comes from
     EXPECT_EQ(std::string(name), c.path);
+    EXPECT_FALSE(ZxChooserProbe::IsOpen());
+  }
+}
+
+// A chooser whose window another program destroys or takes off the screen,
+// or both at once, is closed: it returns as cancelled, the name left as it
+// was, and its owner takes input again.
+TEST_F(GtkFileChooserTest, AChooserAnotherProgramDestroysOrUnmapsReturnsAsCancelled) {
+  struct Case {
+    const char* how;
+    bool (*act)();
+  };
+  const Case cases[] = {
+      {"destroyed", &ZxProbe::DestroyOpenDialogFromAnotherClient},
+      {"unmapped", &ZxProbe::UnmapOpenDialogFromAnotherClient},
+      {"unmapped, then destroyed", [] {
+         return ZxProbe::UnmapOpenDialogFromAnotherClient() && ZxProbe::DestroyOpenDialogFromAnotherClient();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ChooserScript script;
+    script.fromOutside = c.act;
+    g_script = &script;
+    char name[4096] = "a.txt";
+    const std::string folder = Docs();
+    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
+    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_TRUE(script.done);
+    EXPECT_STREQ(name, "a.txt");
+    EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(ZxChooserProbe::IsOpen());
   }
 }

@@ -40,7 +40,7 @@ class GtkFullScreenTest : public testing::Test {
   static void SetUpTestSuite() { s_available = StartGtkDisplayForTests(); }
 
   void SetUp() override {
-    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK full-screen test");
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kClass, &wc)) {

@@ -27,7 +27,7 @@ class GtkListControlsTest : public testing::Test {
   static void SetUpTestSuite() { s_available = StartGtkDisplayForTests(); }
 
   void SetUp() override {
-    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK list controls test");
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kHostClass, &wc)) {

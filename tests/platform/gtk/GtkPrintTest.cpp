@@ -161,7 +161,7 @@ class GtkPrintTest : public testing::Test {
   static void SetUpTestSuite() { s_available = StartGtkDisplayForTests(); }
 
   void SetUp() override {
-    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test");
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kPrintOwnerClass, &wc)) {

@@ -1,29 +1,20 @@
 #!/bin/sh
 # Runs a test program against a private Xvfb server that this script starts
-# and stops. Where no X server can be started the program runs without a
-# display, and its display tests skip with a message; with CI set (as CI
-# runs) that fails the run instead, so CI cannot pass without the display.
+# and stops. Where no X server can be started the display tests fail: a
+# display test never passes, nor skips, without its display.
 set -u
 
-# Without a display: a failure under CI, else the program without DISPLAY.
+# Without a display: the run fails, saying why.
 no_display() {
-  reason=$1
-  shift
-  if [ -n "${CI:-}" ]; then
-    echo "with-xvfb: $reason; CI is set, so the display tests fail" >&2
-    exit 1
-  fi
-  echo "with-xvfb: $reason; running without a display" >&2
-  unset DISPLAY
-  "$@"
+  echo "with-xvfb: $1; the display tests fail without their X server" >&2
+  exit 1
 }
 
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11
 
 if ! command -v Xvfb >/dev/null 2>&1; then
-  no_display "Xvfb is not installed" "$@"
-  exit $?
+  no_display "Xvfb is not installed"
 fi
 
 work=$(mktemp -d)
@@ -46,8 +37,7 @@ if [ -z "$number" ]; then
   sed 's/^/with-xvfb: /' "$work/log" >&2
   kill "$server" 2>/dev/null
   wait "$server" 2>/dev/null
-  no_display "could not start Xvfb" "$@"
-  exit $?
+  no_display "could not start Xvfb"
 fi
 
 export DISPLAY=":$number"

@@ -7,8 +7,8 @@
 //
 // The program runs in a process of its own (decrypt-on-display) on an X
 // server of the test's own, which the test ends while the decryption is
-// held just after it began to write. Skipped, with a message, where no X
-// server could be started; failed instead when CI is set.
+// held just after it began to write. Failed, with a message, where no X
+// server could be started.
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   // look, 10 ms on, in a Release build too: 4 MB were written whole by then.
   ASSERT_TRUE(MakeEncryptedFile(target, size_t{32} << 20, password));
   PrivateXServer server;
-  ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(!server.Display().empty(), "the loss of the display is not tested here");
+  ZC_FAIL_WITHOUT_DISPLAY(!server.Display().empty(), "the loss of the display is not tested here");
 
   int hold[2] = {-1, -1};
   int said[2] = {-1, -1};

@@ -2,8 +2,7 @@
 // with help, the pop-up help window appears as a top-level window of its
 // own just below the window, while the frame keeps the keyboard; moving on
 // to another window hides it. A screenshot lands beside the test output.
-// Skipped, with a message, where no X server could be started; failed
-// instead when CI is set.
+// Failed, with a message, where no X server could be started.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ class PopupHelpOnScreenTest : public testing::Test {
   }
 
   void SetUp() override {
-    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the pop-up help is not tested on a display here");
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the pop-up help is not tested on a display here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "the pop-up help's display test");
     m_App = ZcApp::Installed();
     ZcApp::Install(&m_OwnApp);

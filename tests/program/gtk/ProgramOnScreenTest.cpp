@@ -19,9 +19,10 @@
 // update; a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
 // frame refuses it; Program Update, the Image View and the frame destroyed
-// or unmapped by another program go as their close would take them. Skipped,
-// with a message, where no X
-// server could be started; failed instead when CI is set.
+// or unmapped by another program go as their close would take them, shown
+// or already hidden by that program, and the frame that program puts back
+// comes back. Failed, with a message, where no X
+// server could be started.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@
 #include "platform/win32/Kernel32.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/win/ZcWin.h"
+#include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -73,24 +75,6 @@
 #include "ui/win/ZcWin.h"
 
 namespace {
-
-// A desktop's window manager, as a user's desktop has one, for the length of
-// a test; the X keyboard focus follows the pointer again after it.
-class WindowManagerOn {
- public:
-  WindowManagerOn() : started_(ZxProbe::StartWindowManager(home_.Path())) {}
-  ~WindowManagerOn() {
-    ZxProbe::StopWindowManager();
-    ZxProbe::FocusFollowsPointer();
-  }
-  WindowManagerOn(const WindowManagerOn&) = delete;
-  WindowManagerOn& operator=(const WindowManagerOn&) = delete;
-  bool Started() const { return started_; }
-
- private:
-  ZcTempFolder home_;
-  bool started_;
-};
 
 class ProgramOnScreenTest : public testing::Test {
  protected:
@@ -100,7 +84,7 @@ class ProgramOnScreenTest : public testing::Test {
   }
 
   void SetUp() override {
-    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
     ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
@@ -738,8 +722,14 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
     bool (*act)(HWND);
     bool putBack;
   };
+  // Hidden in the layer by the unmap first, the window goes all the same.
+  const auto unmapThenDestroy = [](HWND w) {
+    return ZxProbe::UnmapFromAnotherProgram(w) && PumpUntil([w] { return !IsWindowVisible(w); }) &&
+           ZxProbe::DestroyFromAnotherProgram(w);
+  };
   const Action actions[] = {{"destroyed", &ZxProbe::DestroyFromAnotherProgram, false},
-                            {"unmapped", &ZxProbe::UnmapFromAnotherProgram, true}};
+                            {"unmapped", &ZxProbe::UnmapFromAnotherProgram, true},
+                            {"unmapped, then destroyed", unmapThenDestroy, false}};
   // On the screen as another program sees it: what it does to the window
   // before then is undone by the map still on its way.
   const auto onScreen = [](HWND w) {
@@ -775,6 +765,16 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
       EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window) && !ZxProbe::IsShown(w.window); }));
     }
   }
+
+  // The frame taken off the screen and put back by that program (the window
+  // manager lets go of it, then takes it into a new frame): back on the
+  // screen.
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(frame));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(frame) && !ZxProbe::IsShown(frame); }));
+  ZxProbe::Flush();
+  ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(frame));
+  EXPECT_TRUE(PumpUntil([&] { return onScreen(frame); }))
+      << "the frame not back: " << IsWindowVisible(frame) << ZxProbe::IsShown(frame) << ZxProbe::MappedOnTheDisplay(frame);
 
   ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
   ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(frame));

@@ -126,7 +126,7 @@ bool ProgramScenarioTest::s_available = false;
 void ProgramScenarioTest::SetUpTestSuite() { s_available = GtkDisplayChosen(g_ProgramName); }
 
 void ProgramScenarioTest::SetUp() {
-  ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested end to end here");
+  ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested end to end here");
   m_Watchdog = std::make_unique<ZcTestWatchdog>(200, "the end-to-end display test");
 }
 

@@ -10,8 +10,8 @@
 //
 // A step that fails leaves the screen and the drawing area of every shown
 // top-level window beside the test output, named after the scenario's
-// picture prefix. Skipped, with a
-// message, where no X server could be started; failed instead when CI is set.
+// picture prefix. Failed, with a message, where no X server could be
+// started.
 
 #include <gtest/gtest.h>
 

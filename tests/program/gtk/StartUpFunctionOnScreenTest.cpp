@@ -3,8 +3,8 @@
 // comes on screen drawn, with its caption and the layout, a close from the
 // display ends the run with exit code 0 and the preferences written, and the
 // display before the run is put back. The same run without a display is in
-// tests/program. Skipped, with a message, where no X server could be
-// started; failed instead when CI is set.
+// tests/program. Failed, with a message, where no X server could be
+// started.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace {
 TEST(StartUpFunctionOnScreenTest, RunsTheProgramOnTheGtkDisplayItIsGiven) {
   static char program[] = "tests_program_gtk";
   static const bool available = GtkDisplayChosen(program);
-  ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(available, "the start-up function is not tested on a display here");
+  ZC_FAIL_WITHOUT_DISPLAY(available, "the start-up function is not tested on a display here");
   // The modules start once per process, and with them the hook lists the
   // program runs: the program itself runs once per process too.
   static bool ranBefore = false;

@@ -77,6 +77,33 @@ bool AskManager(HWND topLevel, const char* request, long l0, long l1, long l2) {
   return true;
 }
 
+// Whether the manager takes a window mapped now into a frame of its own:
+// its name on the root comes before it has ended its start, and a window
+// mapped meanwhile (a frame shown at once, by a program warmed up by an
+// earlier run) was left unmanaged and off the screen until some later event
+// woke the manager. A window of our own is mapped until the manager
+// reparents it, mapped again now and then (which wakes a manager that let
+// its request wait), then destroyed.
+bool ManagesNewWindows(Display* display, std::chrono::steady_clock::time_point end) {
+  const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 20, 20, 0, 0, 0);
+  XSelectInput(display, probe, StructureNotifyMask);
+  bool framed = false;
+  for (auto nextMap = std::chrono::steady_clock::now(); !framed && std::chrono::steady_clock::now() < end;) {
+    if (std::chrono::steady_clock::now() >= nextMap) {
+      XMapWindow(display, probe);
+      XFlush(display);
+      nextMap += std::chrono::milliseconds(100);
+    }
+    XEvent event{};
+    while (!framed && XCheckTypedWindowEvent(display, probe, ReparentNotify, &event))
+      framed = event.xreparent.parent != DefaultRootWindow(display);
+    if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  return framed;
+}
+
 }  // namespace
 
 namespace ZxProbe {
@@ -109,6 +136,7 @@ bool StartWindowManager(const std::string& home) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  managed = managed && ManagesNewWindows(display, end);
   XCloseDisplay(display);
   return managed;
 }
