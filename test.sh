@@ -22,9 +22,7 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON -DZC
   -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=OFF "${launcher[@]}"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON \
   -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}"
-cmake --build build-test
-
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:handle_sigill=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # GoogleTest reads these from the environment, so every test program (the
 # display ones behind with-xvfb.sh too) runs with its ctest settings. Each run
@@ -33,31 +31,32 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # folder, is the same for both builds: it runs in the Release one.
 # Both passes run, so that one run shows the failures of both.
 #
-# The sanitizer tests run while the Release tree builds: a test pass ends
-# with a few long entries side by side with idle cores, and the Release
-# build, at the lowest priority, takes what the tests leave. Their output
-# goes to a log, shown when they end. Job control gives them a process
-# group of their own (an interrupted run ends them all) and keeps the
-# signals a background job would otherwise start with ignored, which the
-# tests that signal the program need.
-sanitizer_log=build-test/Testing/sanitizer-tests.log
-mkdir -p build-test/Testing
+# The Release tree builds in the background from the start, at the lowest
+# priority: it takes only what the sanitizer build and then the sanitizer
+# tests leave (the build's last steps and links, a test pass's last long
+# entries beside idle cores). Its output goes to a log, shown when it fails.
+# Job control gives it a process group of its own, so that an interrupted
+# run ends it too.
+release_log=build-release/release-build.log
 set -m
-(cd build-test && GTEST_SHUFFLE=1 exec ctest --output-on-failure -j "$(nproc)" -E '^test_programs_run_alone$') \
-  </dev/null >"$sanitizer_log" 2>&1 &
-sanitizer_tests=$!
+nice -n 19 cmake --build build-release </dev/null >"$release_log" 2>&1 &
+release_build=$!
 set +m
-trap 'kill -TERM -- -"$sanitizer_tests" 2>/dev/null || true' EXIT
-echo "The sanitizer tests run in the background (their output: $sanitizer_log)."
+trap 'kill -TERM -- -"$release_build" 2>/dev/null || true' EXIT
+echo "The Release tree builds in the background (its output: $release_log)."
 
 status=0
-if nice -n 19 cmake --build build-release; then
-  (cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
+if cmake --build build-test; then
+  (cd build-test && GTEST_SHUFFLE=1 ctest --output-on-failure -j "$(nproc)" -E '^test_programs_run_alone$') || status=1
 else
   status=1
 fi
-wait "$sanitizer_tests" || status=1
+if wait "$release_build"; then
+  (cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
+else
+  echo "The Release build failed ($release_log):"
+  tail -n 200 "$release_log"
+  status=1
+fi
 trap - EXIT
-echo "The sanitizer tests ($sanitizer_log):"
-cat "$sanitizer_log"
 exit $status
