@@ -880,10 +880,18 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
     }
     for (size_t i = 0; i < c.late.size(); ++i) {
-      // The same signal sent again while the first still waits would be
-      // merged with it.
+      // The next is sent once the one before was taken: no longer pending
+      // (the same signal sent again while the first still waits would be
+      // merged with it), and, where the next is to end the tool, once its
+      // handler has let it through (a signal leaves the pending set before
+      // its handler runs: sent in between, the next would be heard as the
+      // first).
+      const auto taken = [&] {
+        return !ZcSignalPending(run.pid, c.late[i - 1]) &&
+               (c.end != End::kBySignal || !ZcSignalCaught(run.pid, c.late[i]));
+      };
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (i > 0 && ZcSignalPending(run.pid, c.late[i - 1]) && std::chrono::steady_clock::now() < deadline) {
+      while (i > 0 && !taken() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
       kill(run.pid, c.late[i]);

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <thread>
 
 extern char** environ;
@@ -71,13 +73,25 @@ int ZcExitOf(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-bool ZcSignalPending(pid_t pid, int signal) {
+namespace {
+
+// Whether one of the signal masks `fields` of /proc/PID/status holds `signal`.
+bool StatusMaskHolds(pid_t pid, int signal, std::initializer_list<const char*> fields) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   const unsigned long long bit = 1ull << (signal - 1);
   for (std::string line; std::getline(status, line);) {
-    // Sent to the process (ShdPnd), or to its main thread (SigPnd).
-    if (line.rfind("ShdPnd:", 0) != 0 && line.rfind("SigPnd:", 0) != 0) continue;
-    if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+    for (const char* field : fields) {
+      if (line.rfind(field, 0) == 0 && (std::stoull(line.substr(std::strlen(field)), nullptr, 16) & bit)) return true;
+    }
   }
   return false;
 }
+
+}  // namespace
+
+bool ZcSignalPending(pid_t pid, int signal) {
+  // Sent to the process (ShdPnd), or to its main thread (SigPnd).
+  return StatusMaskHolds(pid, signal, {"ShdPnd:", "SigPnd:"});
+}
+
+bool ZcSignalCaught(pid_t pid, int signal) { return StatusMaskHolds(pid, signal, {"SigCgt:"}); }

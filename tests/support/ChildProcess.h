@@ -35,6 +35,10 @@ pid_t ZcStartChild(const ZcChildStart& start);
 // process's pending signals in /proc/PID/status).
 bool ZcSignalPending(pid_t pid, int signal);
 
+// Whether the child `pid` has a handler of its own for `signal` (neither
+// its default action nor ignored).
+bool ZcSignalCaught(pid_t pid, int signal);
+
 // Waits for the child `pid` to end: its exit code; -1 (after killing it)
 // when it has not ended within `limit`, -2 when a signal ended it.
 int ZcExitOf(pid_t pid, std::chrono::seconds limit);

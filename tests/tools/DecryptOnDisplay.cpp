@@ -12,6 +12,10 @@
 // "writing" on standard output and waits there until standard input ends:
 // meanwhile the test acts. Then the program goes on as it would. The exit
 // code is the program's; 64 for bad arguments.
+//
+// The hold is made from the decryption's own progress report, inside its
+// step: a timer could miss it, since a Release build decrypts a test's
+// file in less time than the timer's period.
 
 #include <unistd.h>
 
@@ -21,6 +25,7 @@
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
@@ -54,24 +59,29 @@ void HoldUntilStandardInputEnds() {
   }
 }
 
-// A timer of the program's thread, which also fires inside the decryption's
-// own pumping of messages.
-void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
-  switch (g_Stage) {
-    case Stage::kStarting:
-      g_Stage = Stage::kDecrypting;
-      Send("UTpw", g_Password);
-      Send("FilA", g_Out);
-      Send("FilB", g_In);
-      ZcEventQue::Get()->Send(ZcFourCC("UTdc"), nullptr);
-      return;
-    case Stage::kDecrypting:
-      if (!Writing()) return;
+// Hears the inner report's position, which its manager shows on every step
+// of the decryption, on the program's thread.
+class WritingWatch : public ZcEventRecipient {
+ public:
+  ZcPtr<ZcEventData> HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& /*payload*/,
+                                 bool query) override {
+    if (!query && g_Stage == Stage::kDecrypting && Writing()) {
       g_Stage = Stage::kHeld;
       HoldUntilStandardInputEnds();
-      return;
-    case Stage::kHeld: return;
+    }
+    return ZcPtr<ZcEventData>();
   }
+};
+
+// A timer of the program's thread: starts the decryption once the message
+// loop runs.
+void CALLBACK Start(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_Stage != Stage::kStarting) return;
+  g_Stage = Stage::kDecrypting;
+  Send("UTpw", g_Password);
+  Send("FilA", g_Out);
+  Send("FilB", g_In);
+  ZcEventQue::Get()->Send(ZcFourCC("UTdc"), nullptr);
 }
 
 }  // namespace
@@ -84,8 +94,12 @@ int main(int argc, char** argv) {
   g_Password = argv[1];
   g_In = argv[2];
   g_Out = argv[3];
+  WritingWatch watch;
   PellorySafeStart start;
-  start.beforeRun = [] { SetTimer(nullptr, 0, 10, &Step); };
+  start.beforeRun = [&watch] {
+    ZcEventQue::Get()->AddRecipient(ZcFourCC("PRsc"), &watch, 0);
+    SetTimer(nullptr, 0, 10, &Start);
+  };
   char name[] = "pellorysafe";
   char* words[] = {name, nullptr};
   return RunPellorySafe(1, words, start);
