@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -33,11 +33,14 @@ constexpr size_t kHeadSpan = 64;
 // the paths a small picture's take: it tries a quarter as many.
 constexpr int64_t kLargePicturePixels = 1 << 20;
 constexpr int32_t kLargePictureShare = 4;
-// Only a hang or a runaway loop reaches it. A changed header may rightly ask
-// for an image of a few hundred megabytes, below the program's size cap (a
-// GIF screen of 5889 x 55297 around one pixel); making and filling it under
-// the sanitizers on a busy machine takes seconds, not minutes.
-constexpr std::chrono::seconds kReadTimeBound(30);
+// Only a runaway loop reaches it (a hang meets the test's own timeout). A
+// changed header may rightly ask for an image of a few hundred megabytes,
+// below the program's size cap (a GIF screen of 5889 x 55297 around one
+// pixel); making and filling it under the sanitizers takes seconds, not
+// minutes. Counted in processor time, not on the clock: a machine loaded
+// several times over (a developer's, beside other builds) stretched a
+// 100-megapixel read past the bound on the clock.
+constexpr double kReadProcessorSecondsBound = 30;
 
 // The libraries under the readers report each damaged read on standard
 // error, which is unbuffered: a table of damaged reads made thousands of
@@ -129,10 +132,10 @@ std::unique_ptr<char[]> HeldCopy(const std::string& bytes, size_t size) {
 void ExpectCleanRead(char* data, size_t size, const std::string& name, const std::string& what,
                      const std::string& className, int64_t* pixels = nullptr) {
   if (pixels != nullptr) *pixels = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   const CodecReadResult result = ReadHeldBytes(data, size, name, false, className);
-  const auto spent = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(spent, kReadTimeBound) << what;
+  const double spent = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  EXPECT_LT(spent, kReadProcessorSecondsBound) << what << " (processor seconds)";
   if (!result.object) return;
   ZcImage* image = result.Image();
   ASSERT_NE(image, nullptr) << what << ": the object read is no image";
