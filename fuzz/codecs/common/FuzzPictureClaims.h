@@ -134,7 +134,8 @@ inline FuzzGifClaim FuzzGifClaimOf(const std::string& b) {
   claim.screen = width * height;
   // Bytes of a version the GIF reader refuses that hold a FLIC's magic at
   // byte 4 are read as a FLIC file, of the FLIC header's size.
-  const std::string version = b.substr(3, 3);
+  // Fewer than three bytes hold no version (and substr would throw).
+  const std::string version = b.size() > 3 ? b.substr(3, 3) : std::string();
   if (version != "87a" && version != "89a" && (Le16(b, 4) == 0xAF11 || Le16(b, 4) == 0xAF12)) {
     claim.screen = std::max(claim.screen, uint64_t{Le16(b, 8)} * Le16(b, 10));
   }
