@@ -23,7 +23,8 @@
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
 # and dpx-* files; FuzzPcdRead: its pcd-* pack and cuts of it inside the
-# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
+# header, inside the Base/4 level, past it (the smallest pack the target reads
+# whole) and inside the Base level; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
 # FuzzFlicAppend also with its own seed in fuzz/codecs/more/corpus/FuzzFlicAppend/, a
 # one-frame 8 x 8 file of depth 8, the only kind it appends to); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
@@ -162,11 +163,12 @@ PY
              fi ;;
         esac
       done
-      # Photo CD packs cut inside the header, the Base/4 level and the Base
+      # Photo CD packs cut inside the header, inside the Base/4 level, past
+      # it (whole at the Base/4 level the target reads) and inside the Base
       # level, beside the whole pack.
       if [ "$name" = FuzzPcdRead ]; then
         for file in "$corpus"/pcd-*.pcd; do
-          for cut in 3000 100000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
+          for cut in 3000 100000 200000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
         done
       fi
       # Seeds of formats the codec corpus has no files of (the animation
