@@ -96,7 +96,10 @@ struct PcdSwitches {
   // byte 47104) in place of Base: the same conversion, histogram and tone
   // pass over a quarter of the pixels, for a fuzz target to read many.
   bool quarterBase = false;
-  std::string columnRegion;  // "number+number" or "number-number"; empty for the whole width
-  std::string rowRegion;     // required with a column text
+  // The window of a full-level read, whose picture it then is: "number+number"
+  // or "number-number"; empty for the whole width. The rows are required
+  // with a column text.
+  std::string columnRegion;
+  std::string rowRegion;
 };
 PcdSwitches& PcdDecoderSwitches();
