@@ -231,6 +231,13 @@ inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& 
   if (format == "png") return product(Be32(b, 16), Be32(b, 20));
   if (format == "jpeg") return FuzzJpegClaimedPixels(b);
   if (format == "flic") return product(Le16(b, 8), Le16(b, 10));
+  if (format == "dmf") {
+    // The signature's 8 bytes, the byte order (0: big-endian), the header's
+    // length and version, then the width and the height.
+    const bool dmfLittle = Byte(b, 8) != 0;
+    const auto side = [&](size_t at) { return uint64_t{dmfLittle ? Le32(b, at) : Be32(b, at)}; };
+    return product(side(11), side(15));
+  }
   return 0;
 }
 

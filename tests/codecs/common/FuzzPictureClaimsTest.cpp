@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kFormats[] = {"tiff", "gif", "bmp", "psd", "tga", "ppm", "pcx", "sgi", "dpx",
-                                "cin",  "rle", "png", "jpeg", "flic", "ico", ""};
+                                "cin",  "rle", "png", "jpeg", "flic", "dmf", "ico", ""};
 
 TEST(FuzzPictureClaims, InputsOfAFewBytesAreJudgedInEveryFormat) {
   // Zeros claim nothing, so they are read; the starts of files of each
@@ -42,6 +42,15 @@ std::string GifScreen(uint32_t width, uint32_t height) {
   return b + std::string(3, '\0');
 }
 
+// A depth map's header: signature, byte order, length and version, sides.
+std::string DmfHeader(bool little, uint32_t width, uint32_t height) {
+  std::string b = std::string("DMFLPLRD") + static_cast<char>(little ? 1 : 0) + "\x13\x01";
+  for (uint32_t v : {width, height}) {
+    for (int32_t k = 0; k < 4; ++k) b += static_cast<char>(v >> (little ? 8 * k : 24 - 8 * k) & 0xFF);
+  }
+  return b;
+}
+
 TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {
   const struct {
     const char* name;
@@ -55,6 +64,10 @@ TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {
       {"a small PNM", "ppm", "P6 16 16 255\n", true},
       {"a PNM between", "ppm", "P6 1000 1000 255\n", false},
       {"a PNM the readers refuse", "ppm", "P6 100000 100000 255\n", true},
+      {"a small depth map", "dmf", DmfHeader(true, 300, 200), true},
+      {"a depth map between", "dmf", DmfHeader(true, 300, 300), false},
+      {"a big-endian depth map between", "dmf", DmfHeader(false, 300, 300), false},
+      {"a depth map the readers refuse", "dmf", DmfHeader(false, 30000, 30000), true},
   };
   for (const auto& c : cases) EXPECT_EQ(FuzzClaimWorthReading(c.format, c.bytes), c.read) << c.name;
 }
