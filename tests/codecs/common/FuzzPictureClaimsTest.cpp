@@ -26,7 +26,9 @@ TEST(FuzzPictureClaims, InputsOfAFewBytesAreJudgedInEveryFormat) {
       SCOPED_TRACE(std::string(format) + " of " + std::to_string(length) + " bytes");
       EXPECT_TRUE(FuzzClaimWorthReading(format, std::string(length, '\0')));
       for (const std::string& start : starts) {
-        if (length <= start.size()) EXPECT_NO_THROW(FuzzClaimWorthReading(format, start.substr(0, length)));
+        if (length <= start.size()) {
+          EXPECT_NO_THROW(FuzzClaimWorthReading(format, start.substr(0, length)));
+        }
       }
     }
   }
