@@ -22,8 +22,9 @@
 # a scratch copy of their format's files from their folder's codec test
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
-# and dpx-* files; FuzzPcdRead: its pcd-* pack and cuts of it inside the
-# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
+# and dpx-* files; FuzzPcdRead: cuts of its pcd-* pack inside the header,
+# inside the Base/4 level, past it (the smallest pack the target reads whole)
+# and inside the Base level; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
 # FuzzFlicAppend also with its own seed in fuzz/codecs/more/corpus/FuzzFlicAppend/, a
 # one-frame 8 x 8 file of depth 8, the only kind it appends to); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
@@ -146,10 +147,10 @@ PY
       fi
       # Seeds of more than 64 KB (the fax and photograph pictures) are left
       # out: a target spends most of its time on the mutants of its slowest
-      # seeds, and smaller ones of the same forms are there. Photo CD packs
-      # are never smaller.
+      # seeds, and smaller ones of the same forms are there. A whole Photo
+      # CD pack is never smaller: the target reads its cuts below, the one
+      # past the Base/4 level whole, and its own coded and overview packs.
       most=65536
-      [ "$name" = FuzzPcdRead ] && most=8388608
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/* \
           ${also:+"$corpus/$also"*-* "$corpus/regressions/$also"*/*}; do
         [ -f "$file" ] && [ "$(stat -c %s "$file")" -gt "$most" ] && continue
@@ -162,11 +163,12 @@ PY
              fi ;;
         esac
       done
-      # Photo CD packs cut inside the header, the Base/4 level and the Base
-      # level, beside the whole pack.
+      # Photo CD packs cut inside the header, inside the Base/4 level, past
+      # it (whole at the Base/4 level the target reads) and inside the Base
+      # level.
       if [ "$name" = FuzzPcdRead ]; then
         for file in "$corpus"/pcd-*.pcd; do
-          for cut in 3000 100000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
+          for cut in 3000 100000 200000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
         done
       fi
       # Seeds of formats the codec corpus has no files of (the animation

@@ -92,7 +92,14 @@ struct PcdSwitches {
   bool neutralFill = false;  // overwrite the planes with neutral values before the 16Base stage
   bool offsetTrace = false;  // print the 16Base stage's file position to standard error
   bool tolerance = false;    // trace and recover from damaged coded lines instead of failing
-  std::string columnRegion;  // "number+number" or "number-number"; empty for the whole width
-  std::string rowRegion;     // required with a column text
+  // Read a pack of at most 800,000 bytes at its Base/4 level (384 x 256, at
+  // byte 47104) in place of Base: the same conversion, histogram and tone
+  // pass over a quarter of the pixels, for a fuzz target to read many.
+  bool quarterBase = false;
+  // The window of a full-level read, whose picture it then is: "number+number"
+  // or "number-number"; empty for the whole width. The rows are required
+  // with a column text.
+  std::string columnRegion;
+  std::string rowRegion;
 };
 PcdSwitches& PcdDecoderSwitches();

@@ -29,7 +29,8 @@ struct PcdPlainLevel {
   uint32_t offset;
 };
 constexpr PcdPlainLevel kPcdBaseLevel = {768, 512, 196608};
-// The level whose histogram tones a picture read at its full size.
+// The level whose histogram tones a picture read at its full size (and the
+// level a small pack is read at under the decoder's quarterBase switch).
 constexpr PcdPlainLevel kPcdQuarterBaseLevel = {384, 256, 47104};
 constexpr int32_t kPcdFullWidth = 3072;
 constexpr int32_t kPcdFullHeight = 2048;
@@ -237,8 +238,11 @@ bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   FillToneTable(toneTable, TonePointsFromHistogram(histogram));
   quarter = ZcPtr<PcdImage>();
 
-  ZcPtr<PcdImage> image =
-      MakePcdImage(turned ? kPcdFullHeight : kPcdFullWidth, turned ? kPcdFullWidth : kPcdFullHeight);
+  // The picture is the window the decoder's region texts name, the whole
+  // level without them: its every pixel is one the decoding fills.
+  PcdRegion window;
+  if (BuildRegion(&window, kPcdFullWidth, kPcdFullHeight, -8) != ERR_NONE) return false;
+  ZcPtr<PcdImage> image = MakePcdImage(turned ? window.height : window.width, turned ? window.width : window.height);
   if (!image) return false;
   stream = &source;
   targetImage = image.Get();
@@ -255,7 +259,7 @@ bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
 
 bool ZcCodecPCD::ReadBaseLevel(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                                uint32_t size) {
-  const PcdPlainLevel level = kPcdBaseLevel;
+  const PcdPlainLevel level = PcdDecoderSwitches().quarterBase ? kPcdQuarterBaseLevel : kPcdBaseLevel;
   if (size <= level.offset) {
     (void)RaiseError(ERR_READ);
     return false;

@@ -1,7 +1,10 @@
 #include "image/core/ZcColorTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcSizeGuard.h"
@@ -121,25 +124,51 @@ void MapPixels(int32_t width, int32_t height, uint8_t* out, int16_t* errors,
 
 bool Allowed(int64_t bytes) { return ZcCheckAllocation(bytes, kZcUnknownInput, ZcAllocationKind::kMemory); }
 
+// The rounded distances of level differences (a, b, c), the levels being
+// i * 255 / 63, at (a * kDistanceB + b) * kDistanceC + c: the same for every
+// table and no value of any picture, so worked out once.
+using LevelDistances = std::array<uint8_t, static_cast<size_t>(kDistanceA) * kDistanceB * kDistanceC>;
+const LevelDistances& LevelDistanceTable() {
+  static const LevelDistances kTable = [] {
+    int32_t squares[kDistanceB];
+    for (int32_t i = 0; i < kDistanceB; ++i) squares[i] = (i * 255 / 63) * (i * 255 / 63);
+    LevelDistances table{};
+    for (int32_t a = 0; a < kDistanceA; ++a) {
+      for (int32_t b = 0; b < kDistanceB; ++b) {
+        for (int32_t c = 0; c < kDistanceC; ++c) {
+          const double d = std::floor(0.5 + std::sqrt(static_cast<double>(squares[a] + squares[b] + squares[c])));
+          table[(static_cast<size_t>(a) * kDistanceB + b) * kDistanceC + c] = static_cast<uint8_t>(std::min(255.0, d));
+        }
+      }
+    }
+    return table;
+  }();
+  return kTable;
+}
+
 }  // namespace
 
 struct ZcColorTable::Tables {
-  ZcPictureVector<uint8_t> cellDistances;
-  ZcPictureVector<uint8_t> cellIndexes;
-  ZcPictureVector<uint8_t> distances;
+  // What the builds fill from the picture's colours. Left unset when made:
+  // each build fills the cells, and the exact map before its first use, so
+  // nothing is filled twice (a table is made for every file written).
+  struct Filled {
+    uint8_t cellDistances[kCellCount];
+    uint8_t cellIndexes[kCellCount];
+    // A block number per (red, green); the blocks hold an index per blue.
+    uint16_t exactPairs[kExactPairs];
+  };
+  Filled filled;
+  // Grown a block at a time: a picture of few colours uses a few.
+  ZcPictureVector<uint16_t> exactBlocks;
   int32_t searchCount = 0;
   int32_t cacheRadius = 16;
   // 1: to be built before its next use; 0: built.
   int16_t exactState = 1;
   bool exactActive = false;
-  int32_t levels[kCellsPerAxis] = {};
-  int32_t squares[kCellsPerAxis] = {};
-  ZcPictureVector<uint16_t> exact;
   int32_t exactBlocksUsed = 0;
 
-  uint8_t Distance(int32_t a, int32_t b, int32_t c) const {
-    return distances[(static_cast<size_t>(a) * kDistanceB + b) * kDistanceC + c];
-  }
+  ~Tables() { ClearPictureBytes(&filled, sizeof filled); }
 };
 
 ZcColorTable::ZcColorTable() = default;
@@ -269,35 +298,16 @@ uint8_t* ZcColorTable::Build(ZcImage& image, uint8_t method, uint8_t paletteMode
 }
 
 bool ZcColorTable::PrepareTables(int32_t count) {
-  if (m_Tables == nullptr) m_Tables = std::make_unique<Tables>();
+  if (m_Tables == nullptr) {
+    if (!Allowed(static_cast<int64_t>(sizeof(Tables)))) return false;
+    m_Tables.reset(new (std::nothrow) Tables);
+    if (m_Tables == nullptr) return false;
+  }
   Tables& t = *m_Tables;
   t.exactState = 1;
   t.exactActive = false;
-  for (int32_t i = 0; i < kCellsPerAxis; ++i) {
-    t.levels[i] = i * 255 / 63;
-    t.squares[i] = t.levels[i] * t.levels[i];
-  }
-  if (t.distances.empty()) {
-    const int64_t size = static_cast<int64_t>(kDistanceA) * kDistanceB * kDistanceC;
-    if (!Allowed(size)) return false;
-    t.distances.resize(static_cast<size_t>(size));
-    for (int32_t a = 0; a < kDistanceA; ++a) {
-      for (int32_t b = 0; b < kDistanceB; ++b) {
-        for (int32_t c = 0; c < kDistanceC; ++c) {
-          const double d = std::floor(0.5 + std::sqrt(static_cast<double>(t.squares[a] + t.squares[b] + t.squares[c])));
-          t.distances[(static_cast<size_t>(a) * kDistanceB + b) * kDistanceC + c] =
-              static_cast<uint8_t>(std::min(255.0, d));
-        }
-      }
-    }
-  }
-  if (t.cellDistances.empty() || t.cellIndexes.empty()) {
-    if (!Allowed(kCellCount) || !Allowed(kCellCount)) return false;
-    t.cellDistances.resize(kCellCount);
-    t.cellIndexes.resize(kCellCount);
-  }
-  std::fill(t.cellDistances.begin(), t.cellDistances.end(), kUnknownCell);
-  std::fill(t.cellIndexes.begin(), t.cellIndexes.end(), 0);
+  std::memset(t.filled.cellDistances, kUnknownCell, sizeof t.filled.cellDistances);
+  std::memset(t.filled.cellIndexes, 0, sizeof t.filled.cellIndexes);
   int32_t threshold = 12;
   if (count < 60) threshold = 12 + (60 - count) * 12 / 44;
   t.cacheRadius = std::min(30, threshold + 4);
@@ -322,7 +332,7 @@ bool ZcColorTable::BuildAdaptivePalette(ZcImage& image, int32_t count) {
     const ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
     if (p.alpha == 0) return;
     if (threshold > 8) {
-      if (t.cellDistances[static_cast<size_t>(CellOf(p.red, p.green, p.blue))] <= threshold) return;
+      if (t.filled.cellDistances[static_cast<size_t>(CellOf(p.red, p.green, p.blue))] <= threshold) return;
       AddColor(p.red, p.green, p.blue, next);
       t.searchCount = next + 1;
     } else {
@@ -380,6 +390,7 @@ void ZcColorTable::FillCells(uint8_t red, uint8_t green, uint8_t blue, int32_t e
   const int32_t r6 = red >> 2;
   const int32_t g6 = green >> 2;
   const int32_t b6 = blue >> 2;
+  const LevelDistances& distances = LevelDistanceTable();
   const int32_t radius = t.cacheRadius;
   const int32_t last = kCellsPerAxis - 1;
   for (int32_t cr = std::max(0, r6 - radius); cr <= std::min(last, r6 + radius); ++cr) {
@@ -387,11 +398,12 @@ void ZcColorTable::FillCells(uint8_t red, uint8_t green, uint8_t blue, int32_t e
     for (int32_t cg = std::max(0, g6 - radius); cg <= std::min(last, g6 + radius); ++cg) {
       const int32_t b = std::abs(cg - g6) + 2;
       const size_t base = (static_cast<size_t>(cr) * kCellsPerAxis + cg) * kCellsPerAxis;
+      const uint8_t* row = &distances[(static_cast<size_t>(a) * kDistanceB + b) * kDistanceC];
       for (int32_t cb = std::max(0, b6 - radius); cb <= std::min(last, b6 + radius); ++cb) {
-        const uint8_t d = t.Distance(a, b, std::abs(cb - b6));
-        if (d < t.cellDistances[base + cb]) {
-          t.cellDistances[base + cb] = d;
-          t.cellIndexes[base + cb] = static_cast<uint8_t>(entry);
+        const uint8_t d = row[std::abs(cb - b6)];
+        if (d < t.filled.cellDistances[base + cb]) {
+          t.filled.cellDistances[base + cb] = d;
+          t.filled.cellIndexes[base + cb] = static_cast<uint8_t>(entry);
         }
       }
     }
@@ -405,7 +417,7 @@ int32_t ZcColorTable::Nearest(uint8_t red, uint8_t green, uint8_t blue) {
     if (exact >= 0) return exact;
   }
   const size_t cell = static_cast<size_t>(CellOf(red, green, blue));
-  if (t.cellDistances[cell] != kUnknownCell) return t.cellIndexes[cell];
+  if (t.filled.cellDistances[cell] != kUnknownCell) return t.filled.cellIndexes[cell];
   int32_t best = 0;
   int32_t bestDistance = 99999;
   for (int32_t i = 0; i < t.searchCount; ++i) {
@@ -421,16 +433,17 @@ int32_t ZcColorTable::Nearest(uint8_t red, uint8_t green, uint8_t blue) {
     }
   }
   // Every later colour of this cell gets the same answer.
-  t.cellIndexes[cell] = static_cast<uint8_t>(best);
-  t.cellDistances[cell] = kSearchedCell;
+  t.filled.cellIndexes[cell] = static_cast<uint8_t>(best);
+  t.filled.cellDistances[cell] = kSearchedCell;
   return best;
 }
 
 bool ZcColorTable::ExactMapReady() {
   Tables& t = *m_Tables;
   if (t.exactState == 1) {
-    if (t.exact.empty()) t.exact.resize(static_cast<size_t>(kExactPairs) + static_cast<size_t>(kExactBlocks) * 256);
-    std::fill(t.exact.begin(), t.exact.end(), kExactEmpty);
+    // Every place empty: 0xFFFF in both bytes.
+    std::memset(t.filled.exactPairs, 0xFF, sizeof t.filled.exactPairs);
+    t.exactBlocks.clear();
     t.exactBlocksUsed = 0;
     for (int32_t i = 0; i < t.searchCount; ++i) {
       const ZcRgba32Pixel& e = m_Palette[static_cast<size_t>(i)];
@@ -444,19 +457,20 @@ bool ZcColorTable::ExactMapReady() {
 
 void ZcColorTable::EnterExact(uint8_t red, uint8_t green, uint8_t blue, int32_t entry) {
   Tables& t = *m_Tables;
-  uint16_t& block = t.exact[static_cast<size_t>(red) * 256 + green];
+  uint16_t& block = t.filled.exactPairs[static_cast<size_t>(red) * 256 + green];
   if (block == kExactEmpty) {
     if (t.exactBlocksUsed == kExactBlocks) return;
     block = static_cast<uint16_t>(t.exactBlocksUsed++);
+    t.exactBlocks.resize(static_cast<size_t>(t.exactBlocksUsed) * 256, kExactEmpty);
   }
-  uint16_t& slot = t.exact[kExactPairs + static_cast<size_t>(block) * 256 + blue];
+  uint16_t& slot = t.exactBlocks[static_cast<size_t>(block) * 256 + blue];
   if (slot == kExactEmpty) slot = static_cast<uint16_t>(entry);
 }
 
 int32_t ZcColorTable::FindExact(uint8_t red, uint8_t green, uint8_t blue) const {
   const Tables& t = *m_Tables;
-  const uint16_t block = t.exact[static_cast<size_t>(red) * 256 + green];
+  const uint16_t block = t.filled.exactPairs[static_cast<size_t>(red) * 256 + green];
   if (block == kExactEmpty) return -1;
-  const uint16_t slot = t.exact[kExactPairs + static_cast<size_t>(block) * 256 + blue];
+  const uint16_t slot = t.exactBlocks[static_cast<size_t>(block) * 256 + blue];
   return slot == kExactEmpty ? -1 : slot;
 }

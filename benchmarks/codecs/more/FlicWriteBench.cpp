@@ -2,7 +2,8 @@
 // encoders (a tenth of the pixels changed, in short runs), beside a plain
 // compare-and-copy of the same frames as the floor; and one append of frame
 // 10 to a file of 10 frames (its replay included), with the quantisation
-// (ZcColorTable::Build) alone beside it. No Debian library writes FLIC.
+// (ZcColorTable::Build) alone beside it, of that frame and of a small frame
+// of three colours. No Debian library writes FLIC.
 
 #include <benchmark/benchmark.h>
 
@@ -130,5 +131,28 @@ void BM_FlicColorTableBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FlicColorTableBuild)->Unit(benchmark::kMillisecond);
+
+// A new table over a picture of three colours in 8 x 8 pixels: what a write
+// of a small frame pays for the table's setup (its cells, the exact map of
+// few colours), beside which the mapping is nothing.
+void BM_FlicColorTableBuildFewColours(benchmark::State& state) {
+  RegisterTypedImageMakers();
+  ZcPtr<ZcImage> picture = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(8, 8));
+  for (int32_t y = 0; y < 8; ++y) {
+    for (int32_t x = 0; x < 8; ++x) {
+      ZcRgba32Pixel pixel;
+      pixel.red = static_cast<uint8_t>((x + y) % 3 == 0 ? 200 : 40);
+      pixel.green = static_cast<uint8_t>((x + y) % 3 == 1 ? 200 : 40);
+      pixel.blue = static_cast<uint8_t>((x + y) % 3 == 2 ? 200 : 40);
+      pixel.alpha = 255;
+      picture->PutPixelRgba32(pixel, x, y);
+    }
+  }
+  for (auto _ : state) {
+    ZcColorTable table;
+    benchmark::DoNotOptimize(table.Build(*picture, 0, 1, 0, 1, 256));
+  }
+}
+BENCHMARK(BM_FlicColorTableBuildFewColours)->Unit(benchmark::kMicrosecond);
 
 }  // namespace flic_write_bench

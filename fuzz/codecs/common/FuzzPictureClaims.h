@@ -134,7 +134,8 @@ inline FuzzGifClaim FuzzGifClaimOf(const std::string& b) {
   claim.screen = width * height;
   // Bytes of a version the GIF reader refuses that hold a FLIC's magic at
   // byte 4 are read as a FLIC file, of the FLIC header's size.
-  const std::string version = b.substr(3, 3);
+  // Fewer than three bytes hold no version (and substr would throw).
+  const std::string version = b.size() > 3 ? b.substr(3, 3) : std::string();
   if (version != "87a" && version != "89a" && (Le16(b, 4) == 0xAF11 || Le16(b, 4) == 0xAF12)) {
     claim.screen = std::max(claim.screen, uint64_t{Le16(b, 8)} * Le16(b, 10));
   }
@@ -230,6 +231,13 @@ inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& 
   if (format == "png") return product(Be32(b, 16), Be32(b, 20));
   if (format == "jpeg") return FuzzJpegClaimedPixels(b);
   if (format == "flic") return product(Le16(b, 8), Le16(b, 10));
+  if (format == "dmf") {
+    // The signature's 8 bytes, the byte order (0: big-endian), the header's
+    // length and version, then the width and the height.
+    const bool dmfLittle = Byte(b, 8) != 0;
+    const auto side = [&](size_t at) { return uint64_t{dmfLittle ? Le32(b, at) : Be32(b, at)}; };
+    return product(side(11), side(15));
+  }
   return 0;
 }
 

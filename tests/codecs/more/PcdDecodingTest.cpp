@@ -432,6 +432,74 @@ TEST(PcdFullReadTest, APackAboveTheLimitReadsAtFullSizeTonedByBaseQuarter) {
   }
 }
 
+// Under region texts the full-level picture is the window (aligned by 8),
+// its pixels those of the whole picture there, turned with the picture.
+TEST(PcdFullReadTest, ARegionReadGivesThePictureOfTheWindow) {
+  PcdTestPack pack = PcdFlatPack();
+  for (int32_t y = 0; y < 512; ++y) {
+    for (int32_t x = 0; x < 768; ++x) pack.base.Luma(x, y) = static_cast<uint8_t>(60 + (x * 7 + y * 3) % 120);
+  }
+  pack.fullLines = PcdCodedLines({PcdLumaLine(205, 3072, {{300, 10}})}, 2048, kPcdCode);
+  for (const uint8_t orientation : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(orientation));
+    pack.orientation = orientation;
+    const std::string bytes = pack.Bytes();
+    const PcdRead whole = ReadPcdPack(bytes);
+    ASSERT_TRUE(whole.answer);
+    PcdSwitchesScope switches;
+    PcdDecoderSwitches().columnRegion = "260+100";
+    PcdDecoderSwitches().rowRegion = "190+40";
+    const PcdRead part = ReadPcdPack(bytes);
+    EXPECT_TRUE(part.answer);
+    ASSERT_NE(part.Image(), nullptr);
+    int32_t width = 0, height = 0;
+    part.Image()->GetSize(width, height);
+    // Columns 256 to 359, rows 184 to 231.
+    EXPECT_EQ(width, orientation == 1 ? 48 : 104);
+    EXPECT_EQ(height, orientation == 1 ? 104 : 48);
+    if (orientation == 0) {
+      // Inside the window's last row and column, which the doubling leaves
+      // without neighbours.
+      for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < 96; ++x) {
+          ASSERT_EQ(PcdPixelAt(*part.Image(), x, y), PcdPixelAt(*whole.Image(), 256 + x, 184 + y)) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// The quarterBase switch reads a small pack at its Base/4 level, converted
+// and toned as Base would be; a pack that ends before that level is refused.
+TEST(PcdFullReadTest, TheQuarterBaseSwitchReadsTheBaseQuarterLevel) {
+  const PcdTestPlanes base = PcdTestPlanes::Flat(768, 512, 200, 156, 137);
+  PcdTestPlanes quarter = PcdTestPlanes::Flat(384, 256, 100, 156, 137);
+  for (int32_t y = 0; y < 256; ++y) {
+    for (int32_t x = 0; x < 384; ++x) quarter.Luma(x, y) = static_cast<uint8_t>(60 + (x * 5 + y) % 140);
+  }
+  std::string pack = PcdImagePackWithBase(base, 0);
+  PcdPlaceAt(pack, 47104, PcdPlainLevel(quarter));
+  PcdSwitchesScope switches;
+  PcdDecoderSwitches().quarterBase = true;
+  const PcdRead read = ReadPcdPack(pack);
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  int32_t width = 0, height = 0;
+  read.Image()->GetSize(width, height);
+  EXPECT_EQ(width, 384);
+  EXPECT_EQ(height, 256);
+  // The level's own samples, not Base's flat 200: luma 60 at (0, 0), 195
+  // at (27, 0).
+  EXPECT_LT(PcdPixelAt(*read.Image(), 0, 0).red, PcdPixelAt(*read.Image(), 27, 0).red);
+  EXPECT_EQ(read.info->imageSize.x, 384);
+
+  ZcShellCapture shell;
+  const PcdRead cut = ReadPcdPack(pack.substr(0, 47104));
+  EXPECT_FALSE(cut.answer);
+  EXPECT_EQ(cut.Image(), nullptr);
+  ExpectOnePcdAlert(shell, 1);
+}
+
 // --- Overview packs ------------------------------------------------------------------------------
 
 TEST(PcdOverviewTest, ThumbnailsStandTenToARow) {

@@ -109,6 +109,44 @@ TEST(ColorTable, CountIsLimitedToTwoThrough256) {
   EXPECT_EQ(full.GetIndexBuffer()[3], 1);
 }
 
+// The tables a build fills are kept for the next build on the object: what
+// the last build left in them (cells, the exact map and its blocks) must not
+// show through, whatever the order of the pictures.
+TEST(ColorTable, AReusedTableBuildsAsANewOne) {
+  Rgba32Image many(64, 64);
+  for (int32_t y = 0; y < 64; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      many.PutPixelRgba32(Bgra(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), static_cast<uint8_t>(x ^ y),
+                               255),
+                          x, y);
+    }
+  }
+  // Few colours, some of them near those of `many`: mapped through the
+  // exact map.
+  Rgba32Image few(5, 3);
+  for (int32_t i = 0; i < 15; ++i) {
+    few.PutPixelRgba32(Bgra(static_cast<uint8_t>(i % 4 * 5), static_cast<uint8_t>(i % 3 * 4), 8, 255), i % 5, i / 5);
+  }
+  const struct {
+    Rgba32Image* image;
+    int32_t pixels;
+  } pictures[] = {{&many, 64 * 64}, {&few, 15}};
+  for (const auto& first : pictures) {
+    for (const auto& second : pictures) {
+      ZcColorTable reused;
+      ASSERT_NE(BuildAdaptive(reused, *first.image, 100, 256), nullptr);
+      const uint8_t* again = BuildAdaptive(reused, *second.image, 100, 256);
+      ZcColorTable fresh;
+      const uint8_t* expected = BuildAdaptive(fresh, *second.image, 100, 256);
+      ASSERT_NE(again, nullptr);
+      ASSERT_NE(expected, nullptr);
+      ASSERT_EQ(reused.GetColorCount(), fresh.GetColorCount());
+      EXPECT_EQ(Indexes(again, second.pixels), Indexes(expected, second.pixels)) << first.pixels << " then " << second.pixels;
+      for (int32_t i = 0; i < fresh.GetColorCount(); ++i) EXPECT_EQ(EntryColour(reused, i), EntryColour(fresh, i)) << i;
+    }
+  }
+}
+
 // The palette, the indexes and the working buffers of a build hold the
 // picture's colours (a decrypted picture's, when one is written as GIF or
 // FLIC): each is cleared as it goes, whichever way the table was built.
@@ -123,9 +161,9 @@ TEST(ColorTable, EveryBufferOfABuildIsClearedAsItGoes) {
     uint8_t method;
     uint8_t paletteMode;
     uint8_t ordered;
-    size_t blocks;  // at least: the palette, the indexes, the error rows, and the tables made
+    size_t blocks;  // at least: the palette, the indexes, the error rows, the cells and the exact map's blocks
   } cases[] = {
-      {"adaptive, diffused", 0, 1, 0, 6}, {"adaptive, ordered", 0, 1, 1, 6}, {"fixed colours", 0, 0, 0, 3},
+      {"adaptive, diffused", 0, 1, 0, 5}, {"adaptive, ordered", 0, 1, 1, 5}, {"fixed colours", 0, 0, 0, 3},
       {"256 greys", 1, 1, 0, 3},          {"16 colours", 2, 1, 0, 3},        {"16 greys", 3, 1, 0, 3},
       {"black and white", 4, 1, 0, 3},
   };
