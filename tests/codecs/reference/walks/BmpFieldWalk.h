@@ -411,6 +411,13 @@ inline std::vector<FieldWalkCase> Cases() {
     bit.pixels = IndexRows(1, 2, false);
     bit.coloursUsed = 0xEFEFEFEF;
     cases.push_back(Case("1 bit, a colour count past the file", bit));
+    // A count within the bits' entries whose table would reach past the
+    // pixel data's offset: the table ends where the pixels start.
+    BmpSpec past = Spec(40, 8, 0, false);
+    past.palette = Palette(40);
+    past.pixels = IndexRows(8, 40, false);
+    past.coloursUsed = 256;
+    cases.push_back(Case("a colour count past the pixel data", past));
     spec.coloursUsed = -1;
     std::string bytes = MakeBmp(spec);
     const std::string fileSize = ByteText({0x00, 0x10, 0x00, 0x00});
