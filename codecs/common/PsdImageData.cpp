@@ -90,6 +90,24 @@ int32_t WidePosition(int32_t position) { return position < 3 ? 2 - position : po
 // document.
 bool IsIndexBlock(uint16_t colourMode, int32_t depth) { return colourMode == ZcPsdHeader::kModeIndexed && depth == 8; }
 
+// Whether a block is grey (or a duotone's grey) and alpha: a block of two
+// channels, and a grey document's block of more, whose channels past its
+// grey and alpha are extra ones (spot colours, masks) no picture shows.
+bool IsGreyAndAlphaBlock(uint16_t colourMode, int32_t channelCount) {
+  const bool grey = colourMode == ZcPsdHeader::kModeGrey || colourMode == ZcPsdHeader::kModeDuotone;
+  return channelCount == 2 || (grey && channelCount > 2);
+}
+
+// The place of the channel of `id` among a layer's channels read, or
+// `absent`.
+int32_t ChannelOfId(const ZcPsdLayerRecord& record, int16_t id, int32_t absent) {
+  const size_t read = std::min<size_t>(record.channels.size(), kChannelsRead);
+  for (size_t i = 0; i < read; ++i) {
+    if (record.channels[i].id == id) return static_cast<int32_t>(i);
+  }
+  return absent;
+}
+
 // The channel of a block that holds the indices: a layer's with id 0 among
 // those read, the composite's first.
 int32_t IndexChannel(const ZcPsdLayerRecord* record) {
@@ -116,18 +134,25 @@ Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCou
     place(IndexChannel(record), 0);
     return placement;
   }
-  if (channelCount == 2) {
-    // Grey and alpha; a layer keeps its alpha first unless its ids say
-    // otherwise, as with four channels.
-    const bool alphaFirst = record != nullptr && !FirstIdsAre(record, {0, -1});
-    const int32_t grey = alphaFirst ? 1 : 0;
-    const int32_t alpha = 1 - grey;
+  if (IsGreyAndAlphaBlock(colourMode, channelCount)) {
+    // Grey and alpha: the composite's first two channels; a layer of two
+    // keeps its alpha first unless its ids say otherwise, as with four
+    // channels, and a layer of more has them by their ids (0 and -1).
+    int32_t grey = 0;
+    int32_t alpha = 1;
+    if (record != nullptr && channelCount == 2) {
+      grey = FirstIdsAre(record, {0, -1}) ? 0 : 1;
+      alpha = 1 - grey;
+    } else if (record != nullptr) {
+      grey = ChannelOfId(*record, 0, 0);
+      alpha = ChannelOfId(*record, -1, -1);
+    }
     if (depth == 8) {
       place(grey, 0);
-      place(alpha, 1);
+      if (alpha >= 0) place(alpha, 1);
     } else {
       for (int32_t position = 0; position < 3; ++position) place(grey, position);
-      place(alpha, 3);
+      if (alpha >= 0) place(alpha, 3);
     }
     return placement;
   }
@@ -185,8 +210,9 @@ ZcPalette TablePalette(const ZcPsdHeader& header) {
 
 int32_t PsdBlockImageBits(const ZcPsdHeader& header, int32_t depth, int32_t channelCount) {
   if (IsIndexBlock(header.colourMode, depth)) return 8;
-  if (depth == 16 && channelCount == 2) return 64;
-  if (depth == 8 && channelCount == 2) return 16;
+  const bool greyAndAlpha = IsGreyAndAlphaBlock(header.colourMode, channelCount);
+  if (depth == 16 && greyAndAlpha) return 64;
+  if (depth == 8 && greyAndAlpha) return 16;
   if (header.colourMode == ZcPsdHeader::kModeCmyk && depth == 8 && channelCount == 5) return 40;
   return depth * std::min(channelCount, kChannelsRead);
 }
@@ -197,7 +223,7 @@ int64_t PsdBlockSampleBytes(int32_t depth, int32_t channelCount, int64_t width, 
 
 namespace {
 
-// 8-bit two-channel blocks are grey with alpha, 16-bit ones 64-bit colour;
+// 8-bit grey and alpha blocks are grey with alpha, 16-bit ones 64-bit colour;
 // 16-bit CMYK keeps its inks; five-channel 8-bit CMYK gets an alpha; an
 // indexed document's blocks are palette images of its colour table.
 ZcImage* CreateBlockImage(const ZcPsdHeader& header, int32_t depth, int32_t channelCount, int64_t width,
@@ -214,7 +240,7 @@ ZcImage* CreateBlockImage(const ZcPsdHeader& header, int32_t depth, int32_t chan
   if (!ImageSizeAllowed(width, height, bits)) return nullptr;
   const auto w = static_cast<int32_t>(width);
   const auto h = static_cast<int32_t>(height);
-  if (depth == 8 && channelCount == 2) return MakeDirect<ZcGrayA16Pixel>(w, h);
+  if (depth == 8 && IsGreyAndAlphaBlock(colourMode, channelCount)) return MakeDirect<ZcGrayA16Pixel>(w, h);
   if (cmyk && depth == 8 && channelCount == 5) return MakeDirect<ZcCmykaBytes>(w, h);
   if (cmyk && depth == 16 && channelCount >= 4) return MakeDirect<ZcCmyk64>(w, h);
   return CreateImageOfType(w, h, bits, PixelTypeOfMode(colourMode), tiled, 0, nullptr);

@@ -158,7 +158,7 @@ void ReadColourMap(ZcStream& stream, const TgaFileHeader& header, ZcPalette& pal
   }
 }
 
-// A 32-bit file whose alpha is zero everywhere carries no alpha at all.
+// A 32-bit file whose fourth bytes the file does not give as alpha.
 void MakeOpaque(ZcImage& image, uint8_t* row, int32_t width, int32_t height) {
   for (int32_t y = 0; y < height; ++y) {
     image.GetRow(row, 0, y, width);
@@ -167,19 +167,46 @@ void MakeOpaque(ZcImage& image, uint8_t* row, int32_t width, int32_t height) {
   }
 }
 
-// The pixel aspect ratio of the extension area, found through the footer,
-// becomes the image's resolution.
-void TgaReadExtensionArea(ZcStream& stream, ZcImage& image) {
+// The extension area, found through the footer: how many of its bytes lie
+// within the file (0 without one, or one that ends before its aspect ratio;
+// the fields past the file are not to be looked at).
+uint32_t TgaFindExtensionArea(ZcStream& stream, TgaExtensionArea& area) {
   const uint32_t size = stream.GetSize();
-  if (size < TgaFooter::kSize) return;
+  if (size < TgaFooter::kSize) return 0;
   stream.Seek(size - TgaFooter::kSize);
   TgaFooter footer;
   footer.Read(stream);
-  if (!footer.HasSignature() || footer.extensionOffset == 0) return;
-  if (uint64_t{footer.extensionOffset} + TgaExtensionArea::kThroughAspectRatio > size) return;
+  if (!footer.HasSignature() || footer.extensionOffset == 0) return 0;
+  if (uint64_t{footer.extensionOffset} + TgaExtensionArea::kThroughAspectRatio > size) return 0;
   stream.Seek(footer.extensionOffset);
-  TgaExtensionArea area;
   area.Read(stream);
+  return std::min<uint32_t>(size - footer.extensionOffset, TgaExtensionArea::kSize);
+}
+
+// Whether a 32-bit pixel's fourth byte is alpha. The descriptor's attribute
+// bits count it as alpha, so a file that declares alpha and holds 0
+// everywhere is transparent, as the format defines it; unless the extension
+// area's attributes type, where the file holds that field, calls the bytes
+// undefined data (1: to be ignored, 2: to be kept). Its type 0 ("no alpha")
+// goes with no attribute bits, and beside them is the zero a writer leaves
+// in an area it does not fill in: the descriptor holds. Many writers (this
+// program's own among them) store 32-bit pixels without declaring their
+// attribute bits: there the fourth bytes are alpha only where one of them
+// is not 0.
+bool FourthByteIsAlpha(const TgaFileHeader& header, const TgaExtensionArea& area, uint32_t areaBytes,
+                       bool anyAlpha) {
+  constexpr uint8_t kAttributeBits = 0x0F;
+  constexpr uint8_t kIgnoredData = 1;
+  constexpr uint8_t kKeptData = 2;
+  if ((header.descriptor & kAttributeBits) == 0) return anyAlpha;
+  if (areaBytes < TgaExtensionArea::kSize) return true;
+  return area.attributesType != kIgnoredData && area.attributesType != kKeptData;
+}
+
+// The pixel aspect ratio of the extension area becomes the image's
+// resolution.
+void TgaTakeAspectRatio(const TgaExtensionArea& area, uint32_t areaBytes, ZcImage& image) {
+  if (areaBytes == 0) return;
   if (area.aspectNumerator == 0 || area.aspectDenominator == 0) return;
   float x = area.aspectNumerator;
   float y = area.aspectDenominator;
@@ -359,9 +386,13 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
       image->PutRow(fileRow.get(), 0, y, width);
     }
   }
-  if (depth == 32 && !anyAlpha) MakeOpaque(*image, imageRow.get(), width, height);
+  TgaExtensionArea area;
+  const uint32_t areaBytes = TgaFindExtensionArea(stream, area);
+  if (depth == 32 && !FourthByteIsAlpha(header, area, areaBytes, anyAlpha)) {
+    MakeOpaque(*image, imageRow.get(), width, height);
+  }
   if (complete != nullptr) *complete = rowsWhole == height && !mapEntries.PixelsLeftOut();
-  TgaReadExtensionArea(stream, *image);
+  TgaTakeAspectRatio(area, areaBytes, *image);
   return image;
 }
 

@@ -603,6 +603,12 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
       classes.push_back("bit fields, a colour mask of " + std::to_string(narrowest) + unit);
     }
   }
+  // 32-bit pixels without bit fields after a 108- or 124-byte header, whose
+  // fourth bytes ours takes as alpha where one is not 0, as after every
+  // header.
+  if (bits == 32 && compression == 0 && (header == 108 || header == 124)) {
+    classes.push_back("header 124, 32 bits, alpha in the fourth bytes without bit fields");
+  }
   // An alpha mask of fewer than 8 bits beside 32-bit pixels, which ours
   // scales to the full range.
   if (bits == 32 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0 &&
@@ -613,6 +619,13 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   // read: a colour count past what the bits index or the file holds, the
   // file's size past the file.
   if (header >= 40 && bits <= 8 && colours > (1u << bits)) classes.push_back("a colour count past its entries");
+  // A colour count (or the full table a count of 0 gives) whose entries
+  // reach past where the pixel data start: the table ends there.
+  const int64_t entriesBeforePixels = (static_cast<int64_t>(Le32(b, 10)) - 14 - header) / 4;
+  if (header >= 40 && bits <= 8 && entriesBeforePixels > 0 &&
+      std::min<int64_t>(colours != 0 ? colours : 1u << bits, 1u << bits) > entriesBeforePixels) {
+    classes.push_back("a colour count past the pixel data");
+  }
   if (header >= 40 && bits >= 16 && uint64_t{colours} * 4 > b.size()) {
     classes.push_back("a colour count past its entries");
   }
@@ -663,12 +676,24 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
   const uint32_t alphaBits = Byte(b, 17) & 15;
   if (bits == 16 && alphaBits == 1) classes.push_back("type 2, 16 bits, 1 alpha bits, bottom left");
   if (bits == 32 && alphaBits == 0) classes.push_back("type 2, 32 bits, 0 alpha bits, bottom left");
+  // Alpha bits the extension area's attributes type calls undefined data
+  // (1 or 2), which ours shows opaque.
+  if (bits == 32 && alphaBits != 0 && b.size() >= 26 && b.compare(b.size() - 18, 16, "TRUEVISION-XFILE") == 0) {
+    const uint64_t area = Le32(b, b.size() - 26);
+    const uint32_t attributes = area != 0 && area + 495 <= b.size() ? Byte(b, static_cast<size_t>(area + 494)) : 0;
+    if (attributes == 1 || attributes == 2) {
+      classes.push_back("type 2, 32 bits, 8 alpha bits, attributes type 2");
+    }
+  }
   if ((Byte(b, 17) & 16) != 0) classes.push_back("type 2, 24 bits, 0 alpha bits, bottom right");
   if ((type == 1 || type == 9) && Le16(b, 3) != 0) classes.push_back("type 1, map of 7 24-bit entries from 3");
   // A colour map of type 1 whose entries take no bytes, beside pixels that
-  // need no map.
+  // need no map: entries of 0 bits, or none at all.
   if (Byte(b, 1) == 1 && Byte(b, 7) == 0 && type != 1 && type != 9) {
     classes.push_back("type 2, map type 1 of 0-bit entries");
+  }
+  if (Byte(b, 1) == 1 && Le16(b, 5) == 0 && type != 1 && type != 9) {
+    classes.push_back("type 2, map type 1 of no entries");
   }
 }
 
@@ -746,7 +771,8 @@ inline PsdResourceSection PsdResources(const std::string& b) {
   return section;
 }
 
-// Photoshop: resource blocks that do not fill their section, a composite
+// Photoshop: colour-mode data beside a mode that has none, resource blocks
+// that do not fill their section, a composite
 // channel after the colours, 16-bit inks and PackBits rows, runs past a row in a composite within the file, and a
 // layer section whose count below 0 tells the composite's alpha channel.
 inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) {
@@ -763,6 +789,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   }
   if (mode == 2) classes.push_back("indexed, 8 bits, raw");
   if (mode != 3) classes.push_back("a colour mode but RGB");
+  // Colour-mode data beside a mode that has none (only indexed colour's
+  // table and a duotone's inks are defined), which the reader passes over.
+  if (mode != 2 && mode != 8 && Be32(b, 26) != 0) classes.push_back("RGB, colour-mode data of 254 bytes");
   if (mode == 4 && depth == 16) classes.push_back("CMYK, 16 bits, raw");
   uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
   at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};

@@ -512,6 +512,25 @@ TEST(PsdCorpusTest, PackBitsRowsShortOfTheirWidthArePartial) {
   EXPECT_EQ(height, 13);
 }
 
+// The differential fuzzing's grey document of three channels (grey 0, then
+// 0x70 and 0x7A), which ours showed as RGB (0, 0x70, 0x7A) where MagickCore
+// shows black: grey, the second channel its alpha, the third no colour.
+TEST(PsdCorpusTest, AGreyDocumentsChannelsAfterItsGreyAreNoColours) {
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  const std::string bytes =
+      ZcReadTestFile(CorpusFolder() + "/regressions/psd/grey-of-three-channels-shown-as-rgb.psd");
+  ASSERT_FALSE(bytes.empty());
+  const CodecReadResult read = ReadThroughCodecChoice(bytes, "test.psd");
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  const ZcRgba32Pixel pixel = read.Image()->GetPixelRgba32(0, 0);
+  EXPECT_EQ(pixel.red, 0);
+  EXPECT_EQ(pixel.green, 0);
+  EXPECT_EQ(pixel.blue, 0);
+  EXPECT_EQ(pixel.alpha, 0x70);
+}
+
 // Every layer of the layered files, against what an independent reader
 // gives: its pixels, offset, name, opacity byte and visibility
 // (corpus/LAYERS.tsv).

@@ -179,23 +179,50 @@ TEST(TgaReaderTest, TheDescriptorsOriginBitsSetTheRowOrderAndTheDirection) {
   }
 }
 
-TEST(TgaReaderTest, AlphaZeroEverywhereMeansOpaqueOneNonZeroAlphaKeepsThemAll) {
+// A 32-bit pixel's fourth byte is alpha where the descriptor counts
+// attribute bits, unless the extension area's attributes type calls it
+// undefined data (1 or 2; its 0 is an area's unfilled zero beside them);
+// without the count (as many writers, this program among them, store 32-bit
+// pixels) it is alpha only where one of them is not 0.
+TEST(TgaReaderTest, TheFourthByteIsAlphaAsTheDescriptorAndTheAttributesTypeSay) {
   CodecChoiceScope codecs;
-  TgaSpec spec;
-  spec.width = 2;
-  spec.depth = 32;
-  spec.data = TgaBytes({10, 20, 30, 0, 40, 50, 60, 0});
-  CodecReadResult opaque = ReadTga(MakeTga(spec));
-  ASSERT_NE(opaque.Image(), nullptr);
-  EXPECT_EQ(opaque.Image()->GetTypeName().Std(), "ZcImageRgba32");
-  EXPECT_TRUE(PixelIs(*opaque.Image(), 0, 0, {10, 20, 30, 255}));
-  EXPECT_TRUE(PixelIs(*opaque.Image(), 1, 0, {40, 50, 60, 255}));
-
-  spec.data = TgaBytes({10, 20, 30, 0, 40, 50, 60, 1});
-  CodecReadResult kept = ReadTga(MakeTga(spec));
-  ASSERT_NE(kept.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*kept.Image(), 0, 0, {10, 20, 30, 0}));
-  EXPECT_TRUE(PixelIs(*kept.Image(), 1, 0, {40, 50, 60, 1}));
+  constexpr int kNoArea = -1;
+  struct Case {
+    const char* name;
+    int descriptor;
+    int attributesType;  // kNoArea: no extension area
+    int secondAlpha;     // the second pixel's fourth byte (the first's is 0)
+    int firstShown;
+    int secondShown;
+  };
+  const Case cases[] = {
+      {"no attribute bits, every fourth byte 0", 0, kNoArea, 0, 255, 255},
+      {"no attribute bits, one fourth byte past 0", 0, kNoArea, 1, 0, 1},
+      {"no attribute bits, attributes type 0 (this program's own files)", 0, 0, 128, 0, 128},
+      {"8 attribute bits, every fourth byte 0", 8, kNoArea, 0, 0, 0},
+      {"8 attribute bits, type 3 (alpha)", 8, 3, 0, 0, 0},
+      {"8 attribute bits, type 4 (alpha multiplied in)", 8, 4, 128, 0, 128},
+      {"8 attribute bits, type 0 (left unfilled)", 8, 0, 128, 0, 128},
+      {"8 attribute bits, type 1 (data to ignore)", 8, 1, 128, 255, 255},
+      {"8 attribute bits, type 2 (data to keep)", 8, 2, 128, 255, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.width = 2;
+    spec.depth = 32;
+    spec.descriptor = c.descriptor;
+    spec.data = TgaBytes({10, 20, 30, 0, 40, 50, 60, c.secondAlpha});
+    const std::string file = c.attributesType == kNoArea
+                                 ? MakeTga(spec)
+                                 : WithExtensionArea(MakeTga(spec), 0, 0, "TRUEVISION-XFILE.", c.attributesType);
+    CodecReadResult read = ReadTga(file);
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {10, 20, 30, c.firstShown}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {40, 50, 60, c.secondShown}));
+  }
 }
 
 TEST(TgaReaderTest, SixteenBitPixelsKeepTheirColourIn24Bits) {

@@ -49,10 +49,10 @@ inline std::string TgaHeader(const TgaSpec& s) {
 
 inline std::string MakeTga(const TgaSpec& s) { return TgaHeader(s) + s.data; }
 
-// `file` with an extension area holding the aspect ratio and a footer with
-// `signature` (16 bytes compared, then two more).
+// `file` with an extension area holding the aspect ratio and the attributes
+// type, and a footer with `signature` (16 bytes compared, then two more).
 inline std::string WithExtensionArea(const std::string& file, int numerator, int denominator,
-                                     const std::string& signature = "TRUEVISION-XFILE.") {
+                                     const std::string& signature = "TRUEVISION-XFILE.", int attributesType = 0) {
   std::string out = file;
   const uint32_t offset = static_cast<uint32_t>(out.size());
   std::string area(495, '\0');
@@ -62,6 +62,7 @@ inline std::string WithExtensionArea(const std::string& file, int numerator, int
   area[475] = static_cast<char>(numerator >> 8);
   area[476] = static_cast<char>(denominator & 0xFF);
   area[477] = static_cast<char>(denominator >> 8);
+  area[494] = static_cast<char>(attributesType);
   out += area;
   TgaPutLe(out, offset, 4);
   TgaPutLe(out, 0, 4);

@@ -57,13 +57,19 @@ std::string BmpFileSizeMended(const std::string& bytes) {
 }
 
 // A bitmap's colour count as ours takes it: at most the entries its bits
-// index, none beside pixels of 16 bits or more.
+// index and those that lie before the pixel data, none beside pixels of 16
+// bits or more.
 std::string BmpColourCountMended(const std::string& bytes) {
-  if (Le32At(bytes, 14) < 40 || bytes.size() < 50) return bytes;
+  const uint32_t header = Le32At(bytes, 14);
+  if (header < 40 || bytes.size() < 50) return bytes;
   const uint32_t bits = Le32At(bytes, 28) & 0xFFFF;
+  if (bits > 8) return WithLe32At(bytes, 46, 0);
+  const int64_t beforePixels = (static_cast<int64_t>(Le32At(bytes, 10)) - 14 - header) / 4;
   const uint32_t count = Le32At(bytes, 46);
-  if (bits <= 8) return count > (1u << bits) ? WithLe32At(bytes, 46, 1u << bits) : bytes;
-  return WithLe32At(bytes, 46, 0);
+  int64_t taken = std::min<int64_t>(count != 0 ? count : 1u << bits, 1u << bits);
+  if (beforePixels > 0) taken = std::min(taken, beforePixels);
+  if (count == 0 && taken == int64_t{1} << bits) return bytes;
+  return taken != count ? WithLe32At(bytes, 46, static_cast<uint32_t>(taken)) : bytes;
 }
 
 // A Photoshop document's image resources cut back to their whole blocks,
@@ -80,6 +86,15 @@ std::string PsdResourcesMended(const std::string& bytes) {
   return mended;
 }
 
+// A Photoshop document's colour-mode data left out (its length 0), where
+// its mode has none.
+std::string PsdColourModeDataLeftOut(const std::string& bytes) {
+  const uint32_t mode = fuzz_classes::Be16(bytes, 24);
+  const uint64_t length = fuzz_classes::Be32(bytes, 26);
+  if (mode == 2 || mode == 8 || length == 0 || 30 + length > bytes.size()) return bytes;
+  return bytes.substr(0, 26) + std::string(4, '\0') + bytes.substr(static_cast<size_t>(30 + length));
+}
+
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
@@ -89,11 +104,11 @@ std::string DpxUserDataMended(const std::string& bytes) {
   return mended;
 }
 
-// A Targa colour map of type 1 whose entries are of 0 bits, which takes no
-// bytes, given as no map (type 0).
+// A Targa colour map of type 1 that takes no bytes (entries of 0 bits, or
+// none), given as no map (type 0).
 std::string TgaEmptyMapMended(const std::string& bytes) {
   std::string mended = bytes;
-  if (mended.size() > 7 && mended[1] == 1 && mended[7] == 0) mended[1] = 0;
+  if (mended.size() > 7 && mended[1] == 1 && (mended[7] == 0 || (mended[5] == 0 && mended[6] == 0))) mended[1] = 0;
   return mended;
 }
 
@@ -164,10 +179,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // pixels (of a file cut short too).
     {"bmp", "magick",
      {"a colour count past its entries", "8 bits, a palette of 300 entries", "24 bits, a colour count past the file",
-      "1 bit, a colour count past the file"},
+      "1 bit, a colour count past the file", "a colour count past the pixel data"},
      DifferenceKind::kFieldMendedForReference, 0,
-     "a colour count past the entries the bit count indexes (or, at 16 bits and more, past the file): the reader "
-     "takes the table's first entries, or none, and finds the pixels by the offset; MagickCore refuses the count",
+     "a colour count past the entries the bit count indexes or past the pixel data's offset (or, at 16 bits and "
+     "more, past the file): the reader takes the table's first entries, those before the pixels, or none, and "
+     "finds the pixels by the offset; MagickCore refuses the count or reads the table on past the file",
      BmpColourCountMended},
     {"bmp", "magick", {"a file size past the file", "24 bits, a file size past the file"},
      DifferenceKind::kFieldMendedForReference, 0,
@@ -186,6 +202,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      "MagickCore widens a 2-bit alpha mask's values by a shift (64, 128 and 192, never opaque); ours scales them "
      "to the full range (85, 170 and 255), as stb_image does"},
+    {"bmp", "magick",
+     {"header 124, 32 bits, alpha in the fourth bytes without bit fields",
+      "header 108, 32 bits, alpha in the fourth bytes without bit fields"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "32-bit pixels without bit fields: ours takes the fourth bytes as alpha where one of them is not 0, after "
+     "every header (as stb_image does, and MagickCore after a 40-byte one); MagickCore shows them opaque after a "
+     "108- or 124-byte header, whose masks count only under bit fields"},
     {"bmp", "magick", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
      "never"},
@@ -241,10 +264,26 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right"},
      DifferenceKind::kAlphaIgnored, 0,
      "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
-    {"tga", "magick", {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries"},
+    // The extension area's attributes type says what a 32-bit pixel's
+    // fourth byte is: 1 and 2 undefined data (to ignore, to keep), no alpha
+    // whatever the descriptor's alpha bits; the references do not read it.
+    {"tga", "magick",
+     {"type 2, 32 bits, 8 alpha bits, attributes type 2", "type 10, 32 bits, 8 alpha bits, attributes type 2"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "the extension area's attributes type (1 or 2) calls the fourth bytes undefined data; MagickCore does not read "
+     "it and takes the descriptor's alpha bits"},
+    {"tga", "stb",
+     {"type 2, 32 bits, 8 alpha bits, attributes type 2", "type 10, 32 bits, 8 alpha bits, attributes type 2"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "the extension area's attributes type (1 or 2) calls the fourth bytes undefined data; stb_image does not read "
+     "it and takes every fourth byte as alpha"},
+    {"tga", "magick",
+     {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries",
+      "type 2, map type 1 of no entries", "type 10, map type 1 of no entries"},
      DifferenceKind::kFieldMendedForReference, 0,
-     "a colour map of 0-bit entries takes no bytes and the pixels follow the image ID; MagickCore fails to read "
-     "such a map (\"unable to read image data\") before it looks at a pixel",
+     "a colour map of 0-bit entries, or of none, takes no bytes and the pixels follow the image ID; MagickCore "
+     "fails to read such a map (\"unable to read image data\"), or reads an entry from the pixels, before it "
+     "looks at a pixel",
      TgaEmptyMapMended},
     {"tga", "stb", {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries"},
      DifferenceKind::kFormNotReadByReference, 0, "stb_image: \"unknown image type\" (a map of 0-bit entries)"},
@@ -285,6 +324,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "damaged (\"Invalid PSD resource block offset\", \"improper image header\") when a block runs past the "
      "section or lacks its signature",
      PsdResourcesMended},
+    // Colour-mode data beside a mode that has none: ours passes over the
+    // section by its length, as the format's readers do; MagickCore reads it
+    // as a colour table of length / 3 entries and shows the first channel
+    // through it (an RGB document's red channel as indices), or, where the
+    // length is no multiple of 3, reads on from the wrong place and calls
+    // the document damaged. It is given the document without them, and
+    // judges the pixels (of a file cut short too).
+    {"psd", "magick", {"RGB, colour-mode data of 254 bytes", "RGB, colour-mode data of 768 bytes"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "colour-mode data beside a mode that has none (only indexed colour and duotone define them), which the reader "
+     "passes over; MagickCore reads them as a colour table and shows the first channel through it, or calls the "
+     "document damaged",
+     PsdColourModeDataLeftOut},
     {"psd", "magick",
      {"CMYK, 16 bits, raw", "CMYK, 16 bits, PackBits", "CMYK and alpha, 16 bits, raw",
       "CMYK and alpha, 16 bits, PackBits"},

@@ -411,6 +411,21 @@ inline std::vector<FieldWalkCase> Cases() {
     bit.pixels = IndexRows(1, 2, false);
     bit.coloursUsed = 0xEFEFEFEF;
     cases.push_back(Case("1 bit, a colour count past the file", bit));
+    // 32-bit pixels without bit fields whose fourth bytes are not all 0,
+    // after the longer headers.
+    for (const uint32_t header : {108u, 124u}) {
+      BmpSpec alpha = Spec(header, 32, 0, false);
+      alpha.pixels = ColourRows(32, false, false, 20);
+      cases.push_back(Case("header " + std::to_string(header) + ", 32 bits, alpha in the fourth bytes without bit fields",
+                           alpha));
+    }
+    // A count within the bits' entries whose table would reach past the
+    // pixel data's offset: the table ends where the pixels start.
+    BmpSpec past = Spec(40, 8, 0, false);
+    past.palette = Palette(40);
+    past.pixels = IndexRows(8, 40, false);
+    past.coloursUsed = 256;
+    cases.push_back(Case("a colour count past the pixel data", past));
     spec.coloursUsed = -1;
     std::string bytes = MakeBmp(spec);
     const std::string fileSize = ByteText({0x00, 0x10, 0x00, 0x00});

@@ -140,6 +140,18 @@ inline std::vector<FieldWalkCase> Cases() {
         version == 2 ? "Large Document Format (PSB) is not supported"
                      : "Photoshop file of version " + std::to_string(version) + " is not supported");
   }
+  // Colour-mode data beside a mode that has none, passed over by its
+  // length: of a whole table's length and of one no table has.
+  for (const int length : {254, 768}) {
+    PsdTestDocument doc = Document(3, 3, 8, false);
+    for (int i = 0; i < length; ++i) doc.colourData.push_back(static_cast<char>(i % 3 == 0 ? 200 : 10));
+    add("RGB, colour-mode data of " + std::to_string(length) + " bytes", PsdLayOut(doc));
+  }
+  // Grey beside alpha and a spot channel: the third channel is no colour.
+  for (const int depth : {8, 16}) {
+    add("grey, alpha and a spot channel, " + std::to_string(depth) + " bits",
+        PsdLayOut(Document(1, 3, depth, false)));
+  }
   // Image resources whose blocks do not fill their section (the section's
   // length holds; the reader reads no block): one claiming more data than
   // the section holds, one without its signature after a whole one.

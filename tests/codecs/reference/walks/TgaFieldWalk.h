@@ -131,6 +131,33 @@ inline std::vector<FieldWalkCase> Cases() {
       }
     }
   }
+  // 32 bits under 8 alpha bits whose alpha is 0 everywhere: a wholly
+  // transparent picture, as the descriptor says.
+  for (const bool runLength : {false, true}) {
+    TgaSpec spec;
+    spec.imageType = runLength ? 10 : 2;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.depth = 32;
+    spec.descriptor = 8;
+    spec.data = Encode(Stored(0, [](int x, int y) { return Pixel(32, x, y, 0); }), runLength);
+    add("type " + std::to_string(spec.imageType) + ", 32 bits, 8 alpha bits, every alpha 0", spec);
+  }
+  // 32 bits under 8 alpha bits whose extension area's attributes type calls
+  // the fourth bytes data to keep: opaque.
+  for (const bool runLength : {false, true}) {
+    TgaSpec spec;
+    spec.imageType = runLength ? 10 : 2;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.depth = 32;
+    spec.descriptor = 8;
+    spec.data = Encode(Stored(0, [](int x, int y) { return Pixel(32, x, y, 8); }), runLength);
+    const std::string file = WithExtensionArea(MakeTga(spec), 0, 0, "TRUEVISION-XFILE.", 2);
+    cases.push_back(FieldWalkCase{
+        "type " + std::to_string(spec.imageType) + ", 32 bits, 8 alpha bits, attributes type 2", file,
+        ReadOutcome::kWhole, ""});
+  }
   // Grey, and 8-bit true colour (grey levels too), at two origins.
   for (const int type : {2, 3, 10, 11}) {
     for (const int origin : {0x00, 0x30}) {
@@ -229,7 +256,7 @@ inline std::vector<FieldWalkCase> Cases() {
   }
   // Colour-map fields beside true colour: under map type 0 the file holds
   // no map, whatever its length and entry size; under type 1 a map of
-  // 0-bit entries takes no bytes.
+  // 0-bit entries, or of none, takes no bytes.
   for (const bool runLength : {false, true}) {
     TgaSpec spec;
     spec.imageType = runLength ? 10 : 2;
@@ -243,6 +270,8 @@ inline std::vector<FieldWalkCase> Cases() {
     spec.mapLength = 0;
     spec.mapEntrySize = 0;
     add(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of 0-bit entries", spec);
+    spec.mapEntrySize = 24;
+    add(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of no entries", spec);
   }
   for (const bool runLength : {false, true}) {
     TgaSpec spec;
