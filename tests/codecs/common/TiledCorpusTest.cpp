@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,11 @@ TEST(TiledCorpusTest, TiledImagesWriteTheSameBytes) {
   CodecChoiceScope codecs;
   const std::vector<std::string> extensions = {"png", "bmp", "tga", "psd"};
   int32_t written = 0;
+  // Rows of one picture (the fax page of two strip layouts) share their
+  // reference: each reference is written once.
+  std::set<std::string> references;
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
-    if (entry.reference.empty()) continue;
+    if (entry.reference.empty() || !references.insert(entry.reference).second) continue;
     PamImage picture;
     std::string error;
     if (!ReadPam(ZcReadTestFile(CorpusFolder() + "/" + entry.reference), picture, error)) continue;
