@@ -434,7 +434,8 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 // the images leave uncovered, disposal methods before a later image (and
 // before a last image of no transparent colour), LZW
 // minimum code sizes, codes past the last pixel that no decoder can take,
-// transparent indices past the colour table, stray bytes.
+// transparent indices past the colour table, stray bytes, controls of other
+// sub-blocks than one of 4 bytes.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
@@ -473,6 +474,11 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       if (Byte(b, at + 1) == 0xF9) {
         disposal = 0;
         transparent = -1;
+      }
+      // MagickCore takes a control's fields from the last sub-block of its
+      // data, of any size.
+      if (Byte(b, at + 1) == 0xF9 && (Byte(b, at + 2) != 4 || Byte(b, at + 7) != 0)) {
+        add("a control block of other sub-blocks than one of 4 bytes");
       }
       if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) == 4) {
         const uint32_t flags = Byte(b, at + 3);
@@ -897,9 +903,9 @@ inline bool TiffUndefinedType(const std::string& b) {
 // MagickCore take otherwise; strips without StripByteCounts, which libtiff refuses
 // (several) or gives up guessing (beside an entry of an undefined type);
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
-// model ours and the references convert otherwise; three uncompressed
-// 8-bit samples under Separated, which ours reads as RGB; compressed inks
-// with extra samples and no RowsPerStrip, which MagickCore misplaces.
+// model ours and the references convert otherwise; compressed inks
+// without RowsPerStrip, which MagickCore misplaces; grey
+// of three samples or more, which MagickCore shows as colours.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   constexpr uint32_t kAbsent = 0xFFFFFFFFu;
   const uint32_t photometric = TiffTagValue(b, 262, kAbsent);
@@ -914,6 +920,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   }
   if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
+  // Grey of three samples or more (the first grey, the others extra),
+  // which MagickCore shows as red, green and blue.
+  if ((photometric == 0 || photometric == 1) && samples >= 3) classes.push_back("grey of three samples or more");
   if (!TiffTagEntry(b, 279).found) {
     if (TiffTagEntry(b, 273).count > 1) classes.push_back("8-bit RGB, StripByteCounts missing");
     if (TiffUndefinedType(b)) classes.push_back("an entry of an undefined type, StripByteCounts missing");
@@ -944,18 +953,16 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
   }
-  if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
-  if (TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 259, 1) == 1) {
-    classes.push_back("Photometric 5, three uncompressed 8-bit samples");
+  // Compressed inks (of any depth, with extra samples or without) in the
+  // one strip a missing RowsPerStrip makes, whose rows MagickCore
+  // misplaces.
+  if (photometric == 5 && samples >= 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
+    classes.push_back("compressed CMYK, RowsPerStrip absent");
   }
+  if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   classes.push_back("Photometric 5, 8-bit CMYK");
   const uint32_t extra = TiffTagValue(b, 338, 3);
   if (TiffTagValue(b, 277, 1) > 4 && extra <= 2) classes.push_back("8-bit CMYK, ExtraSamples " + std::to_string(extra));
-  // Compressed inks with extra samples in the one strip a missing
-  // RowsPerStrip makes, whose rows MagickCore misplaces.
-  if (TiffTagValue(b, 277, 1) > 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
-    classes.push_back("compressed 8-bit CMYK and extra samples, RowsPerStrip absent");
-  }
 }
 
 // Whether the run-length row of `length` bytes at `start` gives `width`

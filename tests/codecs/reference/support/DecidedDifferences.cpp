@@ -504,6 +504,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a transparent index beyond the colour table needs no colour"},
     {"gif", "magick", {"a transparent index past the table in the image"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore shows the pixels of a transparent index beyond the colour table in colour 0"},
+    // GIF: a graphic control's fields are the 4 bytes of its first
+    // sub-block; ours, giflib and stb_image pass over a control of another
+    // first size, and the sub-blocks after the 4 bytes. MagickCore reads
+    // every sub-block into one buffer and takes the fields from the last.
+    {"gif", "magick", {"a control block of other sub-blocks than one of 4 bytes"}, DifferenceKind::kReferenceMisreads,
+     0, "MagickCore takes a graphic control's fields from the last sub-block of its data, of any size"},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours, giflib and stb_image pass it over (it covers no pixel).
     {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,
@@ -704,13 +710,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kInksSubtracted, 0, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
     {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK"},
      DifferenceKind::kInksSubtracted, 0, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
-    // TIFF of three uncompressed 8-bit samples under Separated: ours reads
-    // them as RGB, as uncompressed 24-bit rows are read under any
-    // interpretation but WhiteIsZero; MagickCore takes them as four inks a
-    // pixel (a fuzzed file's first pixel had the second's first sample as
-    // its black).
-    {"tiff", "magick", {"Photometric 5, three uncompressed 8-bit samples"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore reads three 8-bit samples under Separated as four inks a pixel; ours reads them as RGB"},
     // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
     // colours): no alpha to ours, by the definition; MagickCore takes the
     // first as alpha. The inks agree in these files (a fuzzed file of such
@@ -780,6 +779,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // black, as under BlackIsZero; libtiff and ours show it white.
     {"tiff", "magick", {"Photometric 0, 2-bit grey", "Photometric 0, 4-bit grey"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore reads 2- and 4-bit WhiteIsZero grey as BlackIsZero"},
+    // TIFF grey of three samples or more: the first sample is the grey
+    // level, the others extra samples (as libtiff reads them); MagickCore
+    // shows the first three as red, green and blue, whatever the
+    // interpretation and ExtraSamples say.
+    {"tiff", "magick", {"grey of three samples or more"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows grey of three samples or more as red, green and blue from its first three samples"},
     // TIFF 16-bit inks: the rule of 8-bit inks at full depth (ours) against
     // MagickCore's multiplied inks, held to the same band. libtiff's RGBA
     // interface does not read 16-bit inks.
@@ -797,16 +802,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "8-bit RGB planes, StripByteCounts missing"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
-    // TIFF inks with extra samples, compressed, without RowsPerStrip (one
-    // strip): MagickCore misplaces the rows' samples; libtiff reads them as
-    // ours does, and so does MagickCore once RowsPerStrip names the same
-    // one strip, or the strip is uncompressed.
-    {"tiff", "magick",
-     {"compressed 8-bit CMYK and extra samples, RowsPerStrip absent",
-      "8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent",
-      "8-bit CMYK and a spot in LZW, RowsPerStrip absent", "8-bit CMYK and two spots in LZW, RowsPerStrip absent"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore misplaces the samples of compressed CMYK with extra samples when RowsPerStrip is missing"},
+    // TIFF inks, compressed, without RowsPerStrip (one strip), of 8 or 16
+    // bits, with extra samples or without: MagickCore misplaces the rows'
+    // samples; libtiff reads the 8-bit ones as ours does, and so does
+    // MagickCore once RowsPerStrip names the same one strip, or the strip
+    // is uncompressed.
+    {"tiff", "magick", {"compressed CMYK, RowsPerStrip absent"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore misplaces the samples of compressed CMYK when RowsPerStrip is missing"},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without

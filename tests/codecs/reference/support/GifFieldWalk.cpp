@@ -162,6 +162,13 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   const std::vector<uint8_t> oneControl = MakeGifFile(transparent);
   add("two control blocks before an image",
       Inserted(oneControl, ImageAt(oneControl, 0, false) - 8, {0x21, 0xF9, 4, 0, 0, 0, 0, 0}), kWhole);
+  // A control's fields are its first sub-block's 4 bytes: one of 5 bytes is
+  // no control ours reads, and sub-blocks after the 4 bytes add nothing
+  // (here each would ask for transparent index 2 where the other does not).
+  add("a control block of 5 bytes",
+      Inserted(still, ImageAt(still, 0, false), {0x21, 0xF9, 5, 1, 0, 0, 2, 0, 0}), kWhole);
+  add("a control block of further sub-blocks",
+      Inserted(still, ImageAt(still, 0, false), {0x21, 0xF9, 4, 1, 0, 0, 2, 2, 0xA0, 0, 0}), kWhole);
   GifTestFile over = WalkStill();
   GifTestFrame second = WalkFrame(0, 0, 6, 4, 4);
   second.control = true;
