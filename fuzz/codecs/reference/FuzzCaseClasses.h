@@ -882,6 +882,71 @@ inline uint32_t TiffTagValue(const std::string& b, uint32_t tag, uint32_t absent
   return entry.found ? entry.value : absent;
 }
 
+// The SHORT or LONG values of the first directory's entry of `tag` (at
+// most 4096 of them), and where each lies in the file; none for an entry of
+// another type or past the file.
+struct TiffValues {
+  uint32_t type = 0;
+  std::vector<uint32_t> values;
+  std::vector<size_t> at;
+};
+
+inline TiffValues TiffTagValues(const std::string& b, uint32_t tag) {
+  const bool little = Byte(b, 0) == 'I';
+  const TiffEntry entry = TiffTagEntry(b, tag);
+  TiffValues found;
+  if (!entry.found || (entry.type != 3 && entry.type != 4) || entry.count > 4096) return found;
+  const size_t size = entry.type == 3 ? 2 : 4;
+  const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
+  const uint32_t entries = little ? Le16(b, directory) : Be16(b, directory);
+  size_t start = 0;
+  for (uint32_t i = 0; i < entries; ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    if ((little ? Le16(b, at) : Be16(b, at)) != tag) continue;
+    start = size * entry.count <= 4 ? at + 8 : (little ? Le32(b, at + 8) : Be32(b, at + 8));
+    break;
+  }
+  if (start + size * entry.count > b.size()) return found;
+  found.type = entry.type;
+  for (uint32_t k = 0; k < entry.count; ++k) {
+    const size_t at = start + size * k;
+    found.at.push_back(at);
+    found.values.push_back(size == 2 ? (little ? Le16(b, at) : Be16(b, at)) : (little ? Le32(b, at) : Be32(b, at)));
+  }
+  return found;
+}
+
+// Uncompressed chunky strips, three or more, whose first two byte counts
+// differ: libtiff then takes every count for wrong and reads each strip as
+// height / strips rows (one short of RowsPerStrip where it does not divide
+// the height), calling rows it did not take missing. `needed` gives each
+// strip's bytes (its rows' at the directory's width and depth); empty when
+// the file is not of the form, or a strip's count or rows lie past the file
+// (then it is cut, and libtiff's verdict stands).
+inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
+  if (TiffTagValue(b, 259, 1) != 1 || TiffTagValue(b, 284, 1) != 1) return {};
+  const TiffValues offsets = TiffTagValues(b, 273);
+  const TiffValues counts = TiffTagValues(b, 279);
+  const size_t strips = offsets.values.size();
+  if (strips < 3 || counts.values.size() != strips || counts.values[0] == counts.values[1] || counts.values[0] == 0 ||
+      counts.values[1] == 0) {
+    return {};
+  }
+  const uint64_t width = TiffTagValue(b, 256, 0);
+  const uint64_t height = TiffTagValue(b, 257, 0);
+  const uint64_t rowsPerStrip = std::min<uint64_t>(TiffTagValue(b, 278, 0xFFFFFFFFu), height);
+  const uint64_t rowBytes = (width * TiffTagValue(b, 277, 1) * TiffTagValue(b, 258, 1) + 7) / 8;
+  if (rowsPerStrip == 0 || (height + rowsPerStrip - 1) / rowsPerStrip != strips) return {};
+  std::vector<uint32_t> needed;
+  for (size_t k = 0; k < strips; ++k) {
+    const uint64_t rows = std::min<uint64_t>(rowsPerStrip, height - k * rowsPerStrip);
+    const uint64_t bytes = rows * rowBytes;
+    if (bytes > counts.values[k] || offsets.values[k] + bytes > b.size()) return {};
+    needed.push_back(static_cast<uint32_t>(bytes));
+  }
+  return needed;
+}
+
 // Whether the first directory holds an entry of a field type TIFF does
 // not define (above 12).
 inline bool TiffUndefinedType(const std::string& b) {
@@ -896,7 +961,7 @@ inline bool TiffUndefinedType(const std::string& b) {
 }
 
 // Three or four 8- or 16-bit samples without PhotometricInterpretation, which
-// ours reads as RGB and libtiff as grey, and one sample without it, which
+// ours reads as RGB and libtiff as grey, and any file without it, which
 // MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
 // as BlackIsZero; a sample after the colours that no ExtraSamples names,
 // which ours takes as unassociated alpha, and extra samples libtiff or
@@ -919,6 +984,8 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
                       (samples == 4 ? " and a fourth sample" : ""));
   }
   if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
+  if (photometric == kAbsent) classes.push_back("Photometric absent");
+  if (!TiffStripsLibtiffRecounts(b).empty()) classes.push_back("uncompressed strips whose first two byte counts differ");
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
   // Grey of three samples or more (the first grey, the others extra),
   // which MagickCore shows as red, green and blue.
@@ -933,7 +1000,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   // the grey unmultiplied) or unspecified (alpha to MagickCore), beside RGB
   // named unspecified (no alpha to ours);
   // one no ExtraSamples names (alpha to ours, not to libtiff).
-  const TiffEntry extraSamples = TiffTagEntry(b, 338);
+  // An ExtraSamples entry of no values names none: to ours it is absent.
+  TiffEntry extraSamples = TiffTagEntry(b, 338);
+  if (extraSamples.count == 0) extraSamples = TiffEntry();
   if (extraSamples.found && (photometric <= 1 || photometric == kAbsent) && extraSamples.value == 2) {
     classes.push_back("8-bit grey, ExtraSamples 2");
   }

@@ -598,6 +598,9 @@ std::vector<WalkCase> ExtraSamplesCases() {
     WalkFields unnamed = WithExtra(form.base, form.bits, 0);
     unnamed.extraSamples.clear();
     cases.push_back({std::string(form.what) + ", ExtraSamples absent", unnamed, kWhole, ""});
+    // An ExtraSamples entry of no values names none: read as without one.
+    cases.push_back({std::string(form.what) + ", an ExtraSamples entry of no values",
+                     With(WithExtra(form.base, form.bits, 0), [](WalkFields& f) { f.emptied = {338}; }), kWhole, ""});
   }
   return cases;
 }
@@ -1133,6 +1136,12 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
       {"16-bit grey of three samples", WalkFile(With(Rgb(16), [](WalkFields& f) { f.photometric = 1; })), kWhole, ""},
       {"8-bit grey of three samples, ExtraSamples 2 and 0", WalkFile(With(Rgb(8), [](WalkFields& f) {
          f.photometric = 1, f.extraSamples = {2, 0};
+       })),
+       kWhole, ""},
+      // MagickCore refuses every file without PhotometricInterpretation
+      // (a decided row), of any count of samples.
+      {"Photometric absent, six 8-bit samples", WalkFile(With(Grey(8), [](WalkFields& f) {
+         f.bitsPerSample = std::vector<uint32_t>(6, 8), f.samples = 6, f.photometric = -1;
        })),
        kWhole, ""},
       {"8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8)), kWhole, ""},

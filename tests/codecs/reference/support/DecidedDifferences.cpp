@@ -119,6 +119,26 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
   return alone;
 }
 
+// A TIFF's strip byte counts, each cut back to its rows' bytes, where every
+// strip's rows lie within its count and the file
+// (fuzz_classes::TiffStripsLibtiffRecounts): equal counts of equal strips,
+// which libtiff keeps.
+std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
+  const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
+  const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
+  if (needed.empty() || (counts.type == 3 && *std::max_element(needed.begin(), needed.end()) > 0xFFFF)) return bytes;
+  std::string mended = bytes;
+  const bool little = bytes[0] == 'I';
+  const size_t size = counts.type == 3 ? 2 : 4;
+  for (size_t k = 0; k < needed.size(); ++k) {
+    for (size_t i = 0; i < size; ++i) {
+      const size_t shift = 8 * (little ? i : size - 1 - i);
+      mended[counts.at[k] + i] = static_cast<char>((needed[k] >> shift) & 0xFF);
+    }
+  }
+  return mended;
+}
+
 }  // namespace
 
 // Rows by format, then reference. Each names its cases in full.
@@ -760,21 +780,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "Photometric absent, 16-bit RGB", "Photometric absent, 16-bit RGB and a fourth sample"},
      DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
-    // MagickCore refuses such a file ("improper image header").
-    {"tiff", "magick",
-     {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample",
-      "Photometric absent, 16-bit RGB", "Photometric absent, 16-bit RGB and a fourth sample"},
-     DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore refuses a TIFF without PhotometricInterpretation, whose first three samples ours reads as RGB"},
-    // TIFF of one sample without PhotometricInterpretation: MagickCore
-    // refuses every such file ("improper image header"); ours reads it as
-    // BlackIsZero grey (a fax page as WhiteIsZero), as libtiff does.
-    {"tiff", "magick",
-     {"Photometric absent, bilevel", "Photometric absent, 2-bit grey", "Photometric absent, 4-bit grey",
-      "Photometric absent, 8-bit grey", "Photometric absent, 16-bit grey"},
-     DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore refuses a TIFF without PhotometricInterpretation, whose one sample ours reads as grey, as libtiff "
-     "does"},
+    // MagickCore refuses every TIFF without PhotometricInterpretation
+    // ("improper image header") before it looks at a pixel, whatever its
+    // samples; ours reads one sample as grey (as libtiff does), three or
+    // four as RGB, and more as grey and extra samples.
+    {"tiff", "magick", {"Photometric absent"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation"},
     // TIFF grey of 2 and 4 bits under WhiteIsZero: MagickCore shows level 0
     // black, as under BlackIsZero; libtiff and ours show it white.
     {"tiff", "magick", {"Photometric 0, 2-bit grey", "Photometric 0, 4-bit grey"}, DifferenceKind::kReferenceMisreads,
@@ -809,6 +820,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // is uncompressed.
     {"tiff", "magick", {"compressed CMYK, RowsPerStrip absent"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore misplaces the samples of compressed CMYK when RowsPerStrip is missing"},
+    // TIFF: uncompressed strips whose first two byte counts differ, every
+    // strip's rows within its count and the file: libtiff takes every count
+    // for wrong and guesses its own (height / strips rows a strip), short of
+    // the rows RowsPerStrip gives where it does not divide the height, and
+    // calls the rows it left out missing. It is given the counts cut back to
+    // the rows' bytes, which it keeps, and judges the pixels.
+    {"tiff", "libtiff", {"uncompressed strips whose first two byte counts differ"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff replaces the byte counts of uncompressed strips whose first two differ by a guess of its own, short "
+     "where RowsPerStrip does not divide the height",
+     TiffStripCountsOfTheirRows},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without
