@@ -435,7 +435,8 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 // before a last image of no transparent colour), LZW
 // minimum code sizes, codes past the last pixel that no decoder can take,
 // transparent indices past the colour table, stray bytes, controls of other
-// sub-blocks than one of 4 bytes.
+// sub-blocks than one of 4 bytes, images without a control after a
+// control's disposal.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
@@ -456,6 +457,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   uint32_t height = screenHeight;
   int32_t transparent = -1;
   uint32_t disposal = 0;
+  // MagickCore keeps a control's disposal until the next control, and
+  // whether the image has a control of its own.
+  uint32_t carriedDisposal = 0;
+  bool ownControl = false;
   bool disposedBefore = false;  // a disposal method asked of an image before this one
   bool disposedUnderOpaque = false;  // ... and the last image with pixels has no transparent colour
   const auto skipChain = [&b](size_t p) {
@@ -474,6 +479,8 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       if (Byte(b, at + 1) == 0xF9) {
         disposal = 0;
         transparent = -1;
+        ownControl = true;
+        carriedDisposal = (Byte(b, at + 3) >> 2) & 7;
       }
       // MagickCore takes a control's fields from the last sub-block of its
       // data, of any size.
@@ -544,6 +551,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       height = std::max(height, top + h);
       if (rects.size() < 32) rects.push_back({left, top, left + w, top + h});
     }
+    if (!ownControl && (carriedDisposal == 2 || carriedDisposal == 3)) {
+      add("an image without a control after a control's disposal");
+    }
+    ownControl = false;
     if (disposal >= 4) add("disposal " + std::to_string(disposal));
     if (disposal == 2 || disposal == 3) disposedBefore = true;
     transparent = -1;

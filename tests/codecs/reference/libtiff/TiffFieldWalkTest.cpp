@@ -1128,6 +1128,8 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   const std::vector<FieldWalkCase> cases = {
       {"8-bit grey, ExtraSamples 0", WalkFile(WithExtra(Grey(8), 8, 0)), kWhole, ""},
       {"8-bit grey, ExtraSamples 2", WalkFile(WithExtra(Grey(8), 8, 2)), kWhole, ""},
+      {"8-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(8), 8, 0)), kWhole, ""},
+      {"16-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(16), 16, 0)), kWhole, ""},
       // Grey of three samples: MagickCore shows them as colours (a decided
       // row).
       {"8-bit WhiteIsZero of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 0; })), kWhole,

@@ -530,6 +530,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // every sub-block into one buffer and takes the fields from the last.
     {"gif", "magick", {"a control block of other sub-blocks than one of 4 bytes"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore takes a graphic control's fields from the last sub-block of its data, of any size"},
+    // GIF: a control holds for the one image after it; an image without a
+    // control of its own is left in place. MagickCore carries the last
+    // control's disposal on to it, and clears it before the next image.
+    {"gif", "magick", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads,
+     0, "MagickCore disposes of an image without a control as the last control before it asked"},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours, giflib and stb_image pass it over (it covers no pixel).
     {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,
@@ -743,6 +748,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // "8-bit grey, ExtraSamples 0").
     {"tiff", "magick", {"8-bit grey, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of grey as alpha"},
+    // The same of RGB (of 8 or 16 bits): MagickCore takes every extra
+    // sample as alpha.
+    {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore takes an unspecified extra sample of RGB as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
     {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},

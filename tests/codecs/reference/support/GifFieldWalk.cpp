@@ -182,6 +182,16 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
     add("disposal " + std::to_string(disposal), MakeGifFile(WalkTwoImages(disposal, 3)), kWhole);
   }
   add("disposal 2 without a transparent colour", MakeGifFile(WalkTwoImages(2, -1)), kWhole);
+  // A second image without a control of its own, a third after it (with a
+  // transparent colour it does not use): the first image's control asks
+  // for no disposal of the second.
+  GifTestFile uncontrolled = WalkTwoImages(2, 3);
+  uncontrolled.frames[1].control = false;
+  GifTestFrame third = WalkFrame(4, 2, 2, 2, 4);
+  third.control = true;
+  third.transparent = 2;
+  uncontrolled.frames.push_back(third);
+  add("an image without a control after a disposal 2", MakeGifFile(uncontrolled), kWhole);
   // The last image without a transparent colour: ours gives a palette
   // picture, which shows the cleared area through its palette.
   GifTestFile opaqueLast = WalkTwoImages(2, -1);
