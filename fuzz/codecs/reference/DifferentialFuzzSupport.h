@@ -121,6 +121,18 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   // Both readers' work grows with the picture: a claim of more pixels is
   // not read (FuzzPictureClaims.h), whatever the readers would say of it.
   if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return;
+  // The codec choice also finds GIF, JPEG and TIFF data behind another
+  // program's header, at these offsets (the GIF, JPEG and TIFF codecs'
+  // places): their claims count too, whatever the signature at the start
+  // (a GIF screen of 58345 x 337 behind a TIFF header took ours seconds).
+  for (const size_t offset : {size_t{128}, size_t{171}, size_t{2780}}) {
+    if (bytes.size() <= offset) break;
+    const std::string behind = bytes.substr(offset);
+    const std::string found = FuzzFormatBySignature(behind);
+    if ((found == "gif" || found == "jpeg" || found == "tiff") && FuzzClaimedPixels(found, behind) > kFuzzMostPixels) {
+      return;
+    }
+  }
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
   const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
   if (!FuzzReadAsFormat(format, checked.ours)) return;
