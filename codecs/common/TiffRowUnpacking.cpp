@@ -57,11 +57,16 @@ bool TiffRowsUnpacked(const TiffDirectory& directory) {
   const int32_t bits = directory.BitsPerPixel;
   const bool bytes = sample == 0 || sample == 8;
   const bool words = sample == 0 || sample == 16;
+  // RGB has three samples and inks four: one sample of their bits a pixel
+  // is no such pixel.
+  const int32_t samples = directory.SamplesPerPixel;
   switch (directory.Photometric) {
     case kPhotometricPalette: return sample == 0 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
     case kPhotometricRgb:
-      return ((bits == 24 || bits == 32 || bits == 40) && bytes) || ((bits == 48 || bits == 64) && words);
-    case kPhotometricSeparated: return ((bits == 32 || bits == 40) && bytes) || (bits == 64 && words);
+      return samples >= 3 &&
+             (((bits == 24 || bits == 32 || bits == 40) && bytes) || ((bits == 48 || bits == 64) && words));
+    case kPhotometricSeparated:
+      return samples >= 4 && (((bits == 32 || bits == 40) && bytes) || (bits == 64 && words));
     default: break;  // grey
   }
   // Grey: one sample, and its extra samples (8-bit ones are taken above).

@@ -189,8 +189,10 @@ void AnimGifExtension(const uint8_t* block, AnimGifState& state) {
   // The control nearest the image is its own: one of another size than 4
   // leaves the image none.
   if (block[1] == kControlLabel) state.pendingControl = AnimGifIsControl(block, state.end) ? block : nullptr;
-  if (block[1] == kApplicationLabel && available >= 16 && std::memcmp(block + 3, "NETSCAPE2.0", 11) == 0 &&
-      block[14] == 3 && block[15] == 1) {
+  // The loop block: "NETSCAPE2.0" filling a first sub-block of 11 bytes,
+  // then a sub-block of 3 whose first byte is 1.
+  if (block[1] == kApplicationLabel && available >= 16 && block[2] == 11 &&
+      std::memcmp(block + 3, "NETSCAPE2.0", 11) == 0 && block[14] == 3 && block[15] == 1) {
     state.loops = 1;
   }
 }

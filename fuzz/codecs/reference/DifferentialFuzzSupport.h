@@ -18,6 +18,7 @@
 // it; without it, a finding aborts the input, as a crash does (a single
 // file replayed by hand).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,9 +46,32 @@ inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader&
 }
 
 // What tells one kind of finding from another: the format, the verdict and
-// the reference's first words (a pixel's place and values are left out).
+// the reference's first words (a pixel's place and values, and every
+// number, are left out).
+// Of a damage verdict over libtiff's lines ("warning ..." and "error ...",
+// one a line), the words are those of the first line that speaks of
+// damage: the harmless ones before it (tags out of order, unknown tags)
+// differ from file to file and would give one finding several names.
 inline std::string FuzzFindingKind(const std::string& format, const DifferentialVerdict& verdict) {
-  std::string words = verdict.message.substr(0, verdict.message.find_first_of("(`0123456789\n"));
+  std::string message = verdict.message;
+  if (verdict.kind == VerdictKind::kOursWholeWhereDamaged) {
+    for (size_t line = message.find(": ") + 2; line > 1 && line < message.size();) {
+      const size_t end = std::min(message.find('\n', line), message.size());
+      const std::string text = message.substr(line, end - line);
+      const bool warning = text.rfind("warning ", 0) == 0;
+      const bool error = text.rfind("error ", 0) == 0;
+      if ((warning && LibtiffWarnsOfDamage(text.substr(8))) || (error && LibtiffErrsOfDamage(text.substr(6)))) {
+        message = text;
+        break;
+      }
+      if (!warning && !error) break;
+      line = end + 1;
+    }
+  }
+  // Numbers (a tag's, a row's, MagickCore's severity) are left out, not
+  // cut at: the words after them tell one finding from another.
+  std::string words = message.substr(0, message.find_first_of("(`\n"));
+  words.erase(std::remove_if(words.begin(), words.end(), [](char c) { return c >= '0' && c <= '9'; }), words.end());
   return format + " " + VerdictKindName(verdict.kind) + " " + words;
 }
 
@@ -97,6 +121,18 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   // Both readers' work grows with the picture: a claim of more pixels is
   // not read (FuzzPictureClaims.h), whatever the readers would say of it.
   if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return;
+  // The codec choice also finds GIF, JPEG and TIFF data behind another
+  // program's header, at these offsets (the GIF, JPEG and TIFF codecs'
+  // places): their claims count too, whatever the signature at the start
+  // (a GIF screen of 58345 x 337 behind a TIFF header took ours seconds).
+  for (const size_t offset : {size_t{128}, size_t{171}, size_t{2780}}) {
+    if (bytes.size() <= offset) break;
+    const std::string behind = bytes.substr(offset);
+    const std::string found = FuzzFormatBySignature(behind);
+    if ((found == "gif" || found == "jpeg" || found == "tiff") && FuzzClaimedPixels(found, behind) > kFuzzMostPixels) {
+      return;
+    }
+  }
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
   const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
   if (!FuzzReadAsFormat(format, checked.ours)) return;

@@ -434,7 +434,9 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 // the images leave uncovered, disposal methods before a later image (and
 // before a last image of no transparent colour), LZW
 // minimum code sizes, codes past the last pixel that no decoder can take,
-// transparent indices past the colour table, stray bytes.
+// transparent indices past the colour table, stray bytes, controls of other
+// sub-blocks than one of 4 bytes, images without a control after a
+// control's disposal.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
@@ -455,6 +457,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   uint32_t height = screenHeight;
   int32_t transparent = -1;
   uint32_t disposal = 0;
+  // MagickCore keeps a control's disposal until the next control, and
+  // whether the image has a control of its own.
+  uint32_t carriedDisposal = 0;
+  bool ownControl = false;
   bool disposedBefore = false;  // a disposal method asked of an image before this one
   bool disposedUnderOpaque = false;  // ... and the last image with pixels has no transparent colour
   const auto skipChain = [&b](size_t p) {
@@ -473,6 +479,13 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       if (Byte(b, at + 1) == 0xF9) {
         disposal = 0;
         transparent = -1;
+        ownControl = true;
+        carriedDisposal = (Byte(b, at + 3) >> 2) & 7;
+      }
+      // MagickCore takes a control's fields from the last sub-block of its
+      // data, of any size.
+      if (Byte(b, at + 1) == 0xF9 && (Byte(b, at + 2) != 4 || Byte(b, at + 7) != 0)) {
+        add("a control block of other sub-blocks than one of 4 bytes");
       }
       if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) == 4) {
         const uint32_t flags = Byte(b, at + 3);
@@ -538,6 +551,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       height = std::max(height, top + h);
       if (rects.size() < 32) rects.push_back({left, top, left + w, top + h});
     }
+    if (!ownControl && (carriedDisposal == 2 || carriedDisposal == 3)) {
+      add("an image without a control after a control's disposal");
+    }
+    ownControl = false;
     if (disposal >= 4) add("disposal " + std::to_string(disposal));
     if (disposal == 2 || disposal == 3) disposedBefore = true;
     transparent = -1;
@@ -905,6 +922,71 @@ inline uint32_t TiffTagValue(const std::string& b, uint32_t tag, uint32_t absent
   return entry.found ? entry.value : absent;
 }
 
+// The SHORT or LONG values of the first directory's entry of `tag` (at
+// most 4096 of them), and where each lies in the file; none for an entry of
+// another type or past the file.
+struct TiffValues {
+  uint32_t type = 0;
+  std::vector<uint32_t> values;
+  std::vector<size_t> at;
+};
+
+inline TiffValues TiffTagValues(const std::string& b, uint32_t tag) {
+  const bool little = Byte(b, 0) == 'I';
+  const TiffEntry entry = TiffTagEntry(b, tag);
+  TiffValues found;
+  if (!entry.found || (entry.type != 3 && entry.type != 4) || entry.count > 4096) return found;
+  const size_t size = entry.type == 3 ? 2 : 4;
+  const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
+  const uint32_t entries = little ? Le16(b, directory) : Be16(b, directory);
+  size_t start = 0;
+  for (uint32_t i = 0; i < entries; ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    if ((little ? Le16(b, at) : Be16(b, at)) != tag) continue;
+    start = size * entry.count <= 4 ? at + 8 : (little ? Le32(b, at + 8) : Be32(b, at + 8));
+    break;
+  }
+  if (start + size * entry.count > b.size()) return found;
+  found.type = entry.type;
+  for (uint32_t k = 0; k < entry.count; ++k) {
+    const size_t at = start + size * k;
+    found.at.push_back(at);
+    found.values.push_back(size == 2 ? (little ? Le16(b, at) : Be16(b, at)) : (little ? Le32(b, at) : Be32(b, at)));
+  }
+  return found;
+}
+
+// Uncompressed chunky strips, three or more, whose first two byte counts
+// differ: libtiff then takes every count for wrong and reads each strip as
+// height / strips rows (one short of RowsPerStrip where it does not divide
+// the height), calling rows it did not take missing. `needed` gives each
+// strip's bytes (its rows' at the directory's width and depth); empty when
+// the file is not of the form, or a strip's count or rows lie past the file
+// (then it is cut, and libtiff's verdict stands).
+inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
+  if (TiffTagValue(b, 259, 1) != 1 || TiffTagValue(b, 284, 1) != 1) return {};
+  const TiffValues offsets = TiffTagValues(b, 273);
+  const TiffValues counts = TiffTagValues(b, 279);
+  const size_t strips = offsets.values.size();
+  if (strips < 3 || counts.values.size() != strips || counts.values[0] == counts.values[1] || counts.values[0] == 0 ||
+      counts.values[1] == 0) {
+    return {};
+  }
+  const uint64_t width = TiffTagValue(b, 256, 0);
+  const uint64_t height = TiffTagValue(b, 257, 0);
+  const uint64_t rowsPerStrip = std::min<uint64_t>(TiffTagValue(b, 278, 0xFFFFFFFFu), height);
+  const uint64_t rowBytes = (width * TiffTagValue(b, 277, 1) * TiffTagValue(b, 258, 1) + 7) / 8;
+  if (rowsPerStrip == 0 || (height + rowsPerStrip - 1) / rowsPerStrip != strips) return {};
+  std::vector<uint32_t> needed;
+  for (size_t k = 0; k < strips; ++k) {
+    const uint64_t rows = std::min<uint64_t>(rowsPerStrip, height - k * rowsPerStrip);
+    const uint64_t bytes = rows * rowBytes;
+    if (bytes > counts.values[k] || offsets.values[k] + bytes > b.size()) return {};
+    needed.push_back(static_cast<uint32_t>(bytes));
+  }
+  return needed;
+}
+
 // Whether the first directory holds an entry of a field type TIFF does
 // not define (above 12).
 inline bool TiffUndefinedType(const std::string& b) {
@@ -919,16 +1001,16 @@ inline bool TiffUndefinedType(const std::string& b) {
 }
 
 // Three or four 8- or 16-bit samples without PhotometricInterpretation, which
-// ours reads as RGB and libtiff as grey, and one sample without it, which
+// ours reads as RGB and libtiff as grey, and any file without it, which
 // MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
 // as BlackIsZero; a sample after the colours that no ExtraSamples names,
 // which ours takes as unassociated alpha, and extra samples libtiff or
 // MagickCore take otherwise; strips without StripByteCounts, which libtiff refuses
 // (several) or gives up guessing (beside an entry of an undefined type);
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
-// model ours and the references convert otherwise; three uncompressed
-// 8-bit samples under Separated, which ours reads as RGB; compressed inks
-// with extra samples and no RowsPerStrip, which MagickCore misplaces.
+// model ours and the references convert otherwise; compressed inks
+// without RowsPerStrip, which MagickCore misplaces; grey
+// of three samples or more, which MagickCore shows as colours.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   constexpr uint32_t kAbsent = 0xFFFFFFFFu;
   const uint32_t photometric = TiffTagValue(b, 262, kAbsent);
@@ -942,7 +1024,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
                       (samples == 4 ? " and a fourth sample" : ""));
   }
   if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
+  if (photometric == kAbsent) classes.push_back("Photometric absent");
+  if (!TiffStripsLibtiffRecounts(b).empty()) classes.push_back("uncompressed strips whose first two byte counts differ");
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
+  // Grey of three samples or more (the first grey, the others extra),
+  // which MagickCore shows as red, green and blue.
+  if ((photometric == 0 || photometric == 1) && samples >= 3) classes.push_back("grey of three samples or more");
   if (!TiffTagEntry(b, 279).found) {
     if (TiffTagEntry(b, 273).count > 1) classes.push_back("8-bit RGB, StripByteCounts missing");
     if (TiffUndefinedType(b)) classes.push_back("an entry of an undefined type, StripByteCounts missing");
@@ -953,7 +1040,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   // the grey unmultiplied) or unspecified (alpha to MagickCore), beside RGB
   // named unspecified (no alpha to ours);
   // one no ExtraSamples names (alpha to ours, not to libtiff).
-  const TiffEntry extraSamples = TiffTagEntry(b, 338);
+  // An ExtraSamples entry of no values names none: to ours it is absent.
+  TiffEntry extraSamples = TiffTagEntry(b, 338);
+  if (extraSamples.count == 0) extraSamples = TiffEntry();
   if (extraSamples.found && (photometric <= 1 || photometric == kAbsent) && extraSamples.value == 2) {
     classes.push_back("8-bit grey, ExtraSamples 2");
   }
@@ -973,18 +1062,16 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
   }
-  if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
-  if (TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 259, 1) == 1) {
-    classes.push_back("Photometric 5, three uncompressed 8-bit samples");
+  // Compressed inks (of any depth, with extra samples or without) in the
+  // one strip a missing RowsPerStrip makes, whose rows MagickCore
+  // misplaces.
+  if (photometric == 5 && samples >= 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
+    classes.push_back("compressed CMYK, RowsPerStrip absent");
   }
+  if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   classes.push_back("Photometric 5, 8-bit CMYK");
   const uint32_t extra = TiffTagValue(b, 338, 3);
   if (TiffTagValue(b, 277, 1) > 4 && extra <= 2) classes.push_back("8-bit CMYK, ExtraSamples " + std::to_string(extra));
-  // Compressed inks with extra samples in the one strip a missing
-  // RowsPerStrip makes, whose rows MagickCore misplaces.
-  if (TiffTagValue(b, 277, 1) > 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
-    classes.push_back("compressed 8-bit CMYK and extra samples, RowsPerStrip absent");
-  }
 }
 
 // Whether the run-length row of `length` bytes at `start` gives `width`

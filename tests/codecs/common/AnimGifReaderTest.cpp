@@ -219,6 +219,44 @@ TEST(AnimGifReader, ControlsGiveDelayAndLoopBlockGivesLooping) {
   EXPECT_EQ(r.frames[2].duration, 8);
 }
 
+// The loop block is an application block whose identifier and code fill
+// its first sub-block of 11 bytes, followed by a sub-block of 3 bytes whose
+// first is 1. An application block of another first size is another
+// block, whatever bytes follow "NETSCAPE2.0" in it.
+TEST(AnimGifReader, OnlyTheLoopBlockOfItsOwnSizesGivesLooping) {
+  GifTestFile file;
+  file.width = 1;
+  file.height = 1;
+  file.globalTable = DistinctColours(2);
+  file.loop = true;
+  file.frames = {Image(0, 0, 1, 1, 0), Image(0, 0, 1, 1, 1)};
+  const std::vector<uint8_t> made = MakeGifFile(file);
+  const std::string looping(made.begin(), made.end());
+  const std::string block("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+  const size_t at = looping.find(block);
+  ASSERT_NE(at, std::string::npos);
+  const struct {
+    const char* what;
+    std::string replacement;
+    int32_t loops;
+  } cases[] = {
+      {"the loop block", block, 1},
+      // "NETSCAPE2.0" and a twelfth byte 3 in a first sub-block of 12, then
+      // a sub-block of one byte 1.
+      {"a first sub-block of 12 bytes", std::string("\x21\xff\x0cNETSCAPE2.0\x03\x01\x01\x00", 19), 0},
+      {"a second sub-block of 2 bytes", std::string("\x21\xff\x0bNETSCAPE2.0\x02\x01\x00\x00\x00", 19), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = looping;
+    bytes.replace(at, block.size(), c.replacement);
+    Recording r;
+    ASSERT_EQ(Load(std::vector<uint8_t>(bytes.begin(), bytes.end()), r), 1);
+    EXPECT_EQ(r.loops, c.loops);
+    EXPECT_EQ(r.frames.size(), 2u);
+  }
+}
+
 // A graphic control block holds 4 bytes. One of another size is no control
 // block the reader knows: passed over as any other extension (as giflib and
 // stb_image pass it), its delay, transparent colour and disposal not taken

@@ -244,6 +244,16 @@ TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
        "RGB TIFF of 1 bit a pixel is not supported"},
       {"RGB of one 8-bit sample", 2, {TiffShort(258, 8), TiffShort(262, 2)}, RowBytes({0, 255}), {},
        "RGB TIFF of 8 bits a pixel is not supported"},
+      // The depth alone is not the form: one sample of a colour pixel's
+      // bits is still one sample.
+      {"RGB of one 24-bit sample", 2, {TiffShort(258, 24), TiffShort(262, 2), TiffShort(277, 1)},
+       RowBytes({0, 100, 200, 255, 50, 50}), {}, "RGB TIFF of 24 bits a pixel is not supported"},
+      {"RGB of one 48-bit sample without SamplesPerPixel", 1, {TiffShort(258, 48), TiffShort(262, 2)},
+       RowBytes({1, 2, 3, 4, 5, 6}), {}, "RGB TIFF of 48 bits a pixel is not supported"},
+      {"RGB of one 64-bit sample", 1, {TiffShort(258, 64), TiffShort(262, 2), TiffShort(277, 1)},
+       RowBytes({1, 2, 3, 4, 5, 6, 7, 8}), {}, "RGB TIFF of 64 bits a pixel is not supported"},
+      {"inks of one 40-bit sample", 1, {TiffShort(258, 40), TiffShort(262, 5)}, RowBytes({1, 2, 3, 4, 5}), {},
+       "CMYK TIFF of 40 bits a pixel is not supported"},
       {"palette of three 8-bit samples", 1,
        {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 3), TiffShort(277, 3), ColorMap(std::vector<uint32_t>(768, 0))},
        RowBytes({1, 2, 3}), {}, "palette TIFF of 24 bits a pixel is not supported"},
@@ -450,7 +460,10 @@ TEST(TiffRowUnpackingTest, SixteenBitSamplesKeepTheirFullDepthInTheFilesByteOrde
   CodecChoiceScope scope;
   for (const WideCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string file = OneStripFile(c.bits, 1, 1, c.photometric, c.pixel, {}, c.littleEndian);
+    // Three or four samples of 16 bits each.
+    const std::string file =
+        OneStripFile(16, 1, 1, c.photometric, c.pixel, {TiffShort(277, static_cast<uint32_t>(c.bits / 16))},
+                     c.littleEndian);
     const CodecReadResult read = ReadThroughCodecChoice(file, "w.tif");
     ZcImage* image = read.Image();
     ASSERT_EQ(TypeOf(image), c.type);

@@ -598,6 +598,9 @@ std::vector<WalkCase> ExtraSamplesCases() {
     WalkFields unnamed = WithExtra(form.base, form.bits, 0);
     unnamed.extraSamples.clear();
     cases.push_back({std::string(form.what) + ", ExtraSamples absent", unnamed, kWhole, ""});
+    // An ExtraSamples entry of no values names none: read as without one.
+    cases.push_back({std::string(form.what) + ", an ExtraSamples entry of no values",
+                     With(WithExtra(form.base, form.bits, 0), [](WalkFields& f) { f.emptied = {338}; }), kWhole, ""});
   }
   return cases;
 }
@@ -1109,10 +1112,11 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 
 // Forms MagickCore reads otherwise than libtiff, walked against it: grey
 // and a sample ExtraSamples calls unspecified, which it takes as alpha;
-// strips without StripByteCounts, which it refuses; compressed inks with
-// extra samples in one strip RowsPerStrip does not name, whose rows it
-// misplaces (decided rows). Uncompressed, without extra samples, or with
-// RowsPerStrip given, it reads them as ours does.
+// grey of three samples, which it shows as colours;
+// strips without StripByteCounts, which it refuses; compressed inks in
+// one strip RowsPerStrip does not name, whose rows it misplaces (decided
+// rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
+// does.
 TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
   const auto withoutRowsPerStrip = [](WalkFields f) {
@@ -1124,6 +1128,24 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   const std::vector<FieldWalkCase> cases = {
       {"8-bit grey, ExtraSamples 0", WalkFile(WithExtra(Grey(8), 8, 0)), kWhole, ""},
       {"8-bit grey, ExtraSamples 2", WalkFile(WithExtra(Grey(8), 8, 2)), kWhole, ""},
+      {"8-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(8), 8, 0)), kWhole, ""},
+      {"16-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(16), 16, 0)), kWhole, ""},
+      // Grey of three samples: MagickCore shows them as colours (a decided
+      // row).
+      {"8-bit WhiteIsZero of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 0; })), kWhole,
+       ""},
+      {"8-bit grey of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1; })), kWhole, ""},
+      {"16-bit grey of three samples", WalkFile(With(Rgb(16), [](WalkFields& f) { f.photometric = 1; })), kWhole, ""},
+      {"8-bit grey of three samples, ExtraSamples 2 and 0", WalkFile(With(Rgb(8), [](WalkFields& f) {
+         f.photometric = 1, f.extraSamples = {2, 0};
+       })),
+       kWhole, ""},
+      // MagickCore refuses every file without PhotometricInterpretation
+      // (a decided row), of any count of samples.
+      {"Photometric absent, six 8-bit samples", WalkFile(With(Grey(8), [](WalkFields& f) {
+         f.bitsPerSample = std::vector<uint32_t>(6, 8), f.samples = 6, f.photometric = -1;
+       })),
+       kWhole, ""},
       {"8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8)), kWhole, ""},
       // MagickCore refuses several strips without StripByteCounts, as
       // libtiff does (a decided row).
@@ -1138,6 +1160,12 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
       {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWhole, ""},
       {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWhole, ""},
       {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWhole, ""},
+      {"8-bit CMYK in LZW, RowsPerStrip absent",
+       withoutRowsPerStrip(With(cmyk, [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
+      {"16-bit CMYK in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(cmyk, [](WalkFields& f) {
+         f.bitsPerSample = {16, 16, 16, 16}, f.compression = 5;
+       })),
+       kWhole, ""},
       {"8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent",
        withoutRowsPerStrip(With(spots, [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
       {"8-bit CMYK and a spot in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(WithExtra(cmyk, 8, 0), [](WalkFields& f) {

@@ -134,6 +134,26 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
   return alone;
 }
 
+// A TIFF's strip byte counts, each cut back to its rows' bytes, where every
+// strip's rows lie within its count and the file
+// (fuzz_classes::TiffStripsLibtiffRecounts): equal counts of equal strips,
+// which libtiff keeps.
+std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
+  const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
+  const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
+  if (needed.empty() || (counts.type == 3 && *std::max_element(needed.begin(), needed.end()) > 0xFFFF)) return bytes;
+  std::string mended = bytes;
+  const bool little = bytes[0] == 'I';
+  const size_t size = counts.type == 3 ? 2 : 4;
+  for (size_t k = 0; k < needed.size(); ++k) {
+    for (size_t i = 0; i < size; ++i) {
+      const size_t shift = 8 * (little ? i : size - 1 - i);
+      mended[counts.at[k] + i] = static_cast<char>((needed[k] >> shift) & 0xFF);
+    }
+  }
+  return mended;
+}
+
 }  // namespace
 
 // Rows by format, then reference. Each names its cases in full.
@@ -556,6 +576,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a transparent index beyond the colour table needs no colour"},
     {"gif", "magick", {"a transparent index past the table in the image"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore shows the pixels of a transparent index beyond the colour table in colour 0"},
+    // GIF: a graphic control's fields are the 4 bytes of its first
+    // sub-block; ours, giflib and stb_image pass over a control of another
+    // first size, and the sub-blocks after the 4 bytes. MagickCore reads
+    // every sub-block into one buffer and takes the fields from the last.
+    {"gif", "magick", {"a control block of other sub-blocks than one of 4 bytes"}, DifferenceKind::kReferenceMisreads,
+     0, "MagickCore takes a graphic control's fields from the last sub-block of its data, of any size"},
+    // GIF: a control holds for the one image after it; an image without a
+    // control of its own is left in place. MagickCore carries the last
+    // control's disposal on to it, and clears it before the next image.
+    {"gif", "magick", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads,
+     0, "MagickCore disposes of an image without a control as the last control before it asked"},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours, giflib and stb_image pass it over (it covers no pixel).
     {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,
@@ -756,13 +787,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kInksSubtracted, 0, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
     {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK"},
      DifferenceKind::kInksSubtracted, 0, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
-    // TIFF of three uncompressed 8-bit samples under Separated: ours reads
-    // them as RGB, as uncompressed 24-bit rows are read under any
-    // interpretation but WhiteIsZero; MagickCore takes them as four inks a
-    // pixel (a fuzzed file's first pixel had the second's first sample as
-    // its black).
-    {"tiff", "magick", {"Photometric 5, three uncompressed 8-bit samples"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore reads three 8-bit samples under Separated as four inks a pixel; ours reads them as RGB"},
     // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
     // colours): no alpha to ours, by the definition; MagickCore takes the
     // first as alpha. The inks agree in these files (a fuzzed file of such
@@ -776,6 +800,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // "8-bit grey, ExtraSamples 0").
     {"tiff", "magick", {"8-bit grey, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of grey as alpha"},
+    // The same of RGB (of 8 or 16 bits): MagickCore takes every extra
+    // sample as alpha.
+    {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore takes an unspecified extra sample of RGB as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
     {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
@@ -813,25 +841,22 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "Photometric absent, 16-bit RGB", "Photometric absent, 16-bit RGB and a fourth sample"},
      DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
-    // MagickCore refuses such a file ("improper image header").
-    {"tiff", "magick",
-     {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample",
-      "Photometric absent, 16-bit RGB", "Photometric absent, 16-bit RGB and a fourth sample"},
-     DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore refuses a TIFF without PhotometricInterpretation, whose first three samples ours reads as RGB"},
-    // TIFF of one sample without PhotometricInterpretation: MagickCore
-    // refuses every such file ("improper image header"); ours reads it as
-    // BlackIsZero grey (a fax page as WhiteIsZero), as libtiff does.
-    {"tiff", "magick",
-     {"Photometric absent, bilevel", "Photometric absent, 2-bit grey", "Photometric absent, 4-bit grey",
-      "Photometric absent, 8-bit grey", "Photometric absent, 16-bit grey"},
-     DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore refuses a TIFF without PhotometricInterpretation, whose one sample ours reads as grey, as libtiff "
-     "does"},
+    // MagickCore refuses every TIFF without PhotometricInterpretation
+    // ("improper image header") before it looks at a pixel, whatever its
+    // samples; ours reads one sample as grey (as libtiff does), three or
+    // four as RGB, and more as grey and extra samples.
+    {"tiff", "magick", {"Photometric absent"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation"},
     // TIFF grey of 2 and 4 bits under WhiteIsZero: MagickCore shows level 0
     // black, as under BlackIsZero; libtiff and ours show it white.
     {"tiff", "magick", {"Photometric 0, 2-bit grey", "Photometric 0, 4-bit grey"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore reads 2- and 4-bit WhiteIsZero grey as BlackIsZero"},
+    // TIFF grey of three samples or more: the first sample is the grey
+    // level, the others extra samples (as libtiff reads them); MagickCore
+    // shows the first three as red, green and blue, whatever the
+    // interpretation and ExtraSamples say.
+    {"tiff", "magick", {"grey of three samples or more"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows grey of three samples or more as red, green and blue from its first three samples"},
     // TIFF 16-bit inks: the rule of 8-bit inks at full depth (ours) against
     // MagickCore's multiplied inks, held to the same band. libtiff's RGBA
     // interface does not read 16-bit inks.
@@ -849,16 +874,24 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "8-bit RGB planes, StripByteCounts missing"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
-    // TIFF inks with extra samples, compressed, without RowsPerStrip (one
-    // strip): MagickCore misplaces the rows' samples; libtiff reads them as
-    // ours does, and so does MagickCore once RowsPerStrip names the same
-    // one strip, or the strip is uncompressed.
-    {"tiff", "magick",
-     {"compressed 8-bit CMYK and extra samples, RowsPerStrip absent",
-      "8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent",
-      "8-bit CMYK and a spot in LZW, RowsPerStrip absent", "8-bit CMYK and two spots in LZW, RowsPerStrip absent"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore misplaces the samples of compressed CMYK with extra samples when RowsPerStrip is missing"},
+    // TIFF inks, compressed, without RowsPerStrip (one strip), of 8 or 16
+    // bits, with extra samples or without: MagickCore misplaces the rows'
+    // samples; libtiff reads the 8-bit ones as ours does, and so does
+    // MagickCore once RowsPerStrip names the same one strip, or the strip
+    // is uncompressed.
+    {"tiff", "magick", {"compressed CMYK, RowsPerStrip absent"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore misplaces the samples of compressed CMYK when RowsPerStrip is missing"},
+    // TIFF: uncompressed strips whose first two byte counts differ, every
+    // strip's rows within its count and the file: libtiff takes every count
+    // for wrong and guesses its own (height / strips rows a strip), short of
+    // the rows RowsPerStrip gives where it does not divide the height, and
+    // calls the rows it left out missing. It is given the counts cut back to
+    // the rows' bytes, which it keeps, and judges the pixels.
+    {"tiff", "libtiff", {"uncompressed strips whose first two byte counts differ"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff replaces the byte counts of uncompressed strips whose first two differ by a guess of its own, short "
+     "where RowsPerStrip does not divide the height",
+     TiffStripCountsOfTheirRows},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without

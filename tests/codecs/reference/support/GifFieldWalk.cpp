@@ -162,6 +162,13 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   const std::vector<uint8_t> oneControl = MakeGifFile(transparent);
   add("two control blocks before an image",
       Inserted(oneControl, ImageAt(oneControl, 0, false) - 8, {0x21, 0xF9, 4, 0, 0, 0, 0, 0}), kWhole);
+  // A control's fields are its first sub-block's 4 bytes: one of 5 bytes is
+  // no control ours reads, and sub-blocks after the 4 bytes add nothing
+  // (here each would ask for transparent index 2 where the other does not).
+  add("a control block of 5 bytes",
+      Inserted(still, ImageAt(still, 0, false), {0x21, 0xF9, 5, 1, 0, 0, 2, 0, 0}), kWhole);
+  add("a control block of further sub-blocks",
+      Inserted(still, ImageAt(still, 0, false), {0x21, 0xF9, 4, 1, 0, 0, 2, 2, 0xA0, 0, 0}), kWhole);
   GifTestFile over = WalkStill();
   GifTestFrame second = WalkFrame(0, 0, 6, 4, 4);
   second.control = true;
@@ -175,6 +182,16 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
     add("disposal " + std::to_string(disposal), MakeGifFile(WalkTwoImages(disposal, 3)), kWhole);
   }
   add("disposal 2 without a transparent colour", MakeGifFile(WalkTwoImages(2, -1)), kWhole);
+  // A second image without a control of its own, a third after it (with a
+  // transparent colour it does not use): the first image's control asks
+  // for no disposal of the second.
+  GifTestFile uncontrolled = WalkTwoImages(2, 3);
+  uncontrolled.frames[1].control = false;
+  GifTestFrame third = WalkFrame(4, 2, 2, 2, 4);
+  third.control = true;
+  third.transparent = 2;
+  uncontrolled.frames.push_back(third);
+  add("an image without a control after a disposal 2", MakeGifFile(uncontrolled), kWhole);
   // The last image without a transparent colour: ours gives a palette
   // picture, which shows the cleared area through its palette.
   GifTestFile opaqueLast = WalkTwoImages(2, -1);
