@@ -131,28 +131,28 @@ inline std::vector<FieldWalkCase> Cases() {
       }
     }
   }
-  // 32 bits under 8 alpha bits whose alpha is 0 everywhere: a wholly
-  // transparent picture, as the descriptor says.
-  for (const bool runLength : {false, true}) {
+  // 32 bits under 8 alpha bits, bottom left, of pixels made as Pixel makes
+  // them with `pixelAlphaBits` (0: every alpha 0).
+  const auto thirtyTwoUnderEightAlphaBits = [](bool runLength, int pixelAlphaBits) {
     TgaSpec spec;
     spec.imageType = runLength ? 10 : 2;
     spec.width = kWidth;
     spec.height = kHeight;
     spec.depth = 32;
     spec.descriptor = 8;
-    spec.data = Encode(Stored(0, [](int x, int y) { return Pixel(32, x, y, 0); }), runLength);
+    spec.data =
+        Encode(Stored(0, [pixelAlphaBits](int x, int y) { return Pixel(32, x, y, pixelAlphaBits); }), runLength);
+    return spec;
+  };
+  // Alpha 0 everywhere: a wholly transparent picture, as the descriptor says.
+  for (const bool runLength : {false, true}) {
+    const TgaSpec spec = thirtyTwoUnderEightAlphaBits(runLength, 0);
     add("type " + std::to_string(spec.imageType) + ", 32 bits, 8 alpha bits, every alpha 0", spec);
   }
-  // 32 bits under 8 alpha bits whose extension area's attributes type calls
-  // the fourth bytes data to keep: opaque.
+  // An extension area whose attributes type calls the fourth bytes data to
+  // keep: opaque.
   for (const bool runLength : {false, true}) {
-    TgaSpec spec;
-    spec.imageType = runLength ? 10 : 2;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.depth = 32;
-    spec.descriptor = 8;
-    spec.data = Encode(Stored(0, [](int x, int y) { return Pixel(32, x, y, 8); }), runLength);
+    const TgaSpec spec = thirtyTwoUnderEightAlphaBits(runLength, 8);
     const std::string file = WithExtensionArea(MakeTga(spec), 0, 0, "TRUEVISION-XFILE.", 2);
     cases.push_back(FieldWalkCase{
         "type " + std::to_string(spec.imageType) + ", 32 bits, 8 alpha bits, attributes type 2", file,
