@@ -32,6 +32,17 @@ uint32_t EntryColour(const ZcColorTable& table, int32_t index) {
 std::vector<uint8_t> Indexes(const uint8_t* buffer, int32_t count) { return {buffer, buffer + count}; }
 
 // Builds with the callers' settings: colour palette, adaptive, diffusion.
+// 4096 colours over a 64 x 64 picture, more than a palette holds.
+void FillManyColours(Rgba32Image& many) {
+  for (int32_t y = 0; y < 64; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      many.PutPixelRgba32(Bgra(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), static_cast<uint8_t>(x ^ y),
+                               255),
+                          x, y);
+    }
+  }
+}
+
 uint8_t* BuildAdaptive(ZcColorTable& table, ZcImage& image, int16_t strength, int16_t count) {
   return table.Build(image, 0, 1, 0, strength, count);
 }
@@ -90,13 +101,7 @@ TEST(ColorTable, CountIsLimitedToTwoThrough256) {
 
   // 4096 colours: the palette fills up to 256 and every index is in it.
   Rgba32Image many(64, 64);
-  for (int32_t y = 0; y < 64; ++y) {
-    for (int32_t x = 0; x < 64; ++x) {
-      many.PutPixelRgba32(Bgra(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), static_cast<uint8_t>(x ^ y),
-                               255),
-                          x, y);
-    }
-  }
+  FillManyColours(many);
   ZcColorTable full;
   const uint8_t* indexes = BuildAdaptive(full, many, 100, 300);
   ASSERT_NE(indexes, nullptr);
@@ -114,13 +119,7 @@ TEST(ColorTable, CountIsLimitedToTwoThrough256) {
 // show through, whatever the order of the pictures.
 TEST(ColorTable, AReusedTableBuildsAsANewOne) {
   Rgba32Image many(64, 64);
-  for (int32_t y = 0; y < 64; ++y) {
-    for (int32_t x = 0; x < 64; ++x) {
-      many.PutPixelRgba32(Bgra(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), static_cast<uint8_t>(x ^ y),
-                               255),
-                          x, y);
-    }
-  }
+  FillManyColours(many);
   // Few colours, some of them near those of `many`: mapped through the
   // exact map.
   Rgba32Image few(5, 3);
