@@ -578,6 +578,30 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
+// Where a GIF's bytes between blocks start none (an image, an extension,
+// the trailer), as ours passes over them: each such byte's place, up to
+// the trailer or an image descriptor the file cuts off.
+inline std::vector<size_t> GifStrayBytes(const std::string& b) {
+  std::vector<size_t> stray;
+  const auto skipChain = [&b](size_t p) {
+    while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
+    return p + 1;
+  };
+  size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
+  while (at < b.size() && Byte(b, at) != 0x3B) {
+    if (Byte(b, at) == 0x21) {
+      at = skipChain(at + 2);
+    } else if (Byte(b, at) == 0x2C) {
+      if (at + 10 > b.size()) break;
+      const uint32_t flags = Byte(b, at + 9);
+      at = skipChain(at + 10 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0) + 1);
+    } else {
+      stray.push_back(at++);
+    }
+  }
+  return stray;
+}
+
 // Bitmaps: the core header's palette, 16-bit colours, the 52- and 64-byte
 // headers, a long palette, and fields past the file that the pixels do not
 // depend on.
@@ -788,6 +812,30 @@ inline PsdResourceSection PsdResources(const std::string& b) {
   return section;
 }
 
+// A Photoshop document's layer and mask section: where it starts (after
+// its length field) and ends, and whether the layer information's length,
+// or the global mask's after it, claims more than the section holds (the
+// reader passes over the section by its own length).
+struct PsdLayerSection {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  bool layerInformationPastIt = false;
+  bool globalMaskPastIt = false;
+};
+
+inline PsdLayerSection PsdLayers(const std::string& b) {
+  PsdLayerSection section;
+  uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
+  at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
+  section.start = at + 4;
+  section.end = section.start + Be32(b, static_cast<size_t>(at));
+  if (section.end == section.start || section.end > b.size()) return section;
+  const uint64_t maskAt = section.start + 4 + Be32(b, static_cast<size_t>(section.start));
+  section.layerInformationPastIt = maskAt > section.end;
+  section.globalMaskPastIt = maskAt + 4 <= section.end && maskAt + 4 + Be32(b, static_cast<size_t>(maskAt)) > section.end;
+  return section;
+}
+
 // Photoshop: colour-mode data beside a mode that has none, resource blocks
 // that do not fill their section, a composite
 // channel after the colours, 16-bit inks and PackBits rows, runs past a row in a composite within the file, and a
@@ -801,6 +849,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if (resources.end <= b.size() && resources.wholeBlocksEnd != resources.end) {
     classes.push_back("a resource block past its section");
   }
+  const PsdLayerSection layers = PsdLayers(b);
+  if (layers.layerInformationPastIt) classes.push_back("a layer information length past its section");
+  if (layers.globalMaskPastIt) classes.push_back("a global mask length past its section");
   if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {
     classes.push_back("RGB and alpha, 8 bits, raw");
   }
@@ -1141,11 +1192,12 @@ inline bool SgiRowsPaddedPastTheirPackets(const std::string& b) {
   return padded;
 }
 
-// Whether a Utah RLE file whose header declares no alpha sets channel 255
-// (alpha) in its operations.
-inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
+// Each scan-line instruction of a Utah RLE file, in order, given to
+// `visit` as (operation, operand) until it returns false, the end
+// instruction or the end of the bytes.
+template <typename Visit>
+inline void ForEachRleInstruction(const std::string& b, Visit visit) {
   const uint32_t flags = Byte(b, 10);
-  if ((flags & 4) != 0) return false;
   const uint32_t colours = Byte(b, 11);
   size_t at = 15 + ((flags & 2) != 0 ? 1 : colours + (colours % 2 == 0 ? 1 : 0));
   at += size_t{Byte(b, 13)} * (size_t{1} << std::min<uint32_t>(Byte(b, 14), 16)) * 2;
@@ -1158,12 +1210,41 @@ inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
     const bool wide = (Byte(b, at) & 0x40) != 0;
     const uint32_t operand = wide ? Le16(b, at + 2) : Byte(b, at + 1);
     at += wide ? 4 : 2;
-    if (op == 2 && operand == 255) return true;
+    if (op == 7 || !visit(op, operand)) break;
     if (op == 5) at += (operand + 2) & ~1u;
     if (op == 6) at += 2;
-    if (op == 7) break;
   }
-  return false;
+}
+
+// Whether a Utah RLE file whose header declares no alpha sets channel 255
+// (alpha) in its operations.
+inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
+  if ((Byte(b, 10) & 4) != 0) return false;
+  bool found = false;
+  ForEachRleInstruction(b, [&found](uint32_t op, uint32_t operand) {
+    found = op == 2 && operand == 255;
+    return !found;
+  });
+  return found;
+}
+
+// Whether a Utah RLE file's byte or run data reach past a line's end (a
+// channel's column counted from its set-channel instruction, skipped
+// pixels included).
+inline bool RleDataPastALineEnd(const std::string& b) {
+  const uint64_t width = Le16(b, 6);
+  uint64_t column = 0;
+  bool found = false;
+  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
+    if (op == 2) column = 0;
+    if (op == 3) column += operand;
+    if (op == 5 || op == 6) {
+      column += operand + 1;
+      found = column > width;
+    }
+    return !found;
+  });
+  return found;
 }
 
 // Whether a PNG chunk claims more bytes than the file holds after it.
@@ -1193,6 +1274,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
+  if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
   // Every Photo CD pack goes through the colour conversion.
   if (format == "pcd") classes.push_back("an image pack");

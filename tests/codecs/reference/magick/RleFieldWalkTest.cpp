@@ -32,6 +32,7 @@ struct RleFields {
   bool runs = false;        // each line's samples as runs of one
   bool skipPixels = false;  // the first line's first two pixels left out
   bool skipLine = false;    // the middle line left out
+  int overrun = 0;          // samples past the first line's end in its byte data
   std::string comment = "created by the walk";
   bool end = true;  // the end-of-image instruction
   size_t cut = 0;   // bytes taken off the end
@@ -83,9 +84,10 @@ std::string RleWalkFile(const RleFields& f) {
           file += {'\x06', '\x00', static_cast<char>(RleWalkSample(x, line, sampleChannel)), '\0'};
         }
       } else {
-        const int count = kRleWalkWidth - x;
+        const int end = kRleWalkWidth + (line == 0 ? f.overrun : 0);
+        const int count = end - x;
         file += {'\x05', static_cast<char>(count - 1)};
-        for (; x < kRleWalkWidth; ++x) file += static_cast<char>(RleWalkSample(x, line, sampleChannel));
+        for (; x < end; ++x) file += static_cast<char>(RleWalkSample(x, line, sampleChannel));
         if (count % 2 != 0) file += '\0';
       }
     }
@@ -145,6 +147,8 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("runs", RleWith(rgb, [](RleFields& f) { f.runs = true; }), ReadOutcome::kWhole),
       walk("pixels skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kWhole),
       walk("a line skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipLine = true; }), ReadOutcome::kWhole),
+      // Ours writes samples past a line's end from its first column on.
+      walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kWhole),
       // Not cleared first, what no instruction writes has no colour from the
       // file: partial.
       walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kPartial),

@@ -86,6 +86,26 @@ std::string PsdResourcesMended(const std::string& bytes) {
   return mended;
 }
 
+// A Photoshop document's layer and mask section whose parts claim more than
+// it holds, the claims mended: a layer information past the section leaves
+// none of the section's bytes read (all 0), a global mask past it takes
+// what the section has left.
+std::string PsdLayerSectionMended(const std::string& bytes) {
+  const fuzz_classes::PsdLayerSection section = fuzz_classes::PsdLayers(bytes);
+  std::string mended = bytes;
+  if (section.layerInformationPastIt) {
+    std::fill(mended.begin() + static_cast<std::ptrdiff_t>(section.start),
+              mended.begin() + static_cast<std::ptrdiff_t>(section.end), '\0');
+  } else if (section.globalMaskPastIt) {
+    const uint64_t maskAt = section.start + 4 + fuzz_classes::Be32(bytes, static_cast<size_t>(section.start));
+    const uint64_t length = section.end - maskAt - 4;
+    for (size_t i = 0; i < 4; ++i) {
+      mended[static_cast<size_t>(maskAt) + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
+    }
+  }
+  return mended;
+}
+
 // A Photoshop document's colour-mode data left out (its length 0), where
 // its mode has none.
 std::string PsdColourModeDataLeftOut(const std::string& bytes) {
@@ -93,6 +113,21 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
   const uint64_t length = fuzz_classes::Be32(bytes, 26);
   if (mode == 2 || mode == 8 || length == 0 || 30 + length > bytes.size()) return bytes;
   return bytes.substr(0, 26) + std::string(4, '\0') + bytes.substr(static_cast<size_t>(30 + length));
+}
+
+// A GIF without the bytes between its blocks that start none, which ours
+// passes over.
+std::string GifStrayBytesLeftOut(const std::string& bytes) {
+  const std::vector<size_t> stray = fuzz_classes::GifStrayBytes(bytes);
+  if (stray.empty()) return bytes;
+  std::string mended;
+  mended.reserve(bytes.size() - stray.size());
+  size_t from = 0;
+  for (const size_t at : stray) {
+    mended.append(bytes, from, at - from);
+    from = at + 1;
+  }
+  return mended.append(bytes, from, std::string::npos);
 }
 
 // A DPX file's user-defined data size as ours takes it: none, where they
@@ -344,6 +379,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "damaged (\"Invalid PSD resource block offset\", \"improper image header\") when a block runs past the "
      "section or lacks its signature",
      PsdResourcesMended},
+    // A layer and mask section whose layer information or global mask
+    // claims more than the section holds: ours passes over the section by
+    // its length; MagickCore follows the claims, reads the composite from
+    // further on or calls the document damaged ("maximum channels
+    // exceeded"). It is given the claims cut back to the section.
+    {"psd", "magick", {"a layer information length past its section", "a global mask length past its section"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "a layer section the reader passes over by its length, whose layer information or global mask MagickCore "
+     "follows past it",
+     PsdLayerSectionMended},
     // Colour-mode data beside a mode that has none: ours passes over the
     // section by its length, as the format's readers do; MagickCore reads it
     // as a colour table of length / 3 entries and shows the first channel
@@ -548,11 +593,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "over"},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
-    // shows the images before it.
-    {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "a byte between blocks that starts none is passed over (ours, MagickCore)"},
-    {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
-     "giflib ends the file at a byte between blocks that starts none, leaving out the images behind it"},
+    // leaves out the images behind it. It is given the file without such
+    // bytes, and judges the rest (data cut short behind them too).
+    {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kFieldMendedForReference, 0,
+     "a byte between blocks that starts none is passed over (ours, MagickCore); giflib stops at it (\"Wrong record "
+     "type detected\")",
+     GifStrayBytesLeftOut},
     // GIF: MagickCore cuts images off at the logical screen (stb_image ends
     // the file at them, below); ours grows the screen to hold them, so the
     // sizes differ by design.
@@ -775,6 +821,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // gains an alpha channel); MagickCore writes it over the last colour.
     {"rle", "magick", {"alpha line without the flag"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
+    // Byte or run data past a line's end: ours goes on writing them from the
+    // line's first column (every sample lands in the picture, and a later
+    // instruction may write over it); MagickCore does not.
+    {"rle", "magick", {"data past a line's end"}, DifferenceKind::kReferenceMisreads, 0,
+     "samples past a line's end go on from the line's first column in ours; MagickCore does not write them over "
+     "the line's first pixels"},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against (255 - ink)(255 - black) / 255
     // (libtiff, MagickCore). The second lies above the first by ink x black /

@@ -216,6 +216,23 @@ inline std::vector<FieldWalkCase> Cases() {
     doc.layers[0].channels[0].data = PsdBytes().U16(1).U16(64).U8(0).bytes;
     add("grey, a layer's PackBits rows cut", PsdLayOut(doc));
   }
+  // A layer section of 8 bytes whose parts claim more than it holds: the
+  // reader passes over it by its length, and the composite (black) is
+  // whole; the bytes after it are no part of the picture, and a reader
+  // that follows the claims runs out of data among them.
+  {
+    PsdTestDocument doc = Document(1, 1, 8, false);
+    doc.composite = PsdBytes().U16(0).bytes + std::string(kWidth * kHeight, '\0');
+    std::string bytes = PsdLayOut(doc);
+    for (char c = 1; c <= 16; ++c) bytes += c;
+    // The section's length, after the header and the two empty sections'
+    // lengths, and the section.
+    const auto withSection = [&bytes](uint32_t layerInformation, uint32_t globalMask) {
+      return std::string(bytes).replace(26 + 4 + 4, 4, PsdBytes().U32(8).U32(layerInformation).U32(globalMask).bytes);
+    };
+    add("a global mask length past its section", withSection(0, 16));
+    add("a layer information length past its section", withSection(0x03ED0000, 16));
+  }
   {
     PsdTestDocument doc = Document(3, 4, 8, false, true);
     doc.layerSection = true;
