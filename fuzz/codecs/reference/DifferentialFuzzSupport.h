@@ -90,14 +90,26 @@ inline bool FuzzKeepFinding(const char* folder, const std::string& kind, const s
 
 // Whether our picture came from the reader of the format the bytes claim:
 // bytes that also hold another format's signature (a TIFF header whose
-// directory offset reads as a FLIC's magic) may be refused by that reader
-// and read by another codec of the choice, whose picture says nothing of
-// the format's reader. Formats not listed are taken as read by their own.
+// directory offset reads as a FLIC's magic, a GIF 128 bytes into a Targa
+// file, where the codec choice looks for one behind another program's
+// header) may be refused by that reader and read by another codec of the
+// choice, whose picture says nothing of the format's reader. A picture
+// whose file code names no format below is taken as read by the format's
+// own reader.
 inline bool FuzzReadAsFormat(const std::string& format, const DecodedPicture& ours) {
   if (!ours.HasPicture()) return true;
-  // (A TIFF/EP file's picture is the TIFF reader's too.)
-  if (format == "tiff") return ours.readAs == "TIFF" || ours.readAs.rfind("NEF", 0) == 0;
-  return true;
+  static const struct {
+    const char* code;  // the file code the codec choice reports, or its start
+    const char* format;
+  } kCodes[] = {{"TIFF", "tiff"}, {"tiff", "tiff"}, {"NEF", "tiff"}, {"GIF ", "gif"},  {"JPEG", "jpeg"},
+                {"TGA ", "tga"},  {"BMP ", "bmp"},  {"PSD ", "psd"}, {"PNG ", "png"},  {"ICO ", "ico"},
+                {"FLC ", "flic"}, {"FLI ", "flic"}, {"CINN", "cin"}, {"DPX", "dpx"}};
+  for (const auto& known : kCodes) {
+    if (ours.readAs.rfind(known.code, 0) == 0) return format == known.format;
+  }
+  // (A TIFF/EP file's picture is the TIFF reader's too; its code is named
+  // above. A TIFF whose reader reported no code was read by another.)
+  return format != "tiff";
 }
 
 // Whether a TIFF's first directory lies past the bytes (a fuzzed file is a

@@ -339,6 +339,7 @@ struct GifCodesWalk {
   bool illegal = false;  // stopped at a code no decoder can take
   bool clearFirst = false;  // the first code is a clear code
   bool pastTable = false;   // an index past the colour table among the image's pixels
+  bool transparentPixel = false;  // the transparent index among them
   // Where the sub-block after the one that holds the last pixel's code
   // starts (its length byte), and where the data's terminator lies; both
   // 0 when the codes do not reach the last pixel.
@@ -364,12 +365,14 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
   std::vector<uint32_t> length(4096, 1);  // of each entry's string
   std::vector<uint32_t> first(4096);       // ... its first index
   std::vector<uint8_t> beyond(4096);       // ... whether it holds an index past the table
+  std::vector<uint8_t> clearPixel(4096);   // ... whether it holds the transparent index
   const auto literalBeyond = [&](uint32_t index) {
     return index >= tableCount && static_cast<int32_t>(index) != transparent;
   };
   for (uint32_t c = 0; c < clear; ++c) {
     first[c] = c;
     beyond[c] = literalBeyond(c) ? 1 : 0;
+    clearPixel[c] = static_cast<int32_t>(c) == transparent ? 1 : 0;
   }
   uint32_t width = codeSize + 1;
   uint32_t next = clear + 2;
@@ -389,6 +392,7 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
     uint32_t current = 0;
     uint32_t currentFirst = 0;  // the string's first index
     bool currentBeyond = false;
+    bool currentClear = false;
     if (startOfTable) {
       if (code > clear) {
         walk.illegal = true;
@@ -397,14 +401,17 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
       current = 1;
       currentFirst = code;
       currentBeyond = beyond[code] != 0;
+      currentClear = clearPixel[code] != 0;
     } else if (code < next) {
       current = length[code];
       currentFirst = first[code];
       currentBeyond = beyond[code] != 0;
+      currentClear = clearPixel[code] != 0;
     } else if (code == next && next < 4096) {
       current = length[previous] + 1;
       currentFirst = first[previous];
       currentBeyond = beyond[previous] != 0 || literalBeyond(first[previous]);
+      currentClear = clearPixel[previous] != 0 || static_cast<int32_t>(first[previous]) == transparent;
     } else {
       walk.illegal = true;
       return walk;
@@ -413,9 +420,11 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
       length[next] = length[previous] + 1;
       first[next] = first[previous];
       beyond[next] = beyond[previous] != 0 || literalBeyond(currentFirst) ? 1 : 0;
+      clearPixel[next] = clearPixel[previous] != 0 || static_cast<int32_t>(currentFirst) == transparent ? 1 : 0;
       if (++next == 1u << width && width < 12) ++width;
     }
     if (currentBeyond && walk.given < pixels) walk.pastTable = true;
+    if (currentClear && walk.given < pixels) walk.transparentPixel = true;
     if (walk.given < pixels && walk.given + current >= pixels) {
       const size_t block = static_cast<size_t>(
           std::upper_bound(blockEnds.begin(), blockEnds.end(), (bit - 1) / 8) - blockEnds.begin());
@@ -453,6 +462,9 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   const uint32_t globalCount = Byte(b, 10) & 0x80 ? 2u << (Byte(b, 10) & 7) : 0;
   size_t at = 13 + 3 * globalCount;
   std::vector<std::array<uint32_t, 4>> rects;
+  // ... and those of the images none of whose pixels is transparent.
+  std::vector<std::array<uint32_t, 4>> opaqueRects;
+  bool firstTransparent = false;  // the first image with pixels has transparent ones
   uint32_t width = screenWidth;
   uint32_t height = screenHeight;
   int32_t transparent = -1;
@@ -549,7 +561,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       disposedUnderOpaque = disposedBefore && transparent < 0;
       width = std::max(width, left + w);
       height = std::max(height, top + h);
-      if (rects.size() < 32) rects.push_back({left, top, left + w, top + h});
+      const std::array<uint32_t, 4> rect = {left, top, left + w, top + h};
+      if (rects.empty()) firstTransparent = codes.transparentPixel;
+      if (rects.size() < 32) rects.push_back(rect);
+      if (opaqueRects.size() < 32 && !codes.transparentPixel) opaqueRects.push_back(rect);
     }
     if (!ownControl && (carriedDisposal == 2 || carriedDisposal == 3)) {
       add("an image without a control after a control's disposal");
@@ -562,6 +577,13 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     at = skipChain(at + 1);
   }
   if (rects.size() < 32 && ScreenUncovered(width, height, rects)) add("a screen its images do not cover");
+  // The images cover the screen, but over part of it lie only a later
+  // image's transparent pixels (the first image has none): that part shows
+  // the bare screen.
+  if (rects.size() >= 2 && rects.size() < 32 && !firstTransparent && !ScreenUncovered(width, height, rects) &&
+      ScreenUncovered(width, height, opaqueRects)) {
+    add("a screen shown through a later image's transparent colour");
+  }
   if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
   // A file that ends before its trailer, or an image whose codes end before
   // its last pixel, is cut, and one of an index past its colour table or a

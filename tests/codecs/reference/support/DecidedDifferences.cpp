@@ -681,6 +681,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore shows the screen no image covers transparent, and a file of one image without its screen; ours "
      "shows the screen, through its palette picture"},
+    // GIF: the screen the first image (without a transparent colour) left
+    // bare, under a later image's transparent pixels: MagickCore shows it
+    // in the opaque background colour, ours transparent, as no image drew
+    // there.
+    {"gif", "magick", {"a screen shown through a later image's transparent colour"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore fills the screen the first image leaves bare with the background colour, opaque, where that image "
+     "has no transparent colour; ours shows it transparent through a later image's transparent pixels"},
     // GIF: an area a disposal cleared, where the last image has no
     // transparent colour: MagickCore shows it transparent, ours through
     // its palette picture (as against giflib above).

@@ -175,6 +175,15 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   second.transparent = 1;
   over.frames.push_back(second);
   add("a transparent colour over an earlier image", MakeGifFile(over), kWhole);
+  // An image over part of the screen, then one over all of it whose
+  // transparent pixels show the screen the first left bare.
+  GifTestFile through = WalkStill();
+  through.frames[0] = WalkFrame(2, 1, 3, 2, 4);
+  GifTestFrame cover = WalkFrame(0, 0, 6, 4, 4);
+  cover.control = true;
+  cover.transparent = 1;
+  through.frames.push_back(cover);
+  add("a screen shown through a later image's transparent colour", MakeGifFile(through), kWhole);
 
   // Disposal methods, the defined four and the reserved ones, with a
   // transparent colour, and clearing without one.
