@@ -835,27 +835,19 @@ inline PsdResourceSection PsdResources(const std::string& b) {
 }
 
 // A Photoshop document's layer and mask section: where it starts (after
-// its length field) and ends, and whether the layer information's length,
-// or the global mask's after it, claims more than the section holds (the
-// reader passes over the section by its own length).
+// its length field) and ends; both 0 where it is empty or runs past the
+// file.
 struct PsdLayerSection {
   uint64_t start = 0;
   uint64_t end = 0;
-  bool layerInformationPastIt = false;
-  bool globalMaskPastIt = false;
 };
 
 inline PsdLayerSection PsdLayers(const std::string& b) {
-  PsdLayerSection section;
   uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
   at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
-  section.start = at + 4;
-  section.end = section.start + Be32(b, static_cast<size_t>(at));
-  if (section.end == section.start || section.end > b.size()) return section;
-  const uint64_t maskAt = section.start + 4 + Be32(b, static_cast<size_t>(section.start));
-  section.layerInformationPastIt = maskAt > section.end;
-  section.globalMaskPastIt = maskAt + 4 <= section.end && maskAt + 4 + Be32(b, static_cast<size_t>(maskAt)) > section.end;
-  return section;
+  const uint64_t length = Be32(b, static_cast<size_t>(at));
+  if (length == 0 || at + 4 + length > b.size()) return PsdLayerSection();
+  return PsdLayerSection{at + 4, at + 4 + length};
 }
 
 // Photoshop: colour-mode data beside a mode that has none, resource blocks
@@ -871,9 +863,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if (resources.end <= b.size() && resources.wholeBlocksEnd != resources.end) {
     classes.push_back("a resource block past its section");
   }
-  const PsdLayerSection layers = PsdLayers(b);
-  if (layers.layerInformationPastIt) classes.push_back("a layer information length past its section");
-  if (layers.globalMaskPastIt) classes.push_back("a global mask length past its section");
+  if (PsdLayers(b).end != 0) classes.push_back("a layer and mask section");
   if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {
     classes.push_back("RGB and alpha, 8 bits, raw");
   }

@@ -86,24 +86,12 @@ std::string PsdResourcesMended(const std::string& bytes) {
   return mended;
 }
 
-// A Photoshop document's layer and mask section whose parts claim more than
-// it holds, the claims mended: a layer information past the section leaves
-// none of the section's bytes read (all 0), a global mask past it takes
-// what the section has left.
-std::string PsdLayerSectionMended(const std::string& bytes) {
+// A Photoshop document without its layer and mask section (its length 0).
+std::string PsdLayerSectionLeftOut(const std::string& bytes) {
   const fuzz_classes::PsdLayerSection section = fuzz_classes::PsdLayers(bytes);
-  std::string mended = bytes;
-  if (section.layerInformationPastIt) {
-    std::fill(mended.begin() + static_cast<std::ptrdiff_t>(section.start),
-              mended.begin() + static_cast<std::ptrdiff_t>(section.end), '\0');
-  } else if (section.globalMaskPastIt) {
-    const uint64_t maskAt = section.start + 4 + fuzz_classes::Be32(bytes, static_cast<size_t>(section.start));
-    const uint64_t length = section.end - maskAt - 4;
-    for (size_t i = 0; i < 4; ++i) {
-      mended[static_cast<size_t>(maskAt) + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
-    }
-  }
-  return mended;
+  if (section.end == 0) return bytes;
+  return bytes.substr(0, static_cast<size_t>(section.start) - 4) + std::string(4, '\0') +
+         bytes.substr(static_cast<size_t>(section.end));
 }
 
 // A Photoshop document's colour-mode data left out (its length 0), where
@@ -379,16 +367,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "damaged (\"Invalid PSD resource block offset\", \"improper image header\") when a block runs past the "
      "section or lacks its signature",
      PsdResourcesMended},
-    // A layer and mask section whose layer information or global mask
-    // claims more than the section holds: ours passes over the section by
-    // its length; MagickCore follows the claims, reads the composite from
-    // further on or calls the document damaged ("maximum channels
-    // exceeded"). It is given the claims cut back to the section.
-    {"psd", "magick", {"a layer information length past its section", "a global mask length past its section"},
-     DifferenceKind::kFieldMendedForReference, 0,
-     "a layer section the reader passes over by its length, whose layer information or global mask MagickCore "
-     "follows past it",
-     PsdLayerSectionMended},
+    // A layer and mask section: ours reads the composite after it, found by
+    // the section's length (the layers' pictures are no part of it);
+    // MagickCore parses the layer records and calls the document damaged for
+    // what they hold ("InvalidNumberOfLayers", "maximum channels exceeded",
+    // "NoSuchImageChannel"), or follows lengths inside the section past its
+    // end and reads the composite from elsewhere. It is given the document
+    // without the section, and judges the composite (cut short too).
+    {"psd", "magick", {"a layer and mask section"}, DifferenceKind::kFieldMendedForReference, 0,
+     "a layer and mask section before the composite, which ours passes over by its length; MagickCore parses its "
+     "records and calls the document damaged for what they hold, or follows lengths inside it past its end",
+     PsdLayerSectionLeftOut},
     // Colour-mode data beside a mode that has none: ours passes over the
     // section by its length, as the format's readers do; MagickCore reads it
     // as a colour table of length / 3 entries and shows the first channel
