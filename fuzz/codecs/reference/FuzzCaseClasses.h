@@ -807,6 +807,33 @@ inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at) {
   return composite;
 }
 
+// Whether a composite starting at `at` (its compression word) holds the
+// rows of its first four channels, all the reader reads, but not those of
+// every channel: raw, or PackBits whose row lengths all lie within the file.
+inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
+  const uint64_t channels = Be16(b, 12);
+  const uint64_t rows = Be32(b, 14);
+  const uint64_t rowBytes = (uint64_t{Be32(b, 18)} * Be16(b, 22) + 7) / 8;
+  if (channels <= 4 || at + 2 > b.size()) return false;
+  uint64_t start = at + 2;
+  uint64_t firstFour = 4 * rows * rowBytes;
+  uint64_t all = channels * rows * rowBytes;
+  if (Be16(b, static_cast<size_t>(at)) == 1) {
+    start += 2 * channels * rows;
+    if (start > b.size()) return false;
+    firstFour = 0;
+    all = 0;
+    for (uint64_t row = 0; row < channels * rows; ++row) {
+      const uint64_t length = Be16(b, static_cast<size_t>(at + 2 + 2 * row));
+      if (row < 4 * rows) firstFour += length;
+      all += length;
+    }
+  } else if (Be16(b, static_cast<size_t>(at)) != 0) {
+    return false;
+  }
+  return start + firstFour <= b.size() && start + all > b.size();
+}
+
 // A Photoshop document's image resources section: where it starts (after
 // its length field) and ends, and where the whole resource blocks from its
 // start end (a block: "8BIM", a 16-bit id, a name padded to an even size, a
@@ -877,6 +904,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
   const uint64_t composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
   const PsdPackedComposite packed = PsdPackedRows(b, composite);
+  if (PsdChannelsPastTheFourthCut(b, composite)) classes.push_back("channels past the fourth cut off");
   if (packed.whole && packed.runPastARow) classes.push_back("RGB, 8 bits, PackBits, a run past its row");
   if (depth == 16 && packed.whole) classes.push_back("RGB, 16 bits, PackBits");
   if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;

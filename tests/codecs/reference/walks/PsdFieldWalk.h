@@ -162,6 +162,13 @@ inline std::vector<FieldWalkCase> Cases() {
     doc.resources = PsdBytes().Text("8BIM").U16(1005).U16(0).U32(0).U32(0).U32(0).U32(0).bytes;
     add("a resource block without its signature", PsdLayOut(doc));
   }
+  // Channels past the fourth, which the reader does not read, cut off: the
+  // picture is whole.
+  {
+    std::string bytes = PsdLayOut(Document(3, 6, 8, false));
+    bytes.resize(bytes.size() - 5);
+    add("channels past the fourth cut off", bytes);
+  }
   // Cut in the composite's rows.
   for (const bool packBits : {false, true}) {
     std::string bytes = PsdLayOut(Document(3, 3, 8, packBits));
