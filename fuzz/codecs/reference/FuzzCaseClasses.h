@@ -1287,6 +1287,13 @@ inline bool RleDataPastALineEnd(const std::string& b) {
   return found;
 }
 
+// Whether a JPEG starts with a JFIF segment whose major version is not 1
+// (the segment's version says nothing of the pixels).
+inline bool JfifVersionOtherThanOne(const std::string& b) {
+  return Byte(b, 2) == 0xFF && Byte(b, 3) == 0xE0 && b.compare(6, 5, std::string("JFIF\0", 5)) == 0 &&
+         Byte(b, 11) != 1;
+}
+
 // Whether a PNG chunk claims more bytes than the file holds after it.
 inline bool PngChunkPastTheFile(const std::string& b) {
   for (size_t at = 8; at + 8 <= b.size();) {
@@ -1305,6 +1312,11 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   using namespace fuzz_classes;
   std::vector<std::string> classes = {"fuzz input"};
   if (format == "pcx" && Byte(bytes, 3) == 1 && Byte(bytes, 65) <= 1) classes.push_back("1 bit");
+  // The window's minimum fields are signed; a reader that takes them as
+  // unsigned finds the window inside out.
+  if (format == "pcx" && ((Byte(bytes, 5) & 0x80) != 0 || (Byte(bytes, 7) & 0x80) != 0)) {
+    classes.push_back("a window left of or above the origin");
+  }
   if (format == "rle" && (Byte(bytes, 10) & 4) != 0) classes.push_back("alpha");
   if (format == "rle" && Le16(bytes, 6) == 1 && Le16(bytes, 8) == 1) classes.push_back("one pixel");
   if (format == "sgi" && Be16(bytes, 10) == 4) classes.push_back("four channels");
@@ -1316,6 +1328,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
+  if (format == "jpeg" && JfifVersionOtherThanOne(bytes)) classes.push_back("a JFIF version other than 1");
   // Every Photo CD pack goes through the colour conversion.
   if (format == "pcd") classes.push_back("an image pack");
   // Data behind another program's header, which ours finds.

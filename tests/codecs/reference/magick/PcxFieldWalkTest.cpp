@@ -142,6 +142,9 @@ TEST(PcxFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // Sizes.
       walk("1 x 1", PcxWith(vga, [](PcxFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("window not at 0", PcxWith(rgb, [](PcxFields& f) { f.xMin = 7, f.yMin = 3; }), ReadOutcome::kWhole),
+      // The window's fields are signed (ppmtopcx -xpos=-3 writes FFFD).
+      walk("a window left of and above the origin", PcxWith(rgb, [](PcxFields& f) { f.xMin = -3, f.yMin = -1; }),
+           ReadOutcome::kWhole),
       walk("width 8, 1 bit", PcxWith(vga, [](PcxFields& f) { f.bits = 1, f.width = 8; }), ReadOutcome::kWhole),
       walk("width 17, 4 planes", PcxWith(ega, [](PcxFields& f) { f.width = 17; }), ReadOutcome::kWhole),
       // Bytes a line.

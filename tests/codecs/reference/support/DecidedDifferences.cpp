@@ -118,6 +118,13 @@ std::string GifStrayBytesLeftOut(const std::string& bytes) {
   return mended.append(bytes, from, std::string::npos);
 }
 
+// A JPEG whose JFIF segment gives version 1 (its minor version kept).
+std::string JfifVersionMended(const std::string& bytes) {
+  std::string mended = bytes;
+  if (fuzz_classes::JfifVersionOtherThanOne(bytes)) mended[11] = '\x01';
+  return mended;
+}
+
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
@@ -759,6 +766,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // colours (black and white where the two are alike, as writers that
     // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
     // as white and bit 1 as black whatever the header holds.
+    // PCX: the window's minimum fields are signed, a picture left of or
+    // above the origin (ppmtopcx -xpos); MagickCore takes them as unsigned
+    // and refuses the window as inside out.
+    {"pcx", "magick", {"a window left of or above the origin"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore takes the window's fields as unsigned and refuses a window left of or above the origin "
+     "(\"improper image header\"); ppmtopcx writes them signed, as ours reads them"},
     {"pcx", "magick",
      {"pcx-pil-1-17x13.pcx", "pcx-pil-1-1x1.pcx", "pcx-pil-1-257x3.pcx", "pcx-pil-1-33x7.pcx",
       "pcx-ppmtopcx-1bit-17x13.pcx", "pcx-ppmtopcx-1bit-1x1.pcx", "pcx-ppmtopcx-1bit-257x3.pcx",
@@ -967,6 +980,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "regressions/tiff/entries-of-unknown-types-without-byte-counts.tif"},
      DifferenceKind::kFormNotReadByReference, 0, "MagickCore: \"Bad value 256 for Orientation\""},
     // JPEG behind another program's header, which ours finds.
+    // A JFIF segment of another major version than 1: libjpeg warns of it
+    // ("unknown JFIF revision number"), which MagickCore reports as a
+    // corrupt image; the version says nothing of the pixels, which ours
+    // reads as the format's other readers do. It is given version 1.
+    {"jpeg", "magick", {"a JFIF version other than 1"}, DifferenceKind::kFieldMendedForReference, 0,
+     "a JFIF segment's major version other than 1, which MagickCore calls a corrupt image (libjpeg's warning "
+     "\"unknown JFIF revision number\") before it reads a pixel",
+     JfifVersionMended},
     {"jpeg", "magick", {"behind another program's header", "jpeg-at128.jpg"}, DifferenceKind::kFormNotReadByReference,
      0, "MagickCore: \"Not a JPEG file\""},
     // stb_image reads no run-length bitmap, and of Photoshop documents only
