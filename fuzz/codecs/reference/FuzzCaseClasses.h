@@ -765,13 +765,15 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
 // the row's length (at most four bytes a pixel) and give at least the row's
 // bytes, none cut short (that is damage of its own); and whether a row's
 // codes give more bytes than the row holds, or claim more than its length
-// (a literal cut by it, a run's value byte past it).
+// (a literal cut by it, a run's value byte past it). Only the rows of the
+// first `channelsDecoded` channels are unpacked, where it is given.
 struct PsdPackedComposite {
   bool whole = false;
   bool runPastARow = false;
 };
 
-inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at) {
+inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at,
+                                        uint64_t channelsDecoded = UINT64_MAX) {
   const uint64_t channels = Be16(b, 12);
   const uint64_t rows = Be32(b, 14);
   const uint64_t width = Be32(b, 18);
@@ -779,7 +781,7 @@ inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at) {
   PsdPackedComposite composite;
   if (Be16(b, static_cast<size_t>(at)) != 1 || channels * rows > b.size()) return composite;
   uint64_t codes = at + 2 + 2 * channels * rows;
-  for (uint64_t row = 0; row < channels * rows; ++row) {
+  for (uint64_t row = 0; row < std::min(channels, channelsDecoded) * rows; ++row) {
     const uint64_t length = Be16(b, static_cast<size_t>(at + 2 + 2 * row));
     const uint64_t end = codes + length;
     if (length > 4 * width || end > b.size()) return PsdPackedComposite();
@@ -809,7 +811,8 @@ inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at) {
 
 // Whether a composite starting at `at` (its compression word) holds the
 // rows of its first four channels, all the reader reads, but not those of
-// every channel: raw, or PackBits whose row lengths all lie within the file.
+// every channel: raw, or PackBits whose row lengths all lie within the file
+// and whose first four channels' rows unpack whole.
 inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
   const uint64_t channels = Be16(b, 12);
   const uint64_t rows = Be32(b, 14);
@@ -820,7 +823,7 @@ inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
   uint64_t all = channels * rows * rowBytes;
   if (Be16(b, static_cast<size_t>(at)) == 1) {
     start += 2 * channels * rows;
-    if (start > b.size()) return false;
+    if (start > b.size() || !PsdPackedRows(b, at, 4).whole) return false;
     firstFour = 0;
     all = 0;
     for (uint64_t row = 0; row < channels * rows; ++row) {

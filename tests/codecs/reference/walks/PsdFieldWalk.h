@@ -168,6 +168,12 @@ inline std::vector<FieldWalkCase> Cases() {
     std::string bytes = PsdLayOut(Document(3, 6, 8, false));
     bytes.resize(bytes.size() - 5);
     add("channels past the fourth cut off", bytes);
+    // PackBits, the first row's literal a byte short of the row: the
+    // picture is partial, whatever the channels past the fourth hold.
+    bytes = PsdLayOut(Document(3, 6, 8, true));
+    bytes[26 + 4 + 4 + 4 + 2 + 2 * 6 * kHeight] = static_cast<char>(kWidth - 2);
+    bytes.resize(bytes.size() - 3);
+    add("channels past the fourth cut off, a row of the first four short", bytes, ReadOutcome::kPartial);
   }
   // Cut in the composite's rows.
   for (const bool packBits : {false, true}) {
