@@ -1290,13 +1290,6 @@ inline bool RleDataPastALineEnd(const std::string& b) {
   return found;
 }
 
-// Whether a JPEG starts with a JFIF segment whose major version is not 1
-// (the segment's version says nothing of the pixels).
-inline bool JfifVersionOtherThanOne(const std::string& b) {
-  return Byte(b, 2) == 0xFF && Byte(b, 3) == 0xE0 && b.compare(6, 5, std::string("JFIF\0", 5)) == 0 &&
-         Byte(b, 11) != 1;
-}
-
 // Whether a PNG chunk claims more bytes than the file holds after it.
 inline bool PngChunkPastTheFile(const std::string& b) {
   for (size_t at = 8; at + 8 <= b.size();) {
@@ -1331,7 +1324,6 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
-  if (format == "jpeg" && JfifVersionOtherThanOne(bytes)) classes.push_back("a JFIF version other than 1");
   // Every Photo CD pack goes through the colour conversion.
   if (format == "pcd") classes.push_back("an image pack");
   // Data behind another program's header, which ours finds.

@@ -118,13 +118,6 @@ std::string GifStrayBytesLeftOut(const std::string& bytes) {
   return mended.append(bytes, from, std::string::npos);
 }
 
-// A JPEG whose JFIF segment gives version 1 (its minor version kept).
-std::string JfifVersionMended(const std::string& bytes) {
-  std::string mended = bytes;
-  if (fuzz_classes::JfifVersionOtherThanOne(bytes)) mended[11] = '\x01';
-  return mended;
-}
-
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
@@ -980,14 +973,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "regressions/tiff/entries-of-unknown-types-without-byte-counts.tif"},
      DifferenceKind::kFormNotReadByReference, 0, "MagickCore: \"Bad value 256 for Orientation\""},
     // JPEG behind another program's header, which ours finds.
-    // A JFIF segment of another major version than 1: libjpeg warns of it
-    // ("unknown JFIF revision number"), which MagickCore reports as a
-    // corrupt image; the version says nothing of the pixels, which ours
-    // reads as the format's other readers do. It is given version 1.
-    {"jpeg", "magick", {"a JFIF version other than 1"}, DifferenceKind::kFieldMendedForReference, 0,
-     "a JFIF segment's major version other than 1, which MagickCore calls a corrupt image (libjpeg's warning "
-     "\"unknown JFIF revision number\") before it reads a pixel",
-     JfifVersionMended},
     {"jpeg", "magick", {"behind another program's header", "jpeg-at128.jpg"}, DifferenceKind::kFormNotReadByReference,
      0, "MagickCore: \"Not a JPEG file\""},
     // stb_image reads no run-length bitmap, and of Photoshop documents only

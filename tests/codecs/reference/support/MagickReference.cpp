@@ -34,6 +34,18 @@ bool MagickCallsItDamaged(const ExceptionInfo* exception, const std::string& mag
       reason.find("LengthAndFilesizeDoNotMatch") != std::string::npos) {
     return false;
   }
+  // The JPEG coder reports each of libjpeg's warnings as a corrupt image;
+  // only those of damaged or missing data judge the pixels (an unknown JFIF
+  // revision or Adobe colour transform leaves them whole, as ours and
+  // libjpeg's own programs read them). Those of the header come before
+  // those of the data, and the last word of a severity is the one kept.
+  if (magick == "JPEG" && exception->severity == CorruptImageWarning) {
+    for (const char* words : {"Corrupt JPEG data", "Premature end of JPEG file", "Inconsistent progression sequence",
+                              "Invalid SOS parameters"}) {
+      if (reason.find(words) != std::string::npos) return true;
+    }
+    return false;
+  }
   if (exception->severity == CorruptImageWarning || exception->severity == CorruptImageError) return true;
   if (magick == "TIFF" && exception->severity == CoderWarning) return LibtiffWarnsOfDamage(reason);
   if (magick == "TIFF" && exception->severity == CoderError) return LibtiffErrsOfDamage(reason);
