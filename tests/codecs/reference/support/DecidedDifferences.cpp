@@ -944,6 +944,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff replaces the byte counts of uncompressed strips whose first two differ by a guess of its own, short "
      "where RowsPerStrip does not divide the height",
      TiffStripCountsOfTheirRows},
+    // MagickCore reads TIFF through libtiff, which guesses so for it too.
+    {"tiff", "magick", {"uncompressed strips whose first two byte counts differ"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) replaces the byte counts of uncompressed strips whose first two differ by a guess "
+     "of its own, short where RowsPerStrip does not divide the height",
+     TiffStripCountsOfTheirRows},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without

@@ -77,8 +77,14 @@ bool SpeaksOfAForm(const std::string& message) {
 // TIFF coder walks to count the pages (TIFFAdvanceDirectory) where the
 // picture both readers show is the first directory's; the names of the inks
 // (text), of a count that differs from the samples; an entry of no value of
-// a tag it does not know (which it names "Tag N"), passed over.
+// a tag it does not know (which it names "Tag N"), passed over, as is one of
+// a tag it does not know in BigTIFF's 64-bit types whose value does not fit
+// in 32 bits (which it will not keep in a classic TIFF).
 bool HarmlessToThePicture(const std::string& message) {
+  if (message.find("for \"Tag ") != std::string::npos &&
+      message.find(" in ClassicTIFF. Tag won't be written to file") != std::string::npos) {
+    return true;
+  }
   for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
                                "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
                                "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
