@@ -973,6 +973,21 @@ std::vector<WalkCase> DirectoryEntryCases() {
       // PhotometricInterpretation, whatever NumberOfInks says.
       {"TransferFunction of one value", {301, 3, {7}}},
       {"NumberOfInks of two values", {334, 3, {4, 4}}},
+      // Any field that does not shape the picture, of a count libtiff does
+      // not expect or whose value lies past the file: it ignores the tag.
+      {"CellLength of two values", {265, 3, {4, 4}}},
+      {"YClipPathUnits of two values", {345, 4, {4, 4}}},
+      {"an ImageDescription past the file", {270, 2, {'a', 'b', 'c', 'd', 'e', 0}, true, 0x7FFFFFF0}},
+      // Bounds of the samples' values, which neither reader applies: of a
+      // type, count or place libtiff does not read, it refuses the
+      // directory (a decided row gives them to it under private tags).
+      {"a sample value bound libtiff refuses", {281, 11, {0x3F800000}}},
+      {"MinSampleValue of RATIONAL", {280, 5, {0, 1}}},
+      {"MaxSampleValue of two values for three samples", {281, 3, {255, 255}}},
+      {"MaxSampleValue of no value", {281, 3, {}}},
+      {"MaxSampleValue past the file", {281, 3, {255, 255, 255}, true, 0x7FFFFFF0}},
+      {"SMaxSampleValue of one FLOAT for three samples", {341, 11, {0x3F800000}}},
+      {"MaxSampleValue of values that differ by sample", {281, 3, {255, 254, 255}}},
       // A private tag of LONG8 or SLONG8 (BigTIFF's types) whose value
       // passes 32 bits: libtiff will not keep it ("Bad LONG8 value"), and
       // neither reader needs it.
@@ -1217,6 +1232,12 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
        })),
        kWhole, ""},
   };
+  // A bound of the samples' values libtiff refuses the directory for, which
+  // MagickCore refuses through it (a decided row mends it for both).
+  for (const WalkEntry& bound : {WalkEntry{281, 11, {0x3F800000}}, WalkEntry{280, 3, {0, 0}}}) {
+    cases.push_back({bound.tag == 281 ? "a sample value bound libtiff refuses" : "MinSampleValue of two values",
+                     WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWhole, ""});
+  }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
   const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kMagick);
   RecordProperty("tally", tally.Summary());
