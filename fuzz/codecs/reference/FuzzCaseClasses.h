@@ -1144,6 +1144,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
       classes.push_back("8-bit grey, ExtraSamples absent");
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
+    // Two or more after 8-bit colours or inks: none is alpha to ours (nor
+    // to libtiff); libtiff names them unspecified for MagickCore, which
+    // takes the first as alpha.
+    if (bits == 8 && ((photometric == 2 && samples >= 5) || (photometric == 5 && samples >= 6))) {
+      classes.push_back("two extra samples or more, ExtraSamples absent");
+    }
   }
   // Compressed inks (of any depth, with extra samples or without) in the
   // one strip a missing RowsPerStrip makes, whose rows MagickCore

@@ -1232,6 +1232,16 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
        })),
        kWhole, ""},
   };
+  // Two extra samples or more that no ExtraSamples names: none is alpha to
+  // ours (nor to libtiff), the first is to MagickCore.
+  const auto unnamed = [](WalkFields f, int32_t extra) {
+    f.bitsPerSample.resize(f.bitsPerSample.size() + static_cast<size_t>(extra), 8);
+    f.samples += extra;
+    return f;
+  };
+  cases.push_back({"two extra samples or more, ExtraSamples absent", WalkFile(unnamed(cmyk, 2)), kWhole, ""});
+  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 2)), kWhole, ""});
+  cases.push_back({"8-bit RGB and three extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 3)), kWhole, ""});
   // A bound of the samples' values libtiff refuses the directory for, which
   // MagickCore refuses through it (a decided row mends it for both).
   for (const WalkEntry& bound : {WalkEntry{281, 11, {0x3F800000}}, WalkEntry{280, 3, {0, 0}}}) {

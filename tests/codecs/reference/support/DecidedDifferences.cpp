@@ -871,6 +871,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // sample as alpha.
     {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of RGB as alpha"},
+    // Two extra samples or more after RGB or inks that no ExtraSamples
+    // names: none is alpha to ours, as to libtiff, which names them
+    // unspecified for MagickCore; it takes the first as alpha.
+    {"tiff", "magick", {"two extra samples or more, ExtraSamples absent"}, DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
     {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
