@@ -354,6 +354,14 @@ bool TiffGrey(const TiffDirectory& directory) {
   return directory.Photometric == kPhotometricWhiteIsZero || directory.Photometric == kPhotometricBlackIsZero;
 }
 
+int32_t TiffColourSamples(const TiffDirectory& directory) {
+  switch (directory.Photometric) {
+    case kPhotometricRgb: return 3;
+    case kPhotometricSeparated: return 4;
+    default: return 1;
+  }
+}
+
 int32_t TiffEightBitSamplesWithExtras(const TiffDirectory& directory) {
   if (directory.SampleBits != 8) return 0;
   // Grey has one sample; from three on, the others are extra samples.

@@ -256,6 +256,11 @@ bool TiffBitsReversed(const TiffDirectory& directory);
 // first sample is the level, any others extra samples.
 bool TiffGrey(const TiffDirectory& directory);
 
+// The samples a pixel's colour takes under its PhotometricInterpretation:
+// three under RGB, four inks under Separated, one grey level or palette
+// index under any other. The others a pixel has are extra samples.
+int32_t TiffColourSamples(const TiffDirectory& directory);
+
 // The number of samples of a pixel of six or more 8-bit samples (a
 // BitsPerSample list of 8s) under RGB or Separated, or three or more under
 // grey: RGB, inks or grey with extra channels, of which the first three, four

@@ -208,7 +208,7 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y) {
   const bool inks = m_Directory.Photometric == kPhotometricSeparated;
   const bool grey = TiffGrey(m_Directory);
-  const int32_t colours = inks ? 4 : grey ? 1 : 3;
+  const int32_t colours = TiffColourSamples(m_Directory);
   const bool alpha = AlphaAfter(colours, samples);
   if (alpha) row = Unassociated(row, samples, colours);
   const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));

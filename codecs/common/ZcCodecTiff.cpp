@@ -1,6 +1,7 @@
 #include "codecs/common/ZcCodecTiff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "codecs/common/TiffCompressedStrips.h"
@@ -81,6 +82,14 @@ std::string DepthRefusal(const TiffDirectory& directory) {
          " a pixel is not supported";
 }
 
+// Whether ExtraSamples lists more samples than a pixel has beside its
+// colour. (Without the entry, or with one of no values, a pixel of fewer
+// samples than its colour needs is a depth without an unpacking.)
+bool TooManyExtraSamples(const TiffDirectory& directory) {
+  const uint32_t extra = directory.ExtraSamplesEntry.Count;
+  return extra > 0 && int64_t{directory.SamplesPerPixel} - extra < TiffColourSamples(directory);
+}
+
 // The reader takes only the pixels its stages fill, judged by the size and
 // the format of each sample as well as by their sum, and by the colour
 // space; any other form is refused with its reason, never left as the image
@@ -116,6 +125,14 @@ bool PixelFormTaken(const TiffDirectory& directory) {
     // An extra sample of no kind the definition names: what it holds, and
     // whether it is alpha, is not known.
     reason = "TIFF with extra samples of kind " + std::to_string(directory.UnknownExtraSample) + " is not supported";
+  } else if (TooManyExtraSamples(directory)) {
+    // ExtraSamples calls more of a pixel's samples extra than its colour
+    // leaves: the fields disagree on what a pixel holds, and no reading of
+    // them is the file's.
+    const uint32_t extra = directory.ExtraSamplesEntry.Count;
+    const int32_t samples = directory.SamplesPerPixel;
+    reason = "TIFF with " + std::to_string(extra) + (extra == 1 ? " extra sample of " : " extra samples of ") +
+             std::to_string(samples) + (samples == 1 ? " sample" : " samples") + " a pixel is not supported";
   } else if (directory.SampleBitsDiffer) {
     reason = "TIFF with samples of different sizes is not supported";
   } else if (!filled) {

@@ -1094,6 +1094,36 @@ inline bool TiffUndefinedType(const std::string& b) {
   return false;
 }
 
+// Where the tag of each entry of MinSampleValue, MaxSampleValue,
+// SMinSampleValue or SMaxSampleValue (the samples' bounds, which neither
+// reader applies to the picture) lies in the first directory, where one of
+// them is of a form libtiff's directory reader refuses the whole directory
+// for: a type but BYTE, SHORT and LONG, a count but 1 or one a sample, or
+// values past the file. None when no bound is of such a form.
+inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) {
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
+  const uint32_t directory = u32(4);
+  const uint32_t entries = u16(directory);
+  const uint32_t samples = TiffTagValue(b, 277, 1);
+  std::vector<size_t> bounds;
+  bool refused = false;
+  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    const uint32_t tag = u16(at);
+    if (tag != 280 && tag != 281 && tag != 340 && tag != 341) continue;
+    bounds.push_back(at);
+    const uint32_t type = u16(at + 2);
+    const uint64_t count = u32(at + 4);
+    const uint64_t bytes = count * (type == 1 ? 1 : type == 3 ? 2 : 4);
+    const bool integer = type == 1 || type == 3 || type == 4;
+    const bool pastTheFile = bytes > 4 && u32(at + 8) + bytes > b.size();
+    if (!integer || (count != 1 && count != samples) || pastTheFile) refused = true;
+  }
+  return refused ? bounds : std::vector<size_t>();
+}
+
 // Three or four 8- or 16-bit samples without PhotometricInterpretation, which
 // ours reads as RGB and libtiff as grey, and any file without it, which
 // MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
@@ -1104,7 +1134,8 @@ inline bool TiffUndefinedType(const std::string& b) {
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
 // model ours and the references convert otherwise; compressed inks
 // without RowsPerStrip, which MagickCore misplaces; grey
-// of three samples or more, which MagickCore shows as colours.
+// of three samples or more, which MagickCore shows as colours; bounds of
+// the samples' values in a form libtiff refuses the directory for.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   constexpr uint32_t kAbsent = 0xFFFFFFFFu;
   const uint32_t photometric = TiffTagValue(b, 262, kAbsent);
@@ -1129,6 +1160,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     if (TiffUndefinedType(b)) classes.push_back("an entry of an undefined type, StripByteCounts missing");
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
+  if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");
   // An extra sample beside grey (BlackIsZero where PhotometricInterpretation
   // is absent, to both readers) named unassociated alpha (libtiff leaves
   // the grey unmultiplied) or unspecified (alpha to MagickCore), beside RGB
@@ -1155,6 +1187,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
       classes.push_back("8-bit grey, ExtraSamples absent");
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
+    // Two or more after 8-bit colours or inks: none is alpha to ours (nor
+    // to libtiff); libtiff names them unspecified for MagickCore, which
+    // takes the first as alpha.
+    if (bits == 8 && ((photometric == 2 && samples >= 5) || (photometric == 5 && samples >= 6))) {
+      classes.push_back("two extra samples or more, ExtraSamples absent");
+    }
   }
   // Compressed inks (of any depth, with extra samples or without) in the
   // one strip a missing RowsPerStrip makes, whose rows MagickCore

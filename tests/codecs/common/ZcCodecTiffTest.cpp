@@ -1071,6 +1071,32 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"ExtraSamples 2, then 65535",
        {{258, 3, 5, {8, 8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 5), {338, 3, 2, {2, 65535}}},
        "TIFF with extra samples of kind 65535 is not supported"},
+      // Extra samples that leave fewer samples than the colours need: the
+      // fields disagree on what a pixel holds (MagickCore reads the alpha
+      // on top of the one sample SamplesPerPixel's default gives, libtiff
+      // reads grey without it), at every depth and in planes as in rows.
+      {"8-bit grey of two BitsPerSample values, no SamplesPerPixel, ExtraSamples 1",
+       {{258, 3, 2, {8, 8}}, TiffShort(262, 1), TiffShort(338, 1)},
+       "TIFF with 1 extra sample of 1 sample a pixel is not supported"},
+      {"16-bit grey of one sample, ExtraSamples 2", {TiffShort(258, 16), TiffShort(277, 1), TiffShort(338, 2)},
+       "TIFF with 1 extra sample of 1 sample a pixel is not supported"},
+      {"8-bit RGB of three samples, ExtraSamples 2",
+       {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 3), TiffShort(338, 2)},
+       "TIFF with 1 extra sample of 3 samples a pixel is not supported"},
+      {"8-bit RGB planes of three samples, ExtraSamples 2",
+       {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 3), TiffShort(284, 2), TiffShort(338, 2)},
+       "TIFF with 1 extra sample of 3 samples a pixel is not supported"},
+      {"16-bit RGB of four samples, ExtraSamples 2 and 0",
+       {{258, 3, 4, {16, 16, 16, 16}}, TiffShort(262, 2), TiffShort(277, 4), {338, 3, 2, {2, 0}}},
+       "TIFF with 2 extra samples of 4 samples a pixel is not supported"},
+      {"8-bit CMYK of four samples, ExtraSamples 0",
+       {{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 5), TiffShort(277, 4), TiffShort(338, 0)},
+       "TIFF with 1 extra sample of 4 samples a pixel is not supported"},
+      {"1-bit palette of one sample, ExtraSamples 1",
+       {TiffShort(258, 1), TiffShort(262, 3), {320, 3, 6, {0, 1, 2, 3, 4, 5}}, TiffShort(338, 1)},
+       "TIFF with 1 extra sample of 1 sample a pixel is not supported"},
+      {"4-bit grey of one sample, ExtraSamples 0 twice", {TiffShort(258, 4), {338, 3, 2, {0, 0}}},
+       "TIFF with 2 extra samples of 1 sample a pixel is not supported"},
       // Colour spaces other than grey, RGB, palette and inks, each named:
       // never read as RGB.
       {"YCbCr", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 6), TiffShort(277, 3)}, "TIFF in YCbCr is not supported"},
@@ -1122,29 +1148,31 @@ TEST(TiffReadTest, ValueListsCutByTheEndOfTheFileMakeACutFile) {
   // Each list of a hand-built RGB file of 1 x 2 pixels (a strip a row) stored
   // last, after the pixels: cut by one byte, the lists that name the pixels'
   // form refuse the file, the strip tables and a resolution leave a partial
-  // image.
+  // image. (Three extra samples take a pixel of six.)
   const struct {
     const char* what;
     uint16_t tag;
     uint16_t type;
     std::vector<uint32_t> values;  // 32-bit numbers for LONG and RATIONAL; strip offsets from the pixels
     bool image;
+    uint32_t samples;
   } cases[] = {
-      {"BitsPerSample", 258, 3, {8, 8, 8}, false},
-      {"ExtraSamples", 338, 3, {2, 0, 0}, false},
-      {"SampleFormat", 339, 3, {1, 1, 1}, false},
-      {"StripOffsets", 273, 4, {0, 3}, true},
-      {"StripByteCounts", 279, 4, {3, 3}, true},
-      {"XResolution", 282, 5, {300, 1}, true},
+      {"BitsPerSample", 258, 3, {8, 8, 8}, false, 3},
+      {"ExtraSamples", 338, 3, {2, 0, 0}, false, 6},
+      {"SampleFormat", 339, 3, {1, 1, 1}, false, 3},
+      {"StripOffsets", 273, 4, {0, 3}, true, 3},
+      {"StripByteCounts", 279, 4, {3, 3}, true, 3},
+      {"XResolution", 282, 5, {300, 1}, true, 3},
   };
-  const std::string pixels = std::string(3, '\x10') + std::string(3, '\x20');
   for (bool little : {true, false}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (little ? " II" : " MM"));
+      const std::string pixels = std::string(c.samples, '\x10') + std::string(c.samples, '\x20');
       const auto count = static_cast<uint32_t>(c.type == 5 ? c.values.size() / 2 : c.values.size());
       const TiffTestEntry list{c.tag, c.type, count, {}, 0};
-      TiffTestFile file = TiffFile(little, TiffSized({TiffShort(262, 2), TiffShort(277, 3), TiffShort(278, 1), list}, 1, 2));
-      if (c.tag != 258) file.entries.push_back({258, 3, 3, {8, 8, 8}});
+      TiffTestFile file =
+          TiffFile(little, TiffSized({TiffShort(262, 2), TiffShort(277, c.samples), TiffShort(278, 1), list}, 1, 2));
+      if (c.tag != 258) file.entries.push_back({258, 3, c.samples, std::vector<uint32_t>(c.samples, 8)});
       // Two SHORT offsets packed into the field.
       if (c.tag != 273) file.entries.push_back({273, 3, 2, {}, 0});
       // Field-only entries put nothing in the data area: the size stays.
@@ -1158,10 +1186,11 @@ TEST(TiffReadTest, ValueListsCutByTheEndOfTheFileMakeACutFile) {
           values.push_back(static_cast<char>(value >> (little ? 8 * k : 8 * (itemBytes - 1 - k))));
         }
       }
+      const uint32_t secondAt = pixelsAt + c.samples;
       for (TiffTestEntry& entry : file.entries) {
         if (entry.tag == c.tag) entry.field = listAt;
         if (entry.tag == 273 && c.tag != 273) {
-          entry.field = little ? pixelsAt | (pixelsAt + 3) << 16 : pixelsAt << 16 | (pixelsAt + 3);
+          entry.field = little ? pixelsAt | secondAt << 16 : pixelsAt << 16 | secondAt;
         }
       }
       file.trailer = pixels + values;

@@ -42,6 +42,7 @@ enum class WalkStrips {
   kCountsMissing,      // no StripByteCounts entry
   kCountsHalved,       // every byte count half what the strip holds
   kCountPastTheEnd,    // the last strip's byte count past the end of the file
+  kFirstCountLonger,   // the first strip's byte count 1 past its data, into the next strip's
 };
 
 struct WalkEntry {
@@ -50,6 +51,9 @@ struct WalkEntry {
   std::vector<uint32_t> values;
   bool fieldGiven = false;  // `field` is the value field as it stands
   uint32_t field = 0;
+  // Items of 64 bits (LONG8 and SLONG8, types 16 and 17, which only BigTIFF
+  // defines), in place of `values`.
+  std::vector<uint64_t> wide = {};
 };
 
 // The fields a case sets; the defaults make an 8-bit RGB picture of
@@ -65,6 +69,7 @@ struct WalkFields {
   uint16_t planar = 0;      // 0: no entry
   uint16_t predictor = 0;   // 0: no entry
   bool rowsPerStripAbsent = false;  // no RowsPerStrip entry: one strip a plane
+  uint32_t height = kWalkHeight;    // ImageLength, two rows a strip
   std::vector<uint32_t> extraSamples;
   std::vector<uint32_t> sampleFormat;
   // The ColorMap entry: none, 3 x 2^BitsPerSample values, or the map of
@@ -261,31 +266,35 @@ std::string WalkEncode(const WalkFields& f, const std::vector<std::string>& rows
   return coded;
 }
 
-uint32_t WalkItemBytes(uint16_t type) { return type == 1 || type == 2 ? 1 : type == 3 ? 2 : 4; }
+uint32_t WalkItemBytes(uint16_t type) {
+  return type == 1 || type == 2 ? 1 : type == 3 ? 2 : type == 16 || type == 17 ? 8 : 4;
+}
 
-void WalkPut(std::string& out, uint32_t value, uint32_t bytes, bool littleEndian) {
+void WalkPut(std::string& out, uint64_t value, uint32_t bytes, bool littleEndian) {
   for (uint32_t i = 0; i < bytes; ++i) {
     const uint32_t shift = littleEndian ? 8 * i : 8 * (bytes - 1 - i);
     out.push_back(static_cast<char>((value >> shift) & 0xFF));
   }
 }
 
+size_t WalkItemCount(const WalkEntry& e) { return e.values.size() + e.wide.size(); }
+
 std::string WalkFile(const WalkFields& f) {
   const int32_t samples = WalkSampleCount(f);
   const int32_t planes = f.planar == 2 ? samples : 1;
-  const uint32_t rowsPerStrip = f.rowsPerStripAbsent ? kWalkHeight : 2;
+  const uint32_t rowsPerStrip = f.rowsPerStripAbsent ? f.height : 2;
   std::vector<std::string> strips;
   for (int32_t p = 0; p < planes; ++p) {
-    for (uint32_t top = 0; top < kWalkHeight; top += rowsPerStrip) {
+    for (uint32_t top = 0; top < f.height; top += rowsPerStrip) {
       std::vector<std::string> rows;
-      for (uint32_t y = top; y < std::min(top + rowsPerStrip, kWalkHeight); ++y) {
+      for (uint32_t y = top; y < std::min(top + rowsPerStrip, f.height); ++y) {
         rows.push_back(WalkRow(f, y, planes > 1 ? p : -1));
       }
       strips.push_back(WalkEncode(f, rows));
     }
   }
 
-  std::vector<WalkEntry> entries = {{256, 4, {kWalkWidth}}, {257, 4, {kWalkHeight}}, {259, 3, {f.compression}}};
+  std::vector<WalkEntry> entries = {{256, 4, {kWalkWidth}}, {257, 4, {f.height}}, {259, 3, {f.compression}}};
   if (!f.rowsPerStripAbsent) entries.push_back({278, 4, {rowsPerStrip}});
   if (!f.bitsPerSample.empty()) entries.push_back({258, 3, f.bitsPerSample});
   if (f.photometric >= 0) entries.push_back({262, 3, {static_cast<uint32_t>(f.photometric)}});
@@ -329,7 +338,7 @@ std::string WalkFile(const WalkFields& f) {
   uint32_t next = directoryEnd;
   std::vector<uint32_t> placed(entries.size(), 0);
   for (size_t i = 0; i < entries.size(); ++i) {
-    const uint32_t bytes = static_cast<uint32_t>(entries[i].values.size()) * WalkItemBytes(entries[i].type);
+    const uint32_t bytes = static_cast<uint32_t>(WalkItemCount(entries[i])) * WalkItemBytes(entries[i].type);
     if (bytes > 4) {
       placed[i] = next;
       next += (bytes + 1) & ~1u;
@@ -357,6 +366,7 @@ std::string WalkFile(const WalkFields& f) {
         for (uint32_t& v : e.values) v /= 2;
       }
       if (f.strips == WalkStrips::kCountPastTheEnd) e.values.back() = fileSize;
+      if (f.strips == WalkStrips::kFirstCountLonger) e.values.front() += 1;
     }
   }
 
@@ -369,9 +379,10 @@ std::string WalkFile(const WalkFields& f) {
     const WalkEntry& e = entries[i];
     WalkPut(file, e.tag, 2, f.littleEndian);
     WalkPut(file, e.type, 2, f.littleEndian);
-    WalkPut(file, static_cast<uint32_t>(e.values.size()), 4, f.littleEndian);
+    WalkPut(file, static_cast<uint32_t>(WalkItemCount(e)), 4, f.littleEndian);
     std::string items;
     for (uint32_t v : e.values) WalkPut(items, v, WalkItemBytes(e.type), f.littleEndian);
+    for (uint64_t v : e.wide) WalkPut(items, v, WalkItemBytes(e.type), f.littleEndian);
     if (e.fieldGiven) {
       WalkPut(file, e.field, 4, f.littleEndian);
     } else if (items.size() <= 4) {
@@ -802,6 +813,27 @@ std::vector<WalkCase> ByteOrderCases() {
   return cases;
 }
 
+// Three uncompressed strips or more whose first two byte counts differ,
+// each count holding its rows (the first 1 byte more): libtiff takes every
+// count for wrong and guesses its own from the height, here one row a strip
+// of two, and calls the rows it left out missing (so does MagickCore, over
+// libtiff). Both are given the counts cut back to the rows', and judge the
+// pixels; ours reads the rows the counts hold.
+std::vector<WalkCase> RecountedStripCases() {
+  const auto recounted = [](WalkFields f) {
+    f.height = 5;
+    f.strips = WalkStrips::kFirstCountLonger;
+    return f;
+  };
+  return {
+      {"uncompressed strips whose first two byte counts differ", recounted(Rgb(8)), kWhole, ""},
+      {"16-bit grey, uncompressed strips whose first two byte counts differ", recounted(Grey(16)), kWhole, ""},
+      {"bilevel, uncompressed strips whose first two byte counts differ", recounted(Grey(1)), kWhole, ""},
+      {"8-bit RGB, unassociated alpha, uncompressed strips whose first two byte counts differ",
+       recounted(WithExtra(Rgb(8), 8, 2)), kWhole, ""},
+  };
+}
+
 std::vector<WalkCase> StripTableCases() {
   std::vector<WalkCase> cases;
   const struct {
@@ -834,6 +866,7 @@ std::vector<WalkCase> StripTableCases() {
                      With(Rgb(8), [compression](WalkFields& f) { f.compression = compression, f.cut = 3; }), kPartial,
                      ""});
   }
+  for (const WalkCase& c : RecountedStripCases()) cases.push_back(c);
   return cases;
 }
 
@@ -940,6 +973,27 @@ std::vector<WalkCase> DirectoryEntryCases() {
       // PhotometricInterpretation, whatever NumberOfInks says.
       {"TransferFunction of one value", {301, 3, {7}}},
       {"NumberOfInks of two values", {334, 3, {4, 4}}},
+      // Any field that does not shape the picture, of a count libtiff does
+      // not expect or whose value lies past the file: it ignores the tag.
+      {"CellLength of two values", {265, 3, {4, 4}}},
+      {"YClipPathUnits of two values", {345, 4, {4, 4}}},
+      {"an ImageDescription past the file", {270, 2, {'a', 'b', 'c', 'd', 'e', 0}, true, 0x7FFFFFF0}},
+      // Bounds of the samples' values, which neither reader applies: of a
+      // type, count or place libtiff does not read, it refuses the
+      // directory (a decided row gives them to it under private tags).
+      {"a sample value bound libtiff refuses", {281, 11, {0x3F800000}}},
+      {"MinSampleValue of RATIONAL", {280, 5, {0, 1}}},
+      {"MaxSampleValue of two values for three samples", {281, 3, {255, 255}}},
+      {"MaxSampleValue of no value", {281, 3, {}}},
+      {"MaxSampleValue past the file", {281, 3, {255, 255, 255}, true, 0x7FFFFFF0}},
+      {"SMaxSampleValue of one FLOAT for three samples", {341, 11, {0x3F800000}}},
+      {"MaxSampleValue of values that differ by sample", {281, 3, {255, 254, 255}}},
+      // A private tag of LONG8 or SLONG8 (BigTIFF's types) whose value
+      // passes 32 bits: libtiff will not keep it ("Bad LONG8 value"), and
+      // neither reader needs it.
+      {"a private tag of a LONG8 value past 32 bits", {65000, 16, {}, false, 0, {uint64_t{0xBFBF} << 32}}},
+      {"a private tag of LONG8 values, the second past 32 bits", {65000, 16, {}, false, 0, {7, uint64_t{1} << 40}}},
+      {"a private tag of an SLONG8 value below -2^31", {65000, 17, {}, false, 0, {~uint64_t{0} << 40}}},
   };
   for (const auto& r : repeated) {
     cases.push_back({r.what, With(Rgb(8), [&r](WalkFields& f) { f.appended = {r.again}; }), kWhole, ""});
@@ -1116,7 +1170,8 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 // strips without StripByteCounts, which it refuses; compressed inks in
 // one strip RowsPerStrip does not name, whose rows it misplaces (decided
 // rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
-// does.
+// does. Uncompressed strips whose first two byte counts differ, whose
+// counts libtiff replaces for it, are given to it mended.
 TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
   const auto withoutRowsPerStrip = [](WalkFields f) {
@@ -1125,7 +1180,7 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   };
   WalkFields spots = WithExtra(cmyk, 8, 0);
   spots.bitsPerSample.push_back(8), spots.samples += 1, spots.extraSamples.push_back(0);
-  const std::vector<FieldWalkCase> cases = {
+  std::vector<FieldWalkCase> cases = {
       {"8-bit grey, ExtraSamples 0", WalkFile(WithExtra(Grey(8), 8, 0)), kWhole, ""},
       {"8-bit grey, ExtraSamples 2", WalkFile(WithExtra(Grey(8), 8, 2)), kWhole, ""},
       {"8-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(8), 8, 0)), kWhole, ""},
@@ -1177,6 +1232,23 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
        })),
        kWhole, ""},
   };
+  // Two extra samples or more that no ExtraSamples names: none is alpha to
+  // ours (nor to libtiff), the first is to MagickCore.
+  const auto unnamed = [](WalkFields f, int32_t extra) {
+    f.bitsPerSample.resize(f.bitsPerSample.size() + static_cast<size_t>(extra), 8);
+    f.samples += extra;
+    return f;
+  };
+  cases.push_back({"two extra samples or more, ExtraSamples absent", WalkFile(unnamed(cmyk, 2)), kWhole, ""});
+  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 2)), kWhole, ""});
+  cases.push_back({"8-bit RGB and three extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 3)), kWhole, ""});
+  // A bound of the samples' values libtiff refuses the directory for, which
+  // MagickCore refuses through it (a decided row mends it for both).
+  for (const WalkEntry& bound : {WalkEntry{281, 11, {0x3F800000}}, WalkEntry{280, 3, {0, 0}}}) {
+    cases.push_back({bound.tag == 281 ? "a sample value bound libtiff refuses" : "MinSampleValue of two values",
+                     WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWhole, ""});
+  }
+  for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
   const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kMagick);
   RecordProperty("tally", tally.Summary());
   EXPECT_GT(tally.agreed, 0) << tally.Summary();

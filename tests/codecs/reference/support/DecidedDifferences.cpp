@@ -177,6 +177,21 @@ std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   return mended;
 }
 
+// A TIFF whose bounds of the samples' values libtiff refuses
+// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), each bound given a
+// private tag no reader knows (65000 on), which libtiff passes over.
+std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
+  std::string mended = bytes;
+  const bool little = bytes[0] == 'I';
+  uint32_t tag = 65000;
+  for (const size_t at : fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes)) {
+    mended[at + (little ? 0 : 1)] = static_cast<char>(tag & 0xFF);
+    mended[at + (little ? 1 : 0)] = static_cast<char>(tag >> 8);
+    ++tag;
+  }
+  return mended;
+}
+
 }  // namespace
 
 // Rows by format, then reference. Each names its cases in full.
@@ -865,6 +880,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // sample as alpha.
     {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of RGB as alpha"},
+    // Two extra samples or more after RGB or inks that no ExtraSamples
+    // names: none is alpha to ours, as to libtiff, which names them
+    // unspecified for MagickCore; it takes the first as alpha.
+    {"tiff", "magick", {"two extra samples or more, ExtraSamples absent"}, DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
     {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
@@ -953,6 +973,24 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff replaces the byte counts of uncompressed strips whose first two differ by a guess of its own, short "
      "where RowsPerStrip does not divide the height",
      TiffStripCountsOfTheirRows},
+    // MagickCore reads TIFF through libtiff, which guesses so for it too.
+    {"tiff", "magick", {"uncompressed strips whose first two byte counts differ"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) replaces the byte counts of uncompressed strips whose first two differ by a guess "
+     "of its own, short where RowsPerStrip does not divide the height",
+     TiffStripCountsOfTheirRows},
+    // TIFF: MinSampleValue, MaxSampleValue, SMinSampleValue or
+    // SMaxSampleValue of a type, count or place libtiff does not read makes
+    // it refuse the directory (MagickCore too, through it) before it looks
+    // at a pixel. Neither reader applies the bounds to the picture: both are
+    // given the bounds under private tags, and judge the pixels.
+    {"tiff", "libtiff", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff refuses a directory whose bounds of the sample values are of a type, count or place it does not read",
+     TiffSampleBoundsAsPrivateTags},
+    {"tiff", "magick", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) refuses a directory whose bounds of the sample values are of a type, count or "
+     "place libtiff does not read",
+     TiffSampleBoundsAsPrivateTags},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without

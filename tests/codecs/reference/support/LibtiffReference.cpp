@@ -59,6 +59,30 @@ bool SpeaksOfAForm(const std::string& message) {
   return false;
 }
 
+// The fields, by libtiff's names, whose values shape the picture its RGBA
+// interface gives or refuses: one it ignores leaves a picture of another
+// form, or none.
+bool ShapesThePicture(const std::string& field) {
+  for (const char* shaping :
+       {"ImageWidth", "ImageLength", "BitsPerSample", "Compression", "PhotometricInterpretation", "FillOrder",
+        "StripOffsets", "SamplesPerPixel", "RowsPerStrip", "StripByteCounts", "PlanarConfiguration", "Predictor",
+        "ColorMap", "TileWidth", "TileLength", "TileOffsets", "TileByteCounts", "ExtraSamples", "SampleFormat",
+        "MinSampleValue", "MaxSampleValue", "SMinSampleValue", "SMaxSampleValue", "YCbCrCoefficients",
+        "YCbCrSubsampling", "YCbCrPositioning", "ReferenceBlackWhite", "JPEGTables", "ImageDepth", "TileDepth"}) {
+    if (field == shaping) return true;
+  }
+  return false;
+}
+
+// The field a warning of libtiff's says it ignored ("Incorrect count for
+// \"CellLength\"; tag ignored"), or "".
+std::string IgnoredField(const std::string& message) {
+  const size_t end = message.rfind("\"; tag ignored");
+  if (end == std::string::npos || end == 0) return "";
+  const size_t start = message.rfind('"', end - 1);
+  return start == std::string::npos ? "" : message.substr(start + 1, end - start - 1);
+}
+
 // What libtiff says of a field that does not shape the picture it gives: a
 // directory whose tags are out of order, read in full all the same; an
 // ASCII value with a zero byte inside it or none at its end, read up to
@@ -68,25 +92,31 @@ bool SpeaksOfAForm(const std::string& message) {
 // ignores when they are malformed (the resolutions too, which size no
 // pixel); an Orientation outside 1 to 8 or of a count but 1, ignored
 // and the rows taken in their stored order (as ours places every
-// picture's); an InkSet of a count but 1, ignored and the inks taken as
-// CMYK (as ours takes them); a TransferFunction or NumberOfInks of a
-// count it does not expect, ignored (neither reader applies a transfer
-// function, and inks are four by PhotometricInterpretation); a single strip's byte count past the file,
+// picture's); any field that does not shape the picture (ShapesThePicture)
+// which it ignores, for its count, type or value or for a value past the
+// file: an InkSet (the inks taken as CMYK, as ours takes them), a
+// TransferFunction (neither reader applies one), a NumberOfInks (inks are
+// four by PhotometricInterpretation), a CellLength; a single strip's byte count past the file,
 // replaced by the rows' size (rows the file then lacks are an error of
 // their own); the chain of directories after the first, which MagickCore's
 // TIFF coder walks to count the pages (TIFFAdvanceDirectory) where the
 // picture both readers show is the first directory's; the names of the inks
 // (text), of a count that differs from the samples; an entry of no value of
-// a tag it does not know (which it names "Tag N"), passed over.
+// a tag it does not know (which it names "Tag N"), passed over, as is one of
+// a tag it does not know in BigTIFF's 64-bit types whose value does not fit
+// in 32 bits (which it will not keep in a classic TIFF).
 bool HarmlessToThePicture(const std::string& message) {
+  const std::string ignored = IgnoredField(message);
+  if (!ignored.empty() && !ShapesThePicture(ignored)) return true;
+  if (message.find("for \"Tag ") != std::string::npos &&
+      message.find(" in ClassicTIFF. Tag won't be written to file") != std::string::npos) {
+    return true;
+  }
   for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
                                "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
                                "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
                                "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"", "\"SubfileType\"",
                                "\"XResolution\"", "\"YResolution\"",
-                               "Incorrect count for \"InkSet\"; tag ignored",
-                               "Incorrect count for \"TransferFunction\"; tag ignored",
-                               "Incorrect count for \"NumberOfInks\"; tag ignored",
                                "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength",
                                "TIFFAdvanceDirectory", "Tag InkNames", "\"InkNames\"", "Null count for \"Tag "}) {
     if (message.find(harmless) != std::string::npos) return true;
