@@ -103,19 +103,29 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
   return bytes.substr(0, 26) + std::string(4, '\0') + bytes.substr(static_cast<size_t>(30 + length));
 }
 
+// The bytes without the runs of `length` bytes that start at `starts` (in
+// order, apart).
+std::string WithoutRuns(const std::string& bytes, const std::vector<size_t>& starts, size_t length) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  size_t from = 0;
+  for (const size_t at : starts) {
+    kept.append(bytes, from, at - from);
+    from = std::min(at + length, bytes.size());
+  }
+  return kept.append(bytes, from, std::string::npos);
+}
+
 // A GIF without the bytes between its blocks that start none, which ours
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes) {
-  const std::vector<size_t> stray = fuzz_classes::GifStrayBytes(bytes);
-  if (stray.empty()) return bytes;
-  std::string mended;
-  mended.reserve(bytes.size() - stray.size());
-  size_t from = 0;
-  for (const size_t at : stray) {
-    mended.append(bytes, from, at - from);
-    from = at + 1;
-  }
-  return mended.append(bytes, from, std::string::npos);
+  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes, 1);
+}
+
+// A GIF without its extensions of no data (label and terminator), which
+// ours passes over.
+std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
+  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyExtensions, 3);
 }
 
 // A DPX file's user-defined data size as ours takes it: none, where they
@@ -581,11 +591,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
      DifferenceKind::kFormNotReadByReference, 0,
      "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
-    // GIF: an extension of no data (its terminator right after its label).
-    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kFormNotReadByReference, 0,
-     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib does not read such "
-     "an extension and stops there (\"Failed to read from given file\"); ours, stb_image and MagickCore pass it "
-     "over"},
+    // GIF: an extension of no data (its terminator right after its label),
+    // which ours, stb_image and MagickCore pass over. giflib takes the byte
+    // after it for the length of a further sub-block and reads the blocks
+    // behind it out of step: it misses images, stops in words of damage or
+    // reads image data as blocks. It is given the file without such
+    // extensions, and judges the rest.
+    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kFieldMendedForReference, 0,
+     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib reads one sub-block "
+     "more, out of step with the blocks behind it (\"Failed to read from given file\", \"Wrong record type "
+     "detected\")",
+     GifEmptyExtensionsLeftOut},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
     // leaves out the images behind it. It is given the file without such

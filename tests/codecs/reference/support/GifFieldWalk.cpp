@@ -324,7 +324,11 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("comment, plain text, loop and unknown extensions", Inserted(loop, ImageAt(loop, 0, false), extensions),
       kWhole);
   add("a stray byte before the image", Inserted(still, ImageAt(still, 0, false), {0x00}), kWhole);
-  // An extension whose block terminator follows its label.
-  add("an extension of no data", Inserted(still, ImageAt(still, 0, false), {0x21, 0xFE, 0x00}), kWhole);
+  // An extension whose block terminator follows its label, before the
+  // image, and between two images: a reader that takes one more sub-block
+  // after it reads the second image out of step.
+  add("an extension of no data before the image", Inserted(still, ImageAt(still, 0, false), {0x21, 0xFE, 0x00}),
+      kWhole);
+  add("an extension of no data", Inserted(two, ImageAt(two, 1, false) - 8, {0x21, 0xFE, 0x00}), kWhole);
   return cases;
 }
