@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/common/IcoDirectory.h"
@@ -602,34 +603,39 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
-// What lies between a GIF's blocks, walked as ours passes over it, up to
-// the trailer or an image descriptor the file cuts off: the places of the
-// bytes that start no block (an image, an extension, the trailer), and of
-// the extensions of no data (their terminator right after the label),
-// whose 3 bytes giflib does not read as one block: it takes the byte after
-// them as the length of a further sub-block.
+// What giflib reads otherwise than ours among a GIF's blocks, walked as
+// ours walks them, up to the trailer or an image descriptor the file cuts
+// off, each as the run of bytes [first, second): the bytes between blocks
+// that start none (an image, an extension, the trailer); the extensions of
+// no data (their terminator right after the label), after which giflib
+// takes the next byte for the length of a further sub-block; and the images
+// of no pixels (width or height 0), at which giflib stops.
 struct GifBetweenBlocks {
-  std::vector<size_t> strayBytes;
-  std::vector<size_t> emptyExtensions;
+  using Run = std::pair<size_t, size_t>;
+  std::vector<Run> strayBytes;
+  std::vector<Run> emptyExtensions;
+  std::vector<Run> imagesOfNoPixels;
 };
 
 inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
   GifBetweenBlocks between;
   const auto skipChain = [&b](size_t p) {
     while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
-    return p + 1;
+    return std::min(p + 1, b.size());
   };
   size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
   while (at < b.size() && Byte(b, at) != 0x3B) {
+    const size_t start = at;
     if (Byte(b, at) == 0x21) {
-      if (at + 2 < b.size() && Byte(b, at + 2) == 0) between.emptyExtensions.push_back(at);
       at = skipChain(at + 2);
+      if (start + 2 < b.size() && Byte(b, start + 2) == 0) between.emptyExtensions.emplace_back(start, start + 3);
     } else if (Byte(b, at) == 0x2C) {
       if (at + 10 > b.size()) break;
       const uint32_t flags = Byte(b, at + 9);
       at = skipChain(at + 10 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0) + 1);
+      if (Le16(b, start + 5) == 0 || Le16(b, start + 7) == 0) between.imagesOfNoPixels.emplace_back(start, at);
     } else {
-      between.strayBytes.push_back(at++);
+      between.strayBytes.emplace_back(start, ++at);
     }
   }
   return between;

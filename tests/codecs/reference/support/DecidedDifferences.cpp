@@ -103,15 +103,14 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
   return bytes.substr(0, 26) + std::string(4, '\0') + bytes.substr(static_cast<size_t>(30 + length));
 }
 
-// The bytes without the runs of `length` bytes that start at `starts` (in
-// order, apart).
-std::string WithoutRuns(const std::string& bytes, const std::vector<size_t>& starts, size_t length) {
+// The bytes without the runs [first, second) (in order, apart).
+std::string WithoutRuns(const std::string& bytes, const std::vector<std::pair<size_t, size_t>>& runs) {
   std::string kept;
   kept.reserve(bytes.size());
   size_t from = 0;
-  for (const size_t at : starts) {
-    kept.append(bytes, from, at - from);
-    from = std::min(at + length, bytes.size());
+  for (const auto& run : runs) {
+    kept.append(bytes, from, run.first - from);
+    from = std::min(run.second, bytes.size());
   }
   return kept.append(bytes, from, std::string::npos);
 }
@@ -119,13 +118,18 @@ std::string WithoutRuns(const std::string& bytes, const std::vector<size_t>& sta
 // A GIF without the bytes between its blocks that start none, which ours
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes) {
-  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes, 1);
+  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes);
 }
 
 // A GIF without its extensions of no data (label and terminator), which
 // ours passes over.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
-  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyExtensions, 3);
+  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyExtensions);
+}
+
+// A GIF without its images of no pixels, which cover nothing.
+std::string GifImagesOfNoPixelsLeftOut(const std::string& bytes) {
+  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels);
 }
 
 // A DPX file's user-defined data size as ours takes it: none, where they
@@ -602,6 +606,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "more, out of step with the blocks behind it (\"Failed to read from given file\", \"Wrong record type "
      "detected\")",
      GifEmptyExtensionsLeftOut},
+    // GIF: an image of no pixels covers nothing; ours, and stb_image, pass
+    // over it. giflib stops at it, quietly, or in words of damage where its
+    // minimum code size is above 8 ("Failed to read from given file"),
+    // leaving out the images behind it. It is given the file without such
+    // images, and judges the rest.
+    {"gif", "giflib", {"an image of no pixels"}, DifferenceKind::kFieldMendedForReference, 0,
+     "an image block of no pixels covers nothing; giflib stops at it, leaving out the images behind it",
+     GifImagesOfNoPixelsLeftOut},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
     // leaves out the images behind it. It is given the file without such
@@ -645,7 +657,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore disposes of an image without a control as the last control before it asked"},
     // GIF: MagickCore refuses a file with an image block of width or height
-    // 0; ours, giflib and stb_image pass it over (it covers no pixel).
+    // 0; ours and stb_image pass it over (it covers no pixel).
     {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,
      "an image block of no pixels covers nothing"},
     // GIF: at a minimum code size of 1 MagickCore widens its codes at

@@ -222,7 +222,16 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   empty.frames.push_back(WalkFrame(1, 1, 1, 1, 4));
   std::vector<uint8_t> emptyBytes = WithGifImageData(MakeGifFile(empty), 1, GifLiteralImageData({}, 2));
   emptyBytes[ImageAt(emptyBytes, 1, false) + 5] = 0;  // width 0
-  add("an image of no pixels", emptyBytes, kWhole);
+  add("an image of no pixels, minimum code size 2", emptyBytes, kWhole);
+  // The same between two images, its minimum code size 10 (whose codes a
+  // reader that takes no size above 8 cannot read, though they give no
+  // pixel): a reader that stops at it leaves out the image behind it.
+  GifTestFrame behind = WalkFrame(3, 1, 2, 3, 4);
+  behind.localTable = DistinctColours(4, 100);
+  empty.frames.push_back(behind);
+  std::vector<uint8_t> between = WithGifImageData(MakeGifFile(empty), 1, GifLiteralImageData({}, 10));
+  between[ImageAt(between, 1, false) + 5] = 0;  // width 0
+  add("an image of no pixels", between, kWhole);
 
   // LZW minimum code sizes, as literal codes.
   for (int32_t size = 0; size <= 12; ++size) {
