@@ -103,13 +103,15 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
   return bytes.substr(0, 26) + std::string(4, '\0') + bytes.substr(static_cast<size_t>(30 + length));
 }
 
-// The bytes without the runs [first, second) (in order, apart).
-std::string WithoutRuns(const std::string& bytes, const std::vector<std::pair<size_t, size_t>>& runs) {
+// The bytes with the runs [first, second) (in order, apart) each replaced
+// by `with`.
+std::string WithRunsReplaced(const std::string& bytes, const std::vector<std::pair<size_t, size_t>>& runs,
+                             const std::string& with = std::string()) {
   std::string kept;
   kept.reserve(bytes.size());
   size_t from = 0;
   for (const auto& run : runs) {
-    kept.append(bytes, from, run.first - from);
+    kept.append(bytes, from, run.first - from).append(with);
     from = std::min(run.second, bytes.size());
   }
   return kept.append(bytes, from, std::string::npos);
@@ -118,18 +120,25 @@ std::string WithoutRuns(const std::string& bytes, const std::vector<std::pair<si
 // A GIF without the bytes between its blocks that start none, which ours
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes) {
-  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes);
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes);
 }
 
 // A GIF without its extensions of no data (label and terminator), which
 // ours passes over.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
-  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyExtensions);
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyExtensions);
 }
 
-// A GIF without its images of no pixels, which cover nothing.
-std::string GifImagesOfNoPixelsLeftOut(const std::string& bytes) {
-  return WithoutRuns(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels);
+// A GIF whose images of no pixels are each one transparent pixel at the
+// screen's corner, under a control of its own that asks for no disposal:
+// an image that shows nothing, and still the next image, before which the
+// image before it is disposed of.
+std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
+  static const std::string kTransparentPixel("\x21\xF9\x04\x01\x00\x00\x00\x00"  // transparent index 0
+                                             "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // 1 x 1 at (0, 0)
+                                             "\x02\x02\x44\x01\x00",  // clear, 0, end
+                                             23);
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
 }
 
 // A DPX file's user-defined data size as ours takes it: none, where they
@@ -609,11 +618,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: an image of no pixels covers nothing; ours, and stb_image, pass
     // over it. giflib stops at it, quietly, or in words of damage where its
     // minimum code size is above 8 ("Failed to read from given file"),
-    // leaving out the images behind it. It is given the file without such
-    // images, and judges the rest.
+    // leaving out the images behind it. It is given each such image as one
+    // transparent pixel, which still brings about the disposal of the image
+    // before it, and judges the rest.
     {"gif", "giflib", {"an image of no pixels"}, DifferenceKind::kFieldMendedForReference, 0,
      "an image block of no pixels covers nothing; giflib stops at it, leaving out the images behind it",
-     GifImagesOfNoPixelsLeftOut},
+     GifImagesOfNoPixelsMadeTransparent},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
     // leaves out the images behind it. It is given the file without such

@@ -225,7 +225,11 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("an image of no pixels, minimum code size 2", emptyBytes, kWhole);
   // The same between two images, its minimum code size 10 (whose codes a
   // reader that takes no size above 8 cannot read, though they give no
-  // pixel): a reader that stops at it leaves out the image behind it.
+  // pixel): a reader that stops at it leaves out the image behind it. The
+  // first image asks for disposal to the background, which the image of no
+  // pixels, as the next image, brings about.
+  empty.frames[0].control = true;
+  empty.frames[0].disposal = 2;
   GifTestFrame behind = WalkFrame(3, 1, 2, 3, 4);
   behind.localTable = DistinctColours(4, 100);
   empty.frames.push_back(behind);
