@@ -418,6 +418,13 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   const int32_t pixels = r.width * r.height;
   const int32_t given = gifdecodeframe(image.data, state.end, state.indices, pixels);
   if (given < 0) return ImageOutcome::kStop;
+  // An image of no pixels before any image of pixels gives no frame: a file
+  // whose images all cover nothing holds no picture, as a file of no image.
+  if (pixels == 0 && state.frames == 0) {
+    state.pendingControl = nullptr;
+    position = image.next;
+    return image.cut ? ImageOutcome::kDataEnds : ImageOutcome::kGoOn;
+  }
   f.given = given;
   uint8_t used[256] = {};
   for (int32_t i = 0; i < given; ++i) {

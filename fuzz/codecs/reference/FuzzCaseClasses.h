@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/common/IcoDirectory.h"
@@ -588,10 +589,12 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // A file that ends before its trailer, or an image whose codes end before
   // its last pixel, is cut, and one of an index past its colour table or a
   // minimum code size out of range damaged: the forms whose rows excuse
-  // what a reference says of the data do not hold for it.
+  // what a reference says of the data do not hold for it. (An extension
+  // of no data is taken out of the file giflib is given, which then judges
+  // the data: its form holds for a cut file too.)
   if (!trailer || imageDamaged) {
     for (const char* judged : {"a stray byte before the image", "a transparent index past the table in the image",
-                               "codes that start without a clear code", "an extension of no data",
+                               "codes that start without a clear code",
                                "an illegal LZW code after the last pixel",
                                "an illegal LZW code right after the last pixel",
                                "a block's first byte in the sub-blocks after the last pixel's"}) {
@@ -600,28 +603,42 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
-// Where a GIF's bytes between blocks start none (an image, an extension,
-// the trailer), as ours passes over them: each such byte's place, up to
-// the trailer or an image descriptor the file cuts off.
-inline std::vector<size_t> GifStrayBytes(const std::string& b) {
-  std::vector<size_t> stray;
+// What giflib reads otherwise than ours among a GIF's blocks, walked as
+// ours walks them, up to the trailer or an image descriptor the file cuts
+// off, each as the run of bytes [first, second): the bytes between blocks
+// that start none (an image, an extension, the trailer); the extensions of
+// no data (their terminator right after the label), after which giflib
+// takes the next byte for the length of a further sub-block; and the images
+// of no pixels (width or height 0), at which giflib stops.
+struct GifBetweenBlocks {
+  using Run = std::pair<size_t, size_t>;
+  std::vector<Run> strayBytes;
+  std::vector<Run> emptyExtensions;
+  std::vector<Run> imagesOfNoPixels;
+};
+
+inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
+  GifBetweenBlocks between;
   const auto skipChain = [&b](size_t p) {
     while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
-    return p + 1;
+    return std::min(p + 1, b.size());
   };
   size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
   while (at < b.size() && Byte(b, at) != 0x3B) {
+    const size_t start = at;
     if (Byte(b, at) == 0x21) {
       at = skipChain(at + 2);
+      if (start + 2 < b.size() && Byte(b, start + 2) == 0) between.emptyExtensions.emplace_back(start, start + 3);
     } else if (Byte(b, at) == 0x2C) {
       if (at + 10 > b.size()) break;
       const uint32_t flags = Byte(b, at + 9);
       at = skipChain(at + 10 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0) + 1);
+      if (Le16(b, start + 5) == 0 || Le16(b, start + 7) == 0) between.imagesOfNoPixels.emplace_back(start, at);
     } else {
-      stray.push_back(at++);
+      between.strayBytes.emplace_back(start, ++at);
     }
   }
-  return stray;
+  return between;
 }
 
 // Bitmaps: the core header's palette, 16-bit colours, the 52- and 64-byte

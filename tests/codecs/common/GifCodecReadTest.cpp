@@ -258,6 +258,51 @@ TEST(GifCodecRead, NoGifDataGivesNothing) {
   EXPECT_EQ(info->frameCount, 7);
 }
 
+// Images of no pixels (width or height 0) cover nothing: a file whose
+// images are all such holds no picture, as a file of no image, and the read
+// gives none; one after an image of pixels leaves that picture whole.
+TEST(GifCodecRead, ImagesOfNoPixelsAloneGiveNoPicture) {
+  // A 2 x 2 screen of a global table of 4, image blocks, the trailer.
+  const auto gif = [](const std::vector<std::vector<uint8_t>>& images) {
+    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0};
+    for (const GifTestColour& colour : DistinctColours(4)) bytes.insert(bytes.end(), colour.begin(), colour.end());
+    for (const std::vector<uint8_t>& image : images) bytes.insert(bytes.end(), image.begin(), image.end());
+    bytes.push_back(0x3B);
+    return bytes;
+  };
+  const auto image = [](uint8_t width, uint8_t height, const std::vector<uint8_t>& indices) {
+    std::vector<uint8_t> block = {0x2C, 0, 0, 0, 0, width, 0, height, 0, 0};
+    const std::vector<uint8_t> data = GifLiteralImageData(indices, 2);
+    block.insert(block.end(), data.begin(), data.end());
+    return block;
+  };
+  const std::vector<uint8_t> pixels = image(2, 2, {0, 1, 2, 3});
+  const std::vector<uint8_t> noWidth = image(0, 2, {});
+  const std::vector<uint8_t> noHeight = image(2, 0, {});
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool picture;
+  } kCases[] = {
+      {"no image", gif({}), false},
+      {"an image of width 0", gif({noWidth}), false},
+      {"an image of height 0", gif({noHeight}), false},
+      {"two images of no pixels", gif({noWidth, noHeight}), false},
+      {"an image of no pixels after one of pixels", gif({pixels, noHeight}), true},
+      {"an image of no pixels before one of pixels", gif({noWidth, pixels}), true},
+  };
+  for (const auto& c : kCases) {
+    bool answer = false;
+    const ZcPtr<ZcImage> read = ReadGif(c.bytes, nullptr, &answer);
+    EXPECT_EQ(read != nullptr, c.picture) << c.name;
+    EXPECT_EQ(answer, c.picture) << c.name;
+    // The last pixel, index 3: (3, 252, 21).
+    if (read && c.picture) {
+      EXPECT_EQ(read->GetPixelRgb24(1, 1).green, 252) << c.name;
+    }
+  }
+}
+
 // Image data that ends before the image's pixels do gives a partial
 // picture: the read answers false with what the data gave, and the image
 // tool exits 2. Data that gives every pixel and then ends without the end

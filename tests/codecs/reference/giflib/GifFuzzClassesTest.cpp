@@ -72,7 +72,8 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
 // a transparent index past the table, codes after the last pixel) does not
 // hold for a file ours calls damaged otherwise: an index past the colour
 // table, or a minimum code size no decoder takes; else a reader broken to
-// call such a file whole would pass under the row.
+// call such a file whole would pass under the row. A form whose row only
+// mends the file for the reference holds.
 TEST(GifFuzzClasses, AFileOursCallsDamagedFallsInNoFormThatExcusesDamage) {
   // A 1 x 1 screen and an image of `side` x `side`, a table of `entries`
   // (0: none), a byte that starts no block before the image (or a control
@@ -105,6 +106,10 @@ TEST(GifFuzzClasses, AFileOursCallsDamagedFallsInNoFormThatExcusesDamage) {
        true},
       {"another index past the table beside it", gif(2, false, 2, 3), "a transparent index past the table in the image",
        false},
+      // giflib is given the file without an extension of no data, and
+      // judges the damage itself.
+      {"an extension of no data, an index past the table", gif(2, false, -1, 3).insert(19, "\x21\xfe\x00", 3),
+       "an extension of no data", true},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Named(FuzzCaseClasses("gif", c.bytes), c.form), c.falls) << c.name << ": " << c.form;

@@ -103,19 +103,42 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
   return bytes.substr(0, 26) + std::string(4, '\0') + bytes.substr(static_cast<size_t>(30 + length));
 }
 
+// The bytes with the runs [first, second) (in order, apart) each replaced
+// by `with`.
+std::string WithRunsReplaced(const std::string& bytes, const std::vector<std::pair<size_t, size_t>>& runs,
+                             const std::string& with = std::string()) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  size_t from = 0;
+  for (const auto& run : runs) {
+    kept.append(bytes, from, run.first - from).append(with);
+    from = std::min(run.second, bytes.size());
+  }
+  return kept.append(bytes, from, std::string::npos);
+}
+
 // A GIF without the bytes between its blocks that start none, which ours
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes) {
-  const std::vector<size_t> stray = fuzz_classes::GifStrayBytes(bytes);
-  if (stray.empty()) return bytes;
-  std::string mended;
-  mended.reserve(bytes.size() - stray.size());
-  size_t from = 0;
-  for (const size_t at : stray) {
-    mended.append(bytes, from, at - from);
-    from = at + 1;
-  }
-  return mended.append(bytes, from, std::string::npos);
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes);
+}
+
+// A GIF without its extensions of no data (label and terminator), which
+// ours passes over.
+std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyExtensions);
+}
+
+// A GIF whose images of no pixels are each one transparent pixel at the
+// screen's corner, under a control of its own that asks for no disposal:
+// an image that shows nothing, and still the next image, before which the
+// image before it is disposed of.
+std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
+  static const std::string kTransparentPixel("\x21\xF9\x04\x01\x00\x00\x00\x00"  // transparent index 0
+                                             "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // 1 x 1 at (0, 0)
+                                             "\x02\x02\x44\x01\x00",  // clear, 0, end
+                                             23);
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
 }
 
 // A DPX file's user-defined data size as ours takes it: none, where they
@@ -596,11 +619,26 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
      DifferenceKind::kFormNotReadByReference, 0,
      "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
-    // GIF: an extension of no data (its terminator right after its label).
-    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kFormNotReadByReference, 0,
-     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib does not read such "
-     "an extension and stops there (\"Failed to read from given file\"); ours, stb_image and MagickCore pass it "
-     "over"},
+    // GIF: an extension of no data (its terminator right after its label),
+    // which ours, stb_image and MagickCore pass over. giflib takes the byte
+    // after it for the length of a further sub-block and reads the blocks
+    // behind it out of step: it misses images, stops in words of damage or
+    // reads image data as blocks. It is given the file without such
+    // extensions, and judges the rest.
+    {"gif", "giflib", {"an extension of no data"}, DifferenceKind::kFieldMendedForReference, 0,
+     "an extension's sub-blocks end at the first empty one, which may follow its label; giflib reads one sub-block "
+     "more, out of step with the blocks behind it (\"Failed to read from given file\", \"Wrong record type "
+     "detected\")",
+     GifEmptyExtensionsLeftOut},
+    // GIF: an image of no pixels covers nothing; ours, and stb_image, pass
+    // over it. giflib stops at it, quietly, or in words of damage where its
+    // minimum code size is above 8 ("Failed to read from given file"),
+    // leaving out the images behind it. It is given each such image as one
+    // transparent pixel, which still brings about the disposal of the image
+    // before it, and judges the rest.
+    {"gif", "giflib", {"an image of no pixels"}, DifferenceKind::kFieldMendedForReference, 0,
+     "an image block of no pixels covers nothing; giflib stops at it, leaving out the images behind it",
+     GifImagesOfNoPixelsMadeTransparent},
     // GIF: a byte that starts no block is passed over, as MagickCore passes
     // it; giflib stops at the record type, calling the file damaged, and
     // leaves out the images behind it. It is given the file without such
@@ -644,7 +682,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore disposes of an image without a control as the last control before it asked"},
     // GIF: MagickCore refuses a file with an image block of width or height
-    // 0; ours, giflib and stb_image pass it over (it covers no pixel).
+    // 0; ours and stb_image pass it over (it covers no pixel).
     {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,
      "an image block of no pixels covers nothing"},
     // GIF: at a minimum code size of 1 MagickCore widens its codes at

@@ -222,7 +222,20 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   empty.frames.push_back(WalkFrame(1, 1, 1, 1, 4));
   std::vector<uint8_t> emptyBytes = WithGifImageData(MakeGifFile(empty), 1, GifLiteralImageData({}, 2));
   emptyBytes[ImageAt(emptyBytes, 1, false) + 5] = 0;  // width 0
-  add("an image of no pixels", emptyBytes, kWhole);
+  add("an image of no pixels, minimum code size 2", emptyBytes, kWhole);
+  // The same between two images, its minimum code size 10 (whose codes a
+  // reader that takes no size above 8 cannot read, though they give no
+  // pixel): a reader that stops at it leaves out the image behind it. The
+  // first image asks for disposal to the background, which the image of no
+  // pixels, as the next image, brings about.
+  empty.frames[0].control = true;
+  empty.frames[0].disposal = 2;
+  GifTestFrame behind = WalkFrame(3, 1, 2, 3, 4);
+  behind.localTable = DistinctColours(4, 100);
+  empty.frames.push_back(behind);
+  std::vector<uint8_t> between = WithGifImageData(MakeGifFile(empty), 1, GifLiteralImageData({}, 10));
+  between[ImageAt(between, 1, false) + 5] = 0;  // width 0
+  add("an image of no pixels", between, kWhole);
 
   // LZW minimum code sizes, as literal codes.
   for (int32_t size = 0; size <= 12; ++size) {
@@ -324,7 +337,11 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("comment, plain text, loop and unknown extensions", Inserted(loop, ImageAt(loop, 0, false), extensions),
       kWhole);
   add("a stray byte before the image", Inserted(still, ImageAt(still, 0, false), {0x00}), kWhole);
-  // An extension whose block terminator follows its label.
-  add("an extension of no data", Inserted(still, ImageAt(still, 0, false), {0x21, 0xFE, 0x00}), kWhole);
+  // An extension whose block terminator follows its label, before the
+  // image, and between two images: a reader that takes one more sub-block
+  // after it reads the second image out of step.
+  add("an extension of no data before the image", Inserted(still, ImageAt(still, 0, false), {0x21, 0xFE, 0x00}),
+      kWhole);
+  add("an extension of no data", Inserted(two, ImageAt(two, 1, false) - 8, {0x21, 0xFE, 0x00}), kWhole);
   return cases;
 }
