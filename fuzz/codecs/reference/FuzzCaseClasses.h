@@ -466,6 +466,9 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // ... and those of the images none of whose pixels is transparent.
   std::vector<std::array<uint32_t, 4>> opaqueRects;
   bool firstTransparent = false;  // the first image with pixels has transparent ones
+  // ... asks for the picture before it back (disposal 3) and has no
+  // transparent colour.
+  bool firstRestoredOpaque = false;
   uint32_t width = screenWidth;
   uint32_t height = screenHeight;
   int32_t transparent = -1;
@@ -564,6 +567,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       height = std::max(height, top + h);
       const std::array<uint32_t, 4> rect = {left, top, left + w, top + h};
       if (rects.empty()) firstTransparent = codes.transparentPixel;
+      if (rects.empty()) firstRestoredOpaque = disposal == 3 && transparent < 0;
       if (rects.size() < 32) rects.push_back(rect);
       if (opaqueRects.size() < 32 && !codes.transparentPixel) opaqueRects.push_back(rect);
     }
@@ -586,6 +590,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     add("a screen shown through a later image's transparent colour");
   }
   if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
+  if (firstRestoredOpaque && rects.size() >= 2) add("disposal 3 on a first image without a transparent colour");
   // A file that ends before its trailer, or an image whose codes end before
   // its last pixel, is cut, and one of an index past its colour table or a
   // minimum code size out of range damaged: the forms whose rows excuse

@@ -737,6 +737,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore fills the screen the first image leaves bare with the background colour, opaque, where that image "
      "has no transparent colour; ours shows it transparent through a later image's transparent pixels"},
+    // GIF: the first image asks for the picture before it back (disposal
+    // 3) and has no transparent colour: the picture before it is the bare
+    // screen (ours, giflib); MagickCore fills its canvas with the opaque
+    // background colour and brings that back.
+    {"gif", "magick", {"disposal 3 on a first image without a transparent colour"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore brings back its opaque background colour where the first image, without a transparent colour, "
+     "asks for the picture before it; ours shows the bare screen, as giflib's composite does"},
     // GIF: an area a disposal cleared, where the last image has no
     // transparent colour: MagickCore shows it transparent, ours through
     // its palette picture (as against giflib above).

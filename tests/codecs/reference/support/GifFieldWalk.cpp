@@ -191,6 +191,7 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
     add("disposal " + std::to_string(disposal), MakeGifFile(WalkTwoImages(disposal, 3)), kWhole);
   }
   add("disposal 2 without a transparent colour", MakeGifFile(WalkTwoImages(2, -1)), kWhole);
+  add("disposal 3 without a transparent colour", MakeGifFile(WalkTwoImages(3, -1)), kWhole);
   // A second image without a control of its own, a third after it (with a
   // transparent colour it does not use): the first image's control asks
   // for no disposal of the second.
