@@ -895,8 +895,8 @@ struct PsdLayerSection {
 };
 
 inline PsdLayerSection PsdLayers(const std::string& b) {
-  uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
-  at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
+  // The section's length follows the image resources.
+  const uint64_t at = PsdResources(b).end;
   const uint64_t length = Be32(b, static_cast<size_t>(at));
   if (length == 0 || at + 4 + length > b.size()) return PsdLayerSection();
   return PsdLayerSection{at + 4, at + 4 + length};
@@ -925,8 +925,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   // table and a duotone's inks are defined), which the reader passes over.
   if (mode != 2 && mode != 8 && Be32(b, 26) != 0) classes.push_back("RGB, colour-mode data of 254 bytes");
   if (mode == 4 && depth == 16) classes.push_back("CMYK, 16 bits, raw");
-  uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
-  at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
+  const uint64_t at = resources.end;  // the layer and mask section's length
   const uint64_t composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
   const PsdPackedComposite packed = PsdPackedRows(b, composite);
   if (PsdChannelsPastTheFourthCut(b, composite)) classes.push_back("channels past the fourth cut off");

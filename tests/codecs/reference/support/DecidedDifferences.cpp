@@ -86,23 +86,6 @@ std::string PsdResourcesMended(const std::string& bytes) {
   return mended;
 }
 
-// A Photoshop document without its layer and mask section (its length 0).
-std::string PsdLayerSectionLeftOut(const std::string& bytes) {
-  const fuzz_classes::PsdLayerSection section = fuzz_classes::PsdLayers(bytes);
-  if (section.end == 0) return bytes;
-  return bytes.substr(0, static_cast<size_t>(section.start) - 4) + std::string(4, '\0') +
-         bytes.substr(static_cast<size_t>(section.end));
-}
-
-// A Photoshop document's colour-mode data left out (its length 0), where
-// its mode has none.
-std::string PsdColourModeDataLeftOut(const std::string& bytes) {
-  const uint32_t mode = fuzz_classes::Be16(bytes, 24);
-  const uint64_t length = fuzz_classes::Be32(bytes, 26);
-  if (mode == 2 || mode == 8 || length == 0 || 30 + length > bytes.size()) return bytes;
-  return bytes.substr(0, 26) + std::string(4, '\0') + bytes.substr(static_cast<size_t>(30 + length));
-}
-
 // The bytes with the runs [first, second) (in order, apart) each replaced
 // by `with`.
 std::string WithRunsReplaced(const std::string& bytes, const std::vector<std::pair<size_t, size_t>>& runs,
@@ -115,6 +98,23 @@ std::string WithRunsReplaced(const std::string& bytes, const std::vector<std::pa
     from = std::min(run.second, bytes.size());
   }
   return kept.append(bytes, from, std::string::npos);
+}
+
+// A Photoshop document without its layer and mask section (its length 0).
+std::string PsdLayerSectionLeftOut(const std::string& bytes) {
+  const fuzz_classes::PsdLayerSection section = fuzz_classes::PsdLayers(bytes);
+  if (section.end == 0) return bytes;
+  return WithRunsReplaced(bytes, {{static_cast<size_t>(section.start) - 4, static_cast<size_t>(section.end)}},
+                          std::string(4, '\0'));
+}
+
+// A Photoshop document's colour-mode data left out (its length 0), where
+// its mode has none.
+std::string PsdColourModeDataLeftOut(const std::string& bytes) {
+  const uint32_t mode = fuzz_classes::Be16(bytes, 24);
+  const uint64_t length = fuzz_classes::Be32(bytes, 26);
+  if (mode == 2 || mode == 8 || length == 0 || 30 + length > bytes.size()) return bytes;
+  return WithRunsReplaced(bytes, {{26, static_cast<size_t>(30 + length)}}, std::string(4, '\0'));
 }
 
 // A GIF without the bytes between its blocks that start none, which ours
