@@ -94,6 +94,57 @@ inline uint64_t FuzzTiffClaimedPixels(const std::string& b) {
   return side[0] * side[1];
 }
 
+namespace fuzz_bytes {
+
+// One block of a GIF, [start, end): an extension (its introducer, label,
+// sub-blocks and terminator), an image (its descriptor, local colour table,
+// LZW minimum code size at `codeSize`, data sub-blocks and terminator), or a
+// byte that starts no block, which our reader passes over.
+struct GifBlock {
+  enum class Kind { kExtension, kImage, kStray };
+  Kind kind = Kind::kStray;
+  size_t start = 0;
+  size_t end = 0;  // at most the bytes' end
+  size_t codeSize = 0;
+};
+
+// The GIF's blocks, walked as our reader walks them, each given to
+// visit(block) in order: from behind the global colour table up to the
+// trailer, the end of the bytes, or an image descriptor they cut off (no
+// block). True when the walk ends at the trailer. Every walk of a GIF's
+// blocks (the claims here, the fuzz targets' forms and the files they give
+// a reference) is this one, so that none sees other blocks than another.
+template <typename Visit>
+inline bool ForEachGifBlock(const std::string& b, Visit visit) {
+  const auto skipChain = [&b](size_t p) {
+    while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
+    return std::min(p + 1, b.size());
+  };
+  size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
+  while (at < b.size()) {
+    GifBlock block;
+    block.start = at;
+    if (Byte(b, at) == 0x3B) return true;
+    if (Byte(b, at) == 0x21) {
+      block.kind = GifBlock::Kind::kExtension;
+      block.end = skipChain(at + 2);
+    } else if (Byte(b, at) == 0x2C) {
+      if (at + 10 > b.size()) break;
+      block.kind = GifBlock::Kind::kImage;
+      const uint32_t flags = Byte(b, at + 9);
+      block.codeSize = at + 10 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0);
+      block.end = skipChain(block.codeSize + 1);
+    } else {
+      block.end = at + 1;
+    }
+    visit(static_cast<const GifBlock&>(block));
+    at = block.end;
+  }
+  return false;
+}
+
+}  // namespace fuzz_bytes
+
 // What a GIF claims: its screen grown to hold its images that have pixels
 // (an image without pixels grows no screen, the readers' rule), and the
 // area of all its images (giflib makes a raster of each).
@@ -107,20 +158,9 @@ inline FuzzGifClaim FuzzGifClaimOf(const std::string& b) {
   uint64_t width = Le16(b, 6);
   uint64_t height = Le16(b, 8);
   FuzzGifClaim claim;
-  size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
-  const auto skipChain = [&b](size_t p) {
-    while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
-    return p + 1;
-  };
-  while (at + 10 <= b.size() && Byte(b, at) != 0x3B) {
-    if (Byte(b, at) == 0x21) {
-      at = skipChain(at + 2);
-      continue;
-    }
-    if (Byte(b, at) != 0x2C) {
-      ++at;
-      continue;
-    }
+  ForEachGifBlock(b, [&](const GifBlock& block) {
+    if (block.kind != GifBlock::Kind::kImage) return;
+    const size_t at = block.start;
     const uint64_t w = Le16(b, at + 5);
     const uint64_t h = Le16(b, at + 7);
     if (w > 0 && h > 0) {
@@ -128,9 +168,7 @@ inline FuzzGifClaim FuzzGifClaimOf(const std::string& b) {
       height = std::max(height, Le16(b, at + 3) + h);
     }
     claim.images += w * h;
-    const uint32_t flags = Byte(b, at + 9);
-    at = skipChain(at + 11 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0));
-  }
+  });
   claim.screen = width * height;
   // Bytes of a version the GIF reader refuses that hold a FLIC's magic at
   // byte 4 are read as a FLIC file, of the FLIC header's size.

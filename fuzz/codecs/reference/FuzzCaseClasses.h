@@ -442,11 +442,10 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 // The GIF's blocks, walked as our reader walks them (a byte that starts no
 // block is passed over): images past the screen or of no pixels, a screen
 // the images leave uncovered, disposal methods before a later image (and
-// before a last image of no transparent colour), LZW
-// minimum code sizes, codes past the last pixel that no decoder can take,
-// transparent indices past the colour table, stray bytes, controls of other
-// sub-blocks than one of 4 bytes, images without a control after a
-// control's disposal.
+// before a last image of no transparent colour), LZW minimum code sizes,
+// codes past the last pixel that no decoder can take, transparent indices
+// past the colour table, stray bytes, controls of other sub-blocks than
+// one of 4 bytes, images without a control after a control's disposal.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
@@ -461,7 +460,6 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   const uint32_t screenWidth = Le16(b, 6);
   const uint32_t screenHeight = Le16(b, 8);
   const uint32_t globalCount = Byte(b, 10) & 0x80 ? 2u << (Byte(b, 10) & 7) : 0;
-  size_t at = 13 + 3 * globalCount;
   std::vector<std::array<uint32_t, 4>> rects;
   // ... and those of the images none of whose pixels is transparent.
   std::vector<std::array<uint32_t, 4>> opaqueRects;
@@ -479,16 +477,17 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   bool ownControl = false;
   bool disposedBefore = false;  // a disposal method asked of an image before this one
   bool disposedUnderOpaque = false;  // ... and the last image with pixels has no transparent colour
-  const auto skipChain = [&b](size_t p) {
-    while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
-    return p + 1;
-  };
-  bool trailer = false;
   // An image whose codes end before its last pixel, or that ours calls
   // damaged otherwise.
   bool imageDamaged = false;
-  while (at < b.size() && !(trailer = Byte(b, at) == 0x3B)) {
-    if (Byte(b, at) == 0x21) {
+  using fuzz_bytes::GifBlock;
+  const bool trailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    const size_t at = block.start;
+    if (block.kind == GifBlock::Kind::kStray) {
+      add("a stray byte before the image");
+      return;
+    }
+    if (block.kind == GifBlock::Kind::kExtension) {
       if (at + 2 < b.size() && Byte(b, at + 2) == 0) add("an extension of no data");
       // The control nearest the image is its own; ours takes one of the
       // format's 4 bytes only.
@@ -508,30 +507,20 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
         disposal = (flags >> 2) & 7;
         transparent = flags & 1 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
       }
-      at = skipChain(at + 2);
-      continue;
+      return;
     }
-    if (Byte(b, at) != 0x2C) {
-      add("a stray byte before the image");
-      ++at;
-      continue;
-    }
-    // A descriptor the file cuts off is no image: its missing fields are
-    // no form.
-    if (at + 10 > b.size()) break;
     const uint32_t left = Le16(b, at + 1);
     const uint32_t top = Le16(b, at + 3);
     const uint32_t w = Le16(b, at + 5);
     const uint32_t h = Le16(b, at + 7);
     const uint32_t flags = Byte(b, at + 9);
     const uint32_t count = flags & 0x80 ? 2u << (flags & 7) : globalCount;
-    at += 10 + (flags & 0x80 ? 3 * count : 0);
-    const uint32_t codeSize = Byte(b, at);
+    const uint32_t codeSize = Byte(b, block.codeSize);
     if (codeSize == 1 || (codeSize >= 9 && codeSize <= 11)) add("LZW minimum code size " + std::to_string(codeSize));
     // The form the field walk makes twice: behind a string that reaches
     // past the last pixel, and right after a string that ends on it.
     const uint64_t pixels = uint64_t{w} * h;
-    const GifCodesWalk codes = WalkGifCodes(b, at + 1, codeSize, count, transparent, pixels);
+    const GifCodesWalk codes = WalkGifCodes(b, block.codeSize + 1, codeSize, count, transparent, pixels);
     // Ours stops at a minimum code size no decoder takes (of an image of no
     // pixels too), and calls an index past the colour table damage.
     if (codes.given < pixels || codeSize < 1 || codeSize > 11 || codes.pastTable) imageDamaged = true;
@@ -579,14 +568,13 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     if (disposal == 2 || disposal == 3) disposedBefore = true;
     transparent = -1;
     disposal = 0;
-    at = skipChain(at + 1);
-  }
-  if (rects.size() < 32 && ScreenUncovered(width, height, rects)) add("a screen its images do not cover");
+  });
+  const bool covered = rects.size() < 32 && !ScreenUncovered(width, height, rects);
+  if (rects.size() < 32 && !covered) add("a screen its images do not cover");
   // The images cover the screen, but over part of it lie only a later
   // image's transparent pixels (the first image has none): that part shows
   // the bare screen.
-  if (rects.size() >= 2 && rects.size() < 32 && !firstTransparent && !ScreenUncovered(width, height, rects) &&
-      ScreenUncovered(width, height, opaqueRects)) {
+  if (rects.size() >= 2 && covered && !firstTransparent && ScreenUncovered(width, height, opaqueRects)) {
     add("a screen shown through a later image's transparent colour");
   }
   if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
@@ -608,13 +596,12 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
-// What giflib reads otherwise than ours among a GIF's blocks, walked as
-// ours walks them, up to the trailer or an image descriptor the file cuts
-// off, each as the run of bytes [first, second): the bytes between blocks
-// that start none (an image, an extension, the trailer); the extensions of
-// no data (their terminator right after the label), after which giflib
-// takes the next byte for the length of a further sub-block; and the images
-// of no pixels (width or height 0), at which giflib stops.
+// What giflib reads otherwise than ours among a GIF's blocks, each as the
+// run of bytes [first, second): the bytes between blocks that start none
+// (an image, an extension, the trailer); the extensions of no data (their
+// terminator right after the label), after which giflib takes the next
+// byte for the length of a further sub-block; and the images of no pixels
+// (width or height 0), at which giflib stops.
 struct GifBetweenBlocks {
   using Run = std::pair<size_t, size_t>;
   std::vector<Run> strayBytes;
@@ -623,26 +610,17 @@ struct GifBetweenBlocks {
 };
 
 inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
+  using fuzz_bytes::GifBlock;
   GifBetweenBlocks between;
-  const auto skipChain = [&b](size_t p) {
-    while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
-    return std::min(p + 1, b.size());
-  };
-  size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
-  while (at < b.size() && Byte(b, at) != 0x3B) {
-    const size_t start = at;
-    if (Byte(b, at) == 0x21) {
-      at = skipChain(at + 2);
-      if (start + 2 < b.size() && Byte(b, start + 2) == 0) between.emptyExtensions.emplace_back(start, start + 3);
-    } else if (Byte(b, at) == 0x2C) {
-      if (at + 10 > b.size()) break;
-      const uint32_t flags = Byte(b, at + 9);
-      at = skipChain(at + 10 + (flags & 0x80 ? 3 * (2u << (flags & 7)) : 0) + 1);
-      if (Le16(b, start + 5) == 0 || Le16(b, start + 7) == 0) between.imagesOfNoPixels.emplace_back(start, at);
-    } else {
-      between.strayBytes.emplace_back(start, ++at);
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    const GifBetweenBlocks::Run run(block.start, block.end);
+    if (block.kind == GifBlock::Kind::kStray) between.strayBytes.push_back(run);
+    const bool noPixels = Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0;
+    if (block.kind == GifBlock::Kind::kImage && noPixels) between.imagesOfNoPixels.push_back(run);
+    if (block.kind == GifBlock::Kind::kExtension && block.start + 2 < b.size() && Byte(b, block.start + 2) == 0) {
+      between.emptyExtensions.emplace_back(block.start, block.start + 3);
     }
-  }
+  });
   return between;
 }
 
