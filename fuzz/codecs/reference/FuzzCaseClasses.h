@@ -441,11 +441,13 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 
 // The GIF's blocks, walked as our reader walks them (a byte that starts no
 // block is passed over): images past the screen or of no pixels, a screen
-// the images leave uncovered, disposal methods before a later image (and
-// before a last image of no transparent colour), LZW minimum code sizes,
-// codes past the last pixel that no decoder can take, transparent indices
-// past the colour table, stray bytes, controls of other sub-blocks than
-// one of 4 bytes, images without a control after a control's disposal.
+// the images leave uncovered, disposal
+// methods before a later image (and before a last image of no transparent
+// colour), LZW minimum code sizes, codes past the last pixel that no
+// decoder can take, transparent indices past the colour table, stray
+// bytes, controls of other sub-blocks than one of 4 bytes or overridden
+// by another before the same image, images without a control after a
+// control's disposal, extensions labelled as images.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
@@ -475,6 +477,11 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // whether the image has a control of its own.
   uint32_t carriedDisposal = 0;
   bool ownControl = false;
+  // A control before this image, overridden by a later one before it, asks
+  // for a transparent colour (MagickCore keeps it where the later one asks
+  // for none).
+  bool overriddenTransparent = false;
+  bool controlTransparent = false;  // ... the latest control does
   bool disposedBefore = false;  // a disposal method asked of an image before this one
   bool disposedUnderOpaque = false;  // ... and the last image with pixels has no transparent colour
   // An image whose codes end before its last pixel, or that ours calls
@@ -489,6 +496,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     if (block.kind == GifBlock::Kind::kExtension) {
       if (at + 2 < b.size() && Byte(b, at + 2) == 0) add("an extension of no data");
+      // MagickCore takes the label for the block's first byte once it has
+      // passed the sub-blocks, and reads an image from the bytes behind an
+      // extension whose label is an image's.
+      if (Byte(b, at + 1) == 0x2C) add("an extension labelled as an image");
       // The control nearest the image is its own; ours takes one of the
       // format's 4 bytes only.
       if (Byte(b, at + 1) == 0xF9) {
@@ -496,6 +507,8 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
         transparent = -1;
         ownControl = true;
         carriedDisposal = (Byte(b, at + 3) >> 2) & 7;
+        overriddenTransparent = overriddenTransparent || controlTransparent;
+        controlTransparent = false;
       }
       // MagickCore takes a control's fields from the last sub-block of its
       // data, of any size.
@@ -506,6 +519,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
         const uint32_t flags = Byte(b, at + 3);
         disposal = (flags >> 2) & 7;
         transparent = flags & 1 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
+        controlTransparent = (flags & 1) != 0;
       }
       return;
     }
@@ -543,6 +557,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     if (transparent >= 0 && static_cast<uint32_t>(transparent) >= count) {
       add("a transparent index past the table in the image");
     }
+    if (overriddenTransparent && !controlTransparent) add("a control's transparent colour overridden by one without");
     if (disposedBefore) add("disposal 2 or 3 before a later image");
     // An image reaching past the screen, with pixels or without (its
     // rectangle is what stb_image judges).
@@ -564,6 +579,8 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       add("an image without a control after a control's disposal");
     }
     ownControl = false;
+    overriddenTransparent = false;
+    controlTransparent = false;
     if (disposal >= 4) add("disposal " + std::to_string(disposal));
     if (disposal == 2 || disposal == 3) disposedBefore = true;
     transparent = -1;
@@ -596,29 +613,45 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
-// What giflib reads otherwise than ours among a GIF's blocks, each as the
-// run of bytes [first, second): the bytes between blocks that start none
-// (an image, an extension, the trailer); the extensions of no data (their
-// terminator right after the label), after which giflib takes the next
-// byte for the length of a further sub-block; and the images of no pixels
-// (width or height 0), at which giflib stops.
+// What a reference reads otherwise than ours among a GIF's blocks, each as
+// the run of bytes [first, second): the bytes between blocks that start
+// none (an image, an extension, the trailer); the extensions of no data
+// (their terminator right after the label), after which giflib takes the
+// next byte for the length of a further sub-block; the images of no pixels
+// (width or height 0), at which giflib stops; the extensions labelled as an
+// image (0x2C), behind which MagickCore reads an image; and the controls a
+// later control before the same image overrides, whose transparent colour
+// MagickCore keeps.
 struct GifBetweenBlocks {
   using Run = std::pair<size_t, size_t>;
   std::vector<Run> strayBytes;
   std::vector<Run> emptyExtensions;
   std::vector<Run> imagesOfNoPixels;
+  std::vector<Run> extensionsLabelledAsImages;
+  std::vector<Run> overriddenControls;
 };
 
 inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
   using fuzz_bytes::GifBlock;
   GifBetweenBlocks between;
+  size_t control = 0;  // where the latest control since the last image starts, + 1
+  size_t controlEnd = 0;
   fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const GifBetweenBlocks::Run run(block.start, block.end);
     if (block.kind == GifBlock::Kind::kStray) between.strayBytes.push_back(run);
-    const bool noPixels = Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0;
-    if (block.kind == GifBlock::Kind::kImage && noPixels) between.imagesOfNoPixels.push_back(run);
-    if (block.kind == GifBlock::Kind::kExtension && block.start + 2 < b.size() && Byte(b, block.start + 2) == 0) {
+    if (block.kind == GifBlock::Kind::kImage) {
+      control = 0;
+      if (Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0) between.imagesOfNoPixels.push_back(run);
+    }
+    if (block.kind != GifBlock::Kind::kExtension) return;
+    if (block.start + 2 < b.size() && Byte(b, block.start + 2) == 0) {
       between.emptyExtensions.emplace_back(block.start, block.start + 3);
+    }
+    if (Byte(b, block.start + 1) == 0x2C) between.extensionsLabelledAsImages.push_back(run);
+    if (Byte(b, block.start + 1) == 0xF9) {
+      if (control != 0) between.overriddenControls.emplace_back(control - 1, controlEnd);
+      control = block.start + 1;
+      controlEnd = block.end;
     }
   });
   return between;

@@ -60,6 +60,11 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
       {"GIF89a", "a screen its images do not cover", false},
       // Codes go on after the last pixel in the same sub-block; none after.
       {"LZW codes past the last pixel", "a block's first byte in the sub-blocks after the last pixel's", false},
+      // The nearest control asks for the transparent colour, or no control
+      // before the image asks for one.
+      {"two control blocks before an image", "a control's transparent colour overridden by one without", false},
+      {"a control block of 5 bytes", "a control's transparent colour overridden by one without", false},
+      {"comment, plain text, loop and unknown extensions", "an extension labelled as an image", false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Named(FuzzCaseClasses("gif", WalkCase(cases, c.walkCase).bytes), c.form), c.falls)

@@ -141,6 +141,18 @@ std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
   return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
 }
 
+// A GIF without its extensions labelled as an image (0x2C), which ours
+// passes over.
+std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).extensionsLabelledAsImages);
+}
+
+// A GIF without the controls a later control before the same image
+// overrides: the nearest one is the image's own.
+std::string GifOverriddenControlsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).overriddenControls);
+}
+
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
@@ -681,6 +693,26 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // control's disposal on to it, and clears it before the next image.
     {"gif", "magick", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore disposes of an image without a control as the last control before it asked"},
+    // GIF: an extension whose label is an image's separator (0x2C), which
+    // ours, giflib and stb_image pass over with its sub-blocks. MagickCore
+    // takes the label for the block's first byte once it has passed them,
+    // and reads an image descriptor from the bytes behind (calling the
+    // file corrupt, or showing an image the file does not hold). It is
+    // given the file without such extensions, and judges the rest.
+    {"gif", "magick", {"an extension labelled as an image"}, DifferenceKind::kFieldMendedForReference, 0,
+     "an extension labelled 0x2C is an extension; MagickCore reads an image from the bytes behind it (\"corrupt "
+     "image\")",
+     GifExtensionsLabelledAsImagesLeftOut},
+    // GIF: two controls before one image, the nearest without a transparent
+    // colour: the nearest is the image's own (ours, giflib, stb_image).
+    // MagickCore keeps the transparent colour of the earlier one and shows
+    // the image's pixels of that index transparent. It is given the file
+    // without the controls a later one overrides, and judges the rest.
+    {"gif", "magick", {"a control's transparent colour overridden by one without"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "the control nearest an image is its own; MagickCore keeps an earlier control's transparent colour where the "
+     "nearest has none",
+     GifOverriddenControlsLeftOut},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours and stb_image pass it over (it covers no pixel).
     {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,

@@ -162,6 +162,10 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   const std::vector<uint8_t> oneControl = MakeGifFile(transparent);
   add("two control blocks before an image",
       Inserted(oneControl, ImageAt(oneControl, 0, false) - 8, {0x21, 0xF9, 4, 0, 0, 0, 0, 0}), kWhole);
+  // The other way round: the nearest asks for no transparent colour, and
+  // the image's pixels of index 2 show their colour.
+  add("a control's transparent colour overridden by one without",
+      Inserted(oneControl, ImageAt(oneControl, 0, false), {0x21, 0xF9, 4, 0, 0, 0, 0, 0}), kWhole);
   // A control's fields are its first sub-block's 4 bytes: one of 5 bytes is
   // no control ours reads, and sub-blocks after the 4 bytes add nothing
   // (here each would ask for transparent index 2 where the other does not).
@@ -338,6 +342,10 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("comment, plain text, loop and unknown extensions", Inserted(loop, ImageAt(loop, 0, false), extensions),
       kWhole);
   add("a stray byte before the image", Inserted(still, ImageAt(still, 0, false), {0x00}), kWhole);
+  // An extension whose label is an image's separator: an extension all the
+  // same, its sub-blocks passed over.
+  add("an extension labelled as an image", Inserted(still, ImageAt(still, 0, false), {0x21, 0x2C, 3, 1, 2, 3, 0}),
+      kWhole);
   // An extension whose block terminator follows its label, before the
   // image, and between two images: a reader that takes one more sub-block
   // after it reads the second image out of step.
