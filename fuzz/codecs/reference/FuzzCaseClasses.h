@@ -334,7 +334,9 @@ inline bool ScreenUncovered(uint32_t width, uint32_t height, const std::vector<s
 // past the next free entry) or the end of their data: string lengths are
 // followed, not the strings, and of each string whether it holds an index
 // past the image's colour table of `tableCount` entries other than the
-// `transparent` one (-1: none), among the image's first `pixels`.
+// `transparent` one (-1: none), among the image's first `pixels`; where
+// `placeTransparent`, the strings too, for which of those pixels hold the
+// transparent index.
 struct GifCodesWalk {
   uint64_t given = 0;    // pixels
   bool illegal = false;  // stopped at a code no decoder can take
@@ -346,10 +348,13 @@ struct GifCodesWalk {
   // 0 when the codes do not reach the last pixel.
   size_t afterLastPixel = 0;
   size_t terminator = 0;
+  // Of the pixels given (up to the image's), whether each holds the
+  // transparent index; empty unless asked.
+  std::vector<uint8_t> transparentAt;
 };
 
 inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeSize, uint32_t tableCount,
-                                 int32_t transparent, uint64_t pixels) {
+                                 int32_t transparent, uint64_t pixels, bool placeTransparent = false) {
   GifCodesWalk walk;
   if (codeSize < 1 || codeSize > 11) return walk;
   std::string data;
@@ -367,6 +372,14 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
   std::vector<uint32_t> first(4096);       // ... its first index
   std::vector<uint8_t> beyond(4096);       // ... whether it holds an index past the table
   std::vector<uint8_t> clearPixel(4096);   // ... whether it holds the transparent index
+  std::vector<uint32_t> prefix;            // ... the entry it extends (where placeTransparent)
+  std::vector<uint32_t> last;              // ... its last index
+  std::vector<uint32_t> indices;           // a string's, last first
+  if (placeTransparent) {
+    prefix.resize(4096);
+    last.resize(4096);
+    for (uint32_t c = 0; c < clear; ++c) last[c] = c;
+  }
   const auto literalBeyond = [&](uint32_t index) {
     return index >= tableCount && static_cast<int32_t>(index) != transparent;
   };
@@ -417,7 +430,24 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
       walk.illegal = true;
       return walk;
     }
+    if (placeTransparent && walk.given < pixels) {
+      indices.clear();
+      uint32_t entry = code;
+      if (!startOfTable && code == next) {  // the previous string and its own first index
+        indices.push_back(first[previous]);
+        entry = previous;
+      }
+      for (; entry > clear; entry = prefix[entry]) indices.push_back(last[entry]);
+      indices.push_back(entry);
+      for (auto i = indices.rbegin(); i != indices.rend() && walk.transparentAt.size() < pixels; ++i) {
+        walk.transparentAt.push_back(static_cast<int32_t>(*i) == transparent ? 1 : 0);
+      }
+    }
     if (!startOfTable && next < 4096) {
+      if (placeTransparent) {
+        prefix[next] = previous;
+        last[next] = currentFirst;
+      }
       length[next] = length[previous] + 1;
       first[next] = first[previous];
       beyond[next] = beyond[previous] != 0 || literalBeyond(currentFirst) ? 1 : 0;
@@ -441,7 +471,7 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 
 // The GIF's blocks, walked as our reader walks them (a byte that starts no
 // block is passed over): images past the screen or of no pixels, a screen
-// the images leave uncovered, disposal
+// the images leave uncovered or bare under transparent pixels, disposal
 // methods before a later image (and before a last image of no transparent
 // colour), LZW minimum code sizes, codes past the last pixel that no
 // decoder can take, transparent indices past the colour table, stray
@@ -469,6 +499,24 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // ... asks for the picture before it back (disposal 3) and has no
   // transparent colour.
   bool firstRestoredOpaque = false;
+  // Where ours ever draws on the screen grown to hold every image of
+  // pixels: each image's pixels but its transparent ones (what a disposal
+  // clears is left drawn: that is a form of its own). Not followed on a
+  // screen of more than 2^24 pixels.
+  uint32_t grownWidth = screenWidth;
+  uint32_t grownHeight = screenHeight;
+  fuzz_bytes::ForEachGifBlock(b, [&](const fuzz_bytes::GifBlock& block) {
+    if (block.kind != fuzz_bytes::GifBlock::Kind::kImage || Le16(b, block.start + 5) == 0 ||
+        Le16(b, block.start + 7) == 0) {
+      return;
+    }
+    grownWidth = std::max(grownWidth, Le16(b, block.start + 1) + Le16(b, block.start + 5));
+    grownHeight = std::max(grownHeight, Le16(b, block.start + 3) + Le16(b, block.start + 7));
+  });
+  const bool drawing = uint64_t{grownWidth} * grownHeight <= (uint64_t{1} << 24);
+  std::vector<uint8_t> drawn(drawing ? size_t{grownWidth} * grownHeight : 0);
+  int32_t images = 0;  // of pixels, or of none after one of pixels, so far
+  bool lastOpaque = false;  // the last image has no transparent colour
   uint32_t width = screenWidth;
   uint32_t height = screenHeight;
   int32_t transparent = -1;
@@ -534,7 +582,21 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     // The form the field walk makes twice: behind a string that reaches
     // past the last pixel, and right after a string that ends on it.
     const uint64_t pixels = uint64_t{w} * h;
-    const GifCodesWalk codes = WalkGifCodes(b, block.codeSize + 1, codeSize, count, transparent, pixels);
+    const GifCodesWalk codes = WalkGifCodes(b, block.codeSize + 1, codeSize, count, transparent, pixels, drawing);
+    // Ours gives no picture of an image of no pixels before any of pixels.
+    if (drawing && (pixels > 0 || images > 0)) {
+      // Interlaced rows come in four passes.
+      std::vector<uint32_t> rows;
+      for (const auto& pass : {std::array<uint32_t, 2>{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (uint32_t y = (flags & 0x40) ? pass[0] : 0; y < h; y += (flags & 0x40) ? pass[1] : 1) rows.push_back(y);
+        if ((flags & 0x40) == 0) break;
+      }
+      for (size_t p = 0; p < codes.transparentAt.size(); ++p) {
+        if (codes.transparentAt[p] == 0) drawn[size_t{top + rows[p / w]} * grownWidth + left + p % w] = 1;
+      }
+      lastOpaque = transparent < 0;
+      ++images;
+    }
     // Ours stops at a minimum code size no decoder takes (of an image of no
     // pixels too), and calls an index past the colour table damage.
     if (codes.given < pixels || codeSize < 1 || codeSize > 11 || codes.pastTable) imageDamaged = true;
@@ -593,6 +655,13 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // the bare screen.
   if (rects.size() >= 2 && covered && !firstTransparent && ScreenUncovered(width, height, opaqueRects)) {
     add("a screen shown through a later image's transparent colour");
+  }
+  // The images cover the screen, but part of it lies only under their
+  // transparent pixels, and the last image has no transparent colour: ours
+  // gives its palette picture, which shows what no image drew in a colour
+  // of its palette.
+  if (covered && lastOpaque && std::find(drawn.begin(), drawn.end(), uint8_t{0}) != drawn.end()) {
+    add("a screen left bare under transparent pixels, the last image without a transparent colour");
   }
   if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
   if (firstRestoredOpaque && rects.size() >= 2) add("disposal 3 on a first image without a transparent colour");

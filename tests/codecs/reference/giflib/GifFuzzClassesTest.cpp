@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/common/support/GifTestFiles.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/GifFieldWalk.h"
 
@@ -64,6 +65,12 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
       // before the image asks for one.
       {"two control blocks before an image", "a control's transparent colour overridden by one without", false},
       {"a control block of 5 bytes", "a control's transparent colour overridden by one without", false},
+      // The last image has a transparent colour; no image has transparent
+      // pixels.
+      {"a transparent colour over an earlier image",
+       "a screen left bare under transparent pixels, the last image without a transparent colour", false},
+      {"a disposal before a last image of no transparent colour",
+       "a screen left bare under transparent pixels, the last image without a transparent colour", false},
       {"comment, plain text, loop and unknown extensions", "an extension labelled as an image", false},
   };
   for (const auto& c : kCases) {
@@ -71,6 +78,42 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
         << c.walkCase << ": " << c.form;
   }
   EXPECT_EQ(FuzzCaseClasses("gif", WalkCase(cases, "GIF89a").bytes), std::vector<std::string>{"fuzz input"});
+}
+
+// A screen left bare under transparent pixels is told by where the pixels
+// lie: a first image of one column with a transparent pixel (index 2) at
+// its row `bareRow` (the rows in file order, interlaced or not), then an
+// opaque image of one pixel at row `coverRow`, or with a transparent colour
+// of its own.
+TEST(GifFuzzClasses, AScreenIsBareOnlyWhereNoImageDrewAPixel) {
+  const auto gif = [](bool interlaced, int32_t transparentAt, int32_t coverRow, bool lastTransparent) {
+    GifTestFile file;
+    file.height = 5;
+    file.globalTable = DistinctColours(4, 20);
+    GifTestFrame first;
+    first.height = 5;
+    first.indices = {0, 1, 0, 1, 0};
+    first.indices[static_cast<size_t>(transparentAt)] = 2;
+    first.interlaced = interlaced;
+    first.control = true;
+    first.transparent = 2;
+    GifTestFrame cover;
+    cover.top = coverRow;
+    cover.indices = {3};
+    cover.control = true;
+    cover.transparent = lastTransparent ? 1 : -1;
+    file.frames = {first, cover};
+    const std::vector<uint8_t> bytes = MakeGifFile(file);
+    return Named(FuzzCaseClasses("gif", std::string(bytes.begin(), bytes.end())),
+                 "a screen left bare under transparent pixels, the last image without a transparent colour");
+  };
+  // The second pixel of the file is row 1, or row 4 of an interlaced image
+  // (rows 0, 4, 2, 1, 3).
+  EXPECT_FALSE(gif(false, 1, 1, false)) << "covered";
+  EXPECT_TRUE(gif(false, 1, 4, false)) << "bare at row 1";
+  EXPECT_FALSE(gif(true, 1, 4, false)) << "interlaced, covered";
+  EXPECT_TRUE(gif(true, 1, 1, false)) << "interlaced, bare at row 4";
+  EXPECT_FALSE(gif(false, 1, 4, true)) << "the last image with a transparent colour";
 }
 
 // A form whose rows excuse what a reference says of the data (a stray byte,

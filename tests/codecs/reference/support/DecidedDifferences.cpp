@@ -608,7 +608,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // own. The comparison's composite marks them.
     {"gif", "giflib", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
       "an image across the screen's bottom edge", "a screen its images do not cover",
-      "disposal 2 or 3 before a later image", "a disposal before a last image of no transparent colour"},
+      "disposal 2 or 3 before a later image", "a disposal before a last image of no transparent colour",
+      "a screen left bare under transparent pixels, the last image without a transparent colour"},
      DifferenceKind::kUncoveredScreen, 0,
      "the screen no image covers, shown by ours through its palette picture"},
     // GIF: the reserved disposal methods 4 to 7 leave the image in place in
@@ -755,9 +756,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // with the background colour when the background index is above 0;
     // MagickCore leaves it transparent, and shows a file of one image at
     // the image's own size, without its screen.
-    {"gif", "stb", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image shows the screen no image covers transparent or in the background colour, ours through its palette "
-     "picture"},
+    {"gif", "stb",
+     {"a screen its images do not cover",
+      "a screen left bare under transparent pixels, the last image without a transparent colour"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image shows the screen no image covers (or drew, under transparent pixels) transparent or in the "
+     "background colour, ours through its palette picture"},
     {"gif", "magick", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore shows the screen no image covers transparent, and a file of one image without its screen; ours "
      "shows the screen, through its palette picture"},
@@ -769,6 +773,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore fills the screen the first image leaves bare with the background colour, opaque, where that image "
      "has no transparent colour; ours shows it transparent through a later image's transparent pixels"},
+    // GIF: the screen no image drew, under an image's transparent pixels,
+    // where the last image has no transparent colour: MagickCore shows it
+    // transparent, ours through its palette picture (as against giflib
+    // above).
+    {"gif", "magick", {"a screen left bare under transparent pixels, the last image without a transparent colour"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the screen no image drew, under transparent pixels, transparent; ours, whose last image has "
+     "no transparent colour, shows it through its palette picture"},
     // GIF: the first image asks for the picture before it back (disposal
     // 3) and has no transparent colour: the picture before it is the bare
     // screen (ours, giflib); MagickCore fills its canvas with the opaque

@@ -188,6 +188,18 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   cover.transparent = 1;
   through.frames.push_back(cover);
   add("a screen shown through a later image's transparent colour", MakeGifFile(through), kWhole);
+  // An image over the whole screen with a transparent colour it uses, then
+  // one over part of it without one: the last image has no transparent
+  // colour, and the screen the first left bare shows through the second's
+  // surroundings.
+  GifTestFile bare = WalkStill();
+  bare.frames[0].control = true;
+  bare.frames[0].transparent = 2;
+  GifTestFrame opaque = WalkFrame(1, 1, 2, 2, 4);
+  opaque.control = true;
+  bare.frames.push_back(opaque);
+  add("a screen left bare under transparent pixels, the last image without a transparent colour", MakeGifFile(bare),
+      kWhole);
 
   // Disposal methods, the defined four and the reserved ones, with a
   // transparent colour, and clearing without one.
