@@ -452,8 +452,12 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
       first[next] = first[previous];
       beyond[next] = beyond[previous] != 0 || literalBeyond(currentFirst) ? 1 : 0;
       clearPixel[next] = clearPixel[previous] != 0 || static_cast<int32_t>(currentFirst) == transparent ? 1 : 0;
-      if (++next == 1u << width && width < 12) ++width;
+      ++next;
     }
+    // The codes widen once the next free entry needs another bit: at a
+    // minimum code size of 1 already after the first literal, which makes
+    // no entry (its first free entry, 4, is past the 2-bit codes).
+    if (next == 1u << width && width < 12) ++width;
     if (currentBeyond && walk.given < pixels) walk.pastTable = true;
     if (currentClear && walk.given < pixels) walk.transparentPixel = true;
     if (walk.given < pixels && walk.given + current >= pixels) {

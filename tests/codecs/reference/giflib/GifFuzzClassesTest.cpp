@@ -150,6 +150,14 @@ TEST(GifFuzzClasses, AFileOursCallsDamagedFallsInNoFormThatExcusesDamage) {
       {"a stray byte, minimum code size 0", gif(2, true, -1, 1, 0), "a stray byte before the image", false},
       {"a stray byte, minimum code size 0 in an image of no pixels", gif(2, true, -1, 1, 0, 0),
        "a stray byte before the image", false},
+      // At minimum code size 1 the codes are 3 bits wide from the one after
+      // the first literal: 0, 1 and the end code give two pixels of a
+      // 3 x 1 image, where codes read 2 bits wide would give three.
+      {"a stray byte, minimum code size 1, codes that end early",
+       std::string("GIF89a\x03\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x70"
+                   "\x2c\x00\x00\x00\x00\x03\x00\x01\x00\x00\x01\x01\x64\x00\x3b",
+                   35),
+       "a stray byte before the image", false},
       {"the transparent index past the table", gif(2, false, 3, 3), "a transparent index past the table in the image",
        true},
       {"another index past the table beside it", gif(2, false, 2, 3), "a transparent index past the table in the image",
