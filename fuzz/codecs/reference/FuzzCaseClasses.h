@@ -690,7 +690,9 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
 // the run of bytes [first, second): the bytes between blocks that start
 // none (an image, an extension, the trailer); the extensions of no data
 // (their terminator right after the label), after which giflib takes the
-// next byte for the length of a further sub-block; the images of no pixels
+// next byte for the length of a further sub-block (of them, the controls,
+// which leave the image after them no control, also apart); the images of
+// no pixels
 // (width or height 0), at which giflib stops; the extensions labelled as an
 // image (0x2C), behind which MagickCore reads an image; and the controls a
 // later control before the same image overrides, whose transparent colour
@@ -699,6 +701,7 @@ struct GifBetweenBlocks {
   using Run = std::pair<size_t, size_t>;
   std::vector<Run> strayBytes;
   std::vector<Run> emptyExtensions;
+  std::vector<Run> emptyControls;
   std::vector<Run> imagesOfNoPixels;
   std::vector<Run> extensionsLabelledAsImages;
   std::vector<Run> overriddenControls;
@@ -719,6 +722,7 @@ inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
     if (block.kind != GifBlock::Kind::kExtension) return;
     if (block.start + 2 < b.size() && Byte(b, block.start + 2) == 0) {
       between.emptyExtensions.emplace_back(block.start, block.start + 3);
+      if (Byte(b, block.start + 1) == 0xF9) between.emptyControls.emplace_back(block.start, block.start + 3);
     }
     if (Byte(b, block.start + 1) == 0x2C) between.extensionsLabelledAsImages.push_back(run);
     if (Byte(b, block.start + 1) == 0xF9) {

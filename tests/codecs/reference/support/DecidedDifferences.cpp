@@ -124,9 +124,14 @@ std::string GifStrayBytesLeftOut(const std::string& bytes) {
 }
 
 // A GIF without its extensions of no data (label and terminator), which
-// ours passes over.
+// ours passes over; a control of no data, which leaves the image after it
+// no control (an earlier one's transparent colour does not hold), becomes
+// one that asks for nothing.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyExtensions);
+  static const std::string kNoControl("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
+  const std::string controls =
+      WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyControls, kNoControl);
+  return WithRunsReplaced(controls, fuzz_classes::WalkGifBetweenBlocks(controls).emptyExtensions);
 }
 
 // A GIF whose images of no pixels are each one transparent pixel at the
@@ -713,6 +718,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kFieldMendedForReference, 0,
      "the control nearest an image is its own; MagickCore keeps an earlier control's transparent colour where the "
      "nearest has none",
+     GifOverriddenControlsLeftOut},
+    // ... as stb_image does where the nearest is not of the format's 4
+    // bytes (of no data, or of 5).
+    {"gif", "stb", {"a control's transparent colour overridden by one without"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "the control nearest an image is its own; stb_image keeps an earlier control's transparent colour where the "
+     "nearest is not of 4 bytes",
      GifOverriddenControlsLeftOut},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours and stb_image pass it over (it covers no pixel).

@@ -166,6 +166,10 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   // the image's pixels of index 2 show their colour.
   add("a control's transparent colour overridden by one without",
       Inserted(oneControl, ImageAt(oneControl, 0, false), {0x21, 0xF9, 4, 0, 0, 0, 0, 0}), kWhole);
+  // ... by one of no data (its terminator right after its label), which
+  // leaves the image no control.
+  add("a control's transparent colour overridden by one of no data",
+      Inserted(oneControl, ImageAt(oneControl, 0, false), {0x21, 0xF9, 0}), kWhole);
   // A control's fields are its first sub-block's 4 bytes: one of 5 bytes is
   // no control ours reads, and sub-blocks after the 4 bytes add nothing
   // (here each would ask for transparent index 2 where the other does not).
