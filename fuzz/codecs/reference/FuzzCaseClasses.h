@@ -738,6 +738,12 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
     if (walk.indicesHeld && walk.endCodeLast && !walk.rowsFilled) {
       classes.push_back(bits == 8 ? "RLE8, the end code before the last row, at the file's end"
                                   : "RLE4, the end code before the last row, at the file's end");
+      // ... of rows stored from the top down, which MagickCore leaves in
+      // their stored order when it stops at that end.
+      if (static_cast<int32_t>(Le32(b, 22)) < 0) {
+        classes.push_back(bits == 8 ? "RLE8, top-down, the end code before the last row, at the file's end"
+                                    : "RLE4, top-down, the end code before the last row, at the file's end");
+      }
     }
   }
   // A colour table whose fourth bytes are alpha (one of them past the

@@ -248,10 +248,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
     {"bmp", "magick",
      {"RLE4, the end code before the last row, at the file's end",
-      "RLE8, the end code before the last row, at the file's end"},
+      "RLE8, the end code before the last row, at the file's end",
+      "RLE4, top-down, the end code before the last row, at the file's end",
+      "RLE8, top-down, the end code before the last row, at the file's end"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); "
      "MagickCore calls the file cut when that code is its last two bytes (or but one byte follows it)"},
+    // ... and where the rows are stored from the top down, MagickCore stops
+    // there before it turns them into place: its picture is upside down.
+    {"bmp", "magick",
+     {"RLE4, top-down, the end code before the last row, at the file's end",
+      "RLE8, top-down, the end code before the last row, at the file's end"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore, calling a top-down bitmap cut at an end-of-bitmap code that ends the file, gives its rows upside "
+     "down, as if stored from the bottom up (with a byte more after the code it places them as ours does)"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
