@@ -236,6 +236,8 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
     if (bits <= 8 && Le32(b, at + 32) > 256) classes.push_back("300 colours used");
     if (bits == 16) classes.push_back("16 bits");
     if (bits == 32) classes.push_back("32 bits, AND mask set");
+    // Bit fields at 32 bits, whose masks follow a 40-byte header.
+    if (bits == 32 && compression == 3 && Le32(b, at) == 40) classes.push_back("32 bits, bit fields 8-8-8");
     if (Le32(b, at) != 40) classes.push_back("header of 108 bytes");
     if (Le32(b, at + 8) == Le32(b, at + 4)) classes.push_back("height not doubled");
     // A colour table whose fourth bytes are alpha (one of them past the

@@ -782,6 +782,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
     {"ico", "magick", {"run-length, 8 bits, flat"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore reads run-length codes as stored rows, and finds an entry whose codes are shorter than its rows cut"},
+    // 32-bit entries with bit fields after a 40-byte header: ours takes
+    // the three masks after the header and the pixels after them, as a
+    // bitmap lays them out; MagickCore ignores the compression and takes
+    // the pixels from the masks on.
+    {"ico", "magick", {"32 bits, bit fields 8-8-8"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore ignores the compression of a 32-bit bitmap entry (BI_BITFIELDS) and reads the three colour masks "
+     "after its 40-byte header as its first pixels"},
     // 16-bit entries: MagickCore finds their rows short ("insufficient image
     // data"); ours reads them as bitmaps lay them out, 5-5-5 or by the
     // colour masks given.
