@@ -911,9 +911,10 @@ inline PsdLayerSection PsdLayers(const std::string& b) {
 }
 
 // Photoshop: colour-mode data beside a mode that has none, resource blocks
-// that do not fill their section, a composite
-// channel after the colours, 16-bit inks and PackBits rows, runs past a row in a composite within the file, and a
-// layer section whose count below 0 tells the composite's alpha channel.
+// that do not fill their section, a composite channel after the colours
+// (or a duotone's ink), 16-bit inks and PackBits rows, runs past a row in a
+// composite within the file, and a layer section whose count below 0
+// tells the composite's alpha channel.
 inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t channels = Be16(b, 12);
   const uint32_t depth = Be16(b, 22);
@@ -927,6 +928,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {
     classes.push_back("RGB and alpha, 8 bits, raw");
   }
+  // A duotone's channel after its one ink, which ours shows as alpha, as a
+  // grey document's.
+  if (mode == 8 && channels > 1) classes.push_back("duotone and alpha, 8 bits, raw");
   if (mode == 2) classes.push_back("indexed, 8 bits, raw");
   if (mode != 3) classes.push_back("a colour mode but RGB");
   // Colour-mode data beside a mode that has none (only indexed colour's

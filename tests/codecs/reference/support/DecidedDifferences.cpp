@@ -454,10 +454,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "magick",
      {"grey and alpha, 8 bits, raw", "grey and alpha, 8 bits, PackBits", "grey and alpha, 16 bits, raw",
       "grey and alpha, 16 bits, PackBits", "RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits",
-      "RGB and alpha, 16 bits, raw", "RGB and alpha, 16 bits, PackBits"},
+      "RGB and alpha, 16 bits, raw", "RGB and alpha, 16 bits, PackBits", "duotone and alpha, 8 bits, raw",
+      "duotone and alpha, 8 bits, PackBits", "duotone and alpha, 16 bits, raw", "duotone and alpha, 16 bits, PackBits"},
      DifferenceKind::kAlphaIgnored, 0,
-     "the composite's channel after its colours is its alpha, as stb_image and PIL read it; MagickCore takes it "
-     "as alpha only when a layer section with a negative count says so"},
+     "the composite's channel after its colours (a duotone's after its ink) is its alpha, as stb_image and PIL "
+     "read it; MagickCore takes it as alpha only when a layer section with a negative count says so"},
     {"psd", "magick", {"indexed, 8 bits, raw", "indexed, 8 bits, PackBits", "psd-indexed-4.psd", "psd-indexed-9.psd"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL "
