@@ -1163,7 +1163,8 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
 // as BlackIsZero; a sample after the colours that no ExtraSamples names,
 // which ours takes as unassociated alpha, and extra samples libtiff or
 // MagickCore take otherwise; strips without StripByteCounts, which libtiff refuses
-// (several) or gives up guessing (beside an entry of an undefined type);
+// (several), gives up guessing (beside an entry of an undefined type) or
+// guesses short of the data (one compressed strip);
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
 // model ours and the references convert otherwise; compressed inks
 // without RowsPerStrip, which MagickCore misplaces; grey
@@ -1191,6 +1192,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (!TiffTagEntry(b, 279).found) {
     if (TiffTagEntry(b, 273).count > 1) classes.push_back("8-bit RGB, StripByteCounts missing");
     if (TiffUndefinedType(b)) classes.push_back("an entry of an undefined type, StripByteCounts missing");
+    // One compressed strip, which ours reads on to the file's end at most
+    // and libtiff to its guess: the file less its directory and every
+    // value outside it, short where a value lies inside the strip.
+    if (TiffTagEntry(b, 273).count == 1 && TiffTagValue(b, 259, 1) != 1 && !TiffUndefinedType(b)) {
+      classes.push_back("one compressed strip, StripByteCounts missing");
+    }
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");

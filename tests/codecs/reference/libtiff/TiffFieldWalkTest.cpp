@@ -54,7 +54,13 @@ struct WalkEntry {
   // Items of 64 bits (LONG8 and SLONG8, types 16 and 17, which only BigTIFF
   // defines), in place of `values`.
   std::vector<uint64_t> wide = {};
+  // The count as written where not 0, beside a given field: items the
+  // entry names where the field points, which the walk does not write.
+  uint32_t countGiven = 0;
 };
+
+// A given value field that points at the first strip's data.
+constexpr uint32_t kWalkFieldAtTheFirstStrip = 0xFFFFFFFF;
 
 // The fields a case sets; the defaults make an 8-bit RGB picture of
 // 5 x 4 pixels, uncompressed, two rows a strip, little-endian.
@@ -379,12 +385,12 @@ std::string WalkFile(const WalkFields& f) {
     const WalkEntry& e = entries[i];
     WalkPut(file, e.tag, 2, f.littleEndian);
     WalkPut(file, e.type, 2, f.littleEndian);
-    WalkPut(file, static_cast<uint32_t>(WalkItemCount(e)), 4, f.littleEndian);
+    WalkPut(file, e.countGiven != 0 ? e.countGiven : static_cast<uint32_t>(WalkItemCount(e)), 4, f.littleEndian);
     std::string items;
     for (uint32_t v : e.values) WalkPut(items, v, WalkItemBytes(e.type), f.littleEndian);
     for (uint64_t v : e.wide) WalkPut(items, v, WalkItemBytes(e.type), f.littleEndian);
     if (e.fieldGiven) {
-      WalkPut(file, e.field, 4, f.littleEndian);
+      WalkPut(file, e.field == kWalkFieldAtTheFirstStrip ? stripAt.front() : e.field, 4, f.littleEndian);
     } else if (items.size() <= 4) {
       items.resize(4, '\0');
       file += items;
@@ -834,6 +840,18 @@ std::vector<WalkCase> RecountedStripCases() {
   };
 }
 
+// One LZW strip without StripByteCounts beside a private tag's 40 bytes
+// that lie inside the strip: ours reads the codes to their end code, the
+// references (through libtiff's guess of the strip's size: the file less
+// its directory and the values outside it) 40 bytes short of it.
+WalkCase OneCompressedStripWithoutItsCount() {
+  return {"one compressed strip, StripByteCounts missing", With(Rgb(8), [](WalkFields& f) {
+            f.compression = 5, f.rowsPerStripAbsent = true, f.strips = WalkStrips::kCountsMissing;
+            f.appended = {{65000, 1, {}, true, kWalkFieldAtTheFirstStrip, {}, 40}};
+          }),
+          kWhole, ""};
+}
+
 std::vector<WalkCase> StripTableCases() {
   std::vector<WalkCase> cases;
   const struct {
@@ -867,6 +885,7 @@ std::vector<WalkCase> StripTableCases() {
                      ""});
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back(c);
+  cases.push_back(OneCompressedStripWithoutItsCount());
   return cases;
 }
 
@@ -1171,7 +1190,8 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 // one strip RowsPerStrip does not name, whose rows it misplaces (decided
 // rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
 // does. Uncompressed strips whose first two byte counts differ, whose
-// counts libtiff replaces for it, are given to it mended.
+// counts libtiff replaces for it, and one compressed strip without its
+// count, which libtiff guesses for it, are given to it mended.
 TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
   const auto withoutRowsPerStrip = [](WalkFields f) {
@@ -1249,6 +1269,8 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
                      WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWhole, ""});
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
+  const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
+  cases.push_back({oneStrip.name, WalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});
   const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kMagick);
   RecordProperty("tally", tally.Summary());
   EXPECT_GT(tally.agreed, 0) << tally.Summary();

@@ -215,6 +215,60 @@ std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
   return mended;
 }
 
+// A classic TIFF of one strip without StripByteCounts given the count ours
+// takes, the strip running to the file's end: a copy of the first
+// directory with the entry added in its place among the tags is appended
+// and the header points at it (every value stays where it was).
+std::string TiffStripByteCountToTheEnd(const std::string& bytes) {
+  if (bytes.size() < 8 || bytes.size() > UINT32_MAX - 1000) return bytes;
+  const bool little = bytes[0] == 'I';
+  const auto get = [&](size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) {
+      const uint32_t byte = at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : 0;
+      value |= byte << (8 * (little ? i : size - 1 - i));
+    }
+    return value;
+  };
+  const auto put = [&](std::string& out, uint32_t value, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      out.push_back(static_cast<char>((value >> (8 * (little ? i : size - 1 - i))) & 0xFF));
+    }
+  };
+  if (get(2, 2) != 42) return bytes;  // BigTIFF's directories are laid out otherwise
+  const uint32_t directory = get(4, 4);
+  const uint32_t count = get(directory, 2);
+  if (uint64_t{directory} + 2 + 12 * uint64_t{count} + 4 > bytes.size()) return bytes;
+  const uint32_t offset = fuzz_classes::TiffTagValue(bytes, 273, UINT32_MAX);
+  if (offset >= bytes.size()) return bytes;
+  std::string added;
+  put(added, 279, 2);
+  put(added, 4, 2);
+  put(added, 1, 4);
+  put(added, static_cast<uint32_t>(bytes.size()) - offset, 4);
+  std::string entries;
+  bool placed = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    if (!placed && get(at, 2) > 279) {
+      entries += added;
+      placed = true;
+    }
+    entries += bytes.substr(at, 12);
+  }
+  if (!placed) entries += added;
+  std::string mended = bytes;
+  if (mended.size() % 2 != 0) mended.push_back('\0');
+  const auto at = static_cast<uint32_t>(mended.size());
+  put(mended, count + 1, 2);
+  mended += entries;
+  mended += bytes.substr(directory + 2 + 12 * size_t{count}, 4);
+  std::string header;
+  put(header, at, 4);
+  mended.replace(4, 4, header);
+  return mended;
+}
+
 }  // namespace
 
 // Rows by format, then reference. Each names its cases in full.
@@ -1019,6 +1073,23 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "8-bit RGB planes, StripByteCounts missing"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
+    // One compressed strip without StripByteCounts: ours reads its codes
+    // to their end code, the file's end at most; libtiff guesses the
+    // strip's size as the file less the directory and every value outside
+    // it, short of the codes where a value lies inside the strip, and calls
+    // the strip cut there. It is given the count ours takes and judges the
+    // pixels (a strip the file cuts short is still cut); MagickCore reads
+    // through libtiff.
+    {"tiff", "libtiff", {"one compressed strip, StripByteCounts missing"}, DifferenceKind::kFieldMendedForReference,
+     0,
+     "libtiff guesses a missing StripByteCounts of one compressed strip from where the directory's values lie, "
+     "short of the strip where a value lies inside it",
+     TiffStripByteCountToTheEnd},
+    {"tiff", "magick", {"one compressed strip, StripByteCounts missing"}, DifferenceKind::kFieldMendedForReference,
+     0,
+     "MagickCore (through libtiff) guesses a missing StripByteCounts of one compressed strip from where the "
+     "directory's values lie, short of the strip where a value lies inside it",
+     TiffStripByteCountToTheEnd},
     // TIFF inks, compressed, without RowsPerStrip (one strip), of 8 or 16
     // bits, with extra samples or without: MagickCore misplaces the rows'
     // samples; libtiff reads the 8-bit ones as ours does, and so does
