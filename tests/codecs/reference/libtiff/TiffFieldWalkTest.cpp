@@ -992,6 +992,9 @@ std::vector<WalkCase> DirectoryEntryCases() {
       // PhotometricInterpretation, whatever NumberOfInks says.
       {"TransferFunction of one value", {301, 3, {7}}},
       {"NumberOfInks of two values", {334, 3, {4, 4}}},
+      // ... or of a value other than SamplesPerPixel, which libtiff calls
+      // an error and does not keep.
+      {"NumberOfInks of 2 beside three samples", {334, 3, {2}}},
       // Any field that does not shape the picture, of a count libtiff does
       // not expect or whose value lies past the file: it ignores the tag.
       {"CellLength of two values", {265, 3, {4, 4}}},
