@@ -1235,6 +1235,11 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
       {"8-bit RGB planes, StripByteCounts missing",
        WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.planar = 2; })), kWhole, ""},
       {"8-bit CMYK, RowsPerStrip absent", withoutRowsPerStrip(cmyk), kWhole, ""},
+      // MagickCore reads a striped file without RowsPerStrip through
+      // libtiff's RGBA interface, 8 bits a sample, at any depth.
+      {"16-bit grey, RowsPerStrip absent", withoutRowsPerStrip(Grey(16)), kWhole, ""},
+      {"16-bit RGB in LZW, RowsPerStrip absent",
+       withoutRowsPerStrip(With(Rgb(16), [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
       {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWhole, ""},
       {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWhole, ""},
       {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWhole, ""},
