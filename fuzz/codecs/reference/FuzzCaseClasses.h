@@ -1227,11 +1227,15 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
       classes.push_back("8-bit grey, ExtraSamples absent");
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
-    // Two or more after 8-bit colours or inks: none is alpha to ours (nor
-    // to libtiff); libtiff names them unspecified for MagickCore, which
-    // takes the first as alpha.
+    // Two or more after 8-bit colours or inks: none is alpha to ours;
+    // libtiff names them unspecified and takes the first after RGB as
+    // associated alpha; MagickCore takes the first as alpha after either.
     if (bits == 8 && ((photometric == 2 && samples >= 5) || (photometric == 5 && samples >= 6))) {
       classes.push_back("two extra samples or more, ExtraSamples absent");
+    }
+    // ... after RGB, where libtiff takes the first as associated alpha.
+    if (bits == 8 && photometric == 2 && samples >= 5) {
+      classes.push_back("8-bit RGB and two extra samples, ExtraSamples absent");
     }
   }
   // Compressed inks (of any depth, with extra samples or without) in the

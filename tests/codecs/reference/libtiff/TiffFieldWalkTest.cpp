@@ -619,6 +619,16 @@ std::vector<WalkCase> ExtraSamplesCases() {
     cases.push_back({std::string(form.what) + ", an ExtraSamples entry of no values",
                      With(WithExtra(form.base, form.bits, 0), [](WalkFields& f) { f.emptied = {338}; }), kWhole, ""});
   }
+  // Two samples more than 8-bit RGB, which no ExtraSamples names: ours
+  // takes neither as alpha, libtiff the first as associated alpha.
+  WalkFields twoUnnamed = Rgb(8);
+  twoUnnamed.bitsPerSample = {8, 8, 8, 8, 8};
+  twoUnnamed.samples = 5;
+  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kWhole, ""});
+  // (At 16 bits ours unpacks no more than four samples.)
+  twoUnnamed.bitsPerSample = {16, 16, 16, 16, 16};
+  cases.push_back({"16-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kRefused,
+                   "RGB TIFF of 80 bits a pixel is not supported"});
   return cases;
 }
 

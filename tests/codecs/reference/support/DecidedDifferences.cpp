@@ -999,10 +999,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of RGB as alpha"},
     // Two extra samples or more after RGB or inks that no ExtraSamples
-    // names: none is alpha to ours, as to libtiff, which names them
-    // unspecified for MagickCore; it takes the first as alpha.
+    // names: none is alpha to ours; libtiff names them unspecified, and
+    // takes the first after RGB as associated alpha (its colours as
+    // stored), as MagickCore takes it after either.
     {"tiff", "magick", {"two extra samples or more, ExtraSamples absent"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},
+    {"tiff", "libtiff", {"8-bit RGB and two extra samples, ExtraSamples absent"}, DifferenceKind::kAlphaIgnored, 0,
+     "libtiff takes the first of several extra samples after RGB that no ExtraSamples names as associated alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
     {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
