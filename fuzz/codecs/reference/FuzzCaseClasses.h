@@ -1131,8 +1131,10 @@ inline bool TiffUndefinedType(const std::string& b) {
 // SMinSampleValue or SMaxSampleValue (the samples' bounds, which neither
 // reader applies to the picture) lies in the first directory, where one of
 // them is of a form libtiff's directory reader refuses the whole directory
-// for: a type but BYTE, SHORT and LONG, a count but 1 or one a sample, or
-// values past the file. None when no bound is of such a form.
+// for: of the unsigned bounds a type but BYTE, SHORT and LONG or a count
+// but 1 or one a sample; of the signed ones (read as numbers of any type)
+// a type of no numbers or a count but one a sample; values past the file.
+// None when no bound is of such a form.
 inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) {
   const bool little = Byte(b, 0) == 'I';
   const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
@@ -1149,10 +1151,18 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
     bounds.push_back(at);
     const uint32_t type = u16(at + 2);
     const uint64_t count = u32(at + 4);
-    const uint64_t bytes = count * (type == 1 ? 1 : type == 3 ? 2 : 4);
-    const bool integer = type == 1 || type == 3 || type == 4;
+    const bool wide = type == 5 || type == 10 || type == 12;  // the rationals and DOUBLE
+    const uint64_t size = type == 1 || type == 6 ? 1 : type == 3 || type == 8 ? 2 : wide ? 8 : 4;
+    const uint64_t bytes = count * size;
     const bool pastTheFile = bytes > 4 && u32(at + 8) + bytes > b.size();
-    if (!integer || (count != 1 && count != samples) || pastTheFile) refused = true;
+    if (tag == 280 || tag == 281) {
+      const bool integer = type == 1 || type == 3 || type == 4;
+      if (!integer || (count != 1 && count != samples) || pastTheFile) refused = true;
+    } else {
+      // BYTE to DOUBLE but ASCII and UNDEFINED, and IFD.
+      const bool numbers = type != 2 && type != 7 && type >= 1 && type <= 13;
+      if (!numbers || count != samples || pastTheFile) refused = true;
+    }
   }
   return refused ? bounds : std::vector<size_t>();
 }

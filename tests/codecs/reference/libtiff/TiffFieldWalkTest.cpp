@@ -1019,6 +1019,10 @@ std::vector<WalkCase> DirectoryEntryCases() {
       {"MaxSampleValue of no value", {281, 3, {}}},
       {"MaxSampleValue past the file", {281, 3, {255, 255, 255}, true, 0x7FFFFFF0}},
       {"SMaxSampleValue of one FLOAT for three samples", {341, 11, {0x3F800000}}},
+      // The signed bounds take one value a sample, of any type of numbers.
+      {"SMinSampleValue of one SHORT for three samples", {340, 3, {0}}},
+      {"SMaxSampleValue of one LONG for three samples", {341, 4, {255}}},
+      {"SMaxSampleValue of three FLOATs", {341, 11, {0x3F800000, 0x3F800000, 0x3F800000}}},
       {"MaxSampleValue of values that differ by sample", {281, 3, {255, 254, 255}}},
       // A private tag of LONG8 or SLONG8 (BigTIFF's types) whose value
       // passes 32 bits: libtiff will not keep it ("Bad LONG8 value"), and
