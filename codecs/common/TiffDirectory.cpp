@@ -534,6 +534,14 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
       },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
+  // A SampleFormat gives one format for every sample, or one a sample: of
+  // no value, or of fewer values but one, it leaves the samples' format
+  // unknown (libtiff: "Incorrect count").
+  const uint64_t formats = directory.SampleFormatEntry.Count;
+  if (seen[kTiffTagSampleFormat] &&
+      (formats == 0 || (formats != 1 && static_cast<int64_t>(formats) < directory.SamplesPerPixel))) {
+    unknownValue = true;
+  }
   // Three or four samples without a PhotometricInterpretation are read as
   // RGB (and alpha), the colours such a pixel most likely holds; grey (the
   // default) has one sample, and would show only the first. More samples

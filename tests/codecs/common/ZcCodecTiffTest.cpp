@@ -268,9 +268,11 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
 
 // The lists that place the strips or tell the samples' alpha and format,
 // given in a type they are not defined in (one TIFF does not define, a
-// signed or a 64-bit one), and strip byte counts with no value, leave their
-// values unknown: the directory is unreadable, as libtiff finds it
-// ("Invalid data type", "Incompatible type"). In their own types they read.
+// signed or a 64-bit one), strip byte counts with no value, and sample
+// formats of no value or of fewer than one a sample but one for all, leave
+// their values unknown: the directory is unreadable, as libtiff finds it
+// ("Invalid data type", "Incompatible type", "Incorrect count"). In their
+// own types and counts they read.
 TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLeaveTheDirectoryUnreadable) {
   TiffTestFile file;
   file.entries = TiffSized({{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 4), TiffShort(338, 2),
@@ -304,6 +306,8 @@ TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLea
       {338, 1, 1, TiffDirectoryResult::kRead},       {338, 8, 1, TiffDirectoryResult::kUnreadable},
       {338, 65026, 1, TiffDirectoryResult::kUnreadable},
       {339, 5, 4, TiffDirectoryResult::kUnreadable}, {339, 8, 4, TiffDirectoryResult::kUnreadable},
+      {339, 3, 0, TiffDirectoryResult::kUnreadable}, {339, 3, 2, TiffDirectoryResult::kUnreadable},
+      {339, 3, 3, TiffDirectoryResult::kUnreadable},
   };
   EXPECT_EQ(DirectoryRead(pictured).result, TiffDirectoryResult::kRead);
   for (const auto& c : cases) {
