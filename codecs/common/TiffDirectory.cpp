@@ -445,8 +445,10 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagFillOrder: directory.FillOrder = low; break;
     // Pixel data in tiles: only strips are read, and a tiled file read as
     // strips would be an empty image taken for the picture. It is refused
-    // with that reason.
+    // with that reason. Either side of a tile makes the file a tiled one
+    // (libtiff reads the strips' data as tiles then).
     case kTiffTagTileWidth:
+    case kTiffTagTileLength:
     case kTiffTagTileOffsets:
       ShowMessage(ZcString("tiled TIFF is not supported"), directory.Stream->PathRef(), kMessageAlert, 0);
       return false;

@@ -968,6 +968,17 @@ TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheirReason) {
   ExpectRefusedWith(codec, "tiled TIFF is not supported");
 }
 
+// Either side of a tile beside strips makes the file a tiled one to
+// libtiff, which then reads the strips' data as tiles: refused as tiled,
+// never read as strips.
+TEST(TiffReadTest, ATileSideBesideStripsIsRefusedAsTiled) {
+  for (const uint16_t tag : {uint16_t{322}, uint16_t{323}}) {
+    SCOPED_TRACE(tag);
+    CodecRead codec(Pictured(TiffFile(TiffSized({TiffShort(258, 8), TiffShort(tag, 16)}))));
+    ExpectRefusedWith(codec, "tiled TIFF is not supported");
+  }
+}
+
 // Files other programs write in forms no stage of the reader unpacks:
 // signed samples, colour spaces other than grey, RGB, palette and inks,
 // and BigTIFF's header. Each is refused with its form named, never read as
