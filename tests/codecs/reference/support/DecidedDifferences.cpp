@@ -180,93 +180,115 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
   return alone;
 }
 
+// A number of `size` bytes at `at` of `bytes` in a byte order (0 past
+// the bytes), and one written so.
+uint32_t TiffNumberAt(const std::string& bytes, size_t at, size_t size, bool little) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint32_t byte = at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : 0;
+    value |= byte << (8 * (little ? i : size - 1 - i));
+  }
+  return value;
+}
+
+std::string TiffNumber(uint32_t value, size_t size, bool little) {
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out.push_back(static_cast<char>((value >> (8 * (little ? i : size - 1 - i))) & 0xFF));
+  }
+  return out;
+}
+
+bool TiffLittle(const std::string& bytes) { return !bytes.empty() && bytes[0] == 'I'; }
+
+// The entries of a classic TIFF's first directory, 12 bytes each as they
+// stand; none where the directory does not lie whole in the bytes.
+std::vector<std::string> TiffDirectoryEntries(const std::string& bytes) {
+  const bool little = TiffLittle(bytes);
+  if (bytes.size() < 8 || TiffNumberAt(bytes, 2, 2, little) != 42) return {};
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  const uint32_t count = TiffNumberAt(bytes, directory, 2, little);
+  if (uint64_t{directory} + 2 + 12 * uint64_t{count} + 4 > bytes.size()) return {};
+  std::vector<std::string> entries;
+  for (uint32_t i = 0; i < count; ++i) entries.push_back(bytes.substr(directory + 2 + 12 * size_t{i}, 12));
+  return entries;
+}
+
+// Where values appended to a TIFF (TiffWithDirectory) begin.
+uint32_t TiffAppendedValuesAt(const std::string& bytes) {
+  return static_cast<uint32_t>(bytes.size() + bytes.size() % 2);
+}
+
+// A classic TIFF given to a reference with its first directory replaced:
+// `values` (at TiffAppendedValuesAt) and a directory of `entries` are
+// appended, and the header points at that directory, its next directory
+// the old one's. No byte before the end changes but the header's
+// directory offset: a directory or value may lie inside a strip's data.
+std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::string>& entries,
+                              const std::string& values = "") {
+  const bool little = TiffLittle(bytes);
+  std::string mended = bytes;
+  if (mended.size() % 2 != 0) mended.push_back('\0');
+  mended += values;
+  if (mended.size() % 2 != 0) mended.push_back('\0');
+  const auto at = static_cast<uint32_t>(mended.size());
+  mended += TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
+  for (const std::string& entry : entries) mended += entry;
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  mended += bytes.substr(directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)}, 4);
+  mended.replace(4, 4, TiffNumber(at, 4, little));
+  return mended;
+}
+
+// A classic TIFF with a StripByteCounts entry (LONG) of `counts` in place
+// of its own, among the tags in order, its values appended where they do
+// not fit the entry.
+std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<uint32_t>& counts) {
+  const bool little = TiffLittle(bytes);
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  if (entries.empty() || counts.empty() || bytes.size() > UINT32_MAX - 8 * counts.size()) return bytes;
+  std::string values;
+  for (const uint32_t count : counts) values += TiffNumber(count, 4, little);
+  const std::string entry = TiffNumber(279, 2, little) + TiffNumber(4, 2, little) +
+                            TiffNumber(static_cast<uint32_t>(counts.size()), 4, little) +
+                            (counts.size() == 1 ? values : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
+  const auto tag = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) == 279; }),
+                entries.end());
+  entries.insert(std::find_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) > 279; }),
+                 entry);
+  return TiffWithDirectory(bytes, entries, counts.size() == 1 ? "" : values);
+}
+
 // A TIFF's strip byte counts, each cut back to its rows' bytes, where every
 // strip's rows lie within its count and the file
 // (fuzz_classes::TiffStripsLibtiffRecounts): equal counts of equal strips,
 // which libtiff keeps.
 std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
-  const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
-  if (needed.empty() || (counts.type == 3 && *std::max_element(needed.begin(), needed.end()) > 0xFFFF)) return bytes;
-  std::string mended = bytes;
-  const bool little = bytes[0] == 'I';
-  const size_t size = counts.type == 3 ? 2 : 4;
-  for (size_t k = 0; k < needed.size(); ++k) {
-    for (size_t i = 0; i < size; ++i) {
-      const size_t shift = 8 * (little ? i : size - 1 - i);
-      mended[counts.at[k] + i] = static_cast<char>((needed[k] >> shift) & 0xFF);
-    }
-  }
-  return mended;
+  return needed.empty() ? bytes : TiffWithStripByteCounts(bytes, needed);
 }
 
 // A TIFF whose bounds of the samples' values libtiff refuses
 // (fuzz_classes::TiffSampleBoundsLibtiffRefuses), each bound given a
 // private tag no reader knows (65000 on), which libtiff passes over.
 std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
-  std::string mended = bytes;
-  const bool little = bytes[0] == 'I';
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  const std::vector<size_t> bounds = fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes);
+  if (entries.empty() || bounds.empty()) return bytes;
+  const bool little = TiffLittle(bytes);
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
   uint32_t tag = 65000;
-  for (const size_t at : fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes)) {
-    mended[at + (little ? 0 : 1)] = static_cast<char>(tag & 0xFF);
-    mended[at + (little ? 1 : 0)] = static_cast<char>(tag >> 8);
-    ++tag;
-  }
-  return mended;
+  for (const size_t at : bounds) entries[(at - directory - 2) / 12].replace(0, 2, TiffNumber(tag++, 2, little));
+  return TiffWithDirectory(bytes, entries);
 }
 
 // A classic TIFF of one strip without StripByteCounts given the count ours
-// takes, the strip running to the file's end: a copy of the first
-// directory with the entry added in its place among the tags is appended
-// and the header points at it (every value stays where it was).
+// takes, the strip running to the file's end.
 std::string TiffStripByteCountToTheEnd(const std::string& bytes) {
-  if (bytes.size() < 8 || bytes.size() > UINT32_MAX - 1000) return bytes;
-  const bool little = bytes[0] == 'I';
-  const auto get = [&](size_t at, size_t size) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i) {
-      const uint32_t byte = at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : 0;
-      value |= byte << (8 * (little ? i : size - 1 - i));
-    }
-    return value;
-  };
-  const auto put = [&](std::string& out, uint32_t value, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-      out.push_back(static_cast<char>((value >> (8 * (little ? i : size - 1 - i))) & 0xFF));
-    }
-  };
-  if (get(2, 2) != 42) return bytes;  // BigTIFF's directories are laid out otherwise
-  const uint32_t directory = get(4, 4);
-  const uint32_t count = get(directory, 2);
-  if (uint64_t{directory} + 2 + 12 * uint64_t{count} + 4 > bytes.size()) return bytes;
   const uint32_t offset = fuzz_classes::TiffTagValue(bytes, 273, UINT32_MAX);
   if (offset >= bytes.size()) return bytes;
-  std::string added;
-  put(added, 279, 2);
-  put(added, 4, 2);
-  put(added, 1, 4);
-  put(added, static_cast<uint32_t>(bytes.size()) - offset, 4);
-  std::string entries;
-  bool placed = false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t at = directory + 2 + 12 * size_t{i};
-    if (!placed && get(at, 2) > 279) {
-      entries += added;
-      placed = true;
-    }
-    entries += bytes.substr(at, 12);
-  }
-  if (!placed) entries += added;
-  std::string mended = bytes;
-  if (mended.size() % 2 != 0) mended.push_back('\0');
-  const auto at = static_cast<uint32_t>(mended.size());
-  put(mended, count + 1, 2);
-  mended += entries;
-  mended += bytes.substr(directory + 2 + 12 * size_t{count}, 4);
-  std::string header;
-  put(header, at, 4);
-  mended.replace(4, 4, header);
-  return mended;
+  return TiffWithStripByteCounts(bytes, {static_cast<uint32_t>(bytes.size()) - offset});
 }
 
 }  // namespace
