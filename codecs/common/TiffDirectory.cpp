@@ -445,8 +445,10 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagFillOrder: directory.FillOrder = low; break;
     // Pixel data in tiles: only strips are read, and a tiled file read as
     // strips would be an empty image taken for the picture. It is refused
-    // with that reason.
+    // with that reason. Either side of a tile makes the file a tiled one
+    // (libtiff reads the strips' data as tiles then).
     case kTiffTagTileWidth:
+    case kTiffTagTileLength:
     case kTiffTagTileOffsets:
       ShowMessage(ZcString("tiled TIFF is not supported"), directory.Stream->PathRef(), kMessageAlert, 0);
       return false;
@@ -534,6 +536,14 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
       },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
+  // A SampleFormat gives one format for every sample, or one a sample: of
+  // no value, or of fewer values but one, it leaves the samples' format
+  // unknown (libtiff: "Incorrect count").
+  const uint64_t formats = directory.SampleFormatEntry.Count;
+  if (seen[kTiffTagSampleFormat] &&
+      (formats == 0 || (formats != 1 && static_cast<int64_t>(formats) < directory.SamplesPerPixel))) {
+    unknownValue = true;
+  }
   // Three or four samples without a PhotometricInterpretation are read as
   // RGB (and alpha), the colours such a pixel most likely holds; grey (the
   // default) has one sample, and would show only the first. More samples

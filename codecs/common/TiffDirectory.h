@@ -48,6 +48,7 @@ constexpr uint16_t kTiffTagYResolution = 283;
 constexpr uint16_t kTiffTagPlanarConfiguration = 284;
 constexpr uint16_t kTiffTagPredictor = 317;
 constexpr uint16_t kTiffTagTileWidth = 322;
+constexpr uint16_t kTiffTagTileLength = 323;
 constexpr uint16_t kTiffTagTileOffsets = 324;
 constexpr uint16_t kTiffTagColorMap = 320;
 constexpr uint16_t kTiffTagSubIfds = 330;

@@ -236,6 +236,8 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
     if (bits <= 8 && Le32(b, at + 32) > 256) classes.push_back("300 colours used");
     if (bits == 16) classes.push_back("16 bits");
     if (bits == 32) classes.push_back("32 bits, AND mask set");
+    // Bit fields at 32 bits, whose masks follow a 40-byte header.
+    if (bits == 32 && compression == 3 && Le32(b, at) == 40) classes.push_back("32 bits, bit fields 8-8-8");
     if (Le32(b, at) != 40) classes.push_back("header of 108 bytes");
     if (Le32(b, at + 8) == Le32(b, at + 4)) classes.push_back("height not doubled");
     // A colour table whose fourth bytes are alpha (one of them past the
@@ -826,6 +828,12 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
     if (walk.indicesHeld && walk.endCodeLast && !walk.rowsFilled) {
       classes.push_back(bits == 8 ? "RLE8, the end code before the last row, at the file's end"
                                   : "RLE4, the end code before the last row, at the file's end");
+      // ... of rows stored from the top down, which MagickCore leaves in
+      // their stored order when it stops at that end.
+      if (static_cast<int32_t>(Le32(b, 22)) < 0) {
+        classes.push_back(bits == 8 ? "RLE8, top-down, the end code before the last row, at the file's end"
+                                    : "RLE4, top-down, the end code before the last row, at the file's end");
+      }
     }
   }
   // A colour table whose fourth bytes are alpha (one of them past the
@@ -991,9 +999,10 @@ inline PsdLayerSection PsdLayers(const std::string& b) {
 }
 
 // Photoshop: colour-mode data beside a mode that has none, resource blocks
-// that do not fill their section, a composite
-// channel after the colours, 16-bit inks and PackBits rows, runs past a row in a composite within the file, and a
-// layer section whose count below 0 tells the composite's alpha channel.
+// that do not fill their section, a composite channel after the colours
+// (or a duotone's ink), 16-bit inks and PackBits rows, runs past a row in a
+// composite within the file, and a layer section whose count below 0
+// tells the composite's alpha channel.
 inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t channels = Be16(b, 12);
   const uint32_t depth = Be16(b, 22);
@@ -1007,6 +1016,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {
     classes.push_back("RGB and alpha, 8 bits, raw");
   }
+  // A duotone's channel after its one ink, which ours shows as alpha, as a
+  // grey document's.
+  if (mode == 8 && channels > 1) classes.push_back("duotone and alpha, 8 bits, raw");
   if (mode == 2) classes.push_back("indexed, 8 bits, raw");
   if (mode != 3) classes.push_back("a colour mode but RGB");
   // Colour-mode data beside a mode that has none (only indexed colour's
@@ -1207,8 +1219,10 @@ inline bool TiffUndefinedType(const std::string& b) {
 // SMinSampleValue or SMaxSampleValue (the samples' bounds, which neither
 // reader applies to the picture) lies in the first directory, where one of
 // them is of a form libtiff's directory reader refuses the whole directory
-// for: a type but BYTE, SHORT and LONG, a count but 1 or one a sample, or
-// values past the file. None when no bound is of such a form.
+// for: of the unsigned bounds a type but BYTE, SHORT and LONG or a count
+// but 1 or one a sample; of the signed ones (read as numbers of any type)
+// a type of no numbers or a count but one a sample; values past the file.
+// None when no bound is of such a form.
 inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) {
   const bool little = Byte(b, 0) == 'I';
   const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
@@ -1225,10 +1239,18 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
     bounds.push_back(at);
     const uint32_t type = u16(at + 2);
     const uint64_t count = u32(at + 4);
-    const uint64_t bytes = count * (type == 1 ? 1 : type == 3 ? 2 : 4);
-    const bool integer = type == 1 || type == 3 || type == 4;
+    const bool wide = type == 5 || type == 10 || type == 12;  // the rationals and DOUBLE
+    const uint64_t size = type == 1 || type == 6 ? 1 : type == 3 || type == 8 ? 2 : wide ? 8 : 4;
+    const uint64_t bytes = count * size;
     const bool pastTheFile = bytes > 4 && u32(at + 8) + bytes > b.size();
-    if (!integer || (count != 1 && count != samples) || pastTheFile) refused = true;
+    if (tag == 280 || tag == 281) {
+      const bool integer = type == 1 || type == 3 || type == 4;
+      if (!integer || (count != 1 && count != samples) || pastTheFile) refused = true;
+    } else {
+      // BYTE to DOUBLE but ASCII and UNDEFINED, and IFD.
+      const bool numbers = type != 2 && type != 7 && type >= 1 && type <= 13;
+      if (!numbers || count != samples || pastTheFile) refused = true;
+    }
   }
   return refused ? bounds : std::vector<size_t>();
 }
@@ -1239,7 +1261,8 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
 // as BlackIsZero; a sample after the colours that no ExtraSamples names,
 // which ours takes as unassociated alpha, and extra samples libtiff or
 // MagickCore take otherwise; strips without StripByteCounts, which libtiff refuses
-// (several) or gives up guessing (beside an entry of an undefined type);
+// (several), gives up guessing (beside an entry of an undefined type) or
+// guesses short of the data (one compressed strip);
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
 // model ours and the references convert otherwise; compressed inks
 // without RowsPerStrip, which MagickCore misplaces; grey
@@ -1267,6 +1290,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (!TiffTagEntry(b, 279).found) {
     if (TiffTagEntry(b, 273).count > 1) classes.push_back("8-bit RGB, StripByteCounts missing");
     if (TiffUndefinedType(b)) classes.push_back("an entry of an undefined type, StripByteCounts missing");
+    // One compressed strip, which ours reads on to the file's end at most
+    // and libtiff to its guess: the file less its directory and every
+    // value outside it, short where a value lies inside the strip.
+    if (TiffTagEntry(b, 273).count == 1 && TiffTagValue(b, 259, 1) != 1 && !TiffUndefinedType(b)) {
+      classes.push_back("one compressed strip, StripByteCounts missing");
+    }
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");
@@ -1296,11 +1325,15 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
       classes.push_back("8-bit grey, ExtraSamples absent");
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
-    // Two or more after 8-bit colours or inks: none is alpha to ours (nor
-    // to libtiff); libtiff names them unspecified for MagickCore, which
-    // takes the first as alpha.
+    // Two or more after 8-bit colours or inks: none is alpha to ours;
+    // libtiff names them unspecified and takes the first after RGB as
+    // associated alpha; MagickCore takes the first as alpha after either.
     if (bits == 8 && ((photometric == 2 && samples >= 5) || (photometric == 5 && samples >= 6))) {
       classes.push_back("two extra samples or more, ExtraSamples absent");
+    }
+    // ... after RGB, where libtiff takes the first as associated alpha.
+    if (bits == 8 && photometric == 2 && samples >= 5) {
+      classes.push_back("8-bit RGB and two extra samples, ExtraSamples absent");
     }
   }
   // Compressed inks (of any depth, with extra samples or without) in the

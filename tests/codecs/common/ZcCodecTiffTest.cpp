@@ -268,9 +268,11 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
 
 // The lists that place the strips or tell the samples' alpha and format,
 // given in a type they are not defined in (one TIFF does not define, a
-// signed or a 64-bit one), and strip byte counts with no value, leave their
-// values unknown: the directory is unreadable, as libtiff finds it
-// ("Invalid data type", "Incompatible type"). In their own types they read.
+// signed or a 64-bit one), strip byte counts with no value, and sample
+// formats of no value or of fewer than one a sample but one for all, leave
+// their values unknown: the directory is unreadable, as libtiff finds it
+// ("Invalid data type", "Incompatible type", "Incorrect count"). In their
+// own types and counts they read.
 TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLeaveTheDirectoryUnreadable) {
   TiffTestFile file;
   file.entries = TiffSized({{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 4), TiffShort(338, 2),
@@ -304,6 +306,8 @@ TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLea
       {338, 1, 1, TiffDirectoryResult::kRead},       {338, 8, 1, TiffDirectoryResult::kUnreadable},
       {338, 65026, 1, TiffDirectoryResult::kUnreadable},
       {339, 5, 4, TiffDirectoryResult::kUnreadable}, {339, 8, 4, TiffDirectoryResult::kUnreadable},
+      {339, 3, 0, TiffDirectoryResult::kUnreadable}, {339, 3, 2, TiffDirectoryResult::kUnreadable},
+      {339, 3, 3, TiffDirectoryResult::kUnreadable},
   };
   EXPECT_EQ(DirectoryRead(pictured).result, TiffDirectoryResult::kRead);
   for (const auto& c : cases) {
@@ -962,6 +966,17 @@ TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedWithTheirReason) {
 TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheirReason) {
   CodecRead codec(ZcReadTestFile(CorpusFolder() + "/tiff-cp-tiled.tif"));
   ExpectRefusedWith(codec, "tiled TIFF is not supported");
+}
+
+// Either side of a tile beside strips makes the file a tiled one to
+// libtiff, which then reads the strips' data as tiles: refused as tiled,
+// never read as strips.
+TEST(TiffReadTest, ATileSideBesideStripsIsRefusedAsTiled) {
+  for (const uint16_t tag : {uint16_t{322}, uint16_t{323}}) {
+    SCOPED_TRACE(tag);
+    CodecRead codec(Pictured(TiffFile(TiffSized({TiffShort(258, 8), TiffShort(tag, 16)}))));
+    ExpectRefusedWith(codec, "tiled TIFF is not supported");
+  }
 }
 
 // Files other programs write in forms no stage of the reader unpacks:

@@ -54,7 +54,13 @@ struct WalkEntry {
   // Items of 64 bits (LONG8 and SLONG8, types 16 and 17, which only BigTIFF
   // defines), in place of `values`.
   std::vector<uint64_t> wide = {};
+  // The count as written where not 0, beside a given field: items the
+  // entry names where the field points, which the walk does not write.
+  uint32_t countGiven = 0;
 };
+
+// A given value field that points at the first strip's data.
+constexpr uint32_t kWalkFieldAtTheFirstStrip = 0xFFFFFFFF;
 
 // The fields a case sets; the defaults make an 8-bit RGB picture of
 // 5 x 4 pixels, uncompressed, two rows a strip, little-endian.
@@ -379,12 +385,12 @@ std::string WalkFile(const WalkFields& f) {
     const WalkEntry& e = entries[i];
     WalkPut(file, e.tag, 2, f.littleEndian);
     WalkPut(file, e.type, 2, f.littleEndian);
-    WalkPut(file, static_cast<uint32_t>(WalkItemCount(e)), 4, f.littleEndian);
+    WalkPut(file, e.countGiven != 0 ? e.countGiven : static_cast<uint32_t>(WalkItemCount(e)), 4, f.littleEndian);
     std::string items;
     for (uint32_t v : e.values) WalkPut(items, v, WalkItemBytes(e.type), f.littleEndian);
     for (uint64_t v : e.wide) WalkPut(items, v, WalkItemBytes(e.type), f.littleEndian);
     if (e.fieldGiven) {
-      WalkPut(file, e.field, 4, f.littleEndian);
+      WalkPut(file, e.field == kWalkFieldAtTheFirstStrip ? stripAt.front() : e.field, 4, f.littleEndian);
     } else if (items.size() <= 4) {
       items.resize(4, '\0');
       file += items;
@@ -613,6 +619,16 @@ std::vector<WalkCase> ExtraSamplesCases() {
     cases.push_back({std::string(form.what) + ", an ExtraSamples entry of no values",
                      With(WithExtra(form.base, form.bits, 0), [](WalkFields& f) { f.emptied = {338}; }), kWhole, ""});
   }
+  // Two samples more than 8-bit RGB, which no ExtraSamples names: ours
+  // takes neither as alpha, libtiff the first as associated alpha.
+  WalkFields twoUnnamed = Rgb(8);
+  twoUnnamed.bitsPerSample = {8, 8, 8, 8, 8};
+  twoUnnamed.samples = 5;
+  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kWhole, ""});
+  // (At 16 bits ours unpacks no more than four samples.)
+  twoUnnamed.bitsPerSample = {16, 16, 16, 16, 16};
+  cases.push_back({"16-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kRefused,
+                   "RGB TIFF of 80 bits a pixel is not supported"});
   return cases;
 }
 
@@ -834,6 +850,18 @@ std::vector<WalkCase> RecountedStripCases() {
   };
 }
 
+// One LZW strip without StripByteCounts beside a private tag's 40 bytes
+// that lie inside the strip: ours reads the codes to their end code, the
+// references (through libtiff's guess of the strip's size: the file less
+// its directory and the values outside it) 40 bytes short of it.
+WalkCase OneCompressedStripWithoutItsCount() {
+  return {"one compressed strip, StripByteCounts missing", With(Rgb(8), [](WalkFields& f) {
+            f.compression = 5, f.rowsPerStripAbsent = true, f.strips = WalkStrips::kCountsMissing;
+            f.appended = {{65000, 1, {}, true, kWalkFieldAtTheFirstStrip, {}, 40}};
+          }),
+          kWhole, ""};
+}
+
 std::vector<WalkCase> StripTableCases() {
   std::vector<WalkCase> cases;
   const struct {
@@ -867,6 +895,7 @@ std::vector<WalkCase> StripTableCases() {
                      ""});
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back(c);
+  cases.push_back(OneCompressedStripWithoutItsCount());
   return cases;
 }
 
@@ -973,6 +1002,9 @@ std::vector<WalkCase> DirectoryEntryCases() {
       // PhotometricInterpretation, whatever NumberOfInks says.
       {"TransferFunction of one value", {301, 3, {7}}},
       {"NumberOfInks of two values", {334, 3, {4, 4}}},
+      // ... or of a value other than SamplesPerPixel, which libtiff calls
+      // an error and does not keep.
+      {"NumberOfInks of 2 beside three samples", {334, 3, {2}}},
       // Any field that does not shape the picture, of a count libtiff does
       // not expect or whose value lies past the file: it ignores the tag.
       {"CellLength of two values", {265, 3, {4, 4}}},
@@ -987,6 +1019,10 @@ std::vector<WalkCase> DirectoryEntryCases() {
       {"MaxSampleValue of no value", {281, 3, {}}},
       {"MaxSampleValue past the file", {281, 3, {255, 255, 255}, true, 0x7FFFFFF0}},
       {"SMaxSampleValue of one FLOAT for three samples", {341, 11, {0x3F800000}}},
+      // The signed bounds take one value a sample, of any type of numbers.
+      {"SMinSampleValue of one SHORT for three samples", {340, 3, {0}}},
+      {"SMaxSampleValue of one LONG for three samples", {341, 4, {255}}},
+      {"SMaxSampleValue of three FLOATs", {341, 11, {0x3F800000, 0x3F800000, 0x3F800000}}},
       {"MaxSampleValue of values that differ by sample", {281, 3, {255, 254, 255}}},
       // A private tag of LONG8 or SLONG8 (BigTIFF's types) whose value
       // passes 32 bits: libtiff will not keep it ("Bad LONG8 value"), and
@@ -1171,7 +1207,8 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 // one strip RowsPerStrip does not name, whose rows it misplaces (decided
 // rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
 // does. Uncompressed strips whose first two byte counts differ, whose
-// counts libtiff replaces for it, are given to it mended.
+// counts libtiff replaces for it, and one compressed strip without its
+// count, which libtiff guesses for it, are given to it mended.
 TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
   const auto withoutRowsPerStrip = [](WalkFields f) {
@@ -1212,6 +1249,11 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
       {"8-bit RGB planes, StripByteCounts missing",
        WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.planar = 2; })), kWhole, ""},
       {"8-bit CMYK, RowsPerStrip absent", withoutRowsPerStrip(cmyk), kWhole, ""},
+      // MagickCore reads a striped file without RowsPerStrip through
+      // libtiff's RGBA interface, 8 bits a sample, at any depth.
+      {"16-bit grey, RowsPerStrip absent", withoutRowsPerStrip(Grey(16)), kWhole, ""},
+      {"16-bit RGB in LZW, RowsPerStrip absent",
+       withoutRowsPerStrip(With(Rgb(16), [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
       {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWhole, ""},
       {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWhole, ""},
       {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWhole, ""},
@@ -1249,6 +1291,8 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
                      WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWhole, ""});
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
+  const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
+  cases.push_back({oneStrip.name, WalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});
   const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kMagick);
   RecordProperty("tally", tally.Summary());
   EXPECT_GT(tally.agreed, 0) << tally.Summary();

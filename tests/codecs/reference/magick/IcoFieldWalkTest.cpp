@@ -214,6 +214,12 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
                                 f.compression = 3, f.masks[0] = 0xF800, f.masks[1] = 0x07E0, f.masks[2] = 0x001F;
                               })),
            ReadOutcome::kWhole),
+      walk("32 bits, bit fields 8-8-8",
+           IcoWalkOne(IcoWith(bits(32),
+                              [](IcoEntryFields& f) {
+                                f.compression = 3, f.masks[0] = 0xFF0000, f.masks[1] = 0xFF00, f.masks[2] = 0xFF;
+                              })),
+           ReadOutcome::kWhole),
       walk("JPEG in the bitmap", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 4; })),
            ReadOutcome::kRefused, "Icon with compression 4 at 24 bits a pixel is not supported"),
       walk("PNG in the bitmap", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 5; })),

@@ -197,39 +197,115 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
   return alone;
 }
 
+// A number of `size` bytes at `at` of `bytes` in a byte order (0 past
+// the bytes), and one written so.
+uint32_t TiffNumberAt(const std::string& bytes, size_t at, size_t size, bool little) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint32_t byte = at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : 0;
+    value |= byte << (8 * (little ? i : size - 1 - i));
+  }
+  return value;
+}
+
+std::string TiffNumber(uint32_t value, size_t size, bool little) {
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out.push_back(static_cast<char>((value >> (8 * (little ? i : size - 1 - i))) & 0xFF));
+  }
+  return out;
+}
+
+bool TiffLittle(const std::string& bytes) { return !bytes.empty() && bytes[0] == 'I'; }
+
+// The entries of a classic TIFF's first directory, 12 bytes each as they
+// stand; none where the directory does not lie whole in the bytes.
+std::vector<std::string> TiffDirectoryEntries(const std::string& bytes) {
+  const bool little = TiffLittle(bytes);
+  if (bytes.size() < 8 || TiffNumberAt(bytes, 2, 2, little) != 42) return {};
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  const uint32_t count = TiffNumberAt(bytes, directory, 2, little);
+  if (uint64_t{directory} + 2 + 12 * uint64_t{count} + 4 > bytes.size()) return {};
+  std::vector<std::string> entries;
+  for (uint32_t i = 0; i < count; ++i) entries.push_back(bytes.substr(directory + 2 + 12 * size_t{i}, 12));
+  return entries;
+}
+
+// Where values appended to a TIFF (TiffWithDirectory) begin.
+uint32_t TiffAppendedValuesAt(const std::string& bytes) {
+  return static_cast<uint32_t>(bytes.size() + bytes.size() % 2);
+}
+
+// A classic TIFF given to a reference with its first directory replaced:
+// `values` (at TiffAppendedValuesAt) and a directory of `entries` are
+// appended, and the header points at that directory, its next directory
+// the old one's. No byte before the end changes but the header's
+// directory offset: a directory or value may lie inside a strip's data.
+std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::string>& entries,
+                              const std::string& values = "") {
+  const bool little = TiffLittle(bytes);
+  std::string mended = bytes;
+  if (mended.size() % 2 != 0) mended.push_back('\0');
+  mended += values;
+  if (mended.size() % 2 != 0) mended.push_back('\0');
+  const auto at = static_cast<uint32_t>(mended.size());
+  mended += TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
+  for (const std::string& entry : entries) mended += entry;
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  mended += bytes.substr(directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)}, 4);
+  mended.replace(4, 4, TiffNumber(at, 4, little));
+  return mended;
+}
+
+// A classic TIFF with a StripByteCounts entry (LONG) of `counts` in place
+// of its own, among the tags in order, its values appended where they do
+// not fit the entry.
+std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<uint32_t>& counts) {
+  const bool little = TiffLittle(bytes);
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  if (entries.empty() || counts.empty() || bytes.size() > UINT32_MAX - 8 * counts.size()) return bytes;
+  std::string values;
+  for (const uint32_t count : counts) values += TiffNumber(count, 4, little);
+  const std::string entry = TiffNumber(279, 2, little) + TiffNumber(4, 2, little) +
+                            TiffNumber(static_cast<uint32_t>(counts.size()), 4, little) +
+                            (counts.size() == 1 ? values : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
+  const auto tag = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) == 279; }),
+                entries.end());
+  entries.insert(std::find_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) > 279; }),
+                 entry);
+  return TiffWithDirectory(bytes, entries, counts.size() == 1 ? "" : values);
+}
+
 // A TIFF's strip byte counts, each cut back to its rows' bytes, where every
 // strip's rows lie within its count and the file
 // (fuzz_classes::TiffStripsLibtiffRecounts): equal counts of equal strips,
 // which libtiff keeps.
 std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
-  const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
-  if (needed.empty() || (counts.type == 3 && *std::max_element(needed.begin(), needed.end()) > 0xFFFF)) return bytes;
-  std::string mended = bytes;
-  const bool little = bytes[0] == 'I';
-  const size_t size = counts.type == 3 ? 2 : 4;
-  for (size_t k = 0; k < needed.size(); ++k) {
-    for (size_t i = 0; i < size; ++i) {
-      const size_t shift = 8 * (little ? i : size - 1 - i);
-      mended[counts.at[k] + i] = static_cast<char>((needed[k] >> shift) & 0xFF);
-    }
-  }
-  return mended;
+  return needed.empty() ? bytes : TiffWithStripByteCounts(bytes, needed);
 }
 
 // A TIFF whose bounds of the samples' values libtiff refuses
 // (fuzz_classes::TiffSampleBoundsLibtiffRefuses), each bound given a
 // private tag no reader knows (65000 on), which libtiff passes over.
 std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
-  std::string mended = bytes;
-  const bool little = bytes[0] == 'I';
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  const std::vector<size_t> bounds = fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes);
+  if (entries.empty() || bounds.empty()) return bytes;
+  const bool little = TiffLittle(bytes);
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
   uint32_t tag = 65000;
-  for (const size_t at : fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes)) {
-    mended[at + (little ? 0 : 1)] = static_cast<char>(tag & 0xFF);
-    mended[at + (little ? 1 : 0)] = static_cast<char>(tag >> 8);
-    ++tag;
-  }
-  return mended;
+  for (const size_t at : bounds) entries[(at - directory - 2) / 12].replace(0, 2, TiffNumber(tag++, 2, little));
+  return TiffWithDirectory(bytes, entries);
+}
+
+// A classic TIFF of one strip without StripByteCounts given the count ours
+// takes, the strip running to the file's end.
+std::string TiffStripByteCountToTheEnd(const std::string& bytes) {
+  const uint32_t offset = fuzz_classes::TiffTagValue(bytes, 273, UINT32_MAX);
+  if (offset >= bytes.size()) return bytes;
+  return TiffWithStripByteCounts(bytes, {static_cast<uint32_t>(bytes.size()) - offset});
 }
 
 }  // namespace
@@ -265,10 +341,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
     {"bmp", "magick",
      {"RLE4, the end code before the last row, at the file's end",
-      "RLE8, the end code before the last row, at the file's end"},
+      "RLE8, the end code before the last row, at the file's end",
+      "RLE4, top-down, the end code before the last row, at the file's end",
+      "RLE8, top-down, the end code before the last row, at the file's end"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); "
      "MagickCore calls the file cut when that code is its last two bytes (or but one byte follows it)"},
+    // ... and where the rows are stored from the top down, MagickCore stops
+    // there before it turns them into place: its picture is upside down.
+    {"bmp", "magick",
+     {"RLE4, top-down, the end code before the last row, at the file's end",
+      "RLE8, top-down, the end code before the last row, at the file's end"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore, calling a top-down bitmap cut at an end-of-bitmap code that ends the file, gives its rows upside "
+     "down, as if stored from the bottom up (with a byte more after the code it places them as ours does)"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
@@ -461,10 +547,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "magick",
      {"grey and alpha, 8 bits, raw", "grey and alpha, 8 bits, PackBits", "grey and alpha, 16 bits, raw",
       "grey and alpha, 16 bits, PackBits", "RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits",
-      "RGB and alpha, 16 bits, raw", "RGB and alpha, 16 bits, PackBits"},
+      "RGB and alpha, 16 bits, raw", "RGB and alpha, 16 bits, PackBits", "duotone and alpha, 8 bits, raw",
+      "duotone and alpha, 8 bits, PackBits", "duotone and alpha, 16 bits, raw", "duotone and alpha, 16 bits, PackBits"},
      DifferenceKind::kAlphaIgnored, 0,
-     "the composite's channel after its colours is its alpha, as stb_image and PIL read it; MagickCore takes it "
-     "as alpha only when a layer section with a negative count says so"},
+     "the composite's channel after its colours (a duotone's after its ink) is its alpha, as stb_image and PIL "
+     "read it; MagickCore takes it as alpha only when a layer section with a negative count says so"},
     {"psd", "magick", {"indexed, 8 bits, raw", "indexed, 8 bits, PackBits", "psd-indexed-4.psd", "psd-indexed-9.psd"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL "
@@ -828,6 +915,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
     {"ico", "magick", {"run-length, 8 bits, flat"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore reads run-length codes as stored rows, and finds an entry whose codes are shorter than its rows cut"},
+    // 32-bit entries with bit fields after a 40-byte header: ours takes
+    // the three masks after the header and the pixels after them, as a
+    // bitmap lays them out; MagickCore ignores the compression and takes
+    // the pixels from the masks on.
+    {"ico", "magick", {"32 bits, bit fields 8-8-8"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore ignores the compression of a 32-bit bitmap entry (BI_BITFIELDS) and reads the three colour masks "
+     "after its 40-byte header as its first pixels"},
     // 16-bit entries: MagickCore finds their rows short ("insufficient image
     // data"); ours reads them as bitmaps lay them out, 5-5-5 or by the
     // colour masks given.
@@ -983,10 +1077,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of RGB as alpha"},
     // Two extra samples or more after RGB or inks that no ExtraSamples
-    // names: none is alpha to ours, as to libtiff, which names them
-    // unspecified for MagickCore; it takes the first as alpha.
+    // names: none is alpha to ours; libtiff names them unspecified, and
+    // takes the first after RGB as associated alpha (its colours as
+    // stored), as MagickCore takes it after either.
     {"tiff", "magick", {"two extra samples or more, ExtraSamples absent"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},
+    {"tiff", "libtiff", {"8-bit RGB and two extra samples, ExtraSamples absent"}, DifferenceKind::kAlphaIgnored, 0,
+     "libtiff takes the first of several extra samples after RGB that no ExtraSamples names as associated alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
     {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
@@ -1057,6 +1154,23 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "8-bit RGB planes, StripByteCounts missing"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
+    // One compressed strip without StripByteCounts: ours reads its codes
+    // to their end code, the file's end at most; libtiff guesses the
+    // strip's size as the file less the directory and every value outside
+    // it, short of the codes where a value lies inside the strip, and calls
+    // the strip cut there. It is given the count ours takes and judges the
+    // pixels (a strip the file cuts short is still cut); MagickCore reads
+    // through libtiff.
+    {"tiff", "libtiff", {"one compressed strip, StripByteCounts missing"}, DifferenceKind::kFieldMendedForReference,
+     0,
+     "libtiff guesses a missing StripByteCounts of one compressed strip from where the directory's values lie, "
+     "short of the strip where a value lies inside it",
+     TiffStripByteCountToTheEnd},
+    {"tiff", "magick", {"one compressed strip, StripByteCounts missing"}, DifferenceKind::kFieldMendedForReference,
+     0,
+     "MagickCore (through libtiff) guesses a missing StripByteCounts of one compressed strip from where the "
+     "directory's values lie, short of the strip where a value lies inside it",
+     TiffStripByteCountToTheEnd},
     // TIFF inks, compressed, without RowsPerStrip (one strip), of 8 or 16
     // bits, with extra samples or without: MagickCore misplaces the rows'
     // samples; libtiff reads the 8-bit ones as ours does, and so does

@@ -96,7 +96,9 @@ std::string IgnoredField(const std::string& message) {
 // which it ignores, for its count, type or value or for a value past the
 // file: an InkSet (the inks taken as CMYK, as ours takes them), a
 // TransferFunction (neither reader applies one), a NumberOfInks (inks are
-// four by PhotometricInterpretation), a CellLength; a single strip's byte count past the file,
+// four by PhotometricInterpretation; one of another value than
+// SamplesPerPixel it calls an error and does not keep), a CellLength; a
+// single strip's byte count past the file,
 // replaced by the rows' size (rows the file then lacks are an error of
 // their own); the chain of directories after the first, which MagickCore's
 // TIFF coder walks to count the pages (TIFFAdvanceDirectory) where the
@@ -118,7 +120,8 @@ bool HarmlessToThePicture(const std::string& message) {
                                "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"", "\"SubfileType\"",
                                "\"XResolution\"", "\"YResolution\"",
                                "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength",
-                               "TIFFAdvanceDirectory", "Tag InkNames", "\"InkNames\"", "Null count for \"Tag "}) {
+                               "TIFFAdvanceDirectory", "Tag InkNames", "\"InkNames\"", "Tag NumberOfInks",
+                               "Null count for \"Tag "}) {
     if (message.find(harmless) != std::string::npos) return true;
   }
   return false;

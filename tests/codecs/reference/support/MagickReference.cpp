@@ -5,9 +5,18 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 namespace {
+
+// Whether MagickCore read a TIFF through libtiff's RGBA interface, whose
+// samples have 8 bits whatever the file's depth: it does for a striped
+// file whose RowsPerStrip it did not read (it then names no
+// "tiff:rows-per-strip").
+bool MagickReadTiffAsRgba(const Image* image, const std::string& bytes) {
+  return GetImageProperty(image, "tiff:rows-per-strip") == nullptr && !fuzz_classes::TiffTagEntry(bytes, 322).found;
+}
 
 void StartMagick() {
   static const bool started = [] {
@@ -134,6 +143,7 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     }
     const Image* picked = PickFrame(list, frame);
     const size_t pixels = picked->columns * picked->rows;
+    const int32_t bits = magick == "TIFF" && MagickReadTiffAsRgba(picked, bytes) ? 8 : 16;
     if (pixels > 0 && pixels <= static_cast<size_t>(kReferenceMostPixels)) {
       Image* image = CloneImage(picked, 0, 0, MagickTrue, exception);
       // Some coders (TGA) keep the rows in file order and say where the
@@ -167,7 +177,7 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
         if (exported && opaque) {
           for (size_t p = 0; p < pixels; ++p) decoded.rgba[4 * p + 3] = 65535;
         }
-        decoded.bits = 16;
+        decoded.bits = bits;
         if (exported) decoded.outcome = decoded.damaged ? ReadOutcome::kPartial : ReadOutcome::kWhole;
       }
     }

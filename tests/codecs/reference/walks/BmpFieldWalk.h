@@ -345,6 +345,12 @@ inline std::vector<FieldWalkCase> Cases() {
     early.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, bits == 8 ? 10 : 8) + ByteText({0, 1});
     cases.push_back(
         Case("RLE" + std::to_string(bits) + ", the end code before the last row, at the file's end", early));
+    // ... of rows stored from the top down: the first row is the top one.
+    BmpSpec earlyTopDown = Spec(40, static_cast<uint16_t>(bits), compression, true);
+    earlyTopDown.palette = early.palette;
+    earlyTopDown.pixels = RunLengthCodes(bits, 1 << bits, true).substr(0, bits == 8 ? 10 : 8) + ByteText({0, 1});
+    cases.push_back(Case(
+        "RLE" + std::to_string(bits) + ", top-down, the end code before the last row, at the file's end", earlyTopDown));
     // ... and one byte after it (MagickCore reads on for a whole code).
     early.pixels += ByteText({0});
     cases.push_back(

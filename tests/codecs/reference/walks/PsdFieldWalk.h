@@ -91,6 +91,7 @@ inline std::vector<FieldWalkCase> Cases() {
   } forms[] = {
       {"grey", 1, 1, false}, {"grey and alpha", 1, 2, true}, {"indexed", 2, 1, false}, {"RGB", 3, 3, false},
       {"RGB and alpha", 3, 4, true}, {"CMYK", 4, 4, false}, {"CMYK and alpha", 4, 5, true}, {"duotone", 8, 1, false},
+      {"duotone and alpha", 8, 2, true},
   };
   for (const auto& form : forms) {
     for (const int depth : {8, 16}) {
