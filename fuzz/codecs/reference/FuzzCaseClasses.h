@@ -1245,32 +1245,32 @@ inline bool SgiRunLengthRowWhole(const std::string& b, uint64_t start, uint64_t 
   return x == width;
 }
 
-// Whether a four-channel SGI file ends before its fourth channel's rows do
-// (a run-length row's start and length past the file, or verbatim rows the
-// file is too short to hold), its first three channels' rows whole.
-inline bool SgiFourthChannelPastTheFile(const std::string& b) {
+// Whether an SGI file's channels our reader reads (the first of two, the
+// first three of four) are whole and a channel it does not read (the second
+// of two, grey's alpha; the fourth of four) is not: verbatim rows the file
+// is too short to hold, or a run-length row past the file, cut by its
+// length or not giving the width exactly.
+inline bool SgiUnreadChannelNotWhole(const std::string& b) {
   const uint64_t width = Be16(b, 6);
   const uint64_t height = Be16(b, 8);
+  const uint64_t channels = Be16(b, 10);
+  if (channels != 2 && channels != 4) return false;
+  const uint64_t read = channels == 2 ? 1 : 3;
   const uint64_t size = b.size();
   if (Byte(b, 2) == 0) {
     const uint64_t plane = width * height * std::max<uint32_t>(Byte(b, 3), 1);
-    return size >= 512 + 3 * plane && size < 512 + 4 * plane;
+    return size >= 512 + read * plane && size < 512 + channels * plane;
   }
-  const auto past = [&](uint64_t row) {
-    const uint64_t start = Be32(b, static_cast<size_t>(512 + 4 * row));
-    const uint64_t length = Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row)));
-    return start + length > size;
-  };
   const auto whole = [&](uint64_t row) {
     return SgiRunLengthRowWhole(b, Be32(b, static_cast<size_t>(512 + 4 * row)),
-                                Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row))), width);
+                                Be32(b, static_cast<size_t>(512 + 4 * (channels * height + row))), width);
   };
-  bool fourth = false;
-  for (uint64_t row = 0; row < 4 * height; ++row) {
-    if (row < 3 * height && !whole(row)) return false;
-    if (row >= 3 * height) fourth = fourth || past(row);
+  bool unreadBroken = false;
+  for (uint64_t row = 0; row < channels * height; ++row) {
+    if (row < read * height && !whole(row)) return false;
+    if (row >= read * height) unreadBroken = unreadBroken || !whole(row);
   }
-  return fourth;
+  return unreadBroken;
 }
 
 // Whether a run-length SGI file's rows of the channels our reader reads
@@ -1375,9 +1375,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && (Byte(bytes, 10) & 4) != 0) classes.push_back("alpha");
   if (format == "rle" && Le16(bytes, 6) == 1 && Le16(bytes, 8) == 1) classes.push_back("one pixel");
   if (format == "sgi" && Be16(bytes, 10) == 4) classes.push_back("four channels");
-  if (format == "sgi" && Be16(bytes, 10) == 4 && SgiFourthChannelPastTheFile(bytes)) {
-    classes.push_back("four channels, the fourth cut off");
-  }
+  if (format == "sgi" && SgiUnreadChannelNotWhole(bytes)) classes.push_back("a channel not read, not whole");
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");

@@ -858,9 +858,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"sgi", "magick", {"sgi-im-rgba-17x13.sgi", "sgi-im-rgba-1x1.sgi", "sgi-im-rgba-257x3.sgi", "sgi-im-rgba-33x7.sgi",
       "four channels", "four channels, the fourth cut off"},
      DifferenceKind::kAlphaIgnored, 0, "our SGI reader reads three channels: a fourth channel is not read"},
-    {"sgi", "magick", {"four channels, the fourth cut off"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "our SGI reader reads three channels: a fourth, not read, may end before its rows do, the colours whole; "
-     "MagickCore calls the file cut"},
+    // The channels it does not read (the second of two, beside grey; the
+    // fourth of four) may be cut off or hold rows that do not give the
+    // width exactly: the colours are whole, MagickCore calls the file cut
+    // or its header improper.
+    {"sgi", "magick", {"a channel not read, not whole"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "our SGI reader reads the first of two channels and the first three of four: a channel it does not read may "
+     "be cut off or its rows broken, the colours whole; MagickCore calls the file cut or its header improper"},
     // SGI: a run-length row ends at its packet of count 0; its length may
     // run past it (the reader takes rows of up to 100000 bytes, SgiCodecTest's
     // "rows of more than 100000 bytes end the read"). MagickCore calls a
