@@ -940,7 +940,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
 // letters after the width or the height (digits right after the first of
 // them), a comment right after the maxval, bytes other than whitespace
 // delimiting the fields, and a form feed or vertical tab in the whitespace
-// before a field.
+// before a field (anywhere but right after a field's digits).
 inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
   const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
@@ -958,9 +958,12 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     if (!token(c)) {
       otherDelimiters = otherDelimiters || !whitespace(c);
       // Netpbm's whitespace before a field is blanks, tabs, CRs and LFs: a
-      // form feed or vertical tab is one only as the delimiter that ends a
-      // token.
-      if ((c == '\v' || c == '\f') && !token(Byte(b, at - 1))) feedInWhitespace = true;
+      // form feed or vertical tab is one only as the one delimiter right
+      // after a field's digits (MagickCore's delimiter is that one byte,
+      // whatever it is, so one after a letter there lies in the whitespace
+      // before the next field).
+      const uint32_t before = Byte(b, at - 1);
+      if ((c == '\v' || c == '\f') && !(before >= '0' && before <= '9')) feedInWhitespace = true;
       ++at;
       continue;
     }

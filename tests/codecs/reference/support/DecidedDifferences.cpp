@@ -515,9 +515,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
     {"ppm", "magick", {"a form feed after a field's delimiter"}, DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore takes a form feed or vertical tab as the one delimiter after a field, but not among the "
-     "whitespace before the next (netpbm's whitespace there is blanks, tabs, CRs and LFs), and calls the header "
-     "improper; ours takes every byte but codes 33 to 127 as whitespace"},
+     "MagickCore takes a form feed or vertical tab as the one delimiter right after a field's digits (where that "
+     "one byte may be a letter), but not among the whitespace before the next field (netpbm's whitespace there is "
+     "blanks, tabs, CRs and LFs), and calls the header improper; ours takes every byte but codes 33 to 127 as "
+     "whitespace"},
     {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
      "bytes from there as samples"},
