@@ -1297,16 +1297,42 @@ inline bool SgiRowsPaddedPastTheirPackets(const std::string& b) {
   return padded;
 }
 
+// Where a Utah RLE file's comment length lies (after the background and
+// the colour map), whether or not the flags give a comment.
+inline size_t RleCommentAt(const std::string& b) {
+  const uint32_t flags = Byte(b, 10);
+  const uint32_t colours = Byte(b, 11);
+  const size_t at = 15 + ((flags & 2) != 0 ? 1 : colours + (colours % 2 == 0 ? 1 : 0));
+  return at + size_t{Byte(b, 13)} * (size_t{1} << std::min<uint32_t>(Byte(b, 14), 16)) * 2;
+}
+
+// Where the filler byte after a Utah RLE comment of odd length lies; 0
+// where the file has none.
+inline size_t RleCommentFillerAt(const std::string& b) {
+  if ((Byte(b, 10) & 8) == 0) return 0;
+  const size_t at = RleCommentAt(b);
+  const uint32_t length = Le16(b, at);
+  return length % 2 != 0 && at + 2 + length < b.size() ? at + 2 + length : 0;
+}
+
+// Whether a Utah RLE picture holds 255 samples (colour channels and alpha)
+// or more for each byte of its file, which MagickCore refuses before it
+// reads an instruction.
+inline bool RleSamplesPastTheFileBytes(const std::string& b) {
+  const auto width = static_cast<int16_t>(Le16(b, 6));
+  const auto height = static_cast<int16_t>(Le16(b, 8));
+  const uint64_t planes = Byte(b, 11) + ((Byte(b, 10) & 4) != 0 ? 1 : 0);
+  return width > 0 && height > 0 &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * planes >= 255 * uint64_t{b.size()};
+}
+
 // Each scan-line instruction of a Utah RLE file, in order, given to
 // `visit` as (operation, operand) until it returns false, the end
 // instruction or the end of the bytes.
 template <typename Visit>
 inline void ForEachRleInstruction(const std::string& b, Visit visit) {
-  const uint32_t flags = Byte(b, 10);
-  const uint32_t colours = Byte(b, 11);
-  size_t at = 15 + ((flags & 2) != 0 ? 1 : colours + (colours % 2 == 0 ? 1 : 0));
-  at += size_t{Byte(b, 13)} * (size_t{1} << std::min<uint32_t>(Byte(b, 14), 16)) * 2;
-  if ((flags & 8) != 0) {
+  size_t at = RleCommentAt(b);
+  if ((Byte(b, 10) & 8) != 0) {
     const uint32_t length = Le16(b, at);
     at += 2 + length + (length & 1);
   }
@@ -1383,6 +1409,10 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
+  if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
+  if (format == "rle" && RleCommentFillerAt(bytes) != 0 && Byte(bytes, RleCommentFillerAt(bytes)) != 0) {
+    classes.push_back("a comment's filler byte not 0");
+  }
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
   // Every Photo CD pack goes through the colour conversion.
   if (format == "pcd") classes.push_back("an image pack");

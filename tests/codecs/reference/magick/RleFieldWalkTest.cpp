@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr int kRleWalkWidth = 4;
+constexpr int kRleWalkHeight = 3;
+
 std::string RleWalkWord(int value) {
   return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
@@ -33,19 +36,18 @@ struct RleFields {
   bool skipPixels = false;  // the first line's first two pixels left out
   bool skipLine = false;    // the middle line left out
   int overrun = 0;          // samples past the first line's end in its byte data
-  std::string comment = "created by the walk";
+  std::string comment = "created by the walk";  // with its NUL, of an even length
+  char filler = '\0';  // the byte after a comment of odd length
+  int height = kRleWalkHeight;  // the header's; the instructions write kRleWalkHeight lines
   bool end = true;  // the end-of-image instruction
   size_t cut = 0;   // bytes taken off the end
 };
-
-constexpr int kRleWalkWidth = 4;
-constexpr int kRleWalkHeight = 3;
 
 int RleWalkSample(int x, int line, int channel) { return (50 * x + 80 * line + 70 * channel + 20) & 0xFF; }
 
 std::string RleWalkFile(const RleFields& f) {
   std::string file = "\x52\xCC" + RleWalkWord(f.left) + RleWalkWord(f.bottom) + RleWalkWord(kRleWalkWidth) +
-                     RleWalkWord(kRleWalkHeight);
+                     RleWalkWord(f.height);
   file += {static_cast<char>(f.flags), static_cast<char>(f.colours), static_cast<char>(f.bits),
            static_cast<char>(f.mapChannels), static_cast<char>(f.mapExponent)};
   if ((f.flags & 2) == 0) {
@@ -63,7 +65,7 @@ std::string RleWalkFile(const RleFields& f) {
   if ((f.flags & 8) != 0) {
     const std::string text = f.comment + std::string(1, '\0');
     file += RleWalkWord(static_cast<int>(text.size())) + text;
-    if (text.size() % 2 != 0) file += '\0';
+    if (text.size() % 2 != 0) file += f.filler;
   }
   std::vector<int> channels;
   for (int c = 0; c < f.colours; ++c) channels.push_back(c);
@@ -117,6 +119,10 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("alpha, cleared", RleWith(rgb, [](RleFields& f) { f.flags = 5, f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("alpha line without the flag", RleWith(rgb, [](RleFields& f) { f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("comment", RleWith(rgb, [](RleFields& f) { f.flags = 8; }), ReadOutcome::kWhole),
+      // The filler byte after a comment of odd length is no instruction.
+      walk("a comment's filler byte 5",
+           RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "an odd comment", f.filler = 5; }),
+           ReadOutcome::kWhole),
       walk("every flag", RleWith(rgb, [](RleFields& f) { f.flags = 15, f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("the lower left corner elsewhere", RleWith(rgb, [](RleFields& f) { f.left = 10, f.bottom = 20; }),
            ReadOutcome::kWhole),
@@ -147,6 +153,9 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("runs", RleWith(rgb, [](RleFields& f) { f.runs = true; }), ReadOutcome::kWhole),
       walk("pixels skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kWhole),
       walk("a line skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipLine = true; }), ReadOutcome::kWhole),
+      // 3000 lines, three of them written: 36000 samples from 96 bytes.
+      walk("255 samples a byte of the file or more, cleared", RleWith(cleared, [](RleFields& f) { f.height = 3000; }),
+           ReadOutcome::kWhole),
       // Ours writes samples past a line's end from its first column on.
       walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kWhole),
       // Not cleared first, what no instruction writes has no colour from the

@@ -141,6 +141,15 @@ std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
   return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
 }
 
+// A Utah RLE file whose comment's filler byte (after a comment of odd
+// length) is 0, which MagickCore reads as an instruction that does nothing.
+std::string RleCommentFillerCleared(const std::string& bytes) {
+  const size_t filler = fuzz_classes::RleCommentFillerAt(bytes);
+  std::string mended = bytes;
+  if (filler != 0) mended[filler] = '\0';
+  return mended;
+}
+
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
@@ -902,6 +911,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"rle", "magick", {"data past a line's end"}, DifferenceKind::kReferenceMisreads, 0,
      "samples past a line's end go on from the line's first column in ours; MagickCore does not write them over "
      "the line's first pixels"},
+    // MagickCore refuses a picture of 255 samples (colours and alpha) or
+    // more for each byte of its file before it reads an instruction; ours
+    // reads it (a cleared picture is its background wherever the
+    // instructions write nothing, and runs write many pixels from a few
+    // bytes).
+    {"rle", "magick", {"255 samples a byte of the file or more"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore: \"insufficient image data in file\" for a picture of 255 samples or more a byte of its file"},
+    // The filler byte that keeps the instructions at an even place after a
+    // comment of odd length: ours passes over it; MagickCore takes it as
+    // the first instruction (one of 0 does nothing, so pnmtorle's files
+    // read alike). It is given the filler 0, and judges the instructions.
+    {"rle", "magick", {"a comment's filler byte not 0"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads the filler byte after a comment of odd length as an instruction",
+     RleCommentFillerCleared},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against (255 - ink)(255 - black) / 255
     // (libtiff, MagickCore). The second lies above the first by ink x black /
