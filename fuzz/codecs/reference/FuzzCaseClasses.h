@@ -265,6 +265,27 @@ inline bool CineonDefaultReferenceCodes(double low, double high) {
   return !usable || (low <= 133.0 && high >= 1020.0);
 }
 
+// Whether every 10-bit code of a file whose reference codes are `low` and
+// `high` (usable ones) lies where their table is the default's, so that
+// the default's band holds for it: at or below the default black point
+// (code 220), where every table is 0; between the file's own black and
+// white points, where every table is the default's curve; at or above the
+// default white point (673), where every table is 65535. The codes are
+// read as our reader takes them, three to a 32-bit word at bits 31-22,
+// 21-12 and 11-2, from the image data offset to the file's end (filler
+// bits and alpha codes too, which can only keep a file out).
+inline bool CineonCodesOnTheDefaultTable(const std::string& b, bool little, double low, double high) {
+  const uint64_t start = little ? Le32(b, 4) : Be32(b, 4);
+  for (uint64_t at = start; at + 4 <= b.size(); at += 4) {
+    const uint32_t word = little ? Le32(b, static_cast<size_t>(at)) : Be32(b, static_cast<size_t>(at));
+    for (const uint32_t shift : {22u, 12u, 2u}) {
+      const double code = (word >> shift) & 1023u;
+      if (code > 220.0 && (code <= low + 220.0 || code >= high - 350.0) && code < 673.0) return false;
+    }
+  }
+  return true;
+}
+
 inline float CineonFloat(const std::string& b, size_t at, bool little) {
   const uint32_t bits = little ? Le32(b, at) : Be32(b, at);
   float value = 0.0f;
@@ -282,7 +303,8 @@ inline bool DpxUserDataPastTheImageData(const std::string& b) {
 
 // The Cineon and DPX layouts MagickCore reads otherwise, and 10-bit codes
 // our reader turns into light through the code table of the default
-// reference codes (MagickCore shows the codes).
+// reference codes, or through another table at codes where it is the
+// default's (MagickCore shows the codes).
 inline void CineonClasses(const std::string& format, const std::string& b, std::vector<std::string>& classes) {
   const bool little = Byte(b, 0) == 0xD7 || Byte(b, 0) == 'X';
   const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
@@ -290,8 +312,11 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
     if (little) classes.push_back("RGB, little-endian");
     const uint32_t width = u32(200);
     if (Byte(b, 193) == 1 && width % 3 != 0) classes.push_back("grey 4 wide");
-    if (Byte(b, 198) == 10 && CineonDefaultReferenceCodes(CineonFloat(b, 208, little), CineonFloat(b, 216, little))) {
-      classes.push_back("10-bit codes, default reference codes");
+    const double low = CineonFloat(b, 208, little);
+    const double high = CineonFloat(b, 216, little);
+    if (Byte(b, 198) == 10 &&
+        (CineonDefaultReferenceCodes(low, high) || CineonCodesOnTheDefaultTable(b, little, low, high))) {
+      classes.push_back("10-bit codes on the default table");
     }
     return;
   }
@@ -300,8 +325,9 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
   if (Byte(b, 800) == 6 && dpxWidth % 3 == 1) classes.push_back("luminance, one pixel in the last word");
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
   if (DpxUserDataPastTheImageData(b)) classes.push_back("user data past the image data");
-  if (Byte(b, 803) == 10 && CineonDefaultReferenceCodes(u32(784), u32(792))) {
-    classes.push_back("10-bit codes, default reference codes");
+  if (Byte(b, 803) == 10 &&
+      (CineonDefaultReferenceCodes(u32(784), u32(792)) || CineonCodesOnTheDefaultTable(b, little, u32(784), u32(792)))) {
+    classes.push_back("10-bit codes on the default table");
   }
 }
 

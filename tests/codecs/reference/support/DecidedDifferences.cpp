@@ -546,16 +546,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bits from the codes (at code 673, its white point), so its form
     // allows 88 in the colours, and takes the low and high codes that keep
     // the table within that (a low code to 133, a high one from 1020: the
-    // fuzzed file's 0 and 1022); alpha is linear in both, and other
-    // reference codes make other tables, decided by none of these rows.
+    // fuzzed file's 0 and 1022); alpha is linear in both. Other reference
+    // codes make other tables, which are the default's at codes to its black
+    // point (220), between their own black and white points and from its
+    // white point (673) on: a file whose codes all lie there is decided by
+    // these rows too, any other by none.
     {"cin", "magick",
-     {"10-bit codes, default reference codes", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
+     {"10-bit codes on the default table", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
       "cin-rgb-33x7.cin", "regressions/cin/reference-high-code-1022.cin"},
      DifferenceKind::kCodeTable, 88,
      "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
      "themselves (MagickCore)"},
     {"dpx", "magick",
-     {"10-bit codes, default reference codes", "dpx-ffmpeg-gbrp10be-17x13.dpx", "dpx-ffmpeg-gbrp10be-1x1.dpx",
+     {"10-bit codes on the default table", "dpx-ffmpeg-gbrp10be-17x13.dpx", "dpx-ffmpeg-gbrp10be-1x1.dpx",
       "dpx-ffmpeg-gbrp10be-257x2.dpx", "dpx-ffmpeg-gbrp10be-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx",
       "dpx-ffmpeg-gbrp10le-1x1.dpx", "dpx-ffmpeg-gbrp10le-257x2.dpx", "dpx-ffmpeg-gbrp10le-33x7.dpx",
       "dpx-luminance-17x13.dpx", "dpx-luminance-257x2.dpx", "dpx-luminance-33x7.dpx", "dpx-rgb-17x13.dpx",
