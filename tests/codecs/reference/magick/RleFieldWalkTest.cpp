@@ -36,11 +36,13 @@ struct RleFields {
   bool skipPixels = false;  // the first line's first two pixels left out
   bool skipLine = false;    // the middle line left out
   int overrun = 0;          // samples past the first line's end in its byte data
-  std::string comment = "created by the walk";  // with its NUL, of an even length
-  char filler = '\0';  // the byte after a comment of odd length
+  // The comment (with its NUL, of an even length) and the filler byte
+  // after one of an odd length.
+  std::string comment = "created by the walk";
+  char filler = '\0';
   int height = kRleWalkHeight;  // the header's; the instructions write kRleWalkHeight lines
-  bool end = true;  // the end-of-image instruction
-  size_t cut = 0;   // bytes taken off the end
+  bool end = true;              // the end-of-image instruction
+  size_t cut = 0;               // bytes taken off the end
 };
 
 int RleWalkSample(int x, int line, int channel) { return (50 * x + 80 * line + 70 * channel + 20) & 0xFF; }
