@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -265,25 +266,54 @@ inline bool CineonDefaultReferenceCodes(double low, double high) {
   return !usable || (low <= 133.0 && high >= 1020.0);
 }
 
-// Whether every 10-bit code of a file whose reference codes are `low` and
-// `high` (usable ones) lies where their table is the default's, so that
-// the default's band holds for it: at or below the default black point
-// (code 220), where every table is 0; between the file's own black and
-// white points, where every table is the default's curve; at or above the
-// default white point (673), where every table is 65535. The codes are
-// read as our reader takes them, three to a 32-bit word at bits 31-22,
+// Whether every 10-bit code lies where every table is black or white,
+// whatever its reference codes and quantities: at or below the default
+// black point (code 220, to which every black point is raised) or at or
+// above the default white point (673, past every white point). The codes
+// are read as our reader takes them, three to a 32-bit word at bits 31-22,
 // 21-12 and 11-2, from the image data offset to the file's end (filler
 // bits and alpha codes too, which can only keep a file out).
-inline bool CineonCodesOnTheDefaultTable(const std::string& b, bool little, double low, double high) {
+inline bool CineonCodesBlackOrWhite(const std::string& b, bool little) {
   const uint64_t start = little ? Le32(b, 4) : Be32(b, 4);
   for (uint64_t at = start; at + 4 <= b.size(); at += 4) {
     const uint32_t word = little ? Le32(b, static_cast<size_t>(at)) : Be32(b, static_cast<size_t>(at));
     for (const uint32_t shift : {22u, 12u, 2u}) {
-      const double code = (word >> shift) & 1023u;
-      if (code > 220.0 && (code <= low + 220.0 || code >= high - 350.0) && code < 673.0) return false;
+      const uint32_t code = (word >> shift) & 1023u;
+      if (code > 220 && code < 673) return false;
     }
   }
   return true;
+}
+
+// Whether the reference quantities (the densities of the low and high
+// codes, which shape the curve between the black and white points), as our
+// reader takes them, keep the table within the default's band of 88 steps
+// at the reference codes that do: a low quantity from -1 to 0, a high one
+// from 0 to 4 (the default pair 0 and 2.046 among them). The reader takes a
+// quantity that would not make the curve's power positive as its default,
+// and a pair whose power rises more than e^2 times its start as the
+// defaults.
+inline bool CineonQuantitiesInTheDefaultBand(double low, double high) {
+  const auto rises = [](double q) { return std::isfinite(q) && q * 0.75 + 1.0 > 0.0; };
+  if (!rises(low)) low = 0.0;
+  if (!rises(high)) high = 2.046;
+  const double start = low * 0.75 + 1.0;
+  const double rise = (high - low) * 0.75;
+  if (rise > 0.0 && start * std::exp(2.0) < rise) return true;
+  return low >= -1.0 && low <= 0.0 && high >= 0.0 && high <= 4.0;
+}
+
+// The 10-bit forms of a Cineon or DPX file of reference codes `low` and
+// `high` and reference quantities `lowQuantity` and `highQuantity`.
+inline void CineonCodeClasses(const std::string& b, bool little, double low, double high, double lowQuantity,
+                              double highQuantity, std::vector<std::string>& classes) {
+  const bool blackOrWhite = CineonCodesBlackOrWhite(b, little);
+  const bool defaultCodes = CineonDefaultReferenceCodes(low, high);
+  const bool quantitiesInBand = CineonQuantitiesInTheDefaultBand(lowQuantity, highQuantity);
+  if ((defaultCodes && quantitiesInBand) || blackOrWhite) classes.push_back("10-bit codes on the default table");
+  if (defaultCodes && !quantitiesInBand && !blackOrWhite) {
+    classes.push_back("10-bit codes, reference quantities of their own");
+  }
 }
 
 inline float CineonFloat(const std::string& b, size_t at, bool little) {
@@ -303,8 +333,9 @@ inline bool DpxUserDataPastTheImageData(const std::string& b) {
 
 // The Cineon and DPX layouts MagickCore reads otherwise, and 10-bit codes
 // our reader turns into light through the code table of the default
-// reference codes, or through another table at codes where it is the
-// default's (MagickCore shows the codes).
+// reference codes and quantities (or any table, at codes where every table
+// is black or white), or of quantities of the file's own (MagickCore shows
+// the codes).
 inline void CineonClasses(const std::string& format, const std::string& b, std::vector<std::string>& classes) {
   const bool little = Byte(b, 0) == 0xD7 || Byte(b, 0) == 'X';
   const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
@@ -312,11 +343,9 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
     if (little) classes.push_back("RGB, little-endian");
     const uint32_t width = u32(200);
     if (Byte(b, 193) == 1 && width % 3 != 0) classes.push_back("grey 4 wide");
-    const double low = CineonFloat(b, 208, little);
-    const double high = CineonFloat(b, 216, little);
-    if (Byte(b, 198) == 10 &&
-        (CineonDefaultReferenceCodes(low, high) || CineonCodesOnTheDefaultTable(b, little, low, high))) {
-      classes.push_back("10-bit codes on the default table");
+    if (Byte(b, 198) == 10) {
+      CineonCodeClasses(b, little, CineonFloat(b, 208, little), CineonFloat(b, 216, little),
+                        CineonFloat(b, 212, little), CineonFloat(b, 220, little), classes);
     }
     return;
   }
@@ -325,9 +354,8 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
   if (Byte(b, 800) == 6 && dpxWidth % 3 == 1) classes.push_back("luminance, one pixel in the last word");
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
   if (DpxUserDataPastTheImageData(b)) classes.push_back("user data past the image data");
-  if (Byte(b, 803) == 10 &&
-      (CineonDefaultReferenceCodes(u32(784), u32(792)) || CineonCodesOnTheDefaultTable(b, little, u32(784), u32(792)))) {
-    classes.push_back("10-bit codes on the default table");
+  if (Byte(b, 803) == 10) {
+    CineonCodeClasses(b, little, u32(784), u32(792), CineonFloat(b, 788, little), CineonFloat(b, 796, little), classes);
   }
 }
 

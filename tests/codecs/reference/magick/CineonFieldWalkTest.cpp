@@ -63,8 +63,9 @@ struct CineonWalkFields {
   size_t cut = 0;              // bytes taken off the end
   int record = -1;             // Cineon only: a channel record given `recordLines` lines
   uint32_t recordLines = 0;
-  int referenceHigh = 1023;  // the reference high code (of every channel or element)
-  uint32_t darkCode = 0;     // the code of the pattern's dark samples (10 bits)
+  int referenceHigh = 1023;     // the reference high code (of every channel or element)
+  float highQuantity = 2.046f;  // the reference high quantity (of every channel or element)
+  uint32_t darkCode = 0;        // the code of the pattern's dark samples (10 bits)
 };
 
 // The code of sample `c` at (x, y): 0 or 1023, in a pattern of its own for
@@ -110,6 +111,12 @@ std::string CineonWalkData(const CineonWalkFields& f) {
   return out.bytes;
 }
 
+uint32_t CineonWalkFloat(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 std::string CineonWalkCut(const std::string& file, size_t cut) {
   return file.substr(0, file.size() - std::min(cut, file.size()));
 }
@@ -132,6 +139,7 @@ std::string DpxWalkFile(const CineonWalkFields& f) {
     header.U32(at, static_cast<uint32_t>(f.dataSign));
     header.U32(at + 8, 0);      // reference low code
     header.U32(at + 12, static_cast<uint32_t>(f.referenceHigh));
+    header.U32(at + 16, CineonWalkFloat(f.highQuantity));
     header.U8(at + 20, static_cast<uint32_t>(f.elements == 1 ? f.descriptor : e + 1));
     header.U8(at + 21, static_cast<uint32_t>(f.transfer));
     header.U8(at + 22, static_cast<uint32_t>(f.transfer));
@@ -164,11 +172,8 @@ std::string CinWalkFile(const CineonWalkFields& f) {
     header.U8(at + 2, static_cast<uint32_t>(f.bits));
     header.U32(at + 4, static_cast<uint32_t>(f.width));
     header.U32(at + 8, static_cast<uint32_t>(f.height));
-    const float high = static_cast<float>(f.referenceHigh);
-    uint32_t highBits = 0;
-    std::memcpy(&highBits, &high, sizeof highBits);
-    header.U32(at + 20, highBits);
-    header.U32(at + 24, 0x4002F1AA);  // high quantity 2.046
+    header.U32(at + 20, CineonWalkFloat(static_cast<float>(f.referenceHigh)));
+    header.U32(at + 24, CineonWalkFloat(f.highQuantity));
   }
   if (f.record >= 0) header.U32(196 + 28 * static_cast<size_t>(f.record) + 8, f.recordLines);
   header.U8(680, static_cast<uint32_t>(f.interleave));
@@ -267,6 +272,12 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // where that table is the default's: 98 below the black point, 1023.
       walk("reference codes 0 to 959, codes on the default table",
            CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }), ReadOutcome::kWhole),
+      // Codes on the curve (460) under reference quantities of the file's
+      // own: within the default's band, and past it.
+      walk("a high reference quantity of 4",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 4, f.darkCode = 460; }), ReadOutcome::kWhole),
+      walk("a high reference quantity of 8",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 8, f.darkCode = 460; }), ReadOutcome::kWhole),
       // One pixel in its row's last word, every bit of the word set: ours
       // reads it white from bits 11-2 (the fuzz targets' file).
       FieldWalkCase{"luminance, one pixel in the last word",
@@ -355,6 +366,12 @@ TEST(CineonFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // where that table is the default's: 98 below the black point, 1023.
       walk("reference codes 0 to 959, codes on the default table",
            CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }), ReadOutcome::kWhole),
+      // Codes on the curve (460) under reference quantities of the file's
+      // own: within the default's band, and past it.
+      walk("a high reference quantity of 4",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 4, f.darkCode = 460; }), ReadOutcome::kWhole),
+      walk("a high reference quantity of 8",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 8, f.darkCode = 460; }), ReadOutcome::kWhole),
       // The channel records: those past the count shape nothing.
       walk("an unused record of 5 lines", CineonWith(rgb, [](CineonWalkFields& f) { f.record = 5, f.recordLines = 5; }),
            ReadOutcome::kWhole),

@@ -546,11 +546,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bits from the codes (at code 673, its white point), so its form
     // allows 88 in the colours, and takes the low and high codes that keep
     // the table within that (a low code to 133, a high one from 1020: the
-    // fuzzed file's 0 and 1022); alpha is linear in both. Other reference
-    // codes make other tables, which are the default's at codes to its black
-    // point (220), between their own black and white points and from its
-    // white point (673) on: a file whose codes all lie there is decided by
-    // these rows too, any other by none.
+    // fuzzed file's 0 and 1022), and the reference quantities that keep the
+    // curve between the black and white points within it (a low one from -1
+    // to 0, a high one from 0 to 4); alpha is linear in both. Every table is
+    // black to code 220 and white from code 673: a file whose codes all lie
+    // there is decided by these rows whatever its reference codes and
+    // quantities. Other reference codes make other tables, decided by none
+    // of these rows.
     {"cin", "magick",
      {"10-bit codes on the default table", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
       "cin-rgb-33x7.cin", "regressions/cin/reference-high-code-1022.cin"},
@@ -567,6 +569,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kCodeTable, 88,
      "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
      "themselves (MagickCore)"},
+    // Reference quantities past that band bend the curve (a high one of 8
+    // takes code 460 to 18 steps of 8 bits, where MagickCore shows 114): the
+    // density curve the header gives (ours) against the codes themselves,
+    // apart by up to the whole range.
+    {"cin", "magick", {"10-bit codes, reference quantities of their own"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light "
+     "through the density curve they make"},
+    {"dpx", "magick", {"10-bit codes, reference quantities of their own"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light "
+     "through the density curve they make"},
     // Cineon: the magic number tells the byte order of the numbers; ours
     // reads the byte-swapped one (D7 5F 2A 80) as the same layout in
     // little-endian numbers, MagickCore takes the big-endian one only.
