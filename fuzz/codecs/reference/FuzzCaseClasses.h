@@ -1021,6 +1021,10 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
       ++at;
       continue;
     }
+    // The reader takes a sign before a field's digits (a minus makes no
+    // size or maxval); netpbm takes none.
+    if (c == '+') classes.push_back("a plus sign before a field");
+    if (c == '+' || c == '-') ++at;
     uint64_t value = 0;
     bool digitsEnded = false;
     bool letters = false;

@@ -520,6 +520,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore takes the one character after a field's digits as its delimiter and reads the digits behind it as "
      "the next field (\"5x3 3\" a height of 3 and a maxval of 3, its raster from the byte after that); ours passes "
      "the token's letters and digits over to the delimiter that ends it"},
+    {"ppm", "magick", {"a plus sign before a field"}, DifferenceKind::kFormNotReadByReference, 0,
+     "the reader's header takes a sign before a field's digits; MagickCore calls a field with a plus sign improper "
+     "(or, as the width or height, a size of 0)"},
     {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kFormNotReadByReference, 0,
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
@@ -528,6 +531,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "one byte may be a letter), but not among the whitespace before the next field (netpbm's whitespace there is "
      "blanks, tabs, CRs and LFs), and calls the header improper; ours takes every byte but codes 33 to 127 as "
      "whitespace"},
+    {"ppm", "stb", {"a plus sign before a field"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image stops at a plus sign before a field: a width or height of 0, or a maxval of 0 and the samples from "
+     "the byte after the sign"},
     {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
      "bytes from there as samples"},

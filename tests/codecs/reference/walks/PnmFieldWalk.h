@@ -162,6 +162,8 @@ inline std::vector<FieldWalkCase> Cases() {
   add("width 0", Ppm("P6\n0 3\n255\n"), kRefused, "Problem reading file");
   add("height 0", Ppm("P6\n5 0\n255\n"), kRefused, "Problem reading file");
   add("negative width", Ppm("P6\n-5 3\n255\n"), kRefused, "Problem reading file");
+  add("a plus sign before the width", Ppm("P6\n+5 3\n255\n"));
+  add("a plus sign before the maxval", Ppm("P6\n5 3\n+255\n"));
   // A number is all its digits: split after 20 characters, the second
   // width read 1 x 5 of maxval 3 from the rest, whole.
   add("a width of 21 digits", Ppm("P6\n000000000000000000005 3\n255\n"));
