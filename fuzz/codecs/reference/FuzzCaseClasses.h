@@ -1436,6 +1436,21 @@ inline bool RleDataPastALineEnd(const std::string& b) {
   return found;
 }
 
+// Whether a Utah RLE file's byte or run data come after its skips of
+// lines have passed the top line (which our reader takes back to the
+// bottom line, and MagickCore refuses).
+inline bool RleSamplesPastTheTop(const std::string& b) {
+  const auto height = static_cast<int16_t>(Le16(b, 8));
+  uint64_t line = 0;
+  bool found = false;
+  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
+    if (op == 1) line += operand;
+    found = (op == 5 || op == 6) && height > 0 && line >= static_cast<uint64_t>(height);
+    return !found;
+  });
+  return found;
+}
+
 // Whether a PNG chunk claims more bytes than the file holds after it.
 inline bool PngChunkPastTheFile(const std::string& b) {
   for (size_t at = 8; at + 8 <= b.size();) {
@@ -1468,6 +1483,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
   if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
+  if (format == "rle" && RleSamplesPastTheTop(bytes)) classes.push_back("samples past the top line");
   if (format == "rle" && RleCommentFillerAt(bytes) != 0 && Byte(bytes, RleCommentFillerAt(bytes)) != 0) {
     classes.push_back("a comment's filler byte not 0");
   }

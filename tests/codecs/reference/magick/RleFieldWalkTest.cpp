@@ -36,6 +36,7 @@ struct RleFields {
   bool skipPixels = false;  // the first line's first two pixels left out
   bool skipLine = false;    // the middle line left out
   int overrun = 0;          // samples past the first line's end in its byte data
+  bool pastTheTop = false;  // after the last line, a skip past the top and a line of samples there
   // The comment (with its NUL, of an even length) and the filler byte
   // after one of an odd length.
   std::string comment = "created by the walk";
@@ -94,6 +95,13 @@ std::string RleWalkFile(const RleFields& f) {
         for (; x < end; ++x) file += static_cast<char>(RleWalkSample(x, line, sampleChannel));
         if (count % 2 != 0) file += '\0';
       }
+    }
+  }
+  if (f.pastTheTop) {
+    file += {'\x01', static_cast<char>(kRleWalkHeight)};
+    for (const int channel : channels) {
+      file += {'\x02', static_cast<char>(channel), '\x05', static_cast<char>(kRleWalkWidth - 1)};
+      for (int x = 0; x < kRleWalkWidth; ++x) file += static_cast<char>(RleWalkSample(x, 0, channel) ^ 0x55);
     }
   }
   if (f.end) file += std::string("\x07\x00", 2);
@@ -160,6 +168,8 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
            ReadOutcome::kWhole),
       // Ours writes samples past a line's end from its first column on.
       walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kWhole),
+      // Ours writes the samples of a line past the top over the bottom line.
+      walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kWhole),
       // Not cleared first, what no instruction writes has no colour from the
       // file: partial.
       walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kPartial),

@@ -939,6 +939,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bytes).
     {"rle", "magick", {"255 samples a byte of the file or more"}, DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore: \"insufficient image data in file\" for a picture of 255 samples or more a byte of its file"},
+    // Skips of lines past the top line: ours takes the line back to the
+    // bottom one and writes the samples after them over it, as the reader
+    // always has; MagickCore refuses samples past the picture.
+    {"rle", "magick", {"samples past the top line"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore: \"unable to read image data\" for samples after skips of lines past the top line, which the "
+     "reader writes over the bottom line"},
     // The filler byte that keeps the instructions at an even place after a
     // comment of odd length: ours passes over it; MagickCore takes it as
     // the first instruction (one of 0 does nothing, so pnmtorle's files
