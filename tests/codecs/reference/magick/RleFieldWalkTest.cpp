@@ -37,6 +37,7 @@ struct RleFields {
   bool skipLine = false;    // the middle line left out
   int overrun = 0;          // samples past the first line's end in its byte data
   bool pastTheTop = false;  // after the last line, a skip past the top and a line of samples there
+  int extraChannel = -1;    // a line of this channel after the colours, which the header does not declare
   // The comment (with its NUL, of an even length) and the filler byte
   // after one of an odd length.
   std::string comment = "created by the walk";
@@ -73,6 +74,7 @@ std::string RleWalkFile(const RleFields& f) {
   std::vector<int> channels;
   for (int c = 0; c < f.colours; ++c) channels.push_back(c);
   if (f.alphaLine) channels.push_back(255);
+  if (f.extraChannel >= 0) channels.push_back(f.extraChannel);
   for (int line = 0; line < kRleWalkHeight; ++line) {
     if (line > 0) file += {'\x01', '\x01'};  // to the next line
     if (f.skipLine && line == 1) continue;
@@ -168,6 +170,10 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
            ReadOutcome::kWhole),
       // Ours writes samples past a line's end from its first column on.
       walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kWhole),
+      // Ours writes the samples of a channel the header does not declare
+      // into the picture's channel of that number (here alpha).
+      walk("a line of an undeclared channel",
+           RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kWhole),
       // Ours writes the samples of a line past the top over the bottom line.
       walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kWhole),
       // Not cleared first, what no instruction writes has no colour from the

@@ -945,6 +945,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"rle", "magick", {"samples past the top line"}, DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore: \"unable to read image data\" for samples after skips of lines past the top line, which the "
      "reader writes over the bottom line"},
+    // Samples of a channel the header does not declare (past its colours,
+    // not alpha's 255): ours writes them into the picture's channel of that
+    // number, as the reader always has (3 is alpha in a picture with alpha,
+    // a colour past that red); MagickCore drops them.
+    {"rle", "magick", {"a line of an undeclared channel"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore drops the samples of a channel the header does not declare; ours writes them into the picture's "
+     "channel of that number"},
     // The filler byte that keeps the instructions at an even place after a
     // comment of odd length: ours passes over it; MagickCore takes it as
     // the first instruction (one of 0 does nothing, so pnmtorle's files
