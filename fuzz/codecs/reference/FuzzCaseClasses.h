@@ -1384,16 +1384,29 @@ inline bool RleSamplesPastTheFileBytes(const std::string& b) {
          static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * planes >= 255 * uint64_t{b.size()};
 }
 
-// Each scan-line instruction of a Utah RLE file, in order, given to
-// `visit` as (operation, operand) until it returns false, the end
-// instruction or the end of the bytes.
-template <typename Visit>
-inline void ForEachRleInstruction(const std::string& b, Visit visit) {
+// Where a Utah RLE file's scan-line instructions start, after the comment.
+inline size_t RleInstructionsAt(const std::string& b) {
   size_t at = RleCommentAt(b);
   if ((Byte(b, 10) & 8) != 0) {
     const uint32_t length = Le16(b, at);
     at += 2 + length + (length & 1);
   }
+  return at;
+}
+
+// Whether a Utah RLE file's first instruction is the end of the image and
+// other instructions follow it (which MagickCore reads on to).
+inline bool RleEndInstructionFirst(const std::string& b) {
+  const size_t at = RleInstructionsAt(b);
+  return (Byte(b, at) & 0x3F) == 7 && at + 4 <= b.size();
+}
+
+// Each scan-line instruction of a Utah RLE file, in order, given to
+// `visit` as (operation, operand) until it returns false, the end
+// instruction or the end of the bytes.
+template <typename Visit>
+inline void ForEachRleInstruction(const std::string& b, Visit visit) {
+  size_t at = RleInstructionsAt(b);
   while (at + 2 <= b.size()) {
     const uint32_t op = Byte(b, at) & 0x3F;
     const bool wide = (Byte(b, at) & 0x40) != 0;
@@ -1499,6 +1512,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
   if (format == "rle" && RleSamplesPastTheTop(bytes)) classes.push_back("samples past the top line");
   if (format == "rle" && RleSamplesOfAnUndeclaredChannel(bytes)) classes.push_back("a line of an undeclared channel");
+  if (format == "rle" && RleEndInstructionFirst(bytes)) classes.push_back("the end instruction first");
   if (format == "rle" && RleCommentFillerAt(bytes) != 0 && Byte(bytes, RleCommentFillerAt(bytes)) != 0) {
     classes.push_back("a comment's filler byte not 0");
   }

@@ -38,6 +38,7 @@ struct RleFields {
   int overrun = 0;          // samples past the first line's end in its byte data
   bool pastTheTop = false;  // after the last line, a skip past the top and a line of samples there
   int extraChannel = -1;    // a line of this channel after the colours, which the header does not declare
+  bool endFirst = false;    // an end-of-image instruction before the first line
   // The comment (with its NUL, of an even length) and the filler byte
   // after one of an odd length.
   std::string comment = "created by the walk";
@@ -75,6 +76,7 @@ std::string RleWalkFile(const RleFields& f) {
   for (int c = 0; c < f.colours; ++c) channels.push_back(c);
   if (f.alphaLine) channels.push_back(255);
   if (f.extraChannel >= 0) channels.push_back(f.extraChannel);
+  if (f.endFirst) file += std::string("\x07\x00", 2);
   for (int line = 0; line < kRleWalkHeight; ++line) {
     if (line > 0) file += {'\x01', '\x01'};  // to the next line
     if (f.skipLine && line == 1) continue;
@@ -174,6 +176,8 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // into the picture's channel of that number (here alpha).
       walk("a line of an undeclared channel",
            RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kWhole),
+      // The end of the image before any line: the background, cleared.
+      walk("the end instruction first", RleWith(cleared, [](RleFields& f) { f.endFirst = true; }), ReadOutcome::kWhole),
       // Ours writes the samples of a line past the top over the bottom line.
       walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kWhole),
       // Not cleared first, what no instruction writes has no colour from the

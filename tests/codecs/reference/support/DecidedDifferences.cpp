@@ -952,6 +952,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"rle", "magick", {"a line of an undeclared channel"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore drops the samples of a channel the header does not declare; ours writes them into the picture's "
      "channel of that number"},
+    // An end-of-image instruction first: ours ends the picture there (the
+    // background where cleared); MagickCore takes the instruction it reads
+    // first for no end, and reads on.
+    {"rle", "magick", {"the end instruction first"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads on past an end-of-image instruction that comes first"},
     // The filler byte that keeps the instructions at an even place after a
     // comment of odd length: ours passes over it; MagickCore takes it as
     // the first instruction (one of 0 does nothing, so pnmtorle's files
