@@ -73,9 +73,11 @@ SgiRow SgiReader::ReadRow(uint8_t* out, uint32_t y, uint32_t c) {
   std::memset(out, 0, width);
   SeekWithinStream(stream, offsets[i]);
   // What does not fit the scratch block is not needed by any row of this
-  // width; what the file does not hold reads as an end of the row.
+  // width; a row whose length the file does not hold is cut, wherever its
+  // packets end (judged by the length, not by how much of it is read).
   const auto taken = static_cast<uint32_t>(std::min<size_t>(length, scratch.size()));
-  const bool held = ReadBlockZeroFilled(stream, scratch.data(), taken) == 0;
+  const bool held = int64_t{offsets[i]} + length <= stream.GetSize();
+  ReadBlockZeroFilled(stream, scratch.data(), taken);
   // The packets are whole when they give the width exactly and end there,
   // at a packet of count 0 or at the row's length: a row that ends sooner,
   // a packet cut by the length, or pixels past the width are damage.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -267,6 +268,56 @@ inline bool CineonDefaultReferenceCodes(double low, double high) {
   return !usable || (low <= 133.0 && high >= 1020.0);
 }
 
+// Whether every 10-bit code lies where every table is black or white,
+// whatever its reference codes and quantities: at or below the default
+// black point (code 220, to which every black point is raised) or at or
+// above the default white point (673, past every white point). The codes
+// are read as our reader takes them, three to a 32-bit word at bits 31-22,
+// 21-12 and 11-2, from the image data offset to the file's end (filler
+// bits and alpha codes too, which can only keep a file out).
+inline bool CineonCodesBlackOrWhite(const std::string& b, bool little) {
+  const uint64_t start = little ? Le32(b, 4) : Be32(b, 4);
+  for (uint64_t at = start; at + 4 <= b.size(); at += 4) {
+    const uint32_t word = little ? Le32(b, static_cast<size_t>(at)) : Be32(b, static_cast<size_t>(at));
+    for (const uint32_t shift : {22u, 12u, 2u}) {
+      const uint32_t code = (word >> shift) & 1023u;
+      if (code > 220 && code < 673) return false;
+    }
+  }
+  return true;
+}
+
+// Whether the reference quantities (the densities of the low and high
+// codes, which shape the curve between the black and white points), as our
+// reader takes them, keep the table within the default's band of 88 steps
+// at the reference codes that do: a low quantity from -1 to 0, a high one
+// from 0 to 4 (the default pair 0 and 2.046 among them). The reader takes a
+// quantity that would not make the curve's power positive as its default,
+// and a pair whose power rises more than e^2 times its start as the
+// defaults.
+inline bool CineonQuantitiesInTheDefaultBand(double low, double high) {
+  const auto rises = [](double q) { return std::isfinite(q) && q * 0.75 + 1.0 > 0.0; };
+  if (!rises(low)) low = 0.0;
+  if (!rises(high)) high = 2.046;
+  const double start = low * 0.75 + 1.0;
+  const double rise = (high - low) * 0.75;
+  if (rise > 0.0 && start * std::exp(2.0) < rise) return true;
+  return low >= -1.0 && low <= 0.0 && high >= 0.0 && high <= 4.0;
+}
+
+// The 10-bit forms of a Cineon or DPX file of reference codes `low` and
+// `high` and reference quantities `lowQuantity` and `highQuantity`.
+inline void CineonCodeClasses(const std::string& b, bool little, double low, double high, double lowQuantity,
+                              double highQuantity, std::vector<std::string>& classes) {
+  const bool blackOrWhite = CineonCodesBlackOrWhite(b, little);
+  const bool defaultCodes = CineonDefaultReferenceCodes(low, high);
+  const bool quantitiesInBand = CineonQuantitiesInTheDefaultBand(lowQuantity, highQuantity);
+  if ((defaultCodes && quantitiesInBand) || blackOrWhite) classes.push_back("10-bit codes on the default table");
+  if (defaultCodes && !quantitiesInBand && !blackOrWhite) {
+    classes.push_back("10-bit codes, reference quantities of their own");
+  }
+}
+
 inline float CineonFloat(const std::string& b, size_t at, bool little) {
   const uint32_t bits = little ? Le32(b, at) : Be32(b, at);
   float value = 0.0f;
@@ -284,7 +335,9 @@ inline bool DpxUserDataPastTheImageData(const std::string& b) {
 
 // The Cineon and DPX layouts MagickCore reads otherwise, and 10-bit codes
 // our reader turns into light through the code table of the default
-// reference codes (MagickCore shows the codes).
+// reference codes and quantities (or any table, at codes where every table
+// is black or white), or of quantities of the file's own (MagickCore shows
+// the codes).
 inline void CineonClasses(const std::string& format, const std::string& b, std::vector<std::string>& classes) {
   const bool little = Byte(b, 0) == 0xD7 || Byte(b, 0) == 'X';
   const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
@@ -292,8 +345,9 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
     if (little) classes.push_back("RGB, little-endian");
     const uint32_t width = u32(200);
     if (Byte(b, 193) == 1 && width % 3 != 0) classes.push_back("grey 4 wide");
-    if (Byte(b, 198) == 10 && CineonDefaultReferenceCodes(CineonFloat(b, 208, little), CineonFloat(b, 216, little))) {
-      classes.push_back("10-bit codes, default reference codes");
+    if (Byte(b, 198) == 10) {
+      CineonCodeClasses(b, little, CineonFloat(b, 208, little), CineonFloat(b, 216, little),
+                        CineonFloat(b, 212, little), CineonFloat(b, 220, little), classes);
     }
     return;
   }
@@ -302,8 +356,8 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
   if (Byte(b, 800) == 6 && dpxWidth % 3 == 1) classes.push_back("luminance, one pixel in the last word");
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
   if (DpxUserDataPastTheImageData(b)) classes.push_back("user data past the image data");
-  if (Byte(b, 803) == 10 && CineonDefaultReferenceCodes(u32(784), u32(792))) {
-    classes.push_back("10-bit codes, default reference codes");
+  if (Byte(b, 803) == 10) {
+    CineonCodeClasses(b, little, u32(784), u32(792), CineonFloat(b, 788, little), CineonFloat(b, 796, little), classes);
   }
 }
 
@@ -1040,7 +1094,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
 // letters after the width or the height (digits right after the first of
 // them), a comment right after the maxval, bytes other than whitespace
 // delimiting the fields, and a form feed or vertical tab in the whitespace
-// before a field.
+// before a field (anywhere but right after a field's digits).
 inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
   const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
@@ -1058,12 +1112,19 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     if (!token(c)) {
       otherDelimiters = otherDelimiters || !whitespace(c);
       // Netpbm's whitespace before a field is blanks, tabs, CRs and LFs: a
-      // form feed or vertical tab is one only as the delimiter that ends a
-      // token.
-      if ((c == '\v' || c == '\f') && !token(Byte(b, at - 1))) feedInWhitespace = true;
+      // form feed or vertical tab is one only as the one delimiter right
+      // after a field's digits (MagickCore's delimiter is that one byte,
+      // whatever it is, so one after a letter there lies in the whitespace
+      // before the next field).
+      const uint32_t before = Byte(b, at - 1);
+      if ((c == '\v' || c == '\f') && !(before >= '0' && before <= '9')) feedInWhitespace = true;
       ++at;
       continue;
     }
+    // The reader takes a sign before a field's digits (a minus makes no
+    // size or maxval); netpbm takes none.
+    if (c == '+') classes.push_back("a plus sign before a field");
+    if (c == '+' || c == '-') ++at;
     uint64_t value = 0;
     bool digitsEnded = false;
     bool letters = false;
@@ -1366,32 +1427,32 @@ inline bool SgiRunLengthRowWhole(const std::string& b, uint64_t start, uint64_t 
   return x == width;
 }
 
-// Whether a four-channel SGI file ends before its fourth channel's rows do
-// (a run-length row's start and length past the file, or verbatim rows the
-// file is too short to hold), its first three channels' rows whole.
-inline bool SgiFourthChannelPastTheFile(const std::string& b) {
+// Whether an SGI file's channels our reader reads (the first of two, the
+// first three of four) are whole and a channel it does not read (the second
+// of two, grey's alpha; the fourth of four) is not: verbatim rows the file
+// is too short to hold, or a run-length row past the file, cut by its
+// length or not giving the width exactly.
+inline bool SgiUnreadChannelNotWhole(const std::string& b) {
   const uint64_t width = Be16(b, 6);
   const uint64_t height = Be16(b, 8);
+  const uint64_t channels = Be16(b, 10);
+  if (channels != 2 && channels != 4) return false;
+  const uint64_t read = channels == 2 ? 1 : 3;
   const uint64_t size = b.size();
   if (Byte(b, 2) == 0) {
     const uint64_t plane = width * height * std::max<uint32_t>(Byte(b, 3), 1);
-    return size >= 512 + 3 * plane && size < 512 + 4 * plane;
+    return size >= 512 + read * plane && size < 512 + channels * plane;
   }
-  const auto past = [&](uint64_t row) {
-    const uint64_t start = Be32(b, static_cast<size_t>(512 + 4 * row));
-    const uint64_t length = Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row)));
-    return start + length > size;
-  };
   const auto whole = [&](uint64_t row) {
     return SgiRunLengthRowWhole(b, Be32(b, static_cast<size_t>(512 + 4 * row)),
-                                Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row))), width);
+                                Be32(b, static_cast<size_t>(512 + 4 * (channels * height + row))), width);
   };
-  bool fourth = false;
-  for (uint64_t row = 0; row < 4 * height; ++row) {
-    if (row < 3 * height && !whole(row)) return false;
-    if (row >= 3 * height) fourth = fourth || past(row);
+  bool unreadBroken = false;
+  for (uint64_t row = 0; row < channels * height; ++row) {
+    if (row < read * height && !whole(row)) return false;
+    if (row >= read * height) unreadBroken = unreadBroken || !whole(row);
   }
-  return fourth;
+  return unreadBroken;
 }
 
 // Whether a run-length SGI file's rows of the channels our reader reads
@@ -1415,19 +1476,58 @@ inline bool SgiRowsPaddedPastTheirPackets(const std::string& b) {
   return padded;
 }
 
+// Where a Utah RLE file's comment length lies (after the background and
+// the colour map), whether or not the flags give a comment.
+inline size_t RleCommentAt(const std::string& b) {
+  const uint32_t flags = Byte(b, 10);
+  const uint32_t colours = Byte(b, 11);
+  const size_t at = 15 + ((flags & 2) != 0 ? 1 : colours + (colours % 2 == 0 ? 1 : 0));
+  return at + size_t{Byte(b, 13)} * (size_t{1} << std::min<uint32_t>(Byte(b, 14), 16)) * 2;
+}
+
+// Where the filler byte after a Utah RLE comment of odd length lies; 0
+// where the file has none.
+inline size_t RleCommentFillerAt(const std::string& b) {
+  if ((Byte(b, 10) & 8) == 0) return 0;
+  const size_t at = RleCommentAt(b);
+  const uint32_t length = Le16(b, at);
+  return length % 2 != 0 && at + 2 + length < b.size() ? at + 2 + length : 0;
+}
+
+// Whether a Utah RLE picture holds 255 samples (colour channels and alpha)
+// or more for each byte of its file, which MagickCore refuses before it
+// reads an instruction.
+inline bool RleSamplesPastTheFileBytes(const std::string& b) {
+  const auto width = static_cast<int16_t>(Le16(b, 6));
+  const auto height = static_cast<int16_t>(Le16(b, 8));
+  const uint64_t planes = Byte(b, 11) + ((Byte(b, 10) & 4) != 0 ? 1 : 0);
+  return width > 0 && height > 0 &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * planes >= 255 * uint64_t{b.size()};
+}
+
+// Where a Utah RLE file's scan-line instructions start, after the comment.
+inline size_t RleInstructionsAt(const std::string& b) {
+  size_t at = RleCommentAt(b);
+  if ((Byte(b, 10) & 8) != 0) {
+    const uint32_t length = Le16(b, at);
+    at += 2 + length + (length & 1);
+  }
+  return at;
+}
+
+// Whether a Utah RLE file's first instruction is the end of the image and
+// other instructions follow it (which MagickCore reads on to).
+inline bool RleEndInstructionFirst(const std::string& b) {
+  const size_t at = RleInstructionsAt(b);
+  return (Byte(b, at) & 0x3F) == 7 && at + 4 <= b.size();
+}
+
 // Each scan-line instruction of a Utah RLE file, in order, given to
 // `visit` as (operation, operand) until it returns false, the end
 // instruction or the end of the bytes.
 template <typename Visit>
 inline void ForEachRleInstruction(const std::string& b, Visit visit) {
-  const uint32_t flags = Byte(b, 10);
-  const uint32_t colours = Byte(b, 11);
-  size_t at = 15 + ((flags & 2) != 0 ? 1 : colours + (colours % 2 == 0 ? 1 : 0));
-  at += size_t{Byte(b, 13)} * (size_t{1} << std::min<uint32_t>(Byte(b, 14), 16)) * 2;
-  if ((flags & 8) != 0) {
-    const uint32_t length = Le16(b, at);
-    at += 2 + length + (length & 1);
-  }
+  size_t at = RleInstructionsAt(b);
   while (at + 2 <= b.size()) {
     const uint32_t op = Byte(b, at) & 0x3F;
     const bool wide = (Byte(b, at) & 0x40) != 0;
@@ -1470,6 +1570,35 @@ inline bool RleDataPastALineEnd(const std::string& b) {
   return found;
 }
 
+// Whether a Utah RLE file's byte or run data come after its skips of
+// lines have passed the top line (which our reader takes back to the
+// bottom line, and MagickCore refuses).
+inline bool RleSamplesPastTheTop(const std::string& b) {
+  const auto height = static_cast<int16_t>(Le16(b, 8));
+  uint64_t line = 0;
+  bool found = false;
+  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
+    if (op == 1) line += operand;
+    found = (op == 5 || op == 6) && height > 0 && line >= static_cast<uint64_t>(height);
+    return !found;
+  });
+  return found;
+}
+
+// Whether a Utah RLE file writes byte or run data to a channel its header
+// does not declare (past its colour channels, and not alpha's 255).
+inline bool RleSamplesOfAnUndeclaredChannel(const std::string& b) {
+  const uint32_t colours = Byte(b, 11);
+  uint32_t channel = 0;
+  bool found = false;
+  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
+    if (op == 2) channel = operand;
+    found = (op == 5 || op == 6) && channel >= colours && channel != 255;
+    return !found;
+  });
+  return found;
+}
+
 // Whether a PNG chunk claims more bytes than the file holds after it.
 inline bool PngChunkPastTheFile(const std::string& b) {
   for (size_t at = 8; at + 8 <= b.size();) {
@@ -1496,13 +1625,18 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && (Byte(bytes, 10) & 4) != 0) classes.push_back("alpha");
   if (format == "rle" && Le16(bytes, 6) == 1 && Le16(bytes, 8) == 1) classes.push_back("one pixel");
   if (format == "sgi" && Be16(bytes, 10) == 4) classes.push_back("four channels");
-  if (format == "sgi" && Be16(bytes, 10) == 4 && SgiFourthChannelPastTheFile(bytes)) {
-    classes.push_back("four channels, the fourth cut off");
-  }
+  if (format == "sgi" && SgiUnreadChannelNotWhole(bytes)) classes.push_back("a channel not read, not whole");
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
+  if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
+  if (format == "rle" && RleSamplesPastTheTop(bytes)) classes.push_back("samples past the top line");
+  if (format == "rle" && RleSamplesOfAnUndeclaredChannel(bytes)) classes.push_back("a line of an undeclared channel");
+  if (format == "rle" && RleEndInstructionFirst(bytes)) classes.push_back("the end instruction first");
+  if (format == "rle" && RleCommentFillerAt(bytes) != 0 && Byte(bytes, RleCommentFillerAt(bytes)) != 0) {
+    classes.push_back("a comment's filler byte not 0");
+  }
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
   // Every Photo CD pack goes through the colour conversion.
   if (format == "pcd") classes.push_back("an image pack");

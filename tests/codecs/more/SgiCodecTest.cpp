@@ -159,6 +159,11 @@ TEST(SgiReadTest, RunLengthPacketsAndTheirLimits) {
       {"a row given whole by its length, without an end packet", SgiRunLength(3, 1, 1, {"\x83\x01\x02\x03"}), true,
        {1, 1, 1, 255}, {3, 3, 3, 255}},
       {"a row length past the file", SgiRunLength(3, 1, 1, {red}, {1000}), false, {1, 1, 1, 255}, {3, 3, 3, 255}},
+      // A length past the file is a cut row, wherever its end packet lies
+      // (here with more of the file after it than a row of this width
+      // reads).
+      {"a row length past the file after its end packet",
+       SgiRunLength(3, 1, 1, {red + std::string(801, '\0')}, {2000}), false, {1, 1, 1, 255}, {3, 3, 3, 255}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

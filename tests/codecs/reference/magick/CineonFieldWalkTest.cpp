@@ -4,14 +4,15 @@
 // packing, encoding, orientation, elements, line padding, the sign of the
 // data, the transfer, the offsets of the data, sizes, and data cut short.
 //
-// Every sample is code 0 or code 1023, which our printing-density table
-// and MagickCore's codes show alike as black and full; a pattern of them
-// that differs from channel to channel and row to row shows a sample read
-// from the wrong place.
+// Every sample is code 0 or code 1023 (the dark one another code where a
+// case says), which our printing-density table and MagickCore's codes show
+// alike as black and full; a pattern of them that differs from channel to
+// channel and row to row shows a sample read from the wrong place.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct CineonWalkFields {
   size_t cut = 0;              // bytes taken off the end
   int record = -1;             // Cineon only: a channel record given `recordLines` lines
   uint32_t recordLines = 0;
+  int referenceHigh = 1023;     // the reference high code (of every channel or element)
+  float highQuantity = 2.046f;  // the reference high quantity (of every channel or element)
+  uint32_t darkCode = 0;        // the code of the pattern's dark samples (10 bits)
 };
 
 // The code of sample `c` at (x, y): 0 or 1023, in a pattern of its own for
@@ -77,7 +81,10 @@ std::string CineonWalkData(const CineonWalkFields& f) {
     std::vector<uint32_t> codes;
     for (int x = 0; x < f.width; ++x) {
       // A header of no channels still has data behind it.
-      for (int c = 0; c < std::max(f.components, 1); ++c) codes.push_back(CineonWalkCode(x, y, c));
+      for (int c = 0; c < std::max(f.components, 1); ++c) {
+        const uint32_t code = CineonWalkCode(x, y, c);
+        codes.push_back(code == 0 && f.bits == 10 ? f.darkCode : code);
+      }
     }
     std::string row;
     CineonWalkBytes words(0, f.littleEndian);
@@ -104,6 +111,12 @@ std::string CineonWalkData(const CineonWalkFields& f) {
   return out.bytes;
 }
 
+uint32_t CineonWalkFloat(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 std::string CineonWalkCut(const std::string& file, size_t cut) {
   return file.substr(0, file.size() - std::min(cut, file.size()));
 }
@@ -125,7 +138,8 @@ std::string DpxWalkFile(const CineonWalkFields& f) {
     const size_t at = 780 + 72 * static_cast<size_t>(e);
     header.U32(at, static_cast<uint32_t>(f.dataSign));
     header.U32(at + 8, 0);      // reference low code
-    header.U32(at + 12, 1023);  // reference high code
+    header.U32(at + 12, static_cast<uint32_t>(f.referenceHigh));
+    header.U32(at + 16, CineonWalkFloat(f.highQuantity));
     header.U8(at + 20, static_cast<uint32_t>(f.elements == 1 ? f.descriptor : e + 1));
     header.U8(at + 21, static_cast<uint32_t>(f.transfer));
     header.U8(at + 22, static_cast<uint32_t>(f.transfer));
@@ -158,8 +172,8 @@ std::string CinWalkFile(const CineonWalkFields& f) {
     header.U8(at + 2, static_cast<uint32_t>(f.bits));
     header.U32(at + 4, static_cast<uint32_t>(f.width));
     header.U32(at + 8, static_cast<uint32_t>(f.height));
-    header.U32(at + 20, 0x447FC000);  // reference high code 1023.0
-    header.U32(at + 24, 0x4002F1AA);  // high quantity 2.046
+    header.U32(at + 20, CineonWalkFloat(static_cast<float>(f.referenceHigh)));
+    header.U32(at + 24, CineonWalkFloat(f.highQuantity));
   }
   if (f.record >= 0) header.U32(196 + 28 * static_cast<size_t>(f.record) + 8, f.recordLines);
   header.U8(680, static_cast<uint32_t>(f.interleave));
@@ -254,6 +268,16 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // Sizes.
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("luminance 4 wide", CineonWith(luma, [](CineonWalkFields& f) { f.width = 4; }), ReadOutcome::kWhole),
+      // Reference codes of the file's own (a white point at 609), its codes
+      // where that table is the default's: 98 below the black point, 1023.
+      walk("reference codes 0 to 959, codes on the default table",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }), ReadOutcome::kWhole),
+      // Codes on the curve (460) under reference quantities of the file's
+      // own: within the default's band, and past it.
+      walk("a high reference quantity of 4",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 4, f.darkCode = 460; }), ReadOutcome::kWhole),
+      walk("a high reference quantity of 8",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 8, f.darkCode = 460; }), ReadOutcome::kWhole),
       // One pixel in its row's last word, every bit of the word set: ours
       // reads it white from bits 11-2 (the fuzz targets' file).
       FieldWalkCase{"luminance, one pixel in the last word",
@@ -338,6 +362,16 @@ TEST(CineonFieldWalk, EachFieldValueAgreesWithMagickCore) {
            "Cineon with padded lines is not supported"),
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("grey 4 wide", CineonWith(grey, [](CineonWalkFields& f) { f.width = 4; }), ReadOutcome::kWhole),
+      // Reference codes of the file's own (a white point at 609), its codes
+      // where that table is the default's: 98 below the black point, 1023.
+      walk("reference codes 0 to 959, codes on the default table",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }), ReadOutcome::kWhole),
+      // Codes on the curve (460) under reference quantities of the file's
+      // own: within the default's band, and past it.
+      walk("a high reference quantity of 4",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 4, f.darkCode = 460; }), ReadOutcome::kWhole),
+      walk("a high reference quantity of 8",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 8, f.darkCode = 460; }), ReadOutcome::kWhole),
       // The channel records: those past the count shape nothing.
       walk("an unused record of 5 lines", CineonWith(rgb, [](CineonWalkFields& f) { f.record = 5, f.recordLines = 5; }),
            ReadOutcome::kWhole),

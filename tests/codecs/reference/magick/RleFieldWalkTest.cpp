@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr int kRleWalkWidth = 4;
+constexpr int kRleWalkHeight = 3;
+
 std::string RleWalkWord(int value) {
   return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
@@ -33,19 +36,23 @@ struct RleFields {
   bool skipPixels = false;  // the first line's first two pixels left out
   bool skipLine = false;    // the middle line left out
   int overrun = 0;          // samples past the first line's end in its byte data
+  bool pastTheTop = false;  // after the last line, a skip past the top and a line of samples there
+  int extraChannel = -1;    // a line of this channel after the colours, which the header does not declare
+  bool endFirst = false;    // an end-of-image instruction before the first line
+  // The comment (with its NUL, of an even length) and the filler byte
+  // after one of an odd length.
   std::string comment = "created by the walk";
-  bool end = true;  // the end-of-image instruction
-  size_t cut = 0;   // bytes taken off the end
+  char filler = '\0';
+  int height = kRleWalkHeight;  // the header's; the instructions write kRleWalkHeight lines
+  bool end = true;              // the end-of-image instruction
+  size_t cut = 0;               // bytes taken off the end
 };
-
-constexpr int kRleWalkWidth = 4;
-constexpr int kRleWalkHeight = 3;
 
 int RleWalkSample(int x, int line, int channel) { return (50 * x + 80 * line + 70 * channel + 20) & 0xFF; }
 
 std::string RleWalkFile(const RleFields& f) {
   std::string file = "\x52\xCC" + RleWalkWord(f.left) + RleWalkWord(f.bottom) + RleWalkWord(kRleWalkWidth) +
-                     RleWalkWord(kRleWalkHeight);
+                     RleWalkWord(f.height);
   file += {static_cast<char>(f.flags), static_cast<char>(f.colours), static_cast<char>(f.bits),
            static_cast<char>(f.mapChannels), static_cast<char>(f.mapExponent)};
   if ((f.flags & 2) == 0) {
@@ -63,11 +70,13 @@ std::string RleWalkFile(const RleFields& f) {
   if ((f.flags & 8) != 0) {
     const std::string text = f.comment + std::string(1, '\0');
     file += RleWalkWord(static_cast<int>(text.size())) + text;
-    if (text.size() % 2 != 0) file += '\0';
+    if (text.size() % 2 != 0) file += f.filler;
   }
   std::vector<int> channels;
   for (int c = 0; c < f.colours; ++c) channels.push_back(c);
   if (f.alphaLine) channels.push_back(255);
+  if (f.extraChannel >= 0) channels.push_back(f.extraChannel);
+  if (f.endFirst) file += std::string("\x07\x00", 2);
   for (int line = 0; line < kRleWalkHeight; ++line) {
     if (line > 0) file += {'\x01', '\x01'};  // to the next line
     if (f.skipLine && line == 1) continue;
@@ -90,6 +99,13 @@ std::string RleWalkFile(const RleFields& f) {
         for (; x < end; ++x) file += static_cast<char>(RleWalkSample(x, line, sampleChannel));
         if (count % 2 != 0) file += '\0';
       }
+    }
+  }
+  if (f.pastTheTop) {
+    file += {'\x01', static_cast<char>(kRleWalkHeight)};
+    for (const int channel : channels) {
+      file += {'\x02', static_cast<char>(channel), '\x05', static_cast<char>(kRleWalkWidth - 1)};
+      for (int x = 0; x < kRleWalkWidth; ++x) file += static_cast<char>(RleWalkSample(x, 0, channel) ^ 0x55);
     }
   }
   if (f.end) file += std::string("\x07\x00", 2);
@@ -117,6 +133,10 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("alpha, cleared", RleWith(rgb, [](RleFields& f) { f.flags = 5, f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("alpha line without the flag", RleWith(rgb, [](RleFields& f) { f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("comment", RleWith(rgb, [](RleFields& f) { f.flags = 8; }), ReadOutcome::kWhole),
+      // The filler byte after a comment of odd length is no instruction.
+      walk("a comment's filler byte 5",
+           RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "an odd comment", f.filler = 5; }),
+           ReadOutcome::kWhole),
       walk("every flag", RleWith(rgb, [](RleFields& f) { f.flags = 15, f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("the lower left corner elsewhere", RleWith(rgb, [](RleFields& f) { f.left = 10, f.bottom = 20; }),
            ReadOutcome::kWhole),
@@ -147,8 +167,19 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("runs", RleWith(rgb, [](RleFields& f) { f.runs = true; }), ReadOutcome::kWhole),
       walk("pixels skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kWhole),
       walk("a line skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipLine = true; }), ReadOutcome::kWhole),
+      // 3000 lines, three of them written: 36000 samples from 96 bytes.
+      walk("255 samples a byte of the file or more, cleared", RleWith(cleared, [](RleFields& f) { f.height = 3000; }),
+           ReadOutcome::kWhole),
       // Ours writes samples past a line's end from its first column on.
       walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kWhole),
+      // Ours writes the samples of a channel the header does not declare
+      // into the picture's channel of that number (here alpha).
+      walk("a line of an undeclared channel",
+           RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kWhole),
+      // The end of the image before any line: the background, cleared.
+      walk("the end instruction first", RleWith(cleared, [](RleFields& f) { f.endFirst = true; }), ReadOutcome::kWhole),
+      // Ours writes the samples of a line past the top over the bottom line.
+      walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kWhole),
       // Not cleared first, what no instruction writes has no colour from the
       // file: partial.
       walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kPartial),

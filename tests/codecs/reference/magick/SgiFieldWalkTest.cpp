@@ -31,6 +31,7 @@ struct SgiFields {
   uint32_t colourMap = 0;  // 0 normal, 1 dithered, 2 screen, 3 colour map
   size_t cut = 0;          // bytes taken off the end
   size_t rowPadding = 0;   // run-length: bytes after each row's end packet, within its length
+  int longRow = -1;        // run-length: the row (in file order) whose packet gives two pixels past the width
 };
 
 uint8_t SgiWalkSample(int x, int y, int c) { return static_cast<uint8_t>(40 * x + 90 * y + 60 * c + 7); }
@@ -66,11 +67,13 @@ std::string SgiWalkFile(const SgiFields& f) {
     // packet of count 0 that ends it.
     std::string offsets, lengths, data;
     uint32_t at = static_cast<uint32_t>(512 + 8 * rows.size());
-    for (const std::string& row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
       std::string packed;
       const int step = f.bytesPerSample;
-      const std::string count = f.bytesPerSample == 2 ? std::string("\0", 1) + static_cast<char>(0x80 | f.width)
-                                                      : std::string(1, static_cast<char>(0x80 | f.width));
+      const int pixels = f.width + (static_cast<int>(r) == f.longRow ? 2 : 0);
+      const std::string row = rows[r] + std::string(static_cast<size_t>((pixels - f.width) * step), '\x55');
+      const std::string count = f.bytesPerSample == 2 ? std::string("\0", 1) + static_cast<char>(0x80 | pixels)
+                                                      : std::string(1, static_cast<char>(0x80 | pixels));
       packed = count + row + std::string(static_cast<size_t>(step), '\0') + std::string(f.rowPadding, '\0');
       offsets += SgiWalkBig(at, 4);
       lengths += SgiWalkBig(static_cast<uint32_t>(packed.size()), 4);
@@ -111,6 +114,18 @@ TEST(SgiFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // colours are all there.
       {"four channels, the fourth cut off", with(runLength, [](SgiFields& f) { f.channels = 4, f.cut = 10; }),
        ReadOutcome::kWhole, ""},
+      // A channel the reader does not read (alpha beside grey or colours)
+      // broken: a row giving more pixels than the width, or cut off.
+      {"four channels, a row of the fourth past the width",
+       with(runLength, [](SgiFields& f) { f.channels = 4, f.longRow = 3 * f.height; }), ReadOutcome::kWhole, ""},
+      {"two channels, a row of the second past the width",
+       with(runLength, [](SgiFields& f) { f.channels = 2, f.longRow = f.height + 1; }), ReadOutcome::kWhole, ""},
+      {"two channels, the second cut off", with(verbatim, [](SgiFields& f) { f.channels = 2, f.cut = 2; }),
+       ReadOutcome::kWhole, ""},
+      // A row of a channel the reader reads giving more pixels than the
+      // width is damage.
+      {"a row of the first channel past the width", with(runLength, [](SgiFields& f) { f.longRow = 0; }),
+       ReadOutcome::kPartial, ""},
       {"259 channels", with(verbatim, [](SgiFields& f) { f.channels = 259; }), ReadOutcome::kRefused,
        "SGI with 259 channels is not supported"},
       {"no channels", with(verbatim, [](SgiFields& f) { f.channels = 0; }), ReadOutcome::kRefused,

@@ -158,6 +158,15 @@ std::string GifOverriddenControlsLeftOut(const std::string& bytes) {
   return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).overriddenControls);
 }
 
+// A Utah RLE file whose comment's filler byte (after a comment of odd
+// length) is 0, which MagickCore reads as an instruction that does nothing.
+std::string RleCommentFillerCleared(const std::string& bytes) {
+  const size_t filler = fuzz_classes::RleCommentFillerAt(bytes);
+  std::string mended = bytes;
+  if (filler != 0) mended[filler] = '\0';
+  return mended;
+}
+
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
@@ -615,13 +624,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore takes the one character after a field's digits as its delimiter and reads the digits behind it as "
      "the next field (\"5x3 3\" a height of 3 and a maxval of 3, its raster from the byte after that); ours passes "
      "the token's letters and digits over to the delimiter that ends it"},
+    {"ppm", "magick", {"a plus sign before a field"}, DifferenceKind::kFormNotReadByReference, 0,
+     "the reader's header takes a sign before a field's digits; MagickCore calls a field with a plus sign improper "
+     "(or, as the width or height, a size of 0)"},
     {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kFormNotReadByReference, 0,
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
     {"ppm", "magick", {"a form feed after a field's delimiter"}, DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore takes a form feed or vertical tab as the one delimiter after a field, but not among the "
-     "whitespace before the next (netpbm's whitespace there is blanks, tabs, CRs and LFs), and calls the header "
-     "improper; ours takes every byte but codes 33 to 127 as whitespace"},
+     "MagickCore takes a form feed or vertical tab as the one delimiter right after a field's digits (where that "
+     "one byte may be a letter), but not among the whitespace before the next field (netpbm's whitespace there is "
+     "blanks, tabs, CRs and LFs), and calls the header improper; ours takes every byte but codes 33 to 127 as "
+     "whitespace"},
+    {"ppm", "stb", {"a plus sign before a field"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image stops at a plus sign before a field: a width or height of 0, or a maxval of 0 and the samples from "
+     "the byte after the sign"},
     {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
      "bytes from there as samples"},
@@ -640,16 +656,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bits from the codes (at code 673, its white point), so its form
     // allows 88 in the colours, and takes the low and high codes that keep
     // the table within that (a low code to 133, a high one from 1020: the
-    // fuzzed file's 0 and 1022); alpha is linear in both, and other
-    // reference codes make other tables, decided by none of these rows.
+    // fuzzed file's 0 and 1022), and the reference quantities that keep the
+    // curve between the black and white points within it (a low one from -1
+    // to 0, a high one from 0 to 4); alpha is linear in both. Every table is
+    // black to code 220 and white from code 673: a file whose codes all lie
+    // there is decided by these rows whatever its reference codes and
+    // quantities. Other reference codes make other tables, decided by none
+    // of these rows.
     {"cin", "magick",
-     {"10-bit codes, default reference codes", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
+     {"10-bit codes on the default table", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
       "cin-rgb-33x7.cin", "regressions/cin/reference-high-code-1022.cin"},
      DifferenceKind::kCodeTable, 88,
      "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
      "themselves (MagickCore)"},
     {"dpx", "magick",
-     {"10-bit codes, default reference codes", "dpx-ffmpeg-gbrp10be-17x13.dpx", "dpx-ffmpeg-gbrp10be-1x1.dpx",
+     {"10-bit codes on the default table", "dpx-ffmpeg-gbrp10be-17x13.dpx", "dpx-ffmpeg-gbrp10be-1x1.dpx",
       "dpx-ffmpeg-gbrp10be-257x2.dpx", "dpx-ffmpeg-gbrp10be-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx",
       "dpx-ffmpeg-gbrp10le-1x1.dpx", "dpx-ffmpeg-gbrp10le-257x2.dpx", "dpx-ffmpeg-gbrp10le-33x7.dpx",
       "dpx-luminance-17x13.dpx", "dpx-luminance-257x2.dpx", "dpx-luminance-33x7.dpx", "dpx-rgb-17x13.dpx",
@@ -658,6 +679,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kCodeTable, 88,
      "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
      "themselves (MagickCore)"},
+    // Reference quantities past that band bend the curve (a high one of 8
+    // takes code 460 to 18 steps of 8 bits, where MagickCore shows 114): the
+    // density curve the header gives (ours) against the codes themselves,
+    // apart by up to the whole range.
+    {"cin", "magick", {"10-bit codes, reference quantities of their own"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light "
+     "through the density curve they make"},
+    {"dpx", "magick", {"10-bit codes, reference quantities of their own"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light "
+     "through the density curve they make"},
     // Cineon: the magic number tells the byte order of the numbers; ours
     // reads the byte-swapped one (D7 5F 2A 80) as the same layout in
     // little-endian numbers, MagickCore takes the big-endian one only.
@@ -1008,9 +1039,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"sgi", "magick", {"sgi-im-rgba-17x13.sgi", "sgi-im-rgba-1x1.sgi", "sgi-im-rgba-257x3.sgi", "sgi-im-rgba-33x7.sgi",
       "four channels", "four channels, the fourth cut off"},
      DifferenceKind::kAlphaIgnored, 0, "our SGI reader reads three channels: a fourth channel is not read"},
-    {"sgi", "magick", {"four channels, the fourth cut off"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "our SGI reader reads three channels: a fourth, not read, may end before its rows do, the colours whole; "
-     "MagickCore calls the file cut"},
+    // The channels it does not read (the second of two, beside grey; the
+    // fourth of four) may be cut off or hold rows that do not give the
+    // width exactly: the colours are whole, MagickCore calls the file cut
+    // or its header improper.
+    {"sgi", "magick", {"a channel not read, not whole"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "our SGI reader reads the first of two channels and the first three of four: a channel it does not read may "
+     "be cut off or its rows broken, the colours whole; MagickCore calls the file cut or its header improper"},
     // SGI: a run-length row ends at its packet of count 0; its length may
     // run past it (the reader takes rows of up to 100000 bytes, SgiCodecTest's
     // "rows of more than 100000 bytes end the read"). MagickCore calls a
@@ -1047,6 +1082,38 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"rle", "magick", {"data past a line's end"}, DifferenceKind::kReferenceMisreads, 0,
      "samples past a line's end go on from the line's first column in ours; MagickCore does not write them over "
      "the line's first pixels"},
+    // MagickCore refuses a picture of 255 samples (colours and alpha) or
+    // more for each byte of its file before it reads an instruction; ours
+    // reads it (a cleared picture is its background wherever the
+    // instructions write nothing, and runs write many pixels from a few
+    // bytes).
+    {"rle", "magick", {"255 samples a byte of the file or more"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore: \"insufficient image data in file\" for a picture of 255 samples or more a byte of its file"},
+    // Skips of lines past the top line: ours takes the line back to the
+    // bottom one and writes the samples after them over it, as the reader
+    // always has; MagickCore refuses samples past the picture.
+    {"rle", "magick", {"samples past the top line"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore: \"unable to read image data\" for samples after skips of lines past the top line, which the "
+     "reader writes over the bottom line"},
+    // Samples of a channel the header does not declare (past its colours,
+    // not alpha's 255): ours writes them into the picture's channel of that
+    // number, as the reader always has (3 is alpha in a picture with alpha,
+    // a colour past that red); MagickCore drops them.
+    {"rle", "magick", {"a line of an undeclared channel"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore drops the samples of a channel the header does not declare; ours writes them into the picture's "
+     "channel of that number"},
+    // An end-of-image instruction first: ours ends the picture there (the
+    // background where cleared); MagickCore takes the instruction it reads
+    // first for no end, and reads on.
+    {"rle", "magick", {"the end instruction first"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads on past an end-of-image instruction that comes first"},
+    // The filler byte that keeps the instructions at an even place after a
+    // comment of odd length: ours passes over it; MagickCore takes it as
+    // the first instruction (one of 0 does nothing, so pnmtorle's files
+    // read alike). It is given the filler 0, and judges the instructions.
+    {"rle", "magick", {"a comment's filler byte not 0"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads the filler byte after a comment of odd length as an instruction",
+     RleCommentFillerCleared},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against (255 - ink)(255 - black) / 255
     // (libtiff, MagickCore). The second lies above the first by ink x black /

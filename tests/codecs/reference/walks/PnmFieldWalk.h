@@ -162,6 +162,8 @@ inline std::vector<FieldWalkCase> Cases() {
   add("width 0", Ppm("P6\n0 3\n255\n"), kRefused, "Problem reading file");
   add("height 0", Ppm("P6\n5 0\n255\n"), kRefused, "Problem reading file");
   add("negative width", Ppm("P6\n-5 3\n255\n"), kRefused, "Problem reading file");
+  add("a plus sign before the width", Ppm("P6\n+5 3\n255\n"));
+  add("a plus sign before the maxval", Ppm("P6\n5 3\n+255\n"));
   // A number is all its digits: split after 20 characters, the second
   // width read 1 x 5 of maxval 3 from the rest, whole.
   add("a width of 21 digits", Ppm("P6\n000000000000000000005 3\n255\n"));
@@ -170,6 +172,9 @@ inline std::vector<FieldWalkCase> Cases() {
   add("letters after the width, then a form feed", Ppm("P6\n5CMYK\f3\n255\n"));
   add("letters after the height", Ppm("P6\n5 3x\n255\n"));
   add("several letters after the height", Ppm("P6\n5 3tif\n255\n"));
+  // MagickCore's one delimiter after the height is the letter, so that the
+  // vertical tab lies in the whitespace before the maxval.
+  add("a letter after the height, then a vertical tab", Ppm("P6\n5 3,\v255\n"));
   add("a letter and digits after the width", Ppm("P6\n5x3 3\n255\n"));
   add("a letter and digits after the height", Ppm("P6\n5 3x9\n255\n"));
   add("letters for the maxval", Ppm("P6\n5 3\nff\n"), kRefused, "Problem reading file");
