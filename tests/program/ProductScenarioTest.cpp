@@ -33,8 +33,8 @@
 namespace {
 
 // 14 characters: the masked box shows as many marks in the reference picture.
-constexpr char kPassword[] = "Tr0ub4dor&3-\xC3\xA9\xE2\x82\xAC";
-constexpr char kPlainBytes[] = "Pack the blue crates before noon.\nThe key is under the mat.\n";
+constexpr char kScenarioPassword[] = "Tr0ub4dor&3-\xC3\xA9\xE2\x82\xAC";
+constexpr char kScenarioPlainBytes[] = "Pack the blue crates before noon.\nThe key is under the mat.\n";
 constexpr UINT kAllowWeakCommand = 32042;
 
 // The password's characters one by one, each a whole UTF-8 sequence.
@@ -80,7 +80,7 @@ class ProductScenarioTest : public ProductTest {
   void SetUp() override {
     ProductTest::SetUp();
     plainPath = home.Path() + "/plain.txt";
-    ZcWriteTestFile(plainPath, kPlainBytes);
+    ZcWriteTestFile(plainPath, kScenarioPlainBytes);
   }
 
   ZcWin* ByEvent(const char* code) {
@@ -142,7 +142,7 @@ class ProductScenarioTest : public ProductTest {
   // The password typed, the plain file chosen and "Encrypt file" pressed.
   void EncryptThePlainFile() {
     ClickOn(Box("UTpw"));
-    TypeCharacters(kPassword);
+    TypeCharacters(kScenarioPassword);
     driver.AnswerNextChooser(plainPath);
     ClickOn(ByEvent("SFiA"));
     ClickOn(ByEvent("UTec"));
@@ -163,13 +163,13 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   EXPECT_EQ(GetFocus(), password->NativeWindow());
   UiEventTap typed({ZcFourCC("UTpw")});
   const size_t historyBefore = MessageHistory().size();
-  TypeCharacters(kPassword);
+  TypeCharacters(kScenarioPassword);
   std::vector<std::string> expected;
   std::string prefix;
-  for (const std::string& character : Characters(kPassword)) expected.push_back("UTpw=" + (prefix += character));
+  for (const std::string& character : Characters(kScenarioPassword)) expected.push_back("UTpw=" + (prefix += character));
   EXPECT_EQ(expected.size(), 14u);
   EXPECT_EQ(typed.Sends(), expected);
-  EXPECT_EQ(VaultrixSingleton()->Password().Std(), kPassword);
+  EXPECT_EQ(VaultrixSingleton()->Password().Std(), kScenarioPassword);
   const std::string rated = AlertsLine();
   EXPECT_EQ(rated.rfind("Password strength: ", 0), 0u) << rated;
   EXPECT_EQ(rated.find("Tr0ub"), std::string::npos) << rated;
@@ -191,7 +191,7 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   // "Encrypt file": the original's bytes, 40 more, the format's last mark.
   ClickOn(ByEvent("UTec"));
   const std::string sealed = ZcReadTestFile(encryptedPath);
-  ASSERT_EQ(sealed.size(), sizeof kPlainBytes - 1 + 40);
+  ASSERT_EQ(sealed.size(), sizeof kScenarioPlainBytes - 1 + 40);
   EXPECT_EQ(sealed.substr(sealed.size() - 4), "ZCXQ");
   EXPECT_EQ(sealed.find("blue crates"), std::string::npos);
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
@@ -232,7 +232,7 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   EXPECT_EQ(ControlText(encrypted->NativeWindow()), keptPath);
   EXPECT_EQ(ControlText(original->NativeWindow()), home.Path() + "/kept");
   ClickOn(ByEvent("UTdc"));
-  EXPECT_EQ(ZcReadTestFile(home.Path() + "/kept"), kPlainBytes);
+  EXPECT_EQ(ZcReadTestFile(home.Path() + "/kept"), kScenarioPlainBytes);
   EXPECT_FALSE(std::ifstream(plainPath).good());
   EXPECT_EQ(AlertsTitle(), "Decryption complete");
   EXPECT_EQ(LastDetail(), home.Path() + "/kept") << "the outcome names the file written";
@@ -249,7 +249,7 @@ TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
   ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath);
-  EXPECT_EQ(ZcReadTestFile(plainPath), kPlainBytes);
+  EXPECT_EQ(ZcReadTestFile(plainPath), kScenarioPlainBytes);
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
 
   ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
@@ -257,7 +257,7 @@ TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
   ClickOn(ByEvent("UTec"));
   ASSERT_EQ(driver.Boxes().size(), 2u);
   EXPECT_FALSE(std::ifstream(plainPath).good());
-  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kScenarioPlainBytes - 1 + 40);
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
   EXPECT_EQ(LastDetail(), "The original file was deleted: " + plainPath);
 }
@@ -267,7 +267,7 @@ TEST_F(ProductScenarioTest, ShowUnmasksThePasswordInANewControlAndMasksItAgain) 
   ZcTextBox* password = Box("UTpw");
   ASSERT_NE(password, nullptr);
   ClickOn(password);
-  TypeCharacters(kPassword);
+  TypeCharacters(kScenarioPassword);
   const HWND masked = password->NativeWindow();
   EXPECT_NE(StyleOf(masked) & ES_PASSWORD, 0u);
   ASSERT_NO_FATAL_FAILURE(ParkPointer());
@@ -282,13 +282,13 @@ TEST_F(ProductScenarioTest, ShowUnmasksThePasswordInANewControlAndMasksItAgain) 
   EXPECT_NE(clear, masked);
   EXPECT_FALSE(IsWindow(masked));
   EXPECT_EQ(StyleOf(clear) & ES_PASSWORD, 0u);
-  EXPECT_EQ(ControlText(clear), kPassword);
+  EXPECT_EQ(ControlText(clear), kScenarioPassword);
 
   ClickOn(ByEvent("UTep"));
   EXPECT_EQ(shown.Sends(), (std::vector<std::string>{"UTep=true", "UTep=false"}));
   EXPECT_NE(StyleOf(password->NativeWindow()) & ES_PASSWORD, 0u);
-  EXPECT_EQ(ControlText(password->NativeWindow()), kPassword);
-  EXPECT_EQ(VaultrixSingleton()->Password().Std(), kPassword);
+  EXPECT_EQ(ControlText(password->NativeWindow()), kScenarioPassword);
+  EXPECT_EQ(VaultrixSingleton()->Password().Std(), kScenarioPassword);
 
   // Masked again, the window looks as before, the remade boxes' neighbours
   // drawn too; only the password box (which had the caret) is not compared.
@@ -410,7 +410,7 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
   ZcWin* hashButton = ByEvent("UTsh");
   ASSERT_TRUE(salted && hashButton);
   ClickOn(Box("UTpw"));
-  TypeCharacters(kPassword);
+  TypeCharacters(kScenarioPassword);
 
   // Each control's area without and with the keyboard: only the mark differs.
   for (ZcWin* control : {static_cast<ZcWin*>(salted), hashButton}) {
@@ -587,18 +587,18 @@ TEST_F(ProductScenarioTest, AWrappedTextWithTabsFitsTheEditor) {
 TEST_F(ProductScenarioTest, ATypedOriginalNameRenamesTheEncryptedFile) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ClickOn(Box("UTpw"));
-  TypeCharacters(kPassword);
+  TypeCharacters(kScenarioPassword);
   // An earlier choice left its names; the encrypted one already exists.
   driver.AnswerNextChooser(plainPath);
   ClickOn(ByEvent("SFiA"));
   ZcWriteTestFile(plainPath + ".zcx", "an earlier encryption");
   const std::string typed = home.Path() + "/typed.txt";
-  ZcWriteTestFile(typed, kPlainBytes);
+  ZcWriteTestFile(typed, kScenarioPlainBytes);
   RetypeBox(Box("FilA"), typed);
   EXPECT_EQ(ControlText(Box("FilB")->NativeWindow()), typed + ".zcx");
   ClickOn(ByEvent("UTec"));
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
-  EXPECT_EQ(ZcReadTestFile(typed + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(ZcReadTestFile(typed + ".zcx").size(), sizeof kScenarioPlainBytes - 1 + 40);
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx"), "an earlier encryption");
 }
 
@@ -611,7 +611,7 @@ TEST_F(ProductScenarioTest, EveryCommandEmptiesTheMessageLinesFirst) {
   ZcWin* note = FindWindowBySetTextID(*root, ZcFourCC("MeTE"));
   ASSERT_NE(note, nullptr);
   ClickOn(Box("UTpw"));
-  TypeCharacters(kPassword);
+  TypeCharacters(kScenarioPassword);
   for (const char* code : {"UTsh", "UTcs", "UTht"}) {
     SCOPED_TRACE(code);
     ASSERT_FALSE(ShowMessage(ZcString("Encrypted file already exists"), ZcString(), kMessageAlert));
@@ -776,7 +776,7 @@ TEST_F(ProductScenarioTest, AQuitTakenBackLeavesTheNextEncryptionToRun) {
 
   ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
-  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kScenarioPlainBytes - 1 + 40);
   // The text is still unsaved: the close at the end is answered No.
   driver.AnswerNextBox(IDNO);
 }

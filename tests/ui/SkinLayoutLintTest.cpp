@@ -21,12 +21,6 @@
 
 namespace {
 
-std::string Code(ZcID id) {
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((id >> shift) & 0xFF);
-  return text;
-}
-
 using SkinLayoutLintTest = UiTest;
 
 bool Names(const ZcUIMap& map, ZcID id) { return map.FindElement(id) != nullptr || map.FindComposite(id) != nullptr; }
@@ -47,7 +41,7 @@ TEST_F(SkinLayoutLintTest, TheLayoutsMapNamesOnlyCarriedPicturesAndKnownParts) {
 
   for (const ZcPtr<ZcUiElement>& element : map.Elements.List()) {
     const std::string name = element->Img.Value().Std();
-    SCOPED_TRACE(Code(element->ID.Value()) + " " + name);
+    SCOPED_TRACE(CodeText(element->ID.Value()) + " " + name);
     // A colour-only element names no picture.
     if (name.empty()) continue;
     if (carried.count(name) == 0) {
@@ -64,7 +58,7 @@ TEST_F(SkinLayoutLintTest, TheLayoutsMapNamesOnlyCarriedPicturesAndKnownParts) {
                                         &ZcUiTiles::BR, &ZcUiTiles::Icon, &ZcUiTiles::Back}) {
       const ZcID id = (composite.Get()->*part).Value();
       if (id == kNilID) continue;
-      EXPECT_TRUE(Names(map, id)) << Code(composite->ID.Value()) << " names " << Code(id);
+      EXPECT_TRUE(Names(map, id)) << CodeText(composite->ID.Value()) << " names " << CodeText(id);
     }
   }
 }
@@ -90,7 +84,7 @@ TEST_F(SkinLayoutLintTest, EveryWindowsSkinIsAnElementOrCompositeOfTheMap) {
       if (id == kNilID) continue;
       ++checked;
       EXPECT_TRUE(Names(map, id)) << "a window of class " << win->ClassName().Std() << " titled \""
-                                  << win->Title().Value().Std() << "\" has the " << keyword << " skin " << Code(id);
+                                  << win->Title().Value().Std() << "\" has the " << keyword << " skin " << CodeText(id);
     }
   }
   EXPECT_GT(checked, 0);

@@ -20,7 +20,7 @@ ZcWin* AddWindow(ZcWin& parent, char style, ZcPoint pos, ZcPoint size = ZcPoint(
   return window;
 }
 
-std::string Letter(char style) { return style ? std::string(1, style) : std::string("none"); }
+std::string StyleName(char style) { return style ? std::string(1, style) : std::string("none"); }
 
 TEST(WinGeometryTest, ChildAtPointTakesTheLastChildHoldingThePoint) {
   ZcWin parent;
@@ -80,7 +80,7 @@ TEST(WinGeometryTest, TopLevelPosStopsAtTheFirstFrameWithItsOffset) {
       {0, false, ZcPoint(111, 222), ZcPoint(111, 222)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Letter(c.style));
+    SCOPED_TRACE(StyleName(c.style));
     ZcWin root;
     root.Pos().Value() = ZcPoint(1, 2);
     ZcWin* ancestor = AddWindow(root, c.style, ZcPoint(100, 200));
@@ -124,7 +124,7 @@ TEST(WinGeometryTest, FramePosAndMainFrameWalks) {
       {0, ZcPoint(110, 220), true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Letter(c.style));
+    SCOPED_TRACE(StyleName(c.style));
     ZcWin main;
     main.FrameStyle().SetValue(ZcWindowFrameStyle::kMain);
     main.Pos().Value() = ZcPoint(1000, 1000);

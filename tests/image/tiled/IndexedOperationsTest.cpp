@@ -21,6 +21,8 @@ namespace {
 
 using indexed_test::Grey;
 using indexed_test::IndexAt;
+using indexed_test::Indices;
+using indexed_test::Number;
 using indexed_test::SetIndex;
 
 // The plain image, or the palette image over the grey ramp.
@@ -62,25 +64,9 @@ void Diagonal(ZcTypedIndexedImage& image) {
     for (int32_t x = 0; x < size.x; ++x) SetIndex(image, x, y, static_cast<uint8_t>((x + y) & 255));
 }
 
-// Index 10 * y + x + 1.
-void Number(ZcTypedIndexedImage& image) {
-  const ZcPoint size = image.GetSizePoint();
-  for (int32_t y = 0; y < size.y; ++y)
-    for (int32_t x = 0; x < size.x; ++x) SetIndex(image, x, y, static_cast<uint8_t>(10 * y + x + 1));
-}
-
 std::vector<uint8_t> Row(const ZcTypedIndexedImage& image, int32_t y) {
   std::vector<uint8_t> out;
   for (int32_t x = 0; x < image.GetSizePoint().x; ++x) out.push_back(IndexAt(image, x, y));
-  return out;
-}
-
-std::vector<uint8_t> Indices(const ZcTypedIndexedImage& image) {
-  std::vector<uint8_t> out;
-  for (int32_t y = 0; y < image.GetSizePoint().y; ++y) {
-    const std::vector<uint8_t> row = Row(image, y);
-    out.insert(out.end(), row.begin(), row.end());
-  }
   return out;
 }
 

@@ -2,6 +2,7 @@
 // Builders shared by the indexed-image tests.
 
 #include <cstdint>
+#include <vector>
 
 #include "image/core/ZcPalette.h"
 #include "image/core/ZcRgba32Pixel.h"
@@ -29,6 +30,22 @@ inline uint8_t IndexAt(const ZcTypedIndexedImage& image, int32_t x, int32_t y) {
 
 inline void SetIndex(ZcTypedIndexedImage& image, int32_t x, int32_t y, uint8_t index) {
   image.PutPixel(ZcIndexed8Pixel{index}, x, y);
+}
+
+// Index 10 * y + x + 1 at every pixel.
+inline void Number(ZcTypedIndexedImage& image) {
+  const ZcPoint size = image.GetSizePoint();
+  for (int32_t y = 0; y < size.y; ++y)
+    for (int32_t x = 0; x < size.x; ++x) SetIndex(image, x, y, static_cast<uint8_t>(10 * y + x + 1));
+}
+
+// Every pixel's index, row by row.
+inline std::vector<uint8_t> Indices(const ZcTypedIndexedImage& image) {
+  const ZcPoint size = image.GetSizePoint();
+  std::vector<uint8_t> out;
+  for (int32_t y = 0; y < size.y; ++y)
+    for (int32_t x = 0; x < size.x; ++x) out.push_back(IndexAt(image, x, y));
+  return out;
 }
 
 // The 256-level grey ramp with every alpha 255.

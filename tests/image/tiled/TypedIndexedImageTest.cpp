@@ -15,22 +15,9 @@
 namespace {
 
 using indexed_test::IndexAt;
+using indexed_test::Indices;
+using indexed_test::Number;
 using indexed_test::SetIndex;
-
-// Index 10 * y + x + 1 at every pixel.
-void Number(ZcTypedIndexedImage& image) {
-  const ZcPoint size = image.GetSizePoint();
-  for (int32_t y = 0; y < size.y; ++y)
-    for (int32_t x = 0; x < size.x; ++x) SetIndex(image, x, y, static_cast<uint8_t>(10 * y + x + 1));
-}
-
-std::vector<uint8_t> Indices(const ZcTypedIndexedImage& image) {
-  const ZcPoint size = image.GetSizePoint();
-  std::vector<uint8_t> out;
-  for (int32_t y = 0; y < size.y; ++y)
-    for (int32_t x = 0; x < size.x; ++x) out.push_back(IndexAt(image, x, y));
-  return out;
-}
 
 TEST(TypedIndexedImageTest, StorageAndTraits) {
   const struct {
