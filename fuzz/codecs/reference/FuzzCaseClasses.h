@@ -482,6 +482,9 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
   const uint32_t bits = Byte(b, 16);
   const uint32_t alphaBits = Byte(b, 17) & 15;
   if (bits == 16 && alphaBits == 1) classes.push_back("type 2, 16 bits, 1 alpha bits, bottom left");
+  // More alpha bits than a 16-bit pixel's one: MagickCore takes any count as
+  // the attribute bit's being alpha.
+  if (bits == 16 && alphaBits > 1) classes.push_back("type 2, 16 bits, 15 alpha bits, bottom left");
   if (bits == 32 && alphaBits == 0) classes.push_back("type 2, 32 bits, 0 alpha bits, bottom left");
   // Alpha bits the extension area's attributes type calls undefined data
   // (1 or 2), which ours shows opaque.

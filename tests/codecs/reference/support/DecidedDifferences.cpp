@@ -447,10 +447,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tga", "magick",
      {
       "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
-      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right"},
+      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
+      "type 2, 16 bits, 15 alpha bits, bottom left", "type 10, 16 bits, 15 alpha bits, bottom left",
+      "type 2, 16 bits, 15 alpha bits, top right", "type 10, 16 bits, 15 alpha bits, top right"},
      DifferenceKind::kAlphaIgnored, 0,
      "16-bit pixels are read into a 24-bit picture without their attribute bit, as the reader has always read "
-     "them; MagickCore takes the bit as alpha"},
+     "them; MagickCore takes the bit as alpha whenever the descriptor gives alpha bits, one or more"},
     {"tga", "magick",
      {
       "type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left",
@@ -492,6 +494,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
       "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
       "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
+      "type 2, 16 bits, 15 alpha bits, top right", "type 10, 16 bits, 15 alpha bits, top right",
       "type 2, 8 bits, top right", "type 3, 8 bits, top right", "type 10, 8 bits, top right",
       "type 11, 8 bits, top right", "tga-hand-right-bottom.tga", "tga-hand-right-top.tga",
       "tga-hand-right-bottom-rle.tga", "tga-hand-right-top-rle32.tga"},
