@@ -587,11 +587,13 @@ inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
 // A Photoshop document's image resources section: where it starts (after
 // its length field) and ends, and where the whole resource blocks from its
 // start end (a block: "8BIM", a 16-bit id, a name padded to an even size, a
-// 32-bit length and the data padded likewise, within the section).
+// 32-bit length and the data padded likewise, within the section), and
+// those whole blocks of a name and no data, [start, end) each.
 struct PsdResourceSection {
   uint64_t start = 0;
   uint64_t end = 0;
   uint64_t wholeBlocksEnd = 0;
+  std::vector<std::pair<size_t, size_t>> namedBlocksOfNoData;
 };
 
 inline PsdResourceSection PsdResources(const std::string& b) {
@@ -605,6 +607,9 @@ inline PsdResourceSection PsdResources(const std::string& b) {
     const uint64_t length = Be32(b, static_cast<size_t>(at + 6 + name));
     const uint64_t next = at + 6 + name + 4 + length + (length & 1);
     if (next > section.end) break;
+    if (Byte(b, static_cast<size_t>(at + 6)) != 0 && length == 0) {
+      section.namedBlocksOfNoData.emplace_back(static_cast<size_t>(at), static_cast<size_t>(next));
+    }
     at = next;
   }
   section.wholeBlocksEnd = at;
@@ -640,6 +645,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   const PsdResourceSection resources = PsdResources(b);
   if (resources.end <= b.size() && resources.wholeBlocksEnd != resources.end) {
     classes.push_back("a resource block past its section");
+  }
+  if (resources.end <= b.size() && !resources.namedBlocksOfNoData.empty()) {
+    classes.push_back("a resource block of a name and no data");
   }
   if (PsdLayers(b).end != 0) classes.push_back("a layer and mask section");
   if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {

@@ -72,20 +72,6 @@ std::string BmpColourCountMended(const std::string& bytes) {
   return taken != count ? WithLe32At(bytes, 46, static_cast<uint32_t>(taken)) : bytes;
 }
 
-// A Photoshop document's image resources cut back to their whole blocks,
-// the section's length with them.
-std::string PsdResourcesMended(const std::string& bytes) {
-  const fuzz_classes::PsdResourceSection section = fuzz_classes::PsdResources(bytes);
-  if (section.end > bytes.size() || section.wholeBlocksEnd >= section.end) return bytes;
-  std::string mended = bytes.substr(0, static_cast<size_t>(section.wholeBlocksEnd)) +
-                       bytes.substr(static_cast<size_t>(section.end));
-  const uint64_t length = section.wholeBlocksEnd - section.start;
-  for (size_t i = 0; i < 4; ++i) {
-    mended[static_cast<size_t>(section.start) - 4 + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
-  }
-  return mended;
-}
-
 // The bytes with the runs [first, second) (in order, apart) each replaced
 // by `with`.
 std::string WithRunsReplaced(const std::string& bytes, const std::vector<std::pair<size_t, size_t>>& runs,
@@ -98,6 +84,26 @@ std::string WithRunsReplaced(const std::string& bytes, const std::vector<std::pa
     from = std::min(run.second, bytes.size());
   }
   return kept.append(bytes, from, std::string::npos);
+}
+
+// A Photoshop document's image resources cut back to their whole blocks,
+// and without the blocks of a name and no data, the section's length with
+// them.
+std::string PsdResourcesMended(const std::string& bytes) {
+  const fuzz_classes::PsdResourceSection section = fuzz_classes::PsdResources(bytes);
+  if (section.end > bytes.size()) return bytes;
+  std::vector<std::pair<size_t, size_t>> runs = section.namedBlocksOfNoData;
+  if (section.wholeBlocksEnd < section.end) {
+    runs.emplace_back(static_cast<size_t>(section.wholeBlocksEnd), static_cast<size_t>(section.end));
+  }
+  if (runs.empty()) return bytes;
+  uint64_t length = section.end - section.start;
+  for (const auto& run : runs) length -= run.second - run.first;
+  std::string mended = WithRunsReplaced(bytes, runs);
+  for (size_t i = 0; i < 4; ++i) {
+    mended[static_cast<size_t>(section.start) - 4 + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
+  }
+  return mended;
 }
 
 // A Photoshop document without its layer and mask section (its length 0).
@@ -510,15 +516,18 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image indexes a colour map from its first entry whatever the header's first index says"},
     // --- PSD -------------------------------------------------------------------
-    // Image resources whose blocks do not fill their section: ours passes
-    // over the section by its length and reads none of its blocks;
-    // MagickCore parses them and calls the document damaged. It is given
-    // the whole blocks, and judges the pixels (of a file cut short too).
-    {"psd", "magick", {"a resource block past its section", "a resource block without its signature"},
+    // Image resources whose blocks do not fill their section, or that hold
+    // a block of a name and no data: ours passes over the section by its
+    // length and reads none of its blocks; MagickCore parses them and calls
+    // the document damaged. It is given the whole blocks less those of a
+    // name and no data, and judges the pixels (of a file cut short too).
+    {"psd", "magick",
+     {"a resource block past its section", "a resource block without its signature",
+      "a resource block of a name and no data"},
      DifferenceKind::kFieldMendedForReference, 0,
      "image resources the reader passes over by their section's length, which MagickCore parses and calls "
      "damaged (\"Invalid PSD resource block offset\", \"improper image header\") when a block runs past the "
-     "section or lacks its signature",
+     "section or lacks its signature, or has a name of a few letters and no data",
      PsdResourcesMended},
     // A layer and mask section: ours reads the composite after it, found by
     // the section's length (the layers' pictures are no part of it);

@@ -162,6 +162,10 @@ inline std::vector<FieldWalkCase> Cases() {
     add("a resource block past its section", PsdLayOut(doc));
     doc.resources = PsdBytes().Text("8BIM").U16(1005).U16(0).U32(0).U32(0).U32(0).U32(0).bytes;
     add("a resource block without its signature", PsdLayOut(doc));
+    // A whole block of a name (a length byte and seven letters: eight
+    // bytes) and no data.
+    doc.resources = PsdBytes().Text("8BIM").U16(1005).Text("\x07Res 1.0").U32(0).bytes;
+    add("a resource block of a name and no data", PsdLayOut(doc));
   }
   // Channels past the fourth, which the reader does not read, cut off: the
   // picture is whole.
