@@ -1009,6 +1009,9 @@ std::vector<WalkCase> DirectoryEntryCases() {
       // not expect or whose value lies past the file: it ignores the tag.
       {"CellLength of two values", {265, 3, {4, 4}}},
       {"YClipPathUnits of two values", {345, 4, {4, 4}}},
+      // Where chroma samples sit: neither libtiff's RGBA interface nor ours
+      // reads it, beside RGB or YCbCr.
+      {"YCbCrPositioning of two values", {531, 3, {1, 1}}},
       {"an ImageDescription past the file", {270, 2, {'a', 'b', 'c', 'd', 'e', 0}, true, 0x7FFFFFF0}},
       // Bounds of the samples' values, which neither reader applies: of a
       // type, count or place libtiff does not read, it refuses the

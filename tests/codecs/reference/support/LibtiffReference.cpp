@@ -61,14 +61,16 @@ bool SpeaksOfAForm(const std::string& message) {
 
 // The fields, by libtiff's names, whose values shape the picture its RGBA
 // interface gives or refuses: one it ignores leaves a picture of another
-// form, or none.
+// form, or none. YCbCrPositioning is not among them: neither that interface
+// nor our reader reads where the chroma samples sit (a subsampled YCbCr file
+// gives the same picture under both positionings).
 bool ShapesThePicture(const std::string& field) {
   for (const char* shaping :
        {"ImageWidth", "ImageLength", "BitsPerSample", "Compression", "PhotometricInterpretation", "FillOrder",
         "StripOffsets", "SamplesPerPixel", "RowsPerStrip", "StripByteCounts", "PlanarConfiguration", "Predictor",
         "ColorMap", "TileWidth", "TileLength", "TileOffsets", "TileByteCounts", "ExtraSamples", "SampleFormat",
         "MinSampleValue", "MaxSampleValue", "SMinSampleValue", "SMaxSampleValue", "YCbCrCoefficients",
-        "YCbCrSubsampling", "YCbCrPositioning", "ReferenceBlackWhite", "JPEGTables", "ImageDepth", "TileDepth"}) {
+        "YCbCrSubsampling", "ReferenceBlackWhite", "JPEGTables", "ImageDepth", "TileDepth"}) {
     if (field == shaping) return true;
   }
   return false;
