@@ -18,10 +18,27 @@ tools/install-packages.sh
 # quick; CI starts from a clean clone without one.
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# The Release tree is set up and built in the background from the start,
+# beside the sanitizer tree's set-up, at the lowest priority: it takes only
+# what the sanitizer build and then the sanitizer tests leave (the build's
+# last steps and links, a test pass's last long entries beside idle cores).
+# Its output goes to a log, shown when it fails. Job control gives it a
+# process group of its own, so that an interrupted run ends it too.
+mkdir -p build-release
+release_log=build-release/release-build.log
+set -m
+{
+  nice -n 19 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON \
+    -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}" &&
+    nice -n 19 cmake --build build-release
+} </dev/null >"$release_log" 2>&1 &
+release_build=$!
+set +m
+trap 'kill -TERM -- -"$release_build" 2>/dev/null || true' EXIT
+echo "The Release tree builds in the background (its output: $release_log)."
+
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON -DZC_WERROR=ON \
   -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=OFF "${launcher[@]}"
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON \
-  -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:handle_sigill=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # GoogleTest reads these from the environment, so every test program (the
@@ -30,20 +47,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # that every test program also runs when started by hand, from another
 # folder, is the same for both builds: it runs in the Release one.
 # Both passes run, so that one run shows the failures of both.
-#
-# The Release tree builds in the background from the start, at the lowest
-# priority: it takes only what the sanitizer build and then the sanitizer
-# tests leave (the build's last steps and links, a test pass's last long
-# entries beside idle cores). Its output goes to a log, shown when it fails.
-# Job control gives it a process group of its own, so that an interrupted
-# run ends it too.
-release_log=build-release/release-build.log
-set -m
-nice -n 19 cmake --build build-release </dev/null >"$release_log" 2>&1 &
-release_build=$!
-set +m
-trap 'kill -TERM -- -"$release_build" 2>/dev/null || true' EXIT
-echo "The Release tree builds in the background (its output: $release_log)."
 
 status=0
 if cmake --build build-test; then
@@ -54,7 +57,7 @@ fi
 if wait "$release_build"; then
   (cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
 else
-  echo "The Release build failed ($release_log):"
+  echo "The Release tree's set-up or build failed ($release_log):"
   tail -n 200 "$release_log"
   status=1
 fi
