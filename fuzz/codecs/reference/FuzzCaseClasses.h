@@ -64,6 +64,7 @@ inline int32_t IcoShownEntry(const std::string& b) {
 // or past the last row.
 struct BmpRunLengthWalk {
   bool runPastARow = false;  // an 8-bit run or literal past its row's end
+  bool movedAfterWrap = false;  // an end of line or a move after a 4-bit code past its row's end
   bool endCode = false;      // the end-of-bitmap code reached
   bool endCodeLast = false;  // ... as the file's last two bytes (or but one byte after them)
   bool rowsFilled = false;   // the codes reach the last row's last pixel
@@ -79,6 +80,7 @@ inline BmpRunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, ui
   int64_t x = 0;
   int64_t row = 0;
   bool lastRowEnded = false;
+  bool wrapped = false;
   const auto endOfLine = [&] {
     if (row == height - 1) lastRowEnded = true;
     x = 0;
@@ -92,6 +94,7 @@ inline BmpRunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, ui
   const auto wrapping = [&](uint32_t index) {
     if (x == width) {
       walk.runPastARow = walk.runPastARow || !four;
+      wrapped = true;
       endOfLine();
     }
     if (row < height) put(index);
@@ -110,6 +113,7 @@ inline BmpRunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, ui
         }
       }
     } else if (value == 0) {
+      walk.movedAfterWrap = walk.movedAfterWrap || wrapped;
       endOfLine();
     } else if (value == 1) {
       walk.endCode = true;
@@ -117,6 +121,7 @@ inline BmpRunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, ui
       break;
     } else if (value == 2) {
       if (p + 2 > end) break;
+      walk.movedAfterWrap = walk.movedAfterWrap || wrapped;
       x += Byte(b, p);
       row += Byte(b, p + 1);
       p += 2;
@@ -445,6 +450,14 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
     if (bits == 8 && walk.indicesHeld && walk.runPastARow && (walk.endCode || walk.rowsFilled)) {
       classes.push_back("RLE8, a run of 200 past its row's end");
       classes.push_back("RLE8, runs of one pixel past their row's end");
+    }
+    // A 4-bit run or literal past its row's end goes on at the next row's
+    // start in both readers, but an end of line or a move after it counts
+    // from that row in ours and from the row the code began in in
+    // MagickCore's: the pixels after it land rows apart (in MagickCore's
+    // picture, also where ours has ended at its last row).
+    if (bits == 4 && walk.indicesHeld && walk.movedAfterWrap && (walk.endCode || walk.rowsFilled)) {
+      classes.push_back("RLE4, an end of line after a run past its row's end");
     }
     // Codes that give every pixel and stop without the end code.
     if (walk.indicesHeld && walk.rowsFilled && !walk.endCode) {

@@ -350,6 +350,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore carries an 8-bit run past its row's end on into the rows after it, where their codes do not "
      "write over it, and its end of line after a literal past a row goes back to the row the literal began in; "
      "ours drops what a run passes the row's end with, and goes on from the row a literal ended in"},
+    {"bmp", "magick", {"RLE4, an end of line after a run past its row's end"}, DifferenceKind::kReferenceMisreads, 0,
+     "a 4-bit run or literal past its row's end goes on at the next row's start in both readers; an end of line "
+     "or a move after it goes on from the row it ended in in ours, from the row it began in in MagickCore's, so "
+     "that the pixels after it land a row apart"},
     {"bmp", "magick", {"RLE8, runs of one pixel past their row's end"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "

@@ -339,6 +339,14 @@ inline std::vector<FieldWalkCase> Cases() {
       past.pixels += ByteText({0, 0, 0, 1});
       cases.push_back(Case("RLE8, runs of one pixel past their row's end", past));
     }
+    if (bits == 4) {
+      // A run past its row's end goes on at the next row's start, and the
+      // end of line after it moves on from there (a word after the end code,
+      // which MagickCore would call cut as the file's last bytes).
+      BmpSpec past = open;
+      past.pixels = ByteText({7, 0x12, 0, 0, 5, 0x34, 0, 1, 0, 0});
+      cases.push_back(Case("RLE4, an end of line after a run past its row's end", past));
+    }
     // The end code after the first row: the rows it leaves show entry 0,
     // as the format has them; nothing follows it in the file.
     BmpSpec early = open;
