@@ -1134,40 +1134,6 @@ inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
   return found;
 }
 
-// Whether a Utah RLE file's byte or run data reach past a line's end (a
-// channel's column counted from its set-channel instruction, skipped
-// pixels included).
-inline bool RleDataPastALineEnd(const std::string& b) {
-  const uint64_t width = Le16(b, 6);
-  uint64_t column = 0;
-  bool found = false;
-  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
-    if (op == 2) column = 0;
-    if (op == 3) column += operand;
-    if (op == 5 || op == 6) {
-      column += operand + 1;
-      found = column > width;
-    }
-    return !found;
-  });
-  return found;
-}
-
-// Whether a Utah RLE file's byte or run data come after its skips of
-// lines have passed the top line (which our reader takes back to the
-// bottom line, and MagickCore refuses).
-inline bool RleSamplesPastTheTop(const std::string& b) {
-  const auto height = static_cast<int16_t>(Le16(b, 8));
-  uint64_t line = 0;
-  bool found = false;
-  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
-    if (op == 1) line += operand;
-    found = (op == 5 || op == 6) && height > 0 && line >= static_cast<uint64_t>(height);
-    return !found;
-  });
-  return found;
-}
-
 // Whether a Utah RLE file writes byte or run data to a channel its header
 // does not declare (past its colour channels, and not alpha's 255).
 inline bool RleSamplesOfAnUndeclaredChannel(const std::string& b) {
@@ -1212,9 +1178,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
-  if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
   if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
-  if (format == "rle" && RleSamplesPastTheTop(bytes)) classes.push_back("samples past the top line");
   if (format == "rle" && RleSamplesOfAnUndeclaredChannel(bytes)) classes.push_back("a line of an undeclared channel");
   if (format == "rle" && RleEndInstructionFirst(bytes)) classes.push_back("the end instruction first");
   if (format == "rle" && RleCommentFillerAt(bytes) != 0 && Byte(bytes, RleCommentFillerAt(bytes)) != 0) {

@@ -170,16 +170,19 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // 3000 lines, three of them written: 36000 samples from 96 bytes.
       walk("255 samples a byte of the file or more, cleared", RleWith(cleared, [](RleFields& f) { f.height = 3000; }),
            ReadOutcome::kWhole),
-      // Ours writes samples past a line's end from its first column on.
-      walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kWhole),
+      // Samples outside the picture are dropped: the picture is partial.
+      walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kPartial),
+      walk("data past a line's end, cleared", RleWith(cleared, [](RleFields& f) { f.overrun = 2; }),
+           ReadOutcome::kPartial),
       // Ours writes the samples of a channel the header does not declare
       // into the picture's channel of that number (here alpha).
       walk("a line of an undeclared channel",
            RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kWhole),
       // The end of the image before any line: the background, cleared.
       walk("the end instruction first", RleWith(cleared, [](RleFields& f) { f.endFirst = true; }), ReadOutcome::kWhole),
-      // Ours writes the samples of a line past the top over the bottom line.
-      walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kWhole),
+      walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kPartial),
+      walk("samples past the top line, cleared", RleWith(cleared, [](RleFields& f) { f.pastTheTop = true; }),
+           ReadOutcome::kPartial),
       // Not cleared first, what no instruction writes has no colour from the
       // file: partial.
       walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kPartial),

@@ -1088,12 +1088,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // gains an alpha channel); MagickCore writes it over the last colour.
     {"rle", "magick", {"alpha line without the flag"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
-    // Byte or run data past a line's end: ours goes on writing them from the
-    // line's first column (every sample lands in the picture, and a later
-    // instruction may write over it); MagickCore does not.
-    {"rle", "magick", {"data past a line's end"}, DifferenceKind::kReferenceMisreads, 0,
-     "samples past a line's end go on from the line's first column in ours; MagickCore does not write them over "
-     "the line's first pixels"},
     // MagickCore refuses a picture of 255 samples (colours and alpha) or
     // more for each byte of its file before it reads an instruction; ours
     // reads it (a cleared picture is its background wherever the
@@ -1101,12 +1095,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bytes).
     {"rle", "magick", {"255 samples a byte of the file or more"}, DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore: \"insufficient image data in file\" for a picture of 255 samples or more a byte of its file"},
-    // Skips of lines past the top line: ours takes the line back to the
-    // bottom one and writes the samples after them over it, as the reader
-    // always has; MagickCore refuses samples past the picture.
-    {"rle", "magick", {"samples past the top line"}, DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore: \"unable to read image data\" for samples after skips of lines past the top line, which the "
-     "reader writes over the bottom line"},
     // Samples of a channel the header does not declare (past its colours,
     // not alpha's 255): ours writes them into the picture's channel of that
     // number, as the reader always has (3 is alpha in a picture with alpha,
