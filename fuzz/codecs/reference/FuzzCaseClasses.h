@@ -1148,20 +1148,6 @@ inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
   return found;
 }
 
-// Whether a Utah RLE file writes byte or run data to a channel its header
-// does not declare (past its colour channels, and not alpha's 255).
-inline bool RleSamplesOfAnUndeclaredChannel(const std::string& b) {
-  const uint32_t colours = Byte(b, 11);
-  uint32_t channel = 0;
-  bool found = false;
-  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
-    if (op == 2) channel = operand;
-    found = (op == 5 || op == 6) && channel >= colours && channel != 255;
-    return !found;
-  });
-  return found;
-}
-
 // Whether a PNG chunk claims more bytes than the file holds after it.
 inline bool PngChunkPastTheFile(const std::string& b) {
   for (size_t at = 8; at + 8 <= b.size();) {
@@ -1193,7 +1179,6 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
-  if (format == "rle" && RleSamplesOfAnUndeclaredChannel(bytes)) classes.push_back("a line of an undeclared channel");
   if (format == "rle" && RleEndInstructionFirst(bytes)) classes.push_back("the end instruction first");
   if (format == "rle" && RleOddCommentEndNotZero(bytes)) classes.push_back("an odd comment's last byte or filler not 0");
   if (format == "rle" && RleMapExponentWithoutAMap(bytes)) {

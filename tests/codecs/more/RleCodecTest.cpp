@@ -294,8 +294,12 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
       {"the long opcode 0x44 ends the read",
        RleBytes({6}) + std::string("\x44\x09\x00\x00", 4) + RleBytes({7}) + kRleEnd,
        {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
-      {"channel 3 of a colour image is red", RleChannel(3) + RleBytes({9}) + kRleEnd,
-       {k, k, k, k, k, k, {9, 0, 0, 255}, k, k}},
+      // A channel the header does not declare is no part of the picture:
+      // its samples are dropped (they were written over red or alpha).
+      {"channel 3 of a colour image: dropped", RleBytes({1}) + RleChannel(3) + RleBytes({9}) + kRleEnd,
+       {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}, false},
+      {"channel 7 of a colour image: dropped", RleBytes({1}) + RleChannel(7) + RleRun(2, 9) + kRleEnd,
+       {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}, false},
       {"no end of image: decoded up to the last instruction", RleBytes({1, 2, 3}),
        {k, k, k, k, k, k, {1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}}, false},
       {"byte data cut: the samples there are written",
@@ -327,6 +331,8 @@ TEST(RleReadTest, APictureNotClearedIsWholeOnlyWhereTheInstructionsWroteEveryPix
   } cases[] = {
       {"grey, both lines written", grey + bothLines + kRleEnd, true},
       {"grey, one pixel of four", grey + RleBytes({1}) + kRleEnd, false},
+      {"grey, both lines and a line of channel 3", grey + bothLines + RleChannel(3) + RleBytes({5, 6}) + kRleEnd,
+       false},
       {"grey, the top line in channel 2", grey + RleBytes({1, 2}) + RleSkipLines(1) + RleChannel(2) + RleBytes({3, 4}) + kRleEnd,
        false},
       {"grey, the bottom line written twice, the top one never", grey + RleBytes({1, 2}) + RleBytes({3, 4}) + kRleEnd,

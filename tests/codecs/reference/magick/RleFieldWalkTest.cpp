@@ -183,10 +183,12 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kPartial),
       walk("data past a line's end, cleared", RleWith(cleared, [](RleFields& f) { f.overrun = 2; }),
            ReadOutcome::kPartial),
-      // Ours writes the samples of a channel the header does not declare
-      // into the picture's channel of that number (here alpha).
+      // The samples of a channel the header does not declare are dropped: the
+      // picture is partial.
       walk("a line of an undeclared channel",
-           RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kWhole),
+           RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kPartial),
+      walk("a line of channel 5, cleared", RleWith(cleared, [](RleFields& f) { f.extraChannel = 5; }),
+           ReadOutcome::kPartial),
       // The end of the image before any line: the background, cleared.
       walk("the end instruction first", RleWith(cleared, [](RleFields& f) { f.endFirst = true; }), ReadOutcome::kWhole),
       walk("the end instruction first and last",

@@ -1112,13 +1112,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bytes).
     {"rle", "magick", {"255 samples a byte of the file or more"}, DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore: \"insufficient image data in file\" for a picture of 255 samples or more a byte of its file"},
-    // Samples of a channel the header does not declare (past its colours,
-    // not alpha's 255): ours writes them into the picture's channel of that
-    // number, as the reader always has (3 is alpha in a picture with alpha,
-    // a colour past that red); MagickCore drops them.
-    {"rle", "magick", {"a line of an undeclared channel"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore drops the samples of a channel the header does not declare; ours writes them into the picture's "
-     "channel of that number"},
     // An end-of-image instruction first: ours ends the picture there (the
     // background where cleared); MagickCore takes the instruction it reads
     // first for no end, and reads on (to the file's end, which it calls
