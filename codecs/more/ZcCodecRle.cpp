@@ -21,6 +21,8 @@ constexpr uint32_t kRleIdentifyBytes = 40;
 constexpr uint32_t kRleHeaderBytes = 15;
 constexpr int32_t kRleAlphaChannelNumber = 255;
 constexpr int16_t kRleAlphaChannel = 3;
+// The current channel while it is one the header does not declare.
+constexpr int16_t kRleUndeclaredChannel = -1;
 // The one sample size the reader unpacks: a byte.
 constexpr uint8_t kRleSampleBits = 8;
 constexpr char kRleGammaText[] = "display_gamma=1";
@@ -102,7 +104,11 @@ void RleFill(ZcTypedImage<P>& image, const P& pixel, int32_t width, int32_t heig
 // The instructions' state: where the next sample goes and into which image.
 // Of a picture not cleared first it also keeps which pixels have had each
 // colour channel written (a bit a channel), since only the instructions
-// give them.
+// give them. A sample outside the picture (past a line's end, on a line
+// past the top, or of a channel the header does not declare) is no pixel
+// of it: it is dropped, and it leaves the picture partial (taken into the
+// picture, it wrote over pixels the file had given: the bottom line, the
+// line's first pixels, red or alpha).
 class RleDecoder {
  public:
   RleDecoder(ZcStream& stream, const RleHeader& header, ZcPtr<ZcImage> image, const uint8_t* gamma)
@@ -116,6 +122,9 @@ class RleDecoder {
     m_Written.assign(static_cast<size_t>(pixels), 0);
     return true;
   }
+
+  // Whether a sample fell outside the picture.
+  bool SampleDropped() const { return m_SampleDropped; }
 
   // Whether every pixel had each colour channel written (true when they
   // are not kept).
@@ -141,9 +150,11 @@ class RleDecoder {
       }
       switch (operation) {
         case kRleSkipLines:
-          m_Line += static_cast<int32_t>(operand);
-          // Past the top the line goes back to the bottom one.
-          if (m_Line >= m_Header.height) m_Line = 0;
+          // Any line at or past the top acts alike: kept there, it cannot overflow.
+          m_Line = std::min(m_Line + static_cast<int32_t>(operand), m_Header.height);
+          // A new line starts at its first column (a full line's last sample
+          // leaves the column at the width, past which nothing is written).
+          m_Column = 0;
           break;
         case kRleSetChannel:
           if (!SetChannel(operand)) return false;
@@ -171,7 +182,9 @@ class RleDecoder {
 
  private:
   bool SetChannel(uint32_t number) {
-    m_Channel = number == kRleAlphaChannelNumber ? kRleAlphaChannel : static_cast<int16_t>(number);
+    m_Channel = number == kRleAlphaChannelNumber                       ? kRleAlphaChannel
+                : number < static_cast<uint32_t>(m_Header.colours) ? static_cast<int16_t>(number)
+                                                                   : kRleUndeclaredChannel;
     m_Column = 0;
     if (number != kRleAlphaChannelNumber || m_Image->HasAlphaChannel()) return true;
     // The first alpha line of a header that declared none: the colours go
@@ -204,22 +217,25 @@ class RleDecoder {
 
   uint8_t Gamma(uint8_t sample) const { return m_Gamma != nullptr ? m_Gamma[sample] : sample; }
   void Put(uint8_t sample) { PutAsIs(Gamma(sample)); }
-  // A column at or past the width writes nothing; the next goes to column 0.
-  // The one channel of a grey file is red, green and blue alike.
+  // A column at or past the width, a line at or past the top, or a channel
+  // the header does not declare writes nothing, and the column stays where
+  // it is. The one channel of a grey file is red, green and blue alike.
   void PutAsIs(uint8_t sample) {
-    if (m_Column < m_Header.width) {
-      const int32_t row = m_Header.height - 1 - m_Line;
-      m_Image->PutChannelValue(&sample, m_Column, row, m_Channel);
-      if (!m_Written.empty() && m_Channel >= 0 && m_Channel < m_Header.colours) {
-        m_Written[static_cast<size_t>(row) * static_cast<size_t>(m_Header.width) + static_cast<size_t>(m_Column)] |=
-            static_cast<uint8_t>(1u << m_Channel);
-      }
-      if (m_Header.colours == 1 && m_Channel == 0) {
-        m_Image->PutChannelValue(&sample, m_Column, row, 1);
-        m_Image->PutChannelValue(&sample, m_Column, row, 2);
-      }
+    if (m_Column >= m_Header.width || m_Line >= m_Header.height || m_Channel == kRleUndeclaredChannel) {
+      m_SampleDropped = true;
+      return;
     }
-    if (++m_Column >= m_Header.width) m_Column = 0;
+    const int32_t row = m_Header.height - 1 - m_Line;
+    m_Image->PutChannelValue(&sample, m_Column, row, m_Channel);
+    if (!m_Written.empty() && m_Channel < m_Header.colours) {
+      m_Written[static_cast<size_t>(row) * static_cast<size_t>(m_Header.width) + static_cast<size_t>(m_Column)] |=
+          static_cast<uint8_t>(1u << m_Channel);
+    }
+    if (m_Header.colours == 1 && m_Channel == 0) {
+      m_Image->PutChannelValue(&sample, m_Column, row, 1);
+      m_Image->PutChannelValue(&sample, m_Column, row, 2);
+    }
+    ++m_Column;
   }
 
   ZcStream& m_Stream;
@@ -229,6 +245,7 @@ class RleDecoder {
   int16_t m_Channel = 0;
   int32_t m_Column = 0;
   int32_t m_Line = 0;
+  bool m_SampleDropped = false;
   RleBuffer<uint8_t> m_Samples;
   std::vector<uint8_t> m_Written;
 };
@@ -333,8 +350,9 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   RleDecoder decoder(stream, header, image, gammaInUse ? gamma : nullptr);
   if (!clearFirst && !decoder.KeepWrittenPixels()) return false;
   // Not cleared first, a pixel no instruction wrote has no colour from the
-  // file: the picture is partial.
-  const bool whole = decoder.Run() && decoder.EveryPixelWritten();
+  // file: the picture is partial; so it is where the file holds samples
+  // outside it.
+  const bool whole = decoder.Run() && decoder.EveryPixelWritten() && !decoder.SampleDropped();
   result = decoder.Image();
   SetStillFrameResults(info, header.width, header.height);
   return whole;

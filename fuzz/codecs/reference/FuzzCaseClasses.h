@@ -1090,6 +1090,19 @@ inline size_t RleCommentFillerAt(const std::string& b) {
   return length % 2 != 0 && at + 2 + length < b.size() ? at + 2 + length : 0;
 }
 
+// Whether a Utah RLE comment of odd length ends in a byte other than 0 or
+// its filler byte is not 0: MagickCore reads one byte less of such a
+// comment and no filler, and takes those two bytes for an instruction.
+inline bool RleOddCommentEndNotZero(const std::string& b) {
+  const size_t filler = RleCommentFillerAt(b);
+  return filler != 0 && (Byte(b, filler - 1) != 0 || Byte(b, filler) != 0);
+}
+
+// Whether a Utah RLE file's colour-map length exponent is 22 or more while
+// it has no colour map (MagickCore calls the header improper; without a
+// map the exponent says nothing).
+inline bool RleMapExponentWithoutAMap(const std::string& b) { return Byte(b, 13) == 0 && Byte(b, 14) >= 22; }
+
 // Whether a Utah RLE picture holds 255 samples (colour channels and alpha)
 // or more for each byte of its file, which MagickCore refuses before it
 // reads an instruction.
@@ -1111,11 +1124,12 @@ inline size_t RleInstructionsAt(const std::string& b) {
   return at;
 }
 
-// Whether a Utah RLE file's first instruction is the end of the image and
-// other instructions follow it (which MagickCore reads on to).
+// Whether a Utah RLE file's first instruction is the end of the image
+// (which MagickCore passes over, reading on to what follows or to the
+// file's end).
 inline bool RleEndInstructionFirst(const std::string& b) {
   const size_t at = RleInstructionsAt(b);
-  return (Byte(b, at) & 0x3F) == 7 && at + 4 <= b.size();
+  return at + 2 <= b.size() && (Byte(b, at) & 0xBF) == 7;
 }
 
 // Each scan-line instruction of a Utah RLE file, in order, given to
@@ -1142,54 +1156,6 @@ inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
   bool found = false;
   ForEachRleInstruction(b, [&found](uint32_t op, uint32_t operand) {
     found = op == 2 && operand == 255;
-    return !found;
-  });
-  return found;
-}
-
-// Whether a Utah RLE file's byte or run data reach past a line's end (a
-// channel's column counted from its set-channel instruction, skipped
-// pixels included).
-inline bool RleDataPastALineEnd(const std::string& b) {
-  const uint64_t width = Le16(b, 6);
-  uint64_t column = 0;
-  bool found = false;
-  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
-    if (op == 2) column = 0;
-    if (op == 3) column += operand;
-    if (op == 5 || op == 6) {
-      column += operand + 1;
-      found = column > width;
-    }
-    return !found;
-  });
-  return found;
-}
-
-// Whether a Utah RLE file's byte or run data come after its skips of
-// lines have passed the top line (which our reader takes back to the
-// bottom line, and MagickCore refuses).
-inline bool RleSamplesPastTheTop(const std::string& b) {
-  const auto height = static_cast<int16_t>(Le16(b, 8));
-  uint64_t line = 0;
-  bool found = false;
-  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
-    if (op == 1) line += operand;
-    found = (op == 5 || op == 6) && height > 0 && line >= static_cast<uint64_t>(height);
-    return !found;
-  });
-  return found;
-}
-
-// Whether a Utah RLE file writes byte or run data to a channel its header
-// does not declare (past its colour channels, and not alpha's 255).
-inline bool RleSamplesOfAnUndeclaredChannel(const std::string& b) {
-  const uint32_t colours = Byte(b, 11);
-  uint32_t channel = 0;
-  bool found = false;
-  ForEachRleInstruction(b, [&](uint32_t op, uint32_t operand) {
-    if (op == 2) channel = operand;
-    found = (op == 5 || op == 6) && channel >= colours && channel != 255;
     return !found;
   });
   return found;
@@ -1225,13 +1191,11 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
-  if (format == "rle" && RleDataPastALineEnd(bytes)) classes.push_back("data past a line's end");
   if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
-  if (format == "rle" && RleSamplesPastTheTop(bytes)) classes.push_back("samples past the top line");
-  if (format == "rle" && RleSamplesOfAnUndeclaredChannel(bytes)) classes.push_back("a line of an undeclared channel");
   if (format == "rle" && RleEndInstructionFirst(bytes)) classes.push_back("the end instruction first");
-  if (format == "rle" && RleCommentFillerAt(bytes) != 0 && Byte(bytes, RleCommentFillerAt(bytes)) != 0) {
-    classes.push_back("a comment's filler byte not 0");
+  if (format == "rle" && RleOddCommentEndNotZero(bytes)) classes.push_back("an odd comment's last byte or filler not 0");
+  if (format == "rle" && RleMapExponentWithoutAMap(bytes)) {
+    classes.push_back("a colour-map length exponent of 22 or more without a map");
   }
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
   // Every Photo CD pack goes through the colour conversion.

@@ -263,12 +263,23 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
     std::vector<RleRgba> pixels;  // of the 3 x 3 image, top row first
     bool whole = true;
   } cases[] = {
-      {"skip lines past the top: back to the bottom line", RleSkipLines(3) + RleBytes({5}) + kRleEnd,
-       {k, k, k, k, k, k, {5, 0, 0, 255}, k, k}},
-      {"byte data past the line's end: column 0 of the same line", RleSkipLines(1) + RleBytes({1, 2, 3, 4}) + kRleEnd,
-       {k, k, k, {4, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}, k, k, k}},
-      {"skip pixels past the width: that sample dropped, the next at column 0",
-       RleSkipPixels(5) + RleBytes({7, 8}) + kRleEnd, {k, k, k, k, k, k, {8, 0, 0, 255}, k, k}},
+      // A sample outside the picture is dropped and leaves it partial (they
+      // were taken back to the bottom line or the line's first column, over
+      // pixels the file had given, and the picture called whole).
+      {"samples after skips of lines past the top: dropped",
+       RleBytes({1}) + RleSkipLines(3) + RleBytes({5}) + kRleEnd, {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}, false},
+      {"skip lines go back to the first column", RleBytes({1}) + RleSkipLines(1) + RleBytes({2}) + kRleEnd,
+       {k, k, k, {2, 0, 0, 255}, k, k, {1, 0, 0, 255}, k, k}},
+      {"skips of lines past the top with no samples after them", RleBytes({1}) + RleSkipLines(9) + kRleEnd,
+       {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}},
+      {"byte data past the line's end: dropped", RleSkipLines(1) + RleBytes({1, 2, 3, 4}) + kRleEnd,
+       {k, k, k, {1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}, k, k, k}, false},
+      {"run data past the line's end: dropped", RleBytes({1}) + RleRun(3, 6) + kRleEnd,
+       {k, k, k, k, k, k, {1, 0, 0, 255}, {6, 0, 0, 255}, {6, 0, 0, 255}}, false},
+      {"skip pixels past the width: the samples after them dropped", RleSkipPixels(5) + RleBytes({7, 8}) + kRleEnd,
+       {k, k, k, k, k, k, k, k, k}, false},
+      {"skip pixels to the width with no samples after them", RleBytes({1}) + RleSkipPixels(2) + kRleEnd,
+       {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}},
       {"set channel goes back to column 0", RleBytes({1, 2}) + RleChannel(2) + RleBytes({3}) + kRleEnd,
        {k, k, k, k, k, k, {1, 0, 3, 255}, {2, 0, 0, 255}, k}},
       // An operation the format does not define is damage: the read ends
@@ -283,8 +294,12 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
       {"the long opcode 0x44 ends the read",
        RleBytes({6}) + std::string("\x44\x09\x00\x00", 4) + RleBytes({7}) + kRleEnd,
        {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
-      {"channel 3 of a colour image is red", RleChannel(3) + RleBytes({9}) + kRleEnd,
-       {k, k, k, k, k, k, {9, 0, 0, 255}, k, k}},
+      // A channel the header does not declare is no part of the picture:
+      // its samples are dropped (they were written over red or alpha).
+      {"channel 3 of a colour image: dropped", RleBytes({1}) + RleChannel(3) + RleBytes({9}) + kRleEnd,
+       {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}, false},
+      {"channel 7 of a colour image: dropped", RleBytes({1}) + RleChannel(7) + RleRun(2, 9) + kRleEnd,
+       {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}, false},
       {"no end of image: decoded up to the last instruction", RleBytes({1, 2, 3}),
        {k, k, k, k, k, k, {1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}}, false},
       {"byte data cut: the samples there are written",
@@ -303,9 +318,8 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
 
 // Not cleared first, the picture's pixels come from the instructions
 // alone: one whose colour channels they do not all write is partial (a
-// pixel of a tall picture, a grey line written into channel 2 only, byte
-// data past a line's end that wrap over the same line and leave the lines
-// above it).
+// pixel of a tall picture, a grey line written into channel 2 only, two
+// lines' samples on the bottom line, which leave the line above it).
 TEST(RleReadTest, APictureNotClearedIsWholeOnlyWhereTheInstructionsWroteEveryPixel) {
   const std::string grey = RleHeader(2, 2, ZcCodecRle::kNoBackground, 1) + std::string(1, '\0');
   const std::string colour = RleHeader(2, 1, 0, 3) + "\x0A\x14\x1E";
@@ -317,9 +331,11 @@ TEST(RleReadTest, APictureNotClearedIsWholeOnlyWhereTheInstructionsWroteEveryPix
   } cases[] = {
       {"grey, both lines written", grey + bothLines + kRleEnd, true},
       {"grey, one pixel of four", grey + RleBytes({1}) + kRleEnd, false},
+      {"grey, both lines and a line of channel 3", grey + bothLines + RleChannel(3) + RleBytes({5, 6}) + kRleEnd,
+       false},
       {"grey, the top line in channel 2", grey + RleBytes({1, 2}) + RleSkipLines(1) + RleChannel(2) + RleBytes({3, 4}) + kRleEnd,
        false},
-      {"grey, the bottom line written twice, the top one never", grey + RleBytes({1, 2}) + RleBytes({3, 4}) + kRleEnd,
+      {"grey, the bottom line given twice (the second past its end), the top one never", grey + RleBytes({1, 2}) + RleBytes({3, 4}) + kRleEnd,
        false},
       {"grey, one pixel of a picture 600 lines tall", RleHeader(1, 600, ZcCodecRle::kNoBackground, 1) +
                                                           std::string(1, '\0') + RleBytes({9}) + kRleEnd,
@@ -349,8 +365,8 @@ TEST(RleReadTest, LongFormsCarrySixteenBitOperands) {
   // 0x45 999: 1000 samples, an even count: no filler byte.
   std::string bytes = std::string("\x45\x00", 2) + RleWord(999);
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i % 251);
-  // 0x46 65535: one sample 65536 times over the top line, wrapping in it.
-  const std::string run = RleSkipLines(1) + std::string("\x46\x00", 2) + RleWord(65535) + std::string("\x21\x00", 2);
+  // 0x46 1099: one sample 1100 times, the whole top line.
+  const std::string run = RleSkipLines(1) + std::string("\x46\x00", 2) + RleWord(1099) + std::string("\x21\x00", 2);
   const RleRead read = ReadRle(header + skip + RleChannel(1) + bytes + run + kRleEnd);
   EXPECT_TRUE(read.answer);
   ZcImage& image = *read.Image();

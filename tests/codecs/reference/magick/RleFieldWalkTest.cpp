@@ -39,9 +39,11 @@ struct RleFields {
   bool pastTheTop = false;  // after the last line, a skip past the top and a line of samples there
   int extraChannel = -1;    // a line of this channel after the colours, which the header does not declare
   bool endFirst = false;    // an end-of-image instruction before the first line
-  // The comment (with its NUL, of an even length) and the filler byte
-  // after one of an odd length.
+  bool lines = true;        // the lines' instructions
+  // The comment (with its NUL, of an even length, unless `commentNul` is
+  // false) and the filler byte after one of an odd length.
   std::string comment = "created by the walk";
+  bool commentNul = true;
   char filler = '\0';
   int height = kRleWalkHeight;  // the header's; the instructions write kRleWalkHeight lines
   bool end = true;              // the end-of-image instruction
@@ -68,7 +70,7 @@ std::string RleWalkFile(const RleFields& f) {
     for (int i = 0; i < (1 << f.mapExponent); ++i) file += RleWalkWord(((255 - i) ^ (m * 0x55)) << 8);
   }
   if ((f.flags & 8) != 0) {
-    const std::string text = f.comment + std::string(1, '\0');
+    const std::string text = f.comment + std::string(f.commentNul ? 1 : 0, '\0');
     file += RleWalkWord(static_cast<int>(text.size())) + text;
     if (text.size() % 2 != 0) file += f.filler;
   }
@@ -77,7 +79,7 @@ std::string RleWalkFile(const RleFields& f) {
   if (f.alphaLine) channels.push_back(255);
   if (f.extraChannel >= 0) channels.push_back(f.extraChannel);
   if (f.endFirst) file += std::string("\x07\x00", 2);
-  for (int line = 0; line < kRleWalkHeight; ++line) {
+  for (int line = 0; f.lines && line < kRleWalkHeight; ++line) {
     if (line > 0) file += {'\x01', '\x01'};  // to the next line
     if (f.skipLine && line == 1) continue;
     for (const int channel : channels) {
@@ -137,6 +139,10 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("a comment's filler byte 5",
            RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "an odd comment", f.filler = 5; }),
            ReadOutcome::kWhole),
+      // Nor is the last byte of a comment of odd length.
+      walk("an odd comment's last byte or filler not 0",
+           RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "an odd comment\x05", f.commentNul = false; }),
+           ReadOutcome::kWhole),
       walk("every flag", RleWith(rgb, [](RleFields& f) { f.flags = 15, f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("the lower left corner elsewhere", RleWith(rgb, [](RleFields& f) { f.left = 10, f.bottom = 20; }),
            ReadOutcome::kWhole),
@@ -163,6 +169,9 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
            "Utah RLE with a colour map is not supported"),
       walk("a map of one channel", RleWith(rgb, [](RleFields& f) { f.mapChannels = 1, f.mapExponent = 8; }),
            ReadOutcome::kRefused, "Utah RLE with a colour map is not supported"),
+      // Without a map the exponent says nothing.
+      walk("a colour-map length exponent of 22 or more without a map",
+           RleWith(rgb, [](RleFields& f) { f.mapExponent = 40; }), ReadOutcome::kWhole),
       // Instructions.
       walk("runs", RleWith(rgb, [](RleFields& f) { f.runs = true; }), ReadOutcome::kWhole),
       walk("pixels skipped, cleared", RleWith(cleared, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kWhole),
@@ -170,16 +179,24 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // 3000 lines, three of them written: 36000 samples from 96 bytes.
       walk("255 samples a byte of the file or more, cleared", RleWith(cleared, [](RleFields& f) { f.height = 3000; }),
            ReadOutcome::kWhole),
-      // Ours writes samples past a line's end from its first column on.
-      walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kWhole),
-      // Ours writes the samples of a channel the header does not declare
-      // into the picture's channel of that number (here alpha).
+      // Samples outside the picture are dropped: the picture is partial.
+      walk("data past a line's end", RleWith(rgb, [](RleFields& f) { f.overrun = 2; }), ReadOutcome::kPartial),
+      walk("data past a line's end, cleared", RleWith(cleared, [](RleFields& f) { f.overrun = 2; }),
+           ReadOutcome::kPartial),
+      // The samples of a channel the header does not declare are dropped: the
+      // picture is partial.
       walk("a line of an undeclared channel",
-           RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kWhole),
+           RleWith(rgb, [](RleFields& f) { f.flags = 2, f.colours = 1, f.extraChannel = 3; }), ReadOutcome::kPartial),
+      walk("a line of channel 5, cleared", RleWith(cleared, [](RleFields& f) { f.extraChannel = 5; }),
+           ReadOutcome::kPartial),
       // The end of the image before any line: the background, cleared.
       walk("the end instruction first", RleWith(cleared, [](RleFields& f) { f.endFirst = true; }), ReadOutcome::kWhole),
-      // Ours writes the samples of a line past the top over the bottom line.
-      walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kWhole),
+      walk("the end instruction first and last",
+           RleWith(cleared, [](RleFields& f) { f.endFirst = true, f.lines = false, f.end = false; }),
+           ReadOutcome::kWhole),
+      walk("samples past the top line", RleWith(rgb, [](RleFields& f) { f.pastTheTop = true; }), ReadOutcome::kPartial),
+      walk("samples past the top line, cleared", RleWith(cleared, [](RleFields& f) { f.pastTheTop = true; }),
+           ReadOutcome::kPartial),
       // Not cleared first, what no instruction writes has no colour from the
       // file: partial.
       walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kPartial),

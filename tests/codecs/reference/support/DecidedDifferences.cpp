@@ -164,13 +164,30 @@ std::string GifOverriddenControlsLeftOut(const std::string& bytes) {
   return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).overriddenControls);
 }
 
-// A Utah RLE file whose comment's filler byte (after a comment of odd
-// length) is 0, which MagickCore reads as an instruction that does nothing.
-std::string RleCommentFillerCleared(const std::string& bytes) {
+// A Utah RLE file whose comment of odd length ends in 0 and is followed by
+// the filler 0: the two bytes MagickCore reads as an instruction then do
+// nothing. (Ours reads the comment's last byte only as text.)
+std::string RleOddCommentEndCleared(const std::string& bytes) {
   const size_t filler = fuzz_classes::RleCommentFillerAt(bytes);
   std::string mended = bytes;
-  if (filler != 0) mended[filler] = '\0';
+  if (filler != 0) mended[filler - 1] = mended[filler] = '\0';
   return mended;
+}
+
+// A Utah RLE file without a colour map given the length exponent 0.
+std::string RleMapExponentCleared(const std::string& bytes) {
+  std::string mended = bytes;
+  if (fuzz_classes::RleMapExponentWithoutAMap(bytes)) mended[14] = '\0';
+  return mended;
+}
+
+// A Utah RLE file whose first instruction, the end of the image, is given
+// twice: MagickCore passes over the first and stops at the second.
+std::string RleEndInstructionDoubled(const std::string& bytes) {
+  if (!fuzz_classes::RleEndInstructionFirst(bytes)) return bytes;
+  const size_t at = fuzz_classes::RleInstructionsAt(bytes);
+  const size_t length = (static_cast<uint8_t>(bytes[at]) & 0x40) != 0 ? 4 : 2;
+  return bytes.substr(0, at) + std::string("\x07\x00\x07\x00", 4) + bytes.substr(std::min(at + length, bytes.size()));
 }
 
 // A DPX file's user-defined data size as ours takes it: none, where they
@@ -1092,12 +1109,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // gains an alpha channel); MagickCore writes it over the last colour.
     {"rle", "magick", {"alpha line without the flag"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
-    // Byte or run data past a line's end: ours goes on writing them from the
-    // line's first column (every sample lands in the picture, and a later
-    // instruction may write over it); MagickCore does not.
-    {"rle", "magick", {"data past a line's end"}, DifferenceKind::kReferenceMisreads, 0,
-     "samples past a line's end go on from the line's first column in ours; MagickCore does not write them over "
-     "the line's first pixels"},
     // MagickCore refuses a picture of 255 samples (colours and alpha) or
     // more for each byte of its file before it reads an instruction; ours
     // reads it (a cleared picture is its background wherever the
@@ -1105,31 +1116,30 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bytes).
     {"rle", "magick", {"255 samples a byte of the file or more"}, DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore: \"insufficient image data in file\" for a picture of 255 samples or more a byte of its file"},
-    // Skips of lines past the top line: ours takes the line back to the
-    // bottom one and writes the samples after them over it, as the reader
-    // always has; MagickCore refuses samples past the picture.
-    {"rle", "magick", {"samples past the top line"}, DifferenceKind::kFormNotReadByReference, 0,
-     "MagickCore: \"unable to read image data\" for samples after skips of lines past the top line, which the "
-     "reader writes over the bottom line"},
-    // Samples of a channel the header does not declare (past its colours,
-    // not alpha's 255): ours writes them into the picture's channel of that
-    // number, as the reader always has (3 is alpha in a picture with alpha,
-    // a colour past that red); MagickCore drops them.
-    {"rle", "magick", {"a line of an undeclared channel"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore drops the samples of a channel the header does not declare; ours writes them into the picture's "
-     "channel of that number"},
     // An end-of-image instruction first: ours ends the picture there (the
     // background where cleared); MagickCore takes the instruction it reads
-    // first for no end, and reads on.
-    {"rle", "magick", {"the end instruction first"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore reads on past an end-of-image instruction that comes first"},
-    // The filler byte that keeps the instructions at an even place after a
-    // comment of odd length: ours passes over it; MagickCore takes it as
-    // the first instruction (one of 0 does nothing, so pnmtorle's files
-    // read alike). It is given the filler 0, and judges the instructions.
-    {"rle", "magick", {"a comment's filler byte not 0"}, DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore reads the filler byte after a comment of odd length as an instruction",
-     RleCommentFillerCleared},
+    // first for no end, and reads on (to the file's end, which it calls
+    // unexpected, where nothing follows). It is given the instruction
+    // twice, and judges what comes before the second.
+    {"rle", "magick", {"the end instruction first"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads on past an end-of-image instruction that comes first", RleEndInstructionDoubled},
+    // A comment of odd length: ours reads it and the filler byte that keeps
+    // the instructions at an even place; MagickCore reads one byte less of
+    // the comment and no filler, and takes the comment's last byte and the
+    // filler for the first instruction (two of 0 do nothing, so pnmtorle's
+    // files, whose comment ends in its NUL, read alike). It is given both
+    // as 0, and judges the instructions.
+    {"rle", "magick", {"an odd comment's last byte or filler not 0"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads the last byte and the filler of a comment of odd length as an instruction",
+     RleOddCommentEndCleared},
+    // The colour map's length exponent of a file without a colour map says
+    // nothing (ours reads no map); MagickCore calls a header improper whose
+    // exponent is 22 or more before it looks at the map's channels. It is
+    // given the exponent 0, and judges the pixels.
+    {"rle", "magick", {"a colour-map length exponent of 22 or more without a map"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore: \"improper image header\" for a colour-map length exponent of 22 or more, with no map too",
+     RleMapExponentCleared},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against (255 - ink)(255 - black) / 255
     // (libtiff, MagickCore). The second lies above the first by ink x black /
