@@ -152,6 +152,12 @@ std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
   return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
 }
 
+// A GIF without its application extensions of no data (label and
+// terminator), which ours passes over.
+std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyApplicationExtensions);
+}
+
 // A GIF without its extensions labelled as an image (0x2C), which ours
 // passes over.
 std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes) {
@@ -839,6 +845,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "an extension labelled 0x2C is an extension; MagickCore reads an image from the bytes behind it (\"corrupt "
      "image\")",
      GifExtensionsLabelledAsImagesLeftOut},
+    // GIF: an application extension whose terminator follows its label,
+    // which ours, giflib (once given the file without it) and stb_image
+    // pass over. MagickCore reads on past the terminator, taking the
+    // blocks behind for the extension's data (an image among them: "corrupt
+    // image", or no image). It is given the file without such extensions,
+    // and judges the rest.
+    {"gif", "magick", {"an application extension of no data"}, DifferenceKind::kFieldMendedForReference, 0,
+     "an application extension's sub-blocks end at the first empty one, which may follow its label; MagickCore "
+     "reads on past it, taking the blocks behind for its data (\"corrupt image\")",
+     GifEmptyApplicationExtensionsLeftOut},
     // GIF: two controls before one image, the nearest without a transparent
     // colour: the nearest is the image's own (ours, giflib, stb_image).
     // MagickCore keeps the transparent colour of the earlier one and shows
