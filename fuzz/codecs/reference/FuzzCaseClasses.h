@@ -475,8 +475,16 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
+// Whether a Targa file holds a colour map (type 1) beside pixels that need
+// none: true colour or grey.
+inline bool TgaUnusedMap(const std::string& b) {
+  const uint32_t type = Byte(b, 2);
+  return Byte(b, 1) == 1 && (type == 2 || type == 3 || type == 10 || type == 11);
+}
+
 // Targa: the descriptor's alpha bits at 16 and 32 bits, rows stored right
-// to left, a colour map from an index past 0, a map of 0-bit entries.
+// to left, a colour map from an index past 0, a map beside pixels that
+// need none.
 inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t type = Byte(b, 2);
   const uint32_t bits = Byte(b, 16);
@@ -497,13 +505,14 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
   }
   if ((Byte(b, 17) & 16) != 0) classes.push_back("type 2, 24 bits, 0 alpha bits, bottom right");
   if ((type == 1 || type == 9) && Le16(b, 3) != 0) classes.push_back("type 1, map of 7 24-bit entries from 3");
-  // A colour map of type 1 whose entries take no bytes, beside pixels that
-  // need no map: entries of 0 bits, or none at all.
-  if (Byte(b, 1) == 1 && Byte(b, 7) == 0 && type != 1 && type != 9) {
-    classes.push_back("type 2, map type 1 of 0-bit entries");
-  }
-  if (Byte(b, 1) == 1 && Le16(b, 5) == 0 && type != 1 && type != 9) {
-    classes.push_back("type 2, map type 1 of no entries");
+  // A colour map of type 1 beside pixels that need no map: entries of 0
+  // bits, none at all, or entries that take bytes (beside true colour, or
+  // grey).
+  if (TgaUnusedMap(b) && Byte(b, 7) == 0) classes.push_back("type 2, map type 1 of 0-bit entries");
+  if (TgaUnusedMap(b) && Le16(b, 5) == 0) classes.push_back("type 2, map type 1 of no entries");
+  if (TgaUnusedMap(b) && Byte(b, 7) != 0 && Le16(b, 5) != 0) {
+    classes.push_back(type == 3 || type == 11 ? "type 3, map type 1 of 10 24-bit entries"
+                                              : "type 2, map type 1 of 10 24-bit entries");
   }
 }
 

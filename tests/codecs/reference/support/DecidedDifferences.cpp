@@ -188,11 +188,16 @@ std::string DpxUserDataMended(const std::string& bytes) {
   return mended;
 }
 
-// A Targa colour map of type 1 that takes no bytes (entries of 0 bits, or
-// none), given as no map (type 0).
-std::string TgaEmptyMapMended(const std::string& bytes) {
-  std::string mended = bytes;
-  if (mended.size() > 7 && mended[1] == 1 && (mended[7] == 0 || (mended[5] == 0 && mended[6] == 0))) mended[1] = 0;
+// A Targa file of pixels that need no colour map (true colour or grey)
+// given without the type-1 map it holds: its entries cut out and its type
+// 0 (a map of 0-bit entries, or of none, takes no bytes).
+std::string TgaUnusedMapLeftOut(const std::string& bytes) {
+  using namespace fuzz_classes;
+  if (!TgaUnusedMap(bytes)) return bytes;
+  const size_t start = 18 + size_t{Byte(bytes, 0)};
+  const size_t length = size_t{Le16(bytes, 5)} * ((Byte(bytes, 7) + 7u) / 8u);
+  std::string mended = WithRunsReplaced(bytes, {{std::min(start, bytes.size()), start + length}});
+  mended[1] = 0;
   return mended;
 }
 
@@ -484,14 +489,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      "the extension area's attributes type (1 or 2) calls the fourth bytes undefined data; stb_image does not read "
      "it and takes every fourth byte as alpha"},
+    // A colour map beside pixels that need none, which ours passes over by
+    // its length: MagickCore reads one entry of it beside true colour (none
+    // from a first index past 0), and takes the rest for pixels; beside
+    // grey it shows the levels through it. It is given the file without
+    // the map, and judges the pixels.
     {"tga", "magick",
      {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries",
-      "type 2, map type 1 of no entries", "type 10, map type 1 of no entries"},
+      "type 2, map type 1 of no entries", "type 10, map type 1 of no entries",
+      "type 2, map type 1 of 10 24-bit entries", "type 10, map type 1 of 10 24-bit entries",
+      "type 3, map type 1 of 10 24-bit entries", "type 11, map type 1 of 10 24-bit entries"},
      DifferenceKind::kFieldMendedForReference, 0,
-     "a colour map of 0-bit entries, or of none, takes no bytes and the pixels follow the image ID; MagickCore "
-     "fails to read such a map (\"unable to read image data\"), or reads an entry from the pixels, before it "
-     "looks at a pixel",
-     TgaEmptyMapMended},
+     "a colour map beside true colour or grey is passed over by its length (a map of 0-bit entries, or of none, "
+     "takes no bytes); MagickCore reads at most one entry of it and takes the rest for pixels (\"unable to read "
+     "image data\"), or shows grey through it (\"invalid colormap index\")",
+     TgaUnusedMapLeftOut},
     {"tga", "stb", {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries"},
      DifferenceKind::kFormNotReadByReference, 0, "stb_image: \"unknown image type\" (a map of 0-bit entries)"},
     {"tga", "stb", {"type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left"},
