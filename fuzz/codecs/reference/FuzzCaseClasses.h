@@ -995,6 +995,14 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (photometric == 5 && samples >= 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
     classes.push_back("compressed CMYK, RowsPerStrip absent");
   }
+  // Uncompressed inks in one strip without its count or RowsPerStrip,
+  // which MagickCore reads through libtiff's RGBA interface and keeps as
+  // inks (8 bits), or refuses (16 bits).
+  if (photometric == 5 && samples >= 4 && (bits == 8 || bits == 16) && TiffTagValue(b, 259, 1) == 1 &&
+      TiffTagEntry(b, 273).count == 1 && !TiffTagEntry(b, 279).found && !TiffTagEntry(b, 278).found) {
+    classes.push_back(std::to_string(bits) +
+                      "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent");
+  }
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   classes.push_back("Photometric 5, 8-bit CMYK");
   const uint32_t extra = TiffTagValue(b, 338, 3);

@@ -1277,6 +1277,17 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
        })),
        kWhole, ""},
   };
+  // Uncompressed inks in one strip without its count or RowsPerStrip, which
+  // MagickCore reads through libtiff's RGBA interface (8 bits) or refuses
+  // (16 bits): it is given the count (a decided row).
+  for (const uint32_t bits : {8u, 16u}) {
+    const std::string name =
+        std::to_string(bits) + "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent";
+    cases.push_back({name, withoutRowsPerStrip(With(cmyk, [bits](WalkFields& f) {
+                       f.bitsPerSample = {bits, bits, bits, bits}, f.strips = WalkStrips::kCountsMissing;
+                     })),
+                     kWhole, ""});
+  }
   // Two extra samples or more that no ExtraSamples names: none is alpha to
   // ours (nor to libtiff), the first is to MagickCore.
   const auto unnamed = [](WalkFields f, int32_t extra) {

@@ -1285,6 +1285,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // is uncompressed.
     {"tiff", "magick", {"compressed CMYK, RowsPerStrip absent"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore misplaces the samples of compressed CMYK when RowsPerStrip is missing"},
+    // TIFF inks in one uncompressed strip without StripByteCounts or
+    // RowsPerStrip: ours reads the rows by their size; MagickCore takes
+    // libtiff's RGBA interface for them, whose red, green and blue it keeps
+    // as the inks (8 bits), or refuses them ("Sorry, can not handle image",
+    // 16 bits). With the strip's count it reads them as ours does: it is
+    // given the count ours takes, the strip running to the file's end, and
+    // judges the pixels (a strip the file cuts short is still cut).
+    {"tiff", "magick",
+     {"8-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent",
+      "16-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads inks in one uncompressed strip without StripByteCounts or RowsPerStrip through libtiff's RGBA "
+     "interface and keeps its colours as inks, or refuses 16-bit ones",
+     TiffStripByteCountToTheEnd},
     // TIFF: uncompressed strips whose first two byte counts differ, every
     // strip's rows within its count and the file: libtiff takes every count
     // for wrong and guesses its own (height / strips rows a strip), short of
