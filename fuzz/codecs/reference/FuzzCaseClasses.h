@@ -918,7 +918,8 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
 // guesses short of the data (one compressed strip);
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
 // model ours and the references convert otherwise; compressed inks
-// without RowsPerStrip, which MagickCore misplaces; grey
+// without RowsPerStrip, or uncompressed without their count too, which
+// MagickCore reads as RGB kept as inks; grey
 // of three samples or more, which MagickCore shows as colours; bounds of
 // the samples' values in a form libtiff refuses the directory for.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
@@ -990,14 +991,13 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     }
   }
   // Compressed inks (of any depth, with extra samples or without) in the
-  // one strip a missing RowsPerStrip makes, whose rows MagickCore
-  // misplaces.
+  // one strip a missing RowsPerStrip makes, which MagickCore reads through
+  // libtiff's RGBA interface and keeps as inks.
   if (photometric == 5 && samples >= 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
     classes.push_back("compressed CMYK, RowsPerStrip absent");
   }
-  // Uncompressed inks in one strip without its count or RowsPerStrip,
-  // which MagickCore reads through libtiff's RGBA interface and keeps as
-  // inks (8 bits), or refuses (16 bits).
+  // ... and uncompressed ones in one strip without its count, which it
+  // reads so too (8 bits), or refuses (16 bits).
   if (photometric == 5 && samples >= 4 && (bits == 8 || bits == 16) && TiffTagValue(b, 259, 1) == 1 &&
       TiffTagEntry(b, 273).count == 1 && !TiffTagEntry(b, 279).found && !TiffTagEntry(b, 278).found) {
     classes.push_back(std::to_string(bits) +

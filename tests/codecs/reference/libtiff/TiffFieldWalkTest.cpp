@@ -1207,8 +1207,8 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 // and a sample ExtraSamples calls unspecified, which it takes as alpha;
 // grey of three samples, which it shows as colours;
 // strips without StripByteCounts, which it refuses; compressed inks in
-// one strip RowsPerStrip does not name, whose rows it misplaces (decided
-// rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
+// one strip RowsPerStrip does not name, which it reads through libtiff's
+// RGBA interface and keeps as inks (decided rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
 // does. Uncompressed strips whose first two byte counts differ, whose
 // counts libtiff replaces for it, and one compressed strip without its
 // count, which libtiff guesses for it, are given to it mended.
@@ -1278,8 +1278,8 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
        kWhole, ""},
   };
   // Uncompressed inks in one strip without its count or RowsPerStrip, which
-  // MagickCore reads through libtiff's RGBA interface (8 bits) or refuses
-  // (16 bits): it is given the count (a decided row).
+  // MagickCore reads as it reads compressed ones (8 bits) or refuses (16
+  // bits): it is given RowsPerStrip (a decided row).
   for (const uint32_t bits : {8u, 16u}) {
     const std::string name =
         std::to_string(bits) + "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent";

@@ -283,24 +283,36 @@ std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::s
   return mended;
 }
 
-// A classic TIFF with a StripByteCounts entry (LONG) of `counts` in place
-// of its own, among the tags in order, its values appended where they do
-// not fit the entry.
-std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<uint32_t>& counts) {
+// A classic TIFF with an entry of `tag` (LONG) of `values` in place of its
+// own, among the tags in order, its values appended where they do not fit
+// the entry.
+std::string TiffWithLongEntry(const std::string& bytes, uint32_t tag, const std::vector<uint32_t>& values) {
   const bool little = TiffLittle(bytes);
   std::vector<std::string> entries = TiffDirectoryEntries(bytes);
-  if (entries.empty() || counts.empty() || bytes.size() > UINT32_MAX - 8 * counts.size()) return bytes;
-  std::string values;
-  for (const uint32_t count : counts) values += TiffNumber(count, 4, little);
-  const std::string entry = TiffNumber(279, 2, little) + TiffNumber(4, 2, little) +
-                            TiffNumber(static_cast<uint32_t>(counts.size()), 4, little) +
-                            (counts.size() == 1 ? values : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
-  const auto tag = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) == 279; }),
-                entries.end());
-  entries.insert(std::find_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) > 279; }),
+  if (entries.empty() || values.empty() || bytes.size() > UINT32_MAX - 8 * values.size()) return bytes;
+  std::string stored;
+  for (const uint32_t value : values) stored += TiffNumber(value, 4, little);
+  const std::string entry = TiffNumber(tag, 2, little) + TiffNumber(4, 2, little) +
+                            TiffNumber(static_cast<uint32_t>(values.size()), 4, little) +
+                            (values.size() == 1 ? stored : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
+  const auto tagOf = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(), [&](const std::string& e) { return tagOf(e) == tag; }),
+      entries.end());
+  entries.insert(std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return tagOf(e) > tag; }),
                  entry);
-  return TiffWithDirectory(bytes, entries, counts.size() == 1 ? "" : values);
+  return TiffWithDirectory(bytes, entries, values.size() == 1 ? "" : stored);
+}
+
+std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<uint32_t>& counts) {
+  return TiffWithLongEntry(bytes, 279, counts);
+}
+
+// A classic TIFF without RowsPerStrip given the one it stands for: the
+// height, one strip a plane.
+std::string TiffRowsPerStripOfTheHeight(const std::string& bytes) {
+  if (fuzz_classes::TiffTagEntry(bytes, 278).found) return bytes;
+  return TiffWithLongEntry(bytes, 278, {fuzz_classes::TiffTagValue(bytes, 257, 0)});
 }
 
 // A TIFF's strip byte counts, each cut back to its rows' bytes, where every
@@ -1278,27 +1290,22 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore (through libtiff) guesses a missing StripByteCounts of one compressed strip from where the "
      "directory's values lie, short of the strip where a value lies inside it",
      TiffStripByteCountToTheEnd},
-    // TIFF inks, compressed, without RowsPerStrip (one strip), of 8 or 16
-    // bits, with extra samples or without: MagickCore misplaces the rows'
-    // samples; libtiff reads the 8-bit ones as ours does, and so does
-    // MagickCore once RowsPerStrip names the same one strip, or the strip
-    // is uncompressed.
-    {"tiff", "magick", {"compressed CMYK, RowsPerStrip absent"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore misplaces the samples of compressed CMYK when RowsPerStrip is missing"},
-    // TIFF inks in one uncompressed strip without StripByteCounts or
-    // RowsPerStrip: ours reads the rows by their size; MagickCore takes
-    // libtiff's RGBA interface for them, whose red, green and blue it keeps
-    // as the inks (8 bits), or refuses them ("Sorry, can not handle image",
-    // 16 bits). With the strip's count it reads them as ours does: it is
-    // given the count ours takes, the strip running to the file's end, and
-    // judges the pixels (a strip the file cuts short is still cut).
+    // TIFF inks without RowsPerStrip (one strip), compressed or in a strip
+    // without its count, of 8 or 16 bits, with extra samples or without:
+    // MagickCore takes libtiff's RGBA interface for them and keeps the red,
+    // green and blue it gives as the inks (16-bit uncompressed ones it
+    // refuses: "Sorry, can not handle image"); libtiff reads them as ours
+    // does, and so does MagickCore once RowsPerStrip names the one strip.
+    // It is given that RowsPerStrip, and judges the pixels (a strip the
+    // file cuts short is still cut).
     {"tiff", "magick",
-     {"8-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent",
+     {"compressed CMYK, RowsPerStrip absent",
+      "8-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent",
       "16-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent"},
      DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore reads inks in one uncompressed strip without StripByteCounts or RowsPerStrip through libtiff's RGBA "
-     "interface and keeps its colours as inks, or refuses 16-bit ones",
-     TiffStripByteCountToTheEnd},
+     "MagickCore reads inks without RowsPerStrip, compressed or in a strip without its count, through libtiff's RGBA "
+     "interface and keeps its colours as inks (or refuses 16-bit uncompressed ones)",
+     TiffRowsPerStripOfTheHeight},
     // TIFF: uncompressed strips whose first two byte counts differ, every
     // strip's rows within its count and the file: libtiff takes every count
     // for wrong and guesses its own (height / strips rows a strip), short of
