@@ -855,6 +855,24 @@ inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
   return needed;
 }
 
+// Where the tag of each entry of no values lies in the first directory,
+// of a type but ASCII and a tag outside the baseline's (below 254 or past
+// 532): libtiff keeps such a field as it stands and refuses to set one of
+// no values ("Null count"), which stops MagickCore's reading. Ours passes
+// over them.
+inline std::vector<size_t> TiffEmptyEntriesPastTheBaseline(const std::string& b) {
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
+  const uint32_t directory = u32(4);
+  std::vector<size_t> found;
+  for (uint32_t i = 0; i < u16(directory) && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    if (u32(at + 4) == 0 && u16(at + 2) != 2 && (u16(at) < 254 || u16(at) > 532)) found.push_back(at);
+  }
+  return found;
+}
+
 // Whether the first directory holds an entry of a field type TIFF does
 // not define (above 12).
 inline bool TiffUndefinedType(const std::string& b) {
@@ -953,6 +971,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");
+  if (!TiffEmptyEntriesPastTheBaseline(b).empty()) classes.push_back("an entry of no values of a tag past the baseline's");
   // An extra sample beside grey (BlackIsZero where PhotometricInterpretation
   // is absent, to both readers) named unassociated alpha (libtiff leaves
   // the grey unmultiplied) or unspecified (alpha to MagickCore), beside RGB

@@ -1304,6 +1304,11 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
     cases.push_back({bound.tag == 281 ? "a sample value bound libtiff refuses" : "MinSampleValue of two values",
                      WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWhole, ""});
   }
+  // An entry of no values of a private tag, which MagickCore stops at
+  // through libtiff (a decided row mends it).
+  cases.push_back({"an entry of no values of a tag past the baseline's",
+                   WalkFile(With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{65000, 1, {}}}; })), kWhole,
+                   ""});
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
   const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
   cases.push_back({oneStrip.name, WalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});

@@ -245,13 +245,15 @@ std::string TiffNumber(uint32_t value, size_t size, bool little) {
 bool TiffLittle(const std::string& bytes) { return !bytes.empty() && bytes[0] == 'I'; }
 
 // The entries of a classic TIFF's first directory, 12 bytes each as they
-// stand; none where the directory does not lie whole in the bytes.
+// stand; none where its entries do not lie whole in the bytes (the next
+// directory's offset after them may be cut off: libtiff and ours take it
+// as 0).
 std::vector<std::string> TiffDirectoryEntries(const std::string& bytes) {
   const bool little = TiffLittle(bytes);
   if (bytes.size() < 8 || TiffNumberAt(bytes, 2, 2, little) != 42) return {};
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
   const uint32_t count = TiffNumberAt(bytes, directory, 2, little);
-  if (uint64_t{directory} + 2 + 12 * uint64_t{count} + 4 > bytes.size()) return {};
+  if (uint64_t{directory} + 2 + 12 * uint64_t{count} > bytes.size()) return {};
   std::vector<std::string> entries;
   for (uint32_t i = 0; i < count; ++i) entries.push_back(bytes.substr(directory + 2 + 12 * size_t{i}, 12));
   return entries;
@@ -265,8 +267,9 @@ uint32_t TiffAppendedValuesAt(const std::string& bytes) {
 // A classic TIFF given to a reference with its first directory replaced:
 // `values` (at TiffAppendedValuesAt) and a directory of `entries` are
 // appended, and the header points at that directory, its next directory
-// the old one's. No byte before the end changes but the header's
-// directory offset: a directory or value may lie inside a strip's data.
+// the old one's (0 where the bytes cut its offset off). No byte before the
+// end changes but the header's directory offset: a directory or value may
+// lie inside a strip's data.
 std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::string>& entries,
                               const std::string& values = "") {
   const bool little = TiffLittle(bytes);
@@ -278,7 +281,8 @@ std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::s
   mended += TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
   for (const std::string& entry : entries) mended += entry;
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
-  mended += bytes.substr(directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)}, 4);
+  const size_t nextAt = directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)};
+  mended += TiffNumber(nextAt + 4 <= bytes.size() ? TiffNumberAt(bytes, nextAt, 4, little) : 0, 4, little);
   mended.replace(4, 4, TiffNumber(at, 4, little));
   return mended;
 }
@@ -322,6 +326,19 @@ std::string TiffRowsPerStripOfTheHeight(const std::string& bytes) {
 std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
   return needed.empty() ? bytes : TiffWithStripByteCounts(bytes, needed);
+}
+
+// A TIFF without its entries of no values of tags outside the baseline's
+// (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
+std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {
+  const std::vector<size_t> empty = fuzz_classes::TiffEmptyEntriesPastTheBaseline(bytes);
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  if (entries.empty() || empty.empty()) return bytes;
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, TiffLittle(bytes));
+  for (auto at = empty.rbegin(); at != empty.rend(); ++at) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>((*at - directory - 2) / 12));
+  }
+  return TiffWithDirectory(bytes, entries);
 }
 
 // A TIFF whose bounds of the samples' values libtiff refuses
@@ -1331,6 +1348,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
      "libtiff refuses a directory whose bounds of the sample values are of a type, count or place it does not read",
      TiffSampleBoundsAsPrivateTags},
+    // TIFF: an entry of no values of a tag outside the baseline's (not
+    // ASCII), which ours and libtiff pass over; libtiff calls setting it an
+    // error ("Null count for \"Tag 3\""), which stops MagickCore's reading.
+    // It is given the file without such entries, and judges the rest.
+    {"tiff", "magick", {"an entry of no values of a tag past the baseline's"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) stops at an entry of no values of a tag libtiff keeps as it stands (\"Null count "
+     "for \"Tag N\"\")",
+     TiffEmptyEntriesLeftOut},
     {"tiff", "magick", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
      "MagickCore (through libtiff) refuses a directory whose bounds of the sample values are of a type, count or "
      "place libtiff does not read",
