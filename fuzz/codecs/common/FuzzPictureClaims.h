@@ -170,13 +170,6 @@ inline FuzzGifClaim FuzzGifClaimOf(const std::string& b) {
     claim.images += w * h;
   });
   claim.screen = width * height;
-  // Bytes of a version the GIF reader refuses that hold a FLIC's magic at
-  // byte 4 are read as a FLIC file, of the FLIC header's size.
-  // Fewer than three bytes hold no version (and substr would throw).
-  const std::string version = b.size() > 3 ? b.substr(3, 3) : std::string();
-  if (version != "87a" && version != "89a" && (Le16(b, 4) == 0xAF11 || Le16(b, 4) == 0xAF12)) {
-    claim.screen = std::max(claim.screen, uint64_t{Le16(b, 8)} * Le16(b, 10));
-  }
   return claim;
 }
 
@@ -238,9 +231,22 @@ inline uint64_t FuzzPnmClaimedPixels(const std::string& b) {
   return values[0] * values[1];
 }
 
+// The FLIC header's size where the bytes hold a FLIC's magic at bytes 4 and
+// 5, else 0. The codec choice reads any such bytes as a FLIC where their
+// own format's reader refuses them (a DPX or Cineon file's data offset, a
+// TIFF's directory offset, a GIF's version), and the FLIC reader makes its
+// pictures of millions of pixels from a few bytes (a DPX file whose data
+// offset was 0x11AF0000 took seconds as a FLIC of 12886 x 12334). A GIF of
+// a version its reader takes never holds the magic there.
+inline uint64_t FuzzFlicMagicClaim(const std::string& b) {
+  using namespace fuzz_bytes;
+  const uint32_t magic = Le16(b, 4);
+  return magic == 0xAF11 || magic == 0xAF12 ? uint64_t{Le16(b, 8)} * Le16(b, 10) : 0;
+}
+
 // The pixels the header of a file of `format` claims, as far as it says;
-// 0 where it does not say.
-inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& b) {
+// 0 where it does not say. The FLIC magic's claim is not counted here.
+inline uint64_t FuzzFormatClaimedPixels(const std::string& format, const std::string& b) {
   using namespace fuzz_bytes;
   const bool little = Byte(b, 0) == 'X' || Byte(b, 0) == 0xD7;
   const auto u32 = [&](size_t at) { return uint64_t{little ? Le32(b, at) : Be32(b, at)}; };
@@ -279,14 +285,23 @@ inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& 
   return 0;
 }
 
-// Whether a codec fuzz target reads the file: a claim within
-// kFuzzMostPixels, or one the readers refuse before allocating. Of a GIF
-// the readers refuse only a screen past the cap: they decode its images one
-// at a time onto the screen, so images that add up past the cap on a
-// smaller screen are decoded, each of them, and such a file is left out.
+// The pixels the bytes claim as a file of `format`, or as the FLIC their
+// magic may make them, whichever is more.
+inline uint64_t FuzzClaimedPixels(const std::string& format, const std::string& b) {
+  return std::max(FuzzFormatClaimedPixels(format, b), FuzzFlicMagicClaim(b));
+}
+
+// Whether a codec fuzz target reads the file: each claim (the format's, and
+// the FLIC magic's) within kFuzzMostPixels, or one the readers refuse
+// before allocating. Of a GIF the readers refuse only a screen past the
+// cap: they decode its images one at a time onto the screen, so images that
+// add up past the cap on a smaller screen are decoded, each of them, and
+// such a file is left out.
 inline bool FuzzClaimWorthReading(const std::string& format, const std::string& bytes) {
-  const uint64_t claimed = FuzzClaimedPixels(format, bytes);
-  if (claimed <= kFuzzMostPixels) return true;
-  const uint64_t refused = format == "gif" ? FuzzGifClaimOf(bytes).screen : claimed;
-  return refused > kFuzzRefusedPixels;
+  const auto worth = [](uint64_t claimed, uint64_t refused) {
+    return claimed <= kFuzzMostPixels || refused > kFuzzRefusedPixels;
+  };
+  const uint64_t flic = FuzzFlicMagicClaim(bytes);
+  const uint64_t own = FuzzFormatClaimedPixels(format, bytes);
+  return worth(flic, flic) && worth(own, format == "gif" ? FuzzGifClaimOf(bytes).screen : own);
 }

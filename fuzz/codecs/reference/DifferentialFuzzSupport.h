@@ -131,15 +131,9 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   if (format.empty()) return;
   if (format == "tiff" && FuzzTiffDirectoryPastTheBytes(bytes)) return;
   // Both readers' work grows with the picture: a claim of more pixels is
-  // not read (FuzzPictureClaims.h), whatever the readers would say of it.
+  // not read (FuzzPictureClaims.h, the FLIC magic's claim among them),
+  // whatever the readers would say of it.
   if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return;
-  // A FLIC's magic at bytes 4 and 5 (a DPX or Cineon file's data offset, a
-  // TIFF's directory offset) lets the codec choice read the bytes as a FLIC
-  // where the format's reader refuses them: that claim counts too (a DPX
-  // file whose data offset is 0x11AF0000 took ours seconds as a FLIC of
-  // 12886 x 12334).
-  const uint32_t flicMagic = fuzz_bytes::Le16(bytes, 4);
-  if ((flicMagic == 0xAF11 || flicMagic == 0xAF12) && FuzzClaimedPixels("flic", bytes) > kFuzzMostPixels) return;
   // The codec choice also finds GIF, JPEG and TIFF data behind another
   // program's header, at these offsets (the GIF, JPEG and TIFF codecs'
   // places): their claims count too, whatever the signature at the start

@@ -488,8 +488,16 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   }
 }
 
+// Whether a Targa file holds a colour map (type 1) beside pixels that need
+// none: true colour or grey.
+inline bool TgaUnusedMap(const std::string& b) {
+  const uint32_t type = Byte(b, 2);
+  return Byte(b, 1) == 1 && (type == 2 || type == 3 || type == 10 || type == 11);
+}
+
 // Targa: the descriptor's alpha bits at 16 and 32 bits, rows stored right
-// to left, a colour map from an index past 0, a map of 0-bit entries.
+// to left, a colour map from an index past 0, a map beside pixels that
+// need none.
 inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t type = Byte(b, 2);
   const uint32_t bits = Byte(b, 16);
@@ -510,13 +518,14 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
   }
   if ((Byte(b, 17) & 16) != 0) classes.push_back("type 2, 24 bits, 0 alpha bits, bottom right");
   if ((type == 1 || type == 9) && Le16(b, 3) != 0) classes.push_back("type 1, map of 7 24-bit entries from 3");
-  // A colour map of type 1 whose entries take no bytes, beside pixels that
-  // need no map: entries of 0 bits, or none at all.
-  if (Byte(b, 1) == 1 && Byte(b, 7) == 0 && type != 1 && type != 9) {
-    classes.push_back("type 2, map type 1 of 0-bit entries");
-  }
-  if (Byte(b, 1) == 1 && Le16(b, 5) == 0 && type != 1 && type != 9) {
-    classes.push_back("type 2, map type 1 of no entries");
+  // A colour map of type 1 beside pixels that need no map: entries of 0
+  // bits, none at all, or entries that take bytes (beside true colour, or
+  // grey).
+  if (TgaUnusedMap(b) && Byte(b, 7) == 0) classes.push_back("type 2, map type 1 of 0-bit entries");
+  if (TgaUnusedMap(b) && Le16(b, 5) == 0) classes.push_back("type 2, map type 1 of no entries");
+  if (TgaUnusedMap(b) && Byte(b, 7) != 0 && Le16(b, 5) != 0) {
+    classes.push_back(type == 3 || type == 11 ? "type 3, map type 1 of 10 24-bit entries"
+                                              : "type 2, map type 1 of 10 24-bit entries");
   }
 }
 
@@ -859,6 +868,24 @@ inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
   return needed;
 }
 
+// Where the tag of each entry of no values lies in the first directory,
+// of a type but ASCII and a tag outside the baseline's (below 254 or past
+// 532): libtiff keeps such a field as it stands and refuses to set one of
+// no values ("Null count"), which stops MagickCore's reading. Ours passes
+// over them.
+inline std::vector<size_t> TiffEmptyEntriesPastTheBaseline(const std::string& b) {
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
+  const uint32_t directory = u32(4);
+  std::vector<size_t> found;
+  for (uint32_t i = 0; i < u16(directory) && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    if (u32(at + 4) == 0 && u16(at + 2) != 2 && (u16(at) < 254 || u16(at) > 532)) found.push_back(at);
+  }
+  return found;
+}
+
 // Whether the first directory holds an entry of a field type TIFF does
 // not define (above 12).
 inline bool TiffUndefinedType(const std::string& b) {
@@ -922,7 +949,8 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
 // guesses short of the data (one compressed strip);
 // inks of 8 or 16 bits a sample, with extra samples or without: the colour
 // model ours and the references convert otherwise; compressed inks
-// without RowsPerStrip, which MagickCore misplaces; grey
+// without RowsPerStrip, or uncompressed without their count too, which
+// MagickCore reads as RGB kept as inks; grey
 // of three samples or more, which MagickCore shows as colours; bounds of
 // the samples' values in a form libtiff refuses the directory for.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
@@ -956,6 +984,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");
+  if (!TiffEmptyEntriesPastTheBaseline(b).empty()) classes.push_back("an entry of no values of a tag past the baseline's");
   // An extra sample beside grey (BlackIsZero where PhotometricInterpretation
   // is absent, to both readers) named unassociated alpha (libtiff leaves
   // the grey unmultiplied) or unspecified (alpha to MagickCore), beside RGB
@@ -994,10 +1023,17 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     }
   }
   // Compressed inks (of any depth, with extra samples or without) in the
-  // one strip a missing RowsPerStrip makes, whose rows MagickCore
-  // misplaces.
+  // one strip a missing RowsPerStrip makes, which MagickCore reads through
+  // libtiff's RGBA interface and keeps as inks.
   if (photometric == 5 && samples >= 4 && TiffTagValue(b, 259, 1) != 1 && !TiffTagEntry(b, 278).found) {
     classes.push_back("compressed CMYK, RowsPerStrip absent");
+  }
+  // ... and uncompressed ones in one strip without its count, which it
+  // reads so too (8 bits), or refuses (16 bits).
+  if (photometric == 5 && samples >= 4 && (bits == 8 || bits == 16) && TiffTagValue(b, 259, 1) == 1 &&
+      TiffTagEntry(b, 273).count == 1 && !TiffTagEntry(b, 279).found && !TiffTagEntry(b, 278).found) {
+    classes.push_back(std::to_string(bits) +
+                      "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent");
   }
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   classes.push_back("Photometric 5, 8-bit CMYK");

@@ -195,7 +195,8 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 // decoder can take, transparent indices past the colour table, stray
 // bytes, controls of other sub-blocks than one of 4 bytes or overridden
 // by another before the same image, images without a control after a
-// control's disposal, extensions labelled as images.
+// control's disposal, extensions labelled as images, application
+// extensions of no data.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
@@ -262,6 +263,11 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     if (block.kind == GifBlock::Kind::kExtension) {
       if (at + 2 < b.size() && Byte(b, at + 2) == 0) add("an extension of no data");
+      // MagickCore reads on past the terminator of an application
+      // extension of no data, taking the blocks behind for its data.
+      if (at + 2 < b.size() && Byte(b, at + 1) == 0xFF && Byte(b, at + 2) == 0) {
+        add("an application extension of no data");
+      }
       // MagickCore takes the label for the block's first byte once it has
       // passed the sub-blocks, and reads an image from the bytes behind an
       // extension whose label is an image's.
@@ -408,14 +414,16 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
 // which leave the image after them no control, also apart); the images of
 // no pixels
 // (width or height 0), at which giflib stops; the extensions labelled as an
-// image (0x2C), behind which MagickCore reads an image; and the controls a
-// later control before the same image overrides, whose transparent colour
-// MagickCore keeps.
+// image (0x2C), behind which MagickCore reads an image; the application
+// extensions of no data, past whose terminator MagickCore reads on; and
+// the controls a later control before the same image overrides, whose
+// transparent colour MagickCore keeps.
 struct GifBetweenBlocks {
   using Run = std::pair<size_t, size_t>;
   std::vector<Run> strayBytes;
   std::vector<Run> emptyExtensions;
   std::vector<Run> emptyControls;
+  std::vector<Run> emptyApplicationExtensions;
   std::vector<Run> imagesOfNoPixels;
   std::vector<Run> extensionsLabelledAsImages;
   std::vector<Run> overriddenControls;
@@ -437,6 +445,9 @@ inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
     if (block.start + 2 < b.size() && Byte(b, block.start + 2) == 0) {
       between.emptyExtensions.emplace_back(block.start, block.start + 3);
       if (Byte(b, block.start + 1) == 0xF9) between.emptyControls.emplace_back(block.start, block.start + 3);
+      if (Byte(b, block.start + 1) == 0xFF) {
+        between.emptyApplicationExtensions.emplace_back(block.start, block.start + 3);
+      }
     }
     if (Byte(b, block.start + 1) == 0x2C) between.extensionsLabelledAsImages.push_back(run);
     if (Byte(b, block.start + 1) == 0xF9) {

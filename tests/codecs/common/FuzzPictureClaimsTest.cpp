@@ -74,4 +74,45 @@ TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {
   for (const auto& c : cases) EXPECT_EQ(FuzzClaimWorthReading(c.format, c.bytes), c.read) << c.name;
 }
 
+// Bytes of the given start (four bytes), then a FLIC's magic (0xAF11) at
+// bytes 4 and 5, two bytes of zeros, the FLIC header's width and height,
+// and zeros up to `length`.
+std::string WithFlicMagic(const std::string& start, uint32_t width, uint32_t height, size_t length = 16) {
+  std::string b = start + "\x11\xAF" + std::string(2, '\0');
+  for (uint32_t v : {width, height}) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+  }
+  return b + std::string(length > b.size() ? length - b.size() : 0, '\0');
+}
+
+TEST(FuzzPictureClaims, AFlicMagicAtByteFourClaimsTheFlicSizeInEveryFormat) {
+  // The codec choice reads any bytes with the magic there as a FLIC where
+  // their own reader refuses them, so the FLIC header's size is claimed
+  // beside the format's own.
+  const std::string tiff("MM\0*", 4);
+  std::string dpxOwnClaim = WithFlicMagic("SDPX", 1, 1, 780);
+  dpxOwnClaim[774] = dpxOwnClaim[778] = '\x03';  // 1000 x 1000, big-endian
+  dpxOwnClaim[775] = dpxOwnClaim[779] = '\xE8';
+  const struct {
+    const char* name;
+    const char* format;
+    std::string bytes;
+    uint64_t claimed;
+    bool read;
+  } cases[] = {
+      {"a DPX data offset", "dpx", WithFlicMagic("SDPX", 12886, 12334), 12886u * 12334u, false},
+      {"a Cineon data offset", "cin", WithFlicMagic("\x80\x2A\x5F\xD7", 12886, 12334), 12886u * 12334u, false},
+      {"a TIFF directory offset", "tiff", WithFlicMagic(tiff, 12886, 12334), 12886u * 12334u, false},
+      {"a GIF's version bytes", "gif", WithFlicMagic("GIF8", 12886, 12334), 12886u * 12334u, false},
+      {"no signature", "", WithFlicMagic(std::string(4, '\0'), 12886, 12334), 12886u * 12334u, false},
+      {"a FLIC size the readers refuse", "tiff", WithFlicMagic(tiff, 65535, 65535), 65535u * 65535u, true},
+      {"a small FLIC size beside the format's claim", "dpx", dpxOwnClaim, 1000 * 1000, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FuzzClaimedPixels(c.format, c.bytes), c.claimed) << c.name;
+    EXPECT_EQ(FuzzClaimWorthReading(c.format, c.bytes), c.read) << c.name;
+  }
+}
+
 }  // namespace

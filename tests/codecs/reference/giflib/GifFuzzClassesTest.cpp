@@ -72,6 +72,10 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
       {"a disposal before a last image of no transparent colour",
        "a screen left bare under transparent pixels, the last image without a transparent colour", false},
       {"comment, plain text, loop and unknown extensions", "an extension labelled as an image", false},
+      // A comment of no data is no application extension; an application
+      // extension of no data is an extension of no data to giflib's row.
+      {"an extension of no data", "an application extension of no data", false},
+      {"an application extension of no data", "an extension of no data", true},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Named(FuzzCaseClasses("gif", WalkCase(cases, c.walkCase).bytes), c.form), c.falls)

@@ -1207,8 +1207,8 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 // and a sample ExtraSamples calls unspecified, which it takes as alpha;
 // grey of three samples, which it shows as colours;
 // strips without StripByteCounts, which it refuses; compressed inks in
-// one strip RowsPerStrip does not name, whose rows it misplaces (decided
-// rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
+// one strip RowsPerStrip does not name, which it reads through libtiff's
+// RGBA interface and keeps as inks (decided rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
 // does. Uncompressed strips whose first two byte counts differ, whose
 // counts libtiff replaces for it, and one compressed strip without its
 // count, which libtiff guesses for it, are given to it mended.
@@ -1277,6 +1277,17 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
        })),
        kWhole, ""},
   };
+  // Uncompressed inks in one strip without its count or RowsPerStrip, which
+  // MagickCore reads as it reads compressed ones (8 bits) or refuses (16
+  // bits): it is given RowsPerStrip (a decided row).
+  for (const uint32_t bits : {8u, 16u}) {
+    const std::string name =
+        std::to_string(bits) + "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent";
+    cases.push_back({name, withoutRowsPerStrip(With(cmyk, [bits](WalkFields& f) {
+                       f.bitsPerSample = {bits, bits, bits, bits}, f.strips = WalkStrips::kCountsMissing;
+                     })),
+                     kWhole, ""});
+  }
   // Two extra samples or more that no ExtraSamples names: none is alpha to
   // ours (nor to libtiff), the first is to MagickCore.
   const auto unnamed = [](WalkFields f, int32_t extra) {
@@ -1293,6 +1304,11 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
     cases.push_back({bound.tag == 281 ? "a sample value bound libtiff refuses" : "MinSampleValue of two values",
                      WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWhole, ""});
   }
+  // An entry of no values of a private tag, which MagickCore stops at
+  // through libtiff (a decided row mends it).
+  cases.push_back({"an entry of no values of a tag past the baseline's",
+                   WalkFile(With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{65000, 1, {}}}; })), kWhole,
+                   ""});
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
   const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
   cases.push_back({oneStrip.name, WalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});

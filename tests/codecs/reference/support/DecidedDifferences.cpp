@@ -152,6 +152,12 @@ std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
   return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
 }
 
+// A GIF without its application extensions of no data (label and
+// terminator), which ours passes over.
+std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyApplicationExtensions);
+}
+
 // A GIF without its extensions labelled as an image (0x2C), which ours
 // passes over.
 std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes) {
@@ -199,11 +205,16 @@ std::string DpxUserDataMended(const std::string& bytes) {
   return mended;
 }
 
-// A Targa colour map of type 1 that takes no bytes (entries of 0 bits, or
-// none), given as no map (type 0).
-std::string TgaEmptyMapMended(const std::string& bytes) {
-  std::string mended = bytes;
-  if (mended.size() > 7 && mended[1] == 1 && (mended[7] == 0 || (mended[5] == 0 && mended[6] == 0))) mended[1] = 0;
+// A Targa file of pixels that need no colour map (true colour or grey)
+// given without the type-1 map it holds: its entries cut out and its type
+// 0 (a map of 0-bit entries, or of none, takes no bytes).
+std::string TgaUnusedMapLeftOut(const std::string& bytes) {
+  using namespace fuzz_classes;
+  if (!TgaUnusedMap(bytes)) return bytes;
+  const size_t start = 18 + size_t{Byte(bytes, 0)};
+  const size_t length = size_t{Le16(bytes, 5)} * ((Byte(bytes, 7) + 7u) / 8u);
+  std::string mended = WithRunsReplaced(bytes, {{std::min(start, bytes.size()), start + length}});
+  mended[1] = 0;
   return mended;
 }
 
@@ -251,13 +262,15 @@ std::string TiffNumber(uint32_t value, size_t size, bool little) {
 bool TiffLittle(const std::string& bytes) { return !bytes.empty() && bytes[0] == 'I'; }
 
 // The entries of a classic TIFF's first directory, 12 bytes each as they
-// stand; none where the directory does not lie whole in the bytes.
+// stand; none where its entries do not lie whole in the bytes (the next
+// directory's offset after them may be cut off: libtiff and ours take it
+// as 0).
 std::vector<std::string> TiffDirectoryEntries(const std::string& bytes) {
   const bool little = TiffLittle(bytes);
   if (bytes.size() < 8 || TiffNumberAt(bytes, 2, 2, little) != 42) return {};
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
   const uint32_t count = TiffNumberAt(bytes, directory, 2, little);
-  if (uint64_t{directory} + 2 + 12 * uint64_t{count} + 4 > bytes.size()) return {};
+  if (uint64_t{directory} + 2 + 12 * uint64_t{count} > bytes.size()) return {};
   std::vector<std::string> entries;
   for (uint32_t i = 0; i < count; ++i) entries.push_back(bytes.substr(directory + 2 + 12 * size_t{i}, 12));
   return entries;
@@ -271,8 +284,9 @@ uint32_t TiffAppendedValuesAt(const std::string& bytes) {
 // A classic TIFF given to a reference with its first directory replaced:
 // `values` (at TiffAppendedValuesAt) and a directory of `entries` are
 // appended, and the header points at that directory, its next directory
-// the old one's. No byte before the end changes but the header's
-// directory offset: a directory or value may lie inside a strip's data.
+// the old one's (0 where the bytes cut its offset off). No byte before the
+// end changes but the header's directory offset: a directory or value may
+// lie inside a strip's data.
 std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::string>& entries,
                               const std::string& values = "") {
   const bool little = TiffLittle(bytes);
@@ -284,29 +298,42 @@ std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::s
   mended += TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
   for (const std::string& entry : entries) mended += entry;
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
-  mended += bytes.substr(directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)}, 4);
+  const size_t nextAt = directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)};
+  mended += TiffNumber(nextAt + 4 <= bytes.size() ? TiffNumberAt(bytes, nextAt, 4, little) : 0, 4, little);
   mended.replace(4, 4, TiffNumber(at, 4, little));
   return mended;
 }
 
-// A classic TIFF with a StripByteCounts entry (LONG) of `counts` in place
-// of its own, among the tags in order, its values appended where they do
-// not fit the entry.
-std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<uint32_t>& counts) {
+// A classic TIFF with an entry of `tag` (LONG) of `values` in place of its
+// own, among the tags in order, its values appended where they do not fit
+// the entry.
+std::string TiffWithLongEntry(const std::string& bytes, uint32_t tag, const std::vector<uint32_t>& values) {
   const bool little = TiffLittle(bytes);
   std::vector<std::string> entries = TiffDirectoryEntries(bytes);
-  if (entries.empty() || counts.empty() || bytes.size() > UINT32_MAX - 8 * counts.size()) return bytes;
-  std::string values;
-  for (const uint32_t count : counts) values += TiffNumber(count, 4, little);
-  const std::string entry = TiffNumber(279, 2, little) + TiffNumber(4, 2, little) +
-                            TiffNumber(static_cast<uint32_t>(counts.size()), 4, little) +
-                            (counts.size() == 1 ? values : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
-  const auto tag = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) == 279; }),
-                entries.end());
-  entries.insert(std::find_if(entries.begin(), entries.end(), [&tag](const std::string& e) { return tag(e) > 279; }),
+  if (entries.empty() || values.empty() || bytes.size() > UINT32_MAX - 8 * values.size()) return bytes;
+  std::string stored;
+  for (const uint32_t value : values) stored += TiffNumber(value, 4, little);
+  const std::string entry = TiffNumber(tag, 2, little) + TiffNumber(4, 2, little) +
+                            TiffNumber(static_cast<uint32_t>(values.size()), 4, little) +
+                            (values.size() == 1 ? stored : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
+  const auto tagOf = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(), [&](const std::string& e) { return tagOf(e) == tag; }),
+      entries.end());
+  entries.insert(std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return tagOf(e) > tag; }),
                  entry);
-  return TiffWithDirectory(bytes, entries, counts.size() == 1 ? "" : values);
+  return TiffWithDirectory(bytes, entries, values.size() == 1 ? "" : stored);
+}
+
+std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<uint32_t>& counts) {
+  return TiffWithLongEntry(bytes, 279, counts);
+}
+
+// A classic TIFF without RowsPerStrip given the one it stands for: the
+// height, one strip a plane.
+std::string TiffRowsPerStripOfTheHeight(const std::string& bytes) {
+  if (fuzz_classes::TiffTagEntry(bytes, 278).found) return bytes;
+  return TiffWithLongEntry(bytes, 278, {fuzz_classes::TiffTagValue(bytes, 257, 0)});
 }
 
 // A TIFF's strip byte counts, each cut back to its rows' bytes, where every
@@ -316,6 +343,19 @@ std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<
 std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
   return needed.empty() ? bytes : TiffWithStripByteCounts(bytes, needed);
+}
+
+// A TIFF without its entries of no values of tags outside the baseline's
+// (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
+std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {
+  const std::vector<size_t> empty = fuzz_classes::TiffEmptyEntriesPastTheBaseline(bytes);
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  if (entries.empty() || empty.empty()) return bytes;
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, TiffLittle(bytes));
+  for (auto at = empty.rbegin(); at != empty.rend(); ++at) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>((*at - directory - 2) / 12));
+  }
+  return TiffWithDirectory(bytes, entries);
 }
 
 // A TIFF whose bounds of the samples' values libtiff refuses
@@ -499,14 +539,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      "the extension area's attributes type (1 or 2) calls the fourth bytes undefined data; stb_image does not read "
      "it and takes every fourth byte as alpha"},
+    // A colour map beside pixels that need none, which ours passes over by
+    // its length: MagickCore reads one entry of it beside true colour (none
+    // from a first index past 0), and takes the rest for pixels; beside
+    // grey it shows the levels through it. It is given the file without
+    // the map, and judges the pixels.
     {"tga", "magick",
      {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries",
-      "type 2, map type 1 of no entries", "type 10, map type 1 of no entries"},
+      "type 2, map type 1 of no entries", "type 10, map type 1 of no entries",
+      "type 2, map type 1 of 10 24-bit entries", "type 10, map type 1 of 10 24-bit entries",
+      "type 3, map type 1 of 10 24-bit entries", "type 11, map type 1 of 10 24-bit entries"},
      DifferenceKind::kFieldMendedForReference, 0,
-     "a colour map of 0-bit entries, or of none, takes no bytes and the pixels follow the image ID; MagickCore "
-     "fails to read such a map (\"unable to read image data\"), or reads an entry from the pixels, before it "
-     "looks at a pixel",
-     TgaEmptyMapMended},
+     "a colour map beside true colour or grey is passed over by its length (a map of 0-bit entries, or of none, "
+     "takes no bytes); MagickCore reads at most one entry of it and takes the rest for pixels (\"unable to read "
+     "image data\"), or shows grey through it (\"invalid colormap index\")",
+     TgaUnusedMapLeftOut},
     {"tga", "stb", {"type 2, map type 1 of 0-bit entries", "type 10, map type 1 of 0-bit entries"},
      DifferenceKind::kFormNotReadByReference, 0, "stb_image: \"unknown image type\" (a map of 0-bit entries)"},
     {"tga", "stb", {"type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left"},
@@ -860,6 +907,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "an extension labelled 0x2C is an extension; MagickCore reads an image from the bytes behind it (\"corrupt "
      "image\")",
      GifExtensionsLabelledAsImagesLeftOut},
+    // GIF: an application extension whose terminator follows its label,
+    // which ours, giflib (once given the file without it) and stb_image
+    // pass over. MagickCore reads on past the terminator, taking the
+    // blocks behind for the extension's data (an image among them: "corrupt
+    // image", or no image). It is given the file without such extensions,
+    // and judges the rest.
+    {"gif", "magick", {"an application extension of no data"}, DifferenceKind::kFieldMendedForReference, 0,
+     "an application extension's sub-blocks end at the first empty one, which may follow its label; MagickCore "
+     "reads on past it, taking the blocks behind for its data (\"corrupt image\")",
+     GifEmptyApplicationExtensionsLeftOut},
     // GIF: two controls before one image, the nearest without a transparent
     // colour: the nearest is the image's own (ours, giflib, stb_image).
     // MagickCore keeps the transparent colour of the earlier one and shows
@@ -1264,13 +1321,22 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore (through libtiff) guesses a missing StripByteCounts of one compressed strip from where the "
      "directory's values lie, short of the strip where a value lies inside it",
      TiffStripByteCountToTheEnd},
-    // TIFF inks, compressed, without RowsPerStrip (one strip), of 8 or 16
-    // bits, with extra samples or without: MagickCore misplaces the rows'
-    // samples; libtiff reads the 8-bit ones as ours does, and so does
-    // MagickCore once RowsPerStrip names the same one strip, or the strip
-    // is uncompressed.
-    {"tiff", "magick", {"compressed CMYK, RowsPerStrip absent"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore misplaces the samples of compressed CMYK when RowsPerStrip is missing"},
+    // TIFF inks without RowsPerStrip (one strip), compressed or in a strip
+    // without its count, of 8 or 16 bits, with extra samples or without:
+    // MagickCore takes libtiff's RGBA interface for them and keeps the red,
+    // green and blue it gives as the inks (16-bit uncompressed ones it
+    // refuses: "Sorry, can not handle image"); libtiff reads them as ours
+    // does, and so does MagickCore once RowsPerStrip names the one strip.
+    // It is given that RowsPerStrip, and judges the pixels (a strip the
+    // file cuts short is still cut).
+    {"tiff", "magick",
+     {"compressed CMYK, RowsPerStrip absent",
+      "8-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent",
+      "16-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads inks without RowsPerStrip, compressed or in a strip without its count, through libtiff's RGBA "
+     "interface and keeps its colours as inks (or refuses 16-bit uncompressed ones)",
+     TiffRowsPerStripOfTheHeight},
     // TIFF: uncompressed strips whose first two byte counts differ, every
     // strip's rows within its count and the file: libtiff takes every count
     // for wrong and guesses its own (height / strips rows a strip), short of
@@ -1296,6 +1362,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
      "libtiff refuses a directory whose bounds of the sample values are of a type, count or place it does not read",
      TiffSampleBoundsAsPrivateTags},
+    // TIFF: an entry of no values of a tag outside the baseline's (not
+    // ASCII), which ours and libtiff pass over; libtiff calls setting it an
+    // error ("Null count for \"Tag 3\""), which stops MagickCore's reading.
+    // It is given the file without such entries, and judges the rest.
+    {"tiff", "magick", {"an entry of no values of a tag past the baseline's"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) stops at an entry of no values of a tag libtiff keeps as it stands (\"Null count "
+     "for \"Tag N\"\")",
+     TiffEmptyEntriesLeftOut},
     {"tiff", "magick", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
      "MagickCore (through libtiff) refuses a directory whose bounds of the sample values are of a type, count or "
      "place libtiff does not read",

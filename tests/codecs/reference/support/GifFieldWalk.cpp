@@ -368,5 +368,11 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("an extension of no data before the image", Inserted(still, ImageAt(still, 0, false), {0x21, 0xFE, 0x00}),
       kWhole);
   add("an extension of no data", Inserted(two, ImageAt(two, 1, false) - 8, {0x21, 0xFE, 0x00}), kWhole);
+  // An application extension of no data before the last of three images,
+  // behind its control: a reader that reads on past the extension's
+  // terminator takes the image for the extension's data.
+  const std::vector<uint8_t> threeImages = MakeGifFile(three);
+  add("an application extension of no data",
+      Inserted(threeImages, ImageAt(threeImages, 2, false), {0x21, 0xFF, 0x00}), kWhole);
   return cases;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Targa field walk: one 5 x 3 picture in every image type (1, 2, 3, 9,
 // 10, 11), every origin, alpha-bit counts, colour maps of 15-, 16-, 24- and
-// 32-bit entries with first indices and lengths, pixel depths 8, 15, 16, 24
-// and 32, and data cut short.
+// 32-bit entries with first indices and lengths, maps beside pixels that
+// need none, pixel depths 8, 15, 16, 24 and 32, and data cut short.
 
 #include <cstdint>
 #include <string>
@@ -273,6 +273,22 @@ inline std::vector<FieldWalkCase> Cases() {
     add(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of 0-bit entries", spec);
     spec.mapEntrySize = 24;
     add(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of no entries", spec);
+  }
+  // ... and a map of entries beside true colour and grey, which the reader
+  // passes over by its length: the pixels follow it.
+  for (const int type : {2, 10, 3, 11}) {
+    const bool grey = type == 3 || type == 11;
+    TgaSpec spec;
+    spec.colourMapType = 1;
+    spec.imageType = type;
+    spec.mapLength = 10;
+    spec.mapEntrySize = 24;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.depth = grey ? 8 : 24;
+    spec.data = Map(24, 10) + Encode(Stored(0, [grey](int x, int y) { return Pixel(grey ? 8 : 24, x, y, 0); }),
+                                     type > 8);
+    add("type " + std::to_string(type) + ", map type 1 of 10 24-bit entries", spec);
   }
   for (const bool runLength : {false, true}) {
     TgaSpec spec;
