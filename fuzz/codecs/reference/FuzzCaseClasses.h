@@ -395,7 +395,7 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   if (bits == 16 && compression == 0 && (header == 108 || header == 124) && Le32(b, 14 + 52) != 0) {
     classes.push_back("header 124, 16 bits, an alpha mask without bit fields");
   }
-  // Bit fields whose narrowest colour mask has fewer than 5 bits (the masks
+  // Bit fields whose narrowest colour mask has fewer than 8 bits (the masks
   // lie at byte 54 after every header that has them), which ours widens by
   // a shift.
   if ((bits == 16 || bits == 32) && compression == 3 && header >= 40 && header != 64) {
@@ -404,7 +404,7 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
       const uint32_t mask = Le32(b, 54 + 4 * i);
       if (mask != 0) narrowest = std::min(narrowest, std::bitset<32>(mask).count());
     }
-    if (narrowest <= 4) {
+    if (narrowest <= 7) {
       const std::string unit = narrowest == 1 ? " bit" : " bits";
       classes.push_back("bit fields, a colour mask of " + std::to_string(narrowest) + unit);
     }

@@ -502,6 +502,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kSignificantBits, 4,
      "a colour channel of 4 bits is widened by a shift (as MagickCore does), stb_image repeats its high bits"},
     {"bmp", "stb",
+     {"bit fields, a colour mask of 5 bits", "header 124, 32 bits, a green mask of 5 bits"},
+     DifferenceKind::kSignificantBits, 5,
+     "a colour channel of 5 bits is widened by a shift (as MagickCore does at 32 bits), stb_image repeats its "
+     "high bits"},
+    {"bmp", "stb",
+     {"bit fields, a colour mask of 6 bits", "header 124, 32 bits, a green mask of 6 bits"},
+     DifferenceKind::kSignificantBits, 6,
+     "a colour channel of 6 bits is widened by a shift (as MagickCore does at 32 bits), stb_image repeats its "
+     "high bits"},
+    {"bmp", "stb",
      {"header 108, 16 bits, an alpha mask without bit fields", "header 124, 16 bits, an alpha mask without bit fields"},
      DifferenceKind::kAlphaIgnored, 0,
      "stb_image takes the alpha mask of a 108- or 124-byte header for 16-bit pixels without bit fields; the masks "

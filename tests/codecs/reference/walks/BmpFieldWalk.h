@@ -249,6 +249,13 @@ inline std::vector<FieldWalkCase> Cases() {
     cases.push_back(Case("header 56, 32 bits, a red mask of " + std::to_string(red) + (red == 1 ? " bit" : " bits"),
                          spec));
   }
+  // ... and after a 124-byte header, a green mask of 5, 6 or 7 bits.
+  for (const uint32_t green : {5u, 6u, 7u}) {
+    BmpSpec spec = Spec(124, 32, 3, false);
+    spec.headerTail = Masks(0xFF0000, ((1u << green) - 1) << (16 - green), 0xFF, 4, 0);
+    spec.pixels = ColourRows(32, false);
+    cases.push_back(Case("header 124, 32 bits, a green mask of " + std::to_string(green) + " bits", spec));
+  }
   // 32 bits of 8-8-8 with a 2-bit alpha mask, each of its four values.
   for (const uint32_t header : {56u, 108u, 124u}) {
     BmpSpec spec = Spec(header, 32, 3, false);
