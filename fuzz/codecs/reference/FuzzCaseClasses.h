@@ -506,6 +506,9 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
   // More alpha bits than a 16-bit pixel's one: MagickCore takes any count as
   // the attribute bit's being alpha.
   if (bits == 16 && alphaBits > 1) classes.push_back("type 2, 16 bits, 15 alpha bits, bottom left");
+  // A 15-bit pixel has no attribute bit, but MagickCore takes bit 15 as alpha
+  // whenever the descriptor gives alpha bits, as at 16 bits.
+  if (bits == 15 && alphaBits != 0) classes.push_back("type 2, 15 bits, 1 alpha bits, bottom left");
   if (bits == 32 && alphaBits == 0) classes.push_back("type 2, 32 bits, 0 alpha bits, bottom left");
   // Alpha bits the extension area's attributes type calls undefined data
   // (1 or 2), which ours shows opaque.

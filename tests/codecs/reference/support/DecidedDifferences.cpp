@@ -576,6 +576,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "type 2, 32 bits, 8 alpha bits, top right", "type 10, 32 bits, 8 alpha bits, top right",
       "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right",
       "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
+      "type 2, 15 bits, 1 alpha bits, top right", "type 10, 15 bits, 1 alpha bits, top right",
       "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
       "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
       "type 2, 16 bits, 15 alpha bits, top right", "type 10, 16 bits, 15 alpha bits, top right",
@@ -593,6 +594,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "type 1, map of 7 32-bit entries from 3", "type 9, map of 7 32-bit entries from 3"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image indexes a colour map from its first entry whatever the header's first index says"},
+    {"tga", "magick",
+     {
+      "type 2, 15 bits, 1 alpha bits, bottom left", "type 10, 15 bits, 1 alpha bits, bottom left",
+      "type 2, 15 bits, 1 alpha bits, top right", "type 10, 15 bits, 1 alpha bits, top right"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "a 15-bit pixel has no attribute bit and is read opaque whatever the descriptor's alpha bits; MagickCore "
+     "takes bit 15 as alpha whenever the descriptor gives alpha bits, as it does at 16 bits"},
     // --- PSD -------------------------------------------------------------------
     // Image resources whose blocks do not fill their section, or that hold
     // a block of a name and no data: ours passes over the section by its

@@ -31,8 +31,8 @@ inline std::string Pixel(int depth, int x, int y, int alphaBits) {
       return TgaBytes({Level(x, y)});
     case 15:
     case 16: {
-      // Bit 15 is the attribute bit: clear only at (3, 1) when the
-      // descriptor gives alpha bits (one, or a count past the pixel's one).
+      // Bit 15 is the attribute bit (a 15-bit pixel has none): clear only
+      // at (3, 1) when the descriptor gives alpha bits, of any count.
       const int attribute = alphaBits != 0 && !(x == 3 && y == 1) ? 0x8000 : 0;
       const int value = (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3 | attribute;
       return TgaBytes({value & 0xFF, value >> 8});
@@ -112,7 +112,7 @@ inline std::vector<FieldWalkCase> Cases() {
   const struct {
     int depth;
     int alphaBits;
-  } colours[] = {{15, 0}, {16, 0}, {16, 1}, {16, 15}, {24, 0}, {32, 0}, {32, 8}};
+  } colours[] = {{15, 0}, {15, 1}, {16, 0}, {16, 1}, {16, 15}, {24, 0}, {32, 0}, {32, 8}};
   for (const auto& colour : colours) {
     for (const int origin : {0x00, 0x10, 0x20, 0x30}) {
       // Every origin at 24 bits; bottom left and top right at the others.
