@@ -53,6 +53,9 @@ class PixelSink {
   int32_t Height() const { return m_Height; }
   // Whether a pixel was left out for an entry past the colour table.
   bool EntriesLeftOut() const { return m_Table.PixelsLeftOut(); }
+  // Pixels no code reaches show `entry`: one the colour table does not
+  // hold gives them no colour of the file either.
+  void FillsWithEntry(uint8_t entry) { m_Table.Holds(entry); }
 
   void PutEntry(int64_t x, int64_t y, uint8_t entry) {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || !m_Table.Holds(entry)) return;
@@ -411,6 +414,7 @@ class RunCursor {
 bool DecodeRunLength(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
                      ZcImage& image, PixelSink& sink) {
   // Pixels no code reaches show palette entry 0, opaque.
+  sink.FillsWithEntry(0);
   const ZcRgba32Pixel& first = palette.entries[0];
   const auto unit = [](uint8_t c) { return static_cast<float>(c * 257) * (1.0f / 65535.0f); };
   image.FillRegion(ZcRgbaFloats(unit(first.red), unit(first.green), unit(first.blue), 1.0f));

@@ -401,6 +401,15 @@ TEST(BmpReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
        false, {colour(0), colour(1), colour(2), colour(0)}, 2432696320},
       {"4 bits, a count of 16, 3 entries before the pixels", 4, 0, 3, ByteText({0x01, 0x23, 0, 0}), false,
        {colour(0), colour(1), colour(2), colour(0)}, 16},
+      // Run-length codes leave the pixels they do not reach in entry 0: of
+      // a table without entries (the pixels right after the header), that
+      // is no colour of the file either.
+      {"8-bit codes, no entries, the end code first", 8, 1, 0, ByteText({0, 1}), false,
+       {Entry(0, 0, 0, 255), Entry(0, 0, 0, 255), Entry(0, 0, 0, 255), Entry(0, 0, 0, 255)}},
+      {"4-bit codes, no entries, the end code first", 4, 2, 0, ByteText({0, 1}), false,
+       {Entry(0, 0, 0, 255), Entry(0, 0, 0, 255), Entry(0, 0, 0, 255), Entry(0, 0, 0, 255)}},
+      {"8-bit codes, one entry, the end code first", 8, 1, 1, ByteText({0, 1}), true,
+       {colour(0), colour(0), colour(0), colour(0)}},
   };
   CodecChoiceScope codecs;
   for (const Case& c : cases) {
