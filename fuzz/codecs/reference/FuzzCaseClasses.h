@@ -1169,8 +1169,8 @@ inline bool RleEndInstructionFirst(const std::string& b) {
 }
 
 // Each scan-line instruction of a Utah RLE file, in order, given to
-// `visit` as (operation, operand) until it returns false, the end
-// instruction or the end of the bytes.
+// `visit` as (operation, operand, where its data start) until it returns
+// false, the end instruction or the end of the bytes.
 template <typename Visit>
 inline void ForEachRleInstruction(const std::string& b, Visit visit) {
   size_t at = RleInstructionsAt(b);
@@ -1179,7 +1179,7 @@ inline void ForEachRleInstruction(const std::string& b, Visit visit) {
     const bool wide = (Byte(b, at) & 0x40) != 0;
     const uint32_t operand = wide ? Le16(b, at + 2) : Byte(b, at + 1);
     at += wide ? 4 : 2;
-    if (op == 7 || !visit(op, operand)) break;
+    if (op == 7 || !visit(op, operand, at)) break;
     if (op == 5) at += (operand + 2) & ~1u;
     if (op == 6) at += 2;
   }
@@ -1190,11 +1190,23 @@ inline void ForEachRleInstruction(const std::string& b, Visit visit) {
 inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
   if ((Byte(b, 10) & 4) != 0) return false;
   bool found = false;
-  ForEachRleInstruction(b, [&found](uint32_t op, uint32_t operand) {
+  ForEachRleInstruction(b, [&found](uint32_t op, uint32_t operand, size_t) {
     found = op == 2 && operand == 255;
     return !found;
   });
   return found;
+}
+
+// Whether a Utah RLE comment holds "display_gamma=1" with a byte after it,
+// which switches our reader's gamma table on for the instructions'
+// samples; MagickCore reads no gamma from the comment.
+inline bool RleDisplayGammaComment(const std::string& b) {
+  if ((Byte(b, 10) & 8) == 0) return false;
+  const size_t at = RleCommentAt(b);
+  if (at + 2 > b.size()) return false;
+  const std::string comment = b.substr(at + 2, Le16(b, at));
+  const size_t text = comment.find("display_gamma=1");
+  return text != std::string::npos && text + 15 < comment.size();
 }
 
 // Whether a PNG chunk claims more bytes than the file holds after it.
@@ -1233,6 +1245,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && RleMapExponentWithoutAMap(bytes)) {
     classes.push_back("a colour-map length exponent of 22 or more without a map");
   }
+  if (format == "rle" && RleDisplayGammaComment(bytes)) classes.push_back("the display gamma comment");
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
   // Every Photo CD pack goes through the colour conversion.
   if (format == "pcd") classes.push_back("an image pack");

@@ -1,6 +1,7 @@
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "fuzz/codecs/reference/FuzzCaseClasses.h"
 
@@ -194,6 +195,27 @@ std::string RleEndInstructionDoubled(const std::string& bytes) {
   const size_t at = fuzz_classes::RleInstructionsAt(bytes);
   const size_t length = (static_cast<uint8_t>(bytes[at]) & 0x40) != 0 ? 4 : 2;
   return bytes.substr(0, at) + std::string("\x07\x00\x07\x00", 4) + bytes.substr(std::min(at + length, bytes.size()));
+}
+
+// A Utah RLE file whose display gamma comment switches our gamma table on
+// (fuzz_classes::RleDisplayGammaComment), each sample of its byte and run
+// data given through that table: MagickCore, which reads no gamma from
+// the comment, then gives the samples as ours does, and its judgement of
+// the pixels, cut ones too, still holds. The table is display gamma 1.0's,
+// trunc(pow(v / 255, 1 / 1.5) x 255).
+std::string RleSamplesThroughTheGammaTable(const std::string& bytes) {
+  if (!fuzz_classes::RleDisplayGammaComment(bytes)) return bytes;
+  const auto gamma = [](char sample) {
+    const double level = std::pow(static_cast<uint8_t>(sample) * (1.0 / 255.0), 1.0 / 1.5) * 255.0;
+    return static_cast<char>(static_cast<uint8_t>(level));
+  };
+  std::string mended = bytes;
+  fuzz_classes::ForEachRleInstruction(bytes, [&](uint32_t op, uint32_t operand, size_t at) {
+    const size_t samples = op == 5 ? operand + 1 : op == 6 ? 1 : 0;
+    for (size_t i = at; i < std::min(at + samples, mended.size()); ++i) mended[i] = gamma(mended[i]);
+    return true;
+  });
+  return mended;
 }
 
 // A DPX file's user-defined data size as ours takes it: none, where they
@@ -1197,6 +1219,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kFieldMendedForReference, 0,
      "MagickCore: \"improper image header\" for a colour-map length exponent of 22 or more, with no map too",
      RleMapExponentCleared},
+    // The comment "display_gamma=1" (with a byte after it) switches our
+    // gamma table on for the instructions' samples; MagickCore reads no
+    // gamma from the comment. It is given the samples through the table,
+    // and judges the pixels.
+    {"rle", "magick", {"the display gamma comment"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore passes over a display gamma of 1.0 in the comment", RleSamplesThroughTheGammaTable},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against (255 - ink)(255 - black) / 255
     // (libtiff, MagickCore). The second lies above the first by ink x black /
