@@ -939,6 +939,25 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
   return refused ? bounds : std::vector<size_t>();
 }
 
+// Where the tag of each TileByteCounts entry lies in the first directory
+// of a file of strips (no TileWidth, TileLength or TileOffsets, which ours
+// refuses): ours passes over it, libtiff keeps it as the strips' byte
+// counts in place of a StripByteCounts before it. None in any other file.
+inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
+  const uint32_t entries = u16(directory);
+  std::vector<size_t> counts;
+  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    const uint32_t tag = u16(at);
+    if (tag >= 322 && tag <= 324) return {};
+    if (tag == 325) counts.push_back(at);
+  }
+  return counts;
+}
+
 // Three or four 8- or 16-bit samples without PhotometricInterpretation, which
 // ours reads as RGB and libtiff as grey, and any file without it, which
 // MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
@@ -1035,6 +1054,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     classes.push_back(std::to_string(bits) +
                       "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent");
   }
+  if (!TiffTileByteCountsInStrips(b).empty()) classes.push_back("TileByteCounts in a file of strips");
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   classes.push_back("Photometric 5, 8-bit CMYK");
   const uint32_t extra = TiffTagValue(b, 338, 3);

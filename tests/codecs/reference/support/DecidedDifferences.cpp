@@ -380,18 +380,30 @@ std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {
   return TiffWithDirectory(bytes, entries);
 }
 
-// A TIFF whose bounds of the samples' values libtiff refuses
-// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), each bound given a
-// private tag no reader knows (65000 on), which libtiff passes over.
-std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
+// A TIFF whose first directory's entries at `tags` (where their tags lie)
+// are each given a private tag no reader knows (65000 on), which libtiff
+// passes over.
+std::string TiffEntriesAsPrivateTags(const std::string& bytes, const std::vector<size_t>& tags) {
   std::vector<std::string> entries = TiffDirectoryEntries(bytes);
-  const std::vector<size_t> bounds = fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes);
-  if (entries.empty() || bounds.empty()) return bytes;
+  if (entries.empty() || tags.empty()) return bytes;
   const bool little = TiffLittle(bytes);
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
   uint32_t tag = 65000;
-  for (const size_t at : bounds) entries[(at - directory - 2) / 12].replace(0, 2, TiffNumber(tag++, 2, little));
+  for (const size_t at : tags) entries[(at - directory - 2) / 12].replace(0, 2, TiffNumber(tag++, 2, little));
   return TiffWithDirectory(bytes, entries);
+}
+
+// A TIFF whose bounds of the samples' values libtiff refuses
+// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), under private tags.
+std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
+  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes));
+}
+
+// A TIFF of strips whose TileByteCounts ours passes over
+// (fuzz_classes::TiffTileByteCountsInStrips), under a private tag: libtiff
+// then reads the strips by their StripByteCounts, as ours does.
+std::string TiffTileByteCountsAsPrivateTag(const std::string& bytes) {
+  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffTileByteCountsInStrips(bytes));
 }
 
 // A classic TIFF of one strip without StripByteCounts given the count ours
@@ -1403,6 +1415,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore (through libtiff) refuses a directory whose bounds of the sample values are of a type, count or "
      "place libtiff does not read",
      TiffSampleBoundsAsPrivateTags},
+    // TileByteCounts in a file of strips: ours reads the strips by their
+    // StripByteCounts and passes over it; libtiff takes it for the strips'
+    // byte counts (its last entry of either wins), so that a count short of
+    // a strip leaves it cut. Both references are given it under a private
+    // tag, and judge the strips by their own counts.
+    {"tiff", "libtiff", {"TileByteCounts in a file of strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff reads a TileByteCounts without tiles as the strips' byte counts", TiffTileByteCountsAsPrivateTag},
+    {"tiff", "magick", {"TileByteCounts in a file of strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) reads a TileByteCounts without tiles as the strips' byte counts",
+     TiffTileByteCountsAsPrivateTag},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without
