@@ -942,6 +942,25 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
   return refused ? bounds : std::vector<size_t>();
 }
 
+// Where the tag of each TileByteCounts entry lies in the first directory
+// of a file of strips (no TileWidth, TileLength or TileOffsets, which ours
+// refuses): ours passes over it, libtiff keeps it as the strips' byte
+// counts in place of a StripByteCounts before it. None in any other file.
+inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
+  const uint32_t entries = u16(directory);
+  std::vector<size_t> counts;
+  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    const uint32_t tag = u16(at);
+    if (tag >= 322 && tag <= 324) return {};
+    if (tag == 325) counts.push_back(at);
+  }
+  return counts;
+}
+
 // Three or four 8- or 16-bit samples without PhotometricInterpretation, which
 // ours reads as RGB and libtiff as grey, and any file without it, which
 // MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
@@ -1038,6 +1057,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     classes.push_back(std::to_string(bits) +
                       "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent");
   }
+  if (!TiffTileByteCountsInStrips(b).empty()) classes.push_back("TileByteCounts in a file of strips");
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   classes.push_back("Photometric 5, 8-bit CMYK");
   const uint32_t extra = TiffTagValue(b, 338, 3);
@@ -1172,8 +1192,8 @@ inline bool RleEndInstructionFirst(const std::string& b) {
 }
 
 // Each scan-line instruction of a Utah RLE file, in order, given to
-// `visit` as (operation, operand) until it returns false, the end
-// instruction or the end of the bytes.
+// `visit` as (operation, operand, where its data start) until it returns
+// false, the end instruction or the end of the bytes.
 template <typename Visit>
 inline void ForEachRleInstruction(const std::string& b, Visit visit) {
   size_t at = RleInstructionsAt(b);
@@ -1182,7 +1202,7 @@ inline void ForEachRleInstruction(const std::string& b, Visit visit) {
     const bool wide = (Byte(b, at) & 0x40) != 0;
     const uint32_t operand = wide ? Le16(b, at + 2) : Byte(b, at + 1);
     at += wide ? 4 : 2;
-    if (op == 7 || !visit(op, operand)) break;
+    if (op == 7 || !visit(op, operand, at)) break;
     if (op == 5) at += (operand + 2) & ~1u;
     if (op == 6) at += 2;
   }
@@ -1193,11 +1213,23 @@ inline void ForEachRleInstruction(const std::string& b, Visit visit) {
 inline bool RleAlphaLineWithoutTheFlag(const std::string& b) {
   if ((Byte(b, 10) & 4) != 0) return false;
   bool found = false;
-  ForEachRleInstruction(b, [&found](uint32_t op, uint32_t operand) {
+  ForEachRleInstruction(b, [&found](uint32_t op, uint32_t operand, size_t) {
     found = op == 2 && operand == 255;
     return !found;
   });
   return found;
+}
+
+// Whether a Utah RLE comment holds "display_gamma=1" with a byte after it,
+// which switches our reader's gamma table on for the instructions'
+// samples; MagickCore reads no gamma from the comment.
+inline bool RleDisplayGammaComment(const std::string& b) {
+  if ((Byte(b, 10) & 8) == 0) return false;
+  const size_t at = RleCommentAt(b);
+  if (at + 2 > b.size()) return false;
+  const std::string comment = b.substr(at + 2, Le16(b, at));
+  const size_t text = comment.find("display_gamma=1");
+  return text != std::string::npos && text + 15 < comment.size();
 }
 
 // Whether a PNG chunk claims more bytes than the file holds after it.
@@ -1236,6 +1268,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && RleMapExponentWithoutAMap(bytes)) {
     classes.push_back("a colour-map length exponent of 22 or more without a map");
   }
+  if (format == "rle" && RleDisplayGammaComment(bytes)) classes.push_back("the display gamma comment");
   if (format == "png" && PngChunkPastTheFile(bytes)) classes.push_back("a chunk past the file");
   // Every Photo CD pack goes through the colour conversion.
   if (format == "pcd") classes.push_back("an image pack");

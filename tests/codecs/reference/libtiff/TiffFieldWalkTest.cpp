@@ -862,6 +862,17 @@ WalkCase OneCompressedStripWithoutItsCount() {
           kWhole, ""};
 }
 
+// A TileByteCounts of 2 for each of the two LZW strips, after their
+// StripByteCounts, no tiles: ours reads the strips by their StripByteCounts;
+// libtiff takes the later entry and finds the strips cut (a decided row
+// gives it to both references under a private tag).
+WalkCase TileByteCountsInAFileOfStrips() {
+  return {"TileByteCounts in a file of strips", With(Rgb(8), [](WalkFields& f) {
+            f.compression = 5, f.appended = {{325, 4, {2, 2}}};
+          }),
+          kWhole, ""};
+}
+
 std::vector<WalkCase> StripTableCases() {
   std::vector<WalkCase> cases;
   const struct {
@@ -896,6 +907,7 @@ std::vector<WalkCase> StripTableCases() {
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back(c);
   cases.push_back(OneCompressedStripWithoutItsCount());
+  cases.push_back(TileByteCountsInAFileOfStrips());
   return cases;
 }
 
@@ -1312,6 +1324,8 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
   const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
   cases.push_back({oneStrip.name, WalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});
+  const WalkCase tileCounts = TileByteCountsInAFileOfStrips();
+  cases.push_back({tileCounts.name, WalkFile(tileCounts.fields), tileCounts.ours, tileCounts.reason});
   const ReferenceTally tally = RunFieldWalk("tiff", "tif", cases, kMagick);
   RecordProperty("tally", tally.Summary());
   EXPECT_GT(tally.agreed, 0) << tally.Summary();

@@ -143,6 +143,16 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("an odd comment's last byte or filler not 0",
            RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "an odd comment\x05", f.commentNul = false; }),
            ReadOutcome::kWhole),
+      // "display_gamma=1" and its NUL switch the gamma table on, for byte
+      // data and runs, colours and grey alike.
+      walk("the display gamma comment",
+           RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "display_gamma=1"; }), ReadOutcome::kWhole),
+      walk("the display gamma comment, runs",
+           RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "display_gamma=1", f.runs = true; }),
+           ReadOutcome::kWhole),
+      walk("the display gamma comment, grey",
+           RleWith(rgb, [](RleFields& f) { f.flags = 8, f.comment = "display_gamma=1", f.colours = 1; }),
+           ReadOutcome::kWhole),
       walk("every flag", RleWith(rgb, [](RleFields& f) { f.flags = 15, f.alphaLine = true; }), ReadOutcome::kWhole),
       walk("the lower left corner elsewhere", RleWith(rgb, [](RleFields& f) { f.left = 10, f.bottom = 20; }),
            ReadOutcome::kWhole),

@@ -1,6 +1,7 @@
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "fuzz/codecs/reference/FuzzCaseClasses.h"
 
@@ -196,6 +197,27 @@ std::string RleEndInstructionDoubled(const std::string& bytes) {
   return bytes.substr(0, at) + std::string("\x07\x00\x07\x00", 4) + bytes.substr(std::min(at + length, bytes.size()));
 }
 
+// A Utah RLE file whose display gamma comment switches our gamma table on
+// (fuzz_classes::RleDisplayGammaComment), each sample of its byte and run
+// data given through that table: MagickCore, which reads no gamma from
+// the comment, then gives the samples as ours does, and its judgement of
+// the pixels, cut ones too, still holds. The table is display gamma 1.0's,
+// trunc(pow(v / 255, 1 / 1.5) x 255).
+std::string RleSamplesThroughTheGammaTable(const std::string& bytes) {
+  if (!fuzz_classes::RleDisplayGammaComment(bytes)) return bytes;
+  const auto gamma = [](char sample) {
+    const double level = std::pow(static_cast<uint8_t>(sample) * (1.0 / 255.0), 1.0 / 1.5) * 255.0;
+    return static_cast<char>(static_cast<uint8_t>(level));
+  };
+  std::string mended = bytes;
+  fuzz_classes::ForEachRleInstruction(bytes, [&](uint32_t op, uint32_t operand, size_t at) {
+    const size_t samples = op == 5 ? operand + 1 : op == 6 ? 1 : 0;
+    for (size_t i = at; i < std::min(at + samples, mended.size()); ++i) mended[i] = gamma(mended[i]);
+    return true;
+  });
+  return mended;
+}
+
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
@@ -358,18 +380,30 @@ std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {
   return TiffWithDirectory(bytes, entries);
 }
 
-// A TIFF whose bounds of the samples' values libtiff refuses
-// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), each bound given a
-// private tag no reader knows (65000 on), which libtiff passes over.
-std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
+// A TIFF whose first directory's entries at `tags` (where their tags lie)
+// are each given a private tag no reader knows (65000 on), which libtiff
+// passes over.
+std::string TiffEntriesAsPrivateTags(const std::string& bytes, const std::vector<size_t>& tags) {
   std::vector<std::string> entries = TiffDirectoryEntries(bytes);
-  const std::vector<size_t> bounds = fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes);
-  if (entries.empty() || bounds.empty()) return bytes;
+  if (entries.empty() || tags.empty()) return bytes;
   const bool little = TiffLittle(bytes);
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
   uint32_t tag = 65000;
-  for (const size_t at : bounds) entries[(at - directory - 2) / 12].replace(0, 2, TiffNumber(tag++, 2, little));
+  for (const size_t at : tags) entries[(at - directory - 2) / 12].replace(0, 2, TiffNumber(tag++, 2, little));
   return TiffWithDirectory(bytes, entries);
+}
+
+// A TIFF whose bounds of the samples' values libtiff refuses
+// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), under private tags.
+std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
+  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes));
+}
+
+// A TIFF of strips whose TileByteCounts ours passes over
+// (fuzz_classes::TiffTileByteCountsInStrips), under a private tag: libtiff
+// then reads the strips by their StripByteCounts, as ours does.
+std::string TiffTileByteCountsAsPrivateTag(const std::string& bytes) {
+  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffTileByteCountsInStrips(bytes));
 }
 
 // A classic TIFF of one strip without StripByteCounts given the count ours
@@ -1215,6 +1249,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kFieldMendedForReference, 0,
      "MagickCore: \"improper image header\" for a colour-map length exponent of 22 or more, with no map too",
      RleMapExponentCleared},
+    // The comment "display_gamma=1" (with a byte after it) switches our
+    // gamma table on for the instructions' samples; MagickCore reads no
+    // gamma from the comment. It is given the samples through the table,
+    // and judges the pixels.
+    {"rle", "magick", {"the display gamma comment"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore passes over a display gamma of 1.0 in the comment", RleSamplesThroughTheGammaTable},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against (255 - ink)(255 - black) / 255
     // (libtiff, MagickCore). The second lies above the first by ink x black /
@@ -1393,6 +1433,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore (through libtiff) refuses a directory whose bounds of the sample values are of a type, count or "
      "place libtiff does not read",
      TiffSampleBoundsAsPrivateTags},
+    // TileByteCounts in a file of strips: ours reads the strips by their
+    // StripByteCounts and passes over it; libtiff takes it for the strips'
+    // byte counts (its last entry of either wins), so that a count short of
+    // a strip leaves it cut. Both references are given it under a private
+    // tag, and judge the strips by their own counts.
+    {"tiff", "libtiff", {"TileByteCounts in a file of strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff reads a TileByteCounts without tiles as the strips' byte counts", TiffTileByteCountsAsPrivateTag},
+    {"tiff", "magick", {"TileByteCounts in a file of strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) reads a TileByteCounts without tiles as the strips' byte counts",
+     TiffTileByteCountsAsPrivateTag},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without

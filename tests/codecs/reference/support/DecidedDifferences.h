@@ -52,7 +52,8 @@ enum class DifferenceKind {
   // Where it does give a picture, the picture is compared as any other.
   kFormNotReadByReference,
   // The reference refuses a field ours does not read, before it looks at
-  // the pixels; it is given the file with the field mended (`mend`), so
+  // the pixels, or passes over one ours reads; it is given the file with
+  // the field mended, or its samples as the field makes them (`mend`), so
   // that its judgement of the pixels, cut ones too, still holds.
   kFieldMendedForReference,
   // Inks to light: ours subtracts ink and black from white (r = 255 - c - k,
