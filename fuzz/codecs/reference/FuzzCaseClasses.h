@@ -222,6 +222,12 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     // A bitmap of more than the 256 pixels a side a directory can give.
     if (Byte(b, at) != 0x89 && (bitmap.width > 256 || bitmap.rows > 256)) classes.push_back("side 300");
+    // 16-bit colours (stored or placed by masks) beside a colour table of
+    // their own, the whole entry within the file: a colour count given.
+    if (Byte(b, at) != 0x89 && bitmap.bits == 16 && used != 0 &&
+        (bitmap.compression == 0 || bitmap.compression == 3) && IcoBitmapWhole(b, at)) {
+      classes.push_back("16 bits, a colour count given");
+    }
   }
   for (uint32_t e = 0; e < count && e < 10; ++e) {
     const uint32_t at = Le32(b, 6 + 16 * e + 12);

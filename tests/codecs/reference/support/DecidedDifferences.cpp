@@ -971,6 +971,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", {"16 bits", "bit fields 5-5-5", "bit fields 5-6-5"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
+    // A 16-bit entry whose header gives a colour count: its pixels are
+    // colours (5-5-5, or placed by the masks), the table beside them names
+    // none of them, and ours passes over it. MagickCore reads each pixel's
+    // two bytes as an index into that table: it shows the table's colours,
+    // and calls an index past it an invalid colormap index.
+    {"ico", "magick", {"16 bits, a colour count given"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the two bytes of each pixel of a 16-bit entry whose header gives a colour count as an "
+     "index into that colour table; ours reads them as colours, as a bitmap's 16-bit pixels are"},
+    {"ico", "magick", {"16 bits, a colour count given"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls a 16-bit pixel past the entry's colour count an invalid colormap index; the pixel is a "
+     "colour, not an index"},
     // A bitmap header longer than 40 bytes (the 108-byte one): ours takes
     // the colour table after it, MagickCore at byte 40.
     {"ico", "magick", {"header of 108 bytes"}, DifferenceKind::kReferenceMisreads, 0,
