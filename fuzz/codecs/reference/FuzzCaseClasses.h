@@ -227,6 +227,12 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     // A bitmap of more than the 256 pixels a side a directory can give.
     if (Byte(b, at) != 0x89 && (bitmap.width > 256 || bitmap.rows > 256)) classes.push_back("side 300");
+    // 16-bit colours (stored or placed by masks) beside a colour table of
+    // their own, the whole entry within the file: a colour count given.
+    if (Byte(b, at) != 0x89 && bitmap.bits == 16 && used != 0 &&
+        (bitmap.compression == 0 || bitmap.compression == 3) && IcoBitmapWhole(b, at)) {
+      classes.push_back("16 bits, a colour count given");
+    }
   }
   for (uint32_t e = 0; e < count && e < 10; ++e) {
     const uint32_t at = Le32(b, 6 + 16 * e + 12);
@@ -264,14 +270,21 @@ inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) 
 // our reader takes them, the default table or one within its band: codes
 // it cannot use (a low code below 0, a high one past 1023, or a white
 // point, 350 codes below the high one, not above the black point, 220
-// above the low one) are the defaults 0 and 1023. Between its black and
-// white points every table is the default's; below the black point it is
-// 0, from the white point on 65535, which at a code c lies c x 255 / 1023
-// steps from the code (255 less that at white): a low code up to 133 and a
-// high one from 1020 keep them within the default's 88 steps.
-inline bool CineonDefaultReferenceCodes(double low, double high) {
+// above the low one) are the defaults 0 and 1023. Below the black point
+// every table is 0, from the white point on 65535, and between them the
+// curve is stretched over the points the codes give. MagickCore shows a
+// DPX file's codes as they are: a code c lies c x 255 / 1023 steps of 8
+// bits from them (255 less that at white), and a low code up to 133 and a
+// high one from 1020 keep every table within the default's 88 steps. It
+// shows a Cineon file's codes through a log curve of its own (black near 95,
+// white at 685, whatever the header says), which lies nearer our tables:
+// against it a low code up to 95 and a high one from 920 keep them within
+// 88 steps at every code, under any reference quantities of the band
+// below (87.3 at worst, at 95 and 1023).
+inline bool CineonDefaultReferenceCodes(double low, double high, bool cineon) {
   const bool usable = low >= 0.0 && high <= 1023.0 && high - 350.0 > low + 220.0;
-  return !usable || (low <= 133.0 && high >= 1020.0);
+  if (!usable) return true;
+  return cineon ? low <= 95.0 && high >= 920.0 : low <= 133.0 && high >= 1020.0;
 }
 
 // Whether every 10-bit code lies where every table is black or white,
@@ -313,15 +326,16 @@ inline bool CineonQuantitiesInTheDefaultBand(double low, double high) {
 
 // The 10-bit forms of a Cineon or DPX file of reference codes `low` and
 // `high` and reference quantities `lowQuantity` and `highQuantity`.
-inline void CineonCodeClasses(const std::string& b, bool little, double low, double high, double lowQuantity,
-                              double highQuantity, std::vector<std::string>& classes) {
+inline void CineonCodeClasses(const std::string& b, bool little, bool cineon, double low, double high,
+                              double lowQuantity, double highQuantity, std::vector<std::string>& classes) {
   const bool blackOrWhite = CineonCodesBlackOrWhite(b, little);
-  const bool defaultCodes = CineonDefaultReferenceCodes(low, high);
+  const bool defaultCodes = CineonDefaultReferenceCodes(low, high, cineon);
   const bool quantitiesInBand = CineonQuantitiesInTheDefaultBand(lowQuantity, highQuantity);
   if ((defaultCodes && quantitiesInBand) || blackOrWhite) classes.push_back("10-bit codes on the default table");
   if (defaultCodes && !quantitiesInBand && !blackOrWhite) {
     classes.push_back("10-bit codes, reference quantities of their own");
   }
+  if (!defaultCodes && !blackOrWhite) classes.push_back("10-bit codes, reference codes of their own");
 }
 
 inline float CineonFloat(const std::string& b, size_t at, bool little) {
@@ -352,7 +366,7 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
     const uint32_t width = u32(200);
     if (Byte(b, 193) == 1 && width % 3 != 0) classes.push_back("grey 4 wide");
     if (Byte(b, 198) == 10) {
-      CineonCodeClasses(b, little, CineonFloat(b, 208, little), CineonFloat(b, 216, little),
+      CineonCodeClasses(b, little, true, CineonFloat(b, 208, little), CineonFloat(b, 216, little),
                         CineonFloat(b, 212, little), CineonFloat(b, 220, little), classes);
     }
     return;
@@ -363,7 +377,8 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
   if (DpxUserDataPastTheImageData(b)) classes.push_back("user data past the image data");
   if (Byte(b, 803) == 10) {
-    CineonCodeClasses(b, little, u32(784), u32(792), CineonFloat(b, 788, little), CineonFloat(b, 796, little), classes);
+    CineonCodeClasses(b, little, false, u32(784), u32(792), CineonFloat(b, 788, little), CineonFloat(b, 796, little),
+                      classes);
   }
 }
 

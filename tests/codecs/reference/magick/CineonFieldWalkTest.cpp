@@ -272,6 +272,10 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // where that table is the default's: 98 below the black point, 1023.
       walk("reference codes 0 to 959, codes on the default table",
            CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }), ReadOutcome::kWhole),
+      // Codes on the curve (460) under reference codes that stretch the
+      // table past the default's band.
+      walk("reference codes 0 to 800, codes on the curve",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 800, f.darkCode = 460; }), ReadOutcome::kWhole),
       // Codes on the curve (460) under reference quantities of the file's
       // own: within the default's band, and past it.
       walk("a high reference quantity of 4",
@@ -366,6 +370,13 @@ TEST(CineonFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // where that table is the default's: 98 below the black point, 1023.
       walk("reference codes 0 to 959, codes on the default table",
            CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }), ReadOutcome::kWhole),
+      // Codes on the curve (460) under a high reference code that keeps the
+      // table within the default's band against MagickCore's log curve.
+      walk("reference codes 0 to 940, codes on the curve",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 940, f.darkCode = 460; }), ReadOutcome::kWhole),
+      // ... and one that stretches it past the band.
+      walk("reference codes 0 to 800, codes on the curve",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 800, f.darkCode = 460; }), ReadOutcome::kWhole),
       // Codes on the curve (460) under reference quantities of the file's
       // own: within the default's band, and past it.
       walk("a high reference quantity of 4",

@@ -97,8 +97,9 @@ std::string IcoWalkXor(const IcoEntryFields& f) {
 
 std::string IcoWalkBitmap(const IcoEntryFields& f) {
   const std::string xorBitmap = IcoWalkXor(f);
+  // Past 8 bits the table is there only when a colour count gives it.
   const bool palette = f.bits <= 8;
-  const uint32_t colours = palette ? (f.coloursUsed != 0 ? f.coloursUsed : 1u << f.bits) : 0;
+  const uint32_t colours = palette ? (f.coloursUsed != 0 ? f.coloursUsed : 1u << f.bits) : f.coloursUsed;
   std::string entry = IcoWalkLe(f.headerSize, 4) + IcoWalkLe(static_cast<uint32_t>(f.side), 4) +
                       IcoWalkLe(static_cast<uint32_t>(f.heightDoubled ? 2 * f.side : f.side), 4) + IcoWalkLe(1, 2) +
                       IcoWalkLe(static_cast<uint32_t>(f.bits), 2) + IcoWalkLe(static_cast<uint32_t>(f.compression), 4) +
@@ -238,6 +239,21 @@ TEST(IcoFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // an invalid colormap index): left out, the entry partial.
       walk("3 colours used, indices past them", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3; })),
            ReadOutcome::kPartial),
+      // A colour count beside colours: the table names none of the pixels
+      // (MagickCore takes 16-bit pixels as indices into it).
+      walk("16 bits, a colour count given", IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+           ReadOutcome::kWhole),
+      walk("16 bits, bit fields 5-6-5, a colour count given",
+           IcoWalkOne(IcoWith(bits(16),
+                              [](IcoEntryFields& f) {
+                                f.compression = 3, f.coloursUsed = 2, f.masks[0] = 0xF800, f.masks[1] = 0x07E0,
+                                f.masks[2] = 0x001F;
+                              })),
+           ReadOutcome::kWhole),
+      walk("24 bits, a colour count given", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+           ReadOutcome::kWhole),
+      walk("32 bits, a colour count given", IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+           ReadOutcome::kWhole),
       walk("height not doubled", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
            ReadOutcome::kWhole),
       walk("AND mask", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })), ReadOutcome::kWhole),

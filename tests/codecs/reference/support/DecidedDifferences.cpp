@@ -784,17 +784,18 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // printing-density table (reference black 95, white 835, the header's
     // low and high data codes, the default 0 and 1023 where it gives none it
     // can use), whatever the transfer the header names; MagickCore shows
-    // the codes as they are. The default table lies up to 87.3 steps of 8
-    // bits from the codes (at code 673, its white point), so its form
-    // allows 88 in the colours, and takes the low and high codes that keep
-    // the table within that (a low code to 133, a high one from 1020: the
-    // fuzzed file's 0 and 1022), and the reference quantities that keep the
+    // a DPX file's codes as they are, a Cineon file's through a log curve
+    // of its own. The default table lies up to 87.3 steps of 8 bits from
+    // the codes (at code 673, its white point), so its form allows 88 in
+    // the colours, and takes the low and high codes that keep the table
+    // within that (DPX: a low code to 133, a high one from 1020, the
+    // fuzzed file's 0 and 1022; Cineon, against the log curve: a low code
+    // to 95, a high one from 920), and the reference quantities that keep the
     // curve between the black and white points within it (a low one from -1
     // to 0, a high one from 0 to 4); alpha is linear in both. Every table is
     // black to code 220 and white from code 673: a file whose codes all lie
     // there is decided by these rows whatever its reference codes and
-    // quantities. Other reference codes make other tables, decided by none
-    // of these rows.
+    // quantities. Other reference codes make other tables, decided below.
     {"cin", "magick",
      {"10-bit codes on the default table", "cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin",
       "cin-rgb-33x7.cin", "regressions/cin/reference-high-code-1022.cin"},
@@ -821,6 +822,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"dpx", "magick", {"10-bit codes, reference quantities of their own"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light "
      "through the density curve they make"},
+    // Reference codes past that band move the black and white points and
+    // stretch the curve between them (a high code of 800 takes code 460
+    // to white, where MagickCore shows about 115 steps of 8 bits): the table the
+    // header's codes give (ours) against MagickCore's own, whatever codes
+    // the header gives, apart by up to the whole range.
+    {"cin", "magick", {"10-bit codes, reference codes of their own"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the codes through its own log curve whatever reference codes the header gives; ours "
+     "turns them into light through the table those codes make"},
+    {"dpx", "magick", {"10-bit codes, reference codes of their own"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the codes whatever reference codes the header gives; ours turns them into light through "
+     "the table those codes make"},
     // Cineon: the magic number tells the byte order of the numbers; ours
     // reads the byte-swapped one (D7 5F 2A 80) as the same layout in
     // little-endian numbers, MagickCore takes the big-endian one only.
@@ -1101,6 +1113,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", {"16 bits", "bit fields 5-5-5", "bit fields 5-6-5"},
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
+    // A 16-bit entry whose header gives a colour count: its pixels are
+    // colours (5-5-5, or placed by the masks), the table beside them names
+    // none of them, and ours passes over it. MagickCore reads each pixel's
+    // two bytes as an index into that table: it shows the table's colours,
+    // and calls an index past it an invalid colormap index.
+    {"ico", "magick", {"16 bits, a colour count given"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the two bytes of each pixel of a 16-bit entry whose header gives a colour count as an "
+     "index into that colour table; ours reads them as colours, as a bitmap's 16-bit pixels are"},
+    {"ico", "magick", {"16 bits, a colour count given"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls a 16-bit pixel past the entry's colour count an invalid colormap index; the pixel is a "
+     "colour, not an index"},
     // A bitmap header longer than 40 bytes (the 108-byte one): ours takes
     // the colour table after it, MagickCore at byte 40.
     {"ico", "magick", {"header of 108 bytes"}, DifferenceKind::kReferenceMisreads, 0,
