@@ -1,0 +1,385 @@
+#include "tests/codecs/reference/support/ReferenceMends.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "fuzz/codecs/reference/FuzzCaseClasses.h"
+
+namespace {
+
+uint32_t Le32At(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) value |= uint32_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
+  return value;
+}
+
+std::string WithLe32At(std::string bytes, size_t at, uint32_t value) {
+  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// The bytes with the runs [first, second) (in order, apart) each replaced
+// by `with`.
+std::string WithRunsReplaced(const std::string& bytes, const std::vector<std::pair<size_t, size_t>>& runs,
+                             const std::string& with = std::string()) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  size_t from = 0;
+  for (const auto& run : runs) {
+    kept.append(bytes, from, run.first - from).append(with);
+    from = std::min(run.second, bytes.size());
+  }
+  return kept.append(bytes, from, std::string::npos);
+}
+
+// A number of `size` bytes at `at` of `bytes` in a byte order (0 past
+// the bytes), and one written so.
+uint32_t TiffNumberAt(const std::string& bytes, size_t at, size_t size, bool little) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint32_t byte = at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : 0;
+    value |= byte << (8 * (little ? i : size - 1 - i));
+  }
+  return value;
+}
+
+std::string TiffNumber(uint32_t value, size_t size, bool little) {
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out.push_back(static_cast<char>((value >> (8 * (little ? i : size - 1 - i))) & 0xFF));
+  }
+  return out;
+}
+
+bool TiffLittle(const std::string& bytes) { return !bytes.empty() && bytes[0] == 'I'; }
+
+// The entries of a classic TIFF's first directory, 12 bytes each as they
+// stand; none where its entries do not lie whole in the bytes (the next
+// directory's offset after them may be cut off: libtiff and ours take it
+// as 0).
+std::vector<std::string> TiffDirectoryEntries(const std::string& bytes) {
+  const bool little = TiffLittle(bytes);
+  if (bytes.size() < 8 || TiffNumberAt(bytes, 2, 2, little) != 42) return {};
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  const uint32_t count = TiffNumberAt(bytes, directory, 2, little);
+  if (uint64_t{directory} + 2 + 12 * uint64_t{count} > bytes.size()) return {};
+  std::vector<std::string> entries;
+  for (uint32_t i = 0; i < count; ++i) entries.push_back(bytes.substr(directory + 2 + 12 * size_t{i}, 12));
+  return entries;
+}
+
+// Where values appended to a TIFF (TiffWithDirectory) begin.
+uint32_t TiffAppendedValuesAt(const std::string& bytes) {
+  return static_cast<uint32_t>(bytes.size() + bytes.size() % 2);
+}
+
+// A classic TIFF given to a reference with its first directory replaced:
+// `values` (at TiffAppendedValuesAt) and a directory of `entries` are
+// appended, and the header points at that directory, its next directory
+// the old one's (0 where the bytes cut its offset off). No byte before the
+// end changes but the header's directory offset: a directory or value may
+// lie inside a strip's data.
+std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::string>& entries,
+                              const std::string& values = "") {
+  const bool little = TiffLittle(bytes);
+  std::string mended = bytes;
+  if (mended.size() % 2 != 0) mended.push_back('\0');
+  mended += values;
+  if (mended.size() % 2 != 0) mended.push_back('\0');
+  const auto at = static_cast<uint32_t>(mended.size());
+  mended += TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
+  for (const std::string& entry : entries) mended += entry;
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  const size_t nextAt = directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)};
+  mended += TiffNumber(nextAt + 4 <= bytes.size() ? TiffNumberAt(bytes, nextAt, 4, little) : 0, 4, little);
+  mended.replace(4, 4, TiffNumber(at, 4, little));
+  return mended;
+}
+
+// A classic TIFF with an entry of `tag` (LONG) of `values` in place of its
+// own, among the tags in order, its values appended where they do not fit
+// the entry.
+std::string TiffWithLongEntry(const std::string& bytes, uint32_t tag, const std::vector<uint32_t>& values) {
+  const bool little = TiffLittle(bytes);
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  if (entries.empty() || values.empty() || bytes.size() > UINT32_MAX - 8 * values.size()) return bytes;
+  std::string stored;
+  for (const uint32_t value : values) stored += TiffNumber(value, 4, little);
+  const std::string entry = TiffNumber(tag, 2, little) + TiffNumber(4, 2, little) +
+                            TiffNumber(static_cast<uint32_t>(values.size()), 4, little) +
+                            (values.size() == 1 ? stored : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
+  const auto tagOf = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(), [&](const std::string& e) { return tagOf(e) == tag; }),
+      entries.end());
+  entries.insert(std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return tagOf(e) > tag; }),
+                 entry);
+  return TiffWithDirectory(bytes, entries, values.size() == 1 ? "" : stored);
+}
+
+std::string TiffWithStripByteCounts(const std::string& bytes, const std::vector<uint32_t>& counts) {
+  return TiffWithLongEntry(bytes, 279, counts);
+}
+
+// A TIFF whose first directory's entries at `tags` (where their tags lie)
+// are each given a private tag no reader knows (65000 on), which libtiff
+// passes over.
+std::string TiffEntriesAsPrivateTags(const std::string& bytes, const std::vector<size_t>& tags) {
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  if (entries.empty() || tags.empty()) return bytes;
+  const bool little = TiffLittle(bytes);
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  uint32_t tag = 65000;
+  for (const size_t at : tags) entries[(at - directory - 2) / 12].replace(0, 2, TiffNumber(tag++, 2, little));
+  return TiffWithDirectory(bytes, entries);
+}
+
+}  // namespace
+
+// A bitmap's file-size field set to the file's own size.
+std::string BmpFileSizeMended(const std::string& bytes) {
+  return WithLe32At(bytes, 2, static_cast<uint32_t>(bytes.size()));
+}
+
+// A bitmap's colour count as ours takes it: at most the entries its bits
+// index and those that lie before the pixel data, none beside pixels of 16
+// bits or more.
+std::string BmpColourCountMended(const std::string& bytes) {
+  const uint32_t header = Le32At(bytes, 14);
+  if (header < 40 || bytes.size() < 50) return bytes;
+  const uint32_t bits = Le32At(bytes, 28) & 0xFFFF;
+  if (bits > 8) return WithLe32At(bytes, 46, 0);
+  const int64_t beforePixels = (static_cast<int64_t>(Le32At(bytes, 10)) - 14 - header) / 4;
+  const uint32_t count = Le32At(bytes, 46);
+  int64_t taken = std::min<int64_t>(count != 0 ? count : 1u << bits, 1u << bits);
+  if (beforePixels > 0) taken = std::min(taken, beforePixels);
+  if (count == 0 && taken == int64_t{1} << bits) return bytes;
+  return taken != count ? WithLe32At(bytes, 46, static_cast<uint32_t>(taken)) : bytes;
+}
+
+// A Photoshop document's image resources cut back to their whole blocks,
+// and without the blocks of a name and no data, the section's length with
+// them.
+std::string PsdResourcesMended(const std::string& bytes) {
+  const fuzz_classes::PsdResourceSection section = fuzz_classes::PsdResources(bytes);
+  if (section.end > bytes.size()) return bytes;
+  std::vector<std::pair<size_t, size_t>> runs = section.namedBlocksOfNoData;
+  if (section.wholeBlocksEnd < section.end) {
+    runs.emplace_back(static_cast<size_t>(section.wholeBlocksEnd), static_cast<size_t>(section.end));
+  }
+  if (runs.empty()) return bytes;
+  uint64_t length = section.end - section.start;
+  for (const auto& run : runs) length -= run.second - run.first;
+  std::string mended = WithRunsReplaced(bytes, runs);
+  for (size_t i = 0; i < 4; ++i) {
+    mended[static_cast<size_t>(section.start) - 4 + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
+  }
+  return mended;
+}
+
+// A Photoshop document without its layer and mask section (its length 0).
+std::string PsdLayerSectionLeftOut(const std::string& bytes) {
+  const fuzz_classes::PsdLayerSection section = fuzz_classes::PsdLayers(bytes);
+  if (section.end == 0) return bytes;
+  return WithRunsReplaced(bytes, {{static_cast<size_t>(section.start) - 4, static_cast<size_t>(section.end)}},
+                          std::string(4, '\0'));
+}
+
+// A Photoshop document's colour-mode data left out (its length 0), where
+// its mode has none.
+std::string PsdColourModeDataLeftOut(const std::string& bytes) {
+  const uint32_t mode = fuzz_classes::Be16(bytes, 24);
+  const uint64_t length = fuzz_classes::Be32(bytes, 26);
+  if (mode == 2 || mode == 8 || length == 0 || 30 + length > bytes.size()) return bytes;
+  return WithRunsReplaced(bytes, {{26, static_cast<size_t>(30 + length)}}, std::string(4, '\0'));
+}
+
+// A GIF without the bytes between its blocks that start none, which ours
+// passes over.
+std::string GifStrayBytesLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes);
+}
+
+// A GIF without its extensions of no data (label and terminator), which
+// ours passes over; a control of no data, which leaves the image after it
+// no control (an earlier one's transparent colour does not hold), becomes
+// one that asks for nothing.
+std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
+  static const std::string kNoControl("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
+  const std::string controls =
+      WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyControls, kNoControl);
+  return WithRunsReplaced(controls, fuzz_classes::WalkGifBetweenBlocks(controls).emptyExtensions);
+}
+
+// A GIF whose images of no pixels are each one transparent pixel at the
+// screen's corner, under a control of its own that asks for no disposal:
+// an image that shows nothing, and still the next image, before which the
+// image before it is disposed of.
+std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
+  static const std::string kTransparentPixel("\x21\xF9\x04\x01\x00\x00\x00\x00"  // transparent index 0
+                                             "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // 1 x 1 at (0, 0)
+                                             "\x02\x02\x44\x01\x00",  // clear, 0, end
+                                             23);
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
+}
+
+// A GIF without its application extensions of no data (label and
+// terminator), which ours passes over.
+std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyApplicationExtensions);
+}
+
+// A GIF without its extensions labelled as an image (0x2C), which ours
+// passes over.
+std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).extensionsLabelledAsImages);
+}
+
+// A GIF without the controls a later control before the same image
+// overrides: the nearest one is the image's own.
+std::string GifOverriddenControlsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).overriddenControls);
+}
+
+// A Utah RLE file whose comment of odd length ends in 0 and is followed by
+// the filler 0: the two bytes MagickCore reads as an instruction then do
+// nothing. (Ours reads the comment's last byte only as text.)
+std::string RleOddCommentEndCleared(const std::string& bytes) {
+  const size_t filler = fuzz_classes::RleCommentFillerAt(bytes);
+  std::string mended = bytes;
+  if (filler != 0) mended[filler - 1] = mended[filler] = '\0';
+  return mended;
+}
+
+// A Utah RLE file without a colour map given the length exponent 0.
+std::string RleMapExponentCleared(const std::string& bytes) {
+  std::string mended = bytes;
+  if (fuzz_classes::RleMapExponentWithoutAMap(bytes)) mended[14] = '\0';
+  return mended;
+}
+
+// A Utah RLE file whose first instruction, the end of the image, is given
+// twice: MagickCore passes over the first and stops at the second.
+std::string RleEndInstructionDoubled(const std::string& bytes) {
+  if (!fuzz_classes::RleEndInstructionFirst(bytes)) return bytes;
+  const size_t at = fuzz_classes::RleInstructionsAt(bytes);
+  const size_t length = (static_cast<uint8_t>(bytes[at]) & 0x40) != 0 ? 4 : 2;
+  return bytes.substr(0, at) + std::string("\x07\x00\x07\x00", 4) + bytes.substr(std::min(at + length, bytes.size()));
+}
+
+// A Utah RLE file whose display gamma comment switches our gamma table on
+// (fuzz_classes::RleDisplayGammaComment), each sample of its byte and run
+// data given through that table: MagickCore, which reads no gamma from
+// the comment, then gives the samples as ours does, and its judgement of
+// the pixels, cut ones too, still holds. The table is display gamma 1.0's,
+// trunc(pow(v / 255, 1 / 1.5) x 255).
+std::string RleSamplesThroughTheGammaTable(const std::string& bytes) {
+  if (!fuzz_classes::RleDisplayGammaComment(bytes)) return bytes;
+  const auto gamma = [](char sample) {
+    const double level = std::pow(static_cast<uint8_t>(sample) * (1.0 / 255.0), 1.0 / 1.5) * 255.0;
+    return static_cast<char>(static_cast<uint8_t>(level));
+  };
+  std::string mended = bytes;
+  fuzz_classes::ForEachRleInstruction(bytes, [&](uint32_t op, uint32_t operand, size_t at) {
+    const size_t samples = op == 5 ? operand + 1 : op == 6 ? 1 : 0;
+    for (size_t i = at; i < std::min(at + samples, mended.size()); ++i) mended[i] = gamma(mended[i]);
+    return true;
+  });
+  return mended;
+}
+
+// A DPX file's user-defined data size as ours takes it: none, where they
+// would run past the image data.
+std::string DpxUserDataMended(const std::string& bytes) {
+  if (!fuzz_classes::DpxUserDataPastTheImageData(bytes)) return bytes;
+  std::string mended = bytes;
+  for (size_t i = 32; i < 36 && i < mended.size(); ++i) mended[i] = '\0';
+  return mended;
+}
+
+// A Targa file of pixels that need no colour map (true colour or grey)
+// given without the type-1 map it holds: its entries cut out and its type
+// 0 (a map of 0-bit entries, or of none, takes no bytes).
+std::string TgaUnusedMapLeftOut(const std::string& bytes) {
+  using namespace fuzz_classes;
+  if (!TgaUnusedMap(bytes)) return bytes;
+  const size_t start = 18 + size_t{Byte(bytes, 0)};
+  const size_t length = size_t{Le16(bytes, 5)} * ((Byte(bytes, 7) + 7u) / 8u);
+  std::string mended = WithRunsReplaced(bytes, {{std::min(start, bytes.size()), start + length}});
+  mended[1] = 0;
+  return mended;
+}
+
+// An icon's directory of the one entry our reader shows, its width and
+// height those of the entry's bitmap (our reader lays a bitmap out by its
+// own header, whatever the directory gives).
+std::string IcoShownEntryAlone(const std::string& bytes) {
+  using namespace fuzz_classes;
+  const int32_t shown = IcoShownEntry(bytes);
+  if (shown < 0) return bytes;
+  std::string alone = bytes;
+  alone[4] = 1;
+  alone[5] = 0;
+  alone.replace(6, 16, bytes, 6 + 16 * static_cast<size_t>(shown), 16);
+  const uint32_t at = Le32(alone, 18);
+  if (at < alone.size() && Byte(alone, at) != 0x89) {
+    const IcoBitmapEntry bitmap = IcoBitmapAt(alone, at);
+    if (bitmap.width >= 1 && bitmap.width <= 256 && bitmap.rows >= 1 && bitmap.rows <= 256) {
+      alone[6] = static_cast<char>(bitmap.width & 0xFF);  // 256 written 0
+      alone[7] = static_cast<char>(bitmap.rows & 0xFF);
+    }
+  }
+  return alone;
+}
+
+// A classic TIFF without RowsPerStrip given the one it stands for: the
+// height, one strip a plane.
+std::string TiffRowsPerStripOfTheHeight(const std::string& bytes) {
+  if (fuzz_classes::TiffTagEntry(bytes, 278).found) return bytes;
+  return TiffWithLongEntry(bytes, 278, {fuzz_classes::TiffTagValue(bytes, 257, 0)});
+}
+
+// A TIFF's strip byte counts, each cut back to its rows' bytes, where every
+// strip's rows lie within its count and the file
+// (fuzz_classes::TiffStripsLibtiffRecounts): equal counts of equal strips,
+// which libtiff keeps.
+std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
+  const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
+  return needed.empty() ? bytes : TiffWithStripByteCounts(bytes, needed);
+}
+
+// A TIFF without its entries of no values of tags outside the baseline's
+// (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
+std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {
+  const std::vector<size_t> empty = fuzz_classes::TiffEmptyEntriesPastTheBaseline(bytes);
+  std::vector<std::string> entries = TiffDirectoryEntries(bytes);
+  if (entries.empty() || empty.empty()) return bytes;
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, TiffLittle(bytes));
+  for (auto at = empty.rbegin(); at != empty.rend(); ++at) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>((*at - directory - 2) / 12));
+  }
+  return TiffWithDirectory(bytes, entries);
+}
+
+// A TIFF whose bounds of the samples' values libtiff refuses
+// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), under private tags.
+std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
+  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes));
+}
+
+// A TIFF of strips whose TileByteCounts ours passes over
+// (fuzz_classes::TiffTileByteCountsInStrips), under a private tag: libtiff
+// then reads the strips by their StripByteCounts, as ours does.
+std::string TiffTileByteCountsAsPrivateTag(const std::string& bytes) {
+  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffTileByteCountsInStrips(bytes));
+}
+
+// A classic TIFF of one strip without StripByteCounts given the count ours
+// takes, the strip running to the file's end.
+std::string TiffStripByteCountToTheEnd(const std::string& bytes) {
+  const uint32_t offset = fuzz_classes::TiffTagValue(bytes, 273, UINT32_MAX);
+  if (offset >= bytes.size()) return bytes;
+  return TiffWithStripByteCounts(bytes, {static_cast<uint32_t>(bytes.size()) - offset});
+}
