@@ -807,9 +807,14 @@ inline TiffEntry TiffTagEntry(const std::string& b, uint32_t tag) {
     entry.found = true;
     entry.type = u16(at + 2);
     entry.count = u32(at + 4);
-    const size_t bytes = (entry.type == 3 ? 2 : 4) * size_t{entry.count};
+    // The first value, of its type's size: a BYTE (or SBYTE, UNDEFINED or
+    // ASCII) value is its entry's first byte, as libtiff and ours read it,
+    // whatever the bytes beside it hold.
+    const bool oneByte = entry.type == 1 || entry.type == 2 || entry.type == 6 || entry.type == 7;
+    const bool twoBytes = entry.type == 3 || entry.type == 8;
+    const size_t bytes = (oneByte ? 1 : twoBytes ? 2 : 4) * size_t{entry.count};
     const size_t value = bytes <= 4 ? at + 8 : u32(at + 8);
-    entry.value = entry.type == 3 ? u16(value) : u32(value);
+    entry.value = oneByte ? Byte(b, value) : twoBytes ? u16(value) : u32(value);
     return entry;
   }
   return TiffEntry();

@@ -1242,6 +1242,13 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
       {"8-bit WhiteIsZero of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 0; })), kWhole,
        ""},
       {"8-bit grey of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1; })), kWhole, ""},
+      // ... its PhotometricInterpretation a BYTE (in the entry's first
+      // byte, as libtiff and ours read it), in both byte orders.
+      {"8-bit grey of three samples, PhotometricInterpretation a BYTE",
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1, f.retyped = {{262, 1}}; })), kWhole, ""},
+      {"8-bit grey of three samples, big-endian, PhotometricInterpretation a BYTE",
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1, f.littleEndian = false, f.retyped = {{262, 1}}; })),
+       kWhole, ""},
       {"16-bit grey of three samples", WalkFile(With(Rgb(16), [](WalkFields& f) { f.photometric = 1; })), kWhole, ""},
       {"8-bit grey of three samples, ExtraSamples 2 and 0", WalkFile(With(Rgb(8), [](WalkFields& f) {
          f.photometric = 1, f.extraSamples = {2, 0};
