@@ -75,25 +75,54 @@ uint32_t TiffAppendedValuesAt(const std::string& bytes) {
   return static_cast<uint32_t>(bytes.size() + bytes.size() % 2);
 }
 
+// Whether the data of a strip of the first directory (by StripOffsets and
+// StripByteCounts; without its count, the rows of a strip uncompressed)
+// covers a byte of [from, to).
+bool TiffStripsCover(const std::string& bytes, uint64_t from, uint64_t to) {
+  const fuzz_classes::TiffValues offsets = fuzz_classes::TiffTagValues(bytes, 273);
+  const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
+  const uint64_t width = fuzz_classes::TiffTagValue(bytes, 256, 0);
+  const uint64_t height = fuzz_classes::TiffTagValue(bytes, 257, 0);
+  const uint64_t rowBytes = (width * fuzz_classes::TiffTagValue(bytes, 258, 1) * fuzz_classes::TiffTagValue(bytes, 277, 1) + 7) / 8;
+  const uint64_t stripBytes = rowBytes * std::min<uint64_t>(fuzz_classes::TiffTagValue(bytes, 278, height), height);
+  for (size_t i = 0; i < offsets.values.size(); ++i) {
+    const uint64_t start = offsets.values[i];
+    const uint64_t end = start + (i < counts.values.size() ? counts.values[i] : stripBytes);
+    if (start < to && from < end) return true;
+  }
+  return false;
+}
+
 // A classic TIFF given to a reference with its first directory replaced:
 // `values` (at TiffAppendedValuesAt) and a directory of `entries` are
 // appended, and the header points at that directory, its next directory
 // the old one's (0 where the bytes cut its offset off). No byte before the
 // end changes but the header's directory offset: a directory or value may
-// lie inside a strip's data.
+// lie inside a strip's data. Where a strip's data cover the header's
+// offset instead, a directory of no more entries than the old one is
+// written over it, the header left as it is.
 std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::string>& entries,
                               const std::string& values = "") {
   const bool little = TiffLittle(bytes);
+  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
+  const uint32_t oldCount = TiffNumberAt(bytes, directory, 2, little);
+  const size_t nextAt = directory + 2 + 12 * size_t{oldCount};
+  const std::string next =
+      TiffNumber(nextAt + 4 <= bytes.size() ? TiffNumberAt(bytes, nextAt, 4, little) : 0, 4, little);
+  std::string table = TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
+  for (const std::string& entry : entries) table += entry;
+  table += next;
   std::string mended = bytes;
+  if (values.empty() && entries.size() <= oldCount && TiffStripsCover(bytes, 4, 8) &&
+      !TiffStripsCover(bytes, directory, directory + table.size()) && directory <= bytes.size()) {
+    mended.replace(directory, table.size(), table);  // past the end where the bytes cut the old one short
+    return mended;
+  }
   if (mended.size() % 2 != 0) mended.push_back('\0');
   mended += values;
   if (mended.size() % 2 != 0) mended.push_back('\0');
   const auto at = static_cast<uint32_t>(mended.size());
-  mended += TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
-  for (const std::string& entry : entries) mended += entry;
-  const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
-  const size_t nextAt = directory + 2 + 12 * size_t{TiffNumberAt(bytes, directory, 2, little)};
-  mended += TiffNumber(nextAt + 4 <= bytes.size() ? TiffNumberAt(bytes, nextAt, 4, little) : 0, 4, little);
+  mended += table;
   mended.replace(4, 4, TiffNumber(at, 4, little));
   return mended;
 }
