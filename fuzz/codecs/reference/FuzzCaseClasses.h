@@ -76,6 +76,9 @@ struct BmpRunLengthWalk {
 inline BmpRunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, uint64_t size, int64_t width,
                                            int64_t height, bool four, uint64_t colours) {
   BmpRunLengthWalk walk;
+  // The pixels no code reaches show entry 0: a table without entries has
+  // no colour for them either.
+  if (colours == 0) walk.indicesHeld = false;
   const uint64_t end = std::min<uint64_t>(b.size(), at + size);
   int64_t x = 0;
   int64_t row = 0;
