@@ -39,8 +39,9 @@ class ZcCodecRle : public ZcCodec {
   // reached); false with the image when the data end or an operation the
   // format does not define comes first (what was decoded kept), and when
   // samples fall outside the picture (past a line's end or the top line,
-  // or of a channel the header does not declare: they are dropped); false with `result` untouched when the header describes
-  // a form the reader does not unpack (the alert says which: "Utah RLE with
+  // or of a channel the header does not declare: they are dropped); false
+  // with `result` untouched when the header describes a form the reader
+  // does not unpack (the alert says which: "Utah RLE with
   // a colour map is not supported"), and with no message but the size
   // check's when the header, background or comment is cut or cannot be used
   // (a side below 1, a negative comment length). A header without clear

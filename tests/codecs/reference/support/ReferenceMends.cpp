@@ -83,7 +83,8 @@ bool TiffStripsCover(const std::string& bytes, uint64_t from, uint64_t to) {
   const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
   const uint64_t width = fuzz_classes::TiffTagValue(bytes, 256, 0);
   const uint64_t height = fuzz_classes::TiffTagValue(bytes, 257, 0);
-  const uint64_t rowBytes = (width * fuzz_classes::TiffTagValue(bytes, 258, 1) * fuzz_classes::TiffTagValue(bytes, 277, 1) + 7) / 8;
+  const uint64_t bitsPerPixel = uint64_t{fuzz_classes::TiffTagValue(bytes, 258, 1)} * fuzz_classes::TiffTagValue(bytes, 277, 1);
+  const uint64_t rowBytes = (width * bitsPerPixel + 7) / 8;
   const uint64_t stripBytes = rowBytes * std::min<uint64_t>(fuzz_classes::TiffTagValue(bytes, 278, height), height);
   for (size_t i = 0; i < offsets.values.size(); ++i) {
     const uint64_t start = offsets.values[i];
