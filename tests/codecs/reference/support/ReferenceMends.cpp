@@ -101,8 +101,11 @@ bool TiffStripsCover(const std::string& bytes, uint64_t from, uint64_t to) {
 // end changes but the header's directory offset: a directory or value may
 // lie inside a strip's data. Where a strip's data cover the header's
 // offset instead, a directory of no more entries than the old one is
-// written over it, the header left as it is.
-std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::string>& entries,
+// written over it, the header left as it is; where they cover the old
+// directory too, so that neither keeps the strip's pixels, the strips are
+// read from a copy of the bytes appended last (a strip the bytes cut short
+// still ends at the file's end), their StripOffsets moved by as much.
+std::string TiffWithDirectory(const std::string& bytes, std::vector<std::string> entries,
                               const std::string& values = "") {
   const bool little = TiffLittle(bytes);
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, little);
@@ -110,22 +113,42 @@ std::string TiffWithDirectory(const std::string& bytes, const std::vector<std::s
   const size_t nextAt = directory + 2 + 12 * size_t{oldCount};
   const std::string next =
       TiffNumber(nextAt + 4 <= bytes.size() ? TiffNumberAt(bytes, nextAt, 4, little) : 0, 4, little);
-  std::string table = TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
-  for (const std::string& entry : entries) table += entry;
-  table += next;
+  const auto tableOf = [&] {
+    std::string table = TiffNumber(static_cast<uint32_t>(entries.size()), 2, little);
+    for (const std::string& entry : entries) table += entry;
+    return table + next;
+  };
+  const size_t tableSize = 2 + 12 * entries.size() + 4;
   std::string mended = bytes;
-  if (values.empty() && entries.size() <= oldCount && TiffStripsCover(bytes, 4, 8) &&
-      !TiffStripsCover(bytes, directory, directory + table.size()) && directory <= bytes.size()) {
-    mended.replace(directory, table.size(), table);  // past the end where the bytes cut the old one short
+  const bool overHeader = TiffStripsCover(bytes, 4, 8);
+  if (values.empty() && entries.size() <= oldCount && overHeader &&
+      !TiffStripsCover(bytes, directory, directory + tableSize) && directory <= bytes.size()) {
+    mended.replace(directory, tableSize, tableOf());  // past the end where the bytes cut the old one short
     return mended;
   }
   if (mended.size() % 2 != 0) mended.push_back('\0');
   mended += values;
   if (mended.size() % 2 != 0) mended.push_back('\0');
-  const auto at = static_cast<uint32_t>(mended.size());
-  mended += table;
-  mended.replace(4, 4, TiffNumber(at, 4, little));
-  return mended;
+  const auto offsetsEntry = std::find_if(entries.begin(), entries.end(), [little](const std::string& entry) {
+    return TiffNumberAt(entry, 0, 2, little) == 273;
+  });
+  const fuzz_classes::TiffValues offsets = fuzz_classes::TiffTagValues(bytes, 273);
+  if (overHeader && offsetsEntry != entries.end() && !offsets.values.empty()) {
+    const size_t offsetsAt = mended.size();
+    const size_t copyAt = offsetsAt + (offsets.values.size() > 1 ? 4 * offsets.values.size() : 0) + tableSize;
+    if (copyAt + *std::max_element(offsets.values.begin(), offsets.values.end()) <= UINT32_MAX) {
+      std::string moved;
+      for (const uint32_t offset : offsets.values) moved += TiffNumber(static_cast<uint32_t>(copyAt + offset), 4, little);
+      *offsetsEntry = TiffNumber(273, 2, little) + TiffNumber(4, 2, little) +
+                      TiffNumber(static_cast<uint32_t>(offsets.values.size()), 4, little) +
+                      (offsets.values.size() == 1 ? moved : TiffNumber(static_cast<uint32_t>(offsetsAt), 4, little));
+      if (offsets.values.size() > 1) mended += moved;
+      mended.replace(4, 4, TiffNumber(static_cast<uint32_t>(mended.size()), 4, little));
+      return mended + tableOf() + bytes;
+    }
+  }
+  mended.replace(4, 4, TiffNumber(static_cast<uint32_t>(mended.size()), 4, little));
+  return mended + tableOf();
 }
 
 // A classic TIFF with an entry of `tag` (LONG) of `values` in place of its
