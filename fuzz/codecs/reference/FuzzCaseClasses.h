@@ -929,9 +929,10 @@ inline bool TiffUndefinedType(const std::string& b) {
 // SMinSampleValue or SMaxSampleValue (the samples' bounds, which neither
 // reader applies to the picture) lies in the first directory, where one of
 // them is of a form libtiff's directory reader refuses the whole directory
-// for: of the unsigned bounds a type but BYTE, SHORT and LONG or a count
-// but 1 or one a sample; of the signed ones (read as numbers of any type)
-// a type of no numbers or a count but one a sample; values past the file.
+// for: of the unsigned bounds (16-bit to libtiff) a type but BYTE, SHORT
+// and LONG, a count but 1 or one a sample, or a LONG past 16 bits; of the
+// signed ones (read as numbers of any type) a type of no numbers or a count
+// but one a sample; values past the file.
 // None when no bound is of such a form.
 inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) {
   const bool little = Byte(b, 0) == 'I';
@@ -956,6 +957,10 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
     if (tag == 280 || tag == 281) {
       const bool integer = type == 1 || type == 3 || type == 4;
       if (!integer || (count != 1 && count != samples) || pastTheFile) refused = true;
+      const size_t values = count == 1 ? at + 8 : u32(at + 8);
+      for (uint64_t k = 0; type == 4 && !refused && k < count; ++k) {
+        if (values + 4 * k + 4 > b.size() || u32(values + 4 * k) > 0xFFFF) refused = true;
+      }
     } else {
       // BYTE to DOUBLE but ASCII and UNDEFINED, and IFD.
       const bool numbers = type != 2 && type != 7 && type >= 1 && type <= 13;

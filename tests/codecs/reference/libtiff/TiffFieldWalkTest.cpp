@@ -1039,6 +1039,10 @@ std::vector<WalkCase> DirectoryEntryCases() {
       {"SMaxSampleValue of one LONG for three samples", {341, 4, {255}}},
       {"SMaxSampleValue of three FLOATs", {341, 11, {0x3F800000, 0x3F800000, 0x3F800000}}},
       {"MaxSampleValue of values that differ by sample", {281, 3, {255, 254, 255}}},
+      // The unsigned bounds are 16-bit to libtiff: a LONG past that, alone
+      // or among one a sample, it calls an incorrect value.
+      {"MinSampleValue of a LONG past 16 bits", {280, 4, {65536}}},
+      {"MaxSampleValue of LONGs, the second past 16 bits", {281, 4, {255, 70000, 255}}},
       // A private tag of LONG8 or SLONG8 (BigTIFF's types) whose value
       // passes 32 bits: libtiff will not keep it ("Bad LONG8 value"), and
       // neither reader needs it.
