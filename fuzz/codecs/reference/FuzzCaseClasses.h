@@ -912,15 +912,17 @@ inline std::vector<size_t> TiffEmptyEntriesPastTheBaseline(const std::string& b)
   return found;
 }
 
-// Whether the first directory holds an entry of a field type TIFF does
-// not define (above 12).
+// Whether the first directory holds an entry of a field type libtiff
+// cannot size: 14, 15 or above 18 (it knows IFD, 13, and BigTIFF's LONG8,
+// SLONG8 and IFD8, 16 to 18, in a classic file too).
 inline bool TiffUndefinedType(const std::string& b) {
   const bool little = Byte(b, 0) == 'I';
   const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
   const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
   const uint32_t entries = u16(directory);
   for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
-    if (u16(directory + 2 + 12 * size_t{i} + 2) > 12) return true;
+    const uint32_t type = u16(directory + 2 + 12 * size_t{i} + 2);
+    if (type == 14 || type == 15 || type > 18) return true;
   }
   return false;
 }
@@ -1049,6 +1051,13 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (extraSamples.found && (photometric <= 1 || photometric == kAbsent) && samples == 2 && bits == 8 &&
       extraSamples.value == 0) {
     classes.push_back("8-bit grey, ExtraSamples 0");
+  }
+  // WhiteIsZero and a second sample, which MagickCore shows as grey of
+  // BlackIsZero; under associated alpha, which libtiff complements before
+  // it divides by the alpha (ours divides the stored level first).
+  if (photometric == 0 && samples == 2) classes.push_back("WhiteIsZero and a second sample");
+  if (extraSamples.found && photometric == 0 && samples >= 2 && extraSamples.value == 1) {
+    classes.push_back("WhiteIsZero under associated alpha");
   }
   if (extraSamples.found && photometric == 2 && extraSamples.value == 0) {
     classes.push_back("8-bit RGB, ExtraSamples 0");

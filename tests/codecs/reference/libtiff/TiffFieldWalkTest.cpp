@@ -51,8 +51,8 @@ struct WalkEntry {
   std::vector<uint32_t> values;
   bool fieldGiven = false;  // `field` is the value field as it stands
   uint32_t field = 0;
-  // Items of 64 bits (LONG8 and SLONG8, types 16 and 17, which only BigTIFF
-  // defines), in place of `values`.
+  // Items of 64 bits (LONG8, SLONG8 and IFD8, types 16 to 18, which only
+  // BigTIFF defines), in place of `values`.
   std::vector<uint64_t> wide = {};
   // The count as written where not 0, beside a given field: items the
   // entry names where the field points, which the walk does not write.
@@ -273,7 +273,7 @@ std::string WalkEncode(const WalkFields& f, const std::vector<std::string>& rows
 }
 
 uint32_t WalkItemBytes(uint16_t type) {
-  return type == 1 || type == 2 ? 1 : type == 3 ? 2 : type == 16 || type == 17 ? 8 : 4;
+  return type == 1 || type == 2 ? 1 : type == 3 ? 2 : type >= 16 && type <= 18 ? 8 : 4;
 }
 
 void WalkPut(std::string& out, uint64_t value, uint32_t bytes, bool littleEndian) {
@@ -603,6 +603,7 @@ std::vector<WalkCase> ExtraSamplesCases() {
       {"8-bit RGB", Rgb(8), 8},
       {"16-bit RGB", Rgb(16), 16},
       {"8-bit grey", Grey(8), 8},
+      {"8-bit WhiteIsZero", With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), 8},
       {"8-bit RGB in LZW", With(Rgb(8), [](WalkFields& f) { f.compression = 5; }), 8},
       {"8-bit CMYK", Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; }), 8},
   };
@@ -907,6 +908,16 @@ std::vector<WalkCase> StripTableCases() {
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back(c);
   cases.push_back(OneCompressedStripWithoutItsCount());
+  // The same beside an entry of IFD, of a type only BigTIFF defines or of
+  // type 0 (one byte to libtiff): libtiff knows their sizes, counts their
+  // values and guesses as before; beside type 14, which it cannot size, it
+  // refuses the file (a row of its own).
+  for (const uint16_t type : {0, 13, 14, 16, 17, 18}) {
+    WalkCase c = OneCompressedStripWithoutItsCount();
+    c.name += ", an entry of type " + std::to_string(type);
+    c.fields.appended.push_back(type == 13 ? WalkEntry{65001, type, {0}} : WalkEntry{65001, type, {}, false, 0, {7}});
+    cases.push_back(c);
+  }
   cases.push_back(TileByteCountsInAFileOfStrips());
   return cases;
 }
@@ -1236,8 +1247,20 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   };
   WalkFields spots = WithExtra(cmyk, 8, 0);
   spots.bitsPerSample.push_back(8), spots.samples += 1, spots.extraSamples.push_back(0);
+  const auto whiteIsZero = [](WalkFields f) {
+    f.photometric = 0;
+    return f;
+  };
+  WalkFields unnamedWhite = WithExtra(whiteIsZero(Grey(8)), 8, 0);
+  unnamedWhite.extraSamples.clear();
   std::vector<FieldWalkCase> cases = {
       {"8-bit grey, ExtraSamples 0", WalkFile(WithExtra(Grey(8), 8, 0)), kWhole, ""},
+      // WhiteIsZero and a second sample, named or not: MagickCore shows
+      // the grey uncomplemented (a decided row).
+      {"8-bit WhiteIsZero, ExtraSamples absent", WalkFile(unnamedWhite), kWhole, ""},
+      {"8-bit WhiteIsZero, ExtraSamples 0", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 0)), kWhole, ""},
+      {"8-bit WhiteIsZero, ExtraSamples 1", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 1)), kWhole, ""},
+      {"8-bit WhiteIsZero, ExtraSamples 2", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 2)), kWhole, ""},
       {"8-bit grey, ExtraSamples 2", WalkFile(WithExtra(Grey(8), 8, 2)), kWhole, ""},
       {"8-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(8), 8, 0)), kWhole, ""},
       {"16-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(16), 16, 0)), kWhole, ""},

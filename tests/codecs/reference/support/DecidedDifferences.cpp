@@ -925,6 +925,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // "8-bit grey, ExtraSamples 0").
     {"tiff", "magick", {"8-bit grey, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of grey as alpha"},
+    // WhiteIsZero and a second sample (alpha of either kind, unspecified,
+    // or unnamed): MagickCore shows the grey as stored, as if BlackIsZero.
+    {"tiff", "magick", {"WhiteIsZero and a second sample"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore leaves WhiteIsZero grey beside a second sample uncomplemented"},
+    // WhiteIsZero under associated alpha: the stored level is the
+    // complemented grey times the alpha, which ours divides out before it
+    // complements; libtiff's RGBA interface complements the stored level
+    // and takes that as the product, a grey above its alpha.
+    {"tiff", "libtiff", {"WhiteIsZero under associated alpha"}, DifferenceKind::kReferenceMisreads, 0,
+     "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
     // The same of RGB (of 8 or 16 bits): MagickCore takes every extra
     // sample as alpha.
     {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
