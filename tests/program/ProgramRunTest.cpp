@@ -179,13 +179,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
                            }
                          });
 
-// Bytes the process has sent towards the disk (write_bytes of /proc/PID/io);
-// -1 where that cannot be read (the program asks not to be dumpable, which
-// keeps the file from other users than root).
+// Bytes the process has written (wchar of /proc/PID/io: every write, to
+// whichever file system; write_bytes counts only what goes towards a block
+// device, never a write to a temporary folder in memory); -1 where that
+// cannot be read (the program asks not to be dumpable, which keeps the file
+// from other users than root).
 long long BytesWritten(pid_t pid) {
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
   for (std::string line; std::getline(io, line);) {
-    if (line.rfind("write_bytes:", 0) == 0) return std::stoll(line.substr(12));
+    if (line.rfind("wchar:", 0) == 0) return std::stoll(line.substr(6));
   }
   return -1;
 }
