@@ -68,14 +68,11 @@ struct ToolRun {
 // from other users than root; for them, the run's own threads at work (more
 // than the main thread) stand in.
 bool Writing(pid_t pid) {
-  const std::string process = "/proc/" + std::to_string(pid);
-  std::ifstream io(process + "/io");
-  std::ifstream status(process + "/status");
-  const std::string key = io ? "wchar:" : "Threads:";
-  const long long beyond = io ? 0 : 1;
-  std::istream& in = io ? static_cast<std::istream&>(io) : status;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size())) > beyond;
+  const long long written = ZcBytesWritten(pid);
+  if (written >= 0) return written > 0;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoll(line.substr(8)) > 1;
   }
   return false;
 }

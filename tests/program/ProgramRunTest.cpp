@@ -44,21 +44,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether `signal` is in the mask `field` of /proc/<pid>/status: "SigCgt",
-// the process has a handler of its own for it; "SigIgn", it ignores it.
-bool InSignalMask(pid_t pid, const std::string& field, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field + ":", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(field.size() + 1), nullptr, 16);
-    return (mask >> (signal - 1)) & 1u;
-  }
-  return false;
-}
-
-bool CatchesSignal(pid_t pid, int signal) { return InSignalMask(pid, "SigCgt", signal); }
-
 // The environment of this process without the variables named.
 std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string> names) {
   std::vector<std::string> result;
@@ -106,10 +91,10 @@ pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std:
 // Waits until the program listens for the signal (30 s at most).
 bool WaitUntilListening(pid_t pid, int signal) {
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!CatchesSignal(pid, signal) && Clock::now() < deadline) {
+  while (!ZcSignalCaught(pid, signal) && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return CatchesSignal(pid, signal);
+  return ZcSignalCaught(pid, signal);
 }
 
 // Once the program listens for the signal, a request is never lost: one
@@ -179,19 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
                            }
                          });
 
-// Bytes the process has written (wchar of /proc/PID/io: every write, to
-// whichever file system; write_bytes counts only what goes towards a block
-// device, never a write to a temporary folder in memory); -1 where that
-// cannot be read (the program asks not to be dumpable, which keeps the file
-// from other users than root).
-long long BytesWritten(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  for (std::string line; std::getline(io, line);) {
-    if (line.rfind("wchar:", 0) == 0) return std::stoll(line.substr(6));
-  }
-  return -1;
-}
-
 // "Decrypt file" under way in the program, run whole by ui-script, and
 // ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
 // the system sends past the soft processor-time limit) cancels it as
@@ -257,10 +229,10 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
       const auto deadline = Clock::now() + std::chrono::seconds(60);
       const auto made = [&] { return ZcReadTestFile(output).find("PROGRESS: Decryption 4/8") != std::string::npos; };
       while (!made() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      while (BytesWritten(pid) >= 0 && BytesWritten(pid) < (4 << 20) && Clock::now() < deadline) {
+      while (ZcBytesWritten(pid) >= 0 && ZcBytesWritten(pid) < (4 << 20) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      EXPECT_TRUE(InSignalMask(pid, "SigIgn", SIGPIPE));
+      EXPECT_TRUE(ZcSignalIgnored(pid, SIGPIPE));
       kill(pid, c.signal);
     }
     EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);

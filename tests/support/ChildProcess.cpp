@@ -95,3 +95,13 @@ bool ZcSignalPending(pid_t pid, int signal) {
 }
 
 bool ZcSignalCaught(pid_t pid, int signal) { return StatusMaskHolds(pid, signal, {"SigCgt:"}); }
+
+bool ZcSignalIgnored(pid_t pid, int signal) { return StatusMaskHolds(pid, signal, {"SigIgn:"}); }
+
+long long ZcBytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("wchar:", 0) == 0) return std::stoll(line.substr(6));
+  }
+  return -1;
+}

@@ -39,6 +39,16 @@ bool ZcSignalPending(pid_t pid, int signal);
 // its default action nor ignored).
 bool ZcSignalCaught(pid_t pid, int signal);
 
+// Whether process `pid` ignores `signal`.
+bool ZcSignalIgnored(pid_t pid, int signal);
+
+// The bytes process `pid` has written so far (wchar of /proc/PID/io: every
+// write, to whichever file system; write_bytes counts only what goes
+// towards a block device, never a write to a temporary folder in memory);
+// -1 where that cannot be read (a process that asks not to be dumpable
+// keeps the file from other users than root).
+long long ZcBytesWritten(pid_t pid);
+
 // Waits for the child `pid` to end: its exit code; -1 (after killing it)
 // when it has not ended within `limit`, -2 when a signal ended it.
 int ZcExitOf(pid_t pid, std::chrono::seconds limit);
