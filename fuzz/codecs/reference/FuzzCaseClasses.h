@@ -787,17 +787,21 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
   if (feedInWhitespace) classes.push_back("a form feed after a field's delimiter");
 }
 
-// The first directory's entry of `tag`: its field type, count and the
-// value of its first item (for a SHORT or LONG entry); found false when the
-// directory has none.
-struct TiffEntry {
-  bool found = false;
+// An entry of a TIFF's first directory as it stands: where it lies, its
+// tag, field type and count, and its value field read as one 4-byte number
+// (where its values lie when they do not fit the field).
+struct TiffRawEntry {
+  size_t at = 0;
+  uint32_t tag = 0;
   uint32_t type = 0;
   uint32_t count = 0;
-  uint32_t value = 0;
+  uint32_t field = 0;
 };
 
-inline TiffEntry TiffTagEntry(const std::string& b, uint32_t tag) {
+// Each entry of the first directory that lies whole in the bytes, in
+// order, given to `visit` until it returns false.
+template <typename Visit>
+inline void ForEachTiffEntry(const std::string& b, Visit visit) {
   const bool little = Byte(b, 0) == 'I';
   const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
   const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
@@ -805,22 +809,42 @@ inline TiffEntry TiffTagEntry(const std::string& b, uint32_t tag) {
   const uint32_t entries = u16(directory);
   for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
     const size_t at = directory + 2 + 12 * size_t{i};
-    if (u16(at) != tag) continue;
-    TiffEntry entry;
+    if (!visit(TiffRawEntry{at, u16(at), u16(at + 2), u32(at + 4), u32(at + 8)})) return;
+  }
+}
+
+// The first directory's entry of `tag`: its field type, count, where its
+// values lie (in the entry or where it points) and the value of its first
+// item; found false when the directory has none.
+struct TiffEntry {
+  bool found = false;
+  uint32_t type = 0;
+  uint32_t count = 0;
+  size_t valuesAt = 0;
+  uint32_t value = 0;
+};
+
+inline TiffEntry TiffTagEntry(const std::string& b, uint32_t tag) {
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
+  TiffEntry entry;
+  ForEachTiffEntry(b, [&](const TiffRawEntry& raw) {
+    if (raw.tag != tag) return true;
     entry.found = true;
-    entry.type = u16(at + 2);
-    entry.count = u32(at + 4);
+    entry.type = raw.type;
+    entry.count = raw.count;
     // The first value, of its type's size: a BYTE (or SBYTE, UNDEFINED or
     // ASCII) value is its entry's first byte, as libtiff and ours read it,
     // whatever the bytes beside it hold.
-    const bool oneByte = entry.type == 1 || entry.type == 2 || entry.type == 6 || entry.type == 7;
-    const bool twoBytes = entry.type == 3 || entry.type == 8;
-    const size_t bytes = (oneByte ? 1 : twoBytes ? 2 : 4) * size_t{entry.count};
-    const size_t value = bytes <= 4 ? at + 8 : u32(at + 8);
-    entry.value = oneByte ? Byte(b, value) : twoBytes ? u16(value) : u32(value);
-    return entry;
-  }
-  return TiffEntry();
+    const bool oneByte = raw.type == 1 || raw.type == 2 || raw.type == 6 || raw.type == 7;
+    const bool twoBytes = raw.type == 3 || raw.type == 8;
+    const size_t bytes = (oneByte ? 1 : twoBytes ? 2 : 4) * size_t{raw.count};
+    entry.valuesAt = bytes <= 4 ? raw.at + 8 : raw.field;
+    entry.value = oneByte ? Byte(b, entry.valuesAt) : twoBytes ? u16(entry.valuesAt) : u32(entry.valuesAt);
+    return false;
+  });
+  return entry;
 }
 
 // The first directory's value of `tag`, or `absent`.
@@ -844,15 +868,7 @@ inline TiffValues TiffTagValues(const std::string& b, uint32_t tag) {
   TiffValues found;
   if (!entry.found || (entry.type != 3 && entry.type != 4) || entry.count > 4096) return found;
   const size_t size = entry.type == 3 ? 2 : 4;
-  const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
-  const uint32_t entries = little ? Le16(b, directory) : Be16(b, directory);
-  size_t start = 0;
-  for (uint32_t i = 0; i < entries; ++i) {
-    const size_t at = directory + 2 + 12 * size_t{i};
-    if ((little ? Le16(b, at) : Be16(b, at)) != tag) continue;
-    start = size * entry.count <= 4 ? at + 8 : (little ? Le32(b, at + 8) : Be32(b, at + 8));
-    break;
-  }
+  const size_t start = entry.valuesAt;
   if (start + size * entry.count > b.size()) return found;
   found.type = entry.type;
   for (uint32_t k = 0; k < entry.count; ++k) {
@@ -900,15 +916,11 @@ inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
 // no values ("Null count"), which stops MagickCore's reading. Ours passes
 // over them.
 inline std::vector<size_t> TiffEmptyEntriesPastTheBaseline(const std::string& b) {
-  const bool little = Byte(b, 0) == 'I';
-  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
-  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
-  const uint32_t directory = u32(4);
   std::vector<size_t> found;
-  for (uint32_t i = 0; i < u16(directory) && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
-    const size_t at = directory + 2 + 12 * size_t{i};
-    if (u32(at + 4) == 0 && u16(at + 2) != 2 && (u16(at) < 254 || u16(at) > 532)) found.push_back(at);
-  }
+  ForEachTiffEntry(b, [&found](const TiffRawEntry& e) {
+    if (e.count == 0 && e.type != 2 && (e.tag < 254 || e.tag > 532)) found.push_back(e.at);
+    return true;
+  });
   return found;
 }
 
@@ -916,15 +928,12 @@ inline std::vector<size_t> TiffEmptyEntriesPastTheBaseline(const std::string& b)
 // cannot size: 14, 15 or above 18 (it knows IFD, 13, and BigTIFF's LONG8,
 // SLONG8 and IFD8, 16 to 18, in a classic file too).
 inline bool TiffUndefinedType(const std::string& b) {
-  const bool little = Byte(b, 0) == 'I';
-  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
-  const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
-  const uint32_t entries = u16(directory);
-  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
-    const uint32_t type = u16(directory + 2 + 12 * size_t{i} + 2);
-    if (type == 14 || type == 15 || type > 18) return true;
-  }
-  return false;
+  bool found = false;
+  ForEachTiffEntry(b, [&found](const TiffRawEntry& e) {
+    found = e.type == 14 || e.type == 15 || e.type > 18;
+    return !found;
+  });
+  return found;
 }
 
 // Where the tag of each entry of MinSampleValue, MaxSampleValue,
@@ -938,37 +947,32 @@ inline bool TiffUndefinedType(const std::string& b) {
 // None when no bound is of such a form.
 inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) {
   const bool little = Byte(b, 0) == 'I';
-  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
-  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
-  const uint32_t directory = u32(4);
-  const uint32_t entries = u16(directory);
   const uint32_t samples = TiffTagValue(b, 277, 1);
   std::vector<size_t> bounds;
   bool refused = false;
-  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
-    const size_t at = directory + 2 + 12 * size_t{i};
-    const uint32_t tag = u16(at);
-    if (tag != 280 && tag != 281 && tag != 340 && tag != 341) continue;
-    bounds.push_back(at);
-    const uint32_t type = u16(at + 2);
-    const uint64_t count = u32(at + 4);
-    const bool wide = type == 5 || type == 10 || type == 12;  // the rationals and DOUBLE
-    const uint64_t size = type == 1 || type == 6 ? 1 : type == 3 || type == 8 ? 2 : wide ? 8 : 4;
+  ForEachTiffEntry(b, [&](const TiffRawEntry& e) {
+    if (e.tag != 280 && e.tag != 281 && e.tag != 340 && e.tag != 341) return true;
+    bounds.push_back(e.at);
+    const uint64_t count = e.count;
+    const bool wide = e.type == 5 || e.type == 10 || e.type == 12;  // the rationals and DOUBLE
+    const uint64_t size = e.type == 1 || e.type == 6 ? 1 : e.type == 3 || e.type == 8 ? 2 : wide ? 8 : 4;
     const uint64_t bytes = count * size;
-    const bool pastTheFile = bytes > 4 && u32(at + 8) + bytes > b.size();
-    if (tag == 280 || tag == 281) {
-      const bool integer = type == 1 || type == 3 || type == 4;
+    const bool pastTheFile = bytes > 4 && e.field + bytes > b.size();
+    if (e.tag == 280 || e.tag == 281) {
+      const bool integer = e.type == 1 || e.type == 3 || e.type == 4;
       if (!integer || (count != 1 && count != samples) || pastTheFile) refused = true;
-      const size_t values = count == 1 ? at + 8 : u32(at + 8);
-      for (uint64_t k = 0; type == 4 && !refused && k < count; ++k) {
-        if (values + 4 * k + 4 > b.size() || u32(values + 4 * k) > 0xFFFF) refused = true;
+      const size_t values = count == 1 ? e.at + 8 : e.field;
+      for (uint64_t k = 0; e.type == 4 && !refused && k < count; ++k) {
+        const size_t at = values + 4 * k;
+        if (at + 4 > b.size() || (little ? Le32(b, at) : Be32(b, at)) > 0xFFFF) refused = true;
       }
     } else {
       // BYTE to DOUBLE but ASCII and UNDEFINED, and IFD.
-      const bool numbers = type != 2 && type != 7 && type >= 1 && type <= 13;
+      const bool numbers = e.type != 2 && e.type != 7 && e.type >= 1 && e.type <= 13;
       if (!numbers || count != samples || pastTheFile) refused = true;
     }
-  }
+    return true;
+  });
   return refused ? bounds : std::vector<size_t>();
 }
 
@@ -977,18 +981,14 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
 // refuses): ours passes over it, libtiff keeps it as the strips' byte
 // counts in place of a StripByteCounts before it. None in any other file.
 inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
-  const bool little = Byte(b, 0) == 'I';
-  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
-  const uint32_t directory = little ? Le32(b, 4) : Be32(b, 4);
-  const uint32_t entries = u16(directory);
   std::vector<size_t> counts;
-  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
-    const size_t at = directory + 2 + 12 * size_t{i};
-    const uint32_t tag = u16(at);
-    if (tag >= 322 && tag <= 324) return {};
-    if (tag == 325) counts.push_back(at);
-  }
-  return counts;
+  bool tiles = false;
+  ForEachTiffEntry(b, [&](const TiffRawEntry& e) {
+    tiles = e.tag >= 322 && e.tag <= 324;
+    if (e.tag == 325) counts.push_back(e.at);
+    return !tiles;
+  });
+  return tiles ? std::vector<size_t>() : counts;
 }
 
 // Three or four 8- or 16-bit samples without PhotometricInterpretation, which
@@ -1036,7 +1036,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");
-  if (!TiffEmptyEntriesPastTheBaseline(b).empty()) classes.push_back("an entry of no values of a tag past the baseline's");
+  if (!TiffEmptyEntriesPastTheBaseline(b).empty()) {
+    classes.push_back("an entry of no values of a tag past the baseline's");
+  }
   // An extra sample beside grey (BlackIsZero where PhotometricInterpretation
   // is absent, to both readers) named unassociated alpha (libtiff leaves
   // the grey unmultiplied) or unspecified (alpha to MagickCore), beside RGB
@@ -1301,7 +1303,9 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
   if (format == "rle" && RleEndInstructionFirst(bytes)) classes.push_back("the end instruction first");
-  if (format == "rle" && RleOddCommentEndNotZero(bytes)) classes.push_back("an odd comment's last byte or filler not 0");
+  if (format == "rle" && RleOddCommentEndNotZero(bytes)) {
+    classes.push_back("an odd comment's last byte or filler not 0");
+  }
   if (format == "rle" && RleMapExponentWithoutAMap(bytes)) {
     classes.push_back("a colour-map length exponent of 22 or more without a map");
   }
