@@ -9,14 +9,10 @@
 
 namespace {
 
-uint32_t Le32At(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) value |= uint32_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
-  return value;
-}
-
 std::string WithLe32At(std::string bytes, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+    bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
   return bytes;
 }
 
@@ -83,7 +79,8 @@ bool TiffStripsCover(const std::string& bytes, uint64_t from, uint64_t to) {
   const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
   const uint64_t width = fuzz_classes::TiffTagValue(bytes, 256, 0);
   const uint64_t height = fuzz_classes::TiffTagValue(bytes, 257, 0);
-  const uint64_t bitsPerPixel = uint64_t{fuzz_classes::TiffTagValue(bytes, 258, 1)} * fuzz_classes::TiffTagValue(bytes, 277, 1);
+  const uint64_t bitsPerPixel =
+      uint64_t{fuzz_classes::TiffTagValue(bytes, 258, 1)} * fuzz_classes::TiffTagValue(bytes, 277, 1);
   const uint64_t rowBytes = (width * bitsPerPixel + 7) / 8;
   const uint64_t stripBytes = rowBytes * std::min<uint64_t>(fuzz_classes::TiffTagValue(bytes, 278, height), height);
   for (size_t i = 0; i < offsets.values.size(); ++i) {
@@ -92,6 +89,14 @@ bool TiffStripsCover(const std::string& bytes, uint64_t from, uint64_t to) {
     if (start < to && from < end) return true;
   }
   return false;
+}
+
+// A LONG entry of `tag` whose values are `stored` (4 bytes each, in the
+// file's byte order): in the entry where there is one, else at `valuesAt`.
+std::string TiffLongEntry(uint32_t tag, const std::string& stored, size_t valuesAt, bool little) {
+  const auto count = static_cast<uint32_t>(stored.size() / 4);
+  return TiffNumber(tag, 2, little) + TiffNumber(4, 2, little) + TiffNumber(count, 4, little) +
+         (count == 1 ? stored : TiffNumber(static_cast<uint32_t>(valuesAt), 4, little));
 }
 
 // A classic TIFF given to a reference with its first directory replaced:
@@ -138,10 +143,10 @@ std::string TiffWithDirectory(const std::string& bytes, std::vector<std::string>
     const size_t copyAt = offsetsAt + (offsets.values.size() > 1 ? 4 * offsets.values.size() : 0) + tableSize;
     if (copyAt + *std::max_element(offsets.values.begin(), offsets.values.end()) <= UINT32_MAX) {
       std::string moved;
-      for (const uint32_t offset : offsets.values) moved += TiffNumber(static_cast<uint32_t>(copyAt + offset), 4, little);
-      *offsetsEntry = TiffNumber(273, 2, little) + TiffNumber(4, 2, little) +
-                      TiffNumber(static_cast<uint32_t>(offsets.values.size()), 4, little) +
-                      (offsets.values.size() == 1 ? moved : TiffNumber(static_cast<uint32_t>(offsetsAt), 4, little));
+      for (const uint32_t offset : offsets.values) {
+        moved += TiffNumber(static_cast<uint32_t>(copyAt + offset), 4, little);
+      }
+      *offsetsEntry = TiffLongEntry(273, moved, offsetsAt, little);
       if (offsets.values.size() > 1) mended += moved;
       mended.replace(4, 4, TiffNumber(static_cast<uint32_t>(mended.size()), 4, little));
       return mended + tableOf() + bytes;
@@ -160,9 +165,7 @@ std::string TiffWithLongEntry(const std::string& bytes, uint32_t tag, const std:
   if (entries.empty() || values.empty() || bytes.size() > UINT32_MAX - 8 * values.size()) return bytes;
   std::string stored;
   for (const uint32_t value : values) stored += TiffNumber(value, 4, little);
-  const std::string entry = TiffNumber(tag, 2, little) + TiffNumber(4, 2, little) +
-                            TiffNumber(static_cast<uint32_t>(values.size()), 4, little) +
-                            (values.size() == 1 ? stored : TiffNumber(TiffAppendedValuesAt(bytes), 4, little));
+  const std::string entry = TiffLongEntry(tag, stored, TiffAppendedValuesAt(bytes), little);
   const auto tagOf = [little](const std::string& e) { return TiffNumberAt(e, 0, 2, little); };
   entries.erase(
       std::remove_if(entries.begin(), entries.end(), [&](const std::string& e) { return tagOf(e) == tag; }),
@@ -200,12 +203,12 @@ std::string BmpFileSizeMended(const std::string& bytes) {
 // index and those that lie before the pixel data, none beside pixels of 16
 // bits or more.
 std::string BmpColourCountMended(const std::string& bytes) {
-  const uint32_t header = Le32At(bytes, 14);
+  const uint32_t header = fuzz_classes::Le32(bytes, 14);
   if (header < 40 || bytes.size() < 50) return bytes;
-  const uint32_t bits = Le32At(bytes, 28) & 0xFFFF;
+  const uint32_t bits = fuzz_classes::Le32(bytes, 28) & 0xFFFF;
   if (bits > 8) return WithLe32At(bytes, 46, 0);
-  const int64_t beforePixels = (static_cast<int64_t>(Le32At(bytes, 10)) - 14 - header) / 4;
-  const uint32_t count = Le32At(bytes, 46);
+  const int64_t beforePixels = (static_cast<int64_t>(fuzz_classes::Le32(bytes, 10)) - 14 - header) / 4;
+  const uint32_t count = fuzz_classes::Le32(bytes, 46);
   int64_t taken = std::min<int64_t>(count != 0 ? count : 1u << bits, 1u << bits);
   if (beforePixels > 0) taken = std::min(taken, beforePixels);
   if (count == 0 && taken == int64_t{1} << bits) return bytes;
