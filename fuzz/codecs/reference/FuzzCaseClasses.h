@@ -991,20 +991,23 @@ inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
   return tiles ? std::vector<size_t>() : counts;
 }
 
-// Three or four 8- or 16-bit samples without PhotometricInterpretation, which
-// ours reads as RGB and libtiff as grey, and any file without it, which
-// MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore reads
-// as BlackIsZero; a sample after the colours that no ExtraSamples names,
-// which ours takes as unassociated alpha, and extra samples libtiff or
-// MagickCore take otherwise; strips without StripByteCounts, which libtiff refuses
-// (several), gives up guessing (beside an entry of an undefined type) or
-// guesses short of the data (one compressed strip);
-// inks of 8 or 16 bits a sample, with extra samples or without: the colour
-// model ours and the references convert otherwise; compressed inks
-// without RowsPerStrip, or uncompressed without their count too, which
-// MagickCore reads as RGB kept as inks; grey
-// of three samples or more, which MagickCore shows as colours; bounds of
-// the samples' values in a form libtiff refuses the directory for.
+// Three or four 8- or 16-bit samples without PhotometricInterpretation,
+// which ours reads as RGB and libtiff as grey, and any file without it,
+// which MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore
+// reads as BlackIsZero, and WhiteIsZero beside a second sample, which it
+// leaves uncomplemented (libtiff misreads it under associated alpha); a
+// sample after the colours that no ExtraSamples names, which ours takes as
+// unassociated alpha, and extra samples libtiff or MagickCore take
+// otherwise; strips without StripByteCounts, which libtiff refuses
+// (several, or beside an entry of a type it cannot size) or guesses short
+// of the data (one compressed strip); inks of 8 or 16 bits a sample, with
+// extra samples or without: the colour model ours and the references
+// convert otherwise; compressed inks without RowsPerStrip, or uncompressed
+// without their count too, which MagickCore reads as RGB kept as inks;
+// grey of three samples or more, which MagickCore shows as colours; bounds
+// of the samples' values in a form libtiff refuses the directory for;
+// entries of no values past the baseline's, at which MagickCore stops; a
+// TileByteCounts in a file of strips, which libtiff takes for their counts.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   constexpr uint32_t kAbsent = 0xFFFFFFFFu;
   const uint32_t photometric = TiffTagValue(b, 262, kAbsent);

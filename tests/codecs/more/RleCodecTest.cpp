@@ -335,8 +335,8 @@ TEST(RleReadTest, APictureNotClearedIsWholeOnlyWhereTheInstructionsWroteEveryPix
        false},
       {"grey, the top line in channel 2", grey + RleBytes({1, 2}) + RleSkipLines(1) + RleChannel(2) + RleBytes({3, 4}) + kRleEnd,
        false},
-      {"grey, the bottom line given twice (the second past its end), the top one never", grey + RleBytes({1, 2}) + RleBytes({3, 4}) + kRleEnd,
-       false},
+      {"grey, the bottom line given twice (the second past its end), the top one never",
+       grey + RleBytes({1, 2}) + RleBytes({3, 4}) + kRleEnd, false},
       {"grey, one pixel of a picture 600 lines tall", RleHeader(1, 600, ZcCodecRle::kNoBackground, 1) +
                                                           std::string(1, '\0') + RleBytes({9}) + kRleEnd,
        false},

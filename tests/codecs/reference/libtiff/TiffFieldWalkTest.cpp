@@ -1232,13 +1232,15 @@ INSTANTIATE_TEST_SUITE_P(References, TiffCrossedFieldWalk, testing::Values(&kLib
 
 // Forms MagickCore reads otherwise than libtiff, walked against it: grey
 // and a sample ExtraSamples calls unspecified, which it takes as alpha;
-// grey of three samples, which it shows as colours;
-// strips without StripByteCounts, which it refuses; compressed inks in
-// one strip RowsPerStrip does not name, which it reads through libtiff's
-// RGBA interface and keeps as inks (decided rows). Uncompressed, or with RowsPerStrip given, it reads them as ours
-// does. Uncompressed strips whose first two byte counts differ, whose
-// counts libtiff replaces for it, and one compressed strip without its
-// count, which libtiff guesses for it, are given to it mended.
+// WhiteIsZero beside a second sample, which it shows uncomplemented; grey
+// of three samples, which it shows as colours; strips without
+// StripByteCounts, which it refuses; compressed inks in one strip
+// RowsPerStrip does not name, which it reads through libtiff's RGBA
+// interface and keeps as inks (decided rows). Uncompressed, or with
+// RowsPerStrip given, it reads them as ours does. Uncompressed strips whose
+// first two byte counts differ, whose counts libtiff replaces for it, and
+// one compressed strip without its count, which libtiff guesses for it,
+// are given to it mended.
 TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
   const auto withoutRowsPerStrip = [](WalkFields f) {
