@@ -870,10 +870,11 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
     if (errorPipe[1] >= 0) close(errorPipe[1]);
     ASSERT_NE(run.pid, 0);
     if (!c.late.empty()) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!Writing(run.pid) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      // The first comes once it writes, looked at and sent while it stands
+      // still: a run may end in less time than a busy machine leaves
+      // between a look and a signal.
+      ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run] { return Writing(run.pid); }, std::chrono::seconds(60)))
+          << "the run ended before the signal";
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
     }
     for (size_t i = 0; i < c.late.size(); ++i) {
@@ -892,6 +893,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
       kill(run.pid, c.late[i]);
+      if (i == 0) kill(run.pid, SIGCONT);
     }
     Bytes said;
     const bool throughPipe = errorPipe[0] >= 0;

@@ -164,36 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
                            }
                          });
 
-// The state letters of process `pid`'s threads in /proc/PID/task/*/stat
-// ("T" stopped, "Z" ended); none once it is gone.
-std::string ThreadStates(pid_t pid) {
-  std::string states;
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream stat(task.path() / "stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces: the state follows its ')'.
-    const size_t close = text.rfind(')');
-    if (close != std::string::npos && close + 2 < text.size()) states += text[close + 2];
-  }
-  return states;
-}
-
-// Stops process `pid` (SIGSTOP) and waits until every thread of it stands
-// still; false where it ended first (it is not reaped: its exit code stays
-// for ZcExitOf).
-bool Freeze(pid_t pid) {
-  kill(pid, SIGSTOP);
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (Clock::now() < deadline) {
-    const std::string states = ThreadStates(pid);
-    if (states.empty() || states.find_first_of("ZX") != std::string::npos) return false;
-    if (states.find_first_not_of("tT") == std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  return false;
-}
-
 // "Decrypt file" under way in the program, run whole by ui-script, and
 // ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
 // the system sends past the soft processor-time limit) cancels it as
@@ -261,19 +231,13 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
       // plaintext takes a fraction of a second, which a busy machine may let
       // pass between two looks: the run goes on in slices of a millisecond,
       // frozen between them, and is looked at and signalled standing still.
-      const auto deadline = Clock::now() + std::chrono::seconds(60);
       const auto ready = [&] {
         const long long written = ZcBytesWritten(pid);
         return ZcReadTestFile(output).find("PROGRESS: Decryption 4/8") != std::string::npos &&
                (written < 0 || written >= (4 << 20));
       };
-      bool frozen = Freeze(pid);
-      while (frozen && !ready() && Clock::now() < deadline) {
-        kill(pid, SIGCONT);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        frozen = Freeze(pid);
-      }
-      ASSERT_TRUE(frozen) << "the run ended before the signal: " << ZcReadTestFile(output);
+      ASSERT_TRUE(ZcRunChildUntil(pid, ready, std::chrono::seconds(60)))
+          << "the run ended before the signal: " << ZcReadTestFile(output);
       EXPECT_TRUE(ZcSignalIgnored(pid, SIGPIPE));
       kill(pid, c.signal);
       kill(pid, SIGCONT);

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -87,7 +90,45 @@ bool StatusMaskHolds(pid_t pid, int signal, std::initializer_list<const char*> f
   return false;
 }
 
+// The state letters of process `pid`'s threads in /proc/PID/task/*/stat
+// ("T" stopped, "Z" ended); none once it is gone.
+std::string ThreadStates(pid_t pid) {
+  std::string states;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces: the state follows its ')'.
+    const size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size()) states += text[close + 2];
+  }
+  return states;
+}
+
 }  // namespace
+
+bool ZcFreezeChild(pid_t pid) {
+  kill(pid, SIGSTOP);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string states = ThreadStates(pid);
+    if (states.empty() || states.find_first_of("ZX") != std::string::npos) return false;
+    if (states.find_first_not_of("tT") == std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return false;
+}
+
+bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool frozen = ZcFreezeChild(pid);
+  while (frozen && !ready() && std::chrono::steady_clock::now() < deadline) {
+    kill(pid, SIGCONT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frozen = ZcFreezeChild(pid);
+  }
+  return frozen;
+}
 
 bool ZcSignalPending(pid_t pid, int signal) {
   // Sent to the process (ShdPnd), or to its main thread (SigPnd).

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ bool ZcSignalIgnored(pid_t pid, int signal);
 // -1 where that cannot be read (a process that asks not to be dumpable
 // keeps the file from other users than root).
 long long ZcBytesWritten(pid_t pid);
+
+// Stops the child `pid` (SIGSTOP) and waits until every thread of it
+// stands still; false where it ended first (it is not reaped: its exit code
+// stays for ZcExitOf).
+bool ZcFreezeChild(pid_t pid);
+
+// Lets the child `pid` run in slices of a millisecond, frozen between
+// them, until `ready` holds, asked while it stands still, or `limit`
+// passes: true with it frozen (the caller sends what it is to hear, then
+// SIGCONT), false where it ended first. A run of a fraction of a second
+// cannot pass between a look and a signal, however busy the machine.
+bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready, std::chrono::seconds limit);
 
 // Waits for the child `pid` to end: its exit code; -1 (after killing it)
 // when it has not ended within `limit`, -2 when a signal ended it.
