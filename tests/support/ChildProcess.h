@@ -58,8 +58,9 @@ bool ZcFreezeChild(pid_t pid);
 // Lets the child `pid` run in slices of a millisecond, frozen between
 // them, until `ready` holds, asked while it stands still, or `limit`
 // passes: true with it frozen (the caller sends what it is to hear, then
-// SIGCONT), false where it ended first. A run of a fraction of a second
-// cannot pass between a look and a signal, however busy the machine.
+// SIGCONT), false where it ended first. Nothing of it moves between a look
+// and the signal; between looks only a slice runs (longer only while a busy
+// machine holds this process's sleep past its millisecond).
 bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready, std::chrono::seconds limit);
 
 // Waits for the child `pid` to end: its exit code; -1 (after killing it)
