@@ -8,9 +8,12 @@
 // ours whose destroy it has read, is the trace of that destroy, which the
 // window's "destroy" handling answers (GtkSurfaces.cpp, GtkDialogs.cpp): it
 // is let pass. (The refusal of a request sent before GDK read the destroy
-// may come after it: GDK has let go of the window by then.) Every other
-// error goes to GDK's handler as before; an error inside one of GDK's error
-// traps that this lets pass is not counted by the trap.
+// may come after it: GDK has let go of the window by then.) So are the
+// refusals that follow from one: GTK draws a window on a pixmap made for it,
+// which the server cannot make for a window gone, and every request on that
+// pixmap is refused too (the hook tracks what such a request never made).
+// Every other error goes to GDK's handler as before; an error inside one of
+// GDK's error traps that this lets pass is not counted by the trap.
 //
 // The errors are looked at where Xlib converts them, before any handler:
 // GDK sets its own handler in place of whatever is set while one of its

@@ -374,6 +374,9 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
       {"its window unmapped, then destroyed by another program", [] {
          return ZxProbe::UnmapOpenDialogFromAnotherClient() && ZxProbe::DestroyOpenDialogFromAnotherClient();
        }},
+      {"its window destroyed by another program, then drawn before the destroy is read", [] {
+         return ZxProbe::DestroyOpenDialogFromAnotherClient() && ZxProbe::DrawOpenDialogNow();
+       }},
   };
   frame->boxStyle = MB_YESNO | MB_ICONQUESTION;
   for (const Case& c : cases) {
@@ -443,6 +446,9 @@ TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) 
       {"unmapped", &ZxProbe::UnmapFromAnotherProgram},
       {"unmapped, then destroyed", [](HWND w) {
          return ZxProbe::UnmapFromAnotherProgram(w) && ZxProbe::DestroyFromAnotherProgram(w);
+       }},
+      {"destroyed, then drawn before the destroy is read", [](HWND w) {
+         return ZxProbe::DestroyFromAnotherProgram(w) && ZxProbe::DrawNow(w);
        }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -540,19 +546,25 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, GtkFrameFromOutsideTest, testing::Bool()
 
 // Another program destroys the frame's window while the program is still
 // changing it (its cursor, size and title go to the X server before the
-// display has been read): the X server refuses those requests for a window
-// it no longer has, and the run still ends in order, where the first
-// refusal ended the process.
+// display has been read) and drawing it (GTK's drawing makes a pixmap of the
+// window, draws on it and copies it over): the X server refuses those
+// requests for a window it no longer has, and those on the pixmap it could
+// not make, and the run still ends in order, where the first refusal ended
+// the process. An X error that the destroy does not explain is still GDK's
+// to judge, before and after.
 TEST_F(GtkDisplayTest, AFrameDestroyedWhileTheProgramChangesItEndsTheRunInOrder) {
   g_FrameSessionEnds = 0;
+  EXPECT_TRUE(ZxProbe::GdkHearsAnErrorOfItsOwn());
   ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   SetWindowPos(hwnd, nullptr, 40, 30, 500, 350, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextA(hwnd, "Changed after its window was destroyed");
+  ASSERT_TRUE(ZxProbe::DrawNow(hwnd));
   EXPECT_EQ(App().Run(), 0);
   EXPECT_TRUE(App().exited);
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(g_FrameSessionEnds, 1);
+  EXPECT_TRUE(ZxProbe::GdkHearsAnErrorOfItsOwn());
 }
 
 // The colours of a window's client area that differ from `background`, read

@@ -194,6 +194,9 @@ TEST_F(GtkFileChooserTest, AChooserAnotherProgramDestroysOrUnmapsReturnsAsCancel
       {"unmapped, then destroyed", [] {
          return ZxProbe::UnmapOpenDialogFromAnotherClient() && ZxProbe::DestroyOpenDialogFromAnotherClient();
        }},
+      {"destroyed, then drawn before the destroy is read", [] {
+         return ZxProbe::DestroyOpenDialogFromAnotherClient() && ZxProbe::DrawOpenDialogNow();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

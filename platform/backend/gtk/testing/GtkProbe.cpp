@@ -280,6 +280,17 @@ bool ToOpenDialogAsAnotherClient(int (*act)(Display*, Window)) {
   return AsAnotherClient(GDK_WINDOW_XID(window), act);
 }
 
+// Draws the widget's window at once, before the display is read again.
+bool DrawAtOnce(GtkWidget* widget) {
+  GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+  if (window == nullptr) return false;
+  gdk_window_invalidate_rect(window, nullptr, TRUE);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(window, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return true;
+}
+
 }  // namespace
 
 bool DestroyOpenDialogFromAnotherClient() { return ToOpenDialogAsAnotherClient(&XDestroyWindow); }
@@ -488,6 +499,22 @@ bool UnmapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(Z
 bool MapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XMapWindow); }
 bool DestroyFromAnotherProgram(HWND topLevel) {
   return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
+}
+
+bool DrawNow(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  return s != nullptr && DrawAtOnce(s->window);
+}
+
+bool DrawOpenDialogNow() { return DrawAtOnce(InnermostDialog()); }
+
+bool GdkHearsAnErrorOfItsOwn() {
+  if (!ZxState().started) return false;
+  GdkDisplay* display = gdk_display_get_default();
+  Display* connection = GDK_DISPLAY_XDISPLAY(display);
+  gdk_x11_display_error_trap_push(display);
+  XFreePixmap(connection, XAllocID(connection));
+  return gdk_x11_display_error_trap_pop(display) == BadPixmap;
 }
 
 bool PointerGrabbed() { return ZxState().pointerGrabbed; }

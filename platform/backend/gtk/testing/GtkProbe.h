@@ -165,6 +165,14 @@ void FocusFollowsPointer();
 bool UnmapFromAnotherProgram(HWND topLevel);
 bool MapFromAnotherProgram(HWND topLevel);
 bool DestroyFromAnotherProgram(HWND topLevel);
+// GTK draws the whole top-level window, or the innermost open dialog, at
+// once, as its frame clock would, before anything more is read from the
+// display.
+bool DrawNow(HWND topLevel);
+bool DrawOpenDialogNow();
+// Whether GDK's error handling still hears of an X error that no window
+// destroyed from outside explains: the free of a pixmap never made.
+bool GdkHearsAnErrorOfItsOwn();
 // Whether a pop-up holds the pointer grab on the X server now (it is taken
 // once the pop-up is on screen).
 bool PointerGrabbed();
