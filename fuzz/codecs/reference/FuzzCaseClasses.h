@@ -798,18 +798,20 @@ struct TiffRawEntry {
   uint32_t field = 0;
 };
 
+// A TIFF's 16- and 32-bit numbers, in the byte order its header names.
+inline uint32_t TiffU16(const std::string& b, size_t at) { return Byte(b, 0) == 'I' ? Le16(b, at) : Be16(b, at); }
+inline uint32_t TiffU32(const std::string& b, size_t at) { return Byte(b, 0) == 'I' ? Le32(b, at) : Be32(b, at); }
+
 // Each entry of the first directory that lies whole in the bytes, in
 // order, given to `visit` until it returns false.
 template <typename Visit>
 inline void ForEachTiffEntry(const std::string& b, Visit visit) {
-  const bool little = Byte(b, 0) == 'I';
-  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
-  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
-  const uint32_t directory = u32(4);
-  const uint32_t entries = u16(directory);
+  const uint32_t directory = TiffU32(b, 4);
+  const uint32_t entries = TiffU16(b, directory);
   for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
     const size_t at = directory + 2 + 12 * size_t{i};
-    if (!visit(TiffRawEntry{at, u16(at), u16(at + 2), u32(at + 4), u32(at + 8)})) return;
+    const TiffRawEntry entry{at, TiffU16(b, at), TiffU16(b, at + 2), TiffU32(b, at + 4), TiffU32(b, at + 8)};
+    if (!visit(entry)) return;
   }
 }
 
@@ -825,9 +827,6 @@ struct TiffEntry {
 };
 
 inline TiffEntry TiffTagEntry(const std::string& b, uint32_t tag) {
-  const bool little = Byte(b, 0) == 'I';
-  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
-  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
   TiffEntry entry;
   ForEachTiffEntry(b, [&](const TiffRawEntry& raw) {
     if (raw.tag != tag) return true;
@@ -841,7 +840,8 @@ inline TiffEntry TiffTagEntry(const std::string& b, uint32_t tag) {
     const bool twoBytes = raw.type == 3 || raw.type == 8;
     const size_t bytes = (oneByte ? 1 : twoBytes ? 2 : 4) * size_t{raw.count};
     entry.valuesAt = bytes <= 4 ? raw.at + 8 : raw.field;
-    entry.value = oneByte ? Byte(b, entry.valuesAt) : twoBytes ? u16(entry.valuesAt) : u32(entry.valuesAt);
+    const size_t at = entry.valuesAt;
+    entry.value = oneByte ? Byte(b, at) : twoBytes ? TiffU16(b, at) : TiffU32(b, at);
     return false;
   });
   return entry;
@@ -863,7 +863,6 @@ struct TiffValues {
 };
 
 inline TiffValues TiffTagValues(const std::string& b, uint32_t tag) {
-  const bool little = Byte(b, 0) == 'I';
   const TiffEntry entry = TiffTagEntry(b, tag);
   TiffValues found;
   if (!entry.found || (entry.type != 3 && entry.type != 4) || entry.count > 4096) return found;
@@ -874,7 +873,7 @@ inline TiffValues TiffTagValues(const std::string& b, uint32_t tag) {
   for (uint32_t k = 0; k < entry.count; ++k) {
     const size_t at = start + size * k;
     found.at.push_back(at);
-    found.values.push_back(size == 2 ? (little ? Le16(b, at) : Be16(b, at)) : (little ? Le32(b, at) : Be32(b, at)));
+    found.values.push_back(size == 2 ? TiffU16(b, at) : TiffU32(b, at));
   }
   return found;
 }
@@ -946,7 +945,6 @@ inline bool TiffUndefinedType(const std::string& b) {
 // but one a sample; values past the file.
 // None when no bound is of such a form.
 inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) {
-  const bool little = Byte(b, 0) == 'I';
   const uint32_t samples = TiffTagValue(b, 277, 1);
   std::vector<size_t> bounds;
   bool refused = false;
@@ -964,7 +962,7 @@ inline std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b) 
       const size_t values = count == 1 ? e.at + 8 : e.field;
       for (uint64_t k = 0; e.type == 4 && !refused && k < count; ++k) {
         const size_t at = values + 4 * k;
-        if (at + 4 > b.size() || (little ? Le32(b, at) : Be32(b, at)) > 0xFFFF) refused = true;
+        if (at + 4 > b.size() || TiffU32(b, at) > 0xFFFF) refused = true;
       }
     } else {
       // BYTE to DOUBLE but ASCII and UNDEFINED, and IFD.
@@ -1022,7 +1020,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   }
   if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
   if (photometric == kAbsent) classes.push_back("Photometric absent");
-  if (!TiffStripsLibtiffRecounts(b).empty()) classes.push_back("uncompressed strips whose first two byte counts differ");
+  if (!TiffStripsLibtiffRecounts(b).empty()) {
+    classes.push_back("uncompressed strips whose first two byte counts differ");
+  }
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
   // Grey of three samples or more (the first grey, the others extra),
   // which MagickCore shows as red, green and blue.
@@ -1302,7 +1302,9 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "sgi" && Be16(bytes, 10) == 4) classes.push_back("four channels");
   if (format == "sgi" && SgiUnreadChannelNotWhole(bytes)) classes.push_back("a channel not read, not whole");
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
-  if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) classes.push_back("run-length rows padded past their packets");
+  if (format == "sgi" && SgiRowsPaddedPastTheirPackets(bytes)) {
+    classes.push_back("run-length rows padded past their packets");
+  }
   if (format == "rle" && RleAlphaLineWithoutTheFlag(bytes)) classes.push_back("alpha line without the flag");
   if (format == "rle" && RleSamplesPastTheFileBytes(bytes)) classes.push_back("255 samples a byte of the file or more");
   if (format == "rle" && RleEndInstructionFirst(bytes)) classes.push_back("the end instruction first");
