@@ -49,8 +49,8 @@ int ZuUnansweredBoxResult(UINT style);
 // the menu has no enabled command item with that id.
 bool ZuInputMenuCommand(HWND topLevel, UINT id);
 // Another program destroyed a top-level window's window on the display (the
-// display holds a new one for it, not on the screen), while the window was
-// shown or `hiddenFromOutside`: hidden since another program took it off the
+// display makes it a new one only once the layer shows or changes it again),
+// while the window was shown or `hiddenFromOutside`: hidden since another program took it off the
 // screen (ZuInputSurfaceMapped), which the user sees as the same window gone.
 // (One the program holds hidden itself just has its new display window.)
 // The window goes as a window manager's close takes it: one with a close box

@@ -124,29 +124,19 @@ INT_PTR CDialog::DoModal() {
 
   m_bEnded = false;
   m_nModalResult = -1;
+  m_hDisabledOwner = nullptr;
   const bool created = CreateFromResource(*resource, owner);
   if (created) OnInitDialog();
   if (created && !m_bEnded) {
-    const bool disableOwner = owner && ::IsWindowEnabled(owner);
-    if (disableOwner) ::EnableWindow(owner, FALSE);
+    if (owner && ::IsWindowEnabled(owner)) {
+      ::EnableWindow(owner, FALSE);
+      m_hDisabledOwner = owner;
+    }
     ::ShowWindow(m_hWnd, SW_SHOW);
     ::SetActiveWindow(m_hWnd);
     ::SetFocus(m_hWnd);
-    while (!m_bEnded) {
-      MSG msg;
-      if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-        // The quit belongs to the loops outside: post it again for them.
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        m_nModalResult = IDCANCEL;
-        break;
-      }
-      if (HandleDialogKey(msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    // The owner is enabled again before the dialog goes, so that it is the
-    // window that becomes active.
-    if (disableOwner && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
+    RunModalLoop();
+    EnableOwner();
     if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
   }
   if (m_hWnd) DestroyWindow();
@@ -155,9 +145,45 @@ INT_PTR CDialog::DoModal() {
   return created ? m_nModalResult : -1;
 }
 
+void CDialog::RunModalLoop() {
+  while (!m_bEnded) {
+    MSG msg;
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // Looking for messages hands the display's input over, which may have
+      // ended the dialog (its window destroyed by another program closes
+      // it): it never waits for more once it has.
+      if (m_bEnded) break;
+      ::WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      // The quit belongs to the loops outside: post it again for them.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      m_nModalResult = IDCANCEL;
+      break;
+    }
+    if (HandleDialogKey(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void CDialog::EnableOwner() {
+  const HWND owner = m_hDisabledOwner;
+  m_hDisabledOwner = nullptr;
+  if (owner && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
+}
+
 void CDialog::EndDialog(int result) {
   m_nModalResult = result;
   m_bEnded = true;
+  // Off the screen at once: nothing that runs before the loop has ended
+  // shows the ended dialog again (a display whose window for it another
+  // program destroyed would make it a new one). The owner is enabled first,
+  // so that it is the window that becomes active.
+  if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd)) return;
+  EnableOwner();
+  ::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 BOOL CDialog::OnInitDialog() {

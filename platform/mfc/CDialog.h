@@ -27,6 +27,8 @@ class CDialog : public CWnd {
   // cannot be created. A WM_QUIT ends the dialog with IDCANCEL and stays
   // pending for the loops outside.
   virtual INT_PTR DoModal();
+  // Ends the dialog with `result`: it leaves the screen at once, its owner
+  // enabled again, and its loop ends without waiting for another message.
   void EndDialog(int result);
 
   UINT m_nIDHelp = 0;
@@ -48,8 +50,13 @@ class CDialog : public CWnd {
   bool CreateFromResource(const AfxDialogResource& resource, HWND owner);
   // Enter and Escape within the dialog; true when the key was used.
   bool HandleDialogKey(const MSG& msg);
+  // Runs the dialog's messages until it has ended (or a WM_QUIT came).
+  void RunModalLoop();
+  // The owner the dialog disabled takes input again.
+  void EnableOwner();
 
   bool m_bEnded = false;
+  HWND m_hDisabledOwner = nullptr;
   int m_nModalResult = -1;
   HFONT m_hFont = nullptr;
 };

@@ -39,7 +39,7 @@ void ApplyPointerGrab() {
   ZxGtkState& state = ZxState();
   if (state.pointerHolder == nullptr || state.pointerGrabbed) return;
   const ZxSurface* surface = ZxFindSurface(state.pointerHolder);
-  GdkWindow* window = surface && surface->shown ? gtk_widget_get_window(surface->area) : nullptr;
+  GdkWindow* window = surface && surface->onScreen.Shown() ? gtk_widget_get_window(surface->area) : nullptr;
   if (window == nullptr || !gdk_window_is_viewable(window)) return;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   state.pointerGrabbed = gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr,
@@ -72,7 +72,7 @@ void ReleasePointerGrab() {
 // it is on screen, else once it is mapped.
 void ApplyFocus(ZxSurface& surface) {
   surface.focusWanted = false;
-  if (!surface.shown) return;
+  if (!surface.onScreen.Shown()) return;
   GdkWindow* window = gtk_widget_get_window(surface.window);
   if (window == nullptr || !gtk_widget_get_mapped(surface.window)) {
     surface.focusOnMap = true;
@@ -294,11 +294,13 @@ SIZE ZxGtkBackend::ScreenSize() {
 }
 
 void ZxGtkBackend::SurfaceCreated(HWND hwnd) {
+  m_State->surfacesLost.erase(hwnd);
   if (!ZxDisplayUsable() || ZxFindSurface(hwnd)) return;
   m_State->surfaces[hwnd] = ZxCreateSurface(hwnd);
 }
 
 void ZxGtkBackend::SurfaceDestroyed(HWND hwnd) {
+  m_State->surfacesLost.erase(hwnd);
   auto& surfaces = m_State->surfaces;
   const auto found = surfaces.find(hwnd);
   if (found == surfaces.end()) return;
@@ -323,12 +325,15 @@ void ZxGtkBackend::HoldPointer(HWND popup) {
 }
 
 void ZxGtkBackend::SurfaceChanged(HWND hwnd) {
+  // A window whose GTK window another program destroyed gets its new one
+  // now; the next sync shows it if the layer does.
+  if (m_State->surfacesLost.count(hwnd) != 0 && IsWindow(hwnd)) SurfaceCreated(hwnd);
   if (ZxSurface* surface = ZxFindSurface(hwnd)) surface->dirty = true;
 }
 
 void ZxGtkBackend::SurfacePresent(HWND hwnd, const RECT& dirty) {
   ZxSurface* surface = ZxFindSurface(hwnd);
-  if (surface == nullptr || !surface->shown) return;
+  if (surface == nullptr || !surface->onScreen.Shown()) return;
   gtk_widget_queue_draw_area(surface->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
 }
 
@@ -345,7 +350,7 @@ void ZxGtkBackend::CursorChanged(HCURSOR cursor) {
   m_State->cursor = cursor;
   if (!ZxDisplayUsable()) return;
   for (auto& entry : m_State->surfaces)
-    if (entry.second->shown) ZxApplyCursor(*entry.second, cursor);
+    if (entry.second->onScreen.Shown()) ZxApplyCursor(*entry.second, cursor);
 }
 
 void ZxGtkBackend::ClipboardChanged(const std::string* text) {

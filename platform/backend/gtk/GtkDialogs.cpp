@@ -60,10 +60,8 @@ int AnswerOf(UINT style, gint response) {
 struct Running {
   const std::function<bool(gint)>& answers;
   std::optional<gint> response;
-  // On the screen, as its map and unmap events tell; taken off it while
-  // nobody had answered it.
-  bool mapped = false;
-  bool unmapped = false;
+  // Shown from the start; on the screen as its map and unmap events tell.
+  ZxOnScreen onScreen;
 };
 
 void OnResponse(GtkDialog*, gint response, gpointer data) {
@@ -82,16 +80,12 @@ void OnDestroyed(GtkWidget*, gpointer data) {
 }
 
 gboolean OnDialogMapped(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* running = static_cast<Running*>(data);
-  running->mapped = true;
-  running->unmapped = false;
+  static_cast<Running*>(data)->onScreen.MapSeen();
   return FALSE;
 }
 
 gboolean OnDialogUnmapped(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* running = static_cast<Running*>(data);
-  running->unmapped = running->mapped;
-  running->mapped = false;
+  static_cast<Running*>(data)->onScreen.UnmapSeen();
   return FALSE;
 }
 
@@ -99,7 +93,7 @@ gboolean OnDialogUnmapped(GtkWidget*, GdkEvent*, gpointer data) {
 // window manager minimised it (with its owner), can be answered no more:
 // it ends as closed, as a destroyed one does.
 bool TakenOffTheScreen(GtkWidget* dialog, const Running& running) {
-  return running.unmapped && !ZxMinimisedByManager(gtk_widget_get_window(dialog));
+  return running.onScreen.UnmapToJudge() && !ZxMinimisedByManager(gtk_widget_get_window(dialog));
 }
 
 }  // namespace
@@ -112,7 +106,8 @@ GtkWindow* ZxOwnerWindow(HWND owner) {
 std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::function<bool(gint)>& answers) {
   ZxGtkState& state = ZxState();
   g_object_set_data(G_OBJECT(dialog), kReturnToKey, GetActiveWindow());
-  Running running{answers, std::nullopt};
+  Running running{answers, std::nullopt, ZxOnScreen()};
+  running.onScreen.Show();
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroyed), &running);
   g_signal_connect(dialog, "map-event", G_CALLBACK(OnDialogMapped), &running);

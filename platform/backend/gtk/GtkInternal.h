@@ -6,6 +6,7 @@
 // where they are not defined yet, and the layer's are constants.
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/GtkOnScreen.h"
 #include "platform/win32/User32.h"
 
 #include <gtk/gtk.h>
@@ -30,7 +31,6 @@ struct ZxSurface {
 
   bool dirty = true;      // the layer changed something since the last sync
   bool menuDirty = true;  // the menu model changed
-  bool shown = false;
   std::string title;
   bool decorated = true;
   bool resizable = true;
@@ -57,13 +57,9 @@ struct ZxSurface {
 
   int draws = 0;  // "draw" signals handled (tests wait for the first)
 
-  // The window on the X server as its map and unmap events tell, and an
-  // unmap of our own still to come (hidden while mapped): an unmap that is
-  // none of ours is another program's. A window another program took off
-  // the screen comes back when it is put back.
-  bool xMapped = false;
-  bool ownUnmapDue = false;
-  bool unmappedFromOutside = false;
+  // Shown by the program, on the X server, or taken off the screen by
+  // another program (which brings it back when it puts it back).
+  ZxOnScreen onScreen;
 
   // The input method that keys go through while an edit control of the
   // window has the focus, and the caret it was last told (GtkTextInput.cpp).
@@ -93,6 +89,9 @@ struct ZxPrintState {
 struct ZxGtkState {
   bool started = false;
   std::map<HWND, std::unique_ptr<ZxSurface>> surfaces;
+  // Layer windows whose GTK window another program destroyed, still without
+  // a new one.
+  std::set<HWND> surfacesLost;
   // What GTK's callbacks recorded, for the layer to hear at the next pump.
   std::vector<std::function<void()>> deferred;
   std::vector<ZxOpenDialog> dialogs;  // message boxes and choosers, innermost last

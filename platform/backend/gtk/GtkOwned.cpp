@@ -36,7 +36,7 @@ void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle) {
   gtk_window_set_accept_focus(window, activates);
   gtk_window_set_focus_on_map(window, !quiet);
   // The desktop reads the kind of a window when it appears.
-  if (surface.shown) return;
+  if (surface.onScreen.Shown()) return;
   const bool bare = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
   GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
   if (bare && quiet) {

@@ -65,7 +65,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
 // arrived). Returns whether the comparison is still due.
 bool ReconcileSize(ZxSurface& surface, int width, int height) {
   const HWND hwnd = surface.hwnd;
-  if (IsIconic(hwnd) || !surface.shown) return false;
+  if (IsIconic(hwnd) || !surface.onScreen.Shown()) return false;
   RECT client{}, window{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &window);
@@ -121,7 +121,7 @@ void ReportMappedAgain(HWND hwnd) {
   if (surface == nullptr) return;
   if (IsWindowVisible(hwnd)) {
     // Shown in GTK all along, or shown by the next sync.
-    if (surface->shown) surface->unmappedFromOutside = false;
+    surface->onScreen.PutBackShown();
     return;
   }
   if (GdkWindow* window = gtk_widget_get_window(surface->window)) gdk_window_hide(window);
@@ -131,16 +131,15 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || surface->window != widget) return FALSE;
-  surface->xMapped = true;
-  surface->ownUnmapDue = false;
+  const bool putBack = surface->onScreen.MapSeen();
   // Put back after the layer hid it, which GTK may not have heard of yet (the
   // next sync would take it off the screen again otherwise).
-  if (surface->unmappedFromOutside && !IsWindowVisible(hwnd)) {
+  if (putBack && !IsWindowVisible(hwnd)) {
     ZxDefer([hwnd] { ReportMappedAgain(hwnd); });
-    return surface->shown ? FALSE : TRUE;
+    return surface->onScreen.Shown() ? FALSE : TRUE;
   }
   // GTK takes any other window it holds hidden off the screen again.
-  if (!surface->shown) return FALSE;
+  if (!surface->onScreen.Shown()) return FALSE;
   if (!surface->focusOnMap) return FALSE;
   surface->focusOnMap = false;
   gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
@@ -171,10 +170,10 @@ bool StillOnTheServer(GtkWidget* widget) {
 // the destroy's close would then take the new showing.
 void ReportUnmapped(HWND hwnd) {
   ZxSurface* surface = ZxFindSurface(hwnd);
-  if (surface == nullptr || surface->xMapped || !surface->shown) return;
+  if (surface == nullptr || !surface->onScreen.UnmapToJudge()) return;
   if (!StillOnTheServer(surface->window)) return;
   if (ZxMinimisedByManager(gtk_widget_get_window(surface->window))) return;
-  surface->unmappedFromOutside = true;
+  surface->onScreen.JudgedTakenOff();
   ZuInputSurfaceMapped(hwnd, false);
 }
 
@@ -182,37 +181,32 @@ gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || surface->window != widget) return FALSE;
-  const bool wasMapped = surface->xMapped;
-  surface->xMapped = false;
-  if (surface->ownUnmapDue) {
-    surface->ownUnmapDue = false;
-    return FALSE;
-  }
-  // An unmap before the window came on screen for this showing belongs to
-  // an earlier one (a window manager letting go of the window we hid).
-  if (surface->shown && wasMapped) ZxDefer([hwnd] { ReportUnmapped(hwnd); });
+  if (surface->onScreen.UnmapSeen()) ZxDefer([hwnd] { ReportUnmapped(hwnd); });
   return FALSE;
 }
 
 // GTK destroys a top-level window whose X window another program destroyed.
-// The layer's window gets a new surface at once (not on the screen: the
-// next sync shows it if the window stays), then hears that it lost its
-// place, as a window manager's close. (When the layer ends a window, its
-// surface is gone before GTK's window, and this finds none.)
+// The layer's window is left without a surface and hears that it lost its
+// place, as a window manager's close: what it closes is gone, with nothing
+// left to show it again. One that stays on the screen in the layer (its
+// close refused, or asking first) gets a new surface at once; one the layer
+// holds hidden gets one when the layer next changes it (ZxGtkBackend::
+// SurfaceChanged). (When the layer ends a window, its surface is gone
+// before GTK's window, and this finds none.)
 void OnDestroyed(GtkWidget* widget, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
-  auto& surfaces = ZxState().surfaces;
-  const auto found = surfaces.find(hwnd);
-  if (found == surfaces.end() || found->second->window != widget) return;
+  ZxGtkState& state = ZxState();
+  const auto found = state.surfaces.find(hwnd);
+  if (found == state.surfaces.end() || found->second->window != widget) return;
   ZxPointerGrabBroken(hwnd);
   ZxDestroyTextInput(*found->second);
-  // Hidden in the layer since another program unmapped it, and not shown
-  // since: the same window gone to the user as a shown one destroyed.
-  const bool hiddenFromOutside = found->second->unmappedFromOutside && !found->second->shown;
-  found->second = ZxCreateSurface(hwnd);
+  const bool hiddenFromOutside = found->second->onScreen.HiddenFromOutside();
+  state.surfaces.erase(found);
+  state.surfacesLost.insert(hwnd);
   ZxDefer([hwnd, widget, hiddenFromOutside] {
     g_object_unref(widget);
     ZuInputSurfaceDestroyed(hwnd, hiddenFromOutside);
+    if (IsWindowVisible(hwnd)) ZxGtkBackend::Instance().SurfaceChanged(hwnd);
   });
 }
 
@@ -434,7 +428,7 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
   if (content.cx != surface.content.cx || content.cy != surface.content.cy) {
     surface.content = content;
     surface.awaitSizeUntil = ZxNowMs() + kAwaitMs;
-    if (!surface.shown) gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
+    if (!surface.onScreen.Shown()) gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
     gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
   }
   const POINT offset = ZxOwnerOffset(surface);
@@ -516,15 +510,11 @@ void ZxSyncSurface(ZxSurface& surface) {
   GetWindowRect(surface.hwnd, &window);
   GetClientRect(surface.hwnd, &client);
   SyncGeometry(surface, window, client);
-  if (surface.shown && gtk_widget_get_realized(surface.area) &&
+  if (surface.onScreen.Shown() && gtk_widget_get_realized(surface.area) &&
       ReconcileSize(surface, gtk_widget_get_allocated_width(surface.area), gtk_widget_get_allocated_height(surface.area)))
     surface.dirty = true;
-  if (visible && !surface.shown) {
-    surface.shown = true;
-    // One another program put back is on the screen already (no map will
-    // come); any other waits for this showing's map.
-    surface.xMapped = surface.xMapped && surface.unmappedFromOutside;
-    surface.unmappedFromOutside = false;
+  if (visible && !surface.onScreen.Shown()) {
+    surface.onScreen.Show();
     // A full-screen window shown with activation takes the keyboard once
     // it is on screen: nothing else of the program's stays in front of it.
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&
@@ -532,10 +522,8 @@ void ZxSyncSurface(ZxSurface& surface) {
     gtk_widget_show_all(surface.window);
     if (GetMenu(surface.hwnd)) gtk_widget_show_all(surface.menuBar);
     ZxApplyCursor(surface, ZxState().cursor);
-  } else if (!visible && surface.shown) {
-    surface.shown = false;
-    surface.ownUnmapDue = surface.xMapped;
-    surface.xMapped = false;
+  } else if (!visible && surface.onScreen.Shown()) {
+    surface.onScreen.Hide();
     gtk_widget_hide(surface.window);
   }
 }

@@ -78,7 +78,7 @@ void ZxSyncTextInput() {
     ZxSurface& surface = *entry.second;
     if (surface.im == nullptr) continue;
     const bool focused =
-        typing && surface.hwnd == target.topLevel && surface.shown && gtk_widget_get_realized(surface.window);
+        typing && surface.hwnd == target.topLevel && surface.onScreen.Shown() && gtk_widget_get_realized(surface.window);
     if (focused) {
       // A password is neither learnt nor completed by the input method.
       const GtkInputPurpose purpose = target.password ? GTK_INPUT_PURPOSE_PASSWORD : GTK_INPUT_PURPOSE_FREE_FORM;

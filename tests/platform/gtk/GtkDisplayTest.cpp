@@ -30,6 +30,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
+#include "platform/win32/CommDlg.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Shell32.h"
 #include "platform/win32/WinClipboard.h"
@@ -473,6 +474,117 @@ TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) 
     EXPECT_FALSE(IsWindow(dialog));
     const HWND under = WindowFromPoint(centre);
     EXPECT_TRUE(under == nullptr || GetAncestor(under, GA_ROOT) == hwnd);
+  }
+}
+
+// What another program does to an open modal box in the next test: a timer
+// of the thread's own looks for the box until it is on the screen, then
+// destroys its window and stops, so that nothing but the destroy reaches the
+// program from then on; a guard ends the box's loop with a quit if it still
+// runs long after, so that a box that waits for more input fails the test
+// rather than hangs it.
+struct DestroyedFromOutside {
+  std::function<bool()> destroy;  // false while the box is not on the screen yet
+  bool destroyed = false;
+  UINT_PTR guard = 0;
+  bool guardFired = false;
+};
+DestroyedFromOutside* g_fromOutside = nullptr;
+constexpr UINT kGuardMs = 10000;
+
+void EndTheBoxLate(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  g_fromOutside->guardFired = true;
+  PostQuitMessage(0);
+}
+
+void DestroyTheBoxOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
+  if (g_fromOutside->destroyed || !g_fromOutside->destroy()) return;
+  g_fromOutside->destroyed = true;
+  KillTimer(nullptr, id);
+  g_fromOutside->guard = SetTimer(nullptr, 0, kGuardMs, &EndTheBoxLate);
+}
+
+// Every modal box whose window another program destroys is gone at once: its
+// call returns as closed without waiting for another message (nothing else
+// comes: no timer runs, no key is pressed), and no window of the program
+// comes on the screen in its place (the layer's dialog was shown again on a
+// new window until the next input reached the program).
+TEST_F(GtkDisplayTest, EveryModalBoxAnotherProgramDestroysIsGoneWithoutWaitingForInput) {
+  const auto gtkBoxShown = [] { return ZxProbe::OpenBoxCount() > 0 && ZxProbe::DestroyOpenDialogFromAnotherClient(); };
+  struct Case {
+    const char* box;
+    std::function<bool()> destroy;
+    std::function<bool()> run;  // true when it returned as closed
+  };
+  const HWND owner = hwnd;
+  const Case cases[] = {
+      {"About, a dialog of the layer",
+       [owner] {
+         const HWND dialog = GetActiveWindow();
+         if (dialog == nullptr || dialog == owner || !ZxProbe::IsShown(dialog) || ZxProbe::DrawCount(dialog) == 0)
+           return false;
+         return ZxProbe::WatchWindowsPutOnScreen() && ZxProbe::DestroyFromAnotherProgram(dialog);
+       },
+       [] {
+         CDialog about(100);
+         return about.DoModal() == IDCANCEL;
+       }},
+      {"a message box", [&] { return ZxProbe::WatchWindowsPutOnScreen() && gtkBoxShown(); },
+       [owner] { return MessageBoxA(owner, "Keep the changes?", "Fixture question", MB_YESNO) == IDNO; }},
+      {"the save chooser", [&] { return ZxProbe::WatchWindowsPutOnScreen() && gtkBoxShown(); },
+       [owner] {
+         char name[4096] = "kept.txt";
+         OPENFILENAMEA ofn{};
+         ofn.lStructSize = sizeof ofn;
+         ofn.hwndOwner = owner;
+         ofn.lpstrFile = name;
+         ofn.nMaxFile = sizeof name;
+         ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+         return !GetSaveFileNameA(&ofn) && std::string(name) == "kept.txt";
+       }},
+      {"the print dialog", [&] { return ZxProbe::WatchWindowsPutOnScreen() && gtkBoxShown(); },
+       [owner] {
+         PRINTDLGA pd{};
+         pd.lStructSize = sizeof pd;
+         pd.hwndOwner = owner;
+         pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
+         const bool closed = !PrintDlgA(&pd) && pd.hDC == nullptr;
+         GlobalFree(pd.hDevMode);
+         GlobalFree(pd.hDevNames);
+         return closed;
+       }},
+      {"page setup", [&] { return ZxProbe::WatchWindowsPutOnScreen() && gtkBoxShown(); },
+       [owner] {
+         PAGESETUPDLGA psd{};
+         psd.lStructSize = sizeof psd;
+         psd.hwndOwner = owner;
+         const bool closed = !PageSetupDlgA(&psd);
+         GlobalFree(psd.hDevMode);
+         GlobalFree(psd.hDevNames);
+         return closed;
+       }},
+  };
+  frame->KillTimer(kTickTimer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    DestroyedFromOutside fromOutside{c.destroy};
+    g_fromOutside = &fromOutside;
+    const UINT_PTR looking = SetTimer(nullptr, 0, 50, &DestroyTheBoxOnceShown);
+    EXPECT_TRUE(c.run());
+    KillTimer(nullptr, looking);
+    KillTimer(nullptr, fromOutside.guard);
+    EXPECT_TRUE(fromOutside.destroyed);
+    EXPECT_FALSE(fromOutside.guardFired) << "the box's loop waited for input after its window was destroyed";
+    EXPECT_EQ(ZxProbe::WindowsPutOnScreen(), 0);
+    EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+    quitSeen = false;
+    // A guard that fired left its quit for the loops outside.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    g_fromOutside = nullptr;
   }
 }
 

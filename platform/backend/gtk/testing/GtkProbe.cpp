@@ -120,7 +120,7 @@ bool IsShown(HWND topLevel) {
 
 bool MappedOnTheDisplay(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
-  return s && s->xMapped;
+  return s && s->onScreen.Mapped();
 }
 
 std::string Title(HWND topLevel) {
@@ -499,6 +499,40 @@ bool UnmapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(Z
 bool MapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XMapWindow); }
 bool DestroyFromAnotherProgram(HWND topLevel) {
   return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
+}
+
+namespace {
+
+// The watching program's connection, and the windows it has seen mapped.
+Display* g_watcher = nullptr;
+int g_windowsMapped = 0;
+
+}  // namespace
+
+bool WatchWindowsPutOnScreen() {
+  if (!ZxState().started) return false;
+  if (g_watcher == nullptr) {
+    g_watcher = XOpenDisplay(DisplayString(DefaultXDisplay()));
+    if (g_watcher == nullptr) return false;
+    XSelectInput(g_watcher, DefaultRootWindow(g_watcher), SubstructureNotifyMask);
+  }
+  XSync(g_watcher, True);  // what came before is none of the count's
+  g_windowsMapped = 0;
+  return true;
+}
+
+int WindowsPutOnScreen() {
+  if (g_watcher == nullptr) return 0;
+  // What the program has asked of the X server reaches it first.
+  gdk_display_flush(gdk_display_get_default());
+  XSync(DefaultXDisplay(), False);
+  XSync(g_watcher, False);
+  while (XPending(g_watcher) > 0) {
+    XEvent event;
+    XNextEvent(g_watcher, &event);
+    if (event.type == MapNotify) ++g_windowsMapped;
+  }
+  return g_windowsMapped;
 }
 
 bool DrawNow(HWND topLevel) {

@@ -165,6 +165,12 @@ void FocusFollowsPointer();
 bool UnmapFromAnotherProgram(HWND topLevel);
 bool MapFromAnotherProgram(HWND topLevel);
 bool DestroyFromAnotherProgram(HWND topLevel);
+// Another program's watch over the screen: from WatchWindowsPutOnScreen on
+// (called again, from then on), how many top-level windows the X server has
+// put on the screen (mapped), as it told that program. A window the program
+// shows again after it was destroyed from outside counts, as a new window.
+bool WatchWindowsPutOnScreen();
+int WindowsPutOnScreen();
 // GTK draws the whole top-level window, or the innermost open dialog, at
 // once, as its frame clock would, before anything more is read from the
 // display.
