@@ -88,6 +88,11 @@ void CMyFrame::OnClose() {
   CFrameWnd::OnClose();
 }
 
+BOOL CMyFrame::OnQueryEndSession() {
+  ZcApp* app = Application();
+  return app == nullptr || app->ConfirmQuit();
+}
+
 void CMyFrame::OnEndSession(BOOL ending) {
   if (!ending) return;
   if (ZcApp* app = Application()) app->EndSession();

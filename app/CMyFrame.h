@@ -39,6 +39,9 @@ class CMyFrame : public CFrameWnd {
   BOOL OnCmdMsg(UINT id, int code) override;
   int OnCreate(LPCREATESTRUCTA create) override;
   void OnClose() override;
+  // Asks what the close asks (unsaved text), in a box of its own when the
+  // frame is off the screen (its window destroyed by another program).
+  BOOL OnQueryEndSession() override;
   // The program is asked to end and may not ask the user anything: the
   // encryption tool drops what it cannot keep without asking.
   void OnEndSession(BOOL ending) override;

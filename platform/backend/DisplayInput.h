@@ -55,11 +55,14 @@ bool ZuInputMenuCommand(HWND topLevel, UINT id);
 // (One the program holds hidden itself just has its new display window.)
 // The window goes as a window manager's close takes it: one with a close box
 // is asked to close (WM_SYSCOMMAND SC_CLOSE) and answers as its close box
-// does, one without is hidden. When it was the program's last window on the screen (no other
-// shown top-level window without an owner), the program has nothing left to
-// show or ask on: it is hidden and the session ends in order instead, as
-// ZuInputEndSession ends it.
-void ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside);
+// does, one without is hidden. When it was the program's last window on the
+// screen (no other shown top-level window without an owner), it is hidden
+// and the session ends in order instead, as ZuInputEndSession ends it; but
+// the display is still there, so every top-level window is asked first
+// (WM_QUERYENDSESSION), and may ask the user what it must in a box of its
+// own, as at its close: when one refuses, the window is shown again and the
+// run goes on. True when the session ended for the window's loss.
+bool ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside);
 // Another program took a shown top-level window off the screen (unmapped
 // it), or put back one it had taken off. Taken off, the window is hidden as
 // ShowWindow(SW_HIDE) hides it: it takes no input and gives up the keyboard

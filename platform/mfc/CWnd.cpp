@@ -177,6 +177,7 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     case WM_DESTROY: OnDestroy(); return true;
     case WM_NCDESTROY: OnNcDestroy(); return true;
     case WM_CLOSE: OnClose(); return true;
+    case WM_QUERYENDSESSION: result = OnQueryEndSession(); return true;
     case WM_ENDSESSION: OnEndSession(static_cast<BOOL>(wParam)); return true;
     case WM_PAINT: OnPaint(); return true;
     case WM_ERASEBKGND: {
@@ -226,6 +227,7 @@ void CWnd::OnNcDestroy() {
 }
 
 void CWnd::OnClose() { Default(); }
+BOOL CWnd::OnQueryEndSession() { return static_cast<BOOL>(Default()); }
 void CWnd::OnEndSession(BOOL) { Default(); }
 void CWnd::OnPaint() { Default(); }
 BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }

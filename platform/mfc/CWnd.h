@@ -88,6 +88,9 @@ class CWnd : public CCmdTarget {
   // Ends the message loop when this is the application's main window.
   virtual void OnNcDestroy();
   virtual void OnClose();
+  // Whether the session may end: a window may ask the user first, as at its
+  // close; FALSE keeps the run going.
+  virtual BOOL OnQueryEndSession();
   // The session ends (`ending`): the program ends next, without asking.
   virtual void OnEndSession(BOOL ending);
   virtual void OnPaint();

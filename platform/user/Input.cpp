@@ -447,9 +447,24 @@ void ZuInputCloseRequest(HWND topLevel) {
   ZuPostInput(ZuTopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside) {
+namespace {
+
+// Whether every top-level window lets the session end (WM_QUERYENDSESSION):
+// each may first ask the user what it must, as at its close.
+bool EveryWindowLetsTheSessionEnd() {
+  const std::vector<HWND> tops = ZuGlobal().topLevels;
+  for (HWND top : tops) {
+    ZuWindow* w = ZuGet(top);
+    if (w != nullptr && !w->destroying && ZuCallProc(*w, WM_QUERYENDSESSION, 0, 0) == FALSE) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside) {
   ZuWindow* w = ZuGet(topLevel);
-  if (w == nullptr || w->IsChild() || w->destroying || !(w->Visible() || hiddenFromOutside)) return;
+  if (w == nullptr || w->IsChild() || w->destroying || !(w->Visible() || hiddenFromOutside)) return false;
   const std::vector<HWND>& tops = ZuGlobal().topLevels;
   const bool othersShown = std::any_of(tops.begin(), tops.end(), [topLevel](HWND top) {
     const ZuWindow* other = ZuGet(top);
@@ -458,7 +473,17 @@ void ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside) {
   if (w->owner == nullptr && !othersShown) {
     // Off the screen already: the display shows it no more while the run ends.
     ShowWindow(topLevel, SW_HIDE);
+    // The display is still there, so the windows may ask first (unsaved
+    // text), in boxes of their own; one that refuses keeps the run going,
+    // and the window comes back. A stop signal or the display's loss while
+    // they ask ends the session all the same.
+    if (!EveryWindowLetsTheSessionEnd()) {
+      if (!ZuGlobal().sessionEnded && IsWindow(topLevel)) ShowWindow(topLevel, SW_SHOW);
+      return false;
+    }
+    if (ZuGlobal().sessionEnded) return false;
     ZuInputEndSession();
+    return true;
   } else if (w->style & WS_SYSMENU) {
     // Asked at once, not posted: still shown meanwhile, the window's new
     // surface would go on the screen at the display's next turn, and the
@@ -470,6 +495,7 @@ void ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside) {
   } else {
     ShowWindow(topLevel, SW_HIDE);
   }
+  return false;
 }
 
 void ZuInputSurfaceMapped(HWND topLevel, bool mapped) {

@@ -481,7 +481,9 @@ TEST_F(InputTest, AWindowAnotherProgramUnmapsIsHiddenUntilItComesBack) {
 // manager's close takes it: asked to close when it has a close box, hidden
 // when it has none; the last window of the program on the screen ends the
 // session in order instead (every window hears WM_ENDSESSION, every loop
-// ends), whatever windows it owns.
+// ends), whatever windows it owns, once every window has let it end
+// (WM_QUERYENDSESSION): one that refuses keeps the run going, and the last
+// window is shown again.
 TEST_F(InputTest, AWindowAnotherProgramDestroysClosesAndTheLastEndsTheSession) {
   const HWND main = CreateTopLevel(400, 300);
   const auto ownedBy = [](HWND owner, DWORD style) {
@@ -517,11 +519,21 @@ TEST_F(InputTest, AWindowAnotherProgramDestroysClosesAndTheLastEndsTheSession) {
   EXPECT_NE(std::find(asked.begin(), asked.end(), static_cast<UINT>(WM_CLOSE)), asked.end());
   EXPECT_FALSE(driver->QuitPending());
 
-  // Now it is the last (the window it owns does not count): the session ends.
+  // Now it is the last (the window it owns does not count): the session
+  // ends, unless a window refuses.
   ShowWindow(second, SW_HIDE);
+  SetHandler([](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    result = FALSE;
+    return message == WM_QUERYENDSESSION;
+  });
+  EXPECT_FALSE(ZuInputSurfaceDestroyed(main, false));
+  EXPECT_FALSE(driver->QuitPending());
+  EXPECT_TRUE(IsWindowVisible(main));
+  SetHandler(nullptr);
   Recorded().clear();
-  ZuInputSurfaceDestroyed(main, false);
+  EXPECT_TRUE(ZuInputSurfaceDestroyed(main, false));
   EXPECT_TRUE(driver->QuitPending());
+  EXPECT_FALSE(IsWindowVisible(main));
   for (const HWND window : {main, owned, second}) {
     const std::vector<UINT> ended = RecordedMessages(window);
     EXPECT_NE(std::find(ended.begin(), ended.end(), static_cast<UINT>(WM_ENDSESSION)), ended.end());

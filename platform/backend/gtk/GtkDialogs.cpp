@@ -99,8 +99,9 @@ bool TakenOffTheScreen(GtkWidget* dialog, const Running& running) {
 }  // namespace
 
 GtkWindow* ZxOwnerWindow(HWND owner) {
-  ZxSurface* surface = ZxFindSurface(GetAncestor(owner, GA_ROOT));
-  return surface ? GTK_WINDOW(surface->window) : nullptr;
+  const HWND root = GetAncestor(owner, GA_ROOT);
+  ZxSurface* surface = ZxFindSurface(root);
+  return surface && IsWindowVisible(root) ? GTK_WINDOW(surface->window) : nullptr;
 }
 
 std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::function<bool(gint)>& answers) {

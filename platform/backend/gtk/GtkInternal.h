@@ -158,7 +158,8 @@ void ZxDefer(std::function<void()> task);
 uint64_t ZxNowMs();
 
 // Dialogs (GtkDialogs.cpp). The GTK window of a layer window's top-level
-// window; null when it has none on screen.
+// window; null when the layer does not show it (a box over it stands on its
+// own).
 GtkWindow* ZxOwnerWindow(HWND owner);
 // Shows a GTK dialog as the innermost open dialog and runs the layer's
 // modal loop until the dialog gives a response that `answers` takes: that

@@ -205,7 +205,8 @@ void OnDestroyed(GtkWidget* widget, gpointer data) {
   state.surfacesLost.insert(hwnd);
   ZxDefer([hwnd, widget, hiddenFromOutside] {
     g_object_unref(widget);
-    ZuInputSurfaceDestroyed(hwnd, hiddenFromOutside);
+    if (ZuInputSurfaceDestroyed(hwnd, hiddenFromOutside))
+      ZxEndSessionFor("the main window was destroyed by another program; ending, the settings saved");
     if (IsWindowVisible(hwnd)) ZxGtkBackend::Instance().SurfaceChanged(hwnd);
   });
 }

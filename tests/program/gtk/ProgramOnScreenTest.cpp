@@ -21,7 +21,8 @@
 // frame refuses it; Program Update, the Image View and the frame destroyed
 // or unmapped by another program go as their close would take them, shown
 // or already hidden by that program, and the frame that program puts back
-// comes back. Failed, with a message, where no X
+// comes back; the frame destroyed with unsaved text asks about it in a box
+// of its own first. Failed, with a message, where no X
 // server could be started.
 
 #include <gtest/gtest.h>
@@ -776,7 +777,8 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   EXPECT_TRUE(PumpUntil([&] { return onScreen(frame); }))
       << "the frame not back: " << IsWindowVisible(frame) << ZxProbe::IsShown(frame) << ZxProbe::MappedOnTheDisplay(frame);
 
-  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  // Destroyed, the frame ends the run in order, saying so in a line of the
+  // program's own.
   ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(frame));
   testing::internal::CaptureStderr();
   const int exitCode = app.Run();
@@ -784,11 +786,101 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
-  EXPECT_NE(said.find("the editor's unsaved text was dropped"), std::string::npos) << said;
+  EXPECT_NE(said.find("tests_program_gtk: the main window was destroyed by another program; ending, the settings saved\n"),
+            std::string::npos)
+      << said;
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
 }
+
+// What the question about unsaved text showed once it was on the screen, and
+// how it was answered: a button of the box, or a stop signal.
+struct UnsavedQuestion {
+  int answer = 0;  // IDNO, IDCANCEL; 0 raises SIGTERM instead
+  bool seen = false;
+  std::string text;
+  HWND owner = nullptr;
+};
+UnsavedQuestion s_unsaved;
+
+void CALLBACK AnswerTheUnsavedQuestion(HWND, UINT, UINT_PTR, DWORD) {
+  UnsavedQuestion& q = s_unsaved;
+  if (q.seen || ZxProbe::OpenBoxCount() == 0 || !ZxProbe::FocusOpenDialog()) return;
+  q.seen = true;
+  q.text = ZxProbe::OpenBoxText();
+  q.owner = ZxProbe::OpenDialogOwner();
+  if (q.answer == 0) {
+    std::raise(SIGTERM);
+    return;
+  }
+  ZxProbe::PressBoxButton(q.answer);
+}
+
+// The frame destroyed by another program while the editor holds unsaved
+// text: the display is still there, so the program asks what the close asks,
+// in a box of its own (the frame is gone from the screen). No ends the run in
+// order with the text not kept, as at the close; Cancel brings the frame back
+// and the run goes on, the text still in the editor; the text is dropped
+// without asking only when a stop signal comes while it asks.
+struct UnsavedAnswer {
+  const char* name;
+  int answer;
+  bool dropped;
+};
+
+void PrintTo(const UnsavedAnswer& answer, std::ostream* out) { *out << answer.name; }
+
+class ProgramUnsavedTextTest : public ProgramOnScreenTest, public testing::WithParamInterface<UnsavedAnswer> {};
+
+TEST_P(ProgramUnsavedTextTest, AFrameAnotherProgramDestroysAsksAboutItInABoxOfItsOwn) {
+  const UnsavedAnswer& c = GetParam();
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame); }));
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  s_unsaved = UnsavedQuestion{};
+  s_unsaved.answer = c.answer;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheUnsavedQuestion);
+  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(frame));
+  testing::internal::CaptureStderr();
+  if (c.answer == IDCANCEL) {
+    EXPECT_TRUE(PumpUntil([frame] {
+      return s_unsaved.seen && IsWindowVisible(frame) && ZxProbe::MappedOnTheDisplay(frame) &&
+             ZxProbe::DrawCount(frame) > 0;
+    })) << "the frame did not come back";
+    EXPECT_EQ(s_unsaved.owner, nullptr);
+    // The text is still there to be saved: the close asks about it again.
+    s_unsaved = UnsavedQuestion{};
+    s_unsaved.answer = IDNO;
+    ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  }
+  const int exitCode = app.Run();
+  const std::string said = testing::internal::GetCapturedStderr();
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(s_unsaved.seen);
+  EXPECT_EQ(s_unsaved.text.rfind("The text has changed.", 0), 0u) << s_unsaved.text;
+  EXPECT_EQ(s_unsaved.owner, c.answer == IDCANCEL ? frame : nullptr);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+  EXPECT_EQ(said.find("the editor's unsaved text was dropped") != std::string::npos, c.dropped) << said;
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramUnsavedTextTest,
+                         testing::Values(UnsavedAnswer{"No", IDNO, false}, UnsavedAnswer{"Cancel", IDCANCEL, false},
+                                         UnsavedAnswer{"AStopSignal", 0, true}),
+                         [](const testing::TestParamInfo<UnsavedAnswer>& info) { return std::string(info.param.name); });
 
 // What a chooser showed a while after it opened: whether the keyboard was in
 // its name box; then it is cancelled with Escape.
