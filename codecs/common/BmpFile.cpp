@@ -247,7 +247,8 @@ void SetResolution(ZcImage& image, const BmpHeader& header) {
   uint32_t y = header.yPerMetre;
   const int64_t w = header.width;
   const int64_t h = header.height;
-  if (x == 0 || y == 0) {
+  const bool given = x != 0 && y != 0;
+  if (!given) {
     if (w == 320 && h == 400) {
       x = 2047;
       y = 3464;
@@ -264,8 +265,13 @@ void SetResolution(ZcImage& image, const BmpHeader& header) {
                           (ratio >= 1.175 && ratio <= 1.195);
     if (inWindow && w >= 700 && w <= 740 && h >= 460 && h <= 500) std::swap(x, y);
   }
-  image.SetResolution(static_cast<float>(static_cast<int32_t>(x) * kInchesPerMetre),
-                      static_cast<float>(static_cast<int32_t>(y) * kInchesPerMetre));
+  const float xRes = static_cast<float>(static_cast<int32_t>(x) * kInchesPerMetre);
+  const float yRes = static_cast<float>(static_cast<int32_t>(y) * kInchesPerMetre);
+  if (given) {
+    image.SetResolution(xRes, yRes);
+  } else {
+    image.AssumeResolution(xRes, yRes);
+  }
 }
 
 // 16-bit files decode to colour, so they are read into a 24-bit image.

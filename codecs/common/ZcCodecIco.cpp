@@ -127,7 +127,8 @@ void ReadColourTable(ZcStream& stream, int64_t colourCount, ZcPalette& colours) 
 void SetResolution(ZcImage& image, const IcoImageHeader& header, int64_t width, int64_t height) {
   int32_t x = header.xPerMetre;
   int32_t y = header.yPerMetre;
-  if (x == 0 || y == 0) {
+  const bool given = x != 0 && y != 0;
+  if (!given) {
     if (width == 320 && height == 400) {
       x = 3464;
       y = 2047;
@@ -139,7 +140,13 @@ void SetResolution(ZcImage& image, const IcoImageHeader& header, int64_t width, 
       y = 8333;
     }
   }
-  image.SetResolution(static_cast<float>(x * kIcoInchesPerMetre), static_cast<float>(y * kIcoInchesPerMetre));
+  const float xRes = static_cast<float>(x * kIcoInchesPerMetre);
+  const float yRes = static_cast<float>(y * kIcoInchesPerMetre);
+  if (given) {
+    image.SetResolution(xRes, yRes);
+  } else {
+    image.AssumeResolution(xRes, yRes);
+  }
 }
 
 bool IsDecodedBitCount(uint16_t bitCount) {

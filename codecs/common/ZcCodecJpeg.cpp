@@ -64,7 +64,7 @@ void ApplyFixedResolution(ZcImage& image) {
   image.GetSize(width, height);
   for (const FixedResolution& fixed : kFixedResolutions) {
     if (width == fixed.width && height == fixed.height) {
-      image.SetResolution(fixed.xRes, fixed.yRes);
+      image.AssumeResolution(fixed.xRes, fixed.yRes);
       return;
     }
   }

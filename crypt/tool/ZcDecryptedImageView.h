@@ -8,7 +8,7 @@
 // written anywhere) and, when that succeeds, shows it: the image view is
 // shown and handed the picture (`component` as the sender of the picture).
 // It then gives back the picture's pixel-type name ("?" for a type without
-// one), its size and its two resolutions. It answers false when the picture
+// one), its size and its two resolutions (0 where its file gives none). It answers false when the picture
 // is shown, true when the bytes are not a picture it can read (nothing is
 // shown then). `recognised` tells, whatever the answer, whether a codec
 // recognised the bytes: one that recognised and refused them has said why

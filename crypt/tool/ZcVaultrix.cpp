@@ -220,6 +220,10 @@ bool ZcVaultrix::RegisterPrefs(bool starting) {
 
 void ZcVaultrix::StartUp() {
   SweepKnownFolders();
+  // The image view shows only a picture this run decrypted: one left open
+  // when an earlier run ended (its settings say shown) is not opened empty.
+  if (ZcEventQue* table = ZcEventQue::Get())
+    table->Send(ZcFourCC("QVes"), AsRecipient(), ZcMake<ZcBoolEventData>(false), false);
   ShowBanner(false);
   if (SaltGeneratedThisRun()) ShowMessage(Message(kSaltReminder), ZcString(), kMessageInfo);
 }

@@ -87,9 +87,14 @@ bool ZcVaultrix::ViewEncryptedImage() {
   size.AppendInt(height, 0, false, true);
   size.Append(ZcString(" pixels"));
   SendText(ZcFourCC("QVis"), AsRecipient(), size);
-  ZcString resolution;
-  resolution.AppendInt(ResolutionNumber(xRes, yRes), 0, false, false);
-  resolution.Append(ZcString(" DPI"));
+  // A file without a resolution (or with none that a picture can have) says
+  // so, rather than show a number of no picture's.
+  const int32_t dotsPerInch = ResolutionNumber(xRes, yRes);
+  ZcString resolution(dotsPerInch > 0 ? "" : "None");
+  if (dotsPerInch > 0) {
+    resolution.AppendInt(dotsPerInch, 0, false, false);
+    resolution.Append(ZcString(" DPI"));
+  }
   SendText(ZcFourCC("QVir"), AsRecipient(), resolution);
   ShowMessage(Message(vaultrix_message::kDecryptionComplete), source, kMessageOk);
   return false;

@@ -92,8 +92,7 @@ void ZcImage::AssignBaseState(const ZcImage& other) {
   m_Width = other.m_Width;
   m_Height = other.m_Height;
   m_Region = other.m_Region;
-  m_XRes = other.m_XRes;
-  m_YRes = other.m_YRes;
+  TakeResolutionOf(other);
   m_Title = other.m_Title;
   m_Description = other.m_Description;
   m_Author = other.m_Author;
@@ -232,8 +231,7 @@ void ZcImage::SetTransparent() {
 
 void ZcImage::CopyAttributes(const ZcImage& from) {
   m_Region = from.m_Region;
-  m_XRes = from.m_XRes;
-  m_YRes = from.m_YRes;
+  TakeResolutionOf(from);
   m_Title = from.m_Title;
   m_Description = from.m_Description;
   m_Author = from.m_Author;

@@ -585,9 +585,29 @@ class ZcImage : public ZcStreamable {
 
   float GetXRes() const { return m_XRes; }
   float GetYRes() const { return m_YRes; }
+  // Sets the resolution in dots per inch, as the picture's own (a reader
+  // sets the one its file gives).
   void SetResolution(float xRes, float yRes) {
     m_XRes = xRes;
     m_YRes = yRes;
+    m_ResolutionGiven = true;
+  }
+  // Sets a resolution the picture's file does not give, assumed for it (a
+  // reader's default for its format, one that a picture's size suggests).
+  void AssumeResolution(float xRes, float yRes) {
+    m_XRes = xRes;
+    m_YRes = yRes;
+    m_ResolutionGiven = false;
+  }
+  // Whether the resolution is the picture's own: false for a new image,
+  // which has 200 dots per inch until one is set, and for one made from a
+  // file that gives none.
+  bool ResolutionGiven() const { return m_ResolutionGiven; }
+  // The resolution of `other`, given or not.
+  void TakeResolutionOf(const ZcImage& other) {
+    m_XRes = other.m_XRes;
+    m_YRes = other.m_YRes;
+    m_ResolutionGiven = other.m_ResolutionGiven;
   }
 
   // The serial name registered for a run-time class name, or the name itself
@@ -632,6 +652,7 @@ class ZcImage : public ZcStreamable {
   ZcRect m_Region;
   float m_XRes = 200.0f;
   float m_YRes = 200.0f;
+  bool m_ResolutionGiven = false;
   ZcString m_Title;
   ZcString m_Description;
   ZcString m_Author;

@@ -59,8 +59,10 @@ void ZcImage::Read(ZcStream& stream) {
   region.right = stream.ReadInt32();
   region.bottom = stream.ReadInt32();
   SetRegion(region);
-  m_XRes = stream.ReadFloat();
-  m_YRes = stream.ReadFloat();
+  // The record states the picture's resolution.
+  const float xRes = stream.ReadFloat();
+  const float yRes = stream.ReadFloat();
+  SetResolution(xRes, yRes);
   stream.ReadChar();  // Compress: the planes are never compressed
   if (stream.HasFailed()) return;
 

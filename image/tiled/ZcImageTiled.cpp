@@ -263,7 +263,7 @@ template <typename P>
 bool ZcImageTiled<P>::CloneInto(ZcImageTiled<P>& clone, bool withPixels) {
   if (!TakesSize(clone.m_Width, clone.m_Height)) return false;
   if (withPixels && !clone.CopyTilesOf(*this)) return false;
-  clone.SetResolution(m_XRes, m_YRes);
+  clone.TakeResolutionOf(*this);
   clone.SetDescription(m_Description);
   clone.SetAuthor(m_Author);
   clone.alphaInUse = alphaInUse;

@@ -52,7 +52,7 @@ ZcImage* ZcIndexedImage<ZcIndexed8Pixel>::DuplicateOffscreen() {
   if (copy == nullptr) return nullptr;
   copy->m_Palette.CopyAll(m_Palette);
   copy->CopyContentsFrom(*this);
-  copy->SetResolution(m_XRes, m_YRes);
+  copy->TakeResolutionOf(*this);
   copy->SetRegion(GetRegion());
   copy->SetDescription(m_Description);
   copy->SetAuthor(m_Author);

@@ -400,7 +400,7 @@ ZcImage* ZcTypedImage<P>::CloneImage(bool withPixels, int32_t width, int32_t hei
   auto* clone = WithPixelsOrNull(new ZcTypedImage<P>(width == 0 ? m_Width : width, height == 0 ? m_Height : height));
   if (clone == nullptr) return nullptr;
   if (withPixels) clone->CopyContentsFrom(*this);
-  clone->SetResolution(m_XRes, m_YRes);
+  clone->TakeResolutionOf(*this);
   clone->SetDescription(m_Description);
   clone->SetAuthor(m_Author);
   clone->alphaInUse = alphaInUse;

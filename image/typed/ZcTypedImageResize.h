@@ -115,7 +115,7 @@ ZcImage* ZcTypedImage<P>::DuplicateOffscreen() {
     return nullptr;
   }
   copy->CopyContentsFrom(*this);
-  copy->SetResolution(m_XRes, m_YRes);
+  copy->TakeResolutionOf(*this);
   copy->SetRegion(GetRegion());
   copy->SetDescription(m_Description);
   copy->SetAuthor(m_Author);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -238,10 +239,10 @@ TEST_F(ProductImageViewTest, ACorpusPictureIsShownWithItsTextsAndNothingReachesA
   EXPECT_EQ(sends[1], "VWiM=ZcImageEventData");
   const std::vector<std::string> texts(sends.begin() + 2, sends.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"FTex=" + pictures + "/", "ITex=png-rgb8.png.zcx", "QVcd=RGB 24 bit",
-                                             "QVis=17 x 13 pixels", "QVir=200 DPI"}));
+                                             "QVis=17 x 13 pixels", "QVir=None"}));
   EXPECT_EQ(LastMessage(), "Decryption complete");
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{pictures + "/", "png-rgb8.png.zcx", "RGB 24 bit", "17 x 13 pixels",
-                                                  "200 DPI"}));
+                                                  "None"}));
   ZcImage* viewed = Viewed();
   ASSERT_NE(viewed, nullptr);
   EXPECT_EQ(viewed->GetTitle().Std(), "png-rgb8.png.zcx");
@@ -304,19 +305,20 @@ TEST_F(ProductImageViewTest, TheDepthSizeAndResolutionTextsFollowThePicture) {
   } cases[] = {
       {"wide.jpg.zcx", WrittenPicture(jpeg, 640, 480, 72.0F, 300.0F), "RGB 24 bit", "640 x 480 pixels", "300 DPI", ""},
       {"fraction.tif.zcx", WrittenPicture(tiff, 5, 3, 72.9F, 72.9F), "RGB 24 bit", "5 x 3 pixels", "72 DPI", ""},
-      {"none.tif.zcx", WrittenPicture(tiff, 3, 5, 0.0F, 0.0F), "RGB 24 bit", "3 x 5 pixels", "0 DPI", ""},
-      // From memory there is no Exif pass: the JFIF density (none) leaves
-      // the new image's 200.
+      // A file without a resolution says so, whatever resolution a new
+      // picture is given.
+      {"none.tif.zcx", WrittenPicture(tiff, 3, 5, 0.0F, 0.0F), "RGB 24 bit", "3 x 5 pixels", "None", ""},
+      // From memory there is no Exif pass, and the JFIF density is none.
       {"jpeg-exif-dpcm.jpg.zcx", ZcReadTestFile(CorpusFolder() + "/jpeg-exif-dpcm.jpg"), "RGB 24 bit",
-       "17 x 13 pixels", "200 DPI", ""},
+       "17 x 13 pixels", "None", ""},
       // A layered document shows its merged picture.
       {"psd-layers.psd.zcx", ZcReadTestFile(CorpusFolder() + "/psd-layers.psd"), "RGBA 32 bit", "17 x 13 pixels",
-       "200 DPI", "psd-layers.pam"},
+       "None", "psd-layers.pam"},
       {"png-rgba8-17x13.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgba8-17x13.png"), "RGBA 32 bit",
-       "17 x 13 pixels", "200 DPI", ""},
+       "17 x 13 pixels", "None", ""},
       // Grey with alpha has no display name.
       {"png-graya8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-graya8.png"), "?", "17 x 13 pixels",
-       "200 DPI", ""},
+       "None", ""},
   };
   for (const auto& one : cases) {
     SCOPED_TRACE(one.name);
@@ -443,7 +445,7 @@ TEST_F(ProductImageViewTest, ASecondViewAfterCloseShowsTheWindowAgain) {
   ASSERT_NE(Viewed(), nullptr);
   EXPECT_EQ(Viewed()->GetTitle().Std(), "png-rgba8-17x13.png.zcx");
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{pictures + "/", "png-rgba8-17x13.png.zcx", "RGBA 32 bit",
-                                                  "17 x 13 pixels", "200 DPI"}));
+                                                  "17 x 13 pixels", "None"}));
 }
 
 // The zoom slider shows the zoom however it came: the wheel over the
@@ -487,9 +489,53 @@ TEST_F(ProductImageViewTest, TheZoomSliderFollowsTheWheelAndFit) {
   EXPECT_NEAR(picture->Zoom(), turned, 0.04);
 }
 
-// Tab reaches the zoom slider as it reaches the view's other controls, and
-// its arrows zoom the picture: 0 to 100 stand for 1 to 5 times the fitted
-// picture, so three steps right are 1.12 times.
+// The slider follows the zoom a new picture or a turn leaves the view: a new
+// picture is shown fitted, so the slider goes back to its start (it stayed
+// where the picture before left it, past its end after the wheel); a turn
+// keeps the zoom, and the slider with it.
+TEST_F(ProductImageViewTest, TheZoomSliderFollowsANewPictureAndATurn) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  auto* slider = dynamic_cast<ZcSlider*>(FindWindowByClass(*quickView, "ZcSlider"));
+  auto* picture = FindWindowByClass(*quickView, "ZcImageWindow");
+  ASSERT_TRUE(slider && picture && picture->NativeWindow());
+  const int32_t knobAtStart = slider->Tiles().IconPos.Value().x;
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool fitted;
+  } cases[] = {
+      {"a new picture",
+       [&] {
+         Encrypted("png-rgba8-17x13.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgba8-17x13.png"));
+         ASSERT_GE(View().size(), 7u);
+       },
+       true},
+      {"a quarter turn", [&] { ClickOn(FindWindowByEvent(*quickView, Code("QVrL"))); }, false},
+      {"a half turn", [&] { ClickOn(FindWindowByEvent(*quickView, Code("QVr1"))); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZcPoint size = picture->GetClientSize();
+    for (int i = 0; i < 60; ++i) driver.Wheel(picture->NativeWindow(), size.x / 2, size.y / 2, 120);
+    driver.RunUntilIdle();
+    const double zoomed = picture->Zoom();
+    ASSERT_GT(zoomed, 5.0);
+    c.act();
+    EXPECT_EQ(picture->Zoom(), c.fitted ? 1.0 : zoomed);
+    EXPECT_NEAR(slider->Value().Value(), (picture->Zoom() - 1.0) * 25.0, 1e-3);
+    if (c.fitted) {
+      EXPECT_EQ(slider->Tiles().IconPos.Value().x, knobAtStart);
+    }
+  }
+}
+
+// Tab reaches the zoom slider as it reaches the view's other controls,
+// before the view's five read-only boxes, and its arrows zoom the picture:
+// 0 to 100 stand for 1 to 5 times the fitted picture, so three steps right
+// are 1.12 times.
 TEST_F(ProductImageViewTest, TabReachesTheZoomSliderAndItsArrowsZoom) {
   Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
   ASSERT_EQ(View().size(), 7u);
@@ -500,11 +546,17 @@ TEST_F(ProductImageViewTest, TabReachesTheZoomSliderAndItsArrowsZoom) {
   ZcWin* fit = FindWindowByEvent(*quickView, Code("IMzn"));
   ASSERT_TRUE(slider && slider->NativeWindow() && picture && fit && fit->NativeWindow());
   SetFocus(fit->NativeWindow());
+  std::vector<std::string> passed;
   for (int tabs = 0; tabs < 20 && GetFocus() != slider->NativeWindow(); ++tabs) {
     driver.Press(VK_TAB);
     driver.RunUntilIdle();
+    for (const char* code : {"FTex", "ITex", "QVcd", "QVis", "QVir"}) {
+      ZcWin* box = FindWindowBySetTextID(*quickView, Code(code));
+      if (box && GetFocus() == box->NativeWindow()) passed.push_back(code);
+    }
   }
   ASSERT_EQ(GetFocus(), slider->NativeWindow()) << "Tab never reached the slider";
+  EXPECT_TRUE(passed.empty()) << "Tab passed " << passed.size() << " read-only boxes first";
   for (int step = 0; step < 3; ++step) driver.Press(VK_RIGHT);
   driver.RunUntilIdle();
   EXPECT_EQ(slider->Value().Value(), 3.0);
@@ -512,6 +564,30 @@ TEST_F(ProductImageViewTest, TabReachesTheZoomSliderAndItsArrowsZoom) {
   driver.Press(VK_HOME);
   driver.RunUntilIdle();
   EXPECT_EQ(picture->Zoom(), 1.0);
+}
+
+// The view open when the program ends is not opened at the next start: it
+// opens with a picture, its controls and its five texts whole.
+TEST_F(ProductImageViewTest, AViewOpenAtTheEndOpensAtTheNextStartOnlyWithAPicture) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ASSERT_TRUE(IsWindowVisible(QuickView()->NativeWindow()));
+  Quit();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* quickView = QuickView();
+  ASSERT_TRUE(quickView && quickView->NativeWindow());
+  EXPECT_FALSE(quickView->Shown().Value());
+  EXPECT_FALSE(IsWindowVisible(quickView->NativeWindow()));
+  TypePassword(kViewPassword);
+  Encrypted("png-rgba8-17x13.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgba8-17x13.png"));
+  ASSERT_EQ(View().size(), 7u);
+  EXPECT_TRUE(IsWindowVisible(quickView->NativeWindow()));
+  ExpectControlsApartAndTheZoomKnobWhole(*quickView);
+  for (const char* code : {"FTex", "ITex", "QVcd", "QVis", "QVir"}) {
+    ZcWin* box = FindWindowBySetTextID(*quickView, Code(code));
+    ASSERT_NE(box, nullptr) << code;
+    EXPECT_LE(box->Pos().Value().x + box->Size().Value().x, quickView->GetClientSize().x) << code;
+  }
 }
 
 // The zoom slider's pixels as the view's window holds them.

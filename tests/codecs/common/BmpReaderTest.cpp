@@ -470,6 +470,8 @@ TEST(BmpReaderTest, ResolutionsHaveSizeDefaultsAndTheExchangeWindow) {
     ASSERT_NE(out.image, nullptr);
     EXPECT_NEAR(out.image->GetXRes(), c.xRes, 1e-4);
     EXPECT_NEAR(out.image->GetYRes(), c.yRes, 1e-4);
+    // A default is assumed, not the file's.
+    EXPECT_EQ(out.image->ResolutionGiven(), c.x != 0 && c.y != 0);
   }
 }
 

@@ -558,6 +558,7 @@ TEST(IcoReaderTest, ResolutionFromPixelsPerMetreWithDefaultsWhenEitherIsZero) {
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_FLOAT_EQ(read.Image()->GetXRes(), c.xDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;
     EXPECT_FLOAT_EQ(read.Image()->GetYRes(), c.yDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;
+    EXPECT_EQ(read.Image()->ResolutionGiven(), c.x != 0 && c.y != 0);
   }
 }
 

@@ -93,23 +93,25 @@ TEST(JpegReaderTest, TheResolutionFollowsTheJfifDensityTheFixedSizesAndTheFilesE
   // reads the file from its first byte and finds no start-of-image there.
   const std::string behind = folder.File("exif-at128.jpg");
   ZcWriteTestFile(behind, std::string(128, '\0') + JpegCorpusFile("jpeg-888x486-exif300.jpg"));
+  // `given`: the file's own, not a new image's nor one a size suggests.
   struct Case {
     std::string path;
     bool fromFile;
     float xRes;
     float yRes;
+    bool given;
   };
   const std::string corpus = CorpusFolder() + "/";
   const Case cases[] = {
-      {corpus + "jpeg-dpi300.jpg", true, 300.0f, 300.0f},
-      {corpus + "jpeg-rgb-17x13.jpg", true, 200.0f, 200.0f},  // unit 0: an aspect ratio only
-      {corpus + "jpeg-dpcm28.jpg", true, 71.12f, 71.12f},     // 28 dots per centimetre
-      {corpus + "jpeg-888x486.jpg", true, 52.0f, 44.0f},
-      {corpus + "jpeg-888x486-exif300.jpg", true, 300.0f, 300.0f},
-      {corpus + "jpeg-888x486-exif300.jpg", false, 52.0f, 44.0f},  // memory: no path, no Exif
-      {corpus + "jpeg-888x486-exifx0.jpg", true, 52.0f, 44.0f},
-      {corpus + "jpeg-exif-dpcm.jpg", true, 254.0f, 127.0f},  // Exif unit 3: centimetres
-      {behind, true, 52.0f, 44.0f},
+      {corpus + "jpeg-dpi300.jpg", true, 300.0f, 300.0f, true},
+      {corpus + "jpeg-rgb-17x13.jpg", true, 200.0f, 200.0f, false},  // unit 0: an aspect ratio only
+      {corpus + "jpeg-dpcm28.jpg", true, 71.12f, 71.12f, true},      // 28 dots per centimetre
+      {corpus + "jpeg-888x486.jpg", true, 52.0f, 44.0f, false},
+      {corpus + "jpeg-888x486-exif300.jpg", true, 300.0f, 300.0f, true},
+      {corpus + "jpeg-888x486-exif300.jpg", false, 52.0f, 44.0f, false},  // memory: no path, no Exif
+      {corpus + "jpeg-888x486-exifx0.jpg", true, 52.0f, 44.0f, false},
+      {corpus + "jpeg-exif-dpcm.jpg", true, 254.0f, 127.0f, true},  // Exif unit 3: centimetres
+      {behind, true, 52.0f, 44.0f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.fromFile ? " from its file" : " from memory"));
@@ -119,6 +121,7 @@ TEST(JpegReaderTest, TheResolutionFollowsTheJfifDensityTheFixedSizesAndTheFilesE
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetXRes(), c.xRes);
     EXPECT_EQ(image->GetYRes(), c.yRes);
+    EXPECT_EQ(image->ResolutionGiven(), c.given);
   }
 }
 

@@ -179,6 +179,7 @@ TEST(PngReaderTest, AncillaryChunksLeaveTheResolutionAndTextsOfANewImage) {
     ASSERT_TRUE(fresh);
     EXPECT_EQ(image.GetXRes(), fresh->GetXRes());
     EXPECT_EQ(image.GetYRes(), fresh->GetYRes());
+    EXPECT_FALSE(image.ResolutionGiven());
     EXPECT_TRUE(image.GetTitle().Std().empty());
     EXPECT_TRUE(image.GetAuthor().Std().empty());
     EXPECT_TRUE(image.GetDescription().Std().empty());

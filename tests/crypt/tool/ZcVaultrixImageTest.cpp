@@ -132,6 +132,8 @@ TEST_F(ImageViewTest, TheDecryptedBytesAreShownInPlaceAndTheTextsFollowInOrder) 
   EXPECT_EQ(Tool().RunningOperation(), kNilID);
 }
 
+// The larger resolution truncated and held to the range; "None" where the
+// picture has none a picture can have (0: its file gives none).
 TEST_F(ImageViewTest, TheResolutionIsTheLargerOneTruncatedAndHeldToTheRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -139,9 +141,9 @@ TEST_F(ImageViewTest, TheResolutionIsTheLargerOneTruncatedAndHeldToTheRange) {
     const char* text;
   };
   const Case cases[] = {{72.0F, 300.0F, "300 DPI"}, {300.0F, 72.0F, "300 DPI"}, {72.9F, 72.9F, "72 DPI"},
-                        {0.0F, 0.0F, "0 DPI"},      {299.9F, 1.0F, "299 DPI"},  {nan, 5.0F, "0 DPI"},
-                        {5.0F, nan, "5 DPI"},       {1e20F, 1.0F, "2147483647 DPI"},
-                        {-1e20F, -1e30F, "-2147483648 DPI"}};
+                        {0.0F, 0.0F, "None"},       {299.9F, 1.0F, "299 DPI"},  {nan, 5.0F, "None"},
+                        {5.0F, nan, "5 DPI"},       {0.5F, 0.5F, "None"},       {1e20F, 1.0F, "2147483647 DPI"},
+                        {-1e20F, -1e30F, "None"}};
   Encrypted("shot.png.zcx", "png");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -79,6 +79,11 @@ TEST(CloneImageTest, CopiesPixelsAndAttributes) {
   ZcPtr<ZcImage> smaller = ZcPtr<ZcImage>::Adopt(image->CloneImage(true, 2, 2));
   EXPECT_EQ(smaller->GetPixelRgba32(1, 1).red, 1);
   EXPECT_EQ(smaller->GetPixelRgba32(1, 1).green, 1);
+
+  // Whether the resolution is the picture's own goes with it.
+  EXPECT_TRUE(full->ResolutionGiven());
+  auto plain = Numbered(2, 2);
+  EXPECT_FALSE(ZcPtr<ZcImage>::Adopt(plain->CloneImage(true, 0, 0))->ResolutionGiven());
 }
 
 TEST(CloneImageTest, AFailedCloneIsReportedAndDropped) {

@@ -882,6 +882,89 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProgramUnsavedTextTest,
                                          UnsavedAnswer{"AStopSignal", 0, true}),
                          [](const testing::TestParamInfo<UnsavedAnswer>& info) { return std::string(info.param.name); });
 
+// The Image View open when a run ends, under a window manager: the next
+// start does not open it empty (it opened over the main window, its Depth
+// and Resolution boxes cut at its right edge), and shown again it holds its
+// controls whole at the place and size it was left.
+TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  const auto onScreen = [](HWND w) {
+    return IsWindowVisible(w) && ZxProbe::IsShown(w) && ZxProbe::MappedOnTheDisplay(w) && ZxProbe::DrawCount(w) > 0;
+  };
+  const auto show = [] {
+    ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+  };
+  RECT left{};
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "the next start" : "the first start");
+    // The program's own hook lists, fresh for each start (a run asks its
+    // late list once).
+    ZcHookLists lists;
+    const ZcHookLists& global = ZcHookLists::Global();
+    const std::pair<const ZcHookList*, ZcHookList*> copies[] = {{&global.early, &lists.early},
+                                                                {&global.classRegistration, &lists.classRegistration},
+                                                                {&global.startup, &lists.startup},
+                                                                {&global.lateStartup, &lists.lateStartup}};
+    for (const auto& [from, to] : copies) {
+      for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
+    }
+    CMainApp app(lists);
+    HWND frame = Start(app);
+    ASSERT_NE(frame, nullptr);
+    ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+    ZcWin* view = root ? FindWindowByWindowID(*root, ZcFourCC("QvwW")) : nullptr;
+    ASSERT_TRUE(view && view->NativeWindow());
+    const HWND window = view->NativeWindow();
+    RECT place0{};
+    GetWindowRect(window, &place0);
+    if (again) {
+      PumpUntil([] { return false; }, 300);
+      EXPECT_FALSE(IsWindowVisible(window));
+      EXPECT_FALSE(ZxProbe::IsShown(window));
+    }
+    show();
+    ASSERT_TRUE(PumpUntil([&] { return onScreen(window); }));
+    if (!again) {
+      // The user moves it aside: its place is a setting now.
+      ASSERT_TRUE(ZxProbe::MoveFromDisplay(window, 120, 90));
+      ASSERT_TRUE(PumpUntil([&] {
+        RECT at{};
+        GetWindowRect(window, &at);
+        return at.left != place0.left || at.top != place0.top;
+      }));
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    const SIZE shown = ZxProbe::ClientSizeShown(window);
+    EXPECT_EQ(shown.cx, client.right);
+    EXPECT_EQ(shown.cy, client.bottom);
+    for (const ZcID code : {ZcFourCC("FTex"), ZcFourCC("ITex"), ZcFourCC("QVcd"), ZcFourCC("QVis"), ZcFourCC("QVir")}) {
+      ZcWin* box = FindWindowBySetTextID(*view, code);
+      ASSERT_NE(box, nullptr) << code;
+      EXPECT_LE(box->Pos().Value().x + box->Size().Value().x, client.right) << code;
+    }
+    RECT place{};
+    GetWindowRect(window, &place);
+    if (again) {
+      EXPECT_EQ(place.left, left.left);
+      EXPECT_EQ(place.top, left.top);
+      EXPECT_EQ(place.right - place.left, left.right - left.left);
+      EXPECT_EQ(place.bottom - place.top, left.bottom - left.top);
+    }
+    left = place;
+    ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+    EXPECT_EQ(app.Run(), 0);
+    // The next start reads the settings this one wrote.
+    PrefStoreSlot().Reset();
+    ForgetPrefsFolder();
+    ForgetResourceImages();
+    FrameMessageState() = ZcFrameMessageState{};
+    FrameWindowHandle = nullptr;
+    ZuForgetSessionEnd();
+  }
+}
+
 // What a chooser showed a while after it opened: whether the keyboard was in
 // its name box; then it is cancelled with Escape.
 struct ChooserSeen {

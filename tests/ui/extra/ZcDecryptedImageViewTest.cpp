@@ -145,8 +145,9 @@ TEST_F(DecryptedImageViewTest, DepthTextAndLayeredDocuments) {
     EXPECT_EQ(tap.seen[1].image.Get(), one.picture);
     EXPECT_EQ(shown.depth.Std(), one.depth);
     EXPECT_EQ(shown.width, one.width);
-    // A new image keeps its default resolution.
-    EXPECT_EQ(shown.xRes, 200.0F);
+    // A new image has a resolution, but not one its file gave: none.
+    EXPECT_EQ(shown.xRes, 0.0F);
+    EXPECT_EQ(shown.yRes, 0.0F);
   }
 }
 

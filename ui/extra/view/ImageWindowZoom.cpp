@@ -82,6 +82,9 @@ void ShowBar(HWND window, int bar, bool show) {
 void ZcImageWindow::SetDisplayImage(const ZcPtr<ZcImage>& image) {
   ZcWin::SetDisplayImage(image);
   UpdateScrollBars();
+  // A new picture is shown fitted: the slider shows that zoom, not the one
+  // the picture before was left at.
+  ReportZoom();
 }
 
 ZcRect ZcImageWindow::ImageRectForSize(const ZcPoint& imageSize) const {

@@ -35,7 +35,8 @@ bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcStri
   SendDecryptedView(ZcFourCC("VWiM"), component, ZcMake<ZcImageEventData>(image));
   static_cast<void>(PixelTypeDisplayName(*image, depthText));
   image->GetSize(width, height);
-  xRes = image->GetXRes();
-  yRes = image->GetYRes();
+  // A picture whose file gives no resolution has none to tell.
+  xRes = image->ResolutionGiven() ? image->GetXRes() : 0.0F;
+  yRes = image->ResolutionGiven() ? image->GetYRes() : 0.0F;
   return false;
 }
