@@ -1,5 +1,5 @@
-// The base file dialogs: the system's open-file dialog and folder picker,
-// owned by the frame window.
+// The base file dialogs: the system's open-file and save dialogs and folder
+// picker, owned by the frame window.
 
 #include <string>
 #include <vector>
@@ -34,10 +34,9 @@ int PickerCallback(HWND picker, UINT message, LPARAM /*lParam*/, LPARAM data) {
   return 0;
 }
 
-}  // namespace
-
-bool ZcFileDialogLink::AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
-                                   const std::vector<ZcID>& /*fileCodes*/) {
+// One file through the system's open dialog or, for `saving`, its save
+// dialog.
+bool AskThroughSystem(const ZcString& title, ZcString& path, const ZcString& filter, bool saving) {
   ZcString name;
   ZcString folder;
   PathFileName(name, path, false);
@@ -56,9 +55,21 @@ bool ZcFileDialogLink::AskFileName(const ZcString& title, ZcString& path, const 
   ofn.lpstrInitialDir = folder.Text();
   ofn.lpstrTitle = title.Text();
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
-  if (!GetOpenFileNameA(&ofn)) return false;
+  if (!(saving ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) return false;
   path = ZcString(nameBuffer.data());
   return true;
+}
+
+}  // namespace
+
+bool ZcFileDialogLink::AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                   const std::vector<ZcID>& /*fileCodes*/) {
+  return AskThroughSystem(title, path, filter, false);
+}
+
+bool ZcFileDialogLink::AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                   const std::vector<ZcID>& /*fileCodes*/) {
+  return AskThroughSystem(title, path, filter, true);
 }
 
 bool ZcFileDialogLink::BrowseForFolder(const ZcString& title, ZcString& path) {

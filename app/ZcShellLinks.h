@@ -66,6 +66,11 @@ class ZcFileDialogLink {
   // path; false on a cancel or a failure, `path` unchanged.
   [[nodiscard]] virtual bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
                                          const std::vector<ZcID>& fileCodes);
+  // The same as the save dialog, for a file to write: it takes the name of a
+  // file that does not exist yet, and replacing one is the caller's
+  // question.
+  [[nodiscard]] virtual bool AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                         const std::vector<ZcID>& fileCodes);
   // The folder picker: `title` above the folders, `path` selected when it
   // opens. True after a choice, with `path` the chosen folder exactly as the
   // system gives it; false on a cancel, when the chosen folder has no path

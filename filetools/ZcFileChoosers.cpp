@@ -26,17 +26,29 @@ void StorePick(const ZcString& key, ZcString& path, const ZcString& chosen) {
   if (!key.IsEmpty()) SetStringPref(path, key, ZcString(), kNilID);
 }
 
-}  // namespace
-
-bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
-                bool includeAllFiles, bool allFilesFirst) {
+bool SelectThrough(bool saving, const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
+                   bool includeAllFiles, bool allFilesFirst) {
   ReadPick(key, path);
   ZcString start = StartPath(path);
   std::vector<ZcID> fileCodes;
   const ZcString filter = BuildFileDialogFilter(className, false, includeAllFiles, allFilesFirst, fileCodes);
-  if (!GetFileDialogLink().AskFileName(title, start, filter, fileCodes)) return true;
+  ZcFileDialogLink& dialog = GetFileDialogLink();
+  if (!(saving ? dialog.AskSaveName(title, start, filter, fileCodes) : dialog.AskFileName(title, start, filter, fileCodes)))
+    return true;
   StorePick(key, path, start);
   return false;
+}
+
+}  // namespace
+
+bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
+                bool includeAllFiles, bool allFilesFirst) {
+  return SelectThrough(false, key, path, title, className, includeAllFiles, allFilesFirst);
+}
+
+bool SelectFileToSave(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
+                      bool includeAllFiles, bool allFilesFirst) {
+  return SelectThrough(true, key, path, title, className, includeAllFiles, allFilesFirst);
 }
 
 bool SelectFolder(const ZcString& key, ZcString& path, const ZcString& title) {

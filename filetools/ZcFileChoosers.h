@@ -1,6 +1,6 @@
 #pragma once
-// The file and folder choosers: the user picks one existing file, or one
-// folder, in the system's dialogs. Each call starts where the last pick
+// The file and folder choosers: the user picks one existing file, a file to
+// write, or one folder, in the system's dialogs. Each call starts where the last pick
 // under the caller's key ended (the key's string preference, created when
 // absent) and stores the new pick there. A start path beginning with '.' is
 // taken relative to the program folder; only the copy given to the dialog is
@@ -17,5 +17,9 @@
 // includeAllFiles adds "All files (*.*)", first when allFilesFirst is set.
 [[nodiscard]] bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
                               bool includeAllFiles, bool allFilesFirst);
+// The same for a file to write, in the system's save dialog: the pick may
+// name a file that does not exist yet.
+[[nodiscard]] bool SelectFileToSave(const ZcString& key, ZcString& path, const ZcString& title,
+                                    const ZcString& className, bool includeAllFiles, bool allFilesFirst);
 // `title` stands above the folders.
 [[nodiscard]] bool SelectFolder(const ZcString& key, ZcString& path, const ZcString& title);

@@ -299,8 +299,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   void EncryptedNameTyped(const ZcPtr<ZcEventData>& payload);
   // The encrypted file chosen in the dialog, stored and announced; with
   // `deriveOriginal` the original file's name derived from a ".zcx" name and
-  // announced too. True when the dialog was cancelled.
-  bool ChooseEncryptedName(bool deriveOriginal);
+  // announced too; `toSave` asks in the save dialog, which takes the name of
+  // a file to come. True when the dialog was cancelled.
+  bool ChooseEncryptedName(bool deriveOriginal, bool toSave = false);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
   // Deletes the original once the encrypted file's folder is synced, and

@@ -72,7 +72,7 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
   // Decrypting needs a file that exists; a save may make a new one.
   const bool usable = !m_FileB.IsEmpty() && (!decrypting || FileExists(m_FileB));
   if (!usable) {
-    if (ChooseEncryptedName(decrypting)) {
+    if (ChooseEncryptedName(decrypting, !decrypting)) {
       ShowMessage(Message(kOpenCancelled), ZcString(), decrypting ? kMessageAlert : kMessageInfo);
       return true;
     }

@@ -113,8 +113,9 @@ ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& 
   return ZcPtr<ZcEventData>();
 }
 
-bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal) {
-  if (SelectFile(ZcString("FileB"), m_FileB, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
+bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal, bool toSave) {
+  const auto select = toSave ? &SelectFileToSave : &SelectFile;
+  if (select(ZcString("FileB"), m_FileB, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
   SetStringPrefValue(m_FileB, ZcString("FileB"));
   AnnouncePath(kEncryptedCode, m_FileB);
   if (deriveOriginal && OriginalPathFor(m_FileB, m_FileA)) AnnouncePath(kOriginalCode, m_FileA);

@@ -44,6 +44,10 @@ class ZcFileDialogShellLink : public ZcFileDialogLink {
                    const std::vector<ZcID>& fileCodes) override {
     return ZcMake<ZcFileDialog>()->AskFileName(title, path, filter, fileCodes);
   }
+  bool AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
+                   const std::vector<ZcID>& fileCodes) override {
+    return ZcMake<ZcFileDialog>()->AskSaveName(title, path, filter, fileCodes);
+  }
   bool BrowseForFolder(const ZcString& title, ZcString& path) override {
     return ZcMake<ZcFileDialog>()->BrowseForFolder(title, path);
   }
@@ -112,9 +116,19 @@ bool ZcFileDialog::Run(const char* title, uint8_t mode, const char* defaultExten
 
 bool ZcFileDialog::AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
                                const std::vector<ZcID>& fileCodes) {
+  return AskOneFile(kFileDialogOpen, title, path, filter, fileCodes);
+}
+
+bool ZcFileDialog::AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
+                               const std::vector<ZcID>& fileCodes) {
+  return AskOneFile(kFileDialogSave, title, path, filter, fileCodes);
+}
+
+bool ZcFileDialog::AskOneFile(uint8_t mode, const ZcString& title, ZcString& path, const ZcString& filter,
+                              const std::vector<ZcID>& fileCodes) {
   std::vector<ZcString> results;
-  const bool ok = Run(title.Text(), kFileDialogOpen, nullptr, path, OFN_HIDEREADONLY | OFN_EXPLORER, filter.Text(),
-                      results, fileCodes);
+  const bool ok =
+      Run(title.Text(), mode, nullptr, path, OFN_HIDEREADONLY | OFN_EXPLORER, filter.Text(), results, fileCodes);
   if (!results.empty()) path = results.front();
   return ok;
 }

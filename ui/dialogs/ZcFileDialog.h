@@ -46,6 +46,10 @@ class ZcFileDialog : public ZcReferenceCounted {
   // path; false with `path` unchanged.
   bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
                    const std::vector<ZcID>& fileCodes);
+  // The same through the save dialog, for a file to write: a name of a file
+  // that does not exist yet is taken too.
+  bool AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
+                   const std::vector<ZcID>& fileCodes);
   // The folder browser with `title` above the folders, opening with `folder`
   // selected. True with `folder` the chosen folder's path; false with
   // `folder` unchanged (a cancel, or an item without a path).
@@ -56,6 +60,8 @@ class ZcFileDialog : public ZcReferenceCounted {
 
  private:
   void SetStartingPath(const ZcString& path);
+  bool AskOneFile(uint8_t mode, const ZcString& title, ZcString& path, const ZcString& filter,
+                  const std::vector<ZcID>& fileCodes);
 
   bool m_Ok = false;
   OPENFILENAMEA m_Record{};

@@ -1027,6 +1027,68 @@ TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// What "Save text file" showed in its chooser once it had been open a
+// while, and the new name typed into it, then Enter.
+struct SaveChooserSeen {
+  std::string name;
+  int ticksOpen = 0;
+  std::string title;
+  std::string accept;
+  bool typed = false;
+  bool entered = false;
+};
+SaveChooserSeen s_saveChooser;
+
+void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
+  SaveChooserSeen& s = s_saveChooser;
+  if (s.entered || !ZxChooserProbe::IsOpen() || ++s.ticksOpen < 8) return;
+  if (!s.typed) {
+    s.title = ZxChooserProbe::Title();
+    s.accept = ZxChooserProbe::AcceptLabel();
+    s.typed = ZxChooserProbe::Type(s.name);
+    return;
+  }
+  // Enter a little later, as a person presses it: GTK's name box takes an
+  // Enter only once it has looked at the name typed.
+  if (s.ticksOpen < 16) return;
+  s.entered = ZxChooserProbe::Press("Return");
+}
+
+// "Save text file" with no encrypted file named asks for one in a save
+// chooser (its button "Save"), which takes a name of a file that does not
+// exist yet, typed and ended with Enter: the text is saved under it. (An
+// open chooser asked, whose Enter on a new name did nothing.)
+TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASaveChooser) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame); }));
+  ZcEventQue::Get()->Send(ZcFourCC("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("Tr0ub4dor&3-")), false);
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("a new note\n")), false);
+  ZcTempFolder files;
+  s_saveChooser = SaveChooserSeen{};
+  s_saveChooser.name = files.File("new-note.txt.zcx");
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NameTheNewFile);
+  // A guard: a chooser that does not take the name is closed a while later.
+  const UINT_PTR guard = SetTimer(nullptr, 0, 15000, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    ZxChooserProbe::Press("Escape");
+  });
+  ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
+  KillTimer(nullptr, timer);
+  KillTimer(nullptr, guard);
+  EXPECT_TRUE(s_saveChooser.entered);
+  EXPECT_EQ(s_saveChooser.accept, "_Save") << s_saveChooser.title;
+  EXPECT_TRUE(std::ifstream(s_saveChooser.name).good()) << "nothing saved under the typed name";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // Each new box pressed with the next of the answers, its owner and text
 // kept; the boxes of one run tell apart by their texts.
 struct BoxAnswers {

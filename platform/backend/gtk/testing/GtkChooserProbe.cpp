@@ -91,6 +91,14 @@ std::string CurrentName() {
   return result;
 }
 
+std::string AcceptLabel() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWidget* button =
+      chooser ? gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT) : nullptr;
+  const char* label = button && GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button)) : nullptr;
+  return label ? label : "";
+}
+
 }  // namespace ZxChooserProbe
 
 namespace ZxProbe {

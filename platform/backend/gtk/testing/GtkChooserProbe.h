@@ -34,5 +34,8 @@ bool SelectFilter(size_t index);
 bool NameBoxHasKeyboard();
 // The text of the open chooser's name box; empty without one.
 std::string CurrentName();
+// The label of the open chooser's button that takes the choice ("_Save",
+// "_Open"); empty when none is open.
+std::string AcceptLabel();
 
 }  // namespace ZxChooserProbe
