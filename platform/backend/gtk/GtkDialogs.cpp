@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kPending = -1;
-
 // The dialog's data: the window that was active when it opened, which takes
 // the keyboard back when it closes.
 constexpr const char* kReturnToKey = "zc-return-to";
@@ -46,13 +44,11 @@ GtkMessageType MessageTypeOf(UINT style) {
   }
 }
 
-// What the box answers for a response, `kPending` for one that does not
-// answer it (Help explains). GTK closes every box on Escape, Alt+F4 and the
-// window manager's close, a box without Cancel too (Yes/No): closed, it
-// answers as a box nobody answered does (No for Yes/No), since a box that
-// is gone can be answered no more.
+// What the box answers for a response. GTK closes every box on Escape,
+// Alt+F4 and the window manager's close, a box without Cancel too (Yes/No):
+// closed, it answers as a box nobody answered does (No for Yes/No), since a
+// box that is gone can be answered no more.
 int AnswerOf(UINT style, gint response) {
-  if (response == IDHELP) return kPending;
   if (response == GTK_RESPONSE_DELETE_EVENT) return ZuUnansweredBoxResult(style);
   return response;
 }
@@ -154,14 +150,13 @@ int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* capti
                              MessageTypeOf(style), GTK_BUTTONS_NONE, "%s", text ? text : "");
   gtk_window_set_title(GTK_WINDOW(dialog), caption ? caption : "");
   const std::vector<BoxButton> buttons = ButtonsOf(style);
+  // No Help button (MB_HELP): the program has no help for it to show.
   for (const BoxButton& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.id);
-  if (style & MB_HELP) gtk_dialog_add_button(GTK_DIALOG(dialog), "_Help", IDHELP);
   const size_t defaultIndex = (style & MB_DEFMASK) >> 8;
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[defaultIndex < buttons.size() ? defaultIndex : 0].id);
   if (style & MB_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 
-  const std::optional<gint> response =
-      ZxRunDialog(dialog, true, [style](gint r) { return AnswerOf(style, r) != kPending; });
+  const std::optional<gint> response = ZxRunDialog(dialog, true, [](gint) { return true; });
   ZxCloseDialog(dialog);
   // A quit ends the box as closing it does.
   return response ? AnswerOf(style, *response) : ZuUnansweredBoxResult(style);

@@ -356,6 +356,22 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
   EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
 }
 
+// A notice box asked for with a Help button (the program's notices are) has
+// none on the desktop: nothing would answer it. It has its OK.
+TEST_F(GtkDisplayTest, ANoticeBoxHasNoHelpButton) {
+  bool helpFound = true;
+  frame->boxStyle = MB_OK | MB_ICONINFORMATION | MB_HELP;
+  frame->onTick = [&] {
+    if (ZxProbe::OpenBoxCount() == 0) return;
+    helpFound = ZxProbe::PressBoxButton(IDHELP);
+    ZxProbe::PressBoxButton(IDOK);
+  };
+  frame->PostMessage(WM_COMMAND, kCmdAsk);
+  ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }, 10000));
+  EXPECT_FALSE(helpFound);
+  EXPECT_EQ(frame->boxAnswer, IDOK);
+}
+
 // A Yes/No box has no Cancel, yet Escape and the window manager close it
 // all the same, and another program may destroy its window or take it off
 // the screen: closed, gone or out of reach,
