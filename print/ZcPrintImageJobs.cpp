@@ -110,7 +110,7 @@ void ZcPrint::ReleasePrintedImages() {
 
 bool ZcPrint::PrintImageJobA() {
   if (PrintItems.empty() || PrintBusy) return true;
-  ZcPrintJob job(*this, ZcString("Glimmet Photo Print"),
+  ZcPrintJob job(*this, PrintDocumentName(PrintItems),
                  static_cast<int32_t>(std::min<size_t>(PrintItems.size() * kImageJobSteps, INT32_MAX)));
   if (!job.Start()) return true;
   const bool pageLandscape = PageDots.x > PageDots.y;
@@ -142,7 +142,7 @@ bool ZcPrint::PrintImageJobA() {
 
 bool ZcPrint::PrintImageJobB() {
   if (PrintItems.empty() || PrintBusy) return true;
-  ZcPrintJob job(*this, ZcString("Glimmet Photo Print"),
+  ZcPrintJob job(*this, PrintDocumentName(PrintItems),
                  static_cast<int32_t>(std::min<size_t>(PrintItems.size() * kImageJobSteps, INT32_MAX)));
   if (!job.Start()) return true;
   bool first = true;

@@ -1,5 +1,6 @@
 #include "print/ZcPrintItem.h"
 
+#include "app/ZcApp.h"
 #include "foundation/ZcPaths.h"
 #include "ui/skin/ZcUiImageCache.h"
 
@@ -20,4 +21,20 @@ const ZcString& ZcPrintItem::GetFileName(bool withExtension) {
 const ZcString& ZcPrintItem::GetFolder() {
   if (Folder.IsEmpty()) PathFolder(Folder, Path, false);
   return Folder;
+}
+
+ZcString PrintDocumentName(std::vector<ZcPrintItem>& items) {
+  ZcString shown;
+  for (const ZcPrintItem& item : items) {
+    // Not through GetFileName, whose first answer would fix the captions'.
+    ZcString name;
+    if (!item.Path.IsEmpty()) {
+      PathFileName(name, item.Path, false);
+    } else if (item.Image) {
+      name = item.Image->GetTitle();
+    }
+    if (name.IsEmpty() || (!shown.IsEmpty() && name != shown)) return GetAppFileName();
+    shown = name;
+  }
+  return shown.IsEmpty() ? GetAppFileName() : shown;
 }

@@ -4,6 +4,7 @@
 // (a reference each) and copy every other field.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/ZcRect.h"
 #include "foundation/ZcReferenceCounted.h"
@@ -30,3 +31,9 @@ struct ZcPrintItem {
   // The folder of Path, without its last separator; fixed the same way.
   const ZcString& GetFolder();
 };
+
+// The name a print job of `items` is listed and its file titled under: the
+// file name of the one picture they show (its path's, else the title its
+// image was given: a decrypted picture's is its encrypted file's name), else
+// the program's name.
+ZcString PrintDocumentName(std::vector<ZcPrintItem>& items);

@@ -197,7 +197,7 @@ void ZcPhotoJob::Sampling() {
 
 bool ZcPhotoJob::StartDocument() {
   const int64_t steps = int64_t{m_RequestedCount} * m_Run.copies * kStepsPerPhoto;
-  m_Document = std::make_unique<ZcPrintJob>(m_Module, ZcString("Glimmet Photo Print"),
+  m_Document = std::make_unique<ZcPrintJob>(m_Module, PrintDocumentName(m_Module.PrintItems),
                                             static_cast<int32_t>(std::clamp<int64_t>(steps, 0, INT32_MAX)));
   if (!m_Document->Start()) {
     m_Document.reset();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ZcApp.h"
 #include "app/ZcProgressMgr.h"
 #include "platform/gdi/PrinterDc.h"
 #include "platform/testing/PrinterTesting.h"
@@ -489,7 +490,8 @@ TEST_F(ZcPhotoLayoutTest, TheDocumentStartsUnderItsNameOrTellsWhyNot) {
     EXPECT_EQ(alerts.alerts, c.alerts);
     const auto documents = log.Of(ZgPrinterCall::StartDoc);
     ASSERT_EQ(documents.size(), 1u);
-    EXPECT_EQ(documents[0].text, "Glimmet Photo Print");
+    // No picture listed: the program's name.
+    EXPECT_EQ(documents[0].text, GetAppFileName().Std());
     EXPECT_EQ(log.Of(ZgPrinterCall::StartPage).size(), c.startPages);
     EXPECT_FALSE(module->PrintBusy);
     EXPECT_EQ(module->PrinterDC, nullptr);

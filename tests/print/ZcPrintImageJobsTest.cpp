@@ -2,9 +2,11 @@
 // the page (job A), one picture a page (job B); where they place and copy
 // their blocks, their failures and a cancel, and what the requests leave.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ZcApp.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "image/core/ZcImageEventData.h"
@@ -266,6 +268,55 @@ TEST_F(ZcPrintImageJobsTest, PTsiReplacesTheListFitsTheSizeToThePageAndPrintsThe
   // A query does nothing.
   Send("PTsi", ZcMake<ZcImageEventData>(picture), true);
   EXPECT_EQ(driver.PrintDialogs().size(), 1u);
+}
+
+// A job is listed and its file titled by the one picture it prints, by its
+// file's name or, for a picture given without a file (the Image View's, a
+// decrypted picture), the title it was given; by the program's name when it
+// prints several pictures or one without a name.
+TEST_F(ZcPrintImageJobsTest, TheDocumentIsNamedByItsPictureOrByTheProgram) {
+  ZcApp app;
+  app.programFileName = ZcString("pellorysafe");
+  ZcApp* const installed = ZcApp::Installed();
+  ZcApp::Install(&app);
+  const std::string program = "pellorysafe";
+  const auto titled = [](const char* title) {
+    ZcPtr<ZcImage> picture = JobPicture(30, 20);
+    picture->SetTitle(ZcString(title));
+    return picture;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> print;
+    std::string name;
+  };
+  const auto sent = [&](const char* title) {
+    driver.ConfirmNextPrintDialog("/unused.pdf");
+    Send("PTsi", ZcMake<ZcImageEventData>(titled(title)));
+  };
+  const auto listed = [&](const char* first, const char* second, bool (ZcPrint::*job)()) {
+    ChoosePrinter();
+    Page(600, 800, 100, 100, 0.5, 0.5, 0.5, 0.5);
+    Add(JobPicture(10, 10), ZcRect(), first);
+    Add(JobPicture(10, 10), ZcRect(), second);
+    EXPECT_FALSE(((*module).*job)());
+  };
+  const Case cases[] = {
+      {"the view's picture", [&] { sent("holiday.jpg.zcx"); }, "holiday.jpg.zcx"},
+      {"a picture without a title", [&] { sent(""); }, program},
+      {"one file, twice", [&] { listed("/p/one.png", "/p/one.png", &ZcPrint::PrintImageJobB); }, "one.png"},
+      {"two files", [&] { listed("/p/one.png", "/p/two.png", &ZcPrint::PrintImageJobA); }, program},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    module->PrintItems.clear();
+    ZhPrinterLog log;
+    c.print();
+    const auto documents = log.Of(ZgPrinterCall::StartDoc);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].text, c.name);
+  }
+  ZcApp::Install(installed);
 }
 
 // Keeps every preview page a layout hands on, as a window showing it would,
