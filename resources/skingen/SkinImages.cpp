@@ -47,17 +47,6 @@ void Gradient(ZcImage& image, int32_t left, int32_t top, int32_t right, int32_t 
   }
 }
 
-// One-pixel bevel: light top and left, dark bottom and right (the other way
-// round when sunk).
-void Bevel(ZcImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom, bool sunk) {
-  const ZcRgbaFloats light = SkinRgba(sunk ? C::kShadow : C::kHighlight);
-  const ZcRgbaFloats dark = SkinRgba(sunk ? C::kHighlight : C::kShadow);
-  Fill(image, left, top, right, top, light);
-  Fill(image, left, top, left, bottom, light);
-  Fill(image, left, bottom, right, bottom, dark);
-  Fill(image, right, top, right, bottom, dark);
-}
-
 void RoundedBox(ZcImage& image, double left, double top, double right, double bottom, double radius,
                 const ZcRgbaFloats& fill, const ZcRgbaFloats& border) {
   image.DrawRoundRectAA(ZcDRect(left, top, right, bottom), radius, true, border, 1.0, true, fill, 1.0f, nullptr);
@@ -208,6 +197,25 @@ void DrawSliderPart(ZcImage& image, int32_t index) {
   Line(image, centre, 5.0, centre, h - 5.0, 1.0, SkinRgba(C::kAccent));
 }
 
+// The rows of status strip `index` in a document `height` high: a third
+// of it, the same for each strip, so that each ends where the bar does.
+int32_t StatusStripTop(int32_t height, int32_t index) { return height / 3 * index; }
+
+// A status strip in its third of the document (LayerCell): the bar's whole
+// height, lit along its top and shaded along its bottom. The middle piece
+// (0) repeats along the bar, so it has no edge across it; the right (1)
+// and left (2) pieces close the bar at their end.
+void DrawStatusStrip(ZcImage& image, int32_t index) {
+  const int32_t w = Width(image);
+  const int32_t top = StatusStripTop(Height(image), index);
+  const int32_t bottom = StatusStripTop(Height(image), index + 1) - 1;
+  Gradient(image, 0, top, w - 1, bottom, SkinRgba(C::kBackgroundLight), SkinRgba(C::kBackground));
+  Fill(image, 0, top, w - 1, top, SkinRgba(C::kHighlight));
+  Fill(image, 0, bottom, w - 1, bottom, SkinRgba(C::kShadow));
+  if (index == 1) Fill(image, w - 1, top, w - 1, bottom, SkinRgba(C::kShadow));
+  if (index == 2) Fill(image, 0, top, 0, bottom, SkinRgba(C::kHighlight));
+}
+
 // The whole picture of a face, drawn over what the image holds.
 void DrawFace(ZcImage& image, SkinFace face, int32_t index) {
   switch (face) {
@@ -225,9 +233,7 @@ void DrawFace(ZcImage& image, SkinFace face, int32_t index) {
       DrawPanel(image, C::kHelp, C::kShadow);
       break;
     case SkinFace::kStatusStrip:
-      Gradient(image, 0, 0, Width(image) - 1, Height(image) - 1, SkinRgba(C::kBackgroundLight),
-               SkinRgba(C::kBackground));
-      Bevel(image, 0, 0, Width(image) - 1, Height(image) - 1, false);
+      DrawStatusStrip(image, index);
       break;
     case SkinFace::kMessageIcon:
       DrawMessageIcon(image, index);
@@ -281,7 +287,7 @@ ZcRect LayerCell(FaceAt at, int32_t width, int32_t height) {
     return ZcRect(left, 0, left + kSliderKnobWidth, height);
   }
   if (at.face == SkinFace::kStatusStrip) {
-    return ZcRect(0, height * at.index / 3, width, height * (at.index + 1) / 3);
+    return ZcRect(0, StatusStripTop(height, at.index), width, StatusStripTop(height, at.index + 1));
   }
   return ZcRect(0, 0, width, height);
 }

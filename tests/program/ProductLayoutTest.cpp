@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -552,6 +553,24 @@ TEST_F(ProductLayoutTest, TheStatusBarLiesWholeInsideTheClientAtEverySize) {
       ZcPtr<ZcImage> picture = ClientAreaImage(status->NativeWindow());
       ASSERT_TRUE(picture);
       EXPECT_TRUE(MatchesReference(*picture, "product-status-bar"));
+      // The bar is even along its length, up to its right end: its rows
+      // above and below the panes are each one colour but where the Cancel
+      // button stands (the skin's middle piece repeated its edges as tick
+      // marks at every repeat).
+      const ZcPoint drawn = picture->GetSizePoint();
+      ZcWin* cancel = FindWindowByEvent(*status, Code("PGca"));
+      ASSERT_NE(cancel, nullptr);
+      const int32_t buttonFrom = cancel->Pos().Value().x;
+      const int32_t buttonTo = buttonFrom + cancel->Size().Value().x;
+      for (const int32_t y : {0, 1, drawn.y - 1}) {
+        std::map<uint32_t, int32_t> colours;
+        for (int32_t x = 0; x < drawn.x - 32; ++x) {
+          if (x >= buttonFrom && x < buttonTo) continue;
+          const ZcRgba32Pixel p = picture->GetPixelRgba32(x, y);
+          ++colours[(uint32_t{p.red} << 16) | (uint32_t{p.green} << 8) | p.blue];
+        }
+        EXPECT_EQ(colours.size(), 1u) << "row " << y;
+      }
     }
   }
 }
