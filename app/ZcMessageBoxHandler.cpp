@@ -33,13 +33,12 @@ void ZcMessageBoxHandler::Browse(int32_t direction) {
   const int32_t count = static_cast<int32_t>(MessageHistory().size());
   if (count == 0) return;
   int32_t& position = MessageHistoryPosition();
-  if (position == -1) {
-    position = count - 1;
-  } else {
-    position += direction;
-    if (position < 0) position = 0;
-    if (position >= count) position = count - 1;
-  }
+  // Unbrowsed, the newest entry is the message on show: the first step
+  // leaves it.
+  if (position == -1) position = count - 1;
+  position += direction;
+  if (position < 0) position = 0;
+  if (position >= count) position = count - 1;
   // A copy: the replay may add to the history.
   const ZcMessageHistoryEntry entry = MessageHistory()[static_cast<size_t>(position)];
   ZcShowMessage(entry.title, entry.text, entry.kind, position + 1);
@@ -60,8 +59,10 @@ ZcPtr<ZcEventData> ZcMessageBoxHandler::HandleEvent(ZcID code, ZcEventRecipient*
   if (query) return ZcPtr<ZcEventData>();
 
   if (code == ZcFourCC("MEcl")) {
-    MessageHistoryPosition() = -1;
     ZcShowMessage(ZcString(), ZcString(), kMessagePlain, 0);
+    // Past the newest entry: nothing is on show, and the first step back
+    // shows the newest.
+    MessageHistoryPosition() = static_cast<int32_t>(MessageHistory().size());
   } else if (code == ZcFourCC("MEup")) {
     Browse(kOlder);
   } else if (code == ZcFourCC("MEdn")) {

@@ -42,8 +42,9 @@ struct ZcMessageHistoryEntry {
 
 // The history, oldest first (entry i has the number i + 1); it never shrinks.
 std::vector<ZcMessageHistoryEntry>& MessageHistory();
-// The index of the entry being browsed, -1 when none is; the panel handler
-// moves it and every new message resets it.
+// The index of the entry being browsed, -1 when none is (the newest is the
+// message on show), the history's size once the panel was cleared; the
+// panel handler moves it and every new message resets it.
 int32_t& MessageHistoryPosition();
 // True while a ZcShowMessage call is under way.
 bool IsShowingMessage();

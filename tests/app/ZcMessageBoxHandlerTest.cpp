@@ -78,11 +78,13 @@ TEST_F(MessageBoxHandlerTest, InstallingAgainReplacesTheHandler) {
   EXPECT_EQ(MessageBoxHandler().Get(), current);
 }
 
+// The first step back leaves the message on show, the newest: it is the
+// one before it.
 TEST_F(MessageBoxHandlerTest, UpWalksToTheOldestAndDownBackToTheNewest) {
   Show("first");
   Show("second");
   Show("third");
-  EXPECT_EQ(Walk({"MEup", "MEup", "MEup", "MEup"}), (Events{"MeTe=3. third", "MeTe=2. second", "MeTe=1. first",
+  EXPECT_EQ(Walk({"MEup", "MEup", "MEup", "MEup"}), (Events{"MeTe=2. second", "MeTe=1. first", "MeTe=1. first",
                                                             "MeTe=1. first"}));
   EXPECT_EQ(Walk({"MEdn", "MEdn", "MEdn"}), (Events{"MeTe=2. second", "MeTe=3. third", "MeTe=3. third"}));
   EXPECT_EQ(MessageHistory().size(), 3u);
@@ -102,6 +104,7 @@ TEST_F(MessageBoxHandlerTest, ANewMessageOrAClearEndsBrowsing) {
 
   EXPECT_EQ(Walk({"MEup", "MEcl"}), (Events{"MeTe=2. second", "MeTe="}));
   EXPECT_EQ(MessageHistory().size(), 3u);
+  // Cleared, nothing is on show: the first step back shows the newest.
   EXPECT_EQ(Walk({"MEup"}), (Events{"MeTe=3. third"}));
 }
 
