@@ -191,6 +191,44 @@ POINT InFrame(HWND frame, HWND window, int x, int y) {
 // characters: both scroll bars drawn; the wheel over it (the keyboard in the
 // password box) and a drag of the vertical thumb move its view. The picture
 // is left beside the test output.
+// In the editor, a box of several lines, Tab types a tab; Ctrl+Tab leaves
+// it for the next control and Ctrl+Shift+Tab for the one before, as in a
+// GTK text view, so the keyboard alone gets out of it.
+TEST_F(ProgramOnScreenTest, CtrlTabLeavesTheEditorWhereTabTypesATab) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ZcWin* editorWindow = root ? WindowRaising(*root, ZcFourCC("UTte")) : nullptr;
+  ASSERT_TRUE(editorWindow && editorWindow->NativeWindow());
+  const HWND editor = editorWindow->NativeWindow();
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame) && ZxProbe::KeyboardFocusOnX() == frame; }));
+  RECT client = {};
+  GetClientRect(editor, &client);
+  const POINT middle = InFrame(frame, editor, client.right / 2, client.bottom / 2);
+  ASSERT_TRUE(ZxProbe::SimulateClick(frame, middle.x, middle.y, 1));
+  ASSERT_TRUE(PumpUntil([editor] { return GetFocus() == editor; }));
+  SetWindowTextA(editor, "");
+  ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+  EXPECT_TRUE(PumpUntil([editor] { return GetWindowTextLengthA(editor) == 1; }, 3000));
+  EXPECT_EQ(GetFocus(), editor);
+  for (const bool withShift : {false, true}) {
+    SCOPED_TRACE(withShift ? "Ctrl+Shift+Tab" : "Ctrl+Tab");
+    SetFocus(editor);
+    ASSERT_TRUE(ZxProbe::PressKey("Tab", true, withShift));
+    EXPECT_TRUE(PumpUntil([editor] { return GetFocus() != nullptr && GetFocus() != editor; }, 3000));
+    EXPECT_EQ(GetWindowTextLengthA(editor), 1) << "the key typed into the editor";
+  }
+  SetWindowTextA(editor, "");
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove) {
   CMainApp app(hooks);
   HWND frame = Start(app);
