@@ -147,9 +147,9 @@ ZcVaultrix::~ZcVaultrix() {
 ZcVaultrix* ZcVaultrix::Duplicate() const {
   ZcVaultrix* copy = new (std::nothrow) ZcVaultrix();
   if (copy == nullptr) return nullptr;
-  copy->m_FileA = m_FileA;
-  copy->m_FileB = m_FileB;
-  copy->m_FileC = m_FileC;
+  copy->m_OriginalPath = m_OriginalPath;
+  copy->m_EncryptedPath = m_EncryptedPath;
+  copy->m_HashedFilePath = m_HashedFilePath;
   copy->m_TextFile = m_TextFile;
   copy->m_TextFileIdentity = m_TextFileIdentity;
   copy->m_DecryptedFrom = m_DecryptedFrom;

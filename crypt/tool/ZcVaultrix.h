@@ -218,8 +218,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The operation command running now, kNilID when none.
   ZcID RunningOperation() const { return m_RunningOperation; }
 
-  const ZcString& FileA() const { return m_FileA; }
-  const ZcString& FileB() const { return m_FileB; }
+  const ZcString& OriginalPath() const { return m_OriginalPath; }
+  const ZcString& EncryptedPath() const { return m_EncryptedPath; }
   const ZcString& Password() const { return m_Password; }
   const ZcString& SaltText() const { return m_SaltText; }
   const ZcString& StoredSalt() const { return m_StoredSalt; }
@@ -382,9 +382,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // follows, and one of an earlier command is never taken for it.
   static void ClearMessage();
 
-  ZcString m_FileA;
-  ZcString m_FileB;
-  ZcString m_FileC;
+  ZcString m_OriginalPath;
+  ZcString m_EncryptedPath;
+  ZcString m_HashedFilePath;
   // The file the editor's text was loaded from or last saved to, which a
   // save may replace without asking while its name names that file as it
   // was read or written (`m_TextFileIdentity`); empty when the text is no

@@ -70,20 +70,20 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
   if (decrypting) RefreshPath(ZcFourCC("FilA"));
   RefreshPath(ZcFourCC("FilB"));
   // Decrypting needs a file that exists; a save may make a new one.
-  const bool usable = !m_FileB.IsEmpty() && (!decrypting || FileExists(m_FileB));
+  const bool usable = !m_EncryptedPath.IsEmpty() && (!decrypting || FileExists(m_EncryptedPath));
   if (!usable) {
     if (ChooseEncryptedName(decrypting, !decrypting)) {
       ShowMessage(Message(kOpenCancelled), ZcString(), decrypting ? kMessageAlert : kMessageInfo);
       return true;
     }
   }
-  const ZcString& target = decrypting ? m_FileA : m_FileB;
+  const ZcString& target = decrypting ? m_OriginalPath : m_EncryptedPath;
   if (target.IsEmpty()) {
     Alert(kBlankTarget);
     return true;
   }
-  if (decrypting && FileExists(m_FileA)) {
-    Alert(kDecryptTargetExists, m_FileA);
+  if (decrypting && FileExists(m_OriginalPath)) {
+    Alert(kDecryptTargetExists, m_OriginalPath);
     return true;
   }
   return false;
@@ -101,8 +101,8 @@ bool ZcVaultrix::DecryptFile() {
 bool ZcVaultrix::WriteDecryptedFile() {
   // The run works on its own copies: the boxes may change the names during
   // the pumps of the report.
-  const ZcString source(m_FileB);
-  const ZcString target(m_FileA);
+  const ZcString source(m_EncryptedPath);
+  const ZcString target(m_OriginalPath);
   ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
   ZcxDecryptInfo info;
   const ZcxChunkReport report = [&progress](const ZcxProgressPoint& point) {
@@ -171,11 +171,11 @@ bool ZcVaultrix::WriteDecryptedFile() {
 bool ZcVaultrix::DecryptToMemory() {
   if (RefuseDecryption()) return true;
   RefreshPath(ZcFourCC("FilB"));
-  if ((m_FileB.IsEmpty() || !FileExists(m_FileB)) && ChooseEncryptedName(false)) {
+  if ((m_EncryptedPath.IsEmpty() || !FileExists(m_EncryptedPath)) && ChooseEncryptedName(false)) {
     Alert(kOpenCancelled);
     return true;
   }
-  const ZcString source(m_FileB);
+  const ZcString source(m_EncryptedPath);
   ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
   // Every exit but success ends here: the message (about `file`, when
   // given) before or after the end of the report, as the user should see it.

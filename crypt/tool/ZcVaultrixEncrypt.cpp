@@ -59,17 +59,18 @@ bool ZcVaultrix::EncryptFile() {
 
   RefreshPath(ZcFourCC("FilB"));
   RefreshPath(ZcFourCC("FilA"));
-  if ((m_FileA.IsEmpty() || !FileExists(m_FileA)) && ChooseOriginalFile()) return refuse(kOpenCancelled, kMessageInfo);
-  if (m_FileB.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
-  if (FileExists(m_FileB)) return refuse(kEncryptTargetExists, kMessageAlert, m_FileB);
+  if ((m_OriginalPath.IsEmpty() || !FileExists(m_OriginalPath)) && ChooseOriginalFile())
+    return refuse(kOpenCancelled, kMessageInfo);
+  if (m_EncryptedPath.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
+  if (FileExists(m_EncryptedPath)) return refuse(kEncryptTargetExists, kMessageAlert, m_EncryptedPath);
   return WriteEncryptedFile(flags, deleteOriginal);
 }
 
 bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // The run works on its own copies: the boxes may change the names during
   // the pumps of the report.
-  const ZcString original(m_FileA);
-  const ZcString target(m_FileB);
+  const ZcString original(m_OriginalPath);
+  const ZcString target(m_EncryptedPath);
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kEncryptStepCount, kEncryptStartValue);
   // What the encryption read: only that file, unchanged, is deleted.
   ZkFileIdentity read;

@@ -63,7 +63,7 @@ void ZcVaultrix::SweepKnownFolders() {
 }
 
 ZcString& ZcVaultrix::RefreshPath(ZcID code) {
-  ZcString& path = code == kOriginalCode ? m_FileA : m_FileB;
+  ZcString& path = code == kOriginalCode ? m_OriginalPath : m_EncryptedPath;
   GetStringPref(path, ZcString(KeyOf(code)), ZcString(), code, false);
   return path;
 }
@@ -73,31 +73,32 @@ void ZcVaultrix::AnnouncePath(ZcID code, const ZcString& path) {
 }
 
 bool ZcVaultrix::ChooseOriginalFile() {
-  if (SelectFile(ZcString("FileA"), m_FileA, Message(kOriginalTitle), ZcString(kAnyFile), true, true)) return true;
-  SetStringPrefValue(m_FileA, ZcString("FileA"));
-  AnnouncePath(kOriginalCode, m_FileA);
+  if (SelectFile(ZcString("FileA"), m_OriginalPath, Message(kOriginalTitle), ZcString(kAnyFile), true, true))
+    return true;
+  SetStringPrefValue(m_OriginalPath, ZcString("FileA"));
+  AnnouncePath(kOriginalCode, m_OriginalPath);
   // A name chosen or typed for the encrypted file before is replaced.
-  m_FileB = EncryptedPathFor(m_FileA);
-  AnnouncePath(kEncryptedCode, m_FileB);
+  m_EncryptedPath = EncryptedPathFor(m_OriginalPath);
+  AnnouncePath(kEncryptedCode, m_EncryptedPath);
   return false;
 }
 
 void ZcVaultrix::OriginalNameTyped(const ZcPtr<ZcEventData>& payload) {
   const auto* typed = ZcEventCast<ZcStringEventData>(payload);
   if (typed == nullptr) return;
-  m_FileA = typed->text;
-  m_FileB = m_FileA.IsEmpty() ? ZcString() : EncryptedPathFor(m_FileA);
-  SetStringPrefValue(m_FileB, ZcString("FileB"));
-  AnnouncePath(kEncryptedCode, m_FileB);
+  m_OriginalPath = typed->text;
+  m_EncryptedPath = m_OriginalPath.IsEmpty() ? ZcString() : EncryptedPathFor(m_OriginalPath);
+  SetStringPrefValue(m_EncryptedPath, ZcString("FileB"));
+  AnnouncePath(kEncryptedCode, m_EncryptedPath);
 }
 
 void ZcVaultrix::EncryptedNameTyped(const ZcPtr<ZcEventData>& payload) {
   const auto* typed = ZcEventCast<ZcStringEventData>(payload);
   if (typed == nullptr) return;
-  m_FileB = typed->text;
-  if (!OriginalPathFor(m_FileB, m_FileA)) return;
-  SetStringPrefValue(m_FileA, ZcString("FileA"));
-  AnnouncePath(kOriginalCode, m_FileA);
+  m_EncryptedPath = typed->text;
+  if (!OriginalPathFor(m_EncryptedPath, m_OriginalPath)) return;
+  SetStringPrefValue(m_OriginalPath, ZcString("FileA"));
+  AnnouncePath(kOriginalCode, m_OriginalPath);
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
@@ -115,10 +116,10 @@ ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& 
 
 bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal, bool toSave) {
   const auto select = toSave ? &SelectFileToSave : &SelectFile;
-  if (select(ZcString("FileB"), m_FileB, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
-  SetStringPrefValue(m_FileB, ZcString("FileB"));
-  AnnouncePath(kEncryptedCode, m_FileB);
-  if (deriveOriginal && OriginalPathFor(m_FileB, m_FileA)) AnnouncePath(kOriginalCode, m_FileA);
+  if (select(ZcString("FileB"), m_EncryptedPath, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
+  SetStringPrefValue(m_EncryptedPath, ZcString("FileB"));
+  AnnouncePath(kEncryptedCode, m_EncryptedPath);
+  if (deriveOriginal && OriginalPathFor(m_EncryptedPath, m_OriginalPath)) AnnouncePath(kOriginalCode, m_OriginalPath);
   return false;
 }
 

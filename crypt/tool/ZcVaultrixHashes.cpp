@@ -82,18 +82,18 @@ bool ZcVaultrix::HashText() {
 }
 
 bool ZcVaultrix::HashFile() {
-  if (SelectFile(ZcString("FileC"), m_FileC, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
+  if (SelectFile(ZcString("FileC"), m_HashedFilePath, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
     return Refuse(kOpenCancelled);
   }
   // Only a regular file is opened: a FIFO or a device is never waited on.
   ZkFileReader reader;
   uint64_t size = 0;
-  if (reader.Open(m_FileC.Std(), size) != ZkFileResult::kOk) {
-    ShowReadFailure(m_FileC, GetLastError(), false);
+  if (reader.Open(m_HashedFilePath.Std(), size) != ZkFileResult::kOk) {
+    ShowReadFailure(m_HashedFilePath, GetLastError(), false);
     return true;
   }
   if (size == 0) {
-    ShowMessage(Message(kFileEmpty), m_FileC, kMessageAlert);
+    ShowMessage(Message(kFileEmpty), m_HashedFilePath, kMessageAlert);
     return true;
   }
   ZcByteBuffer piece;
@@ -106,7 +106,7 @@ bool ZcVaultrix::HashFile() {
     const size_t length = size - done < piece.Size() ? static_cast<size_t>(size - done) : piece.Size();
     if (reader.Read(piece.Data(), length) != ZkFileResult::kOk) {
       ZcSecureZero(&context, sizeof context);
-      ShowReadFailure(m_FileC, GetLastError(), true);
+      ShowReadFailure(m_HashedFilePath, GetLastError(), true);
       return true;
     }
     Sha256Update(&context, piece.Data(), length);
@@ -117,7 +117,7 @@ bool ZcVaultrix::HashFile() {
   ZcSecureZero(&context, sizeof context);
   // One version of the file, read whole: one written meanwhile has no digest.
   if (reader.ExpectEnd() != ZkFileResult::kOk) {
-    ShowReadFailure(m_FileC, GetLastError(), true);
+    ShowReadFailure(m_HashedFilePath, GetLastError(), true);
     return true;
   }
   ShowDigest(digest);

@@ -36,7 +36,7 @@ bool ZcVaultrix::ViewEncryptedImage() {
   const ZcDecryptedImageShower shower = InstalledDecryptedImageShower();
   if (!shower || DecryptToMemory()) return true;
   // The view's own copy: the boxes may change the name during its pumps.
-  const ZcString source(m_FileB);
+  const ZcString source(m_EncryptedPath);
   ZcString fileName;
   ZcString folder;
   PathFileName(fileName, source, false);

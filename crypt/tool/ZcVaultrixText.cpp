@@ -130,7 +130,7 @@ bool ZcVaultrix::SaveEncryptedText() {
     }
   }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
-  const ZcString target(m_FileB);
+  const ZcString target(m_EncryptedPath);
   // The save replaces only what is at the name now, unchanged until the
   // rename. The text's own file, as it was read or last written, is saved
   // over without a word; another file of that name, or the text's own
@@ -183,7 +183,7 @@ bool ZcVaultrix::SaveEncryptedText() {
 
 bool ZcVaultrix::EditEncryptedText() {
   if (DecryptToMemory()) return true;
-  const ZcString source(m_FileB);
+  const ZcString source(m_EncryptedPath);
   ZcString text;
   const ClearedOnExit clearText(text);
   ZcTextFileForm form = ZcTextFileForm::kBytes;
@@ -226,7 +226,7 @@ bool ZcVaultrix::PrintText() {
   }
   // The file name of the path the tool holds, extension kept.
   ZcString title;
-  PathFileName(title, m_FileB, false);
+  PathFileName(title, m_EncryptedPath, false);
   // Tabs print where the editor shows them.
   const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, kZgTabStopColumns);
   ZcClearSecretText(text);

@@ -447,14 +447,14 @@ TEST_F(FileNamesTest, ChoosingTheEncryptedFileForASave) {
     if (c.dialog == 2) Backend().QueueChooserCancel();
     services.Forget();
     PathEvents events;
-    const std::string fileA = Tool().FileA().Std();
+    const std::string fileA = Tool().OriginalPath().Std();
     EXPECT_EQ(Tool().ChooseEncryptedFile(ZcVaultrix::FileUse::kSaving), c.stops);
     EXPECT_EQ(Backend().Choosers().size(), dialogs + (c.dialog != 0 ? 1 : 0));
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(events.seen, c.dialog == 1 ? std::vector<std::string>{"FilB /data/chosen.zcx"}
                                          : std::vector<std::string>{});
     EXPECT_EQ(Pref("FileA"), "/data/original.txt");
-    EXPECT_EQ(Tool().FileA().Std(), fileA);
+    EXPECT_EQ(Tool().OriginalPath().Std(), fileA);
   }
 }
 

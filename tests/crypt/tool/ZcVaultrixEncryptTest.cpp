@@ -64,7 +64,7 @@ TEST_F(FileNamesTest, ChoosingTheOriginalFileDerivesTheEncryptedFile) {
   EXPECT_EQ(events.seen, (std::vector<std::string>{"FilA /data/a.zcx", "FilB /data/a.zcx.zcx"}));
   EXPECT_EQ(Pref("FileA"), "/data/a.zcx");
   EXPECT_EQ(Pref("FileB"), "/data/a.zcx.zcx");
-  EXPECT_EQ(Tool().FileB().Std(), "/data/a.zcx.zcx");
+  EXPECT_EQ(Tool().EncryptedPath().Std(), "/data/a.zcx.zcx");
   EXPECT_TRUE(Messages().empty());
 }
 

@@ -46,7 +46,7 @@ TEST_F(VaultrixTest, ValueQueriesAnswerTheCurrentValues) {
   Send("FilB", ZcMake<ZcStringEventData>(ZcString("/home/me/notes.txt.zcx")));
   EXPECT_EQ(EventTextOf(Query("FilB")), "/home/me/notes.txt.zcx");
   EXPECT_TRUE(GetBoolPref(ZcString("Banner"), false));
-  EXPECT_EQ(Tool().FileA().Std(), "/home/me/notes.txt");
+  EXPECT_EQ(Tool().OriginalPath().Std(), "/home/me/notes.txt");
   // Only the rating of the typed password was shown.
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password strength: Weak | "});
 }
@@ -104,7 +104,7 @@ TEST_F(VaultrixTest, ATypedNameGivesTheOtherAsAChosenOneDoes) {
   type("FilB", "/home/me/old.zcx");
   type("FilA", "/home/me/report.pdf");
   EXPECT_EQ(EventTextOf(Query("FilB")), "/home/me/report.pdf.zcx");
-  EXPECT_EQ(Tool().FileB().Std(), "/home/me/report.pdf.zcx");
+  EXPECT_EQ(Tool().EncryptedPath().Std(), "/home/me/report.pdf.zcx");
   type("FilA", "");
   EXPECT_EQ(EventTextOf(Query("FilB")), "");
 
@@ -122,8 +122,8 @@ TEST_F(VaultrixTest, ATypedNameGivesTheOtherAsAChosenOneDoes) {
     type("FilA", "/home/me/holiday-photo.jpg");
     type("FilB", c.typed);
     EXPECT_EQ(EventTextOf(Query("FilA")), c.original);
-    EXPECT_EQ(Tool().FileA().Std(), c.original);
-    EXPECT_EQ(Tool().FileB().Std(), c.typed);
+    EXPECT_EQ(Tool().OriginalPath().Std(), c.original);
+    EXPECT_EQ(Tool().EncryptedPath().Std(), c.typed);
   }
   // An original the component sets (as decrypting a ".ZCX" name does)
   // keeps the encrypted name.
