@@ -196,6 +196,13 @@ class GtkDisplayTest : public testing::Test {
   bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
     return ZcPumpMessagesUntil(done, timeoutMs, &quitSeen);
   }
+  // The application's run ends by itself, with exit code 0, well before the
+  // watchdog.
+  bool RunEnds() {
+    int exitCode = -1;
+    const bool ended = EndsWithin(kLongestWaitMs, [&] { exitCode = App().Run(); });
+    return ended && exitCode == 0;
+  }
 
   static bool s_available;
   FixtureFrame* frame = nullptr;
@@ -483,7 +490,9 @@ TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) 
       acted = c.act(dialog);
     };
     CDialog about(100);
-    EXPECT_EQ(about.DoModal(), IDCANCEL);
+    INT_PTR answer = 0;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { answer = about.DoModal(); })) << "the dialog stayed open";
+    EXPECT_EQ(answer, IDCANCEL);
     frame->onTick = nullptr;
     EXPECT_TRUE(acted);
     EXPECT_TRUE(IsWindowEnabled(hwnd));
@@ -496,29 +505,17 @@ TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) 
 // What another program does to an open modal box in the next test: a timer
 // of the thread's own looks for the box until it is on the screen, then
 // destroys its window and stops, so that nothing but the destroy reaches the
-// program from then on; a guard ends the box's loop with a quit if it still
-// runs long after, so that a box that waits for more input fails the test
-// rather than hangs it.
+// program from then on.
 struct DestroyedFromOutside {
   std::function<bool()> destroy;  // false while the box is not on the screen yet
   bool destroyed = false;
-  UINT_PTR guard = 0;
-  bool guardFired = false;
 };
 DestroyedFromOutside* g_fromOutside = nullptr;
-constexpr UINT kGuardMs = 10000;
-
-void EndTheBoxLate(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  g_fromOutside->guardFired = true;
-  PostQuitMessage(0);
-}
 
 void DestroyTheBoxOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
   if (g_fromOutside->destroyed || !g_fromOutside->destroy()) return;
   g_fromOutside->destroyed = true;
   KillTimer(nullptr, id);
-  g_fromOutside->guard = SetTimer(nullptr, 0, kGuardMs, &EndTheBoxLate);
 }
 
 // Every modal box whose window another program destroys is gone at once: its
@@ -587,16 +584,17 @@ TEST_F(GtkDisplayTest, EveryModalBoxAnotherProgramDestroysIsGoneWithoutWaitingFo
     DestroyedFromOutside fromOutside{c.destroy};
     g_fromOutside = &fromOutside;
     const UINT_PTR looking = SetTimer(nullptr, 0, 50, &DestroyTheBoxOnceShown);
-    EXPECT_TRUE(c.run());
+    bool closed = false;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { closed = c.run(); }))
+        << "the box's loop waited for input after its window was destroyed";
+    EXPECT_TRUE(closed);
     KillTimer(nullptr, looking);
-    KillTimer(nullptr, fromOutside.guard);
     EXPECT_TRUE(fromOutside.destroyed);
-    EXPECT_FALSE(fromOutside.guardFired) << "the box's loop waited for input after its window was destroyed";
     EXPECT_EQ(ZxProbe::WindowsPutOnScreen(), 0);
     EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
     EXPECT_TRUE(IsWindowEnabled(hwnd));
     quitSeen = false;
-    // A guard that fired left its quit for the loops outside.
+    // A quit that ended the box's loop late is left for the loops outside.
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
@@ -625,7 +623,7 @@ class GtkFrameFromOutsideTest : public GtkDisplayTest, public testing::WithParam
   void ExpectItsDestroyEndsTheRun() {
     g_FrameSessionEnds = 0;
     ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
-    EXPECT_EQ(App().Run(), 0);
+    EXPECT_TRUE(RunEnds());
     EXPECT_TRUE(App().exited);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(g_FrameSessionEnds, 1);
@@ -688,7 +686,7 @@ TEST_F(GtkDisplayTest, AFrameDestroyedWhileTheProgramChangesItEndsTheRunInOrder)
   SetWindowPos(hwnd, nullptr, 40, 30, 500, 350, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextA(hwnd, "Changed after its window was destroyed");
   ASSERT_TRUE(ZxProbe::DrawNow(hwnd));
-  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(RunEnds());
   EXPECT_TRUE(App().exited);
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(g_FrameSessionEnds, 1);
@@ -735,7 +733,9 @@ TEST_F(GtkDisplayTest, TheAboutBoxIsAWindowOfTheLayerClickedOnScreen) {
     clicked = ZxProbe::SimulateClick(dialog, at.x, at.y, 1);
   };
   CDialog about(100);
-  EXPECT_EQ(about.DoModal(), IDOK);
+  INT_PTR answer = 0;
+  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { answer = about.DoModal(); })) << "the click did not end the dialog";
+  EXPECT_EQ(answer, IDOK);
   EXPECT_TRUE(clicked);
   EXPECT_EQ(title, "About PellorySafe");
   EXPECT_GT(iconInk, 50);
@@ -757,7 +757,7 @@ TEST_F(GtkDisplayTest, ClipboardTextReachesTheDesktop) {
 
 TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(hwnd));
-  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(RunEnds());
   EXPECT_TRUE(App().exited);
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_FALSE(ZxProbe::IsShown(hwnd));
@@ -774,7 +774,7 @@ class GtkSignalTest : public GtkDisplayTest, public testing::WithParamInterface<
 TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
   ZxGtkBackend::Instance().EndOnTerminationSignals();
   std::raise(GetParam());
-  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(RunEnds());
   EXPECT_TRUE(App().exited);
   EXPECT_FALSE(IsWindow(hwnd));
 }

@@ -170,7 +170,9 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
     ofn.lpstrTitle = "Select original file...";
     // Existing files only: GTK's open action, which has no name box.
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
-    EXPECT_EQ(GetOpenFileNameA(&ofn), c.result);
+    BOOL result = FALSE;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { result = GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
+    EXPECT_EQ(result, c.result);
     EXPECT_TRUE(script.done);
     EXPECT_EQ(script.folderShown, Docs());
     EXPECT_EQ(script.title, "Select original file...");
@@ -207,7 +209,9 @@ TEST_F(GtkFileChooserTest, AChooserAnotherProgramDestroysOrUnmapsReturnsAsCancel
     const std::string folder = Docs();
     OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
     ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
-    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    BOOL result = TRUE;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { result = GetSaveFileNameA(&ofn); })) << "the chooser stayed open";
+    EXPECT_FALSE(result);
     EXPECT_TRUE(script.done);
     EXPECT_STREQ(name, "a.txt");
     EXPECT_TRUE(IsWindowEnabled(owner));
@@ -238,7 +242,8 @@ TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturn
       return 0;
     };
     info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    PIDLIST_ABSOLUTE item = nullptr;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { item = SHBrowseForFolderA(&info); })) << "the chooser stayed open";
     EXPECT_EQ(item != nullptr, c.chosen);
     char path[MAX_PATH] = "";
     if (item) {
@@ -264,8 +269,11 @@ TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
     g_script = &script;
     FrameWindowHandle = owner;
     ZcString path((Docs() + "/").c_str());
-    const bool chosen = ZcFileDialog().AskFileName(ZcString("Select original file..."), path,
-                                                   ZcString("Text (*.TXT)|*.txt|All files (*.*)|*.*||"), {});
+    bool chosen = false;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] {
+      chosen = ZcFileDialog().AskFileName(ZcString("Select original file..."), path,
+                                          ZcString("Text (*.TXT)|*.txt|All files (*.*)|*.*||"), {});
+    })) << "the chooser stayed open";
     FrameWindowHandle = nullptr;
     EXPECT_TRUE(chosen);
     EXPECT_EQ(path.Std(), Docs() + "/new.txt");
@@ -286,9 +294,11 @@ TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {
   g_script = &script;
   FrameWindowHandle = owner;
   std::vector<ZcString> results;
-  const bool chosen = ZcFileDialog().Run("Save report", kFileDialogSave, nullptr,
-                                         ZcString((Docs() + "/report.txt").c_str()), 0,
-                                         "Text (*.TXT)|*.txt|Table (*.CSV)|*.csv||", results, {});
+  bool chosen = false;
+  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] {
+    chosen = ZcFileDialog().Run("Save report", kFileDialogSave, nullptr, ZcString((Docs() + "/report.txt").c_str()), 0,
+                                "Text (*.TXT)|*.txt|Table (*.CSV)|*.csv||", results, {});
+  })) << "the chooser stayed open";
   FrameWindowHandle = nullptr;
   EXPECT_TRUE(chosen);
   EXPECT_EQ(script.nameAfterFilter, "report.csv");

@@ -253,7 +253,9 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   pd.hDevMode = blocks.mode;
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-  ASSERT_TRUE(PrintDlgA(&pd));
+  BOOL printed = FALSE;
+  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  ASSERT_TRUE(printed);
   g_printScript = nullptr;
 
   EXPECT_TRUE(seen.open);
@@ -301,7 +303,9 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   pd.hDevMode = blocks.mode;
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
-  EXPECT_FALSE(PrintDlgA(&pd));
+  BOOL printed = TRUE;
+  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  EXPECT_FALSE(printed);
   g_printScript = nullptr;
   EXPECT_TRUE(seen.open);
   EXPECT_EQ(seen.paper, "iso_a3");
@@ -343,7 +347,9 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
     psd.hDevNames = blocks.names;
     psd.Flags = PSD_MARGINS | PSD_MINMARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
     psd.rtMargin = RECT{1000, 1000, 1000, 1000};
-    EXPECT_EQ(PageSetupDlgA(&psd), c.result);
+    BOOL result = FALSE;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { result = PageSetupDlgA(&psd); })) << "the dialog stayed open";
+    EXPECT_EQ(result, c.result);
     g_printScript = nullptr;
     EXPECT_EQ(title, "Page Setup");
     EXPECT_EQ(paperBefore, "na_letter");

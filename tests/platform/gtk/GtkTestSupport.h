@@ -3,9 +3,11 @@
 // suite, on the private X server the tests run under.
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/kernel/Resources.h"
+#include "platform/win32/User32.h"
 
 // The resources built into the test program (resources.list).
 const ZkResourceTable& ZcGtkTestResources();
@@ -24,4 +26,27 @@ inline bool StartGtkDisplayForTests() {
   const bool started = ZxGtkBackend::Instance().Start(argc, argv);
   if (started) ZxGtkBackend::Instance().Install();
   return started;
+}
+
+// The longest a test lets a call that runs a loop wait: far longer than a
+// loaded machine takes, far shorter than the watchdog.
+constexpr UINT kLongestWaitMs = 20000;
+
+// Makes `call`, which runs a message loop until something ends it (a modal
+// dialog, the program's run), and ends that loop with a quit once
+// `milliseconds` have passed: a call that would wait for good fails the
+// test on this timed wait rather than run into the watchdog. True when the
+// call returned by itself; the quit of a call that did not is left pending
+// for the loops outside.
+inline bool EndsWithin(UINT milliseconds, const std::function<void()>& call) {
+  static bool s_late = false;
+  s_late = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, milliseconds, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    s_late = true;
+    PostQuitMessage(0);
+  });
+  call();
+  KillTimer(nullptr, timer);
+  return !s_late;
 }
