@@ -49,6 +49,7 @@
 #include "app/CMyFrame.h"
 #include "app/ZcAppShellServices.h"
 #include "app/ZcDefaultPrefs.h"
+#include "app/ZcMessagePump.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
@@ -68,6 +69,7 @@
 #include "platform/win32/Kernel32.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/win/ZcWin.h"
+#include "tests/platform/gtk/GtkTestSupport.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/ProgramTestSupport.h"
@@ -89,6 +91,8 @@ class ProgramOnScreenTest : public testing::Test {
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
     ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
+    ZxProbe::ForgetSessionEnd();
+    gQuitPending = false;  // an earlier test's Ctrl+Q, which ended its run
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
     ForgetResourceImages();
@@ -1000,6 +1004,7 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
     FrameMessageState() = ZcFrameMessageState{};
     FrameWindowHandle = nullptr;
     ZuForgetSessionEnd();
+    ZxProbe::ForgetSessionEnd();
   }
 }
 
@@ -1106,20 +1111,18 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame); }));
+  // No encrypted file named.
+  ZcEventQue::Get()->Send(ZcFourCC("FilB"), nullptr, ZcMake<ZcStringEventData>(ZcString()), false);
   ZcEventQue::Get()->Send(ZcFourCC("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("Tr0ub4dor&3-")), false);
   ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("a new note\n")), false);
   ZcTempFolder files;
   s_saveChooser = SaveChooserSeen{};
   s_saveChooser.name = files.File("new-note.txt.zcx");
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NameTheNewFile);
-  // A guard: a chooser that does not take the name is closed a while later.
-  const UINT_PTR guard = SetTimer(nullptr, 0, 15000, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    ZxChooserProbe::Press("Escape");
-  });
-  ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
+  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [] {
+    ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
+  })) << "the save waited for good: " << ZxProbe::OpenBoxTitle() << " " << ZxProbe::OpenBoxText();
   KillTimer(nullptr, timer);
-  KillTimer(nullptr, guard);
   EXPECT_TRUE(s_saveChooser.entered);
   EXPECT_EQ(s_saveChooser.accept, "_Save") << s_saveChooser.title;
   EXPECT_TRUE(std::ifstream(s_saveChooser.name).good()) << "nothing saved under the typed name";

@@ -553,6 +553,11 @@ bool GdkHearsAnErrorOfItsOwn() {
 
 bool PointerGrabbed() { return ZxState().pointerGrabbed; }
 
+void ForgetSessionEnd() {
+  ZxState().endRequested = false;
+  ZxState().endReasonTold = false;
+}
+
 void Flush() {
   if (!ZxState().started) return;
   // GTK draws on its frame clock: give it a few frames' time, then let the

@@ -204,6 +204,10 @@ void CloseAnotherProgram();
 
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
+// The display forgets that a session ended, and that it told why: tests
+// that run the program on it several times in one process start each run
+// as a fresh one (with ZuForgetSessionEnd).
+void ForgetSessionEnd();
 // Writes the whole screen as a PNG file.
 bool SaveScreenshot(const std::string& path);
 
