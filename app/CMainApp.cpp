@@ -75,6 +75,8 @@ BOOL CMainApp::InitInstance() {
   AttachMenuAndShow();
   RecordFrame();
   m_App.LoadMainInterface();
+  // The frame answers for the layout's least size only once it is loaded.
+  if (ZcMainWindowClient* main = m_App.MainWindow()) main->HoldLeastSize();
   SendCommandLineNames(ZcString(m_lpCmdLine));
   m_Hooks.RunLateStartup();
   if (ZcMainWindowClient* main = m_App.MainWindow()) main->SyncToggleItems();

@@ -48,6 +48,10 @@ class ZcMainWindowClient : public ZcFrameClient {
   // The smallest client area that still shows every control whole: the
   // frame's least size follows it.
   virtual ZcPoint LeastClientSize() = 0;
+  // Grows the frame to that least size when it was placed smaller (a size
+  // stored by a run on a smaller screen or at another display scale): what
+  // the screen cannot hold of it the display scrolls.
+  virtual void HoldLeastSize() = 0;
   // Runs every menu item whose command id is `commandId`.
   virtual void DoMenuCommand(uint32_t commandId) = 0;
   // Asks the owners of the toggle items' codes that have not answered yet

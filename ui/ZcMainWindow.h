@@ -62,6 +62,7 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   // The rest of what the frame forwards is the window's own.
   void Paint(bool invalidateAll) override { ZcWin::Paint(invalidateAll); }
   void Activate() override { ZcWin::Activate(); }
+  void HoldLeastSize() override { ZcWin::HoldLeastSize(); }
   void OnMove(int32_t left, int32_t top) override { ZcWin::OnMove(left, top); }
   void OnLeftUp(int32_t x, int32_t y, uint32_t flags) override { ZcWin::OnLeftUp(x, y, flags); }
   void OnRightDown(int32_t x, int32_t y, uint32_t flags) override { ZcWin::OnRightDown(x, y, flags); }

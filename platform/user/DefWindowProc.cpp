@@ -87,7 +87,9 @@ void WindowPosChanged(ZuWindow& w, LPARAM lParam) {
              MAKELPARAM(static_cast<WORD>(again->ClientWidth()), static_cast<WORD>(again->ClientHeight())));
 }
 
-// A resizable top-level window is held within its maximum tracking size.
+// A resizable top-level window is held within its maximum tracking size,
+// but never below its minimum (a layout's least size larger than a screen
+// that a display scale makes small, which the display then scrolls).
 void WindowPosChanging(ZuWindow& w, LPARAM lParam) {
   auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
   if (pos == nullptr || w.IsChild() || (pos->flags & SWP_NOSIZE) || !(w.style & (WS_THICKFRAME | WS_CAPTION))) return;
@@ -98,8 +100,8 @@ void WindowPosChanging(ZuWindow& w, LPARAM lParam) {
   info.ptMaxSize = POINT{screen.cx, screen.cy};
   ZuCallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   if (w.showState == ZuShowState::Normal) {
-    pos->cx = std::min<int>(pos->cx, info.ptMaxTrackSize.x);
-    pos->cy = std::min<int>(pos->cy, info.ptMaxTrackSize.y);
+    pos->cx = std::min<int>(pos->cx, std::max(info.ptMaxTrackSize.x, info.ptMinTrackSize.x));
+    pos->cy = std::min<int>(pos->cy, std::max(info.ptMaxTrackSize.y, info.ptMinTrackSize.y));
   }
 }
 

@@ -51,6 +51,7 @@ class ProbeMainWindow : public ZcInlineSerialization, public ZcMainWindowClient 
   void OnMouseMove(uint32_t, const ZcPoint&) override {}
   void MoveFocus(bool) override {}
   ZcPoint LeastClientSize() override { return ZcPoint(); }
+  void HoldLeastSize() override {}
   void DoMenuCommand(uint32_t) override {}
   void SyncToggleItems() override {}
 };

@@ -110,13 +110,13 @@ TEST_F(HostTest, AStoredPlacementPlacesTheFrameAndTheExitSavesTheNewOne) {
   {
     std::ofstream file(path, std::ios::binary);
     file << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
-            "\t\tZcWindowPref { Obj(MWin) Pos(100,50,899,649) }\r\n\t}\r\n}\r\nEND\r\n";
+            "\t\tZcWindowPref { Obj(MWin) Pos(10,10,1009,759) }\r\n\t}\r\n}\r\nEND\r\n";
   }
   ForgetPrefsFolder();
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   HWND frame = Frame(app);
-  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 650}));
+  EXPECT_TRUE(ZcWindowRectIs(frame, {10, 10, 1010, 760}));
 
   // The user moves and resizes the frame; the exit writes where it is now.
   driver.UserResize(frame, 700, 500);

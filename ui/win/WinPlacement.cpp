@@ -120,6 +120,22 @@ void ZcWin::ApplySavedPlacement() {
   m_RestoringPlacement = false;
 }
 
+void ZcWin::HoldLeastSize() {
+  const HWND window = m_NativeWindow;
+  if (!window || ::IsZoomed(window) || ::IsIconic(window)) return;
+  const LONG style = ::GetWindowLongA(window, GWL_STYLE);
+  if ((style & WS_CHILD) != 0 || (style & WS_THICKFRAME) == 0) return;
+  MINMAXINFO info{};
+  info.ptMinTrackSize = POINT{::GetSystemMetrics(SM_CXMINTRACK), ::GetSystemMetrics(SM_CYMINTRACK)};
+  ::SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  const LONG width = std::max<LONG>(outer.right - outer.left, info.ptMinTrackSize.x);
+  const LONG height = std::max<LONG>(outer.bottom - outer.top, info.ptMinTrackSize.y);
+  if (width == outer.right - outer.left && height == outer.bottom - outer.top) return;
+  ::SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ZcWin::FitHeightAround(const ZcWin& child) {
   const int64_t wanted = int64_t{child.m_Pos.Value().y} + child.m_Size.Value().y + GetFrameExtra().y;
   const int64_t client = GetClientSize().y;

@@ -40,6 +40,7 @@ void ZcWin::SetShown(bool shown) {
     ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
     return;
   }
+  if (shown) HoldLeastSize();
   const HWND focus = GetFocus();
   const bool heldKeyboard = !shown && focus && (focus == m_NativeWindow || IsChild(m_NativeWindow, focus));
   ShowWindow(m_NativeWindow, shown ? SW_SHOWNA : SW_HIDE);

@@ -114,6 +114,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // preference is made when missing), or Pos when the key holds another kind.
   virtual ZcPoint GetSavedPos();
   virtual void SetShown(bool shown);
+  // A top-level window the user sizes, placed smaller than its least size
+  // (a size stored by a run on a smaller screen or at another display
+  // scale), grows to it as it is shown: its layout is never cut, and what
+  // the screen cannot hold of it the display scrolls.
+  void HoldLeastSize();
   // Passes the value on to every child while this window is shown.
   virtual void NotifyChildren(int32_t value);
   // This window and its ancestors up to the first one with a frame of its

@@ -27,6 +27,10 @@ struct ZxSurface {
   GtkWidget* window = nullptr;
   GtkWidget* box = nullptr;
   GtkWidget* menuBar = nullptr;
+  // The drawing area, always the size of the layer's client area, in a
+  // scrolled window: a client area larger than the window can hold (its
+  // least size past the work area the desktop gives) is scrolled.
+  GtkWidget* scroller = nullptr;
   GtkWidget* area = nullptr;
 
   bool dirty = true;      // the layer changed something since the last sync
@@ -36,7 +40,16 @@ struct ZxSurface {
   bool resizable = true;
   HICON icon = nullptr;
   HWND owner = nullptr;
-  SIZE minClient{-1, -1};
+  SIZE minClient{-1, -1};  // the smallest part of the client area the window shows
+  SIZE areaSize{-1, -1};   // the drawing area's size, the layer's client size
+  // The part of the work area the window holds inside its decorations (0 x 0
+  // until asked, and again once the window manager configured the window).
+  SIZE workArea{0, 0};
+  // The part of the client area the window last showed, and the client size
+  // the layer kept for it: a client held larger (at its least size) is
+  // scrolled there, and the layer is not asked again.
+  SIZE reconciledShown{-1, -1};
+  SIZE reconciledClient{-1, -1};
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).

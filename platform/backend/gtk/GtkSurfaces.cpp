@@ -55,21 +55,33 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   ZxDefer([hwnd] {
     OnMovedByUser(hwnd);
     ZxOwnerMoved(hwnd);
+    // The desktop's decorations, and so what the work area holds of the
+    // window, are known once it has framed the window: asked again.
+    if (ZxSurface* surface = ZxFindSurface(hwnd)) {
+      surface->workArea = SIZE{0, 0};
+      surface->dirty = true;
+    }
   });
   return FALSE;
 }
 
-// The drawing area has a size the layer's client area does not: the user
-// resized the window, unless our own resize is still on its way (then the
-// surface stays due, and the sizes are compared again when it should have
-// arrived). Returns whether the comparison is still due.
+// The window shows a part of the client area of a size the layer's client
+// area does not have: the user resized the window, unless our own resize is
+// still on its way (then the surface stays due, and the sizes are compared
+// again when it should have arrived). Returns whether the comparison is
+// still due. Held within its limits, the layer may keep a client area
+// larger than the part shown (its least size, past what the desktop's work
+// area lets the window hold), which is then scrolled; one held smaller
+// goes back to GTK, which would otherwise show black past it.
 bool ReconcileSize(ZxSurface& surface, int width, int height) {
   const HWND hwnd = surface.hwnd;
   if (IsIconic(hwnd) || !surface.onScreen.Shown()) return false;
   RECT client{}, window{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &window);
-  if (width == client.right && height == client.bottom) {
+  const bool kept = width == surface.reconciledShown.cx && height == surface.reconciledShown.cy &&
+                    client.right == surface.reconciledClient.cx && client.bottom == surface.reconciledClient.cy;
+  if ((width == client.right && height == client.bottom) || kept) {
     surface.awaitSizeUntil = 0;
     return false;
   }
@@ -77,10 +89,10 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
   ZuInputUserResize(hwnd, width + frameWidth, height + frameHeight);
-  // Held within its limits, the layer's size goes back to GTK, which would
-  // otherwise show black past the layer's client area.
   GetClientRect(hwnd, &client);
-  if (client.right != width || client.bottom != height) surface.content = SIZE{-1, -1};
+  surface.reconciledShown = SIZE{width, height};
+  surface.reconciledClient = SIZE{client.right, client.bottom};
+  if (client.right < width || client.bottom < height) surface.content = SIZE{-1, -1};
   surface.dirty = true;
   return false;
 }
@@ -371,16 +383,55 @@ void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
   }
 }
 
+// The largest part of the client area the window can show whole on the
+// work area the desktop gives on its monitor (its panels left out), less its
+// decorations (known once it is on the screen) and its menu bar. The X
+// server is asked only after the window was configured: a sync comes with
+// every change the layer makes.
+SIZE WorkAreaClient(ZxSurface& surface) {
+  if (surface.workArea.cx == 0) {
+    GdkDisplay* display = gtk_widget_get_display(surface.window);
+    GdkWindow* window = gtk_widget_get_window(surface.window);
+    GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return SIZE{INT32_MAX, INT32_MAX};
+    GdkRectangle work{};
+    gdk_monitor_get_workarea(monitor, &work);
+    int decorationWidth = 0, decorationHeight = 0;
+    if (window != nullptr && gtk_widget_get_mapped(surface.window)) {
+      // Both sizes as the X server has them now: the frame's is, and GDK's
+      // own size of the window may not yet have heard of a resize.
+      GdkRectangle frame{};
+      gdk_window_get_frame_extents(window, &frame);
+      int width = 0, height = 0;
+      gdk_window_get_geometry(window, nullptr, nullptr, &width, &height);
+      decorationWidth = std::max(0, frame.width - width);
+      decorationHeight = std::max(0, frame.height - height);
+    }
+    surface.workArea = SIZE{std::max(1, work.width - decorationWidth), std::max(1, work.height - decorationHeight)};
+  }
+  return SIZE{surface.workArea.cx, std::max<LONG>(1, surface.workArea.cy - MenuBarHeight(surface))};
+}
+
 // The window's minimum tracking size from WM_GETMINMAXINFO, as the smallest
-// drawing area GTK lets the user make. Only a window the user sizes by its
-// border has one: the layer gives every window the size it asks for, and a
-// borderless pop-up smaller than the tracking size (a one-line help) would
-// otherwise grow on screen, its extra rows never painted.
+// part of the client area GTK lets the user show, but never more than the
+// work area holds: past it the client area is scrolled. Only a window the
+// user sizes by its border has one: the layer gives every other window the
+// size it asks for. A window with a caption scrolls what the work area
+// cannot hold of it; a borderless pop-up has no scroll bars, since one
+// smaller than their least length (a one-line help) would otherwise grow
+// on screen, its extra rows never painted.
 void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
+  const GtkPolicyType policy = surface.decorated ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER;
+  GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+  gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(surface.scroller), &horizontal, &vertical);
+  if (horizontal != policy || vertical != policy)
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(surface.scroller), policy, policy);
   if (!surface.decorated || (GetWindowLongA(surface.hwnd, GWL_STYLE) & WS_THICKFRAME) == 0) {
     if (surface.minClient.cx == 1 && surface.minClient.cy == 1) return;
     surface.minClient = SIZE{1, 1};
-    gtk_widget_set_size_request(surface.area, 1, 1);
+    gtk_widget_set_size_request(surface.scroller, 1, 1);
     return;
   }
   MINMAXINFO info{};
@@ -395,11 +446,15 @@ void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
   // layout's least size on a screen that a large display scale makes small)
   // is shown at the size it has: a larger drawing area would show black past
   // the layer's client area.
-  const SIZE minimum{std::max(1, std::min(static_cast<int>(info.ptMinTrackSize.x) - frameWidth, static_cast<int>(client.right))),
-                     std::max(1, std::min(static_cast<int>(info.ptMinTrackSize.y) - frameHeight, static_cast<int>(client.bottom)))};
+  const SIZE work = WorkAreaClient(surface);
+  const SIZE minimum{
+      std::max(1, std::min({static_cast<int>(info.ptMinTrackSize.x) - frameWidth, static_cast<int>(client.right),
+                            static_cast<int>(work.cx)})),
+      std::max(1, std::min({static_cast<int>(info.ptMinTrackSize.y) - frameHeight, static_cast<int>(client.bottom),
+                            static_cast<int>(work.cy)}))};
   if (minimum.cx == surface.minClient.cx && minimum.cy == surface.minClient.cy) return;
   surface.minClient = minimum;
-  gtk_widget_set_size_request(surface.area, minimum.cx, minimum.cy);
+  gtk_widget_set_size_request(surface.scroller, minimum.cx, minimum.cy);
 }
 
 void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
@@ -422,10 +477,22 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
     }
     surface.gtkMaximized = zoomed;
   }
+  if (iconic) return;
+  // The drawing area has the client area's size, whatever part of it the
+  // window shows.
+  const SIZE areaSize{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)};
+  if (areaSize.cx != surface.areaSize.cx || areaSize.cy != surface.areaSize.cy) {
+    surface.areaSize = areaSize;
+    gtk_widget_set_size_request(surface.area, areaSize.cx, areaSize.cy);
+  }
   // A full-screen window is also given the screen's place and size, which
   // is all it gets where no window manager keeps the full-screen state.
-  if (iconic || (zoomed && !full)) return;
-  const SIZE content{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom + MenuBarHeight(surface))};
+  if (zoomed && !full) return;
+  // Any other shows its client area whole where the work area holds it,
+  // scrolled where it does not.
+  const SIZE work = full ? SIZE{INT32_MAX, INT32_MAX} : WorkAreaClient(surface);
+  const SIZE content{std::max<LONG>(1, std::min(client.right, work.cx)),
+                     std::max<LONG>(1, std::min(client.bottom, work.cy)) + MenuBarHeight(surface)};
   if (content.cx != surface.content.cx || content.cy != surface.content.cy) {
     surface.content = content;
     surface.awaitSizeUntil = ZxNowMs() + kAwaitMs;
@@ -462,9 +529,15 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   surface->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   surface->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   surface->menuBar = gtk_menu_bar_new();
+  surface->scroller = gtk_scrolled_window_new(nullptr, nullptr);
   surface->area = gtk_drawing_area_new();
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(surface->scroller), GTK_POLICY_NEVER, GTK_POLICY_NEVER);
+  // The window's natural size is the whole client area's.
+  gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(surface->scroller), TRUE);
+  gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(surface->scroller), TRUE);
+  gtk_container_add(GTK_CONTAINER(surface->scroller), surface->area);
   gtk_box_pack_start(GTK_BOX(surface->box), surface->menuBar, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(surface->box), surface->area, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(surface->box), surface->scroller, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(surface->window), surface->box);
   gtk_widget_add_events(surface->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                            GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
@@ -483,7 +556,8 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->window, "key-release-event", G_CALLBACK(OnKey), data);
   g_signal_connect(surface->menuBar, "deactivate", G_CALLBACK(OnMenuClosed), data);
   g_signal_connect(surface->area, "draw", G_CALLBACK(OnDraw), data);
-  g_signal_connect(surface->area, "size-allocate", G_CALLBACK(OnAllocate), data);
+  // The part of the client area the window shows.
+  g_signal_connect(surface->scroller, "size-allocate", G_CALLBACK(OnAllocate), data);
   g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
@@ -511,8 +585,9 @@ void ZxSyncSurface(ZxSurface& surface) {
   GetWindowRect(surface.hwnd, &window);
   GetClientRect(surface.hwnd, &client);
   SyncGeometry(surface, window, client);
-  if (surface.onScreen.Shown() && gtk_widget_get_realized(surface.area) &&
-      ReconcileSize(surface, gtk_widget_get_allocated_width(surface.area), gtk_widget_get_allocated_height(surface.area)))
+  if (surface.onScreen.Shown() && gtk_widget_get_realized(surface.scroller) &&
+      ReconcileSize(surface, gtk_widget_get_allocated_width(surface.scroller),
+                    gtk_widget_get_allocated_height(surface.scroller)))
     surface.dirty = true;
   if (visible && !surface.onScreen.Shown()) {
     surface.onScreen.Show();

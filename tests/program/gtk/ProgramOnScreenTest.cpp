@@ -72,74 +72,13 @@
 #include "tests/platform/gtk/GtkTestSupport.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
+#include "tests/program/gtk/ProgramOnScreenTest.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
-
-class ProgramOnScreenTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static char program[] = "tests_program_gtk";
-    s_available = GtkDisplayChosen(program);
-  }
-
-  void SetUp() override {
-    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
-    StartModulesOnce();
-    ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
-    ZxProbe::ForgetSessionEnd();
-    gQuitPending = false;  // an earlier test's Ctrl+Q, which ended its run
-    ForgetPrefsFolder();
-    PrefStoreSlot().Reset();
-    ForgetResourceImages();
-    FrameMessageState() = ZcFrameMessageState{};
-    m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
-    m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
-    m_Services = InstallAppShellServices();
-    hooks.startup.Add(&RegisterDefaultPrefs);
-  }
-
-  void TearDown() override {
-    if (!s_available) return;
-    FrameWindowHandle = nullptr;
-    PrefStoreSlot().Reset();
-    ForgetPrefsFolder();
-    InstallShellServices(m_Services);
-    AfxInstallResourceTables(m_AfxTables);
-    ZkInstallResourceTable(m_Resources);
-    m_Watchdog.reset();
-  }
-
-  // A WM_QUIT is left for the host's own loop.
-  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
-    return ZcPumpMessagesUntil(done, timeoutMs);
-  }
-
-  // Starts the host and waits until its frame is on screen and drawn.
-  HWND Start(CMainApp& app) {
-    if (!app.InitInstance()) return nullptr;
-    HWND frame = app.Frame() ? app.Frame()->GetSafeHwnd() : nullptr;
-    if (!frame) return nullptr;
-    PumpUntil([frame] { return ZxProbe::IsShown(frame) && ZxProbe::DrawCount(frame) > 0; });
-    return frame;
-  }
-
-  static bool s_available;
-  ZcTestHome home;
-  ZcHookLists hooks;
-
- private:
-  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
-  const ZkResourceTable* m_Resources = nullptr;
-  const AfxResourceTables* m_AfxTables = nullptr;
-  ZcShellServices* m_Services = nullptr;
-};
-
-bool ProgramOnScreenTest::s_available = false;
 
 // The distinct colours of a grid of client pixels.
 size_t ColoursShown(HWND frame) {

@@ -204,8 +204,34 @@ SIZE MinimumClientSize(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr) return SIZE{0, 0};
   int width = 0, height = 0;
-  gtk_widget_get_size_request(s->area, &width, &height);
+  gtk_widget_get_size_request(s->scroller, &width, &height);
   return SIZE{width, height};
+}
+
+SIZE ClientPartShown(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return SIZE{0, 0};
+  return SIZE{gtk_widget_get_allocated_width(s->scroller), gtk_widget_get_allocated_height(s->scroller)};
+}
+
+bool ScrollClientTo(HWND topLevel, int x, int y) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return false;
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(s->scroller);
+  gtk_adjustment_set_value(gtk_scrolled_window_get_hadjustment(scroller), x);
+  gtk_adjustment_set_value(gtk_scrolled_window_get_vadjustment(scroller), y);
+  return true;
+}
+
+bool InThePartShown(HWND topLevel, const RECT& inClient) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr || !gtk_widget_get_realized(s->area)) return false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (!gtk_widget_translate_coordinates(s->area, s->scroller, inClient.left, inClient.top, &left, &top) ||
+      !gtk_widget_translate_coordinates(s->area, s->scroller, inClient.right, inClient.bottom, &right, &bottom))
+    return false;
+  return left >= 0 && top >= 0 && right <= gtk_widget_get_allocated_width(s->scroller) &&
+         bottom <= gtk_widget_get_allocated_height(s->scroller);
 }
 
 int DrawCount(HWND topLevel) {
@@ -321,8 +347,10 @@ bool ButtonAt(HWND topLevel, int x, int y, int button, std::initializer_list<int
   if (target == nullptr) return false;
   int originX = 0, originY = 0;
   gdk_window_get_origin(target, &originX, &originY);
+  // The X server counts its own pixels, a display scale of them to ours.
+  const int scale = gdk_window_get_scale_factor(target);
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(target));
-  XTestFakeMotionEvent(display, -1, originX + x, originY + y, CurrentTime);
+  XTestFakeMotionEvent(display, -1, (originX + x) * scale, (originY + y) * scale, CurrentTime);
   for (const int state : states) XTestFakeButtonEvent(display, static_cast<unsigned>(button), state, CurrentTime);
   XSync(display, 0);
   return true;

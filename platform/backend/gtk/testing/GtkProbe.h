@@ -33,9 +33,18 @@ bool CloseFromDisplay(HWND topLevel);
 bool ResizeFromDisplay(HWND topLevel, int width, int height);
 // Moves the GTK window as a user dragging its caption would.
 bool MoveFromDisplay(HWND topLevel, int x, int y);
-// The drawing area's size and the smallest size GTK lets the user give it.
+// The drawing area's size (the layer's client area, whatever part of it the
+// window shows) and the smallest part of it GTK lets the user show.
 SIZE ClientSizeShown(HWND topLevel);
 SIZE MinimumClientSize(HWND topLevel);
+// The part of the client area the window shows (all of it but where the
+// work area cannot hold it), and scrolling that part to start at a point of
+// the client area, as the window's scroll bars do.
+SIZE ClientPartShown(HWND topLevel);
+bool ScrollClientTo(HWND topLevel, int x, int y);
+// Whether a rectangle of the client area lies whole in the part the window
+// shows, scrolled as it is.
+bool InThePartShown(HWND topLevel, const RECT& inClient);
 // Times the window's content has been drawn.
 int DrawCount(HWND topLevel);
 // The size of the icon GTK shows for the window (0 x 0 without one).
@@ -197,6 +206,17 @@ HWND ActiveWindowOfManager();
 // to close, as its own close box does).
 bool MaximiseThroughWindowManager(HWND topLevel);
 bool CloseThroughWindowManager(HWND topLevel);
+// Another program (a client of its own on the X server) shows a panel along
+// the bottom of the screen, `pixels` of the screen's high, which the window
+// manager keeps out of the work area it gives windows; until released.
+bool ReserveScreenBottom(int pixels);
+void ReleaseScreenBottom();
+// The work area of the screen's monitor, as the display has it (in its
+// units, which a display scale divides).
+RECT WorkArea();
+// The display's scale of a top-level window (GDK_SCALE): display pixels to
+// one of its own.
+int ScaleFactor(HWND topLevel);
 // Another program (a client of its own on the X server) shows a window and
 // takes the keyboard with it, until it closes again.
 bool FocusAnotherProgram();

@@ -198,4 +198,65 @@ void CloseAnotherProgram() {
   g_OtherWindow = 0;
 }
 
+namespace {
+
+// The panel's connection and window: another program's, kept while it holds
+// its edge of the screen.
+Display* g_PanelDisplay = nullptr;
+
+}  // namespace
+
+bool ReserveScreenBottom(int pixels) {
+  if (!ZxState().started || g_PanelDisplay != nullptr) return false;
+  g_PanelDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+  if (g_PanelDisplay == nullptr) return false;
+  Display* display = g_PanelDisplay;
+  const int screen = DefaultScreen(display);
+  const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+  const Window panel = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, height - pixels, width, pixels, 0, 0,
+                                           BlackPixel(display, screen));
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+  // At the place it asks for, which the window manager would otherwise
+  // choose for it (over the windows it keeps out of the panel's edge).
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition | USSize | PSize;
+  hints.x = 0;
+  hints.y = height - pixels;
+  hints.width = width;
+  hints.height = pixels;
+  XSetWMNormalHints(display, panel, &hints);
+  // Left, right, top, bottom; then the start and end of each edge's part.
+  const long strut[12] = {0, 0, 0, pixels, 0, 0, 0, 0, 0, 0, 0, width - 1};
+  XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+  XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 4);
+  XMapWindow(display, panel);
+  XSync(display, False);
+  return true;
+}
+
+void ReleaseScreenBottom() {
+  if (g_PanelDisplay == nullptr) return;
+  XCloseDisplay(g_PanelDisplay);  // its window goes with it
+  g_PanelDisplay = nullptr;
+}
+
+RECT WorkArea() {
+  GdkDisplay* display = ZxState().started ? gdk_display_get_default() : nullptr;
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return RECT{0, 0, 0, 0};
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(monitor, &work);
+  return RECT{work.x, work.y, work.x + work.width, work.y + work.height};
+}
+
+int ScaleFactor(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  return s ? gtk_widget_get_scale_factor(s->window) : 0;
+}
+
 }  // namespace ZxProbe

@@ -1,0 +1,92 @@
+#pragma once
+// The program on the display of a private X server, as the display tests
+// start it: each test's run begins afresh (process-wide state an earlier
+// run left behind forgotten) and ends with its resources handed back.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/CMainApp.h"
+#include "app/CMainAppResources.h"
+#include "app/CMyFrame.h"
+#include "app/ZcAppShellServices.h"
+#include "app/ZcDefaultPrefs.h"
+#include "app/ZcMessagePump.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcPrefsFile.h"
+#include "app/ZcResourceImages.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/kernel/Resources.h"
+#include "platform/mfc/AfxWin.h"
+#include "platform/user/Session.h"
+#include "resources/EmbeddedResources.h"
+#include "tests/platform/gtk/GtkTestSupport.h"
+#include "tests/program/gtk/GtkDisplayChosen.h"
+#include "tests/program/ProgramTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class ProgramOnScreenTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static char program[] = "tests_program_gtk";
+    s_available = GtkDisplayChosen(program);
+  }
+
+  void SetUp() override {
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
+    StartModulesOnce();
+    ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
+    ZxProbe::ForgetSessionEnd();
+    gQuitPending = false;  // an earlier test's Ctrl+Q, which ended its run
+    ForgetPrefsFolder();
+    PrefStoreSlot().Reset();
+    ForgetResourceImages();
+    FrameMessageState() = ZcFrameMessageState{};
+    m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
+    m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
+    m_Services = InstallAppShellServices();
+    hooks.startup.Add(&RegisterDefaultPrefs);
+  }
+
+  void TearDown() override {
+    if (!s_available) return;
+    FrameWindowHandle = nullptr;
+    PrefStoreSlot().Reset();
+    ForgetPrefsFolder();
+    InstallShellServices(m_Services);
+    AfxInstallResourceTables(m_AfxTables);
+    ZkInstallResourceTable(m_Resources);
+    m_Watchdog.reset();
+  }
+
+  // A WM_QUIT is left for the host's own loop.
+  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
+    return ZcPumpMessagesUntil(done, timeoutMs);
+  }
+
+  // Starts the host and waits until its frame is on screen and drawn.
+  HWND Start(CMainApp& app) {
+    if (!app.InitInstance()) return nullptr;
+    HWND frame = app.Frame() ? app.Frame()->GetSafeHwnd() : nullptr;
+    if (!frame) return nullptr;
+    PumpUntil([frame] { return ZxProbe::IsShown(frame) && ZxProbe::DrawCount(frame) > 0; });
+    return frame;
+  }
+
+  static inline bool s_available = false;
+  ZcTestHome home;
+  ZcHookLists hooks;
+
+ private:
+  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
+  const ZkResourceTable* m_Resources = nullptr;
+  const AfxResourceTables* m_AfxTables = nullptr;
+  ZcShellServices* m_Services = nullptr;
+};
+
+}  // namespace

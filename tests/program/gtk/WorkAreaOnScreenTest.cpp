@@ -1,0 +1,274 @@
+// The program's windows in a work area smaller than their layouts, under a
+// window manager: another program's panel along the bottom of the screen,
+// or a display scale of 2 (the ctest entry tests_program_gtk.scale2, where
+// the screen in the display's units is smaller than the main window's
+// layout). Each window stays inside the work area, its layer keeps the
+// layout whole, and every control is reachable by scrolling the window to
+// it; a size stored smaller than the layout does not cut the next start's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcProgramUpdate.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcValueEventData.h"
+#include "tests/platform/gtk/WindowManagerOn.h"
+#include "tests/program/gtk/ProgramOnScreenTest.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+// The work area's height the panel leaves at a scale of 1: smaller than
+// the main window's layout and than Program Update's.
+constexpr int kWorkAreaHeight = 340;
+
+bool AtDoubleScale() {
+  const char* scale = std::getenv("GDK_SCALE");
+  return scale != nullptr && std::string(scale) == "2";
+}
+
+// The window of the layout whose native window is `hwnd`, null when none is.
+ZcWin* LayoutWindowOf(ZcWin& window, HWND hwnd) {
+  if (window.NativeWindow() == hwnd) return &window;
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
+    if (ZcWin* found = child ? LayoutWindowOf(*child, hwnd) : nullptr) return found;
+  }
+  return nullptr;
+}
+
+// Every shown control of a top-level window, with its place in the
+// window's client area.
+void ShownControls(HWND topLevel, HWND parent, std::vector<std::pair<HWND, RECT>>& found) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT at{};
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
+    if (at.right > at.left && at.bottom > at.top) found.emplace_back(child, at);
+    ShownControls(topLevel, child, found);
+  }
+}
+
+// The window has settled inside the work area (the display's units, which
+// the scale divides the X server's by), its drawing area the layer's client
+// area, and the part of it shown inside the window.
+bool SettledInside(HWND window, const RECT& work) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const SIZE area = ZxProbe::ClientSizeShown(window);
+  const SIZE part = ZxProbe::ClientPartShown(window);
+  const int scale = std::max(1, ZxProbe::ScaleFactor(window));
+  const RECT placed = ZxProbe::GeometryOnX(window);
+  return ZxProbe::MappedOnTheDisplay(window) && area.cx == client.right && area.cy == client.bottom &&
+         placed.left / scale >= work.left && placed.top / scale >= work.top && placed.right / scale <= work.right &&
+         placed.bottom / scale <= work.bottom && part.cx <= (placed.right - placed.left) / scale &&
+         part.cy <= (placed.bottom - placed.top) / scale;
+}
+
+// The window inside the work area, its layer's client area holding its
+// layout whole, and every control in sight once the window is scrolled to
+// it (as much of it as the part shown holds).
+void ExpectEveryControlReachable(ZcWin& root, HWND window, const RECT& work) {
+  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return SettledInside(window, work); }, 10000))
+      << "placed at " << ZxProbe::GeometryOnX(window).bottom << ", the work area ends at " << work.bottom;
+  RECT client{};
+  GetClientRect(window, &client);
+  if (ZcWin* layout = LayoutWindowOf(root, window)) {
+    const ZcPoint least = layout->LeastClientSize();
+    EXPECT_GE(client.right, least.x);
+    EXPECT_GE(client.bottom, least.y);
+  }
+  std::vector<std::pair<HWND, RECT>> controls;
+  ShownControls(window, window, controls);
+  ASSERT_FALSE(controls.empty());
+  const SIZE shown = ZxProbe::ClientPartShown(window);
+  for (const auto& [control, at] : controls) {
+    ASSERT_TRUE(ZxProbe::ScrollClientTo(window, at.left, at.top));
+    const RECT seen{at.left, at.top, at.left + std::min<LONG>(at.right - at.left, shown.cx),
+                    at.top + std::min<LONG>(at.bottom - at.top, shown.cy)};
+    EXPECT_TRUE(ZxProbe::InThePartShown(window, seen))
+        << "the control at " << at.left << "," << at.top << " (" << at.right - at.left << " x "
+        << at.bottom - at.top << ") of a client area of " << client.right << " x " << client.bottom
+        << " is out of reach; the window shows " << shown.cx << " x " << shown.cy;
+  }
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(window, 0, 0));
+}
+
+// The lowest button of the main window, below the part shown, takes a
+// real click once the window is scrolled to it.
+void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
+  ZcWin* button = FindWindowByEvent(root, ZcFourCC("UTht"));
+  ASSERT_TRUE(button && button->NativeWindow());
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+  EXPECT_FALSE(ZxProbe::InThePartShown(frame, at)) << "the button was in sight unscrolled";
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, at.top));
+  ZxProbe::Flush();
+  ASSERT_TRUE(ZxProbe::InThePartShown(frame, at));
+  // The window manager takes a click on a window it has not yet activated
+  // for itself.
+  ASSERT_TRUE(ZcPumpMessagesUntil([frame] { return ZxProbe::ActiveWindowOfManager() == frame; }, 10000));
+  UiEventTap tap({ZcFourCC("UTht")});
+  ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
+  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return !tap.Sends().empty(); }, 10000)) 
+      << "the click did not reach the button";
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+}
+
+class WorkAreaOnScreenTest : public ProgramOnScreenTest {
+ protected:
+  void SetUp() override {
+    ProgramOnScreenTest::SetUp();
+    hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
+    hooks.startup.Add(&ZcProgramUpdate::Install);
+    hooks.classRegistration.Add(&VaultrixInstall);
+    hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+    hooks.lateStartup.Add(&VaultrixStartStopHook);
+  }
+
+  void TearDown() override {
+    ZxProbe::ReleaseScreenBottom();
+    ProgramOnScreenTest::TearDown();
+  }
+
+  // The work area smaller than the layouts: at a scale of 2 the screen's
+  // own, at a scale of 1 what a panel along the bottom leaves. The panel
+  // comes before the window manager, which takes its edge of the screen as
+  // it starts.
+  static bool ReservePanel() {
+    return AtDoubleScale() || ZxProbe::ReserveScreenBottom(ZxProbe::WorkArea().bottom - kWorkAreaHeight);
+  }
+  static bool WorkAreaShrunk(RECT& work) {
+    if (!PumpUntil([] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top < 600; })) return false;
+    work = ZxProbe::WorkArea();
+    return true;
+  }
+
+  // The main window's stored outer size, from the settings file (`saved`);
+  // 0 x 0 where the run stored none (nothing then cuts the next start).
+  static ZcPoint StoredFrameSize(std::string& saved) {
+    ZcString prefs;
+    GetPrefsFilePath(prefs);
+    saved = ZcReadTestFile(prefs.Std());
+    const size_t pos = saved.find("Obj(MWin)");
+    if (pos == std::string::npos) return ZcPoint();
+    const size_t rect = saved.find("Pos(", pos);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (rect == std::string::npos ||
+        std::sscanf(saved.c_str() + rect, "Pos(%d,%d,%d,%d)", &left, &top, &right, &bottom) != 4)
+      return ZcPoint();
+    return ZcPoint(right - left + 1, bottom - top + 1);
+  }
+};
+
+// The main window, Program Update and the Image View: each inside the
+// work area and scrolled to every control; the lowest button of the main
+// window ("Sha256 hash of text", below the window's bottom edge until
+// scrolled to) takes a real click. The size the run stores holds the
+// layout whole.
+TEST_F(WorkAreaOnScreenTest, EveryControlOfEachWindowIsReachable) {
+  ASSERT_TRUE(ReservePanel());
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  RECT work{};
+  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  if (AtDoubleScale()) {
+    EXPECT_EQ(ZxProbe::ScaleFactor(frame), 2);
+  }
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* update = FindWindowByEvent(*root, kUpdateRunCode);
+  ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(update && update->NativeWindow() && picture && picture->NativeWindow());
+  struct Shown {
+    const char* name;
+    HWND window;
+    std::function<bool()> show;
+  };
+  const Shown windows[] = {
+      {"the main window", frame, [] { return true; }},
+      {"Program Update", GetAncestor(update->NativeWindow(), GA_ROOT),
+       [frame] { return ZxProbe::ChooseMenuItem(frame, 32150); }},  // Help, "Update program..."
+      {"the Image View", GetAncestor(picture->NativeWindow(), GA_ROOT), [] {
+         ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+         return true;
+       }},
+  };
+  for (const Shown& shown : windows) {
+    SCOPED_TRACE(shown.name);
+    ASSERT_TRUE(PumpUntil(shown.show));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(shown.window) && ZxProbe::DrawCount(shown.window) > 0; }));
+    ExpectEveryControlReachable(*root, shown.window, work);
+    if (shown.window == frame) {
+      ASSERT_NO_FATAL_FAILURE(ExpectTheLowestButtonTakesAClick(*root, frame));
+    } else {
+      ShowWindow(shown.window, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(shown.window); }));
+    }
+  }
+
+  const ZcPoint least = root->LeastClientSize();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  std::string saved;
+  const ZcPoint stored = StoredFrameSize(saved);
+  if (stored.x != 0 || stored.y != 0) {
+    EXPECT_GE(stored.x, least.x) << saved;
+    EXPECT_GE(stored.y, least.y) << saved;
+  }
+}
+
+// A size stored smaller than the layout (as a run on a smaller screen, or
+// at another display scale, stored it) does not cut the next start's: the
+// layer's client area holds the layout whole, and the window inside the
+// work area scrolls it.
+TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
+  ASSERT_TRUE(ReservePanel());
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  RECT work{};
+  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  std::ofstream(prefs.Std(), std::ios::binary)
+      << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n\t\tZcWindowPref { Obj(MWin) "
+         "Pos(0,0,640,320) }\r\n\t\tZcWindowPref { Obj(RWin) Pos(0,0,300,200) }\r\n\t}\r\n}\r\nEND\r\n";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ExpectEveryControlReachable(*root, frame, work);
+  ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(picture && picture->NativeWindow());
+  const HWND view = GetAncestor(picture->NativeWindow(), GA_ROOT);
+  ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(view) && ZxProbe::DrawCount(view) > 0; }));
+  {
+    SCOPED_TRACE("the Image View");
+    ExpectEveryControlReachable(*root, view, work);
+  }
+  const ZcPoint least = root->LeastClientSize();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  std::string saved;
+  const ZcPoint stored = StoredFrameSize(saved);
+  EXPECT_GE(stored.x, least.x) << saved;
+  EXPECT_GE(stored.y, least.y) << saved;
+}
+
+}  // namespace
