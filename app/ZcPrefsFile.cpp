@@ -32,9 +32,22 @@ constexpr ZcID kFolderFailureMessage = ZcFourCC("PFfo");
 // "<name>.2.unreadable" and on, so older ones are never replaced.
 constexpr int32_t kAsideNameCount = 100;
 
-ZcString& CachedPrefsFolder() {
-  static ZcString folder;
-  return folder;
+// The settings folder as the first look found it; `found` stays set when
+// there is none, so that it is told once.
+struct PrefsFolderLook {
+  bool found = false;
+  ZcString folder;
+};
+
+PrefsFolderLook& CachedPrefsFolder() {
+  static PrefsFolderLook look;
+  return look;
+}
+
+// Why there is no settings folder at all (ZkSettingsFolder empty).
+ZcString NoSettingsFolderReason() {
+  return ZcString("XDG_CONFIG_HOME and HOME name no absolute folder other than /, and the password database "
+                  "gives this user no such home");
 }
 
 bool& Loading() {
@@ -50,13 +63,18 @@ int32_t& PrefsLockDepth() {
   return depth;
 }
 
-// The settings folder, found and made once per process. A failure is told
-// once; loading then finds no file and the run starts with an empty store.
+// The settings folder, found and made once per process; empty when the
+// user has none. A failure is told once; loading then finds no file and the
+// run starts with an empty store.
 const ZcString& PrefsFolder() {
-  ZcString& folder = CachedPrefsFolder();
-  if (!folder.IsEmpty()) return folder;
+  PrefsFolderLook& look = CachedPrefsFolder();
+  if (look.found) return look.folder;
+  look.found = true;
+  ZcString& folder = look.folder;
   folder = ZcString(ZkSettingsFolder());
-  if (!ZkCreateFolders(folder.Std(), kPrivateFolderMode)) {
+  if (folder.IsEmpty()) {
+    ShowMessage(ZcString("Could not find a folder for the settings"), NoSettingsFolderReason(), kMessageAlert);
+  } else if (!ZkCreateFolders(folder.Std(), kPrivateFolderMode)) {
     const ZcString reason(ZkErrorText(GetLastError()));
     ShowMessage(LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder")), reason,
                 kMessageAlert);
@@ -192,7 +210,7 @@ ZcPtr<ZcPrefs>& PrefStoreSlot() {
   return store;
 }
 
-void ForgetPrefsFolder() { CachedPrefsFolder().Clear(); }
+void ForgetPrefsFolder() { CachedPrefsFolder() = PrefsFolderLook(); }
 
 const ZcString& PrefsLockFileName() {
   static const ZcString name("PellorySafePrefs.lock");
@@ -202,6 +220,8 @@ const ZcString& PrefsLockFileName() {
 ZcPrefsFileLock::ZcPrefsFileLock() {
   if (PrefsLockDepth()++ > 0) return;
   m_Held.emplace();
+  // Without a settings folder there is no file to guard.
+  if (PrefsFolder().IsEmpty()) return;
   m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().Std());
   // Given up only once the run was asked to end (a stop signal): said where
   // the end's own reasons go, once.
@@ -222,6 +242,8 @@ ZcPrefsFileLock::~ZcPrefsFileLock() {
 
 void GetPrefsFilePath(ZcString& path) {
   const ZcString& folder = PrefsFolder();
+  path.Clear();
+  if (folder.IsEmpty()) return;
   path = folder;
   path.AppendChar(kPathSeparator);
   path.Append(PrefsFileName());
@@ -347,6 +369,10 @@ bool ZcPrefs::SavePrefs() {
       return slot.Get() && ChangedHere(*slot.Get());
     };
     if (std::none_of(m_Items.List().begin(), m_Items.List().end(), changedHere)) return true;
+  }
+  if (m_FilePath.IsEmpty()) {
+    ShowMessage(ZcString("Could not save the settings"), NoSettingsFolderReason(), kMessageAlert);
+    return false;
   }
   // The lock keeps every other copy from writing between the read of the
   // file and this write.
