@@ -70,7 +70,9 @@ constexpr char kUsage[] =
     "program's code, and last the checks made at exit.\n"
     "\n"
     "Exit status: 0 after a run; 2 when a line cannot be read or carried out\n"
-    "(ERROR: line N: ...), or the program does not end after the script.\n";
+    "(ERROR: line N: ...), or the program does not end after the script, or an\n"
+    "operation waits for input that no line gives while it runs (ERROR: ...):\n"
+    "the program's timers get a minute of the run's clock to end it.\n";
 
 }  // namespace
 
