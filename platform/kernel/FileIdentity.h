@@ -51,6 +51,9 @@ std::string ZkIdentityText(const ZkFileIdentity& identity);
 // ERROR_BAD_FILE_TYPE for a link or something other than a regular file,
 // ERROR_FILE_CHANGED for another file or another state.
 [[nodiscard]] bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read);
+// The same for the name `name` in the folder open at `folder` (a write's
+// folder, FileIo.h): nothing there is ERROR_FILE_NOT_FOUND.
+[[nodiscard]] bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentity& read);
 
 // Removes the name `path` only while it names the unchanged file `read`
 // describes (ZkNamesUnchanged); false otherwise, the file left as it is,

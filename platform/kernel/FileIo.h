@@ -16,6 +16,15 @@
 // answer EEXIST, or the client EIO) gave the file its name, and the write is
 // done.
 //
+// A write opens its target's folder once, as it begins, and takes every
+// later step relative to that handle (the temporary file, the looks at what
+// is at the name, the naming, the sweep, the clearing): a folder of the path
+// renamed away and replaced meanwhile, by a symbolic link to another folder
+// above all, cannot send the file elsewhere. The file lands in the folder
+// the path led to when the write began, or nowhere. Once the file has its
+// name the folder is flushed too, so that the name is as durable as the
+// data.
+//
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
 #include <cstddef>
@@ -129,9 +138,14 @@ class ZkNewFile {
   // 0 when none did.
   int StopFlushing();
 
+  // Closes the folder the file is written into, errno kept.
+  void CloseFolder();
+
   int m_Fd = -1;
+  int m_Folder = -1;        // the target's folder, open from Open on (see below)
   std::string m_Path;
-  std::string m_Temporary;  // the named temporary file, where there is one
+  std::string m_Name;       // the target's name in that folder
+  std::string m_Temporary;  // the named temporary file's name there, where there is one
   uint64_t m_Size = 0;      // the bytes written so far
   uint64_t m_FlushAsked = 0;  // m_Size when the last flush was asked for
   bool m_Replace = false;
