@@ -234,9 +234,10 @@ void ScriptRunner::WaitWithoutLine(uint64_t deadline) {
   const uint64_t now = Headless().NowMs();
   if (!m_WaitingSince) m_WaitingSince = now;
   // Without a timer nothing ends the wait; with timers the clock moves on
-  // to each of them at once, and one that comes back for ever (a blinking
-  // caret) would keep the run going, and a processor busy, for ever.
-  if (deadline != UINT64_MAX && deadline - *m_WaitingSince <= kWaitWithoutLineMs) return;
+  // to each of them at once, and a timer that comes back for ever would
+  // keep the run going, and a processor busy, for ever. A timer due before
+  // the waits began is in time.
+  if (deadline != UINT64_MAX && deadline <= *m_WaitingSince + kWaitWithoutLineMs) return;
   Fail(0, OperationRuns() ? "an operation waits for input, which no line gives while it runs"
                           : "the program is still running after the script has ended");
 }
