@@ -349,6 +349,18 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // the status line. So a file is never encrypted with a salt that is not
   // the stored one.
   void TakeStoredSalt();
+  // Before a file is encrypted with the salt of the salt box ("Encrypt
+  // file", and "Save text file" under the boxes' key): the stored salt taken
+  // as TakeStoredSalt takes it, a weak one refused, and the salt used only
+  // once the settings file on the disk holds it, read back with the
+  // settings folder locked; one it does not hold is written first. A file
+  // encrypted with a salt stored nowhere cannot be decrypted after this run:
+  // then nothing is encrypted, and the alert shows the salt, for the user to
+  // keep. True (the message shown) when the encryption must not go on.
+  bool RefuseSaltNotStored();
+  // Whether the settings file holds the salt text's bytes, read again from
+  // the disk, and its folder is synced.
+  bool SaltIsStored();
   // A salt typed into the box (each key sends the whole text): the salt
   // text from now on, its stored form kept in the preferences at once (so
   // the save at exit writes it whatever comes first), and the preferences

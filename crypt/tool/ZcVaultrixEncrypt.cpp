@@ -54,8 +54,7 @@ bool ZcVaultrix::EncryptFile() {
   bool deleteOriginal = false;
   SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, ZcFourCC("UTdo"));
   const ZcxFlags flags = SyncKeyOptions();
-  if (flags.useSalt) TakeStoredSalt();
-  if (flags.useSalt && !IsSaltAcceptable()) return refuse(kWeakSalt, kMessageAlert);
+  if (flags.useSalt && RefuseSaltNotStored()) return true;
 
   RefreshPath(ZcFourCC("FilB"));
   RefreshPath(ZcFourCC("FilA"));

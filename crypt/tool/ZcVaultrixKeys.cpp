@@ -14,6 +14,7 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "platform/kernel/Folders.h"
 #include "platform/kernel/Random.h"
 #include "platform/win32/User32.h"
 
@@ -28,6 +29,7 @@ constexpr const char* kSaltKey = "Salt";
 constexpr ZcID kSaltPrefCode = ZcFourCC("UTsa");
 constexpr ZcID kSaltBoxCode = ZcFourCC("UTso");
 constexpr ZcID kSaltTaken = ZcFourCC("VxSt");
+constexpr ZcID kSaltNotStored = ZcFourCC("VxSn");
 // A new salt: 32 random bytes, shown as "0x" and 64 hex digits.
 constexpr uint32_t kNewSaltBytes = 32;
 
@@ -274,6 +276,49 @@ void ZcVaultrix::TakeStoredSalt() {
     table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
   }
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
+}
+
+bool ZcVaultrix::SaltIsStored() {
+  ZcPrefs* store = GetPrefList().Get();
+  ZcString path;
+  GetPrefsFilePath(path);
+  ZcString written;
+  // Read back from the file, and the file's name on the disk: a power cut
+  // after the encryption must not take the salt with it.
+  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.Std());
+  if (stored) {
+    ZcString inFile = ZcxRecoverStoredSalt(written);
+    ZcString inHand = ZcxRecoverStoredSalt(ZcxProtectStoredSalt(m_SaltText));
+    stored = inFile == inHand;
+    for (ZcString* secret : {&written, &inFile, &inHand}) ZcClearSecretText(*secret);
+  }
+  return stored;
+}
+
+bool ZcVaultrix::RefuseSaltNotStored() {
+  // One step against the other copies: the salt taken, stored and read back
+  // without another copy writing in between. What is said waits until the
+  // lock is let go.
+  const ZcPrefsFileLock lock;
+  const bool typed = m_SaltTyped;
+  TakeStoredSalt();
+  if (!IsSaltAcceptable()) {
+    ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
+    return true;
+  }
+  if (SaltIsStored()) return false;
+  // A typed salt was saved just now, and a failure told. Any other was made,
+  // typed or loaded earlier and its save failed then, or the file lost it
+  // since: it is written again, over whatever the file holds.
+  if (!typed) {
+    if (ZcPrefs* store = GetPrefList().Get()) store->CountAsChangedHere(ZcString(kSaltKey));
+    SaveSalt();
+    if (SaltIsStored()) return false;
+  }
+  // After the save's own alert, which gave the system's reason: the salt in
+  // full, for the user to keep, since no file holds it.
+  ShowMessage(Message(kSaltNotStored), m_SaltText, kMessageAlert);
+  return true;
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {

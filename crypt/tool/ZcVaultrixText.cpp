@@ -110,11 +110,7 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   }
   const ZcxFlags flags = SyncKeyOptions();
-  if (flags.useSalt) TakeStoredSalt();
-  if (flags.useSalt && !IsSaltAcceptable()) {
-    ShowTextAlert(kWeakSalt);
-    return true;
-  }
+  if (flags.useSalt && RefuseSaltNotStored()) return true;
   // The text in the form of its file: as it is, or in a block of its own.
   const ZcTextFileForm form = m_TextFile.IsEmpty() ? ZcTextFileForm::kBytes : m_TextForm;
   ZcByteBuffer formed;
