@@ -38,6 +38,8 @@
 #include "platform/kernel/FileIdentity.h"
 #include "platform/win32/WinTypes.h"
 
+struct ZcxEncryptedFiles;
+
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
   // The tool's codes, in the order the component subscribes to them.
@@ -303,11 +305,24 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedName(bool deriveOriginal);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
+  // Why "Delete original" may not delete now, ERROR_SUCCESS when it may:
+  // the encrypted file's name must still name the unchanged file the
+  // encryption wrote (its only copy of the text, once the original is gone),
+  // and the original's the unchanged file it read (`files`). Otherwise the
+  // cause (ERROR_FILE_NOT_FOUND, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for
+  // a link or what is no regular file), and `about` the file it is about.
+  static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                  ZcString& about);
   // Deletes the original once the encrypted file's folder is synced, and
-  // only while its name still names the file the encryption read, unchanged
-  // (`read`): ERROR_SUCCESS, or the cause that kept it (the sync's or the
-  // deletion's failure, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for a link).
-  static uint32_t DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target);
+  // only while DeletionRefused, looked at then, finds nothing: ERROR_SUCCESS,
+  // or the cause that kept it (the sync's or the deletion's failure too),
+  // with `about` the file it is about.
+  static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                 ZcString& about);
+  // The alert of an original kept for the reason `error` about `file`: "Error
+  // deleting file" titled by the reason, or, about the encrypted file, that
+  // the original was kept since that file is not as it was written.
+  static void ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile);
   // The one alert of a file that could not be read whole: one that did not
   // open gets the open alert of the file streams (ShowFileOpenAlert), one
   // that failed after its opening "Could not open file" titled by the

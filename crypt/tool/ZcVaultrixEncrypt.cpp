@@ -26,6 +26,7 @@ constexpr ZcID kEncryptTargetExists = ZcFourCC("Ms07");
 constexpr ZcID kDeleteError = ZcFourCC("Ms24");
 constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
 constexpr ZcID kOriginalDeleted = ZcFourCC("VxOd");
+constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
 // The report's six steps (the sixth is never reached) and its start value.
@@ -70,12 +71,13 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   const ZcString original(m_FileA);
   const ZcString target(m_FileB);
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kEncryptStepCount, kEncryptStartValue);
-  // What the encryption read: only that file, unchanged, is deleted.
-  ZkFileIdentity read;
+  // What the encryption read and wrote: only that file, unchanged, is
+  // deleted, and only while what it wrote is unchanged too.
+  ZcxEncryptedFiles files;
   const ZcxStatus status = ZcxEncryptFile(
       original, target, m_Password, m_SaltText, flags,
       [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEncryptEngineSteps, point); },
-      ZcxEngineOptions(), &read);
+      ZcxEngineOptions(), &files);
   const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name and the original is untouched.
@@ -118,37 +120,70 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   }
   // The encrypted file is complete, flushed and in place: a cancel heard
   // now cannot undo it, so the run completes, but without the deletion.
-  // The deletion cannot be undone: only Yes deletes, No is the default.
-  const bool asked =
-      !progress.Step(5) && deleteOriginal && AskYesNo(Message(kDeleteQuestion), original) == IDYES;
-  const DWORD kept = asked ? DeleteOriginal(original, read, target) : ERROR_SUCCESS;
+  if (progress.Step(5) || !deleteOriginal) {
+    progress.End();
+    ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+    return false;
+  }
+  // A deletion that would be refused is not asked about. The deletion
+  // cannot be undone: only Yes deletes, No is the default, and everything
+  // it relies on is looked at again once the user has said so.
+  ZcString about;  // the file a refusal is about
+  uint32_t kept = DeletionRefused(original, target, files, about);
+  bool deleted = false;
+  if (kept == ERROR_SUCCESS) {
+    if (AskYesNo(Message(kDeleteQuestion), original) == IDYES) {
+      kept = DeleteOriginal(original, target, files, about);
+      deleted = kept == ERROR_SUCCESS;
+    }
+  }
   progress.End();
   // The outcome names the file written, or the one deleted; an original
   // that was kept says why after it, so that the alerts line shows that.
   ZcString detail = target;
-  if (asked && kept == ERROR_SUCCESS) {
+  if (deleted) {
     detail = Message(kOriginalDeleted);
     detail.AppendText(": ");
     detail.Append(original);
   }
   ShowMessage(Message(kEncryptionComplete), detail, kMessageOk);
-  if (kept != ERROR_SUCCESS) {
-    ZcString failure = Message(kDeleteError);
-    // The message is the start of a line that the reason ends ("Error
-    // deleting file: "): as a title it ends before its colon.
-    while (!failure.IsEmpty() && (failure.LastChar() == ' ' || failure.LastChar() == ':')) {
-      failure.Truncate(failure.Length() - 1);
-    }
-    ShowMessage(FileFailureTitle(failure, kept, ZcFileAction::kUsing), FileFailureDetail(kept, original),
-                kMessageAlert);
-  }
+  if (kept != ERROR_SUCCESS) ShowDeletionRefused(kept, about, about == target);
   return false;
 }
 
-uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target) {
+uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                     ZcString& about) {
+  // The only copy of the text, once the original goes: still at its name,
+  // as it was written.
+  about = target;
+  if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
+  about = original;
+  if (!ZkNamesUnchanged(original.Std(), files.source)) return GetLastError();
+  return ERROR_SUCCESS;
+}
+
+uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                    ZcString& about) {
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
+  about = original;
   if (!ZkSyncFolderOf(target.Std())) return GetLastError();
+  const uint32_t refused = DeletionRefused(original, target, files, about);
+  if (refused != ERROR_SUCCESS) return refused;
   ZcString reason;
-  return DeleteFileWithError(original, read, reason) ? GetLastError() : ERROR_SUCCESS;
+  return DeleteFileWithError(original, files.source, reason) ? GetLastError() : ERROR_SUCCESS;
+}
+
+void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile) {
+  if (encryptedFile) {
+    ShowMessage(Message(kEncryptedFileChanged), FileFailureDetail(error, file), kMessageAlert);
+    return;
+  }
+  ZcString failure = Message(kDeleteError);
+  // The message is the start of a line that the reason ends ("Error
+  // deleting file: "): as a title it ends before its colon.
+  while (!failure.IsEmpty() && (failure.LastChar() == ' ' || failure.LastChar() == ':')) {
+    failure.Truncate(failure.Length() - 1);
+  }
+  ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kUsing), FileFailureDetail(error, file), kMessageAlert);
 }

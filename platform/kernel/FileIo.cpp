@@ -679,7 +679,8 @@ ZkFileResult ZkNewFile::Write(const void* data, uint64_t size) {
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkNewFile::Commit() {
+ZkFileResult ZkNewFile::Commit(ZkFileIdentity* written) {
+  if (written != nullptr) *written = ZkFileIdentity();
   if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, EBADF);
   const int behind = StopFlushing();
   if (behind != 0 || ::fsync(m_Fd) != 0) {
@@ -692,12 +693,13 @@ ZkFileResult ZkNewFile::Commit() {
     // The file stays open until it has its name: closed unnamed, it is gone.
     result = NameAnonymous(m_Fd, m_Path, m_Replace, nullptr);
     if (result == ZkFileResult::kOk) {
+      if (written != nullptr) *written = ZkIdentityOfOpenFile(m_Fd);
       ::close(m_Fd);
       m_Fd = -1;
     }
   } else {
     // Moved, or its temporary name removed.
-    result = MoveNamedTemporary(m_Fd, m_Temporary, m_Path, m_Replace, nullptr, nullptr);
+    result = MoveNamedTemporary(m_Fd, m_Temporary, m_Path, m_Replace, nullptr, written);
     m_Fd = -1;
     m_Temporary.clear();
   }

@@ -114,7 +114,10 @@ class ZkNewFile {
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
   // (the file is then abandoned). After any result the writer is closed.
-  ZkFileResult Commit();
+  // `written`, when given, receives the identity of the file as named
+  // (unknown on failure): what a step that relies on it afterwards (the
+  // deletion of what it was made from) compares its name with.
+  ZkFileResult Commit(ZkFileIdentity* written = nullptr);
   // Drops what was written, overwritten with zeros and flushed. Harmless
   // when nothing is open. It takes as long as the disk takes to write that
   // many bytes: 1.1-1.2 s a GiB on a virtual machine's disk (the

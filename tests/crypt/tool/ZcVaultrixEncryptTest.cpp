@@ -377,20 +377,78 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
   }
 
   // The original chosen through a link: the link is deleted by no Yes, nor
-  // the file it leads to.
+  // the file it leads to, and a deletion that would be refused is not asked
+  // about.
   fs::remove(File("a.zcx"));
   ZcWriteTestFile(File("target.txt"), "behind a link");
   fs::create_symlink(File("target.txt"), File("link.txt"));
   SetPath("FilA", File("link.txt"));
   SetPath("FilB", File("a.zcx"));
   services.Forget();
+  GetSystemUiDouble().Forget();
   GetSystemUiDouble().ScriptAnswer(IDYES);
   EXPECT_FALSE(Tool().EncryptFile());
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx"),
                                                   "1: Error deleting file. Not a regular file. | Not a regular file: " +
                                                       File("link.txt")}));
   EXPECT_TRUE(fs::is_symlink(File("link.txt")));
   EXPECT_EQ(ZcReadTestFile(File("target.txt")), "behind a link");
+}
+
+// Once the original is gone, the encrypted file is the only copy of its
+// text: "Delete original" deletes only while the encrypted file's name still
+// names the unchanged file the encryption wrote. Removed, replaced, emptied
+// or appended to while the question is shown (by another copy of the
+// program, a sync client, a file manager), it keeps the original, and the
+// alert says why.
+TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten) {
+  bool deleteOriginal = true;
+  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
+  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  TypePassword(kStrongPassword);
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const std::string kept = "1: The original file was kept: its encrypted file is not the one just written | ";
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // to the encrypted file, while the question is shown
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"removed", [&] { fs::remove(encrypted); }, "No such file or directory: "},
+      {"replaced",
+       [&] {
+         ZcWriteTestFile(File("other.zcx"), std::string(52, 'x'));
+         fs::rename(File("other.zcx"), encrypted);
+       },
+       "The file changed after it was read: "},
+      {"emptied", [&] { fs::resize_file(encrypted, 0); }, "The file changed after it was read: "},
+      {"appended to",
+       [&] { std::ofstream(encrypted, std::ios::binary | std::ios::app) << "more"; },
+       "The file changed after it was read: "},
+      {"a link put in its place",
+       [&] {
+         fs::rename(encrypted, File("moved.zcx"));
+         fs::create_symlink(File("moved.zcx"), encrypted);
+       },
+       "Not a regular file: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"a.zcx", "moved.zcx"}) fs::remove(File(name));
+    ZcWriteTestFile(original, "the only copy");
+    SetPath("FilA", original);
+    SetPath("FilB", encrypted);
+    services.Forget();
+    ChangingWhileAsked ui(c.change);
+    ui.ScriptAnswer(IDYES);
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted,
+                                                    kept + c.reason + encrypted}));
+    EXPECT_EQ(ZcReadTestFile(original), "the only copy");
+  }
 }
 
 // An original saved in place while it is encrypted, its size kept, is no one
