@@ -26,6 +26,8 @@ constexpr ZcID kEncryptTargetExists = ZcFourCC("Ms07");
 constexpr ZcID kDeleteError = ZcFourCC("Ms24");
 constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
 constexpr ZcID kOriginalDeleted = ZcFourCC("VxOd");
+constexpr ZcID kOtherNamesQuestion = ZcFourCC("VxLq");
+constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
@@ -132,7 +134,12 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   uint32_t kept = DeletionRefused(original, target, files, about);
   bool deleted = false;
   if (kept == ERROR_SUCCESS) {
-    if (AskYesNo(Message(kDeleteQuestion), original) == IDYES) {
+    ZcString where(original);
+    if (files.source.links > 1) {
+      where.AppendText("\n");
+      where.Append(Message(kOtherNamesQuestion));
+    }
+    if (AskYesNo(Message(kDeleteQuestion), where) == IDYES) {
       kept = DeleteOriginal(original, target, files, about);
       deleted = kept == ERROR_SUCCESS;
     }
@@ -142,7 +149,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // that was kept says why after it, so that the alerts line shows that.
   ZcString detail = target;
   if (deleted) {
-    detail = Message(kOriginalDeleted);
+    detail = Message(files.source.links > 1 ? kOtherNamesKept : kOriginalDeleted);
     detail.AppendText(": ");
     detail.Append(original);
   }

@@ -104,6 +104,8 @@ class FileNamesTest : public VaultrixTest {
         {"Ms39", "Could not save file"},
         {"FIdo", "Are you sure you want to delete the original file?"},
         {"VxOd", "The original file was deleted"},
+        {"VxLq", "It has other names (hard links) that keep its text: only this name is deleted"},
+        {"VxLk", "This name of the original file was deleted; its text stays under its other names"},
         {"VxEk", "The original file was kept: its encrypted file is not the one just written"},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},

@@ -451,6 +451,38 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten
   }
 }
 
+// A file with other names (hard links: `ln`, `cp -l`, backup tools) is not
+// gone when one name is deleted: its text stays readable under the others.
+// The question says so before the user decides, and the outcome after.
+TEST_F(EncryptTest, AnOriginalWithOtherNamesSaysThatTheyKeepItsText) {
+  bool deleteOriginal = true;
+  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
+  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  TypePassword(kStrongPassword);
+  const std::string original = File("a.txt");
+  for (const int32_t answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    for (const char* name : {"a.txt", "a.zcx", "backup.txt"}) fs::remove(File(name));
+    ZcWriteTestFile(original, "kept elsewhere");
+    fs::create_hard_link(original, File("backup.txt"));
+    SetPath("FilA", original);
+    SetPath("FilB", File("a.zcx"));
+    services.Forget();
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(answer);
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Are you sure you want to delete the original file?\n" + original +
+                                                "\nIt has other names (hard links) that keep its text: only this "
+                                                "name is deleted"});
+    const std::string outcome = answer == IDYES ? "This name of the original file was deleted; its text stays under "
+                                                  "its other names: " + original
+                                                : File("a.zcx");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + outcome});
+    EXPECT_EQ(fs::exists(original), answer != IDYES);
+    EXPECT_EQ(ZcReadTestFile(File("backup.txt")), "kept elsewhere");
+  }
+}
+
 // An original saved in place while it is encrypted, its size kept, is no one
 // version of the file: no encrypted file, the original kept, and the alert
 // says so.
