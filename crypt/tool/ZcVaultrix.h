@@ -182,7 +182,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // "Save encrypted text": the editor's text encrypted into the encrypted
   // file, which it replaces only once the new file is complete, in the form
-  // of the file the text was loaded from (ZcTextFileForm.h). An empty text
+  // of the file the text was loaded from (ZcTextFileForm.h) and, over that
+  // file (or the one it was last saved to), with the key it was read or
+  // written with (m_TextKey); to any other file with the boxes' key
+  // (RefuseBoxesKey). A save over its own file while the boxes hold another
+  // key says what differs. An empty text
   // is refused, and so is a text that cannot take that form; an existing
   // file other than the one the text was loaded from or last saved to, as it
   // was then, is replaced only when the user confirms, and only while the
@@ -234,6 +238,20 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
  private:
   struct Operation;
+  // A key as a file was read or written with: the password, the salt text
+  // and the key options. Its texts are secrets, cleared when let go.
+  struct FileKey {
+    ZcString password;
+    ZcString salt;
+    ZcxFlags flags;
+    bool known = false;
+
+    FileKey() = default;
+    FileKey(const FileKey& other) = default;
+    FileKey& operator=(const FileKey& other) = default;
+    ~FileKey() { Clear(); }
+    void Clear();
+  };
   using Handler = ZcPtr<ZcEventData> (ZcVaultrix::*)(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   struct CodeCase {
     ZcID code;
@@ -303,8 +321,19 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // `deriveOriginal` the original file's name derived from a ".zcx" name and
   // announced too. True when the dialog was cancelled.
   bool ChooseEncryptedName(bool deriveOriginal);
+  // The key of the password and salt boxes and the key options, as a file
+  // about to be encrypted with it takes it, once the guards pass: a
+  // password that is not blank and acceptable, and with the salt a salt the
+  // settings file holds (RefuseSaltNotStored). True (the message shown)
+  // when they refuse. The encryption uses this copy: the boxes may change
+  // during the pumps of its report.
+  bool RefuseBoxesKey(FileKey& key);
+  // What of the boxes' key differs from `kept` ("the password", "the salt",
+  // "Use Salt", "Hash password", "the added salt", joined by commas); empty
+  // when nothing does.
+  ZcString KeyChangesSince(const FileKey& kept);
   // The pass over the file and its ending, once every check passed.
-  bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
+  bool WriteEncryptedFile(const FileKey& key, bool deleteOriginal);
   // Why "Delete original" may not delete now, ERROR_SUCCESS when it may:
   // the encrypted file's name must still name the unchanged file the
   // encryption wrote (its only copy of the text, once the original is gone),
@@ -419,8 +448,15 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_TextFile;
   ZkFileIdentity m_TextFileIdentity;
   ZcTextFileForm m_TextForm = ZcTextFileForm::kBytes;
-  // The file DecryptToMemory last decrypted, as it read it.
+  // The key the text was read or last written with: a save over its own
+  // file (`m_TextFile`) keeps it, as it keeps the file's form, whatever the
+  // boxes hold by then (a password box typed into by mistake, a salt option
+  // changed for other work), so the file opens as it did.
+  FileKey m_TextKey;
+  // The file DecryptToMemory last decrypted, as it read it, and the key it
+  // was decrypted with.
   ZkFileIdentity m_DecryptedFrom;
+  FileKey m_DecryptedKey;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;

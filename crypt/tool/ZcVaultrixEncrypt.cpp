@@ -50,24 +50,22 @@ bool ZcVaultrix::EncryptFile() {
     ShowMessage(Message(message), file, kind);
     return true;
   };
-  if (m_Password.IsEmpty()) return refuse(kBlankPassword, kMessageAlert);
-  if (!IsPasswordAcceptable()) return refuse(kWeakPassword, kMessageAlert);
-  // The options are read once: a setting changed during the run's pumps
-  // takes effect from the next run.
+  // The key and the options are taken once: the boxes and settings changed
+  // during the run's pumps take effect from the next run.
+  FileKey key;
+  if (RefuseBoxesKey(key)) return true;
   bool deleteOriginal = false;
   SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, ZcFourCC("UTdo"));
-  const ZcxFlags flags = SyncKeyOptions();
-  if (flags.useSalt && RefuseSaltNotStored()) return true;
 
   RefreshPath(ZcFourCC("FilB"));
   RefreshPath(ZcFourCC("FilA"));
   if ((m_FileA.IsEmpty() || !FileExists(m_FileA)) && ChooseOriginalFile()) return refuse(kOpenCancelled, kMessageInfo);
   if (m_FileB.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
   if (FileExists(m_FileB)) return refuse(kEncryptTargetExists, kMessageAlert, m_FileB);
-  return WriteEncryptedFile(flags, deleteOriginal);
+  return WriteEncryptedFile(key, deleteOriginal);
 }
 
-bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
+bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // The run works on its own copies: the boxes may change the names during
   // the pumps of the report.
   const ZcString original(m_FileA);
@@ -77,7 +75,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // deleted, and only while what it wrote is unchanged too.
   ZcxEncryptedFiles files;
   const ZcxStatus status = ZcxEncryptFile(
-      original, target, m_Password, m_SaltText, flags,
+      original, target, key.password, key.salt, key.flags,
       [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEncryptEngineSteps, point); },
       ZcxEngineOptions(), &files);
   const DWORD cause = GetLastError();

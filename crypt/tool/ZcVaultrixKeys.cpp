@@ -2,6 +2,7 @@
 // acceptance tests, and the salt with its encrypted copy in the preferences.
 
 #include <cstring>
+#include <vector>
 
 #include "app/ZcHostPreferences.h"
 #include "app/ZcPrefAccess.h"
@@ -319,6 +320,52 @@ bool ZcVaultrix::RefuseSaltNotStored() {
   // full, for the user to keep, since no file holds it.
   ShowMessage(Message(kSaltNotStored), m_SaltText, kMessageAlert);
   return true;
+}
+
+void ZcVaultrix::FileKey::Clear() {
+  ZcClearSecretText(password);
+  ZcClearSecretText(salt);
+  flags = ZcxFlags();
+  known = false;
+}
+
+bool ZcVaultrix::RefuseBoxesKey(FileKey& key) {
+  key.Clear();
+  const auto refuse = [](ZcID message) {
+    ShowMessage(Message(message), ZcString(), kMessageAlert);
+    return true;
+  };
+  if (m_Password.IsEmpty()) return refuse(kBlankPassword);
+  if (!IsPasswordAcceptable()) return refuse(kWeakPassword);
+  key.flags = SyncKeyOptions();
+  if (key.flags.useSalt && RefuseSaltNotStored()) return true;
+  key.password = m_Password;
+  key.salt = m_SaltText;
+  key.known = true;
+  return false;
+}
+
+ZcString ZcVaultrix::KeyChangesSince(const FileKey& kept) {
+  const ZcxFlags boxes = SyncKeyOptions();
+  std::vector<const char*> changed;
+  if (m_Password != kept.password) changed.push_back("the password");
+  if (boxes.useSalt && kept.flags.useSalt) {
+    // Two texts of one salt's bytes ("0xAB", "ab") are the same salt.
+    ZcString ours = ZcxProtectStoredSalt(m_SaltText);
+    ZcString theirs = ZcxProtectStoredSalt(kept.salt);
+    if (ours != theirs) changed.push_back("the salt");
+    ZcClearSecretText(ours);
+    ZcClearSecretText(theirs);
+  }
+  if (boxes.useSalt != kept.flags.useSalt) changed.push_back("Use Salt");
+  if (boxes.hashPw != kept.flags.hashPw) changed.push_back("Hash password");
+  if (boxes.added != kept.flags.added) changed.push_back("the added salt");
+  ZcString text;
+  for (const char* name : changed) {
+    if (!text.IsEmpty()) text.AppendText(", ");
+    text.AppendText(name);
+  }
+  return text;
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
