@@ -328,6 +328,12 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // when they refuse. The encryption uses this copy: the boxes may change
   // during the pumps of its report.
   bool RefuseBoxesKey(FileKey& key);
+  // Whether a key the boxes gave is still one the user can get back, looked
+  // at just before a step that relies on it (the deletion of the original,
+  // a save over a file): without the salt, always; with it, while the
+  // settings file holds its salt, which a salt typed here or in another copy
+  // during the run's pumps replaces there.
+  bool KeyStillStored(const FileKey& key);
   // What of the boxes' key differs from `kept` ("the password", "the salt",
   // "Use Salt", "Hash password", "the added salt", joined by commas); empty
   // when nothing does.
@@ -402,9 +408,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // then nothing is encrypted, and the alert shows the salt, for the user to
   // keep. True (the message shown) when the encryption must not go on.
   bool RefuseSaltNotStored();
-  // Whether the settings file holds the salt text's bytes, read again from
-  // the disk, and its folder is synced.
-  bool SaltIsStored();
+  // Whether the settings file holds the bytes of the salt text `salt`, read
+  // again from the disk, and its folder is synced. Run with the settings
+  // folder locked.
+  bool SaltIsStored(const ZcString& salt);
   // A salt typed into the box (each key sends the whole text): the salt
   // text from now on, its stored form kept in the preferences at once (so
   // the save at exit writes it whatever comes first), and the preferences

@@ -29,6 +29,7 @@ constexpr ZcID kOriginalDeleted = ZcFourCC("VxOd");
 constexpr ZcID kOtherNamesQuestion = ZcFourCC("VxLq");
 constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
+constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
 // The report's six steps (the sixth is never reached) and its start value.
@@ -130,16 +131,21 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // it relies on is looked at again once the user has said so.
   ZcString about;  // the file a refusal is about
   uint32_t kept = DeletionRefused(original, target, files, about);
+  // The encrypted file's salt, stored when the run began, may have been
+  // replaced in the settings file since (typed here, or in another copy):
+  // with the original gone, nothing would open that file.
+  bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
   bool deleted = false;
-  if (kept == ERROR_SUCCESS) {
+  if (kept == ERROR_SUCCESS && !saltGone) {
     ZcString where(original);
     if (files.source.links > 1) {
       where.AppendText("\n");
       where.Append(Message(kOtherNamesQuestion));
     }
     if (AskYesNo(Message(kDeleteQuestion), where) == IDYES) {
-      kept = DeleteOriginal(original, target, files, about);
-      deleted = kept == ERROR_SUCCESS;
+      saltGone = !KeyStillStored(key);
+      if (!saltGone) kept = DeleteOriginal(original, target, files, about);
+      deleted = !saltGone && kept == ERROR_SUCCESS;
     }
   }
   progress.End();
@@ -153,6 +159,7 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   }
   ShowMessage(Message(kEncryptionComplete), detail, kMessageOk);
   if (kept != ERROR_SUCCESS) ShowDeletionRefused(kept, about, about == target);
+  if (saltGone) ShowMessage(Message(kSaltChangedDeleting), key.salt, kMessageAlert);
   return false;
 }
 

@@ -279,7 +279,13 @@ void ZcVaultrix::TakeStoredSalt() {
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
 }
 
-bool ZcVaultrix::SaltIsStored() {
+bool ZcVaultrix::KeyStillStored(const FileKey& key) {
+  if (!key.flags.useSalt) return true;
+  const ZcPrefsFileLock lock;
+  return SaltIsStored(key.salt);
+}
+
+bool ZcVaultrix::SaltIsStored(const ZcString& salt) {
   ZcPrefs* store = GetPrefList().Get();
   ZcString path;
   GetPrefsFilePath(path);
@@ -289,7 +295,7 @@ bool ZcVaultrix::SaltIsStored() {
   bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.Std());
   if (stored) {
     ZcString inFile = ZcxRecoverStoredSalt(written);
-    ZcString inHand = ZcxRecoverStoredSalt(ZcxProtectStoredSalt(m_SaltText));
+    ZcString inHand = ZcxRecoverStoredSalt(ZcxProtectStoredSalt(salt));
     stored = inFile == inHand;
     for (ZcString* secret : {&written, &inFile, &inHand}) ZcClearSecretText(*secret);
   }
@@ -307,14 +313,14 @@ bool ZcVaultrix::RefuseSaltNotStored() {
     ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
     return true;
   }
-  if (SaltIsStored()) return false;
+  if (SaltIsStored(m_SaltText)) return false;
   // A typed salt was saved just now, and a failure told. Any other was made,
   // typed or loaded earlier and its save failed then, or the file lost it
   // since: it is written again, over whatever the file holds.
   if (!typed) {
     if (ZcPrefs* store = GetPrefList().Get()) store->CountAsChangedHere(ZcString(kSaltKey));
     SaveSalt();
-    if (SaltIsStored()) return false;
+    if (SaltIsStored(m_SaltText)) return false;
   }
   // After the save's own alert, which gave the system's reason: the salt in
   // full, for the user to keep, since no file holds it.

@@ -34,6 +34,7 @@ constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
 constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 constexpr ZcID kKeyKept = ZcFourCC("VxKk");
+constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -160,6 +161,14 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   }
   if (progress.Step(3) || progress.Step(4)) return cancelled();
+  // The boxes' salt, stored when the save began, may have been replaced in
+  // the settings file since (typed here, or in another copy): a file under
+  // a salt stored nowhere does not replace the old one.
+  if (!ownKey && !KeyStillStored(key)) {
+    progress.End();
+    ShowMessage(Message(kSaltChangedSaving), key.salt, kMessageAlert);
+    return true;
+  }
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole.
   ZkFileIdentity written;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ZcApp.h"
@@ -47,10 +48,15 @@ class PathEvents : public ZcEventRecipient {
   std::vector<std::string> seen;
 };
 
-// The main report's steps as they are shown; cancels at one of them.
+// The main report's steps as they are shown; cancels at one of them, or
+// does `action` there instead (as another program may while the report
+// pumps).
 class StepWatch : public ZcEventRecipient {
  public:
-  explicit StepWatch(int cancelAt = -1) : m_CancelAt(cancelAt) { ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5); }
+  explicit StepWatch(int cancelAt = -1, std::function<void()> action = nullptr)
+      : m_CancelAt(cancelAt), m_Action(std::move(action)) {
+    ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5);
+  }
   ~StepWatch() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
   ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
     ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
@@ -64,7 +70,13 @@ class StepWatch : public ZcEventRecipient {
     stepCount = main->StepCount();
     startValue = main->StartValue();
     if (steps.empty() || steps.back() != main->CurrentStep()) steps.push_back(main->CurrentStep());
-    if (main->CurrentStep() == m_CancelAt) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    if (main->CurrentStep() == m_CancelAt && m_Action) {
+      std::function<void()> action = std::move(m_Action);
+      m_Action = nullptr;
+      action();
+    } else if (main->CurrentStep() == m_CancelAt) {
+      ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    }
     return nullptr;
   }
   std::vector<int32_t> steps;
@@ -75,6 +87,7 @@ class StepWatch : public ZcEventRecipient {
 
  private:
   int m_CancelAt;
+  std::function<void()> m_Action;  // done once
 };
 
 class FileNamesTest : public VaultrixTest {

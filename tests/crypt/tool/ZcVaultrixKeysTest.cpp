@@ -650,6 +650,75 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
   ForgetPrefsFolder();
 }
 
+// The salt a file was encrypted with, stored when the run began, may be
+// replaced in the settings file before the step that relies on it (another
+// copy stores a salt typed into it). Then "Delete original" keeps the
+// original, asked or not, and "Save text file" replaces nothing: each says
+// so and shows the salt the new file needs.
+TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
+  services.table[Code("VxSs")] =
+      "Nothing was saved: the salt changed meanwhile, and this one is no longer stored. Keep a copy of it";
+  services.table[Code("VxSk")] = "The original file was kept: the salt changed meanwhile, and the one of its "
+                                 "encrypted file is no longer stored. Keep a copy of it";
+  const std::string ours = "0x00112233445566778899aabbccddeeff";
+  const ZcString theirs = ZcxProtectStoredSalt(ZcString("0xfeedface0123456789abcdef"));
+  EditorStandIn editor(380);
+  enum class When { kDuringTheRun, kDuringTheQuestion };
+  struct Case {
+    const char* name;
+    When when;
+    bool saving;  // "Save text file", else "Encrypt file"
+    std::vector<std::string> said;
+  };
+  const std::string kept = "1: " + services.table[Code("VxSk")] + " | " + ours;
+  const Case cases[] = {
+      {"Encrypt file, during the encryption", When::kDuringTheRun, false,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), kept}},
+      {"Encrypt file, during the question", When::kDuringTheQuestion, false,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), kept}},
+      {"Save text file, during the save", When::kDuringTheRun, true,
+       {"1: " + services.table[Code("VxSs")] + " | " + ours}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
+    ZcWriteTestFile(File("a.txt"), "the only copy");
+    VaultrixInstall(false);
+    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(ours.c_str())));
+    LoadPrefs();
+    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+    VaultrixInstall(true);
+    Query("FilA");
+    Query("FilB");
+    ASSERT_EQ(TextOf(Query("UTso")), ours);
+    for (const auto& [key, code] : {std::pair{"UseSalt", "UTus"}, std::pair{"DelOrig", "UTdo"}}) {
+      bool option = true;
+      SyncBoolPref(option, ZcString(key), false, Code(code));
+      Send(code, ZcMake<ZcBoolEventData>(true));
+    }
+    TypePassword(kStrongPassword);
+    services.Forget();
+    const auto replace = [&theirs] { SaveAsAnotherCopy(theirs); };
+    StepWatch watch(c.when == When::kDuringTheRun ? 3 : -1, replace);
+    ChangingWhileAsked ui(c.when == When::kDuringTheQuestion ? std::function<void()>(replace) : nullptr);
+    ui.ScriptAnswer(IDYES);
+    if (c.saving) {
+      editor.KeyRelease("a note");
+      SetPath("FilB", File("note.zcx"));
+      EXPECT_TRUE(Tool().SaveEncryptedText());
+      EXPECT_FALSE(std::filesystem::exists(File("note.zcx")));
+    } else {
+      SetPath("FilA", File("a.txt"));
+      SetPath("FilB", File("a.zcx"));
+      EXPECT_FALSE(Tool().EncryptFile());
+      // A deletion that would be refused is not asked about.
+      EXPECT_EQ(ui.Boxes().size(), c.when == When::kDuringTheQuestion ? 1u : 0u);
+    }
+    EXPECT_EQ(Messages(), c.said);
+    EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
+  }
+}
+
 // A copy whose salt box never asked ends after another copy made the salt:
 // its save keeps that salt.
 TEST_F(VaultrixTest, ACopyThatNeverAskedForTheSaltKeepsTheOneAnotherMade) {
