@@ -143,13 +143,13 @@ bool ZcVaultrix::WriteDecryptedFile() {
       case ZcxStatus::kDamaged: Alert(kWrongKeys, source); break;
       case ZcxStatus::kTargetExists: Alert(kDecryptTargetExists, target); break;  // made meanwhile
       case ZcxStatus::kPasswordEmpty: Alert(kBlankPassword); break;
-      case ZcxStatus::kWriteError:
-        if (!progress.Created()) ShowFileCreateAlert(target, cause);
-        ShowWriteFailure(target, cause);
-        break;
+      case ZcxStatus::kWriteError: ShowWriteFailure(target, cause, progress.Created()); break;
       default:
-        if (!progress.Created()) ShowFileCreateAlert(target, cause);
-        Alert(kCouldNotSave, target);
+        if (progress.Created()) {
+          Alert(kCouldNotSave, target);
+        } else {
+          ShowFileCreateAlert(target, cause);
+        }
         break;
     }
     progress.End();

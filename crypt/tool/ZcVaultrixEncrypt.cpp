@@ -105,12 +105,10 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
         break;
       case ZcxStatus::kPasswordEmpty: title = Message(kBlankPassword); break;
       case ZcxStatus::kSaltRequired: title = Message(kWeakSalt); break;
-      default:
-        if (!progress.Created()) ShowFileCreateAlert(target, cause);
-        break;
+      default: break;
     }
     if (status == ZcxStatus::kWriteError) {
-      ShowWriteFailure(target, cause);
+      ShowWriteFailure(target, cause, progress.Created());
     } else if (status == ZcxStatus::kReadError) {
       ShowReadFailure(original, cause, progress.Opened());
     } else {

@@ -174,8 +174,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   ZkFileIdentity written;
   if (ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written) != ZkFileResult::kOk) {
     const DWORD cause = GetLastError();
-    if (CouldNotCreate()) ShowFileCreateAlert(target, cause);
-    ShowWriteFailure(target, cause);
+    ShowWriteFailure(target, cause, !CouldNotCreate());
     progress.End();
     return true;
   }

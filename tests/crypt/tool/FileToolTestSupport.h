@@ -4,6 +4,8 @@
 // watches of the name announcements and of the progress report.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -151,6 +153,18 @@ class FileNamesTest : public VaultrixTest {
     services.Forget();
   }
   std::string File(const std::string& name) const { return m_Folder.File(name); }
+  // A folder `name` in which no file can be made (a read-only folder; for
+  // root, who writes into any folder of a writable file system, a link to
+  // one of /sys); its path.
+  std::string ReadOnlyFolder(const std::string& name) const {
+    const std::string folder = File(name);
+    if (::geteuid() == 0) {
+      EXPECT_EQ(::symlink("/sys", folder.c_str()), 0);
+    } else {
+      EXPECT_EQ(::mkdir(folder.c_str(), 0500), 0);
+    }
+    return folder;
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path())) names.push_back(entry.path().filename());

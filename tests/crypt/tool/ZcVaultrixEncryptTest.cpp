@@ -515,6 +515,7 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   Send("UTdo", ZcMake<ZcBoolEventData>(true));
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
+  const std::string readOnly = ReadOnlyFolder("read-only");
   // A failed write's alert gives the system's reason and then the file (the
   // alerts line keeps a long detail's start and end), and the message log
   // keeps the same.
@@ -530,11 +531,14 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
       {0, 2, File("a.zcx"),
        {"1: Could not save file. The disk is full. | No space left on device: " + File("a.zcx")},
        "Could not save file: No space left on device: " + File("a.zcx") + "\r\n"},
+      // One failure, one alert.
       {0, 0, File("no-folder/a.zcx"),
        {"1: Could not create file. No such folder. | A folder of the path does not exist: " +
-            File("no-folder/a.zcx"),
-        "1: Could not save file. No such folder. | A folder of the path does not exist: " + File("no-folder/a.zcx")},
-       "Could not save file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
+        File("no-folder/a.zcx")},
+       "Could not create file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
+      {0, 0, readOnly + "/a.zcx",
+       {"1: Could not create file. Permission denied. | Permission denied: " + readOnly + "/a.zcx"},
+       "Could not create file: Permission denied: " + readOnly + "/a.zcx\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -546,7 +550,7 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(services.LogText().Std(), c.log);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "read-only"}));
   }
   EXPECT_EQ(ReadFileBytes(File("a.txt")), plaintext);
 }

@@ -223,12 +223,19 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   EXPECT_TRUE(Tool().TextChanged());
 
-  // A target whose folder is missing cannot be made at all.
-  SetPath("FilB", File("no/such/notes.zcx"));
-  EXPECT_TRUE(TypeAndSave("text"));
-  const std::string missing = "A folder of the path does not exist: " + File("no/such/notes.zcx");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. No such folder. | " + missing,
-                                                  "1: Could not save file. No such folder. | " + missing}));
+  // A target whose folder is missing or read-only cannot be made at all:
+  // one failure, one alert.
+  const std::string readOnly = ReadOnlyFolder("read-only");
+  const std::pair<std::string, std::string> folders[] = {
+      {File("no/such"), "No such folder. | A folder of the path does not exist: "},
+      {readOnly, "Permission denied. | Permission denied: "},
+  };
+  for (const auto& [folder, reason] : folders) {
+    SCOPED_TRACE(folder);
+    SetPath("FilB", folder + "/notes.zcx");
+    EXPECT_TRUE(TypeAndSave("text"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. " + reason + folder + "/notes.zcx"});
+  }
 }
 
 TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
