@@ -34,6 +34,7 @@ constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
 constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 constexpr ZcID kKeyKept = ZcFourCC("VxKk");
+constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
 
 // The banner's beginning that marks a text as the banner.
@@ -183,6 +184,9 @@ bool ZcVaultrix::SaveEncryptedText() {
   static_cast<void>(progress.Step(5));
   progress.End();
   ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+  // The file is replaced, never written in place (a failed save would leave
+  // half a file): names of the old one elsewhere still name the old one.
+  if (present.links > 1) ShowMessage(Message(kLinksNotKept), target, kMessageAlert);
   if (ownKey) {
     const ZcString changed = KeyChangesSince(key);
     if (!changed.IsEmpty()) ShowMessage(Message(kKeyKept), changed, kMessageInfo);

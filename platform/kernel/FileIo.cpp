@@ -379,11 +379,27 @@ int OpenAnonymous(const std::string& folder) {
   return fd;
 }
 
+// What the save over a file the caller read (ZkWriteFileOver) gives the new
+// file, once written, of the file `old` it replaces: its permission bits,
+// its owner where this process may give it (root), and its group where the
+// process is in it. A group that cannot be kept takes its permission bits
+// along: a file shared with one group is never opened to another (the
+// writer's). A failure leaves the new file its own (0600), which opens it
+// to no one more.
+void KeepAccessOf(int fd, const struct stat& old) {
+  mode_t mode = old.st_mode & 0777;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    mode &= ~static_cast<mode_t>(S_IRWXG);
+  }
+  static_cast<void>(::fchmod(fd, mode));
+}
+
 // Without anonymous files: a named temporary file, moved into place once
-// complete (MoveNamedTemporary). A process killed meanwhile leaves it
-// behind, for a later write into the folder to sweep.
+// complete (MoveNamedTemporary), with the access of `keep` when given
+// (KeepAccessOf). A process killed meanwhile leaves it behind, for a later
+// write into the folder to sweep.
 ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, uint64_t size, bool replace,
-                                   const ZkFileIdentity* expected, ZkFileIdentity* written) {
+                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const struct stat* keep) {
   std::string temp;
   const int fd = OpenNamedTemporary(FolderOf(path), temp);
   if (fd < 0) return CreateFailure(errno, path);
@@ -391,6 +407,7 @@ ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, ui
     DropWritten(fd, temp);
     return Fail(ZkFileResult::kWriteError, errno);
   }
+  if (keep != nullptr) KeepAccessOf(fd, *keep);
   return MoveNamedTemporary(fd, temp, path, replace, expected, written);
 }
 
@@ -734,12 +751,17 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   ZkSweepAbandonedWrites(FolderOf(target));
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
   if (replace && ReplaceableAt(target, expected) != ZkFileResult::kOk) return ZkFileResult::kWriteError;
+  // The save over a file the caller read keeps that file's access; any
+  // other write makes a file of the writer's own.
+  struct stat old {};
+  const bool keep = expected != nullptr && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   ScopedFd fd(OpenAnonymous(FolderOf(target)));
-  if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace, expected, written);
+  if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace, expected, written, keep ? &old : nullptr);
   if (!WriteAndSync(fd.Get(), data, size)) {
     DropWritten(fd.Release(), std::string());
     return Fail(ZkFileResult::kWriteError, errno);
   }
+  if (keep) KeepAccessOf(fd.Get(), old);
   // The file stays open until it has its name: closed unnamed, it is gone.
   const ZkFileResult named = NameAnonymous(fd.Get(), target, replace, expected);
   if (named != ZkFileResult::kOk) {

@@ -171,9 +171,14 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // another state there stays, and the write fails (kWriteError,
 // ERROR_FILE_CHANGED). Nothing there any more is nothing lost: the file is
 // written anew. With `expected` unknown (nothing was there) nothing may be
-// at the name (kExists), as a write that does not replace. `written`, when
-// given, receives the identity of the file written, as named (unknown on
-// failure): what the next save over it expects.
+// at the name (kExists), as a write that does not replace. The new file
+// keeps the replaced file's permission bits and group (its owner too, for
+// root): a file shared with a group stays shared; a group the writer is not
+// in cannot be kept, and then neither are the group's permissions. Other
+// names (hard links) of the replaced file keep it as it was: the caller
+// reads them from `expected.links`. `written`, when given, receives the
+// identity of the file written, as named (unknown on failure): what the
+// next save over it expects.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
                              const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -236,6 +238,38 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(TypeAndSave("text"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. " + reason + folder + "/notes.zcx"});
   }
+}
+
+// A save replaces the encrypted file with a new one, never writes it in
+// place (a failed save would leave half a file): the new file keeps the old
+// one's permissions and group (a note shared with a group stays shared),
+// and a save over a file with other names (hard links), which still name
+// the old file, says so.
+TEST_F(TextTest, ASaveKeepsTheFilesModeAndSaysWhenItCannotKeepItsLinks) {
+  services.table[Code("VxHl")] =
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+  const std::string notes = File("notes.zcx");
+  ASSERT_FALSE(TypeAndSave("shared with the team"));
+  const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
+  ASSERT_EQ(::chown(notes.c_str(), static_cast<uid_t>(-1), group), 0);
+  ASSERT_EQ(::chmod(notes.c_str(), 0640), 0);
+  ASSERT_FALSE(Tool().EditEncryptedText());
+  EXPECT_FALSE(TypeAndSave("shared with the team, edited"));
+  struct stat info {};
+  ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + notes});
+
+  fs::create_hard_link(notes, File("backup.zcx"));
+  const Bytes before = ReadFileBytes(notes);
+  // The new link changed the file since its last save.
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  EXPECT_FALSE(TypeAndSave("edited again"));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + notes,
+                                                  "1: " + services.table[Code("VxHl")] + " | " + notes}));
+  EXPECT_EQ(ReadFileBytes(notes), EncryptedText("edited again", kStrongPassword, ZcxFlags::Defaults()));
+  EXPECT_EQ(ReadFileBytes(File("backup.zcx")), before);
 }
 
 TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
