@@ -148,6 +148,23 @@ class FileNamesTest : public VaultrixTest {
   static void SetPath(const char* code, const std::string& path) {
     Send(code, ZcMake<ZcStringEventData>(ZcString(path.c_str())));
   }
+  // Turns the check-box setting `key` on or off as a click on its box (of
+  // the code `code`) does.
+  static void SetOption(const char* key, const char* code, bool on) {
+    bool value = on;
+    SyncBoolPref(value, ZcString(key), false, Code(code));
+    Send(code, ZcMake<ZcBoolEventData>(on));
+  }
+  // A folder in which no file can be made, and the alert's reason and the
+  // start of its detail there: one missing, one read-only (ReadOnlyFolder).
+  struct UnwritableFolder {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<UnwritableFolder> UnwritableFolders() const {
+    return {{File("no/such/folder"), "No such folder. | A folder of the path does not exist: "},
+            {ReadOnlyFolder("read-only"), "Permission denied. | Permission denied: "}};
+  }
   void TypePassword(const char* password) {
     Send("UTpw", ZcMake<ZcStringEventData>(ZcString(password)));
     services.Forget();

@@ -324,12 +324,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   }
   // A target whose folder is missing or read-only cannot be made: one
   // failure, one alert.
-  const std::string readOnly = ReadOnlyFolder("read-only");
-  const std::pair<std::string, std::string> folders[] = {
-      {File("no/such/folder"), "No such folder. | A folder of the path does not exist: "},
-      {readOnly, "Permission denied. | Permission denied: "},
-  };
-  for (const auto& [folder, reason] : folders) {
+  for (const auto& [folder, reason] : UnwritableFolders()) {
     SCOPED_TRACE(folder);
     SetPath("FilA", folder + "/out.txt");
     services.Forget();

@@ -207,9 +207,7 @@ TEST_F(EncryptTest, AMissingOriginalIsChosenAndTheTargetDerivedFromIt) {
 // the target is complete and the run completes, without the deletion.
 TEST_F(EncryptTest, ACancelAtEachStep) {
   WriteFileBytes(File("a.txt"), Pattern(5000));
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
   SetPath("FilB", File("a.zcx"));
@@ -238,9 +236,7 @@ TEST_F(EncryptTest, ACancelAtEachStep) {
 // the default, so a quick Enter keeps the original; only Yes deletes it,
 // and then the outcome says so.
 TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhenConfirmed) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   // 0: no answer scripted, the box closed without a choice.
   for (const int32_t answer : {IDNO, 0, IDYES}) {
@@ -292,9 +288,7 @@ class FolderSyncWatch : public ZkEntryCalls {
 // folder is synced while the original is still there. When that fails, the
 // original stays.
 TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   fs::create_directory(File("sub"));
   for (const bool failing : {false, true}) {
@@ -327,9 +321,7 @@ TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
 // alert after the outcome says why; a link at the name is no file of its
 // own and stays too.
 TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   const std::string original = File("a.txt");
   struct Case {
@@ -403,9 +395,7 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
 // program, a sync client, a file manager), it keeps the original, and the
 // alert says why.
 TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   const std::string original = File("a.txt");
   const std::string encrypted = File("a.zcx");
@@ -455,9 +445,7 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten
 // gone when one name is deleted: its text stays readable under the others.
 // The question says so before the user decides, and the outcome after.
 TEST_F(EncryptTest, AnOriginalWithOtherNamesSaysThatTheyKeepItsText) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   const std::string original = File("a.txt");
   for (const int32_t answer : {IDNO, IDYES}) {
@@ -487,9 +475,7 @@ TEST_F(EncryptTest, AnOriginalWithOtherNamesSaysThatTheyKeepItsText) {
 // version of the file: no encrypted file, the original kept, and the alert
 // says so.
 TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   WriteFileBytes(File("a.txt"), Pattern(4 * 1024 * 1024));
   ZcAgeFile(File("a.txt"));
@@ -510,9 +496,7 @@ TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
 TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   const Bytes plaintext = Pattern(2 * 1024 * 1024 + 3);
   WriteFileBytes(File("a.txt"), plaintext);
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
   const std::string readOnly = ReadOnlyFolder("read-only");

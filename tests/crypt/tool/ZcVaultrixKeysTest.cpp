@@ -438,6 +438,18 @@ class SaltInUseTest : public FileNamesTest {
     FileNamesTest::SetUp();
     services.table[Code("VxSt")] = "The salt was changed in another copy of the program and is used here too";
   }
+  // This copy starts again on a settings file that holds `salt`, and its
+  // salt box shows it.
+  void StartOnStoredSalt(const std::string& salt) {
+    VaultrixInstall(false);
+    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(salt.c_str())));
+    LoadPrefs();
+    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+    VaultrixInstall(true);
+    Query("FilA");
+    Query("FilB");
+    ASSERT_EQ(TextOf(Query("UTso")), salt);
+  }
 };
 
 // Two copies open on one settings folder: the other stores a salt typed
@@ -507,17 +519,8 @@ TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
     SCOPED_TRACE(use.name);
     for (const char* made : {"mine.zcx", "note.zcx", "out.txt"}) std::filesystem::remove(File(made));
     // This copy starts on a file that holds our salt, and uses it.
-    VaultrixInstall(false);
-    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(ours.c_str())));
-    LoadPrefs();
-    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
-    VaultrixInstall(true);
-    Query("FilA");
-    Query("FilB");
-    ASSERT_EQ(TextOf(Query("UTso")), ours);
-    bool useSalt = true;
-    SyncBoolPref(useSalt, ZcString("UseSalt"), false, Code("UTus"));
-    Send("UTus", ZcMake<ZcBoolEventData>(true));
+    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
+    SetOption("UseSalt", "UTus", true);
     TypePassword(kStrongPassword);
     // The other copy stores theirs.
     SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(theirs.c_str())));
@@ -616,11 +619,8 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
         ASSERT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
         ASSERT_EQ(std::remove(path.Text()), 0);
       }
-      for (const auto& [key, code] : {std::pair{"UseSalt", "UTus"}, std::pair{"DelOrig", "UTdo"}}) {
-        bool option = true;
-        SyncBoolPref(option, ZcString(key), false, Code(code));
-        Send(code, ZcMake<ZcBoolEventData>(true));
-      }
+      SetOption("UseSalt", "UTus", true);
+      SetOption("DelOrig", "UTdo", true);
       TypePassword(kStrongPassword);
       GetSystemUiDouble().Forget();
       GetSystemUiDouble().ScriptAnswer(IDYES);
@@ -683,19 +683,9 @@ TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
     SCOPED_TRACE(c.name);
     for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
     ZcWriteTestFile(File("a.txt"), "the only copy");
-    VaultrixInstall(false);
-    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(ours.c_str())));
-    LoadPrefs();
-    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
-    VaultrixInstall(true);
-    Query("FilA");
-    Query("FilB");
-    ASSERT_EQ(TextOf(Query("UTso")), ours);
-    for (const auto& [key, code] : {std::pair{"UseSalt", "UTus"}, std::pair{"DelOrig", "UTdo"}}) {
-      bool option = true;
-      SyncBoolPref(option, ZcString(key), false, Code(code));
-      Send(code, ZcMake<ZcBoolEventData>(true));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
+    SetOption("UseSalt", "UTus", true);
+    SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
     services.Forget();
     const auto replace = [&theirs] { SaveAsAnotherCopy(theirs); };

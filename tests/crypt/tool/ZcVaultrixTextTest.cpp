@@ -227,12 +227,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
 
   // A target whose folder is missing or read-only cannot be made at all:
   // one failure, one alert.
-  const std::string readOnly = ReadOnlyFolder("read-only");
-  const std::pair<std::string, std::string> folders[] = {
-      {File("no/such"), "No such folder. | A folder of the path does not exist: "},
-      {readOnly, "Permission denied. | Permission denied: "},
-  };
-  for (const auto& [folder, reason] : folders) {
+  for (const auto& [folder, reason] : UnwritableFolders()) {
     SCOPED_TRACE(folder);
     SetPath("FilB", folder + "/notes.zcx");
     EXPECT_TRUE(TypeAndSave("text"));
