@@ -316,6 +316,17 @@ bool ZcPrefs::TakeSharedFromFile() {
   return took;
 }
 
+bool ZcPrefs::ReadFromFile(const ZcString& key, ZcString& value) {
+  value.Clear();
+  if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
+  const PrefsFileContents contents = ReadPrefsFile(m_FilePath, true);
+  if (!contents.store || !contents.problem.IsEmpty()) return false;
+  const auto* written = ZcPrefCast<ZcStringPref>(contents.store->FindPref(key));
+  if (!written) return false;
+  value = written->Value();
+  return true;
+}
+
 void ZcPrefs::NoteSharedWritten() {
   for (SharedPref& shared : m_Shared) {
     const auto* pref = ZcPrefCast<ZcStringPref>(FindPref(shared.key));

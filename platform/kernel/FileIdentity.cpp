@@ -24,6 +24,7 @@ ZkFileIdentity IdentityOf(const struct stat& info) {
   identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
   identity.changedSeconds = info.st_ctim.tv_sec;
   identity.changedNanoseconds = info.st_ctim.tv_nsec;
+  identity.links = static_cast<uint64_t>(info.st_nlink);
   return identity;
 }
 

@@ -25,6 +25,11 @@ struct ZkFileIdentity {
   int64_t modifiedNanoseconds = 0;
   int64_t changedSeconds = 0;
   int64_t changedNanoseconds = 0;
+  // The file's names (hard links) then: a deletion of one name where there
+  // are more leaves the file, and its content, under the others. A new or
+  // removed name changes the status change time, so it takes no part in
+  // the comparison.
+  uint64_t links = 0;
 
   // The same file in the same state; two unknown identities are equal.
   bool operator==(const ZkFileIdentity& other) const;

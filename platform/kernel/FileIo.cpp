@@ -462,11 +462,27 @@ int OpenAnonymous(int folder) {
   return fd;
 }
 
+// What the save over a file the caller read (ZkWriteFileOver) gives the new
+// file, once written, of the file `old` it replaces: its permission bits,
+// its owner where this process may give it (root), and its group where the
+// process is in it. A group that cannot be kept takes its permission bits
+// along: a file shared with one group is never opened to another (the
+// writer's). A failure leaves the new file its own (0600), which opens it
+// to no one more.
+void KeepAccessOf(int fd, const struct stat& old) {
+  mode_t mode = old.st_mode & 0777;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    mode &= ~static_cast<mode_t>(S_IRWXG);
+  }
+  static_cast<void>(::fchmod(fd, mode));
+}
+
 // Without anonymous files: a named temporary file, moved into place once
-// complete (MoveNamedTemporary). A process killed meanwhile leaves it
-// behind, for a later write into the folder to sweep.
+// complete (MoveNamedTemporary), with the access of `keep` when given
+// (KeepAccessOf). A process killed meanwhile leaves it behind, for a later
+// write into the folder to sweep.
 ZkFileResult WriteThroughNamedFile(const WritePlace& place, const void* data, uint64_t size, bool replace,
-                                   const ZkFileIdentity* expected, ZkFileIdentity* written) {
+                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const struct stat* keep) {
   std::string temp;
   const int fd = OpenNamedTemporary(place.folder, temp);
   if (fd < 0) return CreateFailure(errno, place.path);
@@ -474,6 +490,7 @@ ZkFileResult WriteThroughNamedFile(const WritePlace& place, const void* data, ui
     DropWritten(fd, place.folder, temp);
     return Fail(ZkFileResult::kWriteError, errno);
   }
+  if (keep != nullptr) KeepAccessOf(fd, *keep);
   return MoveNamedTemporary(fd, temp, place, replace, expected, written);
 }
 
@@ -799,7 +816,8 @@ ZkFileResult ZkNewFile::Write(const void* data, uint64_t size) {
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkNewFile::Commit() {
+ZkFileResult ZkNewFile::Commit(ZkFileIdentity* written) {
+  if (written != nullptr) *written = ZkFileIdentity();
   if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, EBADF);
   const int behind = StopFlushing();
   if (behind != 0 || ::fsync(m_Fd) != 0) {
@@ -813,12 +831,13 @@ ZkFileResult ZkNewFile::Commit() {
     // The file stays open until it has its name: closed unnamed, it is gone.
     result = NameAnonymous(m_Fd, place, m_Replace, nullptr);
     if (result == ZkFileResult::kOk) {
+      if (written != nullptr) *written = ZkIdentityOfOpenFile(m_Fd);
       ::close(m_Fd);
       m_Fd = -1;
     }
   } else {
     // Moved, or its temporary name removed.
-    result = MoveNamedTemporary(m_Fd, m_Temporary, place, m_Replace, nullptr, nullptr);
+    result = MoveNamedTemporary(m_Fd, m_Temporary, place, m_Replace, nullptr, written);
     m_Fd = -1;
     m_Temporary.clear();
   }
@@ -868,14 +887,20 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   if (replace && ReplaceableAt(place.folder, place.name, expected) != ZkFileResult::kOk) {
     return ZkFileResult::kWriteError;
   }
+  // The save over a file the caller read keeps that file's access; any
+  // other write makes a file of the writer's own.
+  struct stat old {};
+  const bool keep = expected != nullptr && ::fstatat(place.folder, place.name.c_str(), &old, 0) == 0 &&
+                    S_ISREG(old.st_mode);
   ScopedFd fd(OpenAnonymous(place.folder));
   ZkFileResult named = ZkFileResult::kOk;
   if (fd.Get() < 0) {
-    named = WriteThroughNamedFile(place, data, size, replace, expected, written);
+    named = WriteThroughNamedFile(place, data, size, replace, expected, written, keep ? &old : nullptr);
   } else if (!WriteAndSync(fd.Get(), data, size)) {
     DropWritten(fd.Release(), place.folder, std::string());
     return Fail(ZkFileResult::kWriteError, errno);
   } else {
+    if (keep) KeepAccessOf(fd.Get(), old);
     // The file stays open until it has its name: closed unnamed, it is gone.
     named = NameAnonymous(fd.Get(), place, replace, expected);
     if (named != ZkFileResult::kOk) {

@@ -123,7 +123,10 @@ class ZkNewFile {
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
   // (the file is then abandoned). After any result the writer is closed.
-  ZkFileResult Commit();
+  // `written`, when given, receives the identity of the file as named
+  // (unknown on failure): what a step that relies on it afterwards (the
+  // deletion of what it was made from) compares its name with.
+  ZkFileResult Commit(ZkFileIdentity* written = nullptr);
   // Drops what was written, overwritten with zeros and flushed. Harmless
   // when nothing is open. It takes as long as the disk takes to write that
   // many bytes: 1.1-1.2 s a GiB on a virtual machine's disk (the
@@ -182,9 +185,14 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // another state there stays, and the write fails (kWriteError,
 // ERROR_FILE_CHANGED). Nothing there any more is nothing lost: the file is
 // written anew. With `expected` unknown (nothing was there) nothing may be
-// at the name (kExists), as a write that does not replace. `written`, when
-// given, receives the identity of the file written, as named (unknown on
-// failure): what the next save over it expects.
+// at the name (kExists), as a write that does not replace. The new file
+// keeps the replaced file's permission bits and group (its owner too, for
+// root): a file shared with a group stays shared; a group the writer is not
+// in cannot be kept, and then neither are the group's permissions. Other
+// names (hard links) of the replaced file keep it as it was: the caller
+// reads them from `expected.links`. `written`, when given, receives the
+// identity of the file written, as named (unknown on failure): what the
+// next save over it expects.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
                              const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 

@@ -205,7 +205,10 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
       ASSERT_EQ(file.Write("first ", 6), ZkFileResult::kOk);
       ASSERT_EQ(file.Write("second", 6), ZkFileResult::kOk);
       EXPECT_FALSE(fs::exists(folder.File("new")));
-      ASSERT_EQ(file.Commit(), ZkFileResult::kOk);
+      ZkFileIdentity named;
+      ASSERT_EQ(file.Commit(&named), ZkFileResult::kOk);
+      // What a step relying on the file compares its name with.
+      EXPECT_EQ(named, ZkIdentityAt(folder.File("new"), false));
     }
     EXPECT_EQ(ZcReadTestFile(folder.File("new")), "first second");
     struct stat info {};
@@ -232,7 +235,9 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
     ASSERT_EQ(beaten.Open(folder.File("new")), ZkFileResult::kOk);
     ASSERT_EQ(beaten.Write("mine", 4), ZkFileResult::kOk);
     std::ofstream(folder.File("new")) << "theirs";
-    EXPECT_EQ(beaten.Commit(), ZkFileResult::kExists);
+    ZkFileIdentity notNamed;
+    EXPECT_EQ(beaten.Commit(&notNamed), ZkFileResult::kExists);
+    EXPECT_FALSE(notNamed.known);
     EXPECT_EQ(ZcReadTestFile(folder.File("new")), "theirs");
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"new", "old"}));
     ZkSetAnonymousWrites(previous);

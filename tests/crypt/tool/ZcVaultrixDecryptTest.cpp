@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "crypt/ZcxFormat.h"
 #include "foundation/ZcSizeGuard.h"
@@ -321,13 +322,15 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
                                                                   File("out.txt") + "\r\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   }
-  // A target whose folder is missing cannot be made.
-  SetPath("FilA", File("no/such/folder/out.txt"));
-  services.Forget();
-  EXPECT_TRUE(Tool().DecryptFile());
-  const std::string missing = "A folder of the path does not exist: " + File("no/such/folder/out.txt");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. No such folder. | " + missing,
-                                                  "1: Could not save file. No such folder. | " + missing}));
+  // A target whose folder is missing or read-only cannot be made: one
+  // failure, one alert.
+  for (const auto& [folder, reason] : UnwritableFolders()) {
+    SCOPED_TRACE(folder);
+    SetPath("FilA", folder + "/out.txt");
+    services.Forget();
+    EXPECT_TRUE(Tool().DecryptFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. " + reason + folder + "/out.txt"});
+  }
 }
 
 // An encrypted file saved over while it is decrypted, to a file or into
