@@ -310,10 +310,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static uint32_t DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target);
   // The one alert of a file that could not be read whole: one that did not
   // open gets the open alert of the file streams (ShowFileOpenAlert), one
-  // that failed after its opening "Could not open file" titled by the
-  // reason `error` ("Could not open file. It changed while read.",
-  // FileFailureTitle); both with the system's reason and the path as their
-  // detail.
+  // that failed after its opening their read alert ("Could not read file.
+  // It changed while read.", ShowFileReadAlert); both with the system's
+  // reason and the path as their detail.
   static void ShowReadFailure(const ZcString& path, uint32_t error, bool opened);
   // The alert "Could not save file", titled by the reason `error`
   // (FileFailureTitle), with the system's reason (a full disk, a folder

@@ -123,7 +123,7 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
     BrokenTransfers broken(2, 0);
     EXPECT_TRUE(HashOf("large"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. Disk error. | Input/output error: " +
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. Disk error. | Input/output error: " +
                                                  File("large")});
 
   services.Forget();
