@@ -57,8 +57,9 @@ const ZcString& PrefsFolder() {
   if (!folder.IsEmpty()) return folder;
   folder = ZcString(ZkSettingsFolder());
   if (!ZkCreateFolders(folder.Std(), kPrivateFolderMode)) {
-    const ZcString reason(ZkErrorText(GetLastError()));
-    ShowMessage(LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder")), reason,
+    const uint32_t error = GetLastError();
+    const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
+    ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), FileFailureDetail(error, folder),
                 kMessageAlert);
   }
   return folder;
