@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/win32/WinErrors.h"
 
 namespace {
@@ -29,10 +30,9 @@ std::vector<std::function<void()>>& HeldCalls() {
 bool ZcDefaultShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
                                          int32_t historyNumber) {
   m_Shown.push_back({title, text, kind, historyNumber});
-  // A title that ends in a colon leads into its text already.
-  const bool leadsIn = !title.IsEmpty() && title[title.Length() - 1] == ':';
   if (m_Echo) {
-    std::fprintf(stderr, "[%d] %s%s %s\n", static_cast<int>(kind), title.Text(), leadsIn ? "" : ":", text.Text());
+    const std::string line = "[" + std::to_string(kind) + "] " + ZkShownText(MessageSentence(title, text).Std());
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   return false;
 }

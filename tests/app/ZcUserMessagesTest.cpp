@@ -268,24 +268,28 @@ TEST_F(ShowMessageTest, BeforeTheFrameMessagesGoToWarningBoxesAndStayInTheHistor
   EXPECT_FALSE(ShowMessage(ZcString("Done"), ZcString("file.txt"), kMessageOk, 0));
   ShowMessage(ZcString(), ZcString("only text"), kMessageAlert, 0);
   ShowMessage(ZcString(), ZcString(), kMessageAlert, 0);  // nothing to show, nothing recorded
+  // A name's line end and escape sequence cannot make a line of their own
+  // or act on a terminal where the box goes to standard error.
+  ShowMessage(ZcString("Could not read file"), ZcString("/tmp/a\nfake: line\x1b[2J.zcx"), kMessageAlert, 0);
 
-  ASSERT_EQ(Boxes().size(), 2u);
+  ASSERT_EQ(Boxes().size(), 3u);
   EXPECT_EQ(Boxes()[0].caption.Std(), "Ok: ");
   EXPECT_EQ(Boxes()[0].text.Std(), "Done\nfile.txt");
   EXPECT_EQ(Boxes()[0].style, kWarningBoxStyle);
   EXPECT_EQ(Boxes()[0].owner, nullptr);
-  EXPECT_EQ(Boxes()[1].text.Std(), "\nonly text");
+  EXPECT_EQ(Boxes()[1].text.Std(), "only text");
+  EXPECT_EQ(Boxes()[2].text.Std(), "Could not read file\n/tmp/a\\nfake: line\\x1b[2J.zcx");
   EXPECT_TRUE(panel.received.empty());
-  EXPECT_EQ(MessageHistory().size(), before + 2);
+  EXPECT_EQ(MessageHistory().size(), before + 3);
 
   // Once the frame exists the next message goes to the panel; the history holds all.
   FrameWindowHandle = FakeFrame();
   ShowMessage(ZcString("Later"), ZcString(), kMessageOk, 0);
-  EXPECT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes().size(), 3u);
   EXPECT_EQ(panel.received.size(), 3u);
-  ASSERT_EQ(MessageHistory().size(), before + 3);
+  ASSERT_EQ(MessageHistory().size(), before + 4);
   EXPECT_EQ(MessageHistory()[before].title.Std(), "Done");
-  EXPECT_EQ(MessageHistory()[before + 2].title.Std(), "Later");
+  EXPECT_EQ(MessageHistory()[before + 3].title.Std(), "Later");
 }
 
 TEST_F(ShowMessageTest, OnceTheFrameIsDestroyedMessagesGoToWarningBoxesAgain) {
