@@ -6,6 +6,7 @@
 #include "foundation/ZcIDString.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/kernel/StandardError.h"
 
 ZcIDStringList* MessageTable = nullptr;
 
@@ -14,14 +15,17 @@ namespace {
 // The window of the innermost living ZcBoxOwnerScope.
 HWND g_ScopedOwner = nullptr;
 
-// `first`, then a line feed and `second` when `second` is not empty.
+// A system box's text: `first`, then a line feed and `second`, an empty one
+// left out. Each line is shown as standard error shows it (ZkShownText):
+// where nobody sees the box it goes there, and on a screen too a file's
+// name in it cannot start a line of its own or reorder the text.
 ZcString JoinLines(const ZcString& first, const ZcString& second) {
-  ZcString text(first);
+  std::string text = ZkShownText(first.Std());
   if (!second.IsEmpty()) {
-    text.AppendChar('\n');
-    text.Append(second);
+    if (!text.empty()) text += '\n';
+    text += ZkShownText(second.Std());
   }
-  return text;
+  return ZcString(text);
 }
 
 void SendNoticeCode(const char (&code)[5], ZcEventData* created) {

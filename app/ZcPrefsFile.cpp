@@ -1,7 +1,6 @@
 #include "app/ZcPrefsFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <string_view>
@@ -23,6 +22,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -75,8 +75,9 @@ const ZcString& PrefsFolder() {
   if (folder.IsEmpty()) {
     ShowMessage(ZcString("Could not find a folder for the settings"), NoSettingsFolderReason(), kMessageAlert);
   } else if (!ZkCreateFolders(folder.Std(), kPrivateFolderMode)) {
-    const ZcString reason(ZkErrorText(GetLastError()));
-    ShowMessage(LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder")), reason,
+    const uint32_t error = GetLastError();
+    const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
+    ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), FileFailureDetail(error, folder),
                 kMessageAlert);
   }
   return folder;
@@ -228,9 +229,9 @@ ZcPrefsFileLock::ZcPrefsFileLock() {
   static bool told = false;
   if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told) return;
   told = true;
-  std::fputs("PellorySafe: another copy of the program holds the settings lock: the settings are read and written "
-             "without it, since the program was asked to end\n",
-             stderr);
+  ZkTellStandardError(
+      "another copy of the program holds the settings lock: the settings are read and written without it, since the "
+      "program was asked to end");
 }
 
 ZcPrefsFileLock::~ZcPrefsFileLock() {

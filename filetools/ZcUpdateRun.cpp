@@ -93,11 +93,11 @@ ZcString VersionTextOf(const ZcUpdateCheck& check) {
   ZcString text;
   switch (check.state) {
     case ZcUpdateState::kNotFound:
-      text.AppendText("Update file not found -  ");
+      text.AppendText("Update file not found - ");
       text.Append(check.updateFile);
       break;
     case ZcUpdateState::kOlder:
-      text.AppendText("Update file is older -  ");
+      text.AppendText("Update file is older - ");
       text.Append(check.updateFile);
       break;
     case ZcUpdateState::kSame:

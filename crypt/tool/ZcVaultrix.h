@@ -360,10 +360,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static void ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile);
   // The one alert of a file that could not be read whole: one that did not
   // open gets the open alert of the file streams (ShowFileOpenAlert), one
-  // that failed after its opening "Could not open file" titled by the
-  // reason `error` ("Could not open file. It changed while read.",
-  // FileFailureTitle); both with the system's reason and the path as their
-  // detail.
+  // that failed after its opening their read alert ("Could not read file.
+  // It changed while read.", ShowFileReadAlert); both with the system's
+  // reason and the path as their detail.
   static void ShowReadFailure(const ZcString& path, uint32_t error, bool opened);
   // The one alert of a write that failed: "Could not save file", or for a
   // file that was never made (`created` false: a missing or read-only

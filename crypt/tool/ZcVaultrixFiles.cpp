@@ -122,12 +122,11 @@ bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal) {
 }
 
 void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool opened) {
-  if (!opened) {
+  if (opened) {
+    ShowFileReadAlert(path, error);
+  } else {
     ShowFileOpenAlert(path, error);
-    return;
   }
-  ShowMessage(FileFailureTitle(Message(vaultrix_message::kCouldNotOpen), error, ZcFileAction::kUsing),
-              FileFailureDetail(error, path), kMessageAlert);
 }
 
 void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error, bool created) {

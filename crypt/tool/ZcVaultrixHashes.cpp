@@ -21,6 +21,11 @@ using namespace vaultrix_message;
 constexpr ZcID kDigestBox = ZcFourCC("UTha");
 constexpr ZcID kBlankText = ZcFourCC("Ms40");
 constexpr const char* kFileTitle = "Select file...";
+// What the alerts line says of a digest shown, in place of the line the
+// operation cleared as it started.
+constexpr const char* kPasswordDigestShown = "Sha256 hash of password";
+constexpr const char* kFileDigestShown = "Sha256 hash of file";
+constexpr const char* kTextDigestShown = "Sha256 hash of text";
 
 // The file is digested in pieces of this size, so that a file of any size
 // needs no more memory than this.
@@ -66,6 +71,7 @@ bool ZcVaultrix::HashPassword() {
   uint8_t digest[kSha256DigestSize];
   DigestOf(m_Password, digest);
   ShowDigest(digest);
+  ShowMessage(ZcString(kPasswordDigestShown), ZcString(), kMessageOk);
   return false;
 }
 
@@ -78,6 +84,7 @@ bool ZcVaultrix::HashText() {
   DigestOf(text, digest);
   ZcClearSecretText(text);
   ShowDigest(digest);
+  ShowMessage(ZcString(kTextDigestShown), ZcString(), kMessageOk);
   return false;
 }
 
@@ -121,5 +128,6 @@ bool ZcVaultrix::HashFile() {
     return true;
   }
   ShowDigest(digest);
+  ShowMessage(ZcString(kFileDigestShown), m_FileC, kMessageOk);
   return false;
 }

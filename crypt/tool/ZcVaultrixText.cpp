@@ -3,7 +3,6 @@
 // The text is a secret: every copy made here is cleared before it is dropped.
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/ZcNotices.h"
 #include "app/ZcShellLinks.h"
@@ -19,6 +18,7 @@
 #include "foundation/ZcShellServices.h"
 #include "platform/gdi/TabStops.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 #include "platform/win32/WinErrors.h"
@@ -230,7 +230,7 @@ void ZcVaultrix::DropUnsavedText() {
   SetQuitting(true);
   if (!m_TextChanged) return;
   m_TextChanged = false;
-  std::fputs("PellorySafe: the editor's unsaved text was dropped: the program was asked to end\n", stderr);
+  ZkTellStandardError("the editor's unsaved text was dropped: the program was asked to end");
 }
 
 bool ZcVaultrix::PrintText() {

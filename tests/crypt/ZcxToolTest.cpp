@@ -641,23 +641,31 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
 // A file name in a message shows its control characters (a line end, an
 // escape sequence, C1's CSI), the characters that reorder or break its line
 // (a right-to-left override that shows "txt.exe" as "exe.txt", an isolate, a
-// mark, a line separator), its bytes that are no UTF-8 and '\' escaped, so
-// that it cannot forge a line, a name, or act on the terminal: each message
-// stays one line, as the tool wrote it. Letters, and format characters that
-// move nothing (a zero-width space), stay as they are.
+// mark, a line separator), the invisible format characters (a zero-width
+// space, a byte-order mark, a word joiner, a soft hyphen), its bytes that
+// are no UTF-8 and '\' escaped, so that it cannot forge a line, a name, or
+// act on the terminal: each message stays one line, as the tool wrote it.
+// Letters and punctuation stay as they are; the whole class is tried in the
+// platform's test of the escaping.
 TEST_F(ZcxToolTest, FileNamesInMessagesShowTheirControlCharactersEscaped) {
   const std::pair<std::string, std::string> names[] = {
       {"a\nfake: line \x1b[31mred\xc2\x9b \xff\\ \xc3\xa9\t.zcx",
        "a\\nfake: line \\x1b[31mred\\xc2\\x9b \\xff\\\\ \xc3\xa9\\t.zcx"},
       {"invoice\xe2\x80\xaetxt.exe", "invoice\\xe2\\x80\\xaetxt.exe"},
-      // The rest of the class, each between letters, and a zero-width space,
-      // a Hebrew word and a hyphenation point left as they are.
+      // The rest of the class, each between letters, and a Hebrew word and a
+      // hyphenation point left as they are.
       {"a\xe2\x80\xaa" "b\xe2\x80\xab" "c\xe2\x80\xac" "d\xe2\x80\xad" "e\xe2\x81\xa6" "f\xe2\x81\xa7"
        "g\xe2\x81\xa8" "h\xe2\x81\xa9" "i\xe2\x80\x8e" "j\xe2\x80\x8f" "k\xd8\x9c" "l\xe2\x80\xa8" "m\xe2\x80\xa9"
-       "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7",
+       "no \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7",
        "a\\xe2\\x80\\xaa" "b\\xe2\\x80\\xab" "c\\xe2\\x80\\xac" "d\\xe2\\x80\\xad" "e\\xe2\\x81\\xa6"
        "f\\xe2\\x81\\xa7" "g\\xe2\\x81\\xa8" "h\\xe2\\x81\\xa9" "i\\xe2\\x80\\x8e" "j\\xe2\\x80\\x8f"
-       "k\\xd8\\x9c" "l\\xe2\\x80\\xa8" "m\\xe2\\x80\\xa9" "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7"},
+       "k\\xd8\\x9c" "l\\xe2\\x80\\xa8" "m\\xe2\\x80\\xa9" "no \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7"},
+      // The invisible format characters: a zero-width space, a byte-order
+      // mark, a word joiner, a soft hyphen, the Mongolian vowel separator and
+      // a function application, which show nothing where they stand.
+      {"zero\xe2\x80\x8bwidth\xef\xbb\xbf" "bom\xe2\x81\xa0" "join\xc2\xad" "soft\xe1\xa0\x8e" "mvs\xe2\x81\xa1" "f",
+       "zero\\xe2\\x80\\x8bwidth\\xef\\xbb\\xbf" "bom\\xe2\\x81\\xa0" "join\\xc2\\xad" "soft\\xe1\\xa0\\x8e"
+       "mvs\\xe2\\x81\\xa1" "f"},
   };
   for (const auto& [raw, escaped] : names) {
     SCOPED_TRACE(escaped);

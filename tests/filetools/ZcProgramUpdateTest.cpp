@@ -273,9 +273,9 @@ TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
     const char* notice;  // "" when the run asks instead
   };
   const Case cases[] = {
-      {"no update file", Update::kMissing, "Update file not found -  P", "Update file not found!"},
-      {"a folder", Update::kFolder, "Update file not found -  P", "Update file not found!"},
-      {"older", Update::kOlder, "Update file is older -  P", "Update file is older!"},
+      {"no update file", Update::kMissing, "Update file not found - P", "Update file not found!"},
+      {"a folder", Update::kFolder, "Update file not found - P", "Update file not found!"},
+      {"older", Update::kOlder, "Update file is older - P", "Update file is older!"},
       {"same second", Update::kSameSecond, "Update file is the same version as this one.",
        "Update file is the same version as this one."},
       {"newer", Update::kNewer, "Newer update is available.", ""},
@@ -330,7 +330,7 @@ TEST_F(ProgramUpdateTest, TheLabelShowsTheRunsJudgement) {
   WriteProgram();
   PrefListener label({"SCut"});
   SendEvent("PPss", ZcPtr<ZcEventData>());
-  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found -  " + UpdateFile()});
+  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found - " + UpdateFile()});
 
   WriteUpdate(kProgramWritten + 1);
   label.heard.clear();
@@ -344,7 +344,7 @@ TEST_F(ProgramUpdateTest, TheLabelShowsTheRunsJudgement) {
   label.heard.clear();
   m_Ui.Forget();
   SendEvent("SCuu", ZcPtr<ZcEventData>());
-  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found -  " + UpdateFile()});
+  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found - " + UpdateFile()});
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Note: Update file not found!\n" + UpdateFile()});
 }
 
@@ -743,7 +743,7 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
   };
   const Case cases[] = {
       {"ToolDbg.exe", "U", "Update file is the same version as this one."},
-      {"Tooldbg.exe", "U", "Update file not found -  U/Tooldbg.exe"},
+      {"Tooldbg.exe", "U", "Update file not found - U/Tooldbg.exe"},
       {"Tool.exe", "U/", "Update file is the same version as this one."},
       {"Tool.exe", "../up", "Update file is the same version as this one."},
       // A folder that names none here: the program's own, whose file is
@@ -761,8 +761,8 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
     if (!folder.empty() && folder[0] == 'U') folder.replace(0, 1, m_UpdateFolder);
     SetUpdateFolder(folder);
     std::string label = c.label;
-    const size_t at = label.find("  U");
-    if (at != std::string::npos) label.replace(at + 2, 1, m_UpdateFolder);
+    const size_t at = label.find(" - U");
+    if (at != std::string::npos) label.replace(at + 3, 1, m_UpdateFolder);
     EXPECT_EQ(VersionText(), "text:" + label);
   }
 
@@ -778,7 +778,7 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
   ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
   ZcWriteTestFile(m_ProgramFolder + "/ToolDbg.exe", "debug build");
   SetUpdateFolder(m_UpdateFolder);
-  EXPECT_EQ(VersionText(), "text:Update file not found -  " + UpdateFile());
+  EXPECT_EQ(VersionText(), "text:Update file not found - " + UpdateFile());
 }
 
 TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {

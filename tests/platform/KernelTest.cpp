@@ -24,9 +24,11 @@ namespace {
 TEST(KernelErrors, ErrnoMapsToTheWindowsCodes) {
   const std::pair<int, DWORD> cases[] = {
       {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},    {EBUSY, 32},
-      {EEXIST, 80}, {ENOSPC, 112}, {EILSEQ, 123}, {0, 0}, {EXDEV, ERROR_INVALID_FUNCTION},
+      {EEXIST, 80}, {ENOSPC, 112}, {EILSEQ, 123}, {0, 0}, {EXDEV, ERROR_FROM_ERRNO | EXDEV},
   };
   for (const auto& [errnoValue, code] : cases) EXPECT_EQ(ZkWinErrorFromErrno(errnoValue), code) << errnoValue;
+  // A value no code stands for keeps the system's text.
+  EXPECT_EQ(ZkErrorText(ZkWinErrorFromErrno(ESTALE)), std::strerror(ESTALE));
   EXPECT_EQ(ZkSetLastErrorFromErrno(EACCES), ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }

@@ -38,11 +38,11 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFileEngine.h"
-#include "platform/gdi/FontEngine.h"
 #include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/SecretInput.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
@@ -218,49 +218,6 @@ ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
   return ZcxStatus::kDone;
 }
 
-// Characters that reorder the text around them or break its line where the
-// terminal shows it: the bidirectional marks (U+061C, U+200E, U+200F), the
-// embeddings and overrides (U+202A-U+202E), the isolates (U+2066-U+2069)
-// and the line and paragraph separators (U+2028, U+2029). A name holding one
-// could show another name, or a message the tool never wrote.
-bool ReordersOrBreaks(uint32_t character) {
-  return character == 0x061C || character == 0x200E || character == 0x200F ||
-         (character >= 0x2028 && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
-}
-
-// A file name as the tool's messages show it. A name may hold any byte but
-// NUL, and control characters reaching the terminal would move its cursor,
-// change its colours or, a line end, start a line that the tool never
-// wrote: they (C0, DEL and C1), the characters that reorder or break a line
-// (ReordersOrBreaks), the bytes that are no UTF-8, and '\' itself are shown
-// escaped, byte by byte (\n, \t, \r, \\, \xNN); the rest as it is.
-std::string Shown(const std::string& name) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string shown;
-  const char* end = name.data() + name.size();
-  for (const char* p = name.data(); p < end;) {
-    const char* start = p;
-    const uint32_t character = ZgNextCodepoint(p, end);
-    const bool stray = p - start == 1 && static_cast<uint8_t>(*start) >= 0x80;
-    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0) || ReordersOrBreaks(character);
-    if (!stray && !control && character != '\\') {
-      shown.append(start, p);
-      continue;
-    }
-    for (const char* byte = start; byte < p; ++byte) {
-      const auto value = static_cast<uint8_t>(*byte);
-      switch (value) {
-        case '\n': shown += "\\n"; break;
-        case '\t': shown += "\\t"; break;
-        case '\r': shown += "\\r"; break;
-        case '\\': shown += "\\\\"; break;
-        default: shown += std::string("\\x") + kDigits[value >> 4] + kDigits[value & 15];
-      }
-    }
-  }
-  return shown;
-}
-
 // ": " and the system's text for the last error (a full disk, a refused
 // folder), or nothing when there is none.
 std::string SystemReason() {
@@ -269,8 +226,8 @@ std::string SystemReason() {
 }
 
 int ExitFor(ZcxStatus status, const Arguments& args) {
-  const std::string in = Shown(args.paths[0].Std());
-  const std::string out = Shown(args.paths[1].Std());
+  const std::string in = ZkShownText(args.paths[0].Std());
+  const std::string out = ZkShownText(args.paths[1].Std());
   switch (status) {
     case ZcxStatus::kDone: return kExitDone;
     case ZcxStatus::kDigestMismatch: return Fail(kExitDigest, "digest mismatch: wrong password, salt or data");
@@ -315,7 +272,7 @@ int main(int argc, char** argv) {
   if (parsed == Parsed::kBad) return Fail(kExitUsage, args.problem.empty() ? kUsage : args.problem);
   if (args.havePasswordFile) {
     const bool input = args.passwordFile == ZcString(kStandardInput);
-    const std::string source = input ? "standard input" : Shown(args.passwordFile.Std());
+    const std::string source = input ? "standard input" : ZkShownText(args.passwordFile.Std());
     const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
     if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password too long: " + source);
     if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
@@ -336,7 +293,7 @@ int main(int argc, char** argv) {
       ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, stopped, args.engine);
   if (status == ZcxStatus::kDone && !info.verified) {
     std::fprintf(stderr, "unverified: %s holds no digest: the result could not be checked\n",
-                 Shown(args.paths[0].Std()).c_str());
+                 ZkShownText(args.paths[0].Std()).c_str());
   }
   return ExitFor(status, args);
 }

@@ -99,7 +99,7 @@ class FileNamesTest : public VaultrixTest {
     Backend().Reset();
     const std::pair<const char*, const char*> texts[] = {
         {"Ms01", "Encryption"},
-        {"Ms02", "Could not open file"},
+        {"FiRE", "Could not read file"},
         {"Ms03", "File was empty"},
         {"Ms04", "Insufficient memory"},
         {"Ms05", "Cancelled"},

@@ -302,7 +302,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   // A failed read or write (EIO, ENOSPC) is titled by its reason and gives
   // the system's reason and then the file, as the log does.
   const std::string full = "1: Could not save file. The disk is full. | No space left on device: " + File("out.txt");
-  const std::string unread = "1: Could not open file. Disk error. | Input/output error: " + File("in.zcx");
+  const std::string unread = "1: Could not read file. Disk error. | Input/output error: " + File("in.zcx");
   const Case cases[] = {
       {"first read", 1, 0, {unread}},
       {"read in the middle", 2, 0, {unread}},
@@ -338,7 +338,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
 // keys; nothing is written and the byte buffer stays as it was.
 TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
   Prepare(Encrypted(Pattern(700000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
-  const std::string changed = "1: Could not open file. It changed while read. | The file changed while it was read: " +
+  const std::string changed = "1: Could not read file. It changed while read. | The file changed while it was read: " +
                               File("in.zcx");
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ASSERT_TRUE(buffer.Allocate(2));

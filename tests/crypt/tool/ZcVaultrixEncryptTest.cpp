@@ -487,7 +487,7 @@ TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
     const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kRead, 2, [&] { ZcWriteInPlace(File("a.txt"), "SAVED"); });
     EXPECT_TRUE(Tool().EncryptFile());
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It changed while read. | The file changed "
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. It changed while read. | The file changed "
                                                  "while it was read: " + File("a.txt")});
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
@@ -511,7 +511,7 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     std::string log;
   };
   const Case cases[] = {
-      {2, 0, File("a.zcx"), {"1: Could not open file. Disk error. | Input/output error: " + File("a.txt")}, ""},
+      {2, 0, File("a.zcx"), {"1: Could not read file. Disk error. | Input/output error: " + File("a.txt")}, ""},
       {0, 2, File("a.zcx"),
        {"1: Could not save file. The disk is full. | No space left on device: " + File("a.zcx")},
        "Could not save file: No space left on device: " + File("a.zcx") + "\r\n"},

@@ -48,7 +48,8 @@ TEST_F(HashesTest, PasswordDigestCoversThePasswordAloneWhateverTheOptions) {
                             "0x1f3f768f8617350ca07e403fe3e6b6fd51318c79167f2121d76d50d3799e219f",
                             "0xf9fc97386bfc74e646cee6787283e6d35db860b248c77e810351818f22cc0a1d",
                         }));
-  EXPECT_TRUE(Messages().empty());
+  // The alerts line, cleared as the operation starts, says what was shown.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Sha256 hash of password | "});
 }
 
 TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
@@ -74,7 +75,11 @@ TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
   EXPECT_EQ(box->shown[2].size(), 66u);
   EXPECT_EQ(box->shown[3], box->shown[2]);
   EXPECT_EQ(box->shown[3], "0x" + DigestHex(TextBytes(large)));
-  EXPECT_TRUE(Messages().empty());
+  // The alerts line, cleared as the operation starts, names the file.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Sha256 hash of file | " + File("large.txt")});
+  services.Forget();
+  EXPECT_FALSE(Tool().HashText());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Sha256 hash of text | "});
   // The editor's text is not marked changed by being asked for.
   editor.text = "unchanged";
   Tool().SetTextChanged(false);
@@ -118,7 +123,7 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
     BrokenTransfers broken(2, 0);
     EXPECT_TRUE(HashOf("large"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. Disk error. | Input/output error: " +
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. Disk error. | Input/output error: " +
                                                  File("large")});
 
   services.Forget();

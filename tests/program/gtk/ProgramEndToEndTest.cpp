@@ -1,6 +1,6 @@
 // The program end to end on a real display: started through the binary's own
 // start-up function on the GTK display of a private Xvfb server, a file is
-// encrypted and decrypted through the window with real X input only (key
+// encrypted, decrypted and digested through the window with real X input only (key
 // presses and clicks through the X server's test extension), so focus, the
 // input method, the file chooser and the pop-up help are the real ones; at
 // the end a file is encrypted once more by the keyboard alone. The
@@ -156,6 +156,24 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
         << TextOf("MeTe");
     m_Decrypted = ZcReadTestFile(m_PlainPath);
     CaptureAndSave("e2e-decrypted.png");
+  }
+
+  // "Sha256 hash of file" shows the digest, and the alerts line, cleared
+  // as the operation starts, names the file digested, as does the status
+  // line in one sentence.
+  void DigestOfAFile() {
+    ASSERT_TRUE(Click(Find("UThf")));
+    ChooseInChooser(m_PlainPath, "Select file...");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("UTha").size() == 66; }, 5000)) << TextOf("UTha");
+    const std::string name = m_PlainPath.substr(m_PlainPath.rfind('/'));
+    const auto namesTheFile = [&name](const std::string& line, const std::string& start) {
+      return line.rfind(start, 0) == 0 && line.size() > start.size() + name.size() &&
+             line.compare(line.size() - name.size(), name.size(), name) == 0;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return namesTheFile(TextOf("MeTe"), "Sha256 hash of file\r\n"); }, 5000))
+        << TextOf("MeTe");
+    EXPECT_TRUE(namesTheFile(TextOf("MeTE"), "Sha256 hash of file: ")) << TextOf("MeTE");
   }
 
   void ShowAndMaskThePassword() {
@@ -320,6 +338,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
         {"the original chosen", step(&ProgramEndToEndTest::ChooseTheOriginal)},
         {"encryption", step(&ProgramEndToEndTest::EncryptTheFile)},
         {"decryption", step(&ProgramEndToEndTest::DecryptTheFile)},
+        {"the digest of a file", step(&ProgramEndToEndTest::DigestOfAFile)},
         {"show and mask", step(&ProgramEndToEndTest::ShowAndMaskThePassword)},
         {"pop-up help", step(&ProgramEndToEndTest::PopUpHelpAppearsAndGoes)},
         {"keys and the clipboard", step(&ProgramEndToEndTest::KeysAndTheClipboard)},
