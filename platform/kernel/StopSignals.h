@@ -43,17 +43,27 @@ const std::vector<int>& ZkStopSignals();
 // What the stop signals after the first do.
 enum class ZkLaterStops {
   // A later SIGINT, SIGQUIT, SIGTERM or SIGHUP ends the process at once,
-  // with the signal's own action: the signals a person sends, and sends
-  // again when not willing to wait for the cleaning up (a second Ctrl+C). The
-  // others ask to stop again, as the first did: the system repeats some of
-  // them by itself (SIGXCPU every second of processor time past the soft
-  // limit, an interval timer's SIGALRM), which must not end a cleaning up
-  // under way.
+  // with the signal's own action, when it comes as a second request: the
+  // signals a person sends, and sends again when not willing to wait for
+  // the cleaning up (a second Ctrl+C). It is a second request only when it
+  // comes kPersonsSecondRequestMs or more after the first of them, as a
+  // person's second key press comes: signals that come together are one
+  // request (a closed terminal's SIGHUP from the shell and from the system
+  // as the session ends, a logout's SIGTERM and SIGHUP, `timeout`'s SIGTERM
+  // to the process and to its group). Only a person's signal starts that
+  // count: the others ask to stop again, as the first did, and the system
+  // repeats some of them by itself (SIGXCPU every second of processor time
+  // past the soft limit, an interval timer's SIGALRM), which must not end a
+  // cleaning up under way.
   kEndTheProcess,
   // Every one asks to stop again, as the first did (a run that ends its
   // session once).
   kAskAgain,
 };
+
+// How long after a person's first stop signal one of theirs is a second
+// request (kEndTheProcess).
+constexpr int kPersonsSecondRequestMs = 500;
 
 // Begins the watch, or renews it with new `later` and `heard`. `heard`,
 // when given, is called for each stop signal, inside the signal handler: it

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -164,6 +165,7 @@ TypedPassword::~TypedPassword() {
     kill(m_Pid, SIGKILL);
     waitpid(m_Waited, nullptr, 0);
   }
+  if (m_TakesOrphans) prctl(PR_SET_CHILD_SUBREAPER, 0);
   if (m_Stops >= 0) ::close(m_Stops);
   if (m_Terminal >= 0) ::close(m_Terminal);
   if (m_Master >= 0) ::close(m_Master);
@@ -193,17 +195,31 @@ int TypedPassword::AwaitStop() const {
   return 0;
 }
 
+void TypedPassword::EndTheSession() {
+  m_TakesOrphans = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  EXPECT_TRUE(m_TakesOrphans);
+  kill(m_Waited, SIGKILL);
+  waitpid(m_Waited, nullptr, 0);
+  m_Waited = m_Pid;
+}
+
 int TypedPassword::End() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  int ended = -1;
+  while (ended == -1 && std::chrono::steady_clock::now() < deadline) {
     if (waitpid(m_Waited, &status, WNOHANG) == m_Waited) {
       m_Ended = true;
-      return status;
+      ended = status;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return -1;
+  if (m_Ended && m_TakesOrphans) {
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    m_TakesOrphans = false;
+  }
+  return ended;
 }
 
 std::string TypedPassword::Shown() const {

@@ -105,6 +105,12 @@ class TypedPassword {
   // As a job: the signal that stopped the tool next, or 0 when it did not
   // stop within 30 s.
   int AwaitStop() const;
+  // As a job: ends its parent, the session's leader, as a closed
+  // terminal's shell ends, and the system sends SIGHUP to the tool's
+  // process group as the session ends. The tool, orphaned, becomes a child
+  // of this process (which takes the orphans under it in until End), and
+  // End waits for it.
+  void EndTheSession();
   // The run's wait status once it ends, or -1 when it has not within 30 s.
   int End();
   // What the terminal showed since the last look.
@@ -119,6 +125,7 @@ class TypedPassword {
   int m_Terminal = -1;
   int m_Stops = -1;    // as a job: the signal of each stop
   pid_t m_Pid = 0;     // the tool
-  pid_t m_Waited = 0;  // the tool, or as a job its parent
+  pid_t m_Waited = 0;  // the tool, or as a job its parent until the session ends
   bool m_Ended = false;
+  bool m_TakesOrphans = false;
 };

@@ -20,8 +20,11 @@
 // SIGHUP; SIGQUIT, Ctrl+\; SIGUSR1, SIGALRM, SIGXCPU and the others of
 // platform/kernel/StopSignals.h) during a run cancels it: what was written
 // is cleared and flushed as after any failure, no OUT is left, and the tool
-// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it at
-// once, without clearing. A write past the file-size limit (ulimit -f) is a
+// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a
+// second or more after the first of them, ends it at once, without
+// clearing; those that come together (a closed terminal's SIGHUP from the
+// shell and from the system, timeout's SIGTERM to the tool and to its group)
+// are one request. A write past the file-size limit (ulimit -f) is a
 // write error like any other, and a message to a closed pipe is lost
 // without ending the tool (SIGPIPE is ignored).
 //
@@ -89,8 +92,9 @@ constexpr const char* kHelp =
     "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
     "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ...) during the run\n"
     "cancels it: what was written is cleared and no OUT is left. A second\n"
-    "SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the tool at once, without\n"
-    "clearing.\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a second or more after the\n"
+    "first of them, ends the tool at once, without clearing; signals that\n"
+    "come together (a closed terminal's) are one request.\n"
     "\n"
     "exit codes:\n"
     "  0   done\n"
