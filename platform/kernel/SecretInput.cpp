@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -60,14 +61,28 @@ ZkFileResult ReadDescriptorToEnd(int fd, uint8_t* buffer, size_t capacity, size_
 
 termios g_shownTerminal{};
 
-// Async-signal-safe: tcsetattr and raise are. The handler was installed to
-// run once (SA_RESETHAND), so the signal raised again takes its own action
-// as soon as the handler returns.
-void RestoreTerminalAndEnd(int signal) {
-  const int saved = errno;
+// The actions before the read of the signals below 32 (the faults among
+// them), set before the read's own.
+struct sigaction g_actionsBeforeRead[32];
+
+bool IsFault(int signal) {
+  for (const int fault : ZkFaultSignals()) {
+    if (signal == fault) return true;
+  }
+  return false;
+}
+
+// Async-signal-safe: tcsetattr is, and so is handing the signal on. A stop
+// signal, and a fault another process sent, end the process by their own
+// action as the handler returns; a fault of the process itself comes to
+// the action it had before the read.
+void RestoreTerminalAndEnd(int signal, siginfo_t* info, void* /*context*/) {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
-  ::raise(signal);
-  errno = saved;
+  struct sigaction own = {};
+  own.sa_handler = SIG_DFL;
+  sigemptyset(&own.sa_mask);
+  const bool ownFault = IsFault(signal) && (info == nullptr || !ZkSentByAnotherProcess(*info));
+  ZkPassSignalOn(signal, info, ownFault ? g_actionsBeforeRead[signal] : own);
 }
 
 // The signals of job control that stop the process: SIGTSTP (Ctrl+Z), and
@@ -105,13 +120,23 @@ class TerminalReader {
  public:
   TerminalReader() {
     ::tcgetattr(STDIN_FILENO, &g_shownTerminal);
-    for (const int signal : ZkStopSignals()) TakeOver(signal, &RestoreTerminalAndEnd, SA_RESETHAND | SA_RESTART);
+    struct sigaction ending = {};
+    ending.sa_sigaction = &RestoreTerminalAndEnd;
+    sigemptyset(&ending.sa_mask);
+    ending.sa_flags = SA_SIGINFO | SA_RESTART;
+    for (const int signal : ZkStopSignals()) TakeOver(signal, ending);
+    // On the alternate stack where the thread has one, as the watch's.
+    ending.sa_flags |= SA_ONSTACK;
+    for (const int signal : ZkFaultSignals()) TakeOver(signal, ending);
     sigset_t stops;
     sigemptyset(&stops);
     g_stopAsked = 0;
+    struct sigaction noting = {};
+    noting.sa_handler = &NoteStop;
+    sigemptyset(&noting.sa_mask);
     for (const int signal : kJobStops) {
       // Not restarted: the wait or the setting of the terminal ends at once.
-      if (TakeOver(signal, &NoteStop, 0)) sigaddset(&stops, signal);
+      if (TakeOver(signal, noting)) sigaddset(&stops, signal);
     }
     pthread_sigmask(SIG_BLOCK, &stops, &m_Mask);
     pthread_sigmask(SIG_SETMASK, nullptr, &m_Closed);
@@ -163,18 +188,15 @@ class TerminalReader {
   }
 
  private:
-  // Gives `signal` to `handler` for the read, unless it is ignored: one
-  // ignored at start (nohup's SIGHUP) stays ignored. Its action before is
-  // given back at the end.
-  bool TakeOver(int signal, void (*handler)(int), int flags) {
+  // Gives `signal` the action `taken` for the read, unless it is ignored:
+  // one ignored at start (nohup's SIGHUP) stays ignored. Its action before
+  // is given back at the end (and a fault of the process comes to it).
+  bool TakeOver(int signal, const struct sigaction& taken) {
     struct sigaction current {};
     ::sigaction(signal, nullptr, &current);
     m_Before.push_back({signal, current});
     if (current.sa_handler == SIG_IGN) return false;
-    struct sigaction taken {};
-    taken.sa_handler = handler;
-    sigemptyset(&taken.sa_mask);
-    taken.sa_flags = flags;
+    if (signal < static_cast<int>(std::size(g_actionsBeforeRead))) g_actionsBeforeRead[signal] = current;
     ::sigaction(signal, &taken, nullptr);
     return true;
   }

@@ -1,7 +1,9 @@
 #include "platform/kernel/StopSignals.h"
 
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +17,8 @@ constexpr int kFixedStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2
                                      SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
 // Those a person sends, and sends again to end the process at once.
 constexpr int kPersonsStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Stop signals only when another process sends them.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 // Turned into failed writes.
 constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
@@ -26,6 +30,9 @@ std::atomic<void (*)()> g_heard{nullptr};
 std::atomic<int64_t> g_firstPersonsAt{0};
 // Zero-initialised: the empty set.
 sigset_t g_ignoredForThisProcess;
+// The faults' actions before the watch, by signal number (all below 32),
+// which a fault of the process itself comes to. Set before the handler is.
+struct sigaction g_faultActions[32];
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)()>::is_always_lock_free &&
                   std::atomic<int64_t>::is_always_lock_free,
@@ -83,7 +90,42 @@ void OnStopSignal(int signal) {
   errno = savedErrno;
 }
 
+// A fault sent by another process asks to stop, as a stop signal does; one
+// of the process itself comes to the action it had before the watch.
+void OnFaultSignal(int signal, siginfo_t* info, void* /*context*/) {
+  if (info != nullptr && ZkSentByAnotherProcess(*info)) {
+    OnStopSignal(signal);
+  } else {
+    ZkPassSignalOn(signal, info, g_faultActions[signal]);
+  }
+}
+
+// The action of `signal` now, in `now`; false where the process ignores
+// it: one ignored since the process started stays so.
+bool Heeded(int signal, struct sigaction& now) {
+  return sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN;
+}
+
 }  // namespace
+
+bool ZkSentByAnotherProcess(const siginfo_t& info) {
+  const bool sent = info.si_code == SI_USER || info.si_code == SI_QUEUE || info.si_code == SI_TKILL;
+  return sent && info.si_pid != getpid();
+}
+
+void ZkPassSignalOn(int signal, siginfo_t* info, const struct sigaction& action) {
+  const int savedErrno = errno;
+  sigaction(signal, &action, nullptr);
+  // Queued for this thread with what it said (the kernel lets a thread send
+  // itself any signal information); raised plainly where that fails.
+  if (info == nullptr || syscall(SYS_rt_tgsigqueueinfo, getpid(), gettid(), signal, info) != 0) raise(signal);
+  errno = savedErrno;
+}
+
+const std::vector<int>& ZkFaultSignals() {
+  static const std::vector<int> signals(std::begin(kFaultSignals), std::end(kFaultSignals));
+  return signals;
+}
 
 const std::vector<int>& ZkStopSignals() {
   static const std::vector<int> signals = [] {
@@ -102,13 +144,26 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : ZkStopSignals()) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kFaultSignals) sigaddset(&action.sa_mask, signal);
+  // A fault's handler runs on the alternate stack where the thread has one
+  // (a sanitizer's): a stack overflow's SIGSEGV reaches the action before.
+  struct sigaction fault = action;
+  fault.sa_sigaction = &OnFaultSignal;
+  fault.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
   sigset_t watched;
   sigemptyset(&watched);
   for (const int signal : ZkStopSignals()) {
-    // Looked at first: one ignored since the process started stays so.
     struct sigaction before = {};
-    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    if (!Heeded(signal, before)) continue;
     sigaction(signal, &action, nullptr);
+    sigaddset(&watched, signal);
+  }
+  for (const int signal : kFaultSignals) {
+    struct sigaction before = {};
+    if (!Heeded(signal, before)) continue;
+    // A renewed watch keeps the action from before the first.
+    if (before.sa_sigaction != &OnFaultSignal) g_faultActions[signal] = before;
+    sigaction(signal, &fault, nullptr);
     sigaddset(&watched, signal);
   }
   pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);

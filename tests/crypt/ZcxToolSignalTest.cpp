@@ -142,7 +142,9 @@ Bytes SaidAfterTheFilling(int readEnd) {
 // person (Ctrl+C, kill, a closed terminal or Ctrl+\: SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT), and every other that would end it from outside (a
 // program's SIGUSR1, SIGXCPU past the soft processor-time limit, a
-// real-time signal). A signal that came before the run began cancels it
+// real-time signal, a fault signal another process sent: systemd's SIGABRT
+// past a stop timeout, SIGSEGV, which the sanitizers' build catches for
+// its reports too). A signal that came before the run began cancels it
 // before anything is written. A second signal of a person ends the tool at
 // once, by that signal, when it comes as a person's second request, well
 // after the first of theirs; signals that come together are one request,
@@ -175,6 +177,10 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       {"encrypt, SIGHUP once written", "encrypt", {}, {SIGHUP}, Later::kAtOnce, {}, End::kCancelled},
       {"decrypt, SIGQUIT once written", "decrypt", {}, {SIGQUIT}, Later::kAtOnce, {}, End::kCancelled},
       {"decrypt, SIGUSR1 once written", "decrypt", {}, {SIGUSR1}, Later::kAtOnce, {}, End::kCancelled},
+      {"decrypt, SIGABRT from another process once written", "decrypt", {}, {SIGABRT}, Later::kAtOnce, {},
+       End::kCancelled},
+      {"encrypt, SIGSEGV from another process once written", "encrypt", {}, {SIGSEGV}, Later::kAtOnce, {},
+       End::kCancelled},
       {"decrypt, a real-time signal before any write", "decrypt", {SIGRTMIN + 5}, {}, Later::kAtOnce, {},
        End::kCancelled},
       {"decrypt, SIGTERM and SIGINT before the run", "decrypt", {SIGTERM, SIGINT}, {}, Later::kAtOnce, {},

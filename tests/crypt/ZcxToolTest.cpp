@@ -188,8 +188,9 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
 // Typed at a terminal ("--password-file -"), the password is not shown
 // while it is read, and the terminal echoes again afterwards; Enter and one
 // Ctrl+D end the input. A stop signal during the read (Ctrl+C, a closed
-// terminal, a program's SIGUSR1, a real-time signal) ends the tool by that
-// signal, with the terminal echoing again.
+// terminal, a program's SIGUSR1, a real-time signal, a fault signal that
+// another process sent) ends the tool by that signal, with the terminal
+// echoing again.
 TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
   WriteFile(File("plain"), TextBytes("text"));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
@@ -206,7 +207,7 @@ TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
     EXPECT_TRUE(typed.Echoes());
     EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
   }
-  for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN + 2}) {
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN + 2, SIGABRT, SIGSEGV}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove(File("out"));
     TypedPassword typed(m_Tool, decrypt, File("stderr"));

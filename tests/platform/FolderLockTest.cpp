@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/StopSignals.h"
@@ -161,13 +162,16 @@ std::string OutcomeName(const std::optional<ZkLockOutcome>& outcome) {
 }
 
 // A copy waiting for the lock ends on a stop signal as everything else
-// does, whatever signal of the set it is, even while the holder keeps the
-// lock for ever (stopped by Ctrl+Z in the middle of its save): after the
-// grace it gives a holder about to let go, it gives up waiting. A holder
-// that lets go within the grace is waited for.
+// does, whatever signal of the set it is (a fault's signal that another
+// process sent among them), even while the holder keeps the lock for ever
+// (stopped by Ctrl+Z in the middle of its save): after the grace it gives a
+// holder about to let go, it gives up waiting. A holder that lets go within
+// the grace is waited for.
 TEST(KernelFolderLock, AStopSignalEndsTheWaitAfterItsGrace) {
   ZcTempFolder folder;
-  for (const int signal : ZkStopSignals()) {
+  std::vector<int> signals = ZkStopSignals();
+  signals.insert(signals.end(), ZkFaultSignals().begin(), ZkFaultSignals().end());
+  for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     EXPECT_EQ(OutcomeName(WaitInACopy(folder.Path(), {signal, 0, false})), "gave up");
   }

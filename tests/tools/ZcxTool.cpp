@@ -18,7 +18,8 @@
 //
 // A signal from outside that would end the tool (SIGINT, Ctrl+C; SIGTERM;
 // SIGHUP; SIGQUIT, Ctrl+\; SIGUSR1, SIGALRM, SIGXCPU and the others of
-// platform/kernel/StopSignals.h) during a run cancels it: what was written
+// platform/kernel/StopSignals.h, a fault's signal that another process
+// sent among them) during a run cancels it: what was written
 // is cleared and flushed as after any failure, no OUT is left, and the tool
 // says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a
 // second or more after the first of them, ends it at once, without
@@ -90,8 +91,9 @@ constexpr const char* kHelp =
     "  --help               print this text and exit 0\n"
     "\n"
     "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
-    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ...) during the run\n"
-    "cancels it: what was written is cleared and no OUT is left. A second\n"
+    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ..., a SIGABRT or\n"
+    "SIGSEGV that another process sent) during the run cancels it: what\n"
+    "was written is cleared and no OUT is left. A second\n"
     "SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a second or more after the\n"
     "first of them, ends the tool at once, without clearing; signals that\n"
     "come together (a closed terminal's) are one request.\n"
