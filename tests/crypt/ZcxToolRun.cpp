@@ -155,7 +155,17 @@ TypedPassword::TypedPassword(const std::string& tool, const std::vector<std::str
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  EXPECT_EQ(posix_spawn(&m_Pid, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  // Every signal with its own action, whatever this test was started with
+  // (a script's background job ignores SIGINT and SIGQUIT): the test sends
+  // them.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  EXPECT_EQ(posix_spawn(&m_Pid, tool.c_str(), &actions, &attributes, argv.data(), environ), 0);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   m_Waited = m_Pid;
 }
@@ -262,10 +272,14 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
     const pid_t job = fork();
     if (job == 0) {
       // As a shell starts a job: the signals of the terminal and of job
-      // control with their own action, none blocked.
+      // control with their own action, none blocked; the others too,
+      // whatever this test was started with (nohup ignores SIGHUP): the
+      // test sends them.
       struct sigaction own = {};
       own.sa_handler = SIG_DFL;
-      for (const int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) sigaction(signal, &own, nullptr);
+      for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &own, nullptr);
+      }
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);

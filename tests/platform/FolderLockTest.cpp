@@ -130,7 +130,10 @@ std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const Stoppe
   const pid_t copy = ::fork();
   if (copy == 0) {
     // The copy hears the stop signals as the program does: they ask it to
-    // stop, and every call that was under way carries on (SA_RESTART).
+    // stop, and every call that was under way carries on (SA_RESTART). The
+    // one it is sent has its own action first, whatever this test was
+    // started with (a script's background job ignores SIGINT and SIGQUIT).
+    ::signal(wait.signal, SIG_DFL);
     ZkWatchStopSignals(ZkLaterStops::kAskAgain);
     const ZkFolderLock lock(folder, kLockFile, wait.graceMs);
     // _exit: the test's own state stays the test's.

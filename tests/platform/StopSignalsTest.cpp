@@ -81,7 +81,9 @@ TEST(KernelStopSignals, EverySignalFromOutsideThatWouldEndTheProcessIsHeardAndNo
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(kIgnoredFromTheStart, SIG_IGN);
+    // Those it is sent with their own action, whatever this test was
+    // started with (a script's background job ignores SIGINT and SIGQUIT).
+    for (const int signal : fromOutside) ::signal(signal, signal == kIgnoredFromTheStart ? SIG_IGN : SIG_DFL);
     g_heardPipe = heard[1];
     ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
     [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);

@@ -643,7 +643,18 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
 // processor-time limit, a real-time signal.
 class GtkSignalTest : public GtkDisplayTest, public testing::WithParamInterface<int> {};
 
+// The signals the tests send; SIGRTMIN is known only once the process runs.
+std::vector<int> SignalsSentToTheSession() { return {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1}; }
+
 TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
+  // The watch begins once for the process, and one ignored then stays
+  // ignored: those the tests send get their own action before it, whatever
+  // this test program was started with (a script's background job ignores
+  // SIGINT and SIGQUIT, nohup SIGHUP).
+  for (const int signal : SignalsSentToTheSession()) {
+    struct sigaction now = {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) std::signal(signal, SIG_DFL);
+  }
   ZxGtkBackend::Instance().EndOnTerminationSignals();
   std::raise(GetParam());
   EXPECT_EQ(App().Run(), 0);
@@ -651,7 +662,7 @@ TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1),
+INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::ValuesIn(SignalsSentToTheSession()),
                          [](const testing::TestParamInfo<int>& info) {
                            switch (info.param) {
                              case SIGTERM: return std::string("Term");
