@@ -28,6 +28,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
 #include "platform/win32/Kernel32.h"
@@ -634,6 +635,43 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_FALSE(ZxProbe::IsShown(hwnd));
   EXPECT_EQ(App().m_pMainWnd, nullptr);
+}
+
+// The X server gone (its end of the connection closed) is seen before GTK
+// is used again: the backend, asked to wait for the display's events, notes
+// the loss, and a change the layer made meanwhile (a new title) does not
+// reach GTK, whose calls would read from the dead connection. In a process
+// of its own: the display is not used again.
+TEST_F(GtkDisplayTest, TheConnectionsEndIsSeenBeforeTheLayersChangesReachGtk) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZkFailWritesInsteadOfEnding();  // as the program does
+        ZxProbe::EndTheConnection();
+        SetWindowTextA(hwnd, "Renamed after the end");
+        ZxGtkBackend::Instance().WaitForEvents(0);
+        std::fprintf(stderr, "title %s, %s\n", ZxProbe::Title(hwnd).c_str(),
+                     ZxProbe::DisplayInUse() ? "in use" : "lost");
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "lost the connection to the display .*title Fixture Frame, lost");
+}
+
+// The X server gone while GDK waits for its answer inside a call of its
+// own: Xlib's handler of the failure notes the loss there, and the process
+// lives on (GDK's own handler ended it at once, with the plaintext of a
+// decryption under way on the disk).
+TEST_F(GtkDisplayTest, AConnectionThatEndsInsideAGdkCallIsNotedThere) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZkFailWritesInsteadOfEnding();
+        ZxProbe::EndTheConnection();
+        ZxProbe::AskTheServer();
+        std::fprintf(stderr, "then %s\n", ZxProbe::DisplayInUse() ? "in use" : "lost");
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "lost the connection to the display .*then lost");
 }
 
 // The window hears of the session's end, the loop ends, and the main
