@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -97,9 +98,23 @@ void NoteStop(int signal) { g_stopAsked = signal; }
 
 // What the terminal shows once the read starts again after a stop.
 constexpr char kTypeAgain[] = "Stopped while reading: type the password again, from its start.\n";
+// What it shows as the read begins, and begins again.
+constexpr char kPrompt[] = "Password: ";
 
-// Reads what is typed at the terminal on standard input, not showing it; a
-// line end still shows, so the user sees that Enter was taken. A stop signal
+// Shows `text` on the terminal the password is typed at.
+template <size_t kSize>
+void Say(const char (&text)[kSize]) {
+  [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, text, kSize - 1);
+}
+
+// Reads what is typed at the terminal on standard input, not showing it,
+// after a prompt, up to the first line end, as every password prompt does:
+// the line end still shows, so the user sees that Enter was taken, and
+// ends the read; so does the end of input (Ctrl+D on an empty line). What
+// was typed ahead past the line end is dropped with the read's end, so a
+// second line typed before the terminal echoes again (the password once
+// more, as for a confirmation) reaches neither the tool nor, in the clear,
+// the shell. A stop signal
 // puts the terminal back before it takes its course. So does a stop of job
 // control, as a password reader does: the terminal is put back, the process
 // stops, and once continued the terminal is silenced again and the read
@@ -152,7 +167,7 @@ class TerminalReader {
   // read ended then stops the process, the terminal put back.
   ~TerminalReader() {
     if (m_Input != STDIN_FILENO) ::close(m_Input);
-    if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
+    if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_shownTerminal);
     for (const auto& before : m_Before) ::sigaction(before.first, &before.second, nullptr);
     pthread_sigmask(SIG_SETMASK, &m_Mask, nullptr);
   }
@@ -181,8 +196,20 @@ class TerminalReader {
       pthread_sigmask(SIG_SETMASK, &m_Closed, nullptr);
       if (got < 0 && (readErrno == EINTR || readErrno == EAGAIN)) continue;
       if (got < 0) return Failure(readErrno);
-      if (got == 0) break;
+      if (got == 0) {
+        Say("\n");  // the terminal showed no line end
+        break;
+      }
+      // A terminal gives a line at a time; one that does not (its line
+      // editing off) may give more: the rest goes.
+      uint8_t* const start = buffer + length;
       length += static_cast<size_t>(got);
+      if (uint8_t* const lineEnd = static_cast<uint8_t*>(std::memchr(start, '\n', static_cast<size_t>(got)))) {
+        const size_t kept = static_cast<size_t>(lineEnd + 1 - buffer);
+        ZkSecureZero(buffer + kept, length - kept);
+        length = kept;
+        break;
+      }
     }
     return ZkFileResult::kOk;
   }
@@ -201,9 +228,10 @@ class TerminalReader {
     return true;
   }
 
-  // Echo off; after a stop the lines typed meanwhile are dropped too, and
-  // the terminal says that the read starts again. False when a job-control
-  // stop came instead (the process is in the background).
+  // Echo off, and the prompt shown; after a stop the lines typed meanwhile
+  // are dropped too, and the terminal says that the read starts again.
+  // False when a job-control stop came instead (the process is in the
+  // background).
   bool Silence(bool again) {
     termios quiet = g_shownTerminal;
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
@@ -216,9 +244,8 @@ class TerminalReader {
     pthread_sigmask(SIG_SETMASK, &m_Closed, nullptr);
     if (set != 0 && g_stopAsked != 0) return false;
     m_Quiet = true;
-    if (again) {
-      [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, kTypeAgain, sizeof kTypeAgain - 1);
-    }
+    if (again) Say(kTypeAgain);
+    Say(kPrompt);
     return true;
   }
 
@@ -272,7 +299,7 @@ ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capaci
   return result;
 }
 
-ZkFileResult ZkReadStandardInputToEnd(uint8_t* buffer, size_t capacity, size_t& length) {
+ZkFileResult ZkReadPasswordFromStandardInput(uint8_t* buffer, size_t capacity, size_t& length) {
   termios modes{};
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &modes) != 0)
     return ReadDescriptorToEnd(STDIN_FILENO, buffer, capacity, length);

@@ -244,6 +244,11 @@ std::string TypedPassword::Shown() const {
   return shown;
 }
 
+bool TypedPassword::InputWaiting() const {
+  pollfd entry{m_Terminal, POLLIN, 0};
+  return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
+}
+
 std::string TypedPassword::AwaitShown(const std::string& text) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string shown = Shown();

@@ -115,6 +115,8 @@ class TypedPassword {
   int End();
   // What the terminal showed since the last look.
   std::string Shown() const;
+  // Whether a line typed at the terminal waits there, unread.
+  bool InputWaiting() const;
   // Waits up to 30 s for the terminal to show `text`; what it showed.
   std::string AwaitShown(const std::string& text) const;
 

@@ -185,28 +185,34 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
 }
 
 
-// Typed at a terminal ("--password-file -"), the password is not shown
-// while it is read, and the terminal echoes again afterwards; Enter and one
-// Ctrl+D end the input. A stop signal during the read (Ctrl+C, a closed
-// terminal, a program's SIGUSR1, a real-time signal, a fault signal that
-// another process sent) ends the tool by that signal, with the terminal
-// echoing again.
-TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
+// Typed at a terminal ("--password-file -"), the password is asked for as
+// every password prompt asks: "Password: " shows on the terminal, what is
+// typed does not, and Enter ends it, the terminal echoing again afterwards.
+// A user who types it twice, as a confirmation prompt would ask, gets a
+// file encrypted under it once, and the line typed ahead is dropped, not
+// left for the shell to show and run. A stop signal during the read (Ctrl+C,
+// a closed terminal, a program's SIGUSR1, a real-time signal, a fault
+// signal that another process sent) ends the tool by that signal, with the
+// terminal echoing again.
+TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsAskedForAndEndsWithItsLine) {
   WriteFile(File("plain"), TextBytes("text"));
-  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
-  const std::vector<std::string> decrypt = {"decrypt", "--password-file", "-", File("a.zcx"), File("out")};
   {
-    TypedPassword typed(m_Tool, decrypt, File("stderr"));
+    TypedPassword typed(m_Tool, {"encrypt", "--password-file", "-", File("plain"), File("a.zcx")}, File("stderr"));
     ASSERT_GT(typed.Pid(), 0);
+    const std::string prompt = typed.AwaitShown("Password: ");
+    EXPECT_EQ(prompt, "Password: ");
     ASSERT_TRUE(typed.AwaitEcho(false)) << "the terminal echoes while the password is read";
-    typed.Type(std::string(kToolPassword) + "\n\x04");  // Enter, then Ctrl+D once
+    typed.Type(std::string(kToolPassword) + "\n" + kToolPassword + "\n");
     const int status = typed.End();
-    ASSERT_NE(status, -1) << "one end of input did not end the read";
+    ASSERT_NE(status, -1) << "Enter did not end the read";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(File("stderr")).size();
     EXPECT_EQ(typed.Shown().find(kToolPassword), std::string::npos);
     EXPECT_TRUE(typed.Echoes());
-    EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+    EXPECT_FALSE(typed.InputWaiting()) << "the line typed ahead is left for the shell";
   }
+  const std::vector<std::string> decrypt = {"decrypt", "--password-file", "-", File("a.zcx"), File("out")};
+  ASSERT_EQ(Decrypt(File("a.zcx"), File("out")).exitCode, 0) << "not encrypted under the password once";
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
   for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN + 2, SIGABRT, SIGSEGV}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove(File("out"));
@@ -225,10 +231,10 @@ TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
 // Ctrl+Z while the password is typed (the tool the foreground job of its
 // terminal, as a shell runs it), or SIGTTIN or SIGTTOU sent to it: while
 // the tool is stopped the terminal echoes, as the shell needs it; continued
-// (fg), the tool silences it again, says that the read starts afresh, and
-// what was typed before the stop, a whole line or part of one, is no part
-// of the password. The terminal itself drops the line being typed at
-// Ctrl+Z; a signal sent leaves it.
+// (fg), the tool silences it again, says that the read starts afresh and
+// asks again, and what was typed before the stop is no part of the
+// password. The terminal itself drops the line being typed at Ctrl+Z; a
+// signal sent leaves it.
 TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadStartsAfresh) {
   WriteFile(File("plain"), TextBytes("text"));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
@@ -249,7 +255,7 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
     TypedPassword typed(m_Tool, decrypt, File("stderr"), TypedPassword::kJob);
     ASSERT_GT(typed.Pid(), 0);
     ASSERT_TRUE(typed.AwaitEcho(false));
-    typed.Type("a line\nhalf a pass");
+    typed.Type("half a pass");
     if (c.typed != nullptr) {
       typed.Type(c.typed);
     } else {
@@ -258,11 +264,12 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
     ASSERT_EQ(typed.AwaitStop(), c.signal);
     EXPECT_TRUE(typed.Echoes()) << "the terminal stays silent while the tool is stopped";
     kill(typed.Pid(), SIGCONT);
-    const std::string shown = typed.AwaitShown("type the password again");
-    EXPECT_NE(shown.find("Stopped while reading: type the password again, from its start."), std::string::npos)
+    const std::string shown = typed.AwaitShown("from its start.\r\nPassword: ");
+    EXPECT_NE(shown.find("Stopped while reading: type the password again, from its start.\r\nPassword: "),
+              std::string::npos)
         << shown;
     EXPECT_FALSE(typed.Echoes());
-    typed.Type(std::string(kToolPassword) + "\n\x04");
+    typed.Type(std::string(kToolPassword) + "\n");
     const int status = typed.End();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << ReadFile(File("stderr")).size();
     EXPECT_TRUE(typed.Echoes());

@@ -75,10 +75,11 @@ constexpr const char* kHelp =
     "                       in the process list: prefer --password-file\n"
     "  --password-file F    the password is the text of F (a file, a pipe, or a\n"
     "                       FIFO, waited on until its writer has come);\n"
-    "                       F is - for standard input (a pipe, or the terminal,\n"
-    "                       not shown as typed, ended with Ctrl+D). At most 4096\n"
-    "                       bytes; one line end and a UTF-8 byte-order mark at\n"
-    "                       its start are dropped\n"
+    "                       F is - for standard input: a pipe, or at the\n"
+    "                       terminal a \"Password: \" prompt, not shown as typed,\n"
+    "                       ended by Enter. At most 4096 bytes; one line end\n"
+    "                       and a UTF-8 byte-order mark at its start are\n"
+    "                       dropped\n"
     "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
@@ -209,14 +210,15 @@ ZcString PasswordOf(const uint8_t* bytes, size_t size) {
 }
 
 // The password file's text (standard input for "-") to its end, whatever
-// the file is: kTooLarge beyond the limit, kReadError (the cause in the last
+// the file is, but a terminal's to its first line end, as a password prompt
+// reads it: kTooLarge beyond the limit, kReadError (the cause in the last
 // error) when it cannot be read.
 ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
   ZcByteBuffer bytes;
   if (!bytes.Allocate(kPasswordFileLimit + 1)) return ZcxStatus::kNoMemory;
   size_t length = 0;
   const ZkFileResult read = path == ZcString(kStandardInput)
-                        ? ZkReadStandardInputToEnd(bytes.Data(), bytes.Size(), length)
+                        ? ZkReadPasswordFromStandardInput(bytes.Data(), bytes.Size(), length)
                         : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
   if (read != ZkFileResult::kOk) return ZcxStatus::kReadError;
   if (length > kPasswordFileLimit) return ZcxStatus::kTooLarge;
