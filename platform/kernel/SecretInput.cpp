@@ -96,16 +96,12 @@ volatile sig_atomic_t g_stopAsked = 0;
 
 void NoteStop(int signal) { g_stopAsked = signal; }
 
-// What the terminal shows once the read starts again after a stop.
-constexpr char kTypeAgain[] = "Stopped while reading: type the password again, from its start.\n";
-// What it shows as the read begins, and begins again.
-constexpr char kPrompt[] = "Password: ";
+// What the terminal shows once the read starts again after a stop, before
+// the prompt.
+constexpr char kTypeAgain[] = "Stopped while reading: type it again, from its start.\n";
 
-// Shows `text` on the terminal the password is typed at.
-template <size_t kSize>
-void Say(const char (&text)[kSize]) {
-  [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, text, kSize - 1);
-}
+// Shows `text` on the terminal the secret is typed at.
+void Say(const char* text) { [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, text, std::strlen(text)); }
 
 // Reads what is typed at the terminal on standard input, not showing it,
 // after a prompt, up to the first line end, as every password prompt does:
@@ -133,7 +129,7 @@ void Say(const char (&text)[kSize]) {
 // saw, and a read that waited then would wait past the stop.
 class TerminalReader {
  public:
-  TerminalReader() {
+  explicit TerminalReader(const char* prompt) : m_Prompt(prompt) {
     ::tcgetattr(STDIN_FILENO, &g_shownTerminal);
     struct sigaction ending = {};
     ending.sa_sigaction = &RestoreTerminalAndEnd;
@@ -245,7 +241,7 @@ class TerminalReader {
     if (set != 0 && g_stopAsked != 0) return false;
     m_Quiet = true;
     if (again) Say(kTypeAgain);
-    Say(kPrompt);
+    Say(m_Prompt);
     return true;
   }
 
@@ -272,6 +268,7 @@ class TerminalReader {
     ::sigaction(signal, &noting, nullptr);
   }
 
+  const char* m_Prompt;
   int m_Input = -1;  // the terminal, not blocking where it could be opened again
   bool m_Quiet = false;
   sigset_t m_Mask{};    // the thread's own, given back at the end
@@ -299,10 +296,10 @@ ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capaci
   return result;
 }
 
-ZkFileResult ZkReadPasswordFromStandardInput(uint8_t* buffer, size_t capacity, size_t& length) {
+ZkFileResult ZkReadSecretFromStandardInput(const char* prompt, uint8_t* buffer, size_t capacity, size_t& length) {
   termios modes{};
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &modes) != 0)
     return ReadDescriptorToEnd(STDIN_FILENO, buffer, capacity, length);
-  TerminalReader terminal;
+  TerminalReader terminal(prompt);
   return terminal.Read(buffer, capacity, length);
 }

@@ -25,14 +25,15 @@
 ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length);
 
 // The same for standard input; but a terminal is read as a password prompt
-// reads it: "Password: " is shown on it, what is typed is not shown (the line
-// end still is), and the first line end ends the read, what was typed past it
-// dropped; so does the end of input (Ctrl+D on an empty line). The terminal
-// is put back as it was after the read, also when a stop signal (SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT and the others of StopSignals.h, a fault's signal
-// that another process sent among them) ends the process during it, and when
-// a fault of the process itself does. A stop of job control (Ctrl+Z's
-// SIGTSTP; SIGTTIN, SIGTTOU) puts it back too before the process stops;
-// continued, the process silences the terminal again, says so on it, and
-// reads afresh: what was typed before the stop is dropped.
-ZkFileResult ZkReadPasswordFromStandardInput(uint8_t* buffer, size_t capacity, size_t& length);
+// reads it: `prompt` ("Password: ") is shown on it, what is typed is not
+// shown (the line end still is), and the first line end ends the read, what
+// was typed past it dropped; so does the end of input (Ctrl+D on an empty
+// line). The terminal is put back as it was after the read, also when a
+// stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT and the others of
+// StopSignals.h, a fault's signal that another process sent among them)
+// ends the process during it, and when a fault of the process itself does.
+// A stop of job control (Ctrl+Z's SIGTSTP; SIGTTIN, SIGTTOU) puts it back
+// too before the process stops; continued, the process silences the
+// terminal again, says so on it, asks again, and reads afresh: what was
+// typed before the stop is dropped.
+ZkFileResult ZkReadSecretFromStandardInput(const char* prompt, uint8_t* buffer, size_t capacity, size_t& length);

@@ -23,6 +23,7 @@
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/ZcxToolRun.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,6 +74,79 @@ TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
     EXPECT_EQ(Run({"decrypt", "--password-file", File(pw), File("a.zcx"), out}).exitCode, 0) << pw;
     EXPECT_EQ(ReadFile(out), TextBytes("text"));
   }
+}
+
+// The password and the salt given on the command line (--password P,
+// --salt TEXT) are overwritten in it as soon as the tool has read them: for
+// the rest of the run, another user reading the tool's command line
+// (/proc/PID/cmdline, the process list) finds neither. The other words stay.
+TEST_F(ZcxToolTest, APasswordAndASaltOnTheCommandLineAreGoneFromItOnceRead) {
+  WriteFile(File("plain"), Pattern(size_t{16} << 20));
+  const ToolRun run =
+      Start({"encrypt", "--password", kToolPassword, "--salt", kToolSalt, "--use-salt", File("plain"), File("a.zcx")});
+  ASSERT_NE(run.pid, 0);
+  ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run] { return Writing(run.pid); }, std::chrono::seconds(60)))
+      << "the run ended before the look";
+  const std::string line = ZcReadTestFile("/proc/" + std::to_string(run.pid) + "/cmdline");
+  kill(run.pid, SIGCONT);
+  const int status = EndOf(run);
+  EXPECT_EQ(line.find(kToolPassword), std::string::npos) << line;
+  EXPECT_EQ(line.find("112233445566778899aabbccddeeff"), std::string::npos) << line;
+  EXPECT_NE(line.find(std::string("--password\0", 11)), std::string::npos) << line;
+  EXPECT_NE(line.find(std::string("--use-salt\0", 11) + File("plain")), std::string::npos) << line;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(Decrypt(File("a.zcx"), File("back"), {"--salt", kToolSalt}).exitCode, 0);
+  EXPECT_TRUE(ReadFile(File("back")) == Pattern(size_t{16} << 20));
+}
+
+// --salt-file F gives the salt as --password-file gives the password, out
+// of the command line: the text of a file, a pipe, or standard input ("-"),
+// to its end, at most 4096 bytes, less one line end; at a terminal it asks
+// "Salt: ". Nothing but its text differs from --salt TEXT.
+TEST_F(ZcxToolTest, ASaltFileGivesTheSaltAsAPasswordFileGivesThePassword) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--use-salt", "--salt", kToolSalt}).exitCode, 0);
+  const std::string salt = kToolSalt;
+  WriteFile(File("salt"), TextBytes(salt + "\n"));
+  WriteFile(File("other-salt"), TextBytes("0x0011\n"));
+  WriteFile(File("long-salt"), TextBytes(std::string(4097, '0')));
+  struct Case {
+    const char* name;
+    const char* command;  // for bash: $0 the tool, $1 the salt file or text, $2 IN, $3 OUT, $4 the password
+    std::string salt;
+    int exitCode;
+    std::string standardError;
+  };
+  const char* kFile = R"(exec "$0" decrypt --password "$4" --salt-file "$1" "$2" "$3")";
+  const Case cases[] = {
+      {"a file", kFile, File("salt"), 0, ""},
+      {"a pipe", R"(exec "$0" decrypt --password "$4" --salt-file <(printf '%s\n' "$1") "$2" "$3")", salt, 0, ""},
+      {"standard input", R"(printf '%s\r\n' "$1" | "$0" decrypt --password "$4" --salt-file - "$2" "$3")", salt, 0,
+       ""},
+      {"another salt", kFile, File("other-salt"), 1, "digest mismatch: wrong password, salt or data\n"},
+      {"4097 bytes", kFile, File("long-salt"), 64, "salt too long: " + File("long-salt") + "\n"},
+      {"no file", kFile, File("missing"), 4, "read error: " + File("missing") + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZkProcessResult result = ZkRunProcess(
+        {"/bin/bash", "-c", c.command, m_Tool, c.salt, File("a.zcx"), File("out"), kToolPassword}, m_Folder.Path());
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(ReadFile(File("out")), c.exitCode == 0 ? TextBytes("text") : Bytes());
+    fs::remove(File("out"));
+  }
+  // Typed at a terminal.
+  TypedPassword typed(m_Tool,
+                      {"decrypt", "--password", kToolPassword, "--salt-file", "-", File("a.zcx"), File("out")},
+                      File("stderr"));
+  ASSERT_GT(typed.Pid(), 0);
+  EXPECT_EQ(typed.AwaitShown("Salt: "), "Salt: ");
+  ASSERT_TRUE(typed.AwaitEcho(false));
+  typed.Type(salt + "\n");
+  const int status = typed.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << ZcReadTestFile(File("stderr"));
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
 }
 
 // "--password-file -" reads the password from standard input, here a pipe:
@@ -265,8 +339,7 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
     EXPECT_TRUE(typed.Echoes()) << "the terminal stays silent while the tool is stopped";
     kill(typed.Pid(), SIGCONT);
     const std::string shown = typed.AwaitShown("from its start.\r\nPassword: ");
-    EXPECT_NE(shown.find("Stopped while reading: type the password again, from its start.\r\nPassword: "),
-              std::string::npos)
+    EXPECT_NE(shown.find("Stopped while reading: type it again, from its start.\r\nPassword: "), std::string::npos)
         << shown;
     EXPECT_FALSE(typed.Echoes());
     typed.Type(std::string(kToolPassword) + "\n");
@@ -651,6 +724,9 @@ TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
       {"encrypt", "--password", "", in, out},
       {"encrypt", "--password-file", File("empty-pw"), in, out},
       {"decrypt", "--password", "", in, out},
+      {"decrypt", "--password", "p", "--salt", "00", "--salt-file", in, in, out},  // both
+      {"decrypt", "--password", "p", "--salt-file", in, "--salt-file", in, in, out},
+      {"decrypt", "--password-file", "-", "--salt-file", "-", in, out},  // one standard input
   };
   for (const auto& args : cases) {
     const ZkProcessResult result = Run(args);
