@@ -166,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
 
 // "Decrypt file" under way in the program, run whole by ui-script, and
 // ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
-// the system sends past the soft processor-time limit) cancels it as
-// SIGTERM does, and the run ends in order; started ignoring SIGHUP (nohup),
+// the system sends past the soft processor-time limit; SIGABRT, which
+// systemd sends past a stop timeout) cancels it as SIGTERM does, and the
+// run ends in order; started ignoring SIGHUP (nohup),
 // the program stays deaf to it; under a file-size limit smaller than the
 // plaintext the write fails as on a full disk and says so, where the
 // limit's signal would kill it. SIGPIPE, which comes with a write to a pipe
@@ -201,6 +202,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   const Case cases[] = {
       {"SIGHUP", SIGHUP, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
       {"SIGXCPU", SIGXCPU, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGABRT from another process", SIGABRT, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
       {"SIGHUP ignored from the start", SIGHUP, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
       {"a file-size limit of 4 MiB", 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
   };

@@ -1,11 +1,13 @@
 // zcx-tool: runs the ".zcx" core on files, for tests and by hand.
 //
-// The password is best handed over in a file or on standard input
-// (--password-file -): other users can read the command line.
+// The password and the salt are best handed over in a file or on standard
+// input (--password-file -, --salt-file F): other users can read the
+// command line. The tool overwrites them there once it has read them, but
+// until then they can be read, and their length still shows.
 //
-//   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
-//            [--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified]
-//            [--workers N] IN OUT
+//   zcx-tool encrypt|decrypt (--password P | --password-file F)
+//            [--salt TEXT | --salt-file F] [--use-salt] [--no-added-salt]
+//            [--no-hash] [--allow-unverified] [--workers N] IN OUT
 //   zcx-tool --help
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
@@ -18,10 +20,14 @@
 //
 // A signal from outside that would end the tool (SIGINT, Ctrl+C; SIGTERM;
 // SIGHUP; SIGQUIT, Ctrl+\; SIGUSR1, SIGALRM, SIGXCPU and the others of
-// platform/kernel/StopSignals.h) during a run cancels it: what was written
+// platform/kernel/StopSignals.h, a fault's signal that another process
+// sent among them) during a run cancels it: what was written
 // is cleared and flushed as after any failure, no OUT is left, and the tool
-// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it at
-// once, without clearing. A write past the file-size limit (ulimit -f) is a
+// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a
+// second or more after the first of them, ends it at once, without
+// clearing; those that come together (a closed terminal's SIGHUP from the
+// shell and from the system, timeout's SIGTERM to the tool and to its group)
+// are one request. A write past the file-size limit (ulimit -f) is a
 // write error like any other, and a message to a closed pipe is lost
 // without ending the tool (SIGPIPE is ignored).
 //
@@ -42,6 +48,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/SecretInput.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/kernel/StandardError.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
@@ -58,8 +65,8 @@ constexpr int kExitCancelled = 6;
 constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
-    "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
-    "[--no-added-salt] [--no-hash] [--allow-unverified] [--workers N] IN OUT";
+    "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT | --salt-file F] "
+    "[--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified] [--workers N] IN OUT";
 
 constexpr const char* kHelp =
     "\n"
@@ -68,14 +75,21 @@ constexpr const char* kHelp =
     "decrypt takes the flags from the file. OUT is never replaced.\n"
     "\n"
     "  --password P         the password; other users of this computer can read it\n"
-    "                       in the process list: prefer --password-file\n"
+    "                       in the process list until the tool has read it and\n"
+    "                       overwritten it there, and its length after that:\n"
+    "                       prefer --password-file\n"
     "  --password-file F    the password is the text of F (a file, a pipe, or a\n"
     "                       FIFO, waited on until its writer has come);\n"
-    "                       F is - for standard input (a pipe, or the terminal,\n"
-    "                       not shown as typed, ended with Ctrl+D). At most 4096\n"
-    "                       bytes; one line end and a UTF-8 byte-order mark at\n"
-    "                       its start are dropped\n"
-    "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
+    "                       F is - for standard input: a pipe, or at the\n"
+    "                       terminal a \"Password: \" prompt, not shown as typed,\n"
+    "                       ended by Enter. At most 4096 bytes; one line end\n"
+    "                       and a UTF-8 byte-order mark at its start are\n"
+    "                       dropped\n"
+    "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x),\n"
+    "                       readable in the process list as --password is\n"
+    "  --salt-file F        the salt text is the text of F, read as\n"
+    "                       --password-file reads its file (at the terminal a\n"
+    "                       \"Salt: \" prompt); only one of the two files may be -\n"
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
     "  --no-hash            encrypt with the unhashed key material\n"
@@ -87,10 +101,12 @@ constexpr const char* kHelp =
     "  --help               print this text and exit 0\n"
     "\n"
     "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
-    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ...) during the run\n"
-    "cancels it: what was written is cleared and no OUT is left. A second\n"
-    "SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the tool at once, without\n"
-    "clearing.\n"
+    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ..., a SIGABRT or\n"
+    "SIGSEGV that another process sent) during the run cancels it: what\n"
+    "was written is cleared and no OUT is left. A second\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a second or more after the\n"
+    "first of them, ends the tool at once, without clearing; signals that\n"
+    "come together (a closed terminal's) are one request.\n"
     "\n"
     "exit codes:\n"
     "  0   done\n"
@@ -105,9 +121,9 @@ constexpr const char* kHelp =
 // More threads than this only queue for the same few chunks in flight.
 constexpr size_t kWorkersLimit = 64;
 
-// The most a password file may have, its line end included.
-constexpr size_t kPasswordFileLimit = 4096;
-// The password file's name for standard input.
+// The most a password or salt file may have, its line end included.
+constexpr size_t kSecretFileLimit = 4096;
+// The password or salt file's name for standard input.
 constexpr const char* kStandardInput = "-";
 
 struct Arguments {
@@ -116,7 +132,10 @@ struct Arguments {
   ZcString password;
   bool havePasswordFile = false;
   ZcString passwordFile;
+  bool haveSalt = false;
   ZcString salt;
+  bool haveSaltFile = false;
+  ZcString saltFile;
   ZcxFlags flags = ZcxFlags::Defaults();
   ZcxEngineOptions engine;
   std::vector<ZcString> paths;
@@ -139,6 +158,11 @@ bool ParseWorkers(const std::string& text, size_t& workers) {
   return true;
 }
 
+// Overwrites a secret given on the command line once it is copied: every
+// user of the computer can read a process's command line for as long as it
+// runs (/proc/PID/cmdline, the process list). Its length still shows.
+void Overwrite(char* word) { ZkSecureZero(word, std::strlen(word)); }
+
 // kBad on anything but the documented form. --help wins wherever it stands as
 // an option (not as the value of one).
 Parsed Parse(int argc, char** argv, Arguments& args) {
@@ -149,7 +173,8 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
   args.encrypt = command == "encrypt";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt" || arg == "--workers";
+    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt" ||
+                            arg == "--salt-file" || arg == "--workers";
     if (takesValue && i + 1 >= argc) return Parsed::kBad;
     if (arg == "--help") {
       return Parsed::kHelp;
@@ -157,12 +182,19 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
       if (args.havePassword) valid = false;
       args.havePassword = true;
       args.password = ZcString(argv[++i]);
+      Overwrite(argv[i]);
     } else if (arg == "--password-file") {
       if (args.havePasswordFile) valid = false;
       args.havePasswordFile = true;
       args.passwordFile = ZcString(argv[++i]);
     } else if (arg == "--salt") {
+      args.haveSalt = true;
       args.salt = ZcString(argv[++i]);
+      Overwrite(argv[i]);
+    } else if (arg == "--salt-file") {
+      if (args.haveSaltFile) valid = false;
+      args.haveSaltFile = true;
+      args.saltFile = ZcString(argv[++i]);
     } else if (arg == "--workers") {
       if (!ParseWorkers(argv[++i], args.engine.cipherWorkers)) {
         args.problem =
@@ -183,14 +215,18 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
       args.paths.emplace_back(argv[i]);
     }
   }
-  valid = valid && args.havePassword != args.havePasswordFile && args.paths.size() == 2;
+  // Standard input gives one of the two at most.
+  const bool bothFromInput = args.havePasswordFile && args.haveSaltFile && args.passwordFile == args.saltFile &&
+                             args.saltFile == ZcString(kStandardInput);
+  valid = valid && args.havePassword != args.havePasswordFile && !(args.haveSalt && args.haveSaltFile) &&
+          !bothFromInput && args.paths.size() == 2;
   return valid ? Parsed::kRun : Parsed::kBad;
 }
 
-// The password in the first `size` bytes of a password file: less a UTF-8
-// byte-order mark at their start (an editor's, not typed by the user) and
-// one line end (LF or CR LF) at their end.
-ZcString PasswordOf(const uint8_t* bytes, size_t size) {
+// The secret in the first `size` bytes of a password or salt file: less a
+// UTF-8 byte-order mark at their start (an editor's, not typed by the
+// user) and one line end (LF or CR LF) at their end.
+ZcString SecretOf(const uint8_t* bytes, size_t size) {
   static constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
   if (size >= sizeof kByteOrderMark && std::memcmp(bytes, kByteOrderMark, sizeof kByteOrderMark) == 0) {
     bytes += sizeof kByteOrderMark;
@@ -202,19 +238,20 @@ ZcString PasswordOf(const uint8_t* bytes, size_t size) {
   return ZcString(reinterpret_cast<const char*>(bytes), length);
 }
 
-// The password file's text (standard input for "-") to its end, whatever
-// the file is: kTooLarge beyond the limit, kReadError (the cause in the last
-// error) when it cannot be read.
-ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
+// The password or salt file's text (standard input for "-") to its end,
+// whatever the file is, but a terminal's to its first line end, as a
+// password prompt reads it after `prompt`: kTooLarge beyond the limit,
+// kReadError (the cause in the last error) when it cannot be read.
+ZcxStatus ReadSecretFile(const ZcString& path, const char* prompt, ZcString& secret) {
   ZcByteBuffer bytes;
-  if (!bytes.Allocate(kPasswordFileLimit + 1)) return ZcxStatus::kNoMemory;
+  if (!bytes.Allocate(kSecretFileLimit + 1)) return ZcxStatus::kNoMemory;
   size_t length = 0;
   const ZkFileResult read = path == ZcString(kStandardInput)
-                        ? ZkReadStandardInputToEnd(bytes.Data(), bytes.Size(), length)
-                        : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
+                                ? ZkReadSecretFromStandardInput(prompt, bytes.Data(), bytes.Size(), length)
+                                : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
   if (read != ZkFileResult::kOk) return ZcxStatus::kReadError;
-  if (length > kPasswordFileLimit) return ZcxStatus::kTooLarge;
-  password = PasswordOf(bytes.Data(), length);
+  if (length > kSecretFileLimit) return ZcxStatus::kTooLarge;
+  secret = SecretOf(bytes.Data(), length);
   return ZcxStatus::kDone;
 }
 
@@ -255,6 +292,16 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
   return Fail(kExitIo, ZcxStatusText(status));
 }
 
+// Reads `what` ("password", "salt") from the file `path` into `secret`:
+// kExitDone, or the exit code of the failure, which it reports.
+int ReadSecret(const ZcString& path, const std::string& what, const char* prompt, ZcString& secret) {
+  const std::string source = path == ZcString(kStandardInput) ? "standard input" : ZkShownText(path.Std());
+  const ZcxStatus read = ReadSecretFile(path, prompt, secret);
+  if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, what + " too long: " + source);
+  if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
+  return kExitDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,11 +318,12 @@ int main(int argc, char** argv) {
   }
   if (parsed == Parsed::kBad) return Fail(kExitUsage, args.problem.empty() ? kUsage : args.problem);
   if (args.havePasswordFile) {
-    const bool input = args.passwordFile == ZcString(kStandardInput);
-    const std::string source = input ? "standard input" : ZkShownText(args.passwordFile.Std());
-    const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
-    if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password too long: " + source);
-    if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
+    const int failed = ReadSecret(args.passwordFile, "password", "Password: ", args.password);
+    if (failed != kExitDone) return failed;
+  }
+  if (args.haveSaltFile) {
+    const int failed = ReadSecret(args.saltFile, "salt", "Salt: ", args.salt);
+    if (failed != kExitDone) return failed;
   }
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 

@@ -28,6 +28,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
 #include "platform/win32/Kernel32.h"
@@ -636,6 +637,43 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
   EXPECT_EQ(App().m_pMainWnd, nullptr);
 }
 
+// The X server gone (its end of the connection closed) is seen before GTK
+// is used again: the backend, asked to wait for the display's events, notes
+// the loss, and a change the layer made meanwhile (a new title) does not
+// reach GTK, whose calls would read from the dead connection. In a process
+// of its own: the display is not used again.
+TEST_F(GtkDisplayTest, TheConnectionsEndIsSeenBeforeTheLayersChangesReachGtk) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZkFailWritesInsteadOfEnding();  // as the program does
+        ZxProbe::EndTheConnection();
+        SetWindowTextA(hwnd, "Renamed after the end");
+        ZxGtkBackend::Instance().WaitForEvents(0);
+        std::fprintf(stderr, "title %s, %s\n", ZxProbe::Title(hwnd).c_str(),
+                     ZxProbe::DisplayInUse() ? "in use" : "lost");
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "lost the connection to the display .*title Fixture Frame, lost");
+}
+
+// The X server gone while GDK waits for its answer inside a call of its
+// own: Xlib's handler of the failure notes the loss there, and the process
+// lives on (GDK's own handler ended it at once, with the plaintext of a
+// decryption under way on the disk).
+TEST_F(GtkDisplayTest, AConnectionThatEndsInsideAGdkCallIsNotedThere) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZkFailWritesInsteadOfEnding();
+        ZxProbe::EndTheConnection();
+        ZxProbe::AskTheServer();
+        std::fprintf(stderr, "then %s\n", ZxProbe::DisplayInUse() ? "in use" : "lost");
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "lost the connection to the display .*then lost");
+}
+
 // The window hears of the session's end, the loop ends, and the main
 // window goes before the exit: for a logout's SIGTERM, a closed terminal's
 // SIGHUP and Ctrl+\'s SIGQUIT, which GLib's own signal sources cannot watch,
@@ -643,7 +681,18 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
 // processor-time limit, a real-time signal.
 class GtkSignalTest : public GtkDisplayTest, public testing::WithParamInterface<int> {};
 
+// The signals the tests send; SIGRTMIN is known only once the process runs.
+std::vector<int> SignalsSentToTheSession() { return {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1}; }
+
 TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
+  // The watch begins once for the process, and one ignored then stays
+  // ignored: those the tests send get their own action before it, whatever
+  // this test program was started with (a script's background job ignores
+  // SIGINT and SIGQUIT, nohup SIGHUP).
+  for (const int signal : SignalsSentToTheSession()) {
+    struct sigaction now = {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) std::signal(signal, SIG_DFL);
+  }
   ZxGtkBackend::Instance().EndOnTerminationSignals();
   std::raise(GetParam());
   EXPECT_EQ(App().Run(), 0);
@@ -651,7 +700,7 @@ TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1),
+INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::ValuesIn(SignalsSentToTheSession()),
                          [](const testing::TestParamInfo<int>& info) {
                            switch (info.param) {
                              case SIGTERM: return std::string("Term");

@@ -2,6 +2,9 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <initializer_list>
 
@@ -530,6 +533,24 @@ void Flush() {
   }
   gdk_display_sync(gdk_display_get_default());
 }
+
+void EndTheConnection() {
+  if (!ZxState().started) return;
+  Display* connection = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XSync(connection, False);
+  // The connection's descriptor now names a socket whose other end is gone.
+  int ends[2] = {-1, -1};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  close(ends[1]);
+  dup2(ends[0], ConnectionNumber(connection));
+  close(ends[0]);
+}
+
+void AskTheServer() {
+  if (ZxDisplayUsable()) gdk_display_sync(gdk_display_get_default());
+}
+
+bool DisplayInUse() { return ZxDisplayUsable(); }
 
 bool SaveScreenshot(const std::string& path) {
   if (!ZxState().started) return false;

@@ -196,6 +196,17 @@ bool CloseThroughWindowManager(HWND topLevel);
 bool FocusAnotherProgram();
 void CloseAnotherProgram();
 
+// The X server ends the program's connection, as a server that exits or
+// crashes does (its end of the socket closed), where nothing is left to
+// send or to hear. For a test in a process of its own: the display is not
+// used again.
+void EndTheConnection();
+// A request that waits for the server's answer (XSync), as GDK makes them
+// inside its own calls.
+void AskTheServer();
+// Whether the display is in use: its loss has not been noted.
+bool DisplayInUse();
+
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
 // Writes the whole screen as a PNG file.
