@@ -16,7 +16,6 @@ struct Allowance {
   int32_t fewColoursTolerance = 0;  // in 16-bit units, at most 1 colour sample in 1000
   bool inksSubtracted = false;
   int32_t significantBits = 16;
-  bool uncoveredSkipped = false;
   bool alphaIgnored = false;
   bool oursWholeWhereDamaged = false;
   bool referenceMisreads = false;
@@ -43,9 +42,6 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kSignificantBits:
         allowance.significantBits = std::min(allowance.significantBits, row->amount);
-        break;
-      case DifferenceKind::kUncoveredScreen:
-        allowance.uncoveredSkipped = true;
         break;
       case DifferenceKind::kAlphaIgnored:
         allowance.alphaIgnored = true;
@@ -109,13 +105,11 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
-      const bool uncovered = !reference.unspecified.empty() && reference.unspecified[p] != 0;
       for (int32_t s = 0; s < 4; ++s) {
         const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
         const uint16_t b = reference.At(x, y, s);
         if (a == b) continue;
         *withinStrictly = false;
-        if (uncovered && allowance.uncoveredSkipped) continue;
         if (s >= samples) continue;
         // Colours under a transparent pixel are nobody's.
         if (s < 3 && ours.At(x, y, 3) == 0 && reference.At(x, y, 3) == 0) continue;
