@@ -71,10 +71,12 @@ uint16_t Premultiplied(uint16_t colour, uint16_t alpha) {
 }
 
 // Whether the reference's colour, from inks multiplied, lies in the band
-// above ours, from inks subtracted (kInksSubtracted), within `step`.
+// above ours, from inks subtracted (kInksSubtracted), within `step`. The
+// band's top (the product of two inks whose sum leaves ours) is rounded up:
+// a reference that rounds its product to the nearest level may reach it.
 bool InksAgree(uint16_t ours, uint16_t reference, int32_t step) {
   const int64_t white = 65535 - int64_t{ours};
-  const int64_t above = white * white / (4 * 65535);
+  const int64_t above = (white * white + 4 * 65535 - 1) / (4 * 65535);
   return int64_t{reference} >= int64_t{ours} - step && int64_t{reference} <= int64_t{ours} + above + step;
 }
 
