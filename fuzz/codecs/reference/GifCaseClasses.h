@@ -251,6 +251,8 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // whether the image has a control of its own.
   uint32_t carriedDisposal = 0;
   bool ownControl = false;
+  // stb_image keeps a control's transparent colour until the next control.
+  int32_t carriedTransparent = -1;
   // A control before this image, overridden by a later one before it, asks
   // for a transparent colour (MagickCore keeps it where the later one asks
   // for none).
@@ -284,6 +286,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
         transparent = -1;
         ownControl = true;
         carriedDisposal = (Byte(b, at + 3) >> 2) & 7;
+        carriedTransparent = Byte(b, at + 3) & 1 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
         overriddenTransparent = overriddenTransparent || controlTransparent;
         controlTransparent = false;
       }
@@ -399,6 +402,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     if (!ownControl && (carriedDisposal == 2 || carriedDisposal == 3)) {
       add("an image without a control after a control's disposal");
+    }
+    if (!ownControl && carriedTransparent >= 0 &&
+        WalkGifCodes(b, block.codeSize + 1, codeSize, count, carriedTransparent, pixels).transparentPixel) {
+      add("an image without a control over pixels of an earlier control's transparent colour");
     }
     ownControl = false;
     overriddenTransparent = false;

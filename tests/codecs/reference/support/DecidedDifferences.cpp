@@ -685,6 +685,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: a control holds for the one image after it (above, MagickCore).
     {"gif", "stb", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image disposes of an image without a control as the last control before it asked"},
+    {"gif", "stb", {"an image without a control over pixels of an earlier control's transparent colour"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image shows the pixels of an image without a control transparent where they hold the last control's "
+     "transparent colour"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico", "32 bits, AND mask set"},

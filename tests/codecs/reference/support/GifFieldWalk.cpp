@@ -229,6 +229,12 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   third.transparent = 2;
   uncontrolled.frames.push_back(third);
   add("an image without a control after a disposal 2", MakeGifFile(uncontrolled), kWhole);
+  // ... and after a control's transparent colour (index 3), which the
+  // second image's pixels use: they show their colour.
+  GifTestFile opaqueAfter = WalkTwoImages(1, 3);
+  opaqueAfter.frames[1].control = false;
+  add("an image without a control over pixels of an earlier control's transparent colour",
+      MakeGifFile(opaqueAfter), kWhole);
   // The last image without a transparent colour: the cleared area is
   // transparent all the same.
   GifTestFile opaqueLast = WalkTwoImages(2, -1);
