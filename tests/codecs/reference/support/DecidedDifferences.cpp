@@ -280,12 +280,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a layer and mask section before the composite, which ours passes over by its length; MagickCore parses its "
      "records and calls the document damaged for what they hold, or follows lengths inside it past its end",
      PsdLayerSectionLeftOut},
-    // A composite whose channels past the fourth are cut off: ours reads
-    // the first four (the colours and alpha it shows), every pixel from the
-    // file; MagickCore reads every channel and calls the file cut.
-    {"psd", "magick", {"channels past the fourth cut off"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+    // A composite whose channels past the fourth are cut off, or whose
+    // PackBits rows give fewer bytes than a row: ours reads the first four
+    // (the colours and alpha it shows), every pixel from the file;
+    // MagickCore reads every channel and calls the file cut.
+    {"psd", "magick", {"channels past the fourth cut off or short"}, DifferenceKind::kOursWholeWhereReferenceDamaged,
+     0,
      "the reader reads a composite's first four channels, all it shows, and the file holds them; MagickCore reads "
-     "every channel and calls the file cut (\"insufficient image data\") when the later ones are"},
+     "every channel and calls the file cut (\"insufficient image data\") when the later ones are cut off or short"},
     // Colour-mode data beside a mode that has none: ours passes over the
     // section by its length, as the format's readers do; MagickCore reads it
     // as a colour table of length / 3 entries and shows the first channel
