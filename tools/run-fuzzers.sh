@@ -44,8 +44,11 @@
 # diff-<hash> (a run's findings replace the last run's), going on after it;
 # a run that keeps one fails. They are seeded with the corpus files of the
 # formats their reference reads, but those of more than 64 KB (the fax and
-# photograph pictures, whose size the targets do not read), and run only
-# here, never in ./test.sh.
+# photograph pictures, whose size the targets do not read), and with the
+# files of those formats that other programs wrote in
+# fuzz/codecs/reference/seeds/ (its make-seeds.sh makes them: the corpus
+# holds the files the check was tuned to, these the forms nobody here
+# made), and run only here, never in ./test.sh.
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
@@ -87,18 +90,18 @@ for name in "${targets[@]}"; do
     "$root"/fuzz/codecs/reference/*)
       # The differential targets: seeded with every file of both codec
       # corpora (and their regressions) of the formats their reference
-      # reads, which the target itself lists.
+      # reads, which the target itself lists, and the files other programs
+      # wrote of those formats.
       seeds="$build/seeds/$name"
       rm -rf "$seeds"
       mkdir -p "$seeds"
       for format in $("$build/fuzz/fuzz_$name" -list_formats); do
-        for corpus in "$root"/tests/codecs/common/corpus "$root"/tests/codecs/more/corpus; do
-          for file in "$corpus/$format"-* "$corpus/regressions/$format"/*; do
-            case "$file" in
-              *.pam | *.raw | *.json | *.sh | *"*"*) ;;
-              *) if [ -f "$file" ] && [ "$(stat -c %s "$file")" -le 65536 ]; then cp "$file" "$seeds/"; fi ;;
-            esac
-          done
+        for file in "$root"/tests/codecs/{common,more}/corpus/{"$format"-*,regressions/"$format"/*} \
+            "$root/fuzz/codecs/reference/seeds/$format"-*; do
+          case "$file" in
+            *.pam | *.raw | *.json | *.sh | *"*"*) ;;
+            *) if [ -f "$file" ] && [ "$(stat -c %s "$file")" -le 65536 ]; then cp "$file" "$seeds/"; fi ;;
+          esac
         done
       done
       ;;

@@ -602,8 +602,9 @@ inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at,
 // Whether a composite starting at `at` (its compression word) holds the
 // rows of its first four channels, all the reader reads, but not those of
 // every channel: raw, or PackBits whose row lengths all lie within the file
-// and whose first four channels' rows unpack whole.
-inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
+// and whose first four channels' rows unpack whole, where a later channel's
+// rows are cut off or do not unpack whole.
+inline bool PsdChannelsPastTheFourthNotWhole(const std::string& b, uint64_t at) {
   const uint64_t channels = Be16(b, 12);
   const uint64_t rows = Be32(b, 14);
   const uint64_t rowBytes = (uint64_t{Be32(b, 18)} * Be16(b, 22) + 7) / 8;
@@ -624,7 +625,8 @@ inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
   } else if (Be16(b, static_cast<size_t>(at)) != 0) {
     return false;
   }
-  return start + firstFour <= b.size() && start + all > b.size();
+  return start + firstFour <= b.size() &&
+         (start + all > b.size() || (Be16(b, static_cast<size_t>(at)) == 1 && !PsdPackedRows(b, at).whole));
 }
 
 // A Photoshop document's image resources section: where it starts (after
@@ -708,7 +710,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   const uint64_t at = resources.end;  // the layer and mask section's length
   const uint64_t composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
   const PsdPackedComposite packed = PsdPackedRows(b, composite);
-  if (PsdChannelsPastTheFourthCut(b, composite)) classes.push_back("channels past the fourth cut off");
+  if (PsdChannelsPastTheFourthNotWhole(b, composite)) classes.push_back("channels past the fourth cut off or short");
   if (packed.whole && packed.runPastARow) classes.push_back("RGB, 8 bits, PackBits, a run past its row");
   if (depth == 16 && packed.whole) classes.push_back("RGB, 16 bits, PackBits");
   if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;

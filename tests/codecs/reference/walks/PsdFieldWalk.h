@@ -172,13 +172,24 @@ inline std::vector<FieldWalkCase> Cases() {
   {
     std::string bytes = PsdLayOut(Document(3, 6, 8, false));
     bytes.resize(bytes.size() - 5);
-    add("channels past the fourth cut off", bytes);
+    add("channels past the fourth cut off or short", bytes);
     // PackBits, the first row's literal a byte short of the row: the
     // picture is partial, whatever the channels past the fourth hold.
     bytes = PsdLayOut(Document(3, 6, 8, true));
     bytes[26 + 4 + 4 + 4 + 2 + 2 * 6 * kHeight] = static_cast<char>(kWidth - 2);
     bytes.resize(bytes.size() - 3);
     add("channels past the fourth cut off, a row of the first four short", bytes, ReadOutcome::kPartial);
+    // PackBits, the fifth channel's first row a byte short, inside the
+    // file: the picture is whole.
+    bytes = PsdLayOut(Document(3, 6, 8, true));
+    const size_t lengths = 26 + 4 + 4 + 4 + 2;
+    size_t codes = lengths + 2 * 6 * kHeight;
+    for (size_t row = 0; row < 4 * static_cast<size_t>(kHeight); ++row) {
+      codes += static_cast<size_t>(static_cast<uint8_t>(bytes[lengths + 2 * row]) << 8 |
+                                   static_cast<uint8_t>(bytes[lengths + 2 * row + 1]));
+    }
+    bytes[codes] = static_cast<char>(kWidth - 2);
+    add("channels past the fourth short of their rows", bytes);
   }
   // Cut in the composite's rows.
   for (const bool packBits : {false, true}) {
