@@ -135,12 +135,8 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
   bool deleted = false;
   if (kept == ERROR_SUCCESS && !saltGone) {
-    ZcString where(original);
-    if (files.source.links > 1) {
-      where.AppendText("\n");
-      where.Append(Message(kOtherNamesQuestion));
-    }
-    if (AskYesNo(Message(kDeleteQuestion), where) == IDYES) {
+    const ZcString otherNames = files.source.links > 1 ? Message(kOtherNamesQuestion) : ZcString();
+    if (AskYesNo(Message(kDeleteQuestion), original, otherNames) == IDYES) {
       saltGone = !KeyStillStored(key);
       if (!saltGone) kept = DeleteOriginal(original, target, files, about);
       deleted = !saltGone && kept == ERROR_SUCCESS;
