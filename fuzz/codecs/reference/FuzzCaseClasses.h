@@ -995,7 +995,8 @@ inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
 // which ours reads as RGB and libtiff as grey, and any file without it,
 // which MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore
 // reads as BlackIsZero, and WhiteIsZero beside a second sample, which it
-// leaves uncomplemented (libtiff misreads it under associated alpha); a
+// leaves uncomplemented (libtiff misreads it under associated alpha, and
+// in separate planes of two samples or more leaves it uncomplemented); a
 // sample after the colours that no ExtraSamples names, which ours takes as
 // unassociated alpha, and extra samples libtiff or MagickCore take
 // otherwise; strips without StripByteCounts, which libtiff refuses
@@ -1065,6 +1066,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (photometric == 0 && samples == 2) classes.push_back("WhiteIsZero and a second sample");
   if (extraSamples.found && photometric == 0 && samples >= 2 && extraSamples.value == 1) {
     classes.push_back("WhiteIsZero under associated alpha");
+  }
+  // ... in separate planes, which libtiff's RGBA interface takes as the
+  // planes of red, green and blue, the grey three times, uncomplemented
+  // (of one sample the plane is the chunky rows, which it complements).
+  if (photometric == 0 && samples >= 2 && TiffTagValue(b, 284, 1) == 2) {
+    classes.push_back("WhiteIsZero in separate planes");
   }
   if (extraSamples.found && photometric == 2 && extraSamples.value == 0) {
     classes.push_back("8-bit RGB, ExtraSamples 0");

@@ -195,6 +195,13 @@ keep tiff-tiffcp-g4.tif tiffcp -c g4 "$here/tiff-im-bilevel.tif" "$here/tiff-tif
 keep tiff-tiffcp-palette-lzw.tif tiffcp -c lzw "$here/tiff-im-palette.tif" "$here/tiff-tiffcp-palette-lzw.tif"
 keep tiff-tiffcp-grey16-zip.tif tiffcp -c zip:2 "$here/tiff-im-grey16.tif" "$here/tiff-tiffcp-grey16-zip.tif"
 keep tiff-tiffcp-cmyk-separate.tif tiffcp -p separate "$here/tiff-im-cmyk.tif" "$here/tiff-tiffcp-cmyk-separate.tif"
+# WhiteIsZero in separate planes, which no tool here writes: grey beside an
+# unspecified sample and grey of three samples, their interpretation set by
+# tiffset.
+keep tiff-tiffset-miniswhite-separate.tif sh -c 'tiffcp -p separate "$0" "$1" && tiffset -s 262 0 "$1" &&
+  tiffset -s 338 1 0 "$1"' "$here/tiff-im-greya.tif" "$here/tiff-tiffset-miniswhite-separate.tif"
+keep tiff-tiffset-miniswhite-three-planes.tif sh -c 'tiffcp -p separate "$0" "$1" && tiffset -s 262 0 "$1"' \
+  "$base" "$here/tiff-tiffset-miniswhite-three-planes.tif"
 keep tiff-tiff2bw.tif tiff2bw "$base" "$here/tiff-tiff2bw.tif"
 keep tiff-tiffcrop.tif tiffcrop -U px -m 2,3,1,4 "$base" "$here/tiff-tiffcrop.tif"
 keep tiff-ppm2tiff-lzw.tif ppm2tiff -c lzw "$s/rgb.ppm" "$here/tiff-ppm2tiff-lzw.tif"

@@ -728,6 +728,11 @@ std::vector<WalkCase> PlanarCases() {
       {"8-bit grey", Grey(8)},
       {"8-bit grey without SamplesPerPixel", With(Grey(8), [](WalkFields& f) { f.samples = 0; })},
       {"4-bit grey without SamplesPerPixel", With(Grey(4), [](WalkFields& f) { f.samples = 0; })},
+      // WhiteIsZero of one sample, whose plane is its rows, and beside an
+      // unspecified sample (libtiff leaves its grey uncomplemented: a
+      // decided row).
+      {"8-bit WhiteIsZero", With(Grey(8), [](WalkFields& f) { f.photometric = 0; })},
+      {"8-bit WhiteIsZero, ExtraSamples 0", WithExtra(With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), 8, 0)},
   };
   // 3 names no layout: refused, of one sample too, where the layouts meet.
   for (const auto& form : forms) {

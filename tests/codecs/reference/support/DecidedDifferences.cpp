@@ -916,6 +916,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // and takes that as the product, a grey above its alpha.
     {"tiff", "libtiff", {"WhiteIsZero under associated alpha"}, DifferenceKind::kReferenceMisreads, 0,
      "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
+    // WhiteIsZero of two samples or more in separate planes: libtiff's
+    // RGBA interface reads grey planes as it reads RGB ones (the grey
+    // plane for all three colours) and never complements them.
+    {"tiff", "libtiff", {"WhiteIsZero in separate planes"}, DifferenceKind::kReferenceMisreads, 0,
+     "libtiff shows WhiteIsZero grey stored in separate planes uncomplemented"},
     // The same of RGB (of 8 or 16 bits): MagickCore takes every extra
     // sample as alpha.
     {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
