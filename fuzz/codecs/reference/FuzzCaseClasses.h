@@ -991,6 +991,20 @@ inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
   return tiles ? std::vector<size_t>() : counts;
 }
 
+// Where the tag of each DataType entry (32996, the tag that gave the
+// samples' format before SampleFormat) lies in the first directory: ours
+// passes over it, as over any private tag; libtiff takes it for
+// SampleFormat, and refuses the directory where it is of a type, count or
+// value it does not read there.
+inline std::vector<size_t> TiffDataTypeEntries(const std::string& b) {
+  std::vector<size_t> found;
+  ForEachTiffEntry(b, [&found](const TiffRawEntry& e) {
+    if (e.tag == 32996) found.push_back(e.at);
+    return true;
+  });
+  return found;
+}
+
 // Three or four 8- or 16-bit samples without PhotometricInterpretation,
 // which ours reads as RGB and libtiff as grey, and any file without it,
 // which MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore
@@ -1006,7 +1020,8 @@ inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
 // convert otherwise; compressed inks without RowsPerStrip, or uncompressed
 // without their count too, which MagickCore reads as RGB kept as inks;
 // grey of three samples or more, which MagickCore shows as colours; bounds
-// of the samples' values in a form libtiff refuses the directory for;
+// of the samples' values in a form libtiff refuses the directory for; a
+// DataType, which libtiff reads as the samples' format;
 // entries of no values past the baseline's, at which MagickCore stops; a
 // TileByteCounts in a file of strips, which libtiff takes for their counts.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
@@ -1042,6 +1057,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");
+  if (!TiffDataTypeEntries(b).empty()) classes.push_back("a DataType entry");
   if (!TiffEmptyEntriesPastTheBaseline(b).empty()) {
     classes.push_back("an entry of no values of a tag past the baseline's");
   }

@@ -250,6 +250,14 @@ save("jpeg", rgb, compression="jpeg")
 save("ycbcr", rgb.convert("YCbCr"))
 save("dpi", rgb, dpi=(300, 150), description="seed")
 rgb.save(os.path.join(here, "tiff-pil-pages.tif"), save_all=True, append_images=[rgb.convert("L")])
+# DataType (32996), the samples' format as older programs wrote it: of its
+# SHORT type, and as text, which libtiff refuses there.
+from PIL import TiffImagePlugin
+for name, picture, value, kind in (("datatype", rgb, 2, 3), ("datatype-text", rgb.convert("L"), "uint", 2)):
+    info = TiffImagePlugin.ImageFileDirectory_v2()
+    info[32996] = value
+    info.tagtype[32996] = kind
+    save(name, picture, tiffinfo=info)
 PY
 
 # --- PNG ----------------------------------------------------------------------

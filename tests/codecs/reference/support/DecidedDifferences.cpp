@@ -1061,6 +1061,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
      "libtiff refuses a directory whose bounds of the sample values are of a type, count or place it does not read",
      TiffSampleBoundsAsPrivateTags},
+    // TIFF: a DataType (32996), the samples' format as older programs
+    // wrote it before SampleFormat, which ours passes over as a private
+    // tag: libtiff takes it for SampleFormat (MagickCore too, through it),
+    // and refuses the directory where it is of a type, count or value it
+    // does not read ("Incompatible type for \"DataType\"", "Bad value").
+    // Both are given it under a private tag, and judge the pixels.
+    {"tiff", "libtiff", {"a DataType entry"}, DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff reads a DataType, which ours passes over, as the samples' format, and refuses a directory whose "
+     "DataType is of a type, count or value it does not read",
+     TiffDataTypeAsPrivateTags},
+    {"tiff", "magick", {"a DataType entry"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) reads a DataType, which ours passes over, as the samples' format, and refuses a "
+     "directory whose DataType is of a type, count or value libtiff does not read",
+     TiffDataTypeAsPrivateTags},
     // TIFF: an entry of no values of a tag outside the baseline's (not
     // ASCII), which ours and libtiff pass over; libtiff calls setting it an
     // error ("Null count for \"Tag 3\""), which stops MagickCore's reading.
