@@ -448,6 +448,10 @@ for c in None RLE; do
 done
 keep psd-im-rgb16.psd "$im" "$s/rgb16.ppm" -depth 16 "$here/psd-im-rgb16.psd"
 keep psd-im-grey16.psd "$im" "$s/grey16.pgm" -depth 16 -compress RLE "$here/psd-im-grey16.psd"
+# 16-bit RGB in PackBits, of an odd height and an even one.
+keep psd-im-rgb16-RLE.psd "$im" "$s/rgb16.ppm" -depth 16 -compress RLE "$here/psd-im-rgb16-RLE.psd"
+keep psd-im-rgb16-RLE-even.psd "$im" "$s/rgb16.ppm" -crop 23x16+0+0 +repage -depth 16 -compress RLE \
+  "$here/psd-im-rgb16-RLE-even.psd"
 keep psd-im-palette.psd "$im" "$s/few.ppm" -type Palette "$here/psd-im-palette.psd"
 keep psd-im-bilevel.psd "$im" "$s/bit.pbm" -type Bilevel "$here/psd-im-bilevel.psd"
 keep psd-im-greya.psd "$im" "$s/greya.png" "$here/psd-im-greya.psd"

@@ -343,6 +343,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
      "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
+    // 16-bit PackBits rows: stb_image unpacks a pixel's worth of bytes a
+    // channel, as of 8-bit samples, from each channel's codes on where the
+    // last stopped. Where the height is odd that ends inside a row, and
+    // the next channel's first code is a byte of samples, which may run
+    // past what is left (it calls the file corrupt); where it is even, the
+    // first half of the rows of red gives the red, the second half the
+    // green, and the picture is wrong, which it calls whole.
+    {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits", "RGB, 16 bits, PackBits, 4 rows"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, a channel's bytes from where the last "
+     "channel's stopped"},
     {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "

@@ -42,12 +42,12 @@ inline std::string Row(int c, int y, int depth, bool alphaChannel) {
 
 // The composite block: compression 0 and the channels' rows, or
 // compression 1, every row's length, then the rows as literal PackBits runs.
-inline std::string Composite(int channels, int depth, bool packBits, bool lastIsAlpha) {
+inline std::string Composite(int channels, int depth, bool packBits, bool lastIsAlpha, int height = kHeight) {
   PsdBytes out;
   out.U16(packBits ? 1 : 0);
   std::vector<std::string> rows;
   for (int c = 0; c < channels; ++c) {
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
       const std::string row = Row(c, y, depth, lastIsAlpha && c == channels - 1);
       rows.push_back(packBits ? PsdBytes().U8(static_cast<uint32_t>(row.size() - 1)).Text(row).bytes : row);
     }
@@ -59,10 +59,11 @@ inline std::string Composite(int channels, int depth, bool packBits, bool lastIs
   return out.bytes;
 }
 
-inline PsdTestDocument Document(uint16_t mode, int channels, int depth, bool packBits, bool lastIsAlpha = false) {
+inline PsdTestDocument Document(uint16_t mode, int channels, int depth, bool packBits, bool lastIsAlpha = false,
+                                int height = kHeight) {
   PsdTestDocument doc;
   doc.channels = static_cast<uint16_t>(channels);
-  doc.rows = kHeight;
+  doc.rows = static_cast<uint32_t>(height);
   doc.columns = kWidth;
   doc.depth = static_cast<uint16_t>(depth);
   doc.mode = mode;
@@ -73,7 +74,7 @@ inline PsdTestDocument Document(uint16_t mode, int channels, int depth, bool pac
     }
   }
   if (mode == 8) doc.colourData = std::string(40, '\x01');  // a duotone's ink data, not read
-  doc.composite = Composite(channels, depth, packBits, lastIsAlpha);
+  doc.composite = Composite(channels, depth, packBits, lastIsAlpha, height);
   return doc;
 }
 
@@ -102,6 +103,9 @@ inline std::vector<FieldWalkCase> Cases() {
       }
     }
   }
+  // 16-bit PackBits rows of an even height, whose first half of each
+  // channel's codes a reader unpacking them as 8-bit samples takes whole.
+  add("RGB, 16 bits, PackBits, 4 rows", PsdLayOut(Document(3, 3, 16, true, false, 4)));
   // Forms the reader does not unpack.
   const struct {
     const char* name;
