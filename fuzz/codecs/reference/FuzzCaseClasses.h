@@ -1260,16 +1260,18 @@ inline bool RleEndInstructionFirst(const std::string& b) {
 
 // Each scan-line instruction of a Utah RLE file, in order, given to
 // `visit` as (operation, operand, where its data start) until it returns
-// false, the end instruction or the end of the bytes.
+// false or our reader stops: at the end instruction, an operation the
+// format does not define, a set-channel instruction with the long-form bit
+// (the format gives it no long form), or the end of the bytes.
 template <typename Visit>
 inline void ForEachRleInstruction(const std::string& b, Visit visit) {
   size_t at = RleInstructionsAt(b);
   while (at + 2 <= b.size()) {
-    const uint32_t op = Byte(b, at) & 0x3F;
+    const uint32_t op = Byte(b, at) & 0xBF;
     const bool wide = (Byte(b, at) & 0x40) != 0;
     const uint32_t operand = wide ? Le16(b, at + 2) : Byte(b, at + 1);
     at += wide ? 4 : 2;
-    if (op == 7 || !visit(op, operand, at)) break;
+    if (op == 0 || op == 4 || op >= 7 || (op == 2 && wide) || !visit(op, operand, at)) break;
     if (op == 5) at += (operand + 2) & ~1u;
     if (op == 6) at += 2;
   }
