@@ -194,6 +194,11 @@ inline std::vector<FieldWalkCase> Cases() {
     }
     bytes[codes] = static_cast<char>(kWidth - 2);
     add("channels past the fourth short of their rows", bytes);
+    // PackBits, the fifth channel's first row length past what a row of
+    // the width can need: the rows of the first four are whole.
+    bytes = PsdLayOut(Document(3, 6, 8, true));
+    bytes[lengths + 2 * 4 * kHeight] = 0x7F;
+    add("channels past the fourth, a row length past four bytes a pixel", bytes);
   }
   // Cut in the composite's rows.
   for (const bool packBits : {false, true}) {
