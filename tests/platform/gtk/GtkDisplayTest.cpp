@@ -756,6 +756,55 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   DestroyWindow(edit);
 }
 
+// A password box drawn as it is (as "Show" draws the program's password) is
+// still a password box to the desktop: its input method is told so (a plain
+// box beside it is free text), and neither Ctrl+C, Ctrl+X nor a selection
+// gives its text to another program.
+TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
+  const HWND plain = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230,
+                                     300, 24, hwnd, nullptr, nullptr, nullptr);
+  const HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_PASSWORD,
+                                   40, 270, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(box, nullptr);
+  SendMessageA(box, EM_SETPASSWORDCHAR, 0, 0);
+  const auto key = [this](const char* name) {
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, true));
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, false));
+  };
+  const auto hold = [this](const char* name, bool down) { ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, down)); };
+  key("Shift_L");
+  PumpUntil([] { return false; }, 200);
+  const struct {
+    HWND edit;
+    int y;
+    int password;
+  } boxes[] = {{plain, 240, 0}, {box, 280, 1}};
+  for (const auto& b : boxes) {
+    ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, b.y, 1));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == b.edit; }));
+    EXPECT_TRUE(PumpUntil([&] { return ZxProbe::InputMethodSeesAPassword(hwnd) == b.password; }))
+        << ZxProbe::InputMethodSeesAPassword(hwnd);
+  }
+
+  for (const char* name : {"s", "3", "c", "r", "e", "t"}) key(name);
+  ASSERT_TRUE(PumpUntil([&] { return EditText(box) == "s3cret"; }));
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere"));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "from elsewhere"; }));
+  hold("Control_L", true);
+  for (const char* name : {"a", "c", "x"}) key(name);
+  hold("Control_L", false);
+  // A selection made with the mouse as well.
+  ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 44, 280, 1, true));
+  ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 200, 280, 1, false));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(ZxProbe::ClipboardText(), "from elsewhere");
+  EXPECT_EQ(ZxProbe::PrimarySelectionText(), "");
+  EXPECT_EQ(EditText(box), "s3cret");
+  DestroyWindow(box);
+  DestroyWindow(plain);
+}
+
 // Owned pop-ups and framed children of the fixture frame: a window class
 // whose procedure counts WM_CLOSE and may refuse it.
 constexpr const char* kOwnedClass = "ZcGtkOwnedWindow";
