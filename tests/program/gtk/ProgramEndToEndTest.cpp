@@ -369,6 +369,10 @@ TEST_F(ProgramEndToEndTest, EncryptsAndDecryptsAFileThroughTheWindow) {
   EXPECT_EQ(prefs.substr(0, 4), "ZSTT");
   EXPECT_EQ(prefs.find(kPasswordUtf8), std::string::npos) << "the preferences hold the password";
   EXPECT_EQ(prefs.find(kPasswordAscii), std::string::npos) << "the preferences hold the password";
+  // The files chosen in the program's choosers are not among the desktop's
+  // recently used files.
+  const std::string recent = ZcReadTestFile(ZxProbe::RecentlyUsedListPath());
+  EXPECT_EQ(recent.find("plain.txt"), std::string::npos) << recent;
 
   std::printf("e2e: plain.txt sha256 %s; plain.txt.zcx %zu bytes, last four \"%s\"; decrypted plain.txt sha256 %s\n",
               digestBefore.c_str(), m_SealedSize, m_SealedTail.c_str(), Sha256Hex(m_Decrypted).c_str());

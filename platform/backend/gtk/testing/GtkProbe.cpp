@@ -235,6 +235,13 @@ std::string ClipboardText() { return SelectionText(GDK_SELECTION_CLIPBOARD); }
 
 std::string PrimarySelectionText() { return SelectionText(GDK_SELECTION_PRIMARY); }
 
+std::string RecentlyUsedListPath() {
+  gchar* path = g_build_filename(g_get_user_data_dir(), "recently-used.xbel", nullptr);
+  std::string result = path;
+  g_free(path);
+  return result;
+}
+
 int InputMethodSeesAPassword(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr || s->im == nullptr || !s->imFocused) return -1;

@@ -53,6 +53,11 @@ int InputMethodSeesAPassword(HWND topLevel);
 // it until something else is copied. False when that client cannot start.
 bool SetClipboardTextAsAnotherProgram(const std::string& text);
 
+// The file GTK keeps the desktop's list of recently used files in for this
+// process: recently-used.xbel in the user's data folder as GLib found it
+// when first asked (XDG_DATA_HOME, else ~/.local/share).
+std::string RecentlyUsedListPath();
+
 // The local paths the display takes from a dragged "text/uri-list" (lines
 // separated by CR LF, '#' lines are comments), in order.
 std::vector<std::string> LocalPathsOfUriList(const std::string& text);
