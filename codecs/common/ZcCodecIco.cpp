@@ -32,7 +32,6 @@
 namespace {
 
 constexpr uint32_t kIcoIdentifyBytes = 256;
-constexpr uint8_t kMostEntriesIdentified = 12;
 // The reserved field of a bitmap array: the bytes "BA" read little-endian.
 constexpr uint16_t kBitmapArrayTag = 0x4142;
 // The compressions of a bitmap entry: run-length codes of 8 and 4 bits,
@@ -53,9 +52,11 @@ constexpr double kIcoInchesPerMetre = 0.0254;
 constexpr uint32_t kArrayHeaderBytes = 70;
 constexpr int64_t kArrayGapBytes = 48 + 256;
 
+// Reserved 0, type 1, at least one entry (as many as the 16-bit count
+// gives: the reader compares every one), the first entry square.
 bool IsWindowsIconDirectory(const uint8_t* head) {
-  return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 && head[4] >= 1 &&
-         head[4] <= kMostEntriesIdentified && head[5] == 0 && head[6] == head[7];
+  return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 && (head[4] != 0 || head[5] != 0) &&
+         head[6] == head[7];
 }
 
 bool IsColourIconArray(const uint8_t* head) {

@@ -93,8 +93,9 @@ TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
       {"cursor (type 2)", with(2, 2), false},
       {"type high byte set", with(3, 1), false},
       {"no entries", with(4, 0), false},
-      {"13 entries", with(4, 13), false},
-      {"256 entries", with(4, 0).replace(5, 1, 1, char(1)), false},
+      {"13 entries", with(4, 13), true},
+      {"256 entries", with(4, 0).replace(5, 1, 1, char(1)), true},
+      {"65535 entries", with(4, 255).replace(5, 1, 1, char(255)), true},
       {"first entry 32 x 16", with(6, 32), false},
       {"BA with CI at byte 14", array, true},
       {"BA with IC at byte 14", "BA" + IcoZeros(12) + "IC", false},
@@ -182,11 +183,22 @@ TEST(IcoReaderTest, ChoosesTheWidestEntryThenPlanesThenColoursOrBits) {
   for (const Case& c : cases) EXPECT_EQ(ChosenEntry(c.entries), c.chosen) << c.name;
 }
 
-TEST(IcoReaderTest, ComparesTheFirstTenEntriesOnly) {
-  std::vector<IcoEntrySpec> entries(12, IcoEntrySpec{16, 16, 0, 1, 24});
-  entries[9].width = 32;
-  entries[10].width = 64;  // never read
-  EXPECT_EQ(ChosenEntry(entries), 9);
+TEST(IcoReaderTest, ComparesEveryEntryTheDirectoryCounts) {
+  // Desktop icons hold ten to twenty entries, the widest often last; a count
+  // past 255 takes the count's high byte.
+  struct Case {
+    size_t entries;
+    size_t widest;
+  };
+  for (const Case& c : {Case{11, 10}, Case{13, 12}, Case{300, 255}}) {
+    std::vector<IcoEntrySpec> entries(c.entries, IcoEntrySpec{16, 16, 0, 1, 24});
+    entries[c.widest].width = 64;
+    EXPECT_EQ(ChosenEntry(entries), static_cast<int>(c.widest)) << c.entries << " entries";
+  }
+  // Entries the count leaves out are not read, whatever their bytes.
+  std::vector<IcoEntrySpec> entries(13, IcoEntrySpec{16, 16, 0, 1, 24});
+  entries[12].width = 64;
+  EXPECT_EQ(ChosenEntry(entries, 12), 0);
 }
 
 TEST(IcoReaderTest, NoEntryOrARefusedHeaderLeavesTheObjectAlone) {
