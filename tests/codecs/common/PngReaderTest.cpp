@@ -4,6 +4,7 @@
 // does not pin down.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -403,6 +404,117 @@ TEST(PngReaderTest, AFileCutInsideTheImageDataGivesThePartialImageAndFalse) {
   ASSERT_NE(noEnd.Image(), nullptr);
   PngDirectRead full = ReadDirectly(whole);
   EXPECT_EQ(RowBytes(*noEnd.Image()), RowBytes(*full.Image()));
+}
+
+// --- Image data past the last row ---------------------------------------------
+
+// The deflate codes of a 1 x 1 grey picture (its filter byte and its sample
+// 0x80) followed by `mebibytes` MiB of zeros, in pieces: the row's codes,
+// then one piece for each MiB, then the stream's end. The codes of a MiB are
+// made once and repeated: each piece follows a full flush, so none refers to
+// the bytes before it. A few kilobytes a MiB, they inflate to far more than
+// the file holds.
+std::vector<std::string> RowThenZeros(uint32_t mebibytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  const auto deflated = [&z](const std::string& in) {
+    std::string out(deflateBound(&z, in.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  const std::string row("\0\x80", 2);
+  const std::string zeros(size_t{1} << 20, '\0');
+  std::vector<std::string> pieces = {deflated(row)};
+  pieces.insert(pieces.end(), mebibytes, deflated(zeros));
+  deflateEnd(&z);
+  // A last block of no data (fixed codes: its end code alone), then the
+  // Adler-32 of all the bytes, high byte first.
+  const auto bytes = [](const std::string& text) { return reinterpret_cast<const Bytef*>(text.data()); };
+  uLong adler = adler32(1L, bytes(row), 2);
+  const uLong zerosAdler = adler32(1L, bytes(zeros), static_cast<uInt>(zeros.size()));
+  for (uint32_t i = 0; i < mebibytes; ++i) {
+    adler = adler32_combine(adler, zerosAdler, static_cast<z_off_t>(zeros.size()));
+  }
+  std::string end("\x03\0", 2);
+  for (int shift = 24; shift >= 0; shift -= 8) end += static_cast<char>(adler >> shift);
+  pieces.push_back(end);
+  return pieces;
+}
+
+// The signature and the header of a 1 x 1 grey picture of 8 bits.
+std::string OneGreyPixelHead() {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunkBytes("IHDR", std::string("\0\0\0\1\0\0\0\1\x08\0\0\0\0", 13));
+}
+
+// A memory stream that counts the bytes read from it.
+class ReadCountingStream : public ZcMemoryStream {
+ public:
+  using ZcMemoryStream::ZcMemoryStream;
+  uint32_t ReadRaw(void* buffer, uint32_t n) override {
+    const uint32_t got = ZcMemoryStream::ReadRaw(buffer, n);
+    bytesRead += got;
+    return got;
+  }
+  uint64_t bytesRead = 0;
+};
+
+TEST(PngReaderTest, ImageDataPastTheLastRowIsPassedOverUninflated) {
+  CodecChoiceScope codecs;
+  // 256 MiB of zeros after the row, from a quarter of a megabyte of codes:
+  // inflating them all takes a second.
+  const std::vector<std::string> pieces = RowThenZeros(256);
+  std::string left;
+  for (size_t i = 1; i + 1 < pieces.size(); ++i) left += pieces[i];
+  const std::string end = PngChunkBytes("IEND", "");
+  const std::string oneChunk =
+      OneGreyPixelHead() + PngChunkBytes("IDAT", pieces.front() + left + pieces.back()) + end;
+  const std::string apart = OneGreyPixelHead() + PngChunkBytes("IDAT", pieces.front()) +
+                            PngChunkBytes("IDAT", left) + PngChunkBytes("IDAT", pieces.back());
+  std::string rowCrcChanged = oneChunk;
+  rowCrcChanged[rowCrcChanged.size() - end.size() - 1] ^= 1;
+  std::string endCrcChanged = apart + end;
+  endCrcChanged.back() ^= 1;
+  // The bytes read bound what the library can inflate: codes in chunks after
+  // the row's are never read, only their heads; the row's own chunk is read
+  // once more for its CRC.
+  constexpr uint64_t kHeadsAndRow = 64 * 1024;
+  const uint64_t fileTwice = 2 * oneChunk.size();
+  struct Case {
+    const char* name;
+    std::string file;
+    bool whole;
+    uint64_t mostBytesRead;
+  };
+  const std::vector<Case> cases = {
+      {"the data left in the row's own chunk", oneChunk, true, fileTwice},
+      {"the data left in chunks of its own", apart + end, true, kHeadsAndRow},
+      {"an ancillary chunk after the data", apart + PngChunkBytes("tEXt", std::string("a\0b", 3)) + end, true,
+       kHeadsAndRow},
+      {"the CRC of the row's chunk changed", rowCrcChanged, false, fileTwice},
+      {"the CRC of IEND changed", endCrcChanged, false, kHeadsAndRow},
+      {"a critical chunk of no known type after the data", apart + PngChunkBytes("ABCD", "x") + end, true,
+       kHeadsAndRow},
+      {"a second header after the data", apart + oneChunk.substr(8, 25) + end, false, kHeadsAndRow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string copy = c.file;
+    ReadCountingStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream.Open();
+    ZcCodecPng codec;
+    ZcPtr<ZcStreamable> result;
+    ZcPtr<ZcStreamingInfo> info;
+    EXPECT_EQ(codec.Read(stream, result, info, nullptr), c.whole);
+    ZcImage* image = dynamic_cast<ZcImage*>(result.Get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixelRgba32(0, 0).red, 0x80);
+    EXPECT_LE(stream.bytesRead, c.mostBytesRead);
+  }
 }
 
 TEST(PngReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
