@@ -218,9 +218,10 @@ bool ReadChunkHead(ZcStream& stream, int64_t at, PngChunkHead& head) {
 // read is cleared when let go.
 bool ChunkCrcMatches(ZcStream& stream, int64_t at, const PngChunkHead& head) {
   SeekWithinStream(stream, at + kChunkLengthBytes);
-  ZcPictureVector<png_byte> piece(kCrcPieceBytes);
+  int64_t left = kChunkHeadBytes - kChunkLengthBytes + int64_t{head.length};
+  ZcPictureVector<png_byte> piece(static_cast<size_t>(std::min<int64_t>(left, kCrcPieceBytes)));
   uLong crc = crc32(0L, Z_NULL, 0);
-  for (int64_t left = kChunkHeadBytes - kChunkLengthBytes + int64_t{head.length}; left > 0;) {
+  while (left > 0) {
     const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(left, kCrcPieceBytes));
     if (ReadBlockZeroFilled(stream, piece.data(), n) != 0) return false;
     crc = crc32(crc, piece.data(), n);
@@ -317,11 +318,20 @@ ZcPtr<ZcImage> CreatePngImage(const PngReadSession& s, PngRowLayout layout, bool
       CreateImageOfType(width, height, FactsOf(layout).imageBits, ZcFourCC("GraB"), tiled, 0, nullptr));
 }
 
+// Whether the rows may be decoded into the image's own rows: asked for, not
+// indices the reader looks up into colours, and an image CreatePngImage
+// makes with rows in memory (a tiled one has none; indexed and grey with
+// alpha images are never made tiled).
+bool RowsDecodedInPlace(PngRowLayout layout, PngRowTransfer transfer, bool tiled) {
+  if (transfer != PngRowTransfer::kDirectWhereLaidOut || layout == PngRowLayout::kPaletteRgba32) return false;
+  return !tiled || layout == PngRowLayout::kIndexed || layout == PngRowLayout::kGrayA16;
+}
+
 // Where row y is decoded to: the image's own row when it is laid out as the
 // library delivers it, else nothing (the caller's buffer and PutRow).
 // Indices that become colours are never decoded into the image.
 png_bytep ImageRowFor(ZcImage& image, int32_t y, size_t rowBytes, PngRowLayout layout, PngRowTransfer transfer) {
-  if (transfer != PngRowTransfer::kDirectWhereLaidOut || layout == PngRowLayout::kPaletteRgba32) return nullptr;
+  if (!RowsDecodedInPlace(layout, transfer, image.IsTiled())) return nullptr;
   if (image.GetRowBytes() < 0 || static_cast<size_t>(image.GetRowBytes()) < rowBytes) return nullptr;
   return static_cast<png_bytep>(image.GetRowPointer(y));
 }
@@ -455,10 +465,17 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   // fit the image's rows.
   if (session.rowBytes != static_cast<size_t>(facts.bytesPerPixel) * session.width) return nullptr;
   // The image data left must be able to inflate to a quarter of the rows.
-  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio) ||
-      !ImageSizeAllowed(session.width, session.height, facts.imageBits)) {
+  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio)) return nullptr;
+  // Interlaced rows that do not go straight into the image's own rows are
+  // decoded whole beside the picture first (ReadRowsInterlaced). The sides
+  // are within the library's limits.
+  if (session.interlaced && !RowsDecodedInPlace(layout, transfer, tiled) &&
+      !ZcCheckHeldTogether(ZcSizeSum(PictureBytes(session.width, session.height, facts.imageBits),
+                                     ZcSizeProduct(static_cast<int64_t>(session.rowBytes), session.height)),
+                           ZcAllocationKind::kImage)) {
     return nullptr;
   }
+  if (!ImageSizeAllowed(session.width, session.height, facts.imageBits)) return nullptr;
   ZcPtr<ZcImage> image = CreatePngImage(session, layout, tiled);
   if (!image) return nullptr;
 

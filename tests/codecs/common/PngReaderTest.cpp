@@ -580,6 +580,27 @@ TEST(PngReaderTest, AHeaderItsDataCannotFillIsRefusedBeforeTheImageIsMade) {
   }
 }
 
+// Interlaced indices the reader looks up through tRNS are decoded whole
+// before they are put, one byte a pixel beside the picture's four: the two
+// are held together under the cap. 10000 x 9000 pixels of 1 bit take 11 KB
+// of file, a picture of 360 MB and indices of 90 MB.
+TEST(PngReaderTest, InterlacedIndicesDecodedBesideThePictureAreHeldWithItUnderTheCap) {
+  CodecChoiceScope codecs;
+  PngTestPicture picture = Picture(10000, 9000, 3, 1);
+  picture.interlaced = true;
+  picture.rows.assign(picture.height, std::vector<uint8_t>((picture.width + 7) / 8, 0));
+  picture.palette = {0, 0, 0, 255, 255, 255};
+  picture.trnsAlphas = {0};
+  ZcShellCapture capture;
+  const int64_t before = ZcAllowedAllocationTotal();
+  const PngDirectRead read = ReadDirectly(MakePngFile(picture));
+  EXPECT_FALSE(read.answer);
+  EXPECT_EQ(read.Image(), nullptr);
+  EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+  ASSERT_EQ(capture.Shown().size(), 1u);
+  EXPECT_EQ(capture.Shown()[0].title, ZcString("The picture is too large to show:"));
+}
+
 TEST(PngReaderTest, StreamsThatAreNoPngAreLeftToTheOtherCodecs) {
   CodecChoiceScope codecs;
   // A bitmap named .png is read by the bitmap codec.
