@@ -207,11 +207,19 @@ TEST(IcoReaderTest, NoEntryOrARefusedHeaderLeavesTheObjectAlone) {
   tooWide.height = 2;
   IcoBitmapSpec noWidth;
   noWidth.width = 0;
+  // 4 MiB of 32-bit rows claimed by a file of 100 bytes, which cannot fill
+  // a quarter of them.
+  IcoBitmapSpec unfilled;
+  unfilled.width = 1024;
+  unfilled.height = 2048;
+  unfilled.bitCount = 32;
+  unfilled.xorBitmap = IcoZeros(100 - 22 - 40);
   const std::vector<std::pair<const char*, std::string>> files = {
       {"no entries", MakeIco({})},
       {"directory cut before its first entry", MakeIco({}, 3)},
       {"width 1025", Icon(tooWide)},
       {"width 0", Icon(noWidth)},
+      {"1024 x 1024 at 32 bits in 100 bytes", Icon(unfilled)},
   };
   CodecChoiceScope scope;
   for (const auto& [name, bytes] : files) {

@@ -129,8 +129,9 @@ TEST(IffBodyTest, TheRowLoopEndsAtTheBodysBytesOrItsRows) {
 
 // Rows the body does not give (a header taller than its data, ByteRun1
 // codes that run out, no body at all) keep the fill and make the picture
-// partial, whatever the planes hold; a body that gives every row is whole
-// whatever follows its last row.
+// partial, whatever the planes hold, and so does a last row the body ends
+// inside; a body that gives every row is whole whatever follows its last
+// row.
 TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
   ZcShellCapture shell;
   const IffPixelRows two = Rows(16, 2, [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 4); });
@@ -157,6 +158,11 @@ TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
        file(4, 2, true, IffPackedPlanes(four, 2).substr(0, 12) + IffBytesOf({0x05, 0x10})), false, 3},
       {"packed, a repeat without its byte",
        file(4, 2, true, IffPackedPlanes(four, 2).substr(0, 12) + IffBytesOf({0x00, 0x10, 0xFF})), false, 3},
+      // The last row's last plane row lacks its second byte (pixels 8 to
+      // 15): the row is reached, but not every pixel of it is given.
+      {"plain, the body ends inside its last row", file(2, 2, false, IffPlainPlanes(two, 2).substr(0, 7)), false, 2},
+      {"packed, the codes end inside the last row", file(2, 2, true, packedTwo.substr(0, packedTwo.size() - 1)),
+       false, 2},
       {"no body", IffForm(IffBmhd(IffHeader{16, 2, 2}) + IffCmap(DistinctColours(16))), false, 0},
       {"24 planes, half the rows", file(4, 24, false, IffPlainPlanes(two, 24)), false, 2},
       {"hold-and-modify, half the rows",
