@@ -23,6 +23,9 @@ constexpr int32_t kIffHeaderBodyBytes = 20;
 // A text chunk keeps at most this much, so its NUL fits the work buffer.
 constexpr int32_t kIffTextLimit = ZcCodecIff::kScratchBytes - 1;
 constexpr int32_t kIffVideoSwitchBytes = 12;
+// The display mode bits of "CAMG" the reader looks at.
+constexpr uint32_t kExtraHalfBriteMode = 0x80;
+constexpr uint32_t kHoldAndModifyMode = 0x800;
 // The display number of the reading report.
 constexpr int32_t kIffReadingDisplay = 5;
 
@@ -233,7 +236,9 @@ ZcCodecIff::IffStep ZcCodecIff::ReadDisplayMode(ZcStream& stream, int32_t /*size
   // Extra half-brite: its colours are derived when a body begins
   // (PrepareBodyColours), whichever chunk comes first.
   ReadData(m_Scratch.data(), kScratchBytes, 4, 1, stream);
-  if ((ReadBigEndian32(m_Scratch.data()) & 0x80) != 0) m_Read.halfBrite = true;
+  const uint32_t mode = static_cast<uint32_t>(ReadBigEndian32(m_Scratch.data()));
+  if ((mode & kExtraHalfBriteMode) != 0) m_Read.halfBrite = true;
+  if ((mode & kHoldAndModifyMode) != 0) m_Read.holdAndModify = true;
   return IffStep::kGoOn;
 }
 

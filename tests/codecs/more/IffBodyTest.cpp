@@ -300,6 +300,32 @@ TEST(IffBodyTest, HoldAndModifyRowsOfSixAndEightPlanes) {
   EXPECT_TRUE(PixelIs(*read.Image(), 3, 0, {4, 0x50, 0x40, 255}));
 }
 
+// "CAMG" naming hold-and-modify at a plane count the reader does not decode
+// (ppmtoilbm -hambits 5 writes seven planes) is refused with that reason:
+// its pixels are no palette indices. Six and eight planes stay
+// hold-and-modify.
+TEST(IffBodyTest, HoldAndModifyOfOtherPlaneCountsIsRefusedWithItsReason) {
+  const std::string camg = IffChunk("CAMG", IffBe32(0x800));
+  const IffPixelRows rows = {{1, 2, 3, 4}};
+  for (const int32_t planes : {5, 6, 7, 8}) {
+    SCOPED_TRACE(planes);
+    ZcShellCapture shell;
+    const IffRead read = ReadIff(IffForm(IffBmhd(IffHeader{4, 1, planes}) + camg +
+                                         IffCmap(DistinctColours(size_t{1} << (planes - 2))) +
+                                         IffChunk("BODY", IffPlainPlanes(rows, planes))));
+    if (planes == 6 || planes == 8) {
+      EXPECT_NE(read.Image(), nullptr);
+      EXPECT_TRUE(shell.Shown().empty());
+      continue;
+    }
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image(), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(),
+              "IFF hold-and-modify picture of " + std::to_string(planes) + " planes is not supported");
+  }
+}
+
 // --- Deep rows ---------------------------------------------------------------------------
 
 TEST(IffBodyTest, DeepRowsTakeEachChannelFromItsGroupOfPlanes) {
