@@ -249,8 +249,7 @@ bool PrepareImage(JpegParams& block, bool tiled, jpeg_decompress_struct& cinfo, 
       return false;
     }
     const int64_t coefficients = WholePictureCoefficientBytes(cinfo);
-    if (coefficients != 0 &&
-        !ZcCheckHeldTogether(ZcSizeSum(PictureBytes(width, height, bits), coefficients), ZcAllocationKind::kImage)) {
+    if (coefficients != 0 && !PicturesOfOneFileAllowed(ZcSizeSum(PictureBytes(width, height, bits), coefficients))) {
       return false;
     }
     if (!ImageSizeAllowed(width, height, bits)) return false;

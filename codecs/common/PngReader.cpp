@@ -470,9 +470,8 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   // decoded whole beside the picture first (ReadRowsInterlaced). The sides
   // are within the library's limits.
   if (session.interlaced && !RowsDecodedInPlace(layout, transfer, tiled) &&
-      !ZcCheckHeldTogether(ZcSizeSum(PictureBytes(session.width, session.height, facts.imageBits),
-                                     ZcSizeProduct(static_cast<int64_t>(session.rowBytes), session.height)),
-                           ZcAllocationKind::kImage)) {
+      !PicturesOfOneFileAllowed(ZcSizeSum(PictureBytes(session.width, session.height, facts.imageBits),
+                                          ZcSizeProduct(static_cast<int64_t>(session.rowBytes), session.height)))) {
     return nullptr;
   }
   if (!ImageSizeAllowed(session.width, session.height, facts.imageBits)) return nullptr;

@@ -185,7 +185,7 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
   // Compressed strips are unpacked a band at a time beside the picture.
   if (compressed) {
     const int64_t picture = PictureBytes(directory.ImageWidth, directory.ImageLength, choice.bits);
-    if (!ZcCheckHeldTogether(ZcSizeSum(picture, TiffBandBytes(directory)), ZcAllocationKind::kImage)) return nullptr;
+    if (!PicturesOfOneFileAllowed(ZcSizeSum(picture, TiffBandBytes(directory)))) return nullptr;
   }
   const int32_t width = static_cast<int32_t>(directory.ImageWidth);
   const int32_t height = static_cast<int32_t>(directory.ImageLength);

@@ -53,7 +53,7 @@ void ZcCodecIff::LoadTrimBody(const uint8_t* body, int32_t length, int16_t chann
   if (m_Pixels == nullptr) return;
   const int64_t pixelCount = int64_t{m_Width} * m_Height;
   // The plane is held whole beside the picture the header made.
-  if (!ZcCheckHeldTogether(ZcSizeSum(PictureBytes(m_Width, m_Height, 32), pixelCount), ZcAllocationKind::kImage) ||
+  if (!PicturesOfOneFileAllowed(ZcSizeSum(PictureBytes(m_Width, m_Height, 32), pixelCount)) ||
       !ZcCheckAllocation(pixelCount, kZcUnknownInput, ZcAllocationKind::kMemory)) {
     return;
   }

@@ -326,8 +326,9 @@ TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
        "The data gives an image of 4 by 0 pixels; each side must be 1 to 1000000."},
       {IffHeader{65535, 65535, 24}, "The picture is too large to show:",
        "65535 \u00d7 65535 pixels: 18 GB, limit 400 MB."},
-      // Beyond 1 MiB of pixels, a file too short to fill one bit a pixel.
-      {IffHeader{2048, 2048, 1}, "Image allocation failure", "The data asks for 4096 bytes but holds only 72."},
+      // Beyond 1 MiB of bits of one a pixel, a file too short to fill a
+      // quarter of them at the best run-length ratio.
+      {IffHeader{8192, 8192, 1}, "Image allocation failure", "The data asks for 16384 bytes but holds only 72."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alert);
