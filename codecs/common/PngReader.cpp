@@ -338,8 +338,8 @@ png_bytep ImageRowFor(ZcImage& image, int32_t y, size_t rowBytes, PngRowLayout l
 
 // Stores the rows the library delivers. A palette file's index past PLTE
 // names no colour of the file: its pixel is left out (ColourTableIndices),
-// keeping the new picture's (index 0; with tRNS, transparent black), and the
-// picture is partial. With tRNS the indices become colours here, through
+// transparent (an index past PLTE made transparent; with tRNS, transparent
+// black), and the picture is partial. With tRNS the indices become colours here, through
 // PLTE and the tRNS alphas.
 class PngRowStore {
  public:
@@ -361,12 +361,14 @@ class PngRowStore {
   void Store(png_bytep row, int32_t y, bool inImage) {
     if (m_Layout == PngRowLayout::kPaletteRgba32) {
       for (int32_t x = 0; x < m_Width; ++x) {
-        m_ColourRow[static_cast<size_t>(x)] = m_Table.Holds(row[x]) ? m_Colours[row[x]] : ZcRgba32Pixel();
+        m_ColourRow[static_cast<size_t>(x)] = m_Table.TakePixel(row[x]) ? m_Colours[row[x]] : ZcRgba32Pixel();
       }
       m_Image.PutRow(m_ColourRow.data(), 0, y, m_Width);
       return;
     }
-    if (m_Layout == PngRowLayout::kIndexed) m_Table.LeaveOut(row, static_cast<size_t>(m_Width), 0);
+    if (m_Layout == PngRowLayout::kIndexed && m_Table.LeaveOut(row, static_cast<size_t>(m_Width), m_Table.LeftOutIndex())) {
+      m_Table.ClearLeftOutEntry(*m_Image.GetPalette());
+    }
     if (!inImage) m_Image.PutRow(row, 0, y, m_Width);
   }
 

@@ -384,8 +384,8 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
   ZcString message;
   if (!image || !image->CheckValid(message)) return false;
-  // No pixel names an entry past the file's colours: such an index is left
-  // out.
+  // An index past the file's colours is left out, stored as the first such
+  // index, whose entry is made transparent.
   ZcPalette& palette = *image->GetPalette();
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
     ZcRgba32Pixel entry;
@@ -407,10 +407,12 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
     for (int32_t x = 0; x < width; ++x) {
       ZcIndexed8Pixel pixel;
       pixel.index = static_cast<uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
-      if (table.Holds(pixel.index)) pixels.PutPixel(pixel, x, y);
+      if (!table.TakePixel(pixel.index)) pixel.index = table.LeftOutIndex();
+      pixels.PutPixel(pixel, x, y);
     }
     if (!complete) std::fill(row.begin(), row.end(), 0);
   }
+  table.ClearLeftOutEntry(palette);
   complete = complete && !table.PixelsLeftOut();
   if (complete) SetStillFrameResults(info, width, height);
   result = image;

@@ -298,9 +298,9 @@ TEST(IcoReaderTest, ColourTableFourthBytesAreAlphaBetweenFiveAnd255AndEntriesPas
 }
 
 // A pixel whose index lies past the colour table the header counts has no
-// colour in the file: it is left out (transparent, as the new picture is;
-// entry 0 where run-length codes fill first) and the entry is partial,
-// never the grey ramp's level reported whole.
+// colour in the file: it is left out, transparent (run-length codes
+// included) and the entry is partial, never the grey ramp's level or
+// another entry reported whole.
 TEST(IcoReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
   struct Case {
     const char* name;
@@ -317,7 +317,7 @@ TEST(IcoReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
       {"4 bits, index 5 of 2", 4, 0, twice(ByteText({0x05, 0, 0, 0})), false, first, leftOut},
       {"8 bits, index 200 of 2", 8, 0, twice(ByteText({200, 1, 0, 0})), false, leftOut, second},
       {"8 bits, index 1 of 2", 8, 0, twice(ByteText({0, 1, 0, 0})), true, first, second},
-      {"8-bit runs, index 7 of 2", 8, 1, ByteText({1, 1, 1, 7, 0, 0, 1, 1, 1, 7, 0, 1}), false, second, first},
+      {"8-bit runs, index 7 of 2", 8, 1, ByteText({1, 1, 1, 7, 0, 0, 1, 1, 1, 7, 0, 1}), false, second, leftOut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

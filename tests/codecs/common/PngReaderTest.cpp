@@ -298,10 +298,11 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   }
 }
 
-// An index past PLTE has no colour in the file: its pixel is left out (the
-// new picture's: index 0 of the palette image, transparent black of the
-// picture a tRNS chunk makes) and the picture is partial, plain and
-// interlaced, never opaque black reported whole.
+// An index past PLTE has no colour in the file: its pixel is left out,
+// transparent (in the palette image, at the first index past PLTE, whose
+// entry is made transparent; in the picture a tRNS chunk makes, clear) and
+// the picture is partial, plain and interlaced, never opaque black or
+// another entry reported whole.
 TEST(PngReaderTest, IndicesPastThePaletteAreLeftOutAndMakeThePicturePartial) {
   CodecChoiceScope codecs;
   struct Case {
@@ -311,15 +312,16 @@ TEST(PngReaderTest, IndicesPastThePaletteAreLeftOutAndMakeThePicturePartial) {
     bool interlaced;
     std::vector<uint8_t> row;  // indices 0, 1, then the one to look at, then 1
     bool whole;
-    std::vector<int> third;    // its index, or its blue, green, red and alpha
+    std::vector<int> third;    // its blue, green, red and alpha
   };
+  const std::vector<int> leftOut = {0, 0, 0, 0};
   const std::vector<Case> cases = {
-      {"8 bits, index 5 of 2", 8, false, false, {0, 1, 5, 1}, false, {0}},
-      {"2 bits, index 3 of 2", 2, false, false, {0x1D}, false, {0}},
-      {"8 bits interlaced, index 9 of 2", 8, false, true, {0, 1, 9, 1}, false, {0}},
-      {"8 bits with tRNS, index 5 of 2", 8, true, false, {0, 1, 5, 1}, false, {0, 0, 0, 0}},
-      {"8 bits with tRNS interlaced, index 5 of 2", 8, true, true, {0, 1, 5, 1}, false, {0, 0, 0, 0}},
-      {"8 bits, index 1 of 2", 8, false, false, {0, 1, 1, 1}, true, {1}},
+      {"8 bits, index 5 of 2", 8, false, false, {0, 1, 5, 1}, false, leftOut},
+      {"2 bits, index 3 of 2", 2, false, false, {0x1D}, false, leftOut},
+      {"8 bits interlaced, index 9 of 2", 8, false, true, {0, 1, 9, 1}, false, leftOut},
+      {"8 bits with tRNS, index 5 of 2", 8, true, false, {0, 1, 5, 1}, false, leftOut},
+      {"8 bits with tRNS interlaced, index 5 of 2", 8, true, true, {0, 1, 5, 1}, false, leftOut},
+      {"8 bits, index 1 of 2", 8, false, false, {0, 1, 1, 1}, true, {3, 2, 1, 255}},
       {"8 bits with tRNS, index 1 of 2", 8, true, false, {0, 1, 1, 1}, true, {3, 2, 1, 255}},
   };
   for (const Case& c : cases) {
@@ -333,16 +335,10 @@ TEST(PngReaderTest, IndicesPastThePaletteAreLeftOutAndMakeThePicturePartial) {
     EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
     for (int32_t y = 0; y < 2; ++y) {
-      std::vector<int> third;
-      if (c.trns) {
-        const ZcRgba32Pixel pixel = read.Image()->GetPixelRgba32(2, y);
-        third = {pixel.blue, pixel.green, pixel.red, pixel.alpha};
-      } else {
-        uint8_t index = 0xFF;
-        read.Image()->GetChannelValue(&index, 2, y, 0);
-        third = {index};
-      }
-      EXPECT_EQ(third, c.third) << "row " << y;
+      const ZcRgba32Pixel pixel = read.Image()->GetPixelRgba32(2, y);
+      EXPECT_EQ((std::vector<int>{pixel.blue, pixel.green, pixel.red, pixel.alpha}), c.third) << "row " << y;
+      // The pixels the file gives keep their colours.
+      EXPECT_EQ(read.Image()->GetPixelRgba32(0, y).red, 200) << "row " << y;
     }
   }
 }

@@ -184,7 +184,7 @@ TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
 }
 
 // An index past the colour map has no colour in the file: the pixel is left
-// out (it keeps the fill) and the picture is partial; so is every pixel of a
+// out, transparent, and the picture is partial; so is every pixel of a
 // picture without a colour map.
 TEST(IffBodyTest, IndicesPastTheColourMapAreLeftOutAndMakeThePicturePartial) {
   ZcShellCapture shell;
@@ -212,9 +212,10 @@ TEST(IffBodyTest, IndicesPastTheColourMapAreLeftOutAndMakeThePicturePartial) {
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.answer, c.whole);
     const bool mapped = c.colours > 0;
-    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, mapped ? DistinctEntry(0) : kGreen));
-    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, mapped ? DistinctEntry(1) : kGreen));
-    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, c.whole ? DistinctEntry(c.index) : kGreen));
+    const Bgra leftOut = {0, 0, 0, 0};
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, mapped ? DistinctEntry(0) : leftOut));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, mapped ? DistinctEntry(1) : leftOut));
+    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, c.whole ? DistinctEntry(c.index) : leftOut));
   }
 }
 
