@@ -23,8 +23,10 @@
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
 # and dpx-* files; FuzzPcdRead: cuts of its pcd-* pack inside the header,
-# inside the Base/4 level, past it (the smallest pack the target reads whole)
-# and inside the Base level; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
+# inside the Base/16 level, past it (the smallest pack the target reads whole)
+# and inside the Base/4 level, each behind the storage byte and the target's
+# kind byte (0: the pack as it is), and its own seeds, whose coded pack is
+# given as the target makes one from a short input; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
 # FuzzFlicAppend also with its own seed in fuzz/codecs/more/corpus/FuzzFlicAppend/, a
 # one-frame 8 x 8 file of depth 8, the only kind it appends to); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
@@ -166,12 +168,14 @@ PY
              fi ;;
         esac
       done
-      # Photo CD packs cut inside the header, inside the Base/4 level, past
-      # it (whole at the Base/4 level the target reads) and inside the Base
-      # level.
+      # Photo CD packs cut inside the header, inside the Base/16 level, past
+      # it (whole at the Base/16 level the target reads) and inside the
+      # Base/4 level.
       if [ "$name" = FuzzPcdRead ]; then
         for file in "$corpus"/pcd-*.pcd; do
-          for cut in 3000 100000 200000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
+          for cut in 3000 20000 46000 100000; do
+            { printf '\000\000'; head -c "$cut" "$file"; } > "$seeds/$(basename "$file")-cut-$cut"
+          done
         done
       fi
       # Seeds of formats the codec corpus has no files of (the animation
@@ -186,9 +190,6 @@ PY
       fi
       ;;
   esac
-  # Inputs may grow to the size of the largest pack the target reads whole.
-  maxlen=()
-  if [ "$name" = FuzzPcdRead ]; then maxlen=(-max_len=8388608); fi
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
   findings=""
   case "$source" in
@@ -207,7 +208,7 @@ PY
   echo "== fuzz_$name for ${seconds}s"
   if ! (cd "$build/logs/$name" 2>/dev/null || cd "$build"
         ZC_DIFF_FINDINGS="$findings" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$build/fuzz/fuzz_$name" ${maxlen[@]+"${maxlen[@]}"} ${parallel[@]+"${parallel[@]}"} \
+        "$build/fuzz/fuzz_$name" ${parallel[@]+"${parallel[@]}"} \
         ${extra[@]+"${extra[@]}"} -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"); then
     echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2

@@ -118,7 +118,7 @@ class RleDecoder {
   // not be had beside the picture.
   bool KeepWrittenPixels() {
     const int64_t pixels = ZcSizeProduct(m_Header.width, m_Header.height);
-    if (!ZcCheckHeldTogether(ZcSizeProduct(pixels, 4 + 1), ZcAllocationKind::kImage)) return false;
+    if (!PicturesOfOneFileAllowed(ZcSizeProduct(pixels, 4 + 1))) return false;
     m_Written.assign(static_cast<size_t>(pixels), 0);
     return true;
   }
@@ -198,7 +198,7 @@ class RleDecoder {
     // over to an image with alpha, opaque until alpha samples say otherwise.
     // Both pictures are held while one is copied into the other.
     const int64_t pixels = ZcSizeProduct(m_Header.width, m_Header.height);
-    if (!ZcCheckHeldTogether(ZcSizeProduct(pixels, 3 + 4), ZcAllocationKind::kImage)) return false;
+    if (!PicturesOfOneFileAllowed(ZcSizeProduct(pixels, 3 + 4))) return false;
     ZcPtr<ZcImage> withAlpha = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(m_Header.width, m_Header.height);
     if (withAlpha->GetPixelBase() == nullptr) return false;
     withAlpha->CopyContentsFrom(*m_Image);

@@ -209,7 +209,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The SHA-256 displays: the digest of the password, of a file chosen in
   // the dialog, or of the editor's text, sent as 'UTha' ("0x" and 64 hex
-  // digits). False when sent; true when a message ended the request.
+  // digits). False when sent; true when a message ended the request. The
+  // password's digest is the file key itself where the key is the password
+  // hashed alone ("Hash password" on, the added salt and the salt off): the
+  // box is emptied as soon as the password changes (ForgetPasswordDigest),
+  // so no digest outlives the password it was made of.
   bool HashPassword();
   bool HashFile();
   bool HashText();
@@ -293,7 +297,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // its own case is not called). False when no text box answers with text.
   bool QueryEditorText(ZcString& text);
   // Sends a digest's text to the digest box.
-  static void ShowDigest(const uint8_t* digest);
+  void ShowDigest(const uint8_t* digest);
+  // Empties the digest box while it shows the password's digest.
+  void ForgetPasswordDigest();
 
   // A write killed where the file system has no unnamed files leaves a
   // named temporary file that may hold decrypted bytes: the folders of the
@@ -478,6 +484,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool m_TextChanged = false;
   bool m_Quitting = false;
   bool m_ShowsDecryptedText = false;
+  // The digest box shows the digest of the password.
+  bool m_ShowsPasswordDigest = false;
   // The text ShowEditorText last put into the editor, unwrapped, and the
   // width it was wrapped at; empty once any other text reached the editor.
   ZcString m_ShownText;

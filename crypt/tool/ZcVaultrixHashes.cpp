@@ -1,6 +1,7 @@
 // The SHA-256 displays of ZcVaultrix: the digest of the password, of a file
 // or of the editor's text, shown in the digest box through 'UTha'. Nothing
-// of them is stored or logged, and no key option takes part.
+// of them is stored or logged, and no key option takes part; the password's
+// digest leaves the box when the password changes.
 
 #include "app/ZcNotices.h"
 #include "crypt/Sha256.h"
@@ -9,6 +10,7 @@
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/FileIo.h"
@@ -60,9 +62,18 @@ ZcPtr<ZcEventData> ZcVaultrix::HashCommand(ZcID code, ZcPtr<ZcEventData>& /*payl
 }
 
 void ZcVaultrix::ShowDigest(const uint8_t* digest) {
+  // The digest may be the file key (the password's): cleared as it goes.
   ZcString text;
   text.SetHexBytes(digest, static_cast<uint32_t>(kSha256DigestSize), true);
-  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcMake<ZcStringEventData>(text), false);
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcSecretTextReply(text), false);
+  ZcClearSecretText(text);
+  m_ShowsPasswordDigest = false;
+}
+
+void ZcVaultrix::ForgetPasswordDigest() {
+  if (!m_ShowsPasswordDigest) return;
+  m_ShowsPasswordDigest = false;
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcMake<ZcStringEventData>(), false);
 }
 
 bool ZcVaultrix::HashPassword() {
@@ -71,6 +82,8 @@ bool ZcVaultrix::HashPassword() {
   uint8_t digest[kSha256DigestSize];
   DigestOf(m_Password, digest);
   ShowDigest(digest);
+  ZcSecureZero(digest, sizeof digest);
+  m_ShowsPasswordDigest = true;
   ShowMessage(ZcString(kPasswordDigestShown), ZcString(), kMessageOk);
   return false;
 }

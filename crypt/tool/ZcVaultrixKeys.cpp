@@ -147,6 +147,7 @@ ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& p
   if (typed == nullptr) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_Password);
   m_Password = typed->text;
+  ForgetPasswordDigest();
   ShowStrength(PasswordStrength(m_Password, m_StrengthLabel));
   return ZcPtr<ZcEventData>();
 }

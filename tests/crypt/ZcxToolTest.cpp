@@ -522,8 +522,8 @@ TEST_F(ZcxToolTest, SaltRequiredButNotGivenExitsThree) {
   EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", "0x0011"}).exitCode, 1);  // another salt
   EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", kToolSalt}).exitCode, 0);
   EXPECT_EQ(missing.standardError, "salt required: the flags of " + File("a.zcx") +
-                                       " ask for a salt: give its text with --salt (if the file was made without "
-                                       "one, it may be damaged)\n");
+                                       " ask for a salt: give its text with --salt or --salt-file (if the file "
+                                       "was made without one, it may be damaged)\n");
 
   // Made without a salt, its flags byte damaged to ask for one: nothing
   // tells this from a file made with a salt, so the message names both.
@@ -535,7 +535,7 @@ TEST_F(ZcxToolTest, SaltRequiredButNotGivenExitsThree) {
   EXPECT_EQ(damaged.exitCode, 3);
   EXPECT_NE(damaged.standardError.find("it may be damaged"), std::string::npos) << damaged.standardError;
   EXPECT_EQ(Encrypt(File("plain"), File("c.zcx"), {"--use-salt"}).standardError,
-            "salt required: give the salt text with --salt\n");
+            "salt required: give the salt text with --salt or --salt-file\n");
   EXPECT_FALSE(fs::exists(File("out2")));
 }
 

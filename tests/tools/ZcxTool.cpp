@@ -276,11 +276,11 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
     case ZcxStatus::kDamaged: return Fail(kExitDamaged, "damaged: " + in + " is too short for its trailer");
     case ZcxStatus::kTooLarge: return Fail(kExitDamaged, "too large: " + in + " is beyond the format's 32-bit sizes");
     case ZcxStatus::kSaltRequired:
-      if (args.encrypt) return Fail(kExitSalt, "salt required: give the salt text with --salt");
+      if (args.encrypt) return Fail(kExitSalt, "salt required: give the salt text with --salt or --salt-file");
       // Nothing but the flags byte says that the file was made with a salt:
       // one bit of it damaged reads the same.
       return Fail(kExitSalt, "salt required: the flags of " + in +
-                                 " ask for a salt: give its text with --salt (if the file was made without one, it "
+                                 " ask for a salt: give its text with --salt or --salt-file (if the file was made without one, it "
                                  "may be damaged)");
     case ZcxStatus::kPasswordEmpty: return Fail(kExitUsage, "empty password");
     case ZcxStatus::kReadError: return Fail(kExitIo, "read error: " + in + SystemReason());

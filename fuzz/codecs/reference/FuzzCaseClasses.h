@@ -36,10 +36,10 @@ using fuzz_bytes::Byte;
 using fuzz_bytes::Le16;
 using fuzz_bytes::Le32;
 
-// The directory entry our reader shows (IcoEntryIsBetter among the first
-// ones), or -1.
+// The directory entry our reader shows (IcoEntryIsBetter among every whole
+// entry the file holds), or -1.
 inline int32_t IcoShownEntry(const std::string& b) {
-  const uint32_t count = std::min<uint32_t>(Le16(b, 4), kIcoEntriesCompared);
+  const uint32_t count = Le16(b, 4);
   int32_t shown = -1;
   IcoDirectoryEntry best;
   for (uint32_t e = 0; e < count && 6 + 16 * (e + 1) <= b.size(); ++e) {

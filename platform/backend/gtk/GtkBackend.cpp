@@ -215,6 +215,15 @@ bool ZxGtkBackend::Start(int& argc, char** argv) {
   if (!glChosen) unsetenv(kGlVariable);
   if (!opened) return false;
   m_State->started = true;
+  // GTK's file choosers and its print dialog add every file chosen or
+  // printed to the desktop's list of recently used files, which any program
+  // may read: the names of encrypted and decrypted files. GTK has no way to
+  // leave a chooser's choice out, and its setting that stops the recording
+  // empties the whole list, what other programs recorded with it, at the
+  // first file added. The list's manager writes the list only in its
+  // "changed" step, which is taken out: what GTK adds stays in this
+  // process's memory, and the list on the disk is left as it is.
+  GTK_RECENT_MANAGER_CLASS(g_type_class_ref(GTK_TYPE_RECENT_MANAGER))->changed = nullptr;
   ZxWatchForLostDisplay();
   ZxLetPassErrorsOfWindowsGone();
   ZgShareFontconfig();

@@ -181,11 +181,15 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_NE(show.window, nullptr) << "no \"Show\"";
     const HWND masked = Ask<HWND>([&] { return m_Password.window->NativeWindow(); });
     ASSERT_TRUE(Click(show));
-    const auto style = [&] { return GetWindowLongA(m_Password.window->NativeWindow(), GWL_STYLE); };
+    // Shown, the box stays a password box that draws its characters.
+    const auto mask = [&] { return SendMessageA(m_Password.window->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0); };
     EXPECT_TRUE(WaitUntil([&] {
       const HWND now = m_Password.window->NativeWindow();
-      return now != nullptr && now != masked && (style() & ES_PASSWORD) == 0;
+      return now != nullptr && now != masked && mask() == 0;
     }, 3000)) << "the password box is still masked";
+    EXPECT_TRUE(Ask<bool>([&] {
+      return (GetWindowLongA(m_Password.window->NativeWindow(), GWL_STYLE) & ES_PASSWORD) != 0;
+    })) << "the shown box is no password box";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
     // The characters drawn, "é" and "€" with the others (not the boxes of
     // missing glyphs): the box as a picture checked by eye once.
@@ -194,10 +198,22 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
       ZcPtr<ZcImage> box = Crop(*shown, Find("UTpw").rect);
       EXPECT_TRUE(box && MatchesReference(*box, kShownPasswordReference));
     }
+    // In the shown box the input method is told of a password, and Ctrl+A,
+    // Ctrl+C give another program nothing.
+    ASSERT_TRUE(Ask<bool>([] { return ZxProbe::SetClipboardTextAsAnotherProgram("copied elsewhere"); }));
+    ASSERT_TRUE(WaitUntil([] { return ZxProbe::ClipboardText() == "copied elsewhere"; }, 3000));
+    ASSERT_TRUE(Click(Find("UTpw")));
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::InputMethodSeesAPassword(m_Frame) == 1; }, 3000))
+        << "the input method is not told of a password";
+    ASSERT_TRUE(KeyToFrame("a", true));
+    ASSERT_TRUE(KeyToFrame("c", true));
+    Pause(300);
+    EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
     // A second click, not the second half of a double click.
     Pause(static_cast<int>(Ask<UINT>([] { return GetDoubleClickTime(); })) + 200);
     ASSERT_TRUE(Click(Find("UTep")));
-    EXPECT_TRUE(WaitUntil([&] { return (style() & ES_PASSWORD) != 0; }, 3000)) << "the password box stayed unmasked";
+    EXPECT_TRUE(WaitUntil([&] { return mask() == '*'; }, 3000)) << "the password box stayed unmasked";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
   }
 
@@ -372,6 +388,10 @@ TEST_F(ProgramEndToEndTest, EncryptsAndDecryptsAFileThroughTheWindow) {
   EXPECT_EQ(prefs.substr(0, 4), "ZSTT");
   EXPECT_EQ(prefs.find(kPasswordUtf8), std::string::npos) << "the preferences hold the password";
   EXPECT_EQ(prefs.find(kPasswordAscii), std::string::npos) << "the preferences hold the password";
+  // The files chosen in the program's choosers are not among the desktop's
+  // recently used files.
+  const std::string recent = ZcReadTestFile(ZxProbe::RecentlyUsedListPath());
+  EXPECT_EQ(recent.find("plain.txt"), std::string::npos) << recent;
 
   std::printf("e2e: plain.txt sha256 %s; plain.txt.zcx %zu bytes, last four \"%s\"; decrypted plain.txt sha256 %s\n",
               digestBefore.c_str(), m_SealedSize, m_SealedTail.c_str(), Sha256Hex(m_Decrypted).c_str());

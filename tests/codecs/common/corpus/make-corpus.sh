@@ -1302,16 +1302,20 @@ for n in 16 24 32 48; do
   alpha_plane "$n" "$n" 255 | pamtopam > "$ico/alpha$n.pam"
   pamstack -quiet -tupletype RGB_ALPHA "$ico/rgb$n.pam" "$ico/alpha$n.pam" | pamtopng > "$ico/rgba$n.png"
 done
-# The 256-pixel picture without noise, so that its PNG entry stays small.
-"$py" - "$ico/rgba256.png" <<'PYTHON'
+# ico_smooth N OUT: an N-pixel picture without noise, so that its PNG entry
+# stays small.
+ico_smooth() {
+  "$py" - "$1" "$2" <<'PYTHON'
 import sys
 from PIL import Image
-n = 256
+n = int(sys.argv[1])
 im = Image.new("RGBA", (n, n))
 im.putdata([(x, y, (x + y) // 2, 0 if x < 8 else (255 if y % 3 == 0 else (x * 7 + y * 3) % 16 * 17))
             for y in range(n) for x in range(n)])
-im.save(sys.argv[1])
+im.save(sys.argv[2])
 PYTHON
+}
+ico_smooth 256 "$ico/rgba256.png"
 # ico_quantised N COLOURS OUT: the N-pixel picture in at most COLOURS
 # colours, counting fully transparent black as one of them; COLOURS 2 gives
 # an opaque picture.
@@ -1332,11 +1336,13 @@ PYTHON
 }
 # ico_reference FILE INDEX: entry INDEX (from 1) of FILE as icotool -x gives
 # it, decoded by PIL, with the entry's AND mask (when it is a bitmap) as
-# alpha: icotool leaves the mask of 32-bit entries out.
+# alpha: icotool leaves the mask of 32-bit entries out. Every entry is
+# extracted and the one named by its index taken: icotool -x -i writes the
+# first PNG entry's picture for a later PNG entry.
 ico_reference() {
   rm -rf "$ico/x" && mkdir -p "$ico/x"
-  icotool -x -i "$2" -o "$ico/x" "$1"
-  "$py" - "$ico"/x/*.png "$1" "$2" "$work/ref.pam" <<'PYTHON'
+  icotool -x -o "$ico/x" "$1"
+  "$py" - "$ico/x/$(basename "$1" .ico)_$2_"*.png "$1" "$2" "$work/ref.pam" <<'PYTHON'
 import struct, sys
 from PIL import Image
 im = Image.open(sys.argv[1]).convert("RGBA")
@@ -1387,6 +1393,16 @@ entry ico-multi.ico ZcImageRgba32 0 "four entries, the 48 x 48 32-bit one chosen
 icotool -c -o "$here/ico-png-256.ico" -b 32 "$ico/rgba32.png" -r "$ico/rgba256.png"
 ico_reference "$here/ico-png-256.ico" 2
 entry ico-png-256.ico ZcImageRgba32 0 "32 x 32 bitmap and a 256 x 256 PNG entry, the PNG chosen (icotool -r)"
+# An icon of every size a desktop draws, as many programs' icons hold them:
+# thirteen PNG entries from 16 to 256 pixels, the widest last.
+ico13=()
+for n in 16 20 24 32 40 48 64 72 80 96 128 192; do
+  ico_smooth "$n" "$ico/smooth$n.png"
+  ico13+=(-r "$ico/smooth$n.png")
+done
+icotool -c -o "$here/ico-png-13.ico" "${ico13[@]}" -r "$ico/rgba256.png"
+ico_reference "$here/ico-png-13.ico" 13
+entry ico-png-13.ico ZcImageRgba32 0 "thirteen PNG entries of 16 to 256 pixels, the 256 x 256 last one chosen (icotool -r)"
 "$im" "$ico/rgba32.png" "$here/ico-im-32.ico"
 ico_reference "$here/ico-im-32.ico" 1
 entry ico-im-32.ico ZcImageRgba32 0 "32 x 32 (ImageMagick)"
