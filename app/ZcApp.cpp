@@ -131,11 +131,6 @@ const ZcString& UserProfilePlaceholder() {
   return placeholder;
 }
 
-const ZcString& UserProfileVariable() {
-  static const ZcString variable("UserProfile");
-  return variable;
-}
-
 const ZcString& ResourcesFolder() { return ResourcesFolderText(); }
 
 const ZcString& TitleSuffix() {

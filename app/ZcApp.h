@@ -116,10 +116,10 @@ ZcString GetAppFileName();
 // ASCII case); empty when it is not set.
 ZcString GetEnvironmentValue(const ZcString& name);
 
-// "%UserProfile%": stands for the user's profile folder in stored paths.
+// "%UserProfile%": stands for the user's profile folder in stored paths
+// (the home folder, ZkUserProfileFolder: no environment variable of that
+// name is read).
 const ZcString& UserProfilePlaceholder();
-// "UserProfile": the environment variable that gives the profile folder.
-const ZcString& UserProfileVariable();
 // Empty until an application object is constructed; then the placeholder
 // followed by "/Documents/PelloryResources", unexpanded.
 const ZcString& ResourcesFolder();

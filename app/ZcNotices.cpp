@@ -6,6 +6,9 @@
 #include "foundation/ZcIDString.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/kernel/StandardError.h"
+
+#include <initializer_list>
 
 ZcIDStringList* MessageTable = nullptr;
 
@@ -14,14 +17,18 @@ namespace {
 // The window of the innermost living ZcBoxOwnerScope.
 HWND g_ScopedOwner = nullptr;
 
-// `first`, then a line feed and `second` when `second` is not empty.
-ZcString JoinLines(const ZcString& first, const ZcString& second) {
-  ZcString text(first);
-  if (!second.IsEmpty()) {
-    text.AppendChar('\n');
-    text.Append(second);
+// A system box's text: its lines, each after a line feed, empty ones left
+// out. Each line is shown as standard error shows it (ZkShownText): where
+// nobody sees the box it goes there, and on a screen too a file's name in
+// it cannot start a line of its own or reorder the text.
+ZcString JoinLines(std::initializer_list<const ZcString*> lines) {
+  std::string text;
+  for (const ZcString* line : lines) {
+    if (line->IsEmpty()) continue;
+    if (!text.empty()) text += '\n';
+    text += ZkShownText(line->Std());
   }
-  return text;
+  return ZcString(text);
 }
 
 void SendNoticeCode(const char (&code)[5], ZcEventData* created) {
@@ -58,7 +65,7 @@ int32_t ShowNotice(const ZcString& title, const ZcString& text) {
   // owns: a notice raised from one of those (the Program Update window) is
   // a box over it instead, as one raised without the layout is.
   if (!FrameWindowLives() || !ZcApp::Get()->mainWindow || CurrentBoxOwner() != LiveFrameWindow())
-    return ShowSystemBox(JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
+    return ShowSystemBox(JoinLines({&title, &text}), ZcString("Note"), kNoticeBoxStyle);
 
   SendNoticeCode("MEt1", new ZcStringEventData(title));
   SendNoticeCode("MEt2", new ZcStringEventData(text));
@@ -70,13 +77,13 @@ int32_t ShowNotice(const ZcString& title, const ZcString& text) {
 }
 
 int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine) {
-  return ShowSystemBox(JoinLines(question, secondLine), ZcString("Note!"), kQuestionBoxStyle);
+  return ShowSystemBox(JoinLines({&question, &secondLine}), ZcString("Note!"), kQuestionBoxStyle);
 }
 
-int32_t AskYesNo(const ZcString& question, const ZcString& secondLine) {
-  return ShowSystemBox(JoinLines(question, secondLine), ZcString("Note!"), kCautionBoxStyle);
+int32_t AskYesNo(const ZcString& question, const ZcString& secondLine, const ZcString& thirdLine) {
+  return ShowSystemBox(JoinLines({&question, &secondLine, &thirdLine}), ZcString("Note!"), kCautionBoxStyle);
 }
 
 int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine) {
-  return ShowSystemBox(JoinLines(text, secondLine), caption, kWarningBoxStyle);
+  return ShowSystemBox(JoinLines({&text, &secondLine}), caption, kWarningBoxStyle);
 }

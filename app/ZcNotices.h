@@ -35,9 +35,10 @@ int32_t ShowNotice(const ZcString& title, const ZcString& text);
 // when the box cannot be shown.
 int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine);
 // Asks a Yes/No question captioned "Note!" whose default button is No, for
-// a step that cannot be undone. Answers IDYES, IDNO, or 0 when the box
-// cannot be shown: only IDYES means go on.
-int32_t AskYesNo(const ZcString& question, const ZcString& secondLine);
+// a step that cannot be undone; `secondLine` and `thirdLine` (either may be
+// empty) follow on lines of their own. Answers IDYES, IDNO, or 0 when the
+// box cannot be shown: only IDYES means go on.
+int32_t AskYesNo(const ZcString& question, const ZcString& secondLine, const ZcString& thirdLine = ZcString());
 // A warning box with an Ok button and the caller's caption (may be empty).
 int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine);
 

@@ -133,6 +133,16 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   // gives nothing. Run with the settings folder locked (ZcPrefsFileLock,
   // ZcPrefsFile.h).
   bool TakeSharedFromFile();
+  // The text preference `key` as the file on the disk holds it now, read
+  // again: what a step that relies on the file holding a value (the salt a
+  // file is encrypted with) looks at. False, `value` empty, when the file
+  // is missing, cannot be read whole or holds no such text. Run with the
+  // settings folder locked.
+  bool ReadFromFile(const ZcString& key, ZcString& value);
+  // The preference `key` counts as changed here (NoteSeen), so that the
+  // next save writes it over whatever the file holds: for a value the file
+  // must hold that it lost or never got.
+  void CountAsChangedHere(const ZcString& key) { m_Seen.erase(key.Std()); }
 
   // Writes the store to its file (ZcPrefsFile.h): resolves the path
   // (creating its folder), re-syncs the folder preferences to their form

@@ -1,7 +1,6 @@
 #include "app/ZcPrefsFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <string_view>
@@ -23,6 +22,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -32,9 +32,22 @@ constexpr ZcID kFolderFailureMessage = ZcFourCC("PFfo");
 // "<name>.2.unreadable" and on, so older ones are never replaced.
 constexpr int32_t kAsideNameCount = 100;
 
-ZcString& CachedPrefsFolder() {
-  static ZcString folder;
-  return folder;
+// The settings folder as the first look found it; `found` stays set when
+// there is none, so that it is told once.
+struct PrefsFolderLook {
+  bool found = false;
+  ZcString folder;
+};
+
+PrefsFolderLook& CachedPrefsFolder() {
+  static PrefsFolderLook look;
+  return look;
+}
+
+// Why there is no settings folder at all (ZkSettingsFolder empty).
+ZcString NoSettingsFolderReason() {
+  return ZcString("XDG_CONFIG_HOME and HOME name no absolute folder other than /, and the password database "
+                  "gives this user no such home");
 }
 
 bool& Loading() {
@@ -50,15 +63,21 @@ int32_t& PrefsLockDepth() {
   return depth;
 }
 
-// The settings folder, found and made once per process. A failure is told
-// once; loading then finds no file and the run starts with an empty store.
+// The settings folder, found and made once per process; empty when the
+// user has none. A failure is told once; loading then finds no file and the
+// run starts with an empty store.
 const ZcString& PrefsFolder() {
-  ZcString& folder = CachedPrefsFolder();
-  if (!folder.IsEmpty()) return folder;
+  PrefsFolderLook& look = CachedPrefsFolder();
+  if (look.found) return look.folder;
+  look.found = true;
+  ZcString& folder = look.folder;
   folder = ZcString(ZkSettingsFolder());
-  if (!ZkCreateFolders(folder.Std(), kPrivateFolderMode)) {
-    const ZcString reason(ZkErrorText(GetLastError()));
-    ShowMessage(LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder")), reason,
+  if (folder.IsEmpty()) {
+    ShowMessage(ZcString("Could not find a folder for the settings"), NoSettingsFolderReason(), kMessageAlert);
+  } else if (!ZkCreateFolders(folder.Std(), kPrivateFolderMode)) {
+    const uint32_t error = GetLastError();
+    const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
+    ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), FileFailureDetail(error, folder),
                 kMessageAlert);
   }
   return folder;
@@ -192,7 +211,7 @@ ZcPtr<ZcPrefs>& PrefStoreSlot() {
   return store;
 }
 
-void ForgetPrefsFolder() { CachedPrefsFolder().Clear(); }
+void ForgetPrefsFolder() { CachedPrefsFolder() = PrefsFolderLook(); }
 
 const ZcString& PrefsLockFileName() {
   static const ZcString name("PellorySafePrefs.lock");
@@ -202,15 +221,17 @@ const ZcString& PrefsLockFileName() {
 ZcPrefsFileLock::ZcPrefsFileLock() {
   if (PrefsLockDepth()++ > 0) return;
   m_Held.emplace();
+  // Without a settings folder there is no file to guard.
+  if (PrefsFolder().IsEmpty()) return;
   m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().Std());
   // Given up only once the run was asked to end (a stop signal): said where
   // the end's own reasons go, once.
   static bool told = false;
   if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told) return;
   told = true;
-  std::fputs("PellorySafe: another copy of the program holds the settings lock: the settings are read and written "
-             "without it, since the program was asked to end\n",
-             stderr);
+  ZkTellStandardError(
+      "another copy of the program holds the settings lock: the settings are read and written without it, since the "
+      "program was asked to end");
 }
 
 ZcPrefsFileLock::~ZcPrefsFileLock() {
@@ -222,6 +243,8 @@ ZcPrefsFileLock::~ZcPrefsFileLock() {
 
 void GetPrefsFilePath(ZcString& path) {
   const ZcString& folder = PrefsFolder();
+  path.Clear();
+  if (folder.IsEmpty()) return;
   path = folder;
   path.AppendChar(kPathSeparator);
   path.Append(PrefsFileName());
@@ -294,6 +317,17 @@ bool ZcPrefs::TakeSharedFromFile() {
   return took;
 }
 
+bool ZcPrefs::ReadFromFile(const ZcString& key, ZcString& value) {
+  value.Clear();
+  if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
+  const PrefsFileContents contents = ReadPrefsFile(m_FilePath, true);
+  if (!contents.store || !contents.problem.IsEmpty()) return false;
+  const auto* written = ZcPrefCast<ZcStringPref>(contents.store->FindPref(key));
+  if (!written) return false;
+  value = written->Value();
+  return true;
+}
+
 void ZcPrefs::NoteSharedWritten() {
   for (SharedPref& shared : m_Shared) {
     const auto* pref = ZcPrefCast<ZcStringPref>(FindPref(shared.key));
@@ -347,6 +381,10 @@ bool ZcPrefs::SavePrefs() {
       return slot.Get() && ChangedHere(*slot.Get());
     };
     if (std::none_of(m_Items.List().begin(), m_Items.List().end(), changedHere)) return true;
+  }
+  if (m_FilePath.IsEmpty()) {
+    ShowMessage(ZcString("Could not save the settings"), NoSettingsFolderReason(), kMessageAlert);
+    return false;
   }
   // The lock keeps every other copy from writing between the read of the
   // file and this write.

@@ -1,6 +1,6 @@
 #pragma once
 // The preferences file: "PellorySafePrefs.zst" in the settings folder
-// ($XDG_CONFIG_HOME/Pellory, or ~/.config/Pellory), an object file whose root
+// ($XDG_CONFIG_HOME/Pellory, or <home>/.config/Pellory), an object file whose root
 // is the ZcPrefs store. It is read once at start-up, between the class
 // registrations (hook list 2) and the modules' start-up hooks (list 3), so
 // every stored preference exists and listens to its code before anything
@@ -31,7 +31,10 @@ const ZcString& PrefsLockFileName();
 // The full path of the preferences file. The first call of the process
 // creates the settings folder when it is missing (an alert when that fails)
 // and keeps the folder for later calls; when only the older file exists
-// there, it is moved to the new name.
+// there, it is moved to the new name. Empty when the user has no settings
+// folder (ZkSettingsFolder: no usable XDG_CONFIG_HOME, HOME or home in the
+// password database), which the first call tells as an alert: the run then
+// starts with an empty store and saves nothing (SavePrefs says so and fails).
 void GetPrefsFilePath(ZcString& path);
 
 // Reads the preferences file and makes what it read the store: the file's

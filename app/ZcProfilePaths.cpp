@@ -9,7 +9,12 @@
 
 bool ExpandUserProfile(ZcString& path) {
   if (!path.Find(UserProfilePlaceholder(), false)) return false;
-  path.Replace(UserProfilePlaceholder(), ZcString(ZkUserProfileFolder()), false, false);
+  const std::string profile = ZkUserProfileFolder();
+  if (profile.empty()) {
+    path.Clear();
+    return true;
+  }
+  path.Replace(UserProfilePlaceholder(), ZcString(profile), false, false);
   return true;
 }
 

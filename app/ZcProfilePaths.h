@@ -2,9 +2,9 @@
 // Stored paths that name the user's profile or the program's folder.
 //
 // A stored path may hold the placeholder "%UserProfile%" (any letter case),
-// which stands for the user's profile folder: the environment value
-// "UserProfile" when it is set, else $HOME. A path beginning with '.' is
-// relative to the program folder.
+// which stands for the user's profile folder: the home folder
+// (ZkUserProfileFolder, platform/kernel/Environment.h). A path beginning
+// with '.' is relative to the program folder.
 
 #include "foundation/ZcString.h"
 
@@ -13,7 +13,9 @@ inline constexpr uint32_t kPrivateFolderMode = 0700;
 
 // Replaces every "%UserProfile%" (letter case ignored) by the profile
 // folder, left to right, never searching an inserted folder again. True
-// when the path held the placeholder (also when the folder is empty).
+// when the path held the placeholder. Where the user has no profile folder
+// the path becomes empty: it names no file, where the placeholder dropped
+// would name one at the root of the machine.
 bool ExpandUserProfile(ZcString& path);
 
 // Makes a stored path absolute: one beginning with '.' is joined to the

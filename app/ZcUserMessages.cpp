@@ -67,12 +67,22 @@ int32_t& MessageHistoryPosition() {
 
 bool IsShowingMessage() { return g_ShowingMessage; }
 
-ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t historyNumber) {
-  ZcString panel;
+namespace {
+
+// "N. " before history entry N shown again; nothing before a new message.
+ZcString ReplayPrefix(int32_t historyNumber) {
+  ZcString prefix;
   if (historyNumber != 0) {
-    panel.AppendInt(historyNumber, 0, false, false);
-    panel.AppendText(". ");
+    prefix.AppendInt(historyNumber, 0, false, false);
+    prefix.AppendText(". ");
   }
+  return prefix;
+}
+
+}  // namespace
+
+ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t historyNumber) {
+  ZcString panel = ReplayPrefix(historyNumber);
   panel.Append(title);
   if (!text.IsEmpty()) {
     panel.Append(ZcString::LineEnd());
@@ -81,8 +91,9 @@ ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t h
   return panel;
 }
 
-ZcString MessageStatusLine(const ZcString& panelText) {
-  ZcString line(panelText);
+ZcString MessageStatusLine(const ZcString& title, const ZcString& text, int32_t historyNumber) {
+  ZcString line = ReplayPrefix(historyNumber);
+  line.Append(MessageSentence(title, text));
   line.Replace(ZcString::LineEnd(), ZcString(" "), true, false);
   return line;
 }
@@ -107,7 +118,7 @@ bool Show(const ZcString& title, const ZcString& text, int32_t kind, int32_t his
   SendPanelCode("MeIm", icon);
   const ZcString panel = MessagePanelText(title, text, historyNumber);
   SendPanelCode("MeTe", TextPayload(panel));
-  SendPanelCode("MeTE", TextPayload(MessageStatusLine(panel)));
+  SendPanelCode("MeTE", TextPayload(MessageStatusLine(title, text, historyNumber)));
   return false;
 }
 

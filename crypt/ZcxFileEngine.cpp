@@ -365,8 +365,8 @@ ZcxStatus OpenInput(ZkFileReader& reader, const ZcString& path, uint64_t& size) 
 
 ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
                          const ZcString& saltText, ZcxFlags flags, const ZcxChunkReport& report,
-                         const ZcxEngineOptions& options, ZkFileIdentity* source) {
-  if (source != nullptr) *source = ZkFileIdentity();
+                         const ZcxEngineOptions& options, ZcxEncryptedFiles* files) {
+  if (files != nullptr) *files = ZcxEncryptedFiles();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
   if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
@@ -399,8 +399,9 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   const ZcxStatus ended = FromWrite(output.Write(trailer, sizeof trailer));
   if (ended != ZcxStatus::kDone) return ended;
   if (Tell(report, ZcxPhase::kTrailer, size, size)) return ZcxStatus::kCancelled;
-  const ZcxStatus committed = FromWrite(output.Commit());
-  if (committed == ZcxStatus::kDone && source != nullptr) *source = reader.Identity();
+  ZkFileIdentity named;
+  const ZcxStatus committed = FromWrite(output.Commit(&named));
+  if (committed == ZcxStatus::kDone && files != nullptr) *files = ZcxEncryptedFiles{reader.Identity(), named};
   return committed;
 }
 

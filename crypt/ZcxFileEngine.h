@@ -65,16 +65,23 @@ struct ZcxEngineOptions {
   ZcxUnverified unverified = ZcxUnverified::kRefuse;
 };
 
+// What an encryption read and wrote (FileIdentity.h; unknown unless it
+// completed): what an action afterwards that relies on both ("Delete
+// original": the original is the file encrypted, the encrypted file still
+// the one written) compares their names with.
+struct ZcxEncryptedFiles {
+  ZkFileIdentity source;  // the input as it was read
+  ZkFileIdentity output;  // the output as it was named
+};
+
 // Encrypts the file `inPath` into the new file `outPath`. Refuses an empty
 // password, the salt option without a salt text, an existing target, an
 // empty input (kEmpty) and an input of kZcxPlaintextLimit bytes or more
-// (kTooLarge), each before anything is written. `source`, when given,
-// receives the identity of the file encrypted (FileIdentity.h; unknown
-// unless the result is kDone): what an action on the original afterwards
-// ("Delete original") compares its name with.
+// (kTooLarge), each before anything is written. `files`, when given,
+// receives the identities of the two files.
 ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
                          const ZcString& saltText, ZcxFlags flags, const ZcxChunkReport& report = nullptr,
-                         const ZcxEngineOptions& options = ZcxEngineOptions(), ZkFileIdentity* source = nullptr);
+                         const ZcxEngineOptions& options = ZcxEngineOptions(), ZcxEncryptedFiles* files = nullptr);
 
 // Decrypts the file `inPath` into the new file `outPath` with the flags of
 // the file. A digest that does not match leaves no output (kDigestMismatch);

@@ -31,16 +31,20 @@ const char* const kUpdateScriptLines[] = {
     "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]",
     "}",
     "same() { [ \"$(stat -L -c '%d %i %s %.9Y %.9Z' -- \"$1\" 2>/dev/null)\" = \"$2\" ]; }",
-    "fail() { [ -z \"$t\" ] || rm -f -- \"$t\"; printf '%s\\n' \"$1\" > \"$n\"; exit 1; }",
-    "n=$5 t=",
+    "fail() {",
+    "  [ -z \"$t\" ] || rm -f -- \"$t\"",
+    "  [ -z \"$n\" ] || printf '%s%s\\n' \"$1\" \"${2:+: $2}\" > \"$n\"",
+    "  exec \"$p\"",
+    "}",
+    "p=$2 n=$5 t=",
     "while runs \"$3\" \"$4\"; do sleep 1; done",
-    "same \"$1\" \"$6\" || fail \"The update file changed since it was chosen: $1\"",
-    "t=$(mktemp \"$2.XXXXXX\" 2>&1) || { e=$t; t=; fail \"$e\"; }",
-    "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"$e\"",
-    "same \"$1\" \"$6\" || fail \"The update file changed while it was copied: $1\"",
-    "e=$(chmod 755 \"$t\" 2>&1) || fail \"$e\"",
-    "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen: $2\"",
-    "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"$e\"",
+    "same \"$1\" \"$6\" || fail \"The update file changed since it was chosen\" \"$1\"",
+    "t=$(mktemp \"$2.XXXXXX\" 2>&1) || { e=$t; t=; fail \"Could not make a file beside the program\" \"$e\"; }",
+    "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"Could not copy the update file\" \"$e\"",
+    "same \"$1\" \"$6\" || fail \"The update file changed while it was copied\" \"$1\"",
+    "e=$(chmod 755 \"$t\" 2>&1) || fail \"Could not make the copy executable\" \"$e\"",
+    "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen\" \"$2\"",
+    "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"Could not put the copy in place of the program\" \"$e\"",
     "exec \"$2\"",
 };
 const int32_t kUpdateScriptLineCount = sizeof(kUpdateScriptLines) / sizeof(kUpdateScriptLines[0]);
@@ -89,11 +93,11 @@ ZcString VersionTextOf(const ZcUpdateCheck& check) {
   ZcString text;
   switch (check.state) {
     case ZcUpdateState::kNotFound:
-      text.AppendText("Update file not found -  ");
+      text.AppendText("Update file not found - ");
       text.Append(check.updateFile);
       break;
     case ZcUpdateState::kOlder:
-      text.AppendText("Update file is older -  ");
+      text.AppendText("Update file is older - ");
       text.Append(check.updateFile);
       break;
     case ZcUpdateState::kSame:

@@ -30,10 +30,12 @@
 // the copy, and the program file, just before the rename, are the files
 // judged, unchanged: a newer file that arrived meanwhile, or one still
 // being written, is not installed unasked. When the program is not replaced
-// it stays as it was and is not started, and the script leaves why (its own
-// words, or what the failing command said) in the note "UpdateNote.txt" in
-// the settings folder, which the next start shows as an alert and removes
-// (ShowUpdateNote).
+// it stays as it was: the script leaves which step failed and why (its own
+// words, and what the failing command said) in the note "UpdateNote.txt" in
+// the settings folder (none where the run had no settings folder) and starts
+// the program that is there, as it would have started the new one, so the
+// user is not left without it; that start shows the note as an alert and
+// removes it (ShowUpdateNote).
 
 #include <cstdint>
 

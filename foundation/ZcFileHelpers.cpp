@@ -54,8 +54,5 @@ void ReadFileToString(ZcString& out, const ZcString& path) {
   out.Clear();
   // Titled by the reason; a read that came short without one met the end of
   // a file that changed meanwhile.
-  const uint32_t error = stream->HasReadError() ? stream->ReadErrorCode() : ERROR_FILE_INVALID;
-  ShowMessage(FileFailureTitle(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), error,
-                               ZcFileAction::kUsing),
-              FileFailureDetail(error, resolved), kMessageAlert, 0);
+  ShowFileReadAlert(resolved, stream->HasReadError() ? stream->ReadErrorCode() : ERROR_FILE_INVALID);
 }

@@ -98,6 +98,12 @@ void ShowFileOpenAlert(const ZcString& path, uint32_t error) {
   ShowMessage(title, FileFailureDetail(error, path), kMessageAlert, 0);
 }
 
+void ShowFileReadAlert(const ZcString& path, uint32_t error) {
+  ShowMessage(FileFailureTitle(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), error,
+                               ZcFileAction::kUsing),
+              FileFailureDetail(error, path), kMessageAlert, 0);
+}
+
 void ShowFileCreateAlert(const ZcString& path, uint32_t error) {
   ShowMessage(FileFailureTitle(ZcString("Could not create file"), error, ZcFileAction::kMaking),
               FileFailureDetail(error, path), kMessageAlert, 0);

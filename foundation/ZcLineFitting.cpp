@@ -1,5 +1,6 @@
 #include "foundation/ZcLineFitting.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ constexpr char kEllipsis[] = "\xE2\x80\xA6";  // "…"
 constexpr char kLineEnd[] = "\r\n";
 
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 // The byte where each character of `text` starts, and the text's size last.
 std::vector<size_t> CharacterStarts(const std::string& text) {
@@ -21,8 +23,47 @@ std::vector<size_t> CharacterStarts(const std::string& text) {
   return starts;
 }
 
-// `piece` with all but `kept` of its characters taken out of its middle and
-// "…" in their place; the start keeps the odd one.
+// Whether a cut before byte `i` of `text` would fall inside a number: between
+// two digits, or beside a ',' or '.' that groups digits ("29,069,816", "1.5").
+bool InsideNumber(const std::string& text, size_t i) {
+  const auto digitAt = [&text](size_t at) { return at < text.size() && IsDigit(text[at]); };
+  if (i == 0 || i >= text.size()) return false;
+  const char before = text[i - 1];
+  const char at = text[i];
+  if (IsDigit(before) && IsDigit(at)) return true;
+  if (IsDigit(before) && (at == ',' || at == '.')) return digitAt(i + 1);
+  if ((before == ',' || before == '.') && IsDigit(at)) return i >= 2 && IsDigit(text[i - 2]);
+  return false;
+}
+
+// CharacterStarts without the cuts inside a number: a number is kept whole
+// or given up whole.
+std::vector<size_t> NumberSafeStarts(const std::string& text) {
+  std::vector<size_t> starts;
+  for (size_t start : CharacterStarts(text)) {
+    if (!InsideNumber(text, start)) starts.push_back(start);
+  }
+  return starts;
+}
+
+// The words of `text` (runs between blanks), as [start, end) byte ranges.
+std::vector<std::pair<size_t, size_t>> Words(const std::string& text) {
+  std::vector<std::pair<size_t, size_t>> words;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const size_t end = text.find(' ', i);
+    words.emplace_back(i, end == std::string::npos ? text.size() : end);
+    i = words.back().second;
+  }
+  return words;
+}
+
+// `piece` with all but `kept` of its units taken out of its middle and "…"
+// in their place; `starts` gives where each unit starts, the piece's size
+// last. The start keeps the odd one.
 std::string KeepEnds(const std::string& piece, const std::vector<size_t>& starts, size_t kept) {
   const size_t count = starts.size() - 1;
   const size_t head = (kept + 1) / 2;
@@ -30,20 +71,26 @@ std::string KeepEnds(const std::string& piece, const std::vector<size_t>& starts
   return piece.substr(0, starts[head]) + kEllipsis + piece.substr(starts[count - tail]);
 }
 
-// `before`, `piece` shortened in its middle and `after`, keeping as much of
-// `piece` as fits in `width` (the whole piece is known not to fit); nothing
-// when even "…" in its place is too wide.
-std::optional<std::string> ShortenToFit(const std::string& before, const std::string& piece,
-                                        const std::string& after, int32_t width, const ZcTextWidth& measure) {
-  if (piece.empty()) return std::nullopt;
-  const std::vector<size_t> starts = CharacterStarts(piece);
-  const auto fits = [&](size_t kept) {
-    return measure(ZcString(before + KeepEnds(piece, starts, kept) + after)) <= width;
-  };
-  if (!fits(0)) return std::nullopt;
-  // The most characters that fit: a text grows no narrower as it gains one.
-  size_t low = 0;
-  size_t high = starts.size() - 2;  // one fewer than the piece has
+// `piece` with `kept` of its words, the start keeping the odd one, and
+// " … " for the words taken out of its middle.
+std::string KeepWords(const std::string& piece, const std::vector<std::pair<size_t, size_t>>& words, size_t kept) {
+  const size_t head = (kept + 1) / 2;
+  const size_t tail = kept - head;
+  std::string shown = head > 0 ? piece.substr(0, words[head - 1].second) + " " : std::string();
+  shown += kEllipsis;
+  if (tail > 0) shown += " " + piece.substr(words[words.size() - tail].first);
+  return shown;
+}
+
+// `shown(kept)` for the largest `kept` from `least` to `most` that `measure`
+// finds within `width`; nothing when not even `least` fits. A text grows no
+// narrower as it keeps more.
+std::optional<std::string> MostThatFits(size_t least, size_t most, const std::function<std::string(size_t)>& shown,
+                                        int32_t width, const ZcTextWidth& measure) {
+  const auto fits = [&](size_t kept) { return measure(ZcString(shown(kept))) <= width; };
+  if (least > most || !fits(least)) return std::nullopt;
+  size_t low = least;
+  size_t high = most;
   while (low < high) {
     const size_t middle = (low + high + 1) / 2;
     if (fits(middle)) {
@@ -52,7 +99,29 @@ std::optional<std::string> ShortenToFit(const std::string& before, const std::st
       high = middle - 1;
     }
   }
-  return before + KeepEnds(piece, starts, low) + after;
+  return shown(low);
+}
+
+// `before`, `piece` shortened in its middle at `starts` and `after`, keeping
+// as much of `piece` as fits (the whole piece is known not to fit); nothing
+// when even "…" in its place is too wide.
+std::optional<std::string> ShortenToFit(const std::string& before, const std::string& piece,
+                                        const std::vector<size_t>& starts, const std::string& after, int32_t width,
+                                        const ZcTextWidth& measure) {
+  if (piece.empty()) return std::nullopt;
+  return MostThatFits(
+      0, starts.size() - 2, [&](size_t kept) { return before + KeepEnds(piece, starts, kept) + after; }, width,
+      measure);
+}
+
+// `piece` shortened between words in its middle, then `after`, keeping at
+// least one word; nothing when not even that fits.
+std::optional<std::string> ShortenWordsToFit(const std::string& piece, const std::string& after, int32_t width,
+                                             const ZcTextWidth& measure) {
+  const std::vector<std::pair<size_t, size_t>> words = Words(piece);
+  if (words.size() < 2) return std::nullopt;
+  return MostThatFits(
+      1, words.size() - 1, [&](size_t kept) { return KeepWords(piece, words, kept) + after; }, width, measure);
 }
 
 // Where the line's path starts: its first '/' at the line's start or after
@@ -64,21 +133,39 @@ size_t PathStart(const std::string& line) {
   return std::string::npos;
 }
 
+// A line with a path at `path`, too wide as it stands (see the header).
+std::optional<std::string> FitPathLine(const std::string& line, size_t path, int32_t width,
+                                       const ZcTextWidth& measure) {
+  const size_t nameStart = line.rfind('/');  // the name keeps the '/' before it
+  const std::string head = line.substr(0, path);
+  const std::string folder = line.substr(path, nameStart - path);
+  const std::string name = line.substr(nameStart);
+  if (auto fitted = ShortenToFit(head, folder, CharacterStarts(folder), name, width, measure)) return fitted;
+  const std::string shownPath = (folder.empty() ? std::string() : std::string(kEllipsis)) + name;
+  if (measure(ZcString(shownPath)) <= width) {
+    // The name whole: what comes before it gives up words in its middle,
+    // and goes when not even one of them fits beside the name.
+    std::string reason = head;
+    while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+    if (auto fitted = ShortenWordsToFit(reason, " " + shownPath, width, measure)) return fitted;
+    return shownPath;
+  }
+  // A name wider than the line on its own keeps what it can of its start
+  // and end, alone.
+  const std::string gone = shownPath.substr(0, shownPath.size() - name.size());
+  return ShortenToFit(gone, name, CharacterStarts(name), std::string(), width, measure);
+}
+
 std::string FitLine(const std::string& line, int32_t width, const ZcTextWidth& measure) {
   if (line.empty() || measure(ZcString(line)) <= width) return line;
   const size_t path = PathStart(line);
   if (path != std::string::npos) {
-    const size_t nameStart = line.rfind('/');  // the name keeps the '/' before it
-    const std::string head = line.substr(0, path);
-    const std::string folder = line.substr(path, nameStart - path);
-    const std::string name = line.substr(nameStart);
-    if (!folder.empty()) {
-      if (auto fitted = ShortenToFit(head, folder, name, width, measure)) return *fitted;
-    }
-    const std::string gone = folder.empty() ? std::string() : std::string(kEllipsis);
-    if (auto fitted = ShortenToFit(head + gone, name, std::string(), width, measure)) return *fitted;
+    if (auto fitted = FitPathLine(line, path, width, measure)) return *fitted;
+  } else if (auto fitted = ShortenWordsToFit(line, std::string(), width, measure)) {
+    return *fitted;
   }
-  if (auto fitted = ShortenToFit(std::string(), line, std::string(), width, measure)) return *fitted;
+  if (auto fitted = ShortenToFit(std::string(), line, NumberSafeStarts(line), std::string(), width, measure))
+    return *fitted;
   return kEllipsis;
 }
 

@@ -5,13 +5,18 @@
 // /home/someone/Documents/note.txt.zcx"), so a line too wide gives up what
 // says least first:
 //   1. the middle of the path's folder ("/home/…/Documents/note.txt.zcx");
-//   2. then the whole folder, and the middle of the file's name
-//      ("…/no…zcx"), when the name alone is wider than what is left;
-//   3. and what comes before the path stays whole; only when that alone is
-//      too wide, or the line holds no path, does the line lose its own middle.
-// The path is the rest of the line from a '/' at its start or after a
-// blank; its name is what follows its last '/'. "…" stands for every cut,
-// and cuts fall between characters (UTF-8 sequences), never inside one.
+//   2. then the whole folder, and words from the middle of what comes before
+//      the path ("A folder of … not exist: …/note.txt.zcx"), all of it when
+//      not one word fits beside the name: a name that fits the line on its
+//      own is shown whole;
+//   3. only a name wider than the line on its own loses its middle, and
+//      what comes before the path goes ("…/no…zcx").
+// A line without a path loses words from its middle ("The data asks … holds
+// only 97."), and characters only when not even one word fits, never inside
+// a number ("29,069,816" stays whole or goes whole). The path is the rest of
+// the line from a '/' at its start or after a blank; its name is what
+// follows its last '/'. "…" stands for every cut, and cuts fall between
+// characters (UTF-8 sequences), never inside one.
 
 #include <cstdint>
 #include <functional>

@@ -7,12 +7,16 @@
 
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/win32/WinErrors.h"
 
 namespace {
 
 ZcShellServices* g_installedShellServices = nullptr;
 uint64_t g_ShownMessageCount = 0;
+
+// The innermost ZcCaughtMessages that lives; null when none does.
+ZcCaughtMessages* g_Catcher = nullptr;
 
 // The ZcHeldMessages that live, and the calls they hold back, oldest first.
 int32_t g_HoldDepth = 0;
@@ -26,10 +30,9 @@ std::vector<std::function<void()>>& HeldCalls() {
 bool ZcDefaultShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
                                          int32_t historyNumber) {
   m_Shown.push_back({title, text, kind, historyNumber});
-  // A title that ends in a colon leads into its text already.
-  const bool leadsIn = !title.IsEmpty() && title[title.Length() - 1] == ':';
   if (m_Echo) {
-    std::fprintf(stderr, "[%d] %s%s %s\n", static_cast<int>(kind), title.Text(), leadsIn ? "" : ":", text.Text());
+    const std::string line = "[" + std::to_string(kind) + "] " + ZkShownText(MessageSentence(title, text).Std());
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   return false;
 }
@@ -71,6 +74,19 @@ ZcShellServices* InstallShellServices(ZcShellServices* services) {
   return previous;
 }
 
+ZcString MessageSentence(const ZcString& title, const ZcString& text) {
+  if (text.IsEmpty()) return title;
+  if (title.IsEmpty()) return text;
+  ZcString sentence(title);
+  const char last = title.LastChar();
+  // A bare path names what the title is about; anything else is a sentence
+  // of its own.
+  if (last != '.' && last != '!' && last != '?' && last != ':') sentence.AppendChar(text[0] == '/' ? ':' : '.');
+  sentence.AppendChar(' ');
+  sentence.Append(text);
+  return sentence;
+}
+
 void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak) {
   if (lineBreak && !log.IsEmpty()) {
     const char last = log[log.Length() - 1];
@@ -78,6 +94,10 @@ void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak) {
   }
   log.Append(text, lineBreak);
 }
+
+ZcCaughtMessages::ZcCaughtMessages() : m_Outer(g_Catcher) { g_Catcher = this; }
+
+ZcCaughtMessages::~ZcCaughtMessages() { g_Catcher = m_Outer; }
 
 ZcHeldMessages::ZcHeldMessages() { ++g_HoldDepth; }
 
@@ -93,7 +113,8 @@ namespace {
 // What a reason means for the user, in a few words: the title holds one
 // line of the alerts line, and the detail gives the system's whole text. A
 // file not found is the file used, or where a file is made something the
-// system would not make there: the detail says.
+// system would not make there: the system's text says which. A reason not
+// in the table is told by the system's own text.
 struct ReasonSentence {
   uint32_t error;
   const char* sentence;
@@ -115,6 +136,9 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_FILE_EXISTS, "The name is taken."},
     {ERROR_INVALID_NAME, "The name is not valid."},
     {ERROR_FILENAME_EXCED_RANGE, "The name is too long."},
+    {ERROR_CANT_RESOLVE_FILENAME, "Too many symbolic links."},
+    {ERROR_DIR_NOT_EMPTY, "The folder is not empty."},
+    {ERROR_NOT_SUPPORTED, "The file system does not support it."},
     {ERROR_NOT_ENOUGH_MEMORY, "Out of memory."},
     {ERROR_IO_DEVICE, "Disk error."},
     {ERROR_READ_FAULT, "Disk error."},
@@ -123,21 +147,33 @@ constexpr ReasonSentence kReasonSentences[] = {
 
 }  // namespace
 
-ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action) {
-  const char* sentence = nullptr;
-  for (const ReasonSentence& row : kReasonSentences) {
-    if (row.error == error) sentence = row.sentence;
-  }
+namespace {
+
+// The sentence of `error` for a title: the table's, the guess of the action
+// where no reason is known, else the system's text as a sentence; empty for
+// a code that has no text.
+std::string ReasonSentenceOf(uint32_t error, ZcFileAction action) {
   const bool used = action == ZcFileAction::kUsing;
   if (error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE || (used && error == ERROR_FILE_NOT_FOUND)) {
-    sentence = used ? "It may have been moved." : "It may be locked.";
+    return used ? "It may have been moved." : "It may be locked.";
   }
-  const ZcString added = sentence != nullptr ? ZcString(sentence) : ZcString();
+  for (const ReasonSentence& row : kReasonSentences) {
+    if (row.error == error) return row.sentence;
+  }
+  std::string text = ZkErrorText(error);
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+}  // namespace
+
+ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action) {
+  const std::string sentence = ReasonSentenceOf(error, action);
   ZcString title(failure);
-  if (added.IsEmpty()) return title;
   if (!title.IsEmpty() && title.LastChar() != '.') title.AppendChar('.');
-  title.AppendChar(' ');
-  title.Append(added);
+  if (sentence.empty()) return title;
+  if (!title.IsEmpty()) title.AppendChar(' ');
+  title.AppendText(sentence.c_str());
   return title;
 }
 
@@ -166,10 +202,18 @@ bool ForwardMessage(bool isNew, const ZcString& title, const ZcString& text, con
 }  // namespace
 
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+  if (historyNumber == 0 && g_Catcher != nullptr) {
+    g_Catcher->Catch({title, text, kind, historyNumber});
+    return false;
+  }
   return ForwardMessage(historyNumber == 0, title, text,
                         [=] { return GetShellServices().ShowMessage(title, text, kind, historyNumber); });
 }
 bool ShowRating(const ZcString& title, const ZcString& text, int32_t kind) {
+  if (g_Catcher != nullptr) {
+    g_Catcher->Catch({title, text, kind, 0});
+    return false;
+  }
   return ForwardMessage(true, title, text, [=] { return GetShellServices().ShowRating(title, text, kind); });
 }
 uint64_t ShownMessageCount() { return g_ShownMessageCount; }

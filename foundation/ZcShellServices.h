@@ -94,6 +94,14 @@ ZcDefaultShellServices& GetDefaultShellServices();
 // Installs `services` (null restores the defaults); returns the previous ones.
 ZcShellServices* InstallShellServices(ZcShellServices* services);
 
+// A message's title and text as one sentence, as a line of one message
+// shows them: "Could not load image. Only part of the picture could be
+// read: /a/b.png.zcx". A title that ends in none of ". ! ? :" gets a full
+// stop, or a colon before a text that is a path ("Decryption complete:
+// /a/b.txt"), and one blank follows it; either alone when the other is
+// empty.
+ZcString MessageSentence(const ZcString& title, const ZcString& text);
+
 // Appends one entry to a message log text: a line end first when lineBreak is
 // set and the log does not already end a line, then the text, then a line end
 // when lineBreak is set.
@@ -112,6 +120,30 @@ class ZcHeldMessages {
   ZcHeldMessages& operator=(const ZcHeldMessages&) = delete;
 };
 
+// While one lives, the new messages that ShowMessage and ShowRating are
+// asked for are kept in it instead of shown (nor counted by
+// ShownMessageCount): a caller that runs a step of a component that knows
+// less than it does (a codec reading a picture, which knows no file) learns
+// what the step would have said and says it in its own words, with what it
+// knows. The innermost one that lives catches; messages shown again from
+// the history pass.
+class ZcCaughtMessages {
+ public:
+  ZcCaughtMessages();
+  ~ZcCaughtMessages();
+  ZcCaughtMessages(const ZcCaughtMessages&) = delete;
+  ZcCaughtMessages& operator=(const ZcCaughtMessages&) = delete;
+
+  // What was caught, oldest first.
+  const std::vector<ZcShownMessage>& Messages() const { return m_Messages; }
+  // Catches one message.
+  void Catch(const ZcShownMessage& message) { m_Messages.push_back(message); }
+
+ private:
+  ZcCaughtMessages* m_Outer;
+  std::vector<ZcShownMessage> m_Messages;
+};
+
 // The detail of an alert about a file the system refused: the system's
 // reason for `error` first, then the path ("Permission denied: /home/u/a.zcx"),
 // so that the alerts line, which shortens a long detail in its middle, shows
@@ -125,10 +157,11 @@ enum class ZcFileAction { kUsing, kMaking };
 // The title of an alert about a file the system refused, by one rule for
 // every such alert: what failed (`failure`, "Could not create file"), then
 // what the reason `error` means for the user ("Could not create file. The
-// disk is full."). Where no reason is known (0, ERROR_GEN_FAILURE) the
-// guess of the action: a file used "may have been moved", one made "may be
-// locked"; for a reason without words of its own, what failed alone (the
-// detail gives the system's text). A title never guesses past a reason.
+// disk is full."), each a sentence with its full stop. Where no reason is
+// known (0, ERROR_GEN_FAILURE) the guess of the action: a file used "may
+// have been moved", one made "may be locked"; a reason without words of its
+// own in the table is told by the system's text ("Could not save file.
+// Stale file handle."). A title never guesses past a reason.
 ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action);
 
 // The calls the framework makes, forwarded to the installed services.

@@ -131,3 +131,9 @@ int64_t ZcSizeProduct(int64_t a, int64_t b, int64_t c) {
   const int64_t ab = ZcSizeProduct(a, b);
   return ab < 0 ? -1 : ZcSizeProduct(ab, c);
 }
+
+int64_t ZcSizeSum(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (a < 0 || b < 0 || __builtin_add_overflow(a, b, &sum)) return -1;
+  return sum;
+}

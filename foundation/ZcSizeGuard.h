@@ -85,3 +85,5 @@ const ZcString& ZcAllocationFailureTitle(ZcAllocationKind kind);
 // refuses) when a factor is negative or the product does not fit in 64 bits.
 int64_t ZcSizeProduct(int64_t a, int64_t b);
 int64_t ZcSizeProduct(int64_t a, int64_t b, int64_t c);
+// Their sum, -1 in the same cases: the bytes of blocks held together.
+int64_t ZcSizeSum(int64_t a, int64_t b);

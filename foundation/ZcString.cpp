@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "foundation/ZcSecureZero.h"
 
 namespace {
 
@@ -20,6 +23,27 @@ inline char UpperIf(char c, bool caseSensitive) { return caseSensitive ? c : ToU
 
 }  // namespace
 
+ZcString& ZcString::operator=(const ZcString& other) {
+  if (&other == this) return *this;
+  // The old bytes go before the buffer is reused or given back.
+  Overwrite();
+  m_Text = other.m_Text;
+  return *this;
+}
+
+ZcString& ZcString::operator=(ZcString&& other) noexcept {
+  if (&other == this) return *this;
+  Overwrite();
+  m_Text = std::move(other.m_Text);
+  return *this;
+}
+
+void ZcString::Overwrite() {
+  m_Text.resize(m_Text.capacity());
+  ZcSecureZero(&m_Text[0], m_Text.size());
+  m_Text.clear();
+}
+
 const ZcString& ZcString::LineEnd() {
   static const ZcString kLineEnd("\r\n");
   return kLineEnd;
@@ -36,17 +60,17 @@ const ZcString& ZcString::Punctuation() {
 }
 
 void ZcString::SetText(const char* text) {
-  m_Text.clear();
+  Overwrite();
   AppendText(text);
 }
 
 void ZcString::SetFromBuffer(const char* buffer, int32_t maxLength) {
-  m_Text.clear();
+  Overwrite();
   for (int32_t i = 0; i < maxLength && buffer[i] != '\0'; ++i) m_Text.push_back(buffer[i]);
 }
 
 void ZcString::SetFromWide(const char16_t* units, int32_t count) {
-  m_Text.clear();
+  Overwrite();
   for (int32_t i = 0; i < count; ++i) {
     const char low = static_cast<char>(units[i] & 0xFF);
     if (low != '\0') m_Text.push_back(low);
@@ -66,16 +90,26 @@ void ZcString::Append(const ZcString& other, bool lineEnd) {
 
 void ZcString::SetLeft(const ZcString& other, int32_t n) {
   const size_t count = n <= 0 ? 0 : std::min(static_cast<size_t>(n), other.m_Text.size());
-  m_Text.assign(other.m_Text, 0, count);  // safe when other is this string
+  if (&other == this) {
+    m_Text.resize(count);
+    return;
+  }
+  Overwrite();
+  m_Text.assign(other.m_Text, 0, count);
 }
 
 void ZcString::SetTail(const ZcString& other, int32_t position) {
   const int64_t start = static_cast<int64_t>(position) + 1;
   if (start < 0 || start >= static_cast<int64_t>(other.m_Text.size())) {
-    m_Text.clear();
+    Overwrite();
     return;
   }
-  m_Text = other.m_Text.substr(static_cast<size_t>(start));
+  if (&other == this) {
+    m_Text.erase(0, static_cast<size_t>(start));
+    return;
+  }
+  Overwrite();
+  m_Text.append(other.m_Text, static_cast<size_t>(start), std::string::npos);
 }
 
 void ZcString::CopyTo(char* destination) const { std::memcpy(destination, m_Text.c_str(), m_Text.size() + 1); }

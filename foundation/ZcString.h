@@ -3,6 +3,13 @@
 // included) kept in a std::string. On Linux the 8-bit text is UTF-8; character
 // tests and case folding stay ASCII-only.
 //
+// A string may hold a password or a decrypted note: it overwrites its bytes,
+// the spare room of its buffer included, whenever it lets them go (it ends,
+// or is assigned, set or cleared anew), so every copy of a text is cleared
+// when let go, a temporary made by an expression as well, whoever made it.
+// A buffer that appending or editing outgrows is freed by std::string as it
+// is: a secret built piece by piece reserves its room first.
+//
 // Comparisons treat characters as signed 8-bit values, so bytes 128-255 order
 // before every ASCII character. Three-way results are -1, 0 or 1.
 
@@ -30,11 +37,13 @@ class ZcString {
   ZcString(const char* text) : m_Text(text ? text : "") {}  // NOLINT: texts convert freely
   ZcString(const char* bytes, size_t count) : m_Text(bytes, count) {}
   explicit ZcString(std::string text) : m_Text(std::move(text)) {}
+  // A string moved from keeps its bytes only where they fitted in the string
+  // itself, which its end or next assignment overwrites.
   ZcString(const ZcString&) = default;
   ZcString(ZcString&&) noexcept = default;
-  ZcString& operator=(const ZcString& other) = default;
-  ZcString& operator=(ZcString&&) noexcept = default;
-  ~ZcString() = default;
+  ZcString& operator=(const ZcString& other);
+  ZcString& operator=(ZcString&& other) noexcept;
+  ~ZcString() { Overwrite(); }
 
   // Shared constants: "\r\n", appended wherever an operation adds a line end;
   // the empty text passed wherever an argument holds no text; and the 31
@@ -45,7 +54,7 @@ class ZcString {
   static const ZcString& Punctuation();
 
   // Setting and appending.
-  void Assign(const ZcString& other) { m_Text = other.m_Text; }
+  void Assign(const ZcString& other) { *this = other; }
   void SetText(const char* text);
   // Takes bytes until a NUL or until maxLength bytes were taken.
   void SetFromBuffer(const char* buffer, int32_t maxLength);
@@ -59,7 +68,7 @@ class ZcString {
   void SetLeft(const ZcString& other, int32_t n);
   // The characters of other after `position`, from position + 1 to the end.
   void SetTail(const ZcString& other, int32_t position);
-  void Clear() { m_Text.clear(); }
+  void Clear() { Overwrite(); }
 
   // Hand-over of the characters.
   const char* Text() const { return m_Text.c_str(); }
@@ -199,6 +208,10 @@ class ZcString {
   int32_t GetHexBytes(void* buffer, int32_t maxCount) const;
 
  private:
+  // Overwrites the bytes, the buffer's spare room included, and empties the
+  // string; the buffer stays for reuse.
+  void Overwrite();
+
   std::string m_Text;
 };
 

@@ -65,7 +65,7 @@ void TrimZeros(std::string& printed) {
 }  // namespace
 
 void ZcString::AppendInt(int32_t value, uint32_t width, bool zeroPad, bool append, bool thousands, bool lineEnd) {
-  if (!append) m_Text.clear();
+  if (!append) Overwrite();
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   char digits[10];
   uint32_t count = 0;
@@ -83,7 +83,7 @@ void ZcString::AppendInt(int32_t value, uint32_t width, bool zeroPad, bool appen
 }
 
 void ZcString::AppendHex(uint32_t value, int32_t minDigits, bool append, bool prefix, bool lineEnd) {
-  if (!append) m_Text.clear();
+  if (!append) Overwrite();
   if (prefix) m_Text.append("0x");
   std::string reversed;
   for (int32_t produced = 0; produced < minDigits || value != 0; ++produced) {
@@ -96,7 +96,7 @@ void ZcString::AppendHex(uint32_t value, int32_t minDigits, bool append, bool pr
 
 void ZcString::AppendDouble(double value, int32_t decimals, bool trimZeros, bool append, bool lineEnd) {
   decimals = ClampInt(decimals, 0, kMaxDecimals);
-  if (!append) m_Text.clear();
+  if (!append) Overwrite();
   if (!std::isfinite(value)) {
     // The rounding below would turn these into NaN of either sign.
     m_Text.append(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
@@ -122,7 +122,7 @@ void ZcString::AppendDouble(double value, int32_t decimals, bool trimZeros, bool
 }
 
 void ZcString::AppendFourCC(uint32_t code, bool append) {
-  if (!append) m_Text.clear();
+  if (!append) Overwrite();
   for (int shift = 24; shift >= 0; shift -= 8) m_Text.push_back(static_cast<char>((code >> shift) & 0xFF));
 }
 
@@ -203,7 +203,7 @@ double ZcString::ToDouble() const {
 }
 
 void ZcString::SetHexBytes(const void* bytes, uint32_t count, bool prefix) {
-  m_Text.clear();
+  Overwrite();
   if (prefix) m_Text.append("0x");
   const auto* data = static_cast<const uint8_t*>(bytes);
   m_Text.reserve(m_Text.size() + 2 * static_cast<size_t>(count));

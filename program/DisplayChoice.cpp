@@ -1,12 +1,12 @@
 #include "program/DisplayChoice.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/kernel/StandardError.h"
 
 bool TakeHeadlessOption(int& argc, char** argv) {
   bool headless = false;
@@ -51,7 +51,7 @@ ZbBackend& ChooseDisplay(int& argc, char** argv) {
       return gtk;
     }
     // The user is told, rather than left wondering where the window went.
-    std::fprintf(stderr, "pellorysafe: cannot open display %s; running without windows\n", displays.c_str());
+    ZkTellStandardError("cannot open display " + ZkShownText(displays) + "; running without windows");
   }
   ZhHeadlessBackend& memory = ZhHeadlessBackend::Instance();
   // A user's run, not a test's: its timers wait for real time rather than

@@ -23,8 +23,10 @@
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
 # and dpx-* files; FuzzPcdRead: cuts of its pcd-* pack inside the header,
-# inside the Base/4 level, past it (the smallest pack the target reads whole)
-# and inside the Base level; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
+# inside the Base/16 level, past it (the smallest pack the target reads whole)
+# and inside the Base/4 level, each behind the storage byte and the target's
+# kind byte (0: the pack as it is), and its own seeds, whose coded pack is
+# given as the target makes one from a short input; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
 # FuzzFlicAppend also with its own seed in fuzz/codecs/more/corpus/FuzzFlicAppend/, a
 # one-frame 8 x 8 file of depth 8, the only kind it appends to); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
@@ -44,8 +46,11 @@
 # diff-<hash> (a run's findings replace the last run's), going on after it;
 # a run that keeps one fails. They are seeded with the corpus files of the
 # formats their reference reads, but those of more than 64 KB (the fax and
-# photograph pictures, whose size the targets do not read), and run only
-# here, never in ./test.sh.
+# photograph pictures, whose size the targets do not read), and with the
+# files of those formats that other programs wrote in
+# fuzz/codecs/reference/seeds/ (its make-seeds.sh makes them: the corpus
+# holds the files the check was tuned to, these the forms nobody here
+# made), and run only here, never in ./test.sh.
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
@@ -87,18 +92,18 @@ for name in "${targets[@]}"; do
     "$root"/fuzz/codecs/reference/*)
       # The differential targets: seeded with every file of both codec
       # corpora (and their regressions) of the formats their reference
-      # reads, which the target itself lists.
+      # reads, which the target itself lists, and the files other programs
+      # wrote of those formats.
       seeds="$build/seeds/$name"
       rm -rf "$seeds"
       mkdir -p "$seeds"
       for format in $("$build/fuzz/fuzz_$name" -list_formats); do
-        for corpus in "$root"/tests/codecs/common/corpus "$root"/tests/codecs/more/corpus; do
-          for file in "$corpus/$format"-* "$corpus/regressions/$format"/*; do
-            case "$file" in
-              *.pam | *.raw | *.json | *.sh | *"*"*) ;;
-              *) if [ -f "$file" ] && [ "$(stat -c %s "$file")" -le 65536 ]; then cp "$file" "$seeds/"; fi ;;
-            esac
-          done
+        for file in "$root"/tests/codecs/{common,more}/corpus/{"$format"-*,regressions/"$format"/*} \
+            "$root/fuzz/codecs/reference/seeds/$format"-*; do
+          case "$file" in
+            *.pam | *.raw | *.json | *.sh | *"*"*) ;;
+            *) if [ -f "$file" ] && [ "$(stat -c %s "$file")" -le 65536 ]; then cp "$file" "$seeds/"; fi ;;
+          esac
         done
       done
       ;;
@@ -163,12 +168,14 @@ PY
              fi ;;
         esac
       done
-      # Photo CD packs cut inside the header, inside the Base/4 level, past
-      # it (whole at the Base/4 level the target reads) and inside the Base
-      # level.
+      # Photo CD packs cut inside the header, inside the Base/16 level, past
+      # it (whole at the Base/16 level the target reads) and inside the
+      # Base/4 level.
       if [ "$name" = FuzzPcdRead ]; then
         for file in "$corpus"/pcd-*.pcd; do
-          for cut in 3000 100000 200000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
+          for cut in 3000 20000 46000 100000; do
+            { printf '\000\000'; head -c "$cut" "$file"; } > "$seeds/$(basename "$file")-cut-$cut"
+          done
         done
       fi
       # Seeds of formats the codec corpus has no files of (the animation
@@ -183,9 +190,6 @@ PY
       fi
       ;;
   esac
-  # Inputs may grow to the size of the largest pack the target reads whole.
-  maxlen=()
-  if [ "$name" = FuzzPcdRead ]; then maxlen=(-max_len=8388608); fi
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
   findings=""
   case "$source" in
@@ -204,7 +208,7 @@ PY
   echo "== fuzz_$name for ${seconds}s"
   if ! (cd "$build/logs/$name" 2>/dev/null || cd "$build"
         ZC_DIFF_FINDINGS="$findings" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$build/fuzz/fuzz_$name" ${maxlen[@]+"${maxlen[@]}"} ${parallel[@]+"${parallel[@]}"} \
+        "$build/fuzz/fuzz_$name" ${parallel[@]+"${parallel[@]}"} \
         ${extra[@]+"${extra[@]}"} -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"); then
     echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2

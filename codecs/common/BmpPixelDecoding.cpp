@@ -29,7 +29,9 @@ constexpr uint8_t kLargestReservedByte = 5;
 // contiguous typed images, whose stores are plain copies of these forms) or
 // pixel by pixel through the image interface. Both store the same bits.
 // A palette entry the file's colour table does not hold is left out: the
-// pixel is not written (a row that has one goes pixel by pixel).
+// pixel is transparent (in a picture of indices, the entry it is stored at
+// made so), or black where the picture has no alpha; a row that has one
+// goes pixel by pixel.
 class PixelSink {
  public:
   PixelSink(ZcImage& image, const ZcPalette& palette, int64_t colourCount, BmpWritePath path)
@@ -53,14 +55,24 @@ class PixelSink {
   int32_t Height() const { return m_Height; }
   // Whether a pixel was left out for an entry past the colour table.
   bool EntriesLeftOut() const { return m_Table.PixelsLeftOut(); }
+  // Makes the entry the left-out pixels of a picture of indices are stored
+  // at transparent, once the last pixel is put.
+  void ClearLeftOutEntry() {
+    if (m_OwnPalette != nullptr) m_Table.ClearLeftOutEntry(*m_OwnPalette);
+  }
   // Pixels no code reaches show `entry`: one the colour table does not
-  // hold gives them no colour of the file either.
-  void FillsWithEntry(uint8_t entry) { m_Table.Holds(entry); }
+  // hold gives them no colour of the file either (a picture of indices
+  // holds its first index there, which then shows nothing).
+  void FillsWithEntry(uint8_t entry) { m_Table.TakePixel(entry); }
 
   void PutEntry(int64_t x, int64_t y, uint8_t entry) {
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || !m_Table.Holds(entry)) return;
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
     const int32_t px = static_cast<int32_t>(x);
     const int32_t py = static_cast<int32_t>(y);
+    if (!m_Table.TakePixel(entry)) {
+      PutLeftOut(px, py);
+      return;
+    }
     if (m_HasEntryIndex) {
       const uint8_t index = EntryIndex(entry);
       m_Image.PutChannelValue(&index, px, py, 0);
@@ -71,7 +83,7 @@ class PixelSink {
 
   // A whole row of palette entries.
   void PutEntryRow(int32_t y, const uint8_t* entries) {
-    if (!m_Table.HoldsAll(entries, static_cast<size_t>(m_Width))) {
+    if (!m_Table.TakePixels(entries, static_cast<size_t>(m_Width))) {
       for (int32_t x = 0; x < m_Width; ++x) PutEntry(x, y, entries[x]);
       return;
     }
@@ -93,13 +105,17 @@ class PixelSink {
 
   // 8-bit entries stored as they are: the grey level or the palette index.
   void PutByteRow(int32_t y, const uint8_t* bytes) {
-    const bool held = m_Table.HoldsAll(bytes, static_cast<size_t>(m_Width));
+    const bool held = m_Table.TakePixels(bytes, static_cast<size_t>(m_Width));
     if (held && (m_GreyRows != nullptr || m_IndexRows != nullptr)) {
       m_Image.PutRow(bytes, 0, y, m_Width);
       return;
     }
     for (int32_t x = 0; x < m_Width; ++x) {
-      if (held || m_Table.Holds(bytes[x])) m_Image.PutChannelValue(&bytes[x], x, y, 0);
+      if (held || m_Table.Holds(bytes[x])) {
+        m_Image.PutChannelValue(&bytes[x], x, y, 0);
+      } else {
+        PutLeftOut(x, y);
+      }
     }
   }
 
@@ -147,6 +163,17 @@ class PixelSink {
   void PrepareColorScratch() { m_ColorRow.resize(static_cast<size_t>(m_Width)); }
 
  private:
+  // A left-out pixel: at the index whose entry ClearLeftOutEntry makes
+  // transparent in a picture of indices, clear in a picture of colours.
+  void PutLeftOut(int32_t x, int32_t y) {
+    if (m_OwnPalette != nullptr) {
+      const uint8_t index = m_Table.LeftOutIndex();
+      m_Image.PutChannelValue(&index, x, y, 0);
+    } else {
+      m_Image.PutPixelRgba32(ZcRgba32Pixel(), x, y);
+    }
+  }
+
   uint8_t EntryIndex(uint8_t entry) {
     if (!m_EntryKnown[entry]) {
       m_EntryIndex[entry] = m_OwnPalette->NearestIndex(m_Palette.entries[entry]);
@@ -477,6 +504,7 @@ BmpDecodeOutcome DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPix
     BlockRows rows(block, size, layout);
     DecodeUncompressed(rows, opaque32, layout, image, sink);
   }
+  sink.ClearLeftOutEntry();
   outcome.indicesLeftOut = sink.EntriesLeftOut();
   return outcome;
 }
@@ -497,6 +525,7 @@ BmpDecodeOutcome DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const Bm
   BlockRows rows(stream, size, layout);
   DecodeUncompressed(rows, false, layout, image, sink);
   outcome.codesEnded = true;
+  sink.ClearLeftOutEntry();
   outcome.indicesLeftOut = sink.EntriesLeftOut();
   return outcome;
 }

@@ -1,8 +1,13 @@
 #include "codecs/common/IcoDirectory.h"
 
-#include <algorithm>
-
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcStream.h"
+
+namespace {
+
+constexpr int64_t kIcoEntryBytes = 16;
+
+}  // namespace
 
 bool IcoEntryIsBetter(const IcoDirectoryEntry& entry, const IcoDirectoryEntry& best) {
   if (entry.width != best.width) return entry.width > best.width;
@@ -12,9 +17,9 @@ bool IcoEntryIsBetter(const IcoDirectoryEntry& entry, const IcoDirectoryEntry& b
 
 bool ReadIcoDirectory(ZcStream& stream, IcoDirectoryEntry& best) {
   stream.ReadUInt16();  // type
-  const uint16_t count = std::min(stream.ReadUInt16(), kIcoEntriesCompared);
+  const uint16_t count = stream.ReadUInt16();
   bool found = false;
-  for (uint16_t i = 0; i < count && !stream.AtEnd(); ++i) {
+  for (uint16_t i = 0; i < count && StreamBytesLeft(stream) >= kIcoEntryBytes; ++i) {
     IcoDirectoryEntry entry;
     const uint8_t width = stream.ReadUChar();
     entry.width = width == 0 ? 256 : width;

@@ -18,16 +18,15 @@ struct IcoDirectoryEntry {
   uint32_t imageOffset = 0;
 };
 
-// Directory entries compared; later ones are never read.
-constexpr uint16_t kIcoEntriesCompared = 10;
-
 // Whether `entry` replaces `best`: a greater width; else at equal width more
 // planes; else at equal width and planes more colours or more bits. Equal
 // entries keep the first.
 bool IcoEntryIsBetter(const IcoDirectoryEntry& entry, const IcoDirectoryEntry& best);
 
 // Reads the directory's type and entry count (the stream stands after the
-// reserved field, little-endian) and its first ten entries at most, while
-// the stream holds more, and answers the best of them in `best`. False when
-// no entry was read.
+// reserved field, little-endian) and every entry it counts, while the stream
+// holds the whole of the next (an entry cut short has no image offset to go
+// by), and answers the best of them in `best`. False when no entry was read.
+// Each entry costs the file its 16 bytes and is compared as it is read, so
+// no count needs a limit.
 bool ReadIcoDirectory(ZcStream& stream, IcoDirectoryEntry& best);

@@ -211,20 +211,45 @@ bool CreatedImageType(J_COLOR_SPACE space, uint32_t& pixelType, int32_t& bits) {
   }
 }
 
+// The coefficients of the whole picture, which the library keeps beside it
+// for a file of several scans (progressive, or components coded in scans of
+// their own): a block of 64 two-byte coefficients for every 8 x 8 block of
+// each component, its rows and columns rounded up to whole sampling units.
+// None for a file of one scan, decoded a row of blocks at a time.
+int64_t WholePictureCoefficientBytes(jpeg_decompress_struct& cinfo) {
+  if (!jpeg_has_multiple_scans(&cinfo)) return 0;
+  const auto roundedUp = [](int64_t count, int64_t unit) {
+    return unit < 1 ? count : (count + unit - 1) / unit * unit;
+  };
+  int64_t total = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    const int64_t blocks = ZcSizeProduct(roundedUp(component.width_in_blocks, component.h_samp_factor),
+                                         roundedUp(component.height_in_blocks, component.v_samp_factor));
+    total = ZcSizeSum(total, ZcSizeProduct(blocks, DCTSIZE2, sizeof(JCOEF)));
+  }
+  return total;
+}
+
 // Makes the image of `pixelType` and `bits` when the block holds none, and
 // checks the image. False (with the alert shown, the block's image cleared
 // when it is unusable) when there is no image to decode into. A Huffman-
 // coded file must hold enough data to fill a quarter of the image made for
 // it; an arithmetic-coded one can paint a flat picture of any size in a few
-// bytes, so only the size cap bounds it.
-bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& cinfo, uint32_t pixelType,
-                  int32_t bits) {
+// bytes, so only the size cap bounds it. The library's coefficients of the
+// whole picture, where it keeps them, are held with the picture under the
+// cap.
+bool PrepareImage(JpegParams& block, bool tiled, jpeg_decompress_struct& cinfo, uint32_t pixelType, int32_t bits) {
   if (!block.image) {
     const int32_t width = static_cast<int32_t>(cinfo.image_width);
     const int32_t height = static_cast<int32_t>(cinfo.image_height);
     const int64_t dataLeft = StreamBytesLeft(*block.stream) + static_cast<int64_t>(cinfo.src->bytes_in_buffer);
     if (!cinfo.arith_code &&
         !ImageDataWithinFile(ZcSizeProduct(width, height, bits / 8), dataLeft, kJpegHuffmanLargestRatio)) {
+      return false;
+    }
+    const int64_t coefficients = WholePictureCoefficientBytes(cinfo);
+    if (coefficients != 0 && !PicturesOfOneFileAllowed(ZcSizeSum(PictureBytes(width, height, bits), coefficients))) {
       return false;
     }
     if (!ImageSizeAllowed(width, height, bits)) return false;

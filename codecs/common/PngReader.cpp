@@ -1,8 +1,11 @@
 #include "codecs/common/PngReader.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -26,6 +29,18 @@ namespace {
 // profiles): far above what any real file carries, far below what a damaged
 // length could ask for.
 constexpr png_alloc_size_t kLargestChunk = 8u * 1024u * 1024u;
+constexpr int64_t kSignatureBytes = 8;
+// A chunk: its length and type, its data, its CRC.
+constexpr int64_t kChunkLengthBytes = 4;
+constexpr int64_t kChunkHeadBytes = 8;
+constexpr int64_t kChunkCrcBytes = 4;
+constexpr png_uint_32 kLargestChunkLength = 0x7FFFFFFFu;
+constexpr png_uint_32 kHeaderChunk = 0x49484452u;  // "IHDR"
+constexpr png_uint_32 kEndChunk = 0x49454E44u;     // "IEND"
+// The pass number the library reaches past the last of interlacing's seven.
+constexpr int kPassesDone = 7;
+// The piece of a chunk read at once to sum its CRC.
+constexpr uint32_t kCrcPieceBytes = 64 * 1024;
 
 struct LayoutFacts {
   int32_t imageBits;      // bits per pixel of the image class
@@ -53,39 +68,79 @@ LayoutFacts FactsOf(PngRowLayout layout) {
 struct PngReadSession {
   png_structp png = nullptr;
   png_infop info = nullptr;
+  ZcStream* stream = nullptr;
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int bitDepth = 0;
   int colorType = 0;
+  bool interlaced = false;
   bool hasTrns = false;
   png_colorp palette = nullptr;
   int paletteSize = 0;
   png_bytep trnsAlphas = nullptr;
   int trnsCount = 0;
   size_t rowBytes = 0;
+  // Where the chunk the library reads starts (its length field) and where
+  // the next one starts, followed as the library reads each chunk's head.
+  int64_t chunkAt = 0;
+  int64_t nextChunkAt = 0;
+  bool readingRows = false;
+  // The library asked for more of the file once every row was read.
+  bool pastLastRow = false;
 };
+
+// Whether the library has given every row: past the last row of a plain
+// file, or past interlacing's last pass.
+bool EveryRowRead(const PngReadSession& s) {
+  if (!s.readingRows) return false;
+  if (s.interlaced) return png_get_current_pass_number(s.png) >= kPassesDone;
+  return png_get_current_row_number(s.png) >= s.height;
+}
+
+// The library's error callback: as its own (the message on stderr, then the
+// jump back), but silent for the end of a read past the last row, which is
+// no error.
+void PngReadError(png_structp png, png_const_charp message) {
+  const auto* s = static_cast<const PngReadSession*>(png_get_error_ptr(png));
+  if (!s->pastLastRow) std::fprintf(stderr, "libpng error: %s\n", message);
+  png_longjmp(png, 1);
+}
 
 // The library's read callback. A short read is a library error: feeding the
 // library whatever its buffer held before would decode stale bytes. No
 // exception may unwind through the library, so one from the stream ends the
-// read the same way.
+// read the same way. Once every row is read the library would inflate all
+// the image data left, to check that it holds nothing more (a few megabytes
+// of file can hold gigabytes of zeros): the read ends there instead, and
+// PngReadTail walks the rest of the file by its chunk heads.
 void PngStreamRead(png_structp png, png_bytep data, size_t count) {
-  ZcStream* stream = static_cast<ZcStream*>(png_get_io_ptr(png));
+  PngReadSession* s = static_cast<PngReadSession*>(png_get_io_ptr(png));
+  if (EveryRowRead(*s)) {
+    s->pastLastRow = true;
+    png_error(png, "Image data past the last row");
+  }
   bool whole = false;
+  int64_t at = 0;
   try {
-    whole = count <= UINT32_MAX && stream->ReadBytes(data, static_cast<uint32_t>(count), false) == count;
+    at = s->stream->Tell();
+    whole = count <= UINT32_MAX && s->stream->ReadBytes(data, static_cast<uint32_t>(count), false) == count;
   } catch (...) {
     whole = false;
   }
   if (!whole) png_error(png, "Read Error");
+  // The library reads each chunk's length and type as one piece at its start.
+  if (at == s->nextChunkAt && count >= kChunkHeadBytes) {
+    s->chunkAt = at;
+    s->nextChunkAt = at + kChunkHeadBytes + png_get_uint_31(png, data) + kChunkCrcBytes;
+  }
 }
 
 // The shims: each sets the library's error return and makes library calls
 // only, so that the jump back lands in a frame holding no C++ object.
 
-bool PngReadHeader(PngReadSession* s, ZcStream* stream, bool hostLittleEndian) {
+bool PngReadHeader(PngReadSession* s, bool hostLittleEndian) {
   if (setjmp(png_jmpbuf(s->png))) return false;
-  png_set_read_fn(s->png, stream, PngStreamRead);
+  png_set_read_fn(s->png, s, PngStreamRead);
   png_set_user_limits(s->png, static_cast<png_uint_32>(kMaxImageSide), static_cast<png_uint_32>(kMaxImageSide));
   png_set_chunk_malloc_max(s->png, kLargestChunk);
   // Only IHDR, PLTE, tRNS and the image data are used: every other chunk is
@@ -95,6 +150,7 @@ bool PngReadHeader(PngReadSession* s, ZcStream* stream, bool hostLittleEndian) {
   png_read_info(s->png, s->info);
   int interlace = 0;
   png_get_IHDR(s->png, s->info, &s->width, &s->height, &s->bitDepth, &s->colorType, &interlace, nullptr, nullptr);
+  s->interlaced = interlace != PNG_INTERLACE_NONE;
   s->hasTrns = png_get_valid(s->png, s->info, PNG_INFO_tRNS) != 0;
   if (s->colorType == PNG_COLOR_TYPE_PALETTE) {
     png_get_PLTE(s->png, s->info, &s->palette, &s->paletteSize);
@@ -120,22 +176,79 @@ bool PngReadHeader(PngReadSession* s, ZcStream* stream, bool hostLittleEndian) {
   return true;
 }
 
+// The row reads: the read ended past the last row has given every row (the
+// library puts a row in place before it looks past it).
 bool PngReadOneRow(PngReadSession* s, png_bytep row) {
-  if (setjmp(png_jmpbuf(s->png))) return false;
+  if (setjmp(png_jmpbuf(s->png))) return s->pastLastRow;
   png_read_row(s->png, row, nullptr);
   return true;
 }
 
 bool PngReadAllRows(PngReadSession* s, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(s->png))) return false;
+  if (setjmp(png_jmpbuf(s->png))) return s->pastLastRow;
   png_read_image(s->png, rows);
   return true;
 }
 
-bool PngReadTail(PngReadSession* s) {
-  if (setjmp(png_jmpbuf(s->png))) return false;
-  png_read_end(s->png, nullptr);
-  return true;
+struct PngChunkHead {
+  png_uint_32 length = 0;
+  png_uint_32 type = 0;
+};
+
+// The head of the chunk at `at`, when the whole chunk lies within the stream
+// and its head is one the library takes (a length below 2^31, a type of four
+// letters).
+bool ReadChunkHead(ZcStream& stream, int64_t at, PngChunkHead& head) {
+  if (at < 0 || at + kChunkHeadBytes > stream.GetSize()) return false;
+  SeekWithinStream(stream, at);
+  png_byte bytes[kChunkHeadBytes] = {};
+  if (ReadBlockZeroFilled(stream, bytes, kChunkHeadBytes) != 0) return false;
+  head.length = png_get_uint_32(bytes);
+  head.type = png_get_uint_32(bytes + kChunkLengthBytes);
+  for (int64_t i = kChunkLengthBytes; i < kChunkHeadBytes; ++i) {
+    const png_byte letter = static_cast<png_byte>(bytes[i] & ~0x20);
+    if (letter < 'A' || letter > 'Z') return false;
+  }
+  return head.length <= kLargestChunkLength &&
+         at + kChunkHeadBytes + head.length + kChunkCrcBytes <= stream.GetSize();
+}
+
+// Whether the chunk at `at` (whole within the stream, ReadChunkHead) holds
+// the CRC of its type and data. The data are the picture's codes: the piece
+// read is cleared when let go.
+bool ChunkCrcMatches(ZcStream& stream, int64_t at, const PngChunkHead& head) {
+  SeekWithinStream(stream, at + kChunkLengthBytes);
+  int64_t left = kChunkHeadBytes - kChunkLengthBytes + int64_t{head.length};
+  ZcPictureVector<png_byte> piece(static_cast<size_t>(std::min<int64_t>(left, kCrcPieceBytes)));
+  uLong crc = crc32(0L, Z_NULL, 0);
+  while (left > 0) {
+    const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(left, kCrcPieceBytes));
+    if (ReadBlockZeroFilled(stream, piece.data(), n) != 0) return false;
+    crc = crc32(crc, piece.data(), n);
+    left -= n;
+  }
+  png_byte stored[kChunkCrcBytes] = {};
+  return ReadBlockZeroFilled(stream, stored, kChunkCrcBytes) == 0 && png_get_uint_32(stored) == crc;
+}
+
+// The file after the last row, walked by its chunk heads as the library's
+// end of reading walks it, but without reading the image data left, which
+// no pixel needs (the library inflates all of it). The chunk the last row
+// came from holds its CRC, as the library checks it; every chunk after it
+// lies whole within the file, with a type of letters; a second IHDR is
+// damage; the file ends at IEND, which holds its CRC. The library would also
+// sum the CRCs of the chunks between, and find a deflate stream that runs on
+// or stops short after the last row damaged: bytes no pixel came from.
+bool PngReadTail(const PngReadSession& s, ZcStream& stream) {
+  PngChunkHead head;
+  if (!ReadChunkHead(stream, s.chunkAt, head) || !ChunkCrcMatches(stream, s.chunkAt, head)) return false;
+  int64_t at = s.nextChunkAt;
+  while (ReadChunkHead(stream, at, head)) {
+    if (head.type == kEndChunk) return ChunkCrcMatches(stream, at, head);
+    if (head.type == kHeaderChunk) return false;
+    at += kChunkHeadBytes + head.length + kChunkCrcBytes;
+  }
+  return false;
 }
 
 class PngReadStructs {
@@ -205,19 +318,28 @@ ZcPtr<ZcImage> CreatePngImage(const PngReadSession& s, PngRowLayout layout, bool
       CreateImageOfType(width, height, FactsOf(layout).imageBits, ZcFourCC("GraB"), tiled, 0, nullptr));
 }
 
+// Whether the rows may be decoded into the image's own rows: asked for, not
+// indices the reader looks up into colours, and an image CreatePngImage
+// makes with rows in memory (a tiled one has none; indexed and grey with
+// alpha images are never made tiled).
+bool RowsDecodedInPlace(PngRowLayout layout, PngRowTransfer transfer, bool tiled) {
+  if (transfer != PngRowTransfer::kDirectWhereLaidOut || layout == PngRowLayout::kPaletteRgba32) return false;
+  return !tiled || layout == PngRowLayout::kIndexed || layout == PngRowLayout::kGrayA16;
+}
+
 // Where row y is decoded to: the image's own row when it is laid out as the
 // library delivers it, else nothing (the caller's buffer and PutRow).
 // Indices that become colours are never decoded into the image.
 png_bytep ImageRowFor(ZcImage& image, int32_t y, size_t rowBytes, PngRowLayout layout, PngRowTransfer transfer) {
-  if (transfer != PngRowTransfer::kDirectWhereLaidOut || layout == PngRowLayout::kPaletteRgba32) return nullptr;
+  if (!RowsDecodedInPlace(layout, transfer, image.IsTiled())) return nullptr;
   if (image.GetRowBytes() < 0 || static_cast<size_t>(image.GetRowBytes()) < rowBytes) return nullptr;
   return static_cast<png_bytep>(image.GetRowPointer(y));
 }
 
 // Stores the rows the library delivers. A palette file's index past PLTE
 // names no colour of the file: its pixel is left out (ColourTableIndices),
-// keeping the new picture's (index 0; with tRNS, transparent black), and the
-// picture is partial. With tRNS the indices become colours here, through
+// transparent (an index past PLTE made transparent; with tRNS, transparent
+// black), and the picture is partial. With tRNS the indices become colours here, through
 // PLTE and the tRNS alphas.
 class PngRowStore {
  public:
@@ -239,12 +361,14 @@ class PngRowStore {
   void Store(png_bytep row, int32_t y, bool inImage) {
     if (m_Layout == PngRowLayout::kPaletteRgba32) {
       for (int32_t x = 0; x < m_Width; ++x) {
-        m_ColourRow[static_cast<size_t>(x)] = m_Table.Holds(row[x]) ? m_Colours[row[x]] : ZcRgba32Pixel();
+        m_ColourRow[static_cast<size_t>(x)] = m_Table.TakePixel(row[x]) ? m_Colours[row[x]] : ZcRgba32Pixel();
       }
       m_Image.PutRow(m_ColourRow.data(), 0, y, m_Width);
       return;
     }
-    if (m_Layout == PngRowLayout::kIndexed) m_Table.LeaveOut(row, static_cast<size_t>(m_Width), 0);
+    if (m_Layout == PngRowLayout::kIndexed && m_Table.LeaveOut(row, static_cast<size_t>(m_Width), m_Table.LeftOutIndex())) {
+      m_Table.ClearLeftOutEntry(*m_Image.GetPalette());
+    }
     if (!inImage) m_Image.PutRow(row, 0, y, m_Width);
   }
 
@@ -332,7 +456,10 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   PngReadStructs structs(session);
   session.info = png_create_info_struct(session.png);
   if (session.info == nullptr) return nullptr;
-  if (!PngReadHeader(&session, &stream, stream.HostIsLittleEndian())) return nullptr;
+  png_set_error_fn(session.png, &session, PngReadError, nullptr);
+  session.stream = &stream;
+  session.nextChunkAt = int64_t{stream.Tell()} + kSignatureBytes;
+  if (!PngReadHeader(&session, stream.HostIsLittleEndian())) return nullptr;
 
   const PngRowLayout layout = ChoosePngRowLayout(session.colorType, session.bitDepth, session.hasTrns);
   const LayoutFacts facts = FactsOf(layout);
@@ -340,17 +467,23 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   // fit the image's rows.
   if (session.rowBytes != static_cast<size_t>(facts.bytesPerPixel) * session.width) return nullptr;
   // The image data left must be able to inflate to a quarter of the rows.
-  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio) ||
-      !ImageSizeAllowed(session.width, session.height, facts.imageBits)) {
+  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio)) return nullptr;
+  // Interlaced rows that do not go straight into the image's own rows are
+  // decoded whole beside the picture first (ReadRowsInterlaced). The sides
+  // are within the library's limits.
+  if (session.interlaced && !RowsDecodedInPlace(layout, transfer, tiled) &&
+      !PicturesOfOneFileAllowed(ZcSizeSum(PictureBytes(session.width, session.height, facts.imageBits),
+                                          ZcSizeProduct(static_cast<int64_t>(session.rowBytes), session.height)))) {
     return nullptr;
   }
+  if (!ImageSizeAllowed(session.width, session.height, facts.imageBits)) return nullptr;
   ZcPtr<ZcImage> image = CreatePngImage(session, layout, tiled);
   if (!image) return nullptr;
 
-  const bool interlaced = png_get_interlace_type(session.png, session.info) != PNG_INTERLACE_NONE;
   PngRowStore store(session, layout, *image);
-  const bool rows = interlaced ? ReadRowsInterlaced(session, layout, *image, store, transfer)
-                               : ReadRowsInOrder(session, layout, *image, store, transfer);
-  complete = rows && PngReadTail(&session) && !store.IndicesLeftOut();
+  session.readingRows = true;
+  const bool rows = session.interlaced ? ReadRowsInterlaced(session, layout, *image, store, transfer)
+                                       : ReadRowsInOrder(session, layout, *image, store, transfer);
+  complete = rows && PngReadTail(session, stream) && !store.IndicesLeftOut();
   return image;
 }

@@ -361,8 +361,10 @@ class BlockDecoder {
 };
 
 // One compression word, the row lengths of every channel when packed (a
-// length that cannot be right stops the block after them), then the rows of
-// the first four channels. True when the file held every row.
+// length of the first four channels' that cannot be right stops the block
+// after them; those of the channels after them, whose rows are not read,
+// are passed over whatever they hold), then the rows of the first four
+// channels. True when the file held every row.
 bool DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCount) {
   BlockSource source(stream, kZcUnknownInput);
   const uint16_t compression = source.ReadUInt16();
@@ -379,7 +381,7 @@ bool DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCou
   bool valid = true;
   for (int32_t channel = 0; channel < channelCount && !source.Exhausted(); ++channel) {
     std::vector<uint16_t>& into = channel < used ? lengths[channel] : passed;
-    valid = decoder.ReadRowLengths(source, into) && valid;
+    valid = (decoder.ReadRowLengths(source, into) || channel >= used) && valid;
   }
   if (!valid) return false;
   for (int32_t channel = 0; channel < used; ++channel) {

@@ -125,8 +125,8 @@ std::string UndecodedReason(const TgaFileHeader& header) {
 }
 
 // The file's colour map as the working palette: entry k of the map is pixel
-// value first index + k; no pixel names the values the map does not reach
-// (ColourTableIndices), which stay opaque black. Map entries are blue,
+// value first index + k; a pixel naming a value the map does not reach is
+// left out (ColourTableIndices), the first such entry made transparent. Map entries are blue,
 // green, red (and alpha), or 5-5-5 in 15 and 16 bits.
 void ReadColourMap(ZcStream& stream, const TgaFileHeader& header, ZcPalette& palette) {
   for (ZcRgba32Pixel& entry : palette.entries) {
@@ -375,9 +375,10 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
     if (delivered == rowSize) ++rowsWhole;
     const int32_t y = bottomUp ? height - 1 - r : r;
     if (rightToLeft) MirrorRow(fileRow.get(), width, bytesPerPixel);
-    // A value the map does not reach is left out: the pixel keeps the new
-    // picture's 0, each row being stored once.
-    if (withMap) mapEntries.LeaveOut(fileRow.get(), static_cast<size_t>(width), 0);
+    // A value the map does not reach is left out, transparent.
+    if (withMap && mapEntries.LeaveOut(fileRow.get(), static_cast<size_t>(width), mapEntries.LeftOutIndex())) {
+      mapEntries.ClearLeftOutEntry(*image->GetPalette());
+    }
     if (bytesPerPixel == 2) {
       Expand555Row(fileRow.get(), imageRow.get(), width);
       image->PutRow(imageRow.get(), 0, y, width);

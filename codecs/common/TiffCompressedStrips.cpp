@@ -10,6 +10,7 @@
 #include "codecs/common/TiffPackBits.h"
 #include "codecs/common/TiffStripReader.h"
 #include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 #include "image/core/ZcImage.h"
@@ -146,6 +147,13 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
   }
 }
 
+int64_t TiffBandBytes(const TiffDirectory& directory) {
+  const int64_t rows = std::clamp<int64_t>(directory.RowsPerStrip, 1, std::max<int64_t>(directory.ImageLength, 1));
+  // Planes of whole-byte samples hold a row's samples between them, as a
+  // chunky row does.
+  return ZcSizeProduct(rows, PictureBytes(directory.ImageWidth, 1, directory.BitsPerPixel));
+}
+
 bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
   if (TiffNamesNoStrip(directory) || directory.Stream == nullptr || directory.Compression == 1 ||
       !TiffCompressionDecoded(directory.Compression)) {
@@ -168,7 +176,7 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   try {
     band.resize(planeBytes * layout.planes);
   } catch (const std::bad_alloc&) {
-    return true;  // the image stays as created
+    return false;  // the image stays as created, no pixel from the file
   }
   const bool predictor = TiffPredictorOf(directory) == kPredictorHorizontal && layout.sampleBytes > 0;
   const int32_t rowSamples = layout.planes > 1 ? 1 : layout.samples;

@@ -47,12 +47,17 @@ bool TiffCompressedPixelsRead(const TiffDirectory& directory);
 // the same sample of the pixel before.
 void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sampleBytes, bool littleEndian);
 
+// The bytes of the band of strips TiffReadCompressedStrips holds beside the
+// picture: RowsPerStrip (1 to the picture's height) rows of the stored
+// samples, every plane's; -1 past 64 bits.
+int64_t TiffBandBytes(const TiffDirectory& directory);
+
 // Fills `image`, made for `directory` by the directory stage, from the
 // directory's compressed strips. Does nothing without strips, for a
 // Compression it does not decode, or when the image has no pixel memory.
 // False when a strip the image needs does not lie whole in the stream (a
 // cut file) or decodes to fewer bytes than its rows hold or from damaged
-// codes (a damaged strip), or a colour passes its associated alpha (a
-// damaged pixel); true otherwise.
+// codes (a damaged strip), a colour passes its associated alpha (a damaged
+// pixel), or the band cannot be made; true otherwise.
 bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
                               TiffWritePath path = TiffWritePath::kAllowRows);

@@ -169,10 +169,11 @@ void TrueColourRow(const AnimImage& f, int32_t y, int32_t left, int32_t count, i
   }
 }
 
-// Frames of 16 and 32 bits, and palette frames with a transparent colour,
-// become 32-bit images whose alpha is the mask: the running palette gives a
-// frame's transparent index no entry of its own, so a palette image could
-// not show it without hiding a visible colour.
+// Frames of 16 and 32 bits, and palette frames with a mask (a pixel no
+// image drew, which shows transparent), become 32-bit images whose alpha is
+// the mask: the running palette holds no entry for "no colour", so a
+// palette image could not show such a pixel without showing it in a colour
+// of the file.
 bool StoreTrueColourFrame(GifReadState& state, const AnimImage& f, int32_t key, const AnimImage* mask,
                           const uint32_t* palette) {
   ZcImage* image = FrameImage<ZcTypedImage<ZcRgba32Pixel>>(state.trueColour, f.width, f.height, 32);
@@ -221,11 +222,14 @@ bool StorePaletteFrame(GifReadState& state, const AnimImage& f, const uint32_t* 
   return true;
 }
 
+// The loader hands a mask only with a pixel no image drew (or, from a
+// sprite file, a sprite's own mask); the frame's transparent index says
+// nothing more.
 int32_t GifStoreFrame(void* userData, const AnimImage* frame, int32_t colourKey, const AnimImage* mask,
-                      const uint32_t* palette, int32_t transparentIndex) {
+                      const uint32_t* palette, int32_t /*transparentIndex*/) {
   GifReadState& state = *static_cast<GifReadState*>(userData);
   NoteChanges(state, *frame);
-  const bool stored = frame->bpp > 8 || transparentIndex >= 0
+  const bool stored = frame->bpp > 8 || mask != nullptr
                           ? StoreTrueColourFrame(state, *frame, colourKey, mask, palette)
                           : StorePaletteFrame(state, *frame, palette);
   // A frame without an image ends the read with the frames before it.

@@ -26,9 +26,11 @@ class ZcCodecGif : public ZcCodec {
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
   // Reads the last frame of the file as the animation loader composes it on
-  // the logical screen: a palette image while the frames come as palette
-  // frames without a transparent colour, else a 32-bit image whose alpha
-  // shows which pixels the frames drew. With an info whose frameTarget is
+  // the logical screen: a palette image while every pixel of the screen
+  // shows a colour some image drew, else a 32-bit image whose alpha shows
+  // which pixels the images drew (a pixel no image drew, or whose image was
+  // disposed of to the background, is transparent, whatever the last image
+  // names). With an info whose frameTarget is
   // set, every frame goes there, no earlier than its delay plus 0.08 s
   // after the one before. Answers true for a whole read; a partial one
   // leaves what it read in `result` and answers false. A version other

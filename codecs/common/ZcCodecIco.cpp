@@ -32,7 +32,6 @@
 namespace {
 
 constexpr uint32_t kIcoIdentifyBytes = 256;
-constexpr uint8_t kMostEntriesIdentified = 12;
 // The reserved field of a bitmap array: the bytes "BA" read little-endian.
 constexpr uint16_t kBitmapArrayTag = 0x4142;
 // The compressions of a bitmap entry: run-length codes of 8 and 4 bits,
@@ -53,9 +52,11 @@ constexpr double kIcoInchesPerMetre = 0.0254;
 constexpr uint32_t kArrayHeaderBytes = 70;
 constexpr int64_t kArrayGapBytes = 48 + 256;
 
+// Reserved 0, type 1, at least one entry (as many as the 16-bit count
+// gives: the reader compares every one), the first entry square.
 bool IsWindowsIconDirectory(const uint8_t* head) {
-  return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 && head[4] >= 1 &&
-         head[4] <= kMostEntriesIdentified && head[5] == 0 && head[6] == head[7];
+  return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 && (head[4] != 0 || head[5] != 0) &&
+         head[6] == head[7];
 }
 
 bool IsColourIconArray(const uint8_t* head) {
@@ -390,8 +391,8 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
   ZcString message;
   if (!image || !image->CheckValid(message)) return false;
-  // No pixel names an entry past the file's colours: such an index is left
-  // out.
+  // An index past the file's colours is left out, stored as the first such
+  // index, whose entry is made transparent.
   ZcPalette& palette = *image->GetPalette();
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
     ZcRgba32Pixel entry;
@@ -413,10 +414,12 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
     for (int32_t x = 0; x < width; ++x) {
       ZcIndexed8Pixel pixel;
       pixel.index = static_cast<uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
-      if (table.Holds(pixel.index)) pixels.PutPixel(pixel, x, y);
+      if (!table.TakePixel(pixel.index)) pixel.index = table.LeftOutIndex();
+      pixels.PutPixel(pixel, x, y);
     }
     if (!complete) std::fill(row.begin(), row.end(), 0);
   }
+  table.ClearLeftOutEntry(palette);
   complete = complete && !table.PixelsLeftOut();
   if (complete) SetStillFrameResults(info, width, height);
   result = image;

@@ -26,7 +26,7 @@ class ZcCodecIco : public ZcCodec {
   uint32_t GetType() const override { return kTypeCode; }
   // ("Windows Icon", "ico") for both directions.
   CodecFileTypes GetFileTypes(bool forSave) const override;
-  // An icon directory (reserved 0, type 1, 1 to 12 entries, a square first
+  // An icon directory (reserved 0, type 1, at least one entry, a square first
   // entry), or "BA" with "CI" at byte 14. Reports the type code 'ICO '.
   bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;

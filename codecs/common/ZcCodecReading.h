@@ -73,8 +73,11 @@ bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRa
 // side is negative or the product does not fit.
 int64_t PictureBytes(int64_t width, int64_t height, int32_t bitsPerPixel);
 
-// The rule of every reader that makes several pictures from one file (a
-// document's layers, an animation's frames beside its screen): counted
+// The rule of every reader that holds more than one block of a picture's
+// size from one file at once: several pictures (a document's layers, an
+// animation's frames beside its screen), or a picture beside a working
+// buffer (a frame buffer, a band of strips, a decoder's coefficients, a
+// mask of written pixels, a copy into a picture of another kind): counted
 // together before the first is made. `dataBytes`, the pixel data of all of
 // them unpacked, must be within what the file's `storedBytes` can fill
 // (ImageDataWithinFile: its always-allowed megabyte counts once for the
@@ -84,6 +87,11 @@ int64_t PictureBytes(int64_t width, int64_t height, int32_t bitsPerPixel);
 // buffers), within the cap together (ZcCheckHeldTogether). Otherwise shows
 // the alert of the first check that fails and answers false.
 bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t largestRatio, int64_t heldBytes);
+// The same rule where the file's bytes bound no picture, or have bounded it
+// already: a few bytes may paint a whole one (a FLIC's empty frame, a Utah
+// RLE picture cleared first), or the blocks come after the picture's own
+// check. Only what is held together is counted.
+bool PicturesOfOneFileAllowed(int64_t heldBytes);
 
 // Moves the stream to `position`, limited to 0 .. its size, so that a length
 // from the file can neither grow a stream nor reach outside it.

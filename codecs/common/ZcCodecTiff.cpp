@@ -164,23 +164,29 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
   // The image is made only when the file can fill it. Uncompressed rows
   // take their stored size, which the file must hold (samples wider than the
   // image keeps count as the image, but for extra channels, which are read
-  // and passed over). Compressed strips count the picture as it is made
-  // (a bilevel page at the 4 bytes a pixel of its colours), against LZW's
-  // ratio, the largest of the decoders: a few bytes of codes never make a
-  // picture of hundreds of megabytes.
+  // and passed over). Compressed strips count the larger of the picture as
+  // it is made (a bilevel page at the 4 bytes a pixel of its colours) and
+  // the stored rows their codes unpack to (every sample of a pixel), against
+  // LZW's ratio, the largest of the decoders: a few bytes of codes never
+  // make a picture, or rows, of hundreds of megabytes.
+  const bool compressed = directory.Compression != 1;
   if (directory.Stream != nullptr) {
     const int32_t stored = TiffEightBitSamplesWithExtras(directory) > 0
                                ? directory.BitsPerPixel
                                : std::max(std::min(directory.BitsPerPixel, choice.bits), 1);
-    const int32_t bits = directory.Compression == 1 ? stored : choice.bits;
-    const int64_t rowBytes = (ZcSizeProduct(directory.ImageWidth, bits) + 7) / 8;
+    const int32_t bits = compressed ? std::max(directory.BitsPerPixel, choice.bits) : stored;
     const int64_t fileBytes = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
-    if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, directory.ImageLength), fileBytes,
-                             directory.Compression == 1 ? kUncompressedRatio : kLzwLargestRatio)) {
+    if (!ImageDataWithinFile(PictureBytes(directory.ImageWidth, directory.ImageLength, bits), fileBytes,
+                             compressed ? kLzwLargestRatio : kUncompressedRatio)) {
       return nullptr;
     }
   }
   if (!ImageSizeAllowed(directory.ImageWidth, directory.ImageLength, choice.bits)) return nullptr;
+  // Compressed strips are unpacked a band at a time beside the picture.
+  if (compressed) {
+    const int64_t picture = PictureBytes(directory.ImageWidth, directory.ImageLength, choice.bits);
+    if (!PicturesOfOneFileAllowed(ZcSizeSum(picture, TiffBandBytes(directory)))) return nullptr;
+  }
   const int32_t width = static_cast<int32_t>(directory.ImageWidth);
   const int32_t height = static_cast<int32_t>(directory.ImageLength);
   ZcImage* image = choice.pixelType == ZcFourCC("Gr16")

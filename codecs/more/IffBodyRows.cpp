@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/ZcCodecIff.h"
@@ -15,6 +16,9 @@
 
 namespace {
 
+constexpr int32_t kHam6Planes = 6;
+constexpr int32_t kHam8Planes = 8;
+
 // The stored length of one plane row: the width rounded up to 16 pixels.
 int32_t IffPlaneRowBytes(int32_t width) { return (width + 15) / 16 * 2; }
 
@@ -23,6 +27,15 @@ int32_t IffPlaneRowBytes(int32_t width) { return (width + 15) / 16 * 2; }
 ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   m_Read.hameActive = false;
   m_Read.rowsGiven = false;
+  // Hold-and-modify is decoded at six planes (four bits of colour) and at
+  // eight (six bits); any other count would be read as palette indices.
+  if (m_Read.holdAndModify && m_PlaneCount != kHam6Planes && m_PlaneCount != kHam8Planes && m_Read.image) {
+    ShowMessage(ZcString("IFF hold-and-modify picture of " + std::to_string(m_PlaneCount) + " planes is not supported"),
+                m_Read.path, kMessageAlert, 0);
+    m_Read.image = nullptr;
+    m_Pixels = nullptr;
+    return IffStep::kEndWalk;
+  }
   const int64_t padded = int64_t{size} + size % 2;
   // The body's data (its pad byte aside) is taken into memory in one go,
   // never more than the stream still holds, and its rows decoded from

@@ -23,21 +23,11 @@ constexpr int32_t kIffHeaderBodyBytes = 20;
 // A text chunk keeps at most this much, so its NUL fits the work buffer.
 constexpr int32_t kIffTextLimit = ZcCodecIff::kScratchBytes - 1;
 constexpr int32_t kIffVideoSwitchBytes = 12;
+// The display mode bits of "CAMG" the reader looks at.
+constexpr uint32_t kExtraHalfBriteMode = 0x80;
+constexpr uint32_t kHoldAndModifyMode = 0x800;
 // The display number of the reading report.
 constexpr int32_t kIffReadingDisplay = 5;
-
-// Whether the rest of the file could fill a picture of that size: one bit
-// a pixel, the least any body stores, at the best run-length ratio. Small
-// pictures pass whatever follows, so a header without a body still gives
-// its picture; a tiny file claiming a huge one does not allocate it, and
-// the alert says how many bytes it would need ("Image allocation failure").
-bool IffPictureWithinFile(int64_t width, int64_t height, int64_t bytesLeft) {
-  constexpr int64_t kAlwaysAllowedBytes = int64_t{1} << 20;
-  const int64_t pixels = width * height;
-  if (4 * pixels <= kAlwaysAllowedBytes) return true;
-  const int64_t stored = ((pixels + 7) / 8 + kRunLengthLargestRatio - 1) / kRunLengthLargestRatio;
-  return ZcCheckAllocation(stored, bytesLeft, ZcAllocationKind::kImage);
-}
 
 void IffAlert(const char* message, const ZcString& second = ZcString()) {
   ShowMessage(ZcString(message), second, kMessageAlert, 0);
@@ -181,7 +171,10 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
   // An empty picture, one beyond the program's cap, or one the rest of the
   // file could not fill gets no image, and the alert says which: no row is
   // ever decoded into an image without pixels.
-  if (!ImageSizeAllowed(m_Width, m_Height, 32) || !IffPictureWithinFile(m_Width, m_Height, StreamBytesLeft(stream))) {
+  // Bodies store one bit a pixel at the least, at the best run-length
+  // ratio; a header without a body still gives a small picture.
+  if (!ImageSizeAllowed(m_Width, m_Height, 32) ||
+      !ImageDataWithinFile(PictureBytes(m_Width, m_Height, 1), StreamBytesLeft(stream), kRunLengthLargestRatio)) {
     return IffStep::kFail;
   }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(m_Width, m_Height));
@@ -233,7 +226,9 @@ ZcCodecIff::IffStep ZcCodecIff::ReadDisplayMode(ZcStream& stream, int32_t /*size
   // Extra half-brite: its colours are derived when a body begins
   // (PrepareBodyColours), whichever chunk comes first.
   ReadData(m_Scratch.data(), kScratchBytes, 4, 1, stream);
-  if ((ReadBigEndian32(m_Scratch.data()) & 0x80) != 0) m_Read.halfBrite = true;
+  const uint32_t mode = static_cast<uint32_t>(ReadBigEndian32(m_Scratch.data()));
+  if ((mode & kExtraHalfBriteMode) != 0) m_Read.halfBrite = true;
+  if ((mode & kHoldAndModifyMode) != 0) m_Read.holdAndModify = true;
   return IffStep::kGoOn;
 }
 

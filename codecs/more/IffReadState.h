@@ -23,6 +23,8 @@ struct IffReadState {
   ZcPtr<ZcStreamingInfo>* info = nullptr;  // the caller's info, may hold null
   int16_t colorCount = 0;
   bool halfBrite = false;
+  // "CAMG" names hold-and-modify.
+  bool holdAndModify = false;
   bool compositeVideo = false;
   bool aspectSet = false;
   int32_t compression = 0;

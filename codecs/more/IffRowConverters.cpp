@@ -108,10 +108,13 @@ void ZcCodecIff::ConvertPaletteRow(uint32_t& typeCode) {
     if (m_Read.hameActive) {
       DecodeHameRow(indices, out);
     } else {
-      // An index the colour map does not hold is left out: its pixel keeps
-      // the fill (or what an earlier body gave it).
+      // An index the colour map does not hold is left out: its pixel is
+      // transparent.
       for (int32_t x = 0; x < m_Width; ++x) {
-        if (!m_Read.colourTable.Holds(indices[x])) continue;
+        if (!m_Read.colourTable.TakePixel(indices[x])) {
+          out[x] = ZcRgba32Pixel();
+          continue;
+        }
         const ZcRgba32Pixel& entry = m_Palette.entries[indices[x]];
         IffPutColor(out[x], entry.red, entry.green, entry.blue);
       }

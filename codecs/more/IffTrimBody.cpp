@@ -52,7 +52,11 @@ void ZcCodecIff::LoadTrimBody(const uint8_t* body, int32_t length, int16_t chann
   m_Read.rowsGiven = false;
   if (m_Pixels == nullptr) return;
   const int64_t pixelCount = int64_t{m_Width} * m_Height;
-  if (!ZcCheckAllocation(pixelCount, kZcUnknownInput, ZcAllocationKind::kMemory)) return;
+  // The plane is held whole beside the picture the header made.
+  if (!PicturesOfOneFileAllowed(ZcSizeSum(PictureBytes(m_Width, m_Height, 32), pixelCount)) ||
+      !ZcCheckAllocation(pixelCount, kZcUnknownInput, ZcAllocationKind::kMemory)) {
+    return;
+  }
   IffBytes plane(static_cast<size_t>(pixelCount));
   m_TrimBits = TrimBitReader();
   m_TrimBits.body = body;

@@ -92,10 +92,12 @@ struct PcdSwitches {
   bool neutralFill = false;  // overwrite the planes with neutral values before the 16Base stage
   bool offsetTrace = false;  // print the 16Base stage's file position to standard error
   bool tolerance = false;    // trace and recover from damaged coded lines instead of failing
-  // Read a pack of at most 800,000 bytes at its Base/4 level (384 x 256, at
-  // byte 47104) in place of Base: the same conversion, histogram and tone
-  // pass over a quarter of the pixels, for a fuzz target to read many.
-  bool quarterBase = false;
+  // The plain level a pack of at most 800,000 bytes is read at: Base (1), or
+  // in its place Base/4 (4: 384 x 256 at byte 47104) or Base/16 (16:
+  // 192 x 128 at byte 8192), the same conversion, histogram and tone pass
+  // over a quarter or a sixteenth of the pixels, for a fuzz target to read
+  // many. At 16 a larger pack's histogram comes from Base/16 too.
+  int32_t plainLevel = 1;
   // The window of a full-level read, whose picture it then is: "number+number"
   // or "number-number"; empty for the whole width. The rows are required
   // with a column text.

@@ -274,7 +274,7 @@ bool HoldsStep(uint32_t first, uint32_t count) {
 
 class WaveStreamReader {
  public:
-  WaveStreamReader(ZcStream& stream, ZcWaveData& sound, ZcImage& picture, ZcProgressMgr* progress)
+  WaveStreamReader(ZcStream& stream, ZcWaveData& sound, ZcImage* picture, ZcProgressMgr* progress)
       : m_Stream(stream), m_Sound(sound), m_Picture(picture), m_Progress(progress), m_Bytes(stream) {}
 
   WaveReadOutcome Run();
@@ -302,11 +302,13 @@ class WaveStreamReader {
   void Step(uint32_t frame);
   void Refuse();
   void DrawSound();
-  void Draw(const WaveInfoLine& line) { DrawWaveInfoLine(m_Text, m_Picture, line); }
+  void Draw(const WaveInfoLine& line) {
+    if (m_Picture != nullptr) DrawWaveInfoLine(m_Text, *m_Picture, line);
+  }
 
   ZcStream& m_Stream;
   ZcWaveData& m_Sound;
-  ZcImage& m_Picture;
+  ZcImage* m_Picture;  // null: nothing is drawn
   ZcProgressMgr* m_Progress;
   WaveByteWindow m_Bytes;
   ZcRichText m_Text;
@@ -554,13 +556,15 @@ void WaveStreamReader::Refuse() {
 void WaveStreamReader::DrawSound() {
   Draw(WaveSamplesLine(m_Sound.sampleCount));
   const int16_t* left = m_Sound.firstChannel.Data();
-  DrawWavePlot(m_Picture, left, m_Sound.sampleCount);
-  DrawWavePeriodAverage(m_Picture, WavePeriodAverage(m_Sound.sampleRate, left, m_Sound.sampleCount));
+  const std::vector<double> average = WavePeriodAverage(m_Sound.sampleRate, left, m_Sound.sampleCount);
+  if (m_Picture == nullptr) return;
+  DrawWavePlot(*m_Picture, left, m_Sound.sampleCount);
+  DrawWavePeriodAverage(*m_Picture, average);
 }
 
 }  // namespace
 
-WaveReadOutcome ReadWaveStream(ZcStream& stream, ZcWaveData& sound, ZcImage& picture, ZcProgressMgr* progress) {
+WaveReadOutcome ReadWaveStream(ZcStream& stream, ZcWaveData& sound, ZcImage* picture, ZcProgressMgr* progress) {
   WaveStreamReader reader(stream, sound, picture, progress);
   return reader.Run();
 }

@@ -33,6 +33,7 @@ struct WaveReadOutcome {
 
 // Reads `stream` from its position into `sound` (replacing its samples; the
 // format fields only when a format chunk comes) and draws into `picture`, a
-// white 600 x 200 image. Progress goes to `progress`, else to the shell's
-// manager.
-WaveReadOutcome ReadWaveStream(ZcStream& stream, ZcWaveData& sound, ZcImage& picture, ZcProgressMgr* progress);
+// white 600 x 200 image; with no picture nothing is drawn (what the picture
+// shows is still worked out: the lines, the plot's samples, the period
+// average). Progress goes to `progress`, else to the shell's manager.
+WaveReadOutcome ReadWaveStream(ZcStream& stream, ZcWaveData& sound, ZcImage* picture, ZcProgressMgr* progress);

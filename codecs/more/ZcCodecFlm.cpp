@@ -107,7 +107,7 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   // The frame buffer is held beside the picture its frames are converted
   // into: the two within the cap together, counted before either is made.
-  if (!ZcCheckHeldTogether(frameBytes + PictureBytes(width, height, 24), ZcAllocationKind::kImage) ||
+  if (!PicturesOfOneFileAllowed(ZcSizeSum(frameBytes, PictureBytes(width, height, 24))) ||
       !ImageSizeAllowed(width, height, 24) ||
       !ZcCheckAllocation(frameBytes, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) {
     ShowFlmReadProblem(stream);

@@ -30,8 +30,18 @@ struct PcdPlainLevel {
 };
 constexpr PcdPlainLevel kPcdBaseLevel = {768, 512, 196608};
 // The level whose histogram tones a picture read at its full size (and the
-// level a small pack is read at under the decoder's quarterBase switch).
+// levels a small pack is read at under the decoder's plainLevel switch).
 constexpr PcdPlainLevel kPcdQuarterBaseLevel = {384, 256, 47104};
+constexpr PcdPlainLevel kPcdSixteenthBaseLevel = {192, 128, 8192};
+
+// The plain level a small pack is read at (PcdSwitches::plainLevel).
+PcdPlainLevel SmallPackLevel() {
+  switch (PcdDecoderSwitches().plainLevel) {
+    case 4: return kPcdQuarterBaseLevel;
+    case 16: return kPcdSixteenthBaseLevel;
+    default: return kPcdBaseLevel;
+  }
+}
 constexpr int32_t kPcdFullWidth = 3072;
 constexpr int32_t kPcdFullHeight = 2048;
 // Thumbnails of an overview pack: their size, the sector of the first and
@@ -53,9 +63,9 @@ constexpr int64_t kPcdPixelBytes = PcdPixelTraits::kBytesPerPixel;
 // alert) when it cannot be had.
 ZcPtr<PcdImage> MakePcdImage(int32_t width, int32_t height) {
   if (!ImageSizeAllowed(width, height, 48)) return nullptr;
+  // New pixel memory is zero-filled: a pixel no level reaches is black.
   auto image = ZcPtr<PcdImage>::Adopt(new (std::nothrow) PcdImage(width, height));
   if (!image || image->GetPixelBase() == nullptr) return nullptr;
-  image->Clear();
   return image;
 }
 
@@ -227,8 +237,9 @@ bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
 }
 
 bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
-  // The Base/4 level serves only for the histogram.
-  const PcdPlainLevel level = kPcdQuarterBaseLevel;
+  // The Base/4 level (Base/16 under the plainLevel switch's 16) serves only
+  // for the histogram.
+  const PcdPlainLevel level = PcdDecoderSwitches().plainLevel == 16 ? kPcdSixteenthBaseLevel : kPcdQuarterBaseLevel;
   source.Seek(level.offset);
   const bool turned = (rotation & 1) != 0;
   ZcPtr<PcdImage> quarter = MakePcdImage(turned ? level.height : level.width, turned ? level.width : level.height);
@@ -259,7 +270,7 @@ bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
 
 bool ZcCodecPCD::ReadBaseLevel(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                                uint32_t size) {
-  const PcdPlainLevel level = PcdDecoderSwitches().quarterBase ? kPcdQuarterBaseLevel : kPcdBaseLevel;
+  const PcdPlainLevel level = SmallPackLevel();
   if (size <= level.offset) {
     (void)RaiseError(ERR_READ);
     return false;

@@ -51,16 +51,26 @@ struct PcxHeader {
   uint8_t version = 0;
   uint8_t encoding = 0;
   uint8_t bits = 0;
-  int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  // The window's sides (PcxWindowSide); 0 for one that ends before it
+  // begins.
+  int32_t width = 0, height = 0;
   uint8_t colourMap[3 * kPcxMapColours] = {};
   uint8_t planes = 0;
   int32_t bytesPerLine = 0;
 };
 
 int32_t PcxLe16(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
-// The window's fields are signed: a picture may lie left of or above the
-// origin (ppmtopcx -xpos=-3 writes FFFD).
 int32_t PcxSignedLe16(const uint8_t* bytes) { return static_cast<int16_t>(PcxLe16(bytes)); }
+
+// A side of the window from its first and last fields. They are signed, a
+// picture lying left of or above the origin (ppmtopcx -xpos=-3 writes
+// FFFD); where that turns the window inside out they are unsigned, a side
+// past 32,767 pixels (0 to 40000 holds 40,001 columns). 0 when the window
+// ends before it begins either way.
+int32_t PcxWindowSide(const uint8_t* first, const uint8_t* last) {
+  const int32_t side = PcxSignedLe16(last) - PcxSignedLe16(first) + 1;
+  return side > 0 ? side : std::max(0, PcxLe16(last) - PcxLe16(first) + 1);
+}
 
 PcxHeader ParsePcxHeader(const uint8_t* raw) {
   PcxHeader header;
@@ -68,10 +78,8 @@ PcxHeader ParsePcxHeader(const uint8_t* raw) {
   header.version = raw[1];
   header.encoding = raw[2];
   header.bits = raw[3];
-  header.xMin = PcxSignedLe16(raw + 4);
-  header.yMin = PcxSignedLe16(raw + 6);
-  header.xMax = PcxSignedLe16(raw + 8);
-  header.yMax = PcxSignedLe16(raw + 10);
+  header.width = PcxWindowSide(raw + 4, raw + 8);
+  header.height = PcxWindowSide(raw + 6, raw + 10);
   std::memcpy(header.colourMap, raw + 16, sizeof header.colourMap);
   header.planes = raw[65];
   header.bytesPerLine = PcxLe16(raw + 66);
@@ -308,20 +316,24 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
 
   PcxRowDecoder decoder;
   decoder.layout = PcxLayoutOf(header);
-  decoder.width = header.xMax - header.xMin + 1;
-  const int32_t height = header.yMax - header.yMin + 1;
+  decoder.width = header.width;
+  const int32_t height = header.height;
   // A form the reader does not unpack is refused with its reason.
   const std::string undecoded = PcxUndecodedReason(header, decoder.layout);
   if (!undecoded.empty()) {
     ShowPcxRefusal(stream, undecoded);
     return false;
   }
+  if (decoder.width == 0 || height == 0) {
+    ShowPcxRefusal(stream, "PCX whose window ends before it begins is not supported");
+    return false;
+  }
   decoder.planes = header.planes;
   decoder.bytesPerLine = static_cast<size_t>(header.bytesPerLine);
   decoder.lineLength = decoder.bytesPerLine * decoder.planes;
-  // A window turned inside out, or larger than the program takes, is
-  // refused (with the size check's alert) before anything is allocated; so
-  // is a header that asks for far more rows than its file can hold.
+  // A window larger than the program takes is refused (with the size
+  // check's alert) before anything is allocated; so is a header that asks
+  // for far more rows than its file can hold.
   if (!ImageSizeAllowed(decoder.width, height, PcxImageBits(decoder.layout))) return false;
   // Lines shorter than the width would leave columns that no byte of the
   // file gives.

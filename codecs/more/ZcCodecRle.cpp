@@ -118,7 +118,7 @@ class RleDecoder {
   // not be had beside the picture.
   bool KeepWrittenPixels() {
     const int64_t pixels = ZcSizeProduct(m_Header.width, m_Header.height);
-    if (!ZcCheckHeldTogether(ZcSizeProduct(pixels, 4 + 1), ZcAllocationKind::kImage)) return false;
+    if (!PicturesOfOneFileAllowed(ZcSizeProduct(pixels, 4 + 1))) return false;
     m_Written.assign(static_cast<size_t>(pixels), 0);
     return true;
   }
@@ -142,8 +142,17 @@ class RleDecoder {
       uint8_t head[2];
       if (m_Stream.ReadRaw(head, sizeof head) != sizeof head) return false;
       const uint8_t operation = head[0] & static_cast<uint8_t>(~kRleLongForm);
+      const bool longForm = (head[0] & kRleLongForm) != 0;
+      // The format gives the long form (a 16-bit operand after the operand
+      // byte) to the operations that count lines, pixels or samples. A
+      // channel's number has none: where the instruction after one with the
+      // bit starts is not known (other readers take it as two bytes), so the
+      // data are damaged. Nor has the end of the image, after which nothing
+      // is read.
+      if (longForm && operation == kRleSetChannel) return false;
+      if (operation == kRleEndOfImage) return true;
       uint32_t operand = head[1];
-      if ((head[0] & kRleLongForm) != 0) {
+      if (longForm) {
         uint8_t word[2];
         if (m_Stream.ReadRaw(word, sizeof word) != sizeof word) return false;
         operand = static_cast<uint32_t>(word[0] | word[1] << 8);
@@ -169,8 +178,6 @@ class RleDecoder {
         case kRleRunData:
           if (!RunData(operand + 1)) return false;
           break;
-        case kRleEndOfImage:
-          return true;
         default:
           return false;  // an operation the format does not define: the data are damaged
       }
@@ -191,7 +198,7 @@ class RleDecoder {
     // over to an image with alpha, opaque until alpha samples say otherwise.
     // Both pictures are held while one is copied into the other.
     const int64_t pixels = ZcSizeProduct(m_Header.width, m_Header.height);
-    if (!ZcCheckHeldTogether(ZcSizeProduct(pixels, 3 + 4), ZcAllocationKind::kImage)) return false;
+    if (!PicturesOfOneFileAllowed(ZcSizeProduct(pixels, 3 + 4))) return false;
     ZcPtr<ZcImage> withAlpha = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(m_Header.width, m_Header.height);
     if (withAlpha->GetPixelBase() == nullptr) return false;
     withAlpha->CopyContentsFrom(*m_Image);

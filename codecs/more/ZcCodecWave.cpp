@@ -67,7 +67,7 @@ bool ZcCodecWave::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   ZcString invalid;
   if (!picture || !picture->CheckValid(invalid)) return false;
   picture->FillRegion(kWhite);
-  const WaveReadOutcome outcome = ReadWaveStream(stream, m_Sound, *picture, progress);
+  const WaveReadOutcome outcome = ReadWaveStream(stream, m_Sound, picture.Get(), progress);
   SetStillFrameResults(info, kWavePictureWidth, kWavePictureHeight);
   result = picture;
   return outcome.whole && !outcome.cancelled;

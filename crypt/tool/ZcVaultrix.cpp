@@ -154,6 +154,8 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_TextFileIdentity = m_TextFileIdentity;
   copy->m_DecryptedFrom = m_DecryptedFrom;
   copy->m_TextForm = m_TextForm;
+  copy->m_TextKey = m_TextKey;
+  copy->m_DecryptedKey = m_DecryptedKey;
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;
@@ -318,6 +320,7 @@ void ZcVaultrix::ShowEditorText(const ZcString& text) {
   m_TextChanged = false;
   m_ShowsDecryptedText = false;
   m_TextFile.Clear();
+  m_TextKey.Clear();
   m_ShownText = source;
   m_ShownWrap = width;
 }
@@ -368,6 +371,7 @@ ZcPtr<ZcEventData> ZcVaultrix::ClearText(ZcID /*code*/, ZcPtr<ZcEventData>& /*pa
   ZcClearSecretText(m_PlainText);
   m_ShowsDecryptedText = false;
   m_TextFile.Clear();
+  m_TextKey.Clear();
   if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kEditorText, nullptr, ZcMake<ZcStringEventData>(m_PlainText));
   return ZcPtr<ZcEventData>();
 }

@@ -38,6 +38,8 @@
 #include "platform/kernel/FileIdentity.h"
 #include "platform/win32/WinTypes.h"
 
+struct ZcxEncryptedFiles;
+
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
   // The tool's codes, in the order the component subscribes to them.
@@ -180,7 +182,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // "Save encrypted text": the editor's text encrypted into the encrypted
   // file, which it replaces only once the new file is complete, in the form
-  // of the file the text was loaded from (ZcTextFileForm.h). An empty text
+  // of the file the text was loaded from (ZcTextFileForm.h) and, over that
+  // file (or the one it was last saved to), with the key it was read or
+  // written with (m_TextKey); to any other file with the boxes' key
+  // (RefuseBoxesKey). A save over its own file while the boxes hold another
+  // key says what differs. An empty text
   // is refused, and so is a text that cannot take that form; an existing
   // file other than the one the text was loaded from or last saved to, as it
   // was then, is replaced only when the user confirms, and only while the
@@ -203,7 +209,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The SHA-256 displays: the digest of the password, of a file chosen in
   // the dialog, or of the editor's text, sent as 'UTha' ("0x" and 64 hex
-  // digits). False when sent; true when a message ended the request.
+  // digits). False when sent; true when a message ended the request. The
+  // password's digest is the file key itself where the key is the password
+  // hashed alone ("Hash password" on, the added salt and the salt off): the
+  // box is emptied as soon as the password changes (ForgetPasswordDigest),
+  // so no digest outlives the password it was made of.
   bool HashPassword();
   bool HashFile();
   bool HashText();
@@ -232,6 +242,20 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
  private:
   struct Operation;
+  // A key as a file was read or written with: the password, the salt text
+  // and the key options. Its texts are secrets, cleared when let go.
+  struct FileKey {
+    ZcString password;
+    ZcString salt;
+    ZcxFlags flags;
+    bool known = false;
+
+    FileKey() = default;
+    FileKey(const FileKey& other) = default;
+    FileKey& operator=(const FileKey& other) = default;
+    ~FileKey() { Clear(); }
+    void Clear();
+  };
   using Handler = ZcPtr<ZcEventData> (ZcVaultrix::*)(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   struct CodeCase {
     ZcID code;
@@ -273,7 +297,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // its own case is not called). False when no text box answers with text.
   bool QueryEditorText(ZcString& text);
   // Sends a digest's text to the digest box.
-  static void ShowDigest(const uint8_t* digest);
+  void ShowDigest(const uint8_t* digest);
+  // Empties the digest box while it shows the password's digest.
+  void ForgetPasswordDigest();
 
   // A write killed where the file system has no unnamed files leaves a
   // named temporary file that may hold decrypted bytes: the folders of the
@@ -302,25 +328,56 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // announced too; `toSave` asks in the save dialog, which takes the name of
   // a file to come. True when the dialog was cancelled.
   bool ChooseEncryptedName(bool deriveOriginal, bool toSave = false);
+  // The key of the password and salt boxes and the key options, as a file
+  // about to be encrypted with it takes it, once the guards pass: a
+  // password that is not blank and acceptable, and with the salt a salt the
+  // settings file holds (RefuseSaltNotStored). True (the message shown)
+  // when they refuse. The encryption uses this copy: the boxes may change
+  // during the pumps of its report.
+  bool RefuseBoxesKey(FileKey& key);
+  // Whether a key the boxes gave is still one the user can get back, looked
+  // at just before a step that relies on it (the deletion of the original,
+  // a save over a file): without the salt, always; with it, while the
+  // settings file holds its salt, which a salt typed here or in another copy
+  // during the run's pumps replaces there.
+  bool KeyStillStored(const FileKey& key);
+  // What of the boxes' key differs from `kept` ("the password", "the salt",
+  // "Use Salt", "Hash password", "the added salt", joined by commas); empty
+  // when nothing does.
+  ZcString KeyChangesSince(const FileKey& kept);
   // The pass over the file and its ending, once every check passed.
-  bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
+  bool WriteEncryptedFile(const FileKey& key, bool deleteOriginal);
+  // Why "Delete original" may not delete now, ERROR_SUCCESS when it may:
+  // the encrypted file's name must still name the unchanged file the
+  // encryption wrote (its only copy of the text, once the original is gone),
+  // and the original's the unchanged file it read (`files`). Otherwise the
+  // cause (ERROR_FILE_NOT_FOUND, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for
+  // a link or what is no regular file), and `about` the file it is about.
+  static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                  ZcString& about);
   // Deletes the original once the encrypted file's folder is synced, and
-  // only while its name still names the file the encryption read, unchanged
-  // (`read`): ERROR_SUCCESS, or the cause that kept it (the sync's or the
-  // deletion's failure, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for a link).
-  static uint32_t DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target);
+  // only while DeletionRefused, looked at then, finds nothing: ERROR_SUCCESS,
+  // or the cause that kept it (the sync's or the deletion's failure too),
+  // with `about` the file it is about.
+  static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                 ZcString& about);
+  // The alert of an original kept for the reason `error` about `file`: "Error
+  // deleting file" titled by the reason, or, about the encrypted file, that
+  // the original was kept since that file is not as it was written.
+  static void ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile);
   // The one alert of a file that could not be read whole: one that did not
   // open gets the open alert of the file streams (ShowFileOpenAlert), one
-  // that failed after its opening "Could not open file" titled by the
-  // reason `error` ("Could not open file. It changed while read.",
-  // FileFailureTitle); both with the system's reason and the path as their
-  // detail.
+  // that failed after its opening their read alert ("Could not read file.
+  // It changed while read.", ShowFileReadAlert); both with the system's
+  // reason and the path as their detail.
   static void ShowReadFailure(const ZcString& path, uint32_t error, bool opened);
-  // The alert "Could not save file", titled by the reason `error`
+  // The one alert of a write that failed: "Could not save file", or for a
+  // file that was never made (`created` false: a missing or read-only
+  // folder) "Could not create file", titled by the reason `error`
   // (FileFailureTitle), with the system's reason (a full disk, a folder
   // without write permission) and then the path as its detail; the message
   // log keeps the same line.
-  static void ShowWriteFailure(const ZcString& path, uint32_t error);
+  static void ShowWriteFailure(const ZcString& path, uint32_t error, bool created);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.
@@ -350,6 +407,19 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // the status line. So a file is never encrypted with a salt that is not
   // the stored one.
   void TakeStoredSalt();
+  // Before a file is encrypted with the salt of the salt box ("Encrypt
+  // file", and "Save text file" under the boxes' key): the stored salt taken
+  // as TakeStoredSalt takes it, a weak one refused, and the salt used only
+  // once the settings file on the disk holds it, read back with the
+  // settings folder locked; one it does not hold is written first. A file
+  // encrypted with a salt stored nowhere cannot be decrypted after this run:
+  // then nothing is encrypted, and the alert shows the salt, for the user to
+  // keep. True (the message shown) when the encryption must not go on.
+  bool RefuseSaltNotStored();
+  // Whether the settings file holds the bytes of the salt text `salt`, read
+  // again from the disk, and its folder is synced. Run with the settings
+  // folder locked.
+  bool SaltIsStored(const ZcString& salt);
   // A salt typed into the box (each key sends the whole text): the salt
   // text from now on, its stored form kept in the preferences at once (so
   // the save at exit writes it whatever comes first), and the preferences
@@ -393,8 +463,15 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_TextFile;
   ZkFileIdentity m_TextFileIdentity;
   ZcTextFileForm m_TextForm = ZcTextFileForm::kBytes;
-  // The file DecryptToMemory last decrypted, as it read it.
+  // The key the text was read or last written with: a save over its own
+  // file (`m_TextFile`) keeps it, as it keeps the file's form, whatever the
+  // boxes hold by then (a password box typed into by mistake, a salt option
+  // changed for other work), so the file opens as it did.
+  FileKey m_TextKey;
+  // The file DecryptToMemory last decrypted, as it read it, and the key it
+  // was decrypted with.
   ZkFileIdentity m_DecryptedFrom;
+  FileKey m_DecryptedKey;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;
@@ -408,6 +485,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool m_TextChanged = false;
   bool m_Quitting = false;
   bool m_ShowsDecryptedText = false;
+  // The digest box shows the digest of the password.
+  bool m_ShowsPasswordDigest = false;
   // The text ShowEditorText last put into the editor, unwrapped, and the
   // width it was wrapped at; empty once any other text reached the editor.
   ZcString m_ShownText;

@@ -143,13 +143,13 @@ bool ZcVaultrix::WriteDecryptedFile() {
       case ZcxStatus::kDamaged: Alert(kWrongKeys, source); break;
       case ZcxStatus::kTargetExists: Alert(kDecryptTargetExists, target); break;  // made meanwhile
       case ZcxStatus::kPasswordEmpty: Alert(kBlankPassword); break;
-      case ZcxStatus::kWriteError:
-        if (!progress.Created()) ShowFileCreateAlert(target, cause);
-        ShowWriteFailure(target, cause);
-        break;
+      case ZcxStatus::kWriteError: ShowWriteFailure(target, cause, progress.Created()); break;
       default:
-        if (!progress.Created()) ShowFileCreateAlert(target, cause);
-        Alert(kCouldNotSave, target);
+        if (progress.Created()) {
+          Alert(kCouldNotSave, target);
+        } else {
+          ShowFileCreateAlert(target, cause);
+        }
         break;
     }
     progress.End();
@@ -221,13 +221,19 @@ bool ZcVaultrix::DecryptToMemory() {
   // The plaintext stays in a block of its own until it is verified and the
   // run was not cancelled: the byte buffer never holds bytes of a wrong key.
   ZcByteBuffer plaintext;
+  FileKey key;
+  key.password = m_Password;
+  key.salt = m_SaltText;
+  key.flags = parsed.flags;
+  key.known = true;
   const ZcxStatus status =
-      ZcxDecryptBuffer(file.Data(), file.Size(), m_Password, m_SaltText, plaintext, nullptr, ZcxUnverified::kAllow);
+      ZcxDecryptBuffer(file.Data(), file.Size(), key.password, key.salt, plaintext, nullptr, ZcxUnverified::kAllow);
   if (status == ZcxStatus::kNoMemory) return fail(kNoMemory, false);
   if (status != ZcxStatus::kDone) return fail(kWrongKeys, false, source);
   if (progress.Step(5) || progress.Step(6)) return fail(kCancelled, true);
   m_ByteBuffer = std::move(plaintext);
   m_DecryptedFrom = reader.Identity();
+  m_DecryptedKey = key;
   progress.End();
   return false;
 }

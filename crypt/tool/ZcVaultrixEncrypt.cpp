@@ -26,6 +26,10 @@ constexpr ZcID kEncryptTargetExists = ZcFourCC("Ms07");
 constexpr ZcID kDeleteError = ZcFourCC("Ms24");
 constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
 constexpr ZcID kOriginalDeleted = ZcFourCC("VxOd");
+constexpr ZcID kOtherNamesQuestion = ZcFourCC("VxLq");
+constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
+constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
+constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
 // The report's six steps (the sixth is never reached) and its start value.
@@ -47,15 +51,12 @@ bool ZcVaultrix::EncryptFile() {
     ShowMessage(Message(message), file, kind);
     return true;
   };
-  if (m_Password.IsEmpty()) return refuse(kBlankPassword, kMessageAlert);
-  if (!IsPasswordAcceptable()) return refuse(kWeakPassword, kMessageAlert);
-  // The options are read once: a setting changed during the run's pumps
-  // takes effect from the next run.
+  // The key and the options are taken once: the boxes and settings changed
+  // during the run's pumps take effect from the next run.
+  FileKey key;
+  if (RefuseBoxesKey(key)) return true;
   bool deleteOriginal = false;
   SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, ZcFourCC("UTdo"));
-  const ZcxFlags flags = SyncKeyOptions();
-  if (flags.useSalt) TakeStoredSalt();
-  if (flags.useSalt && !IsSaltAcceptable()) return refuse(kWeakSalt, kMessageAlert);
 
   RefreshPath(ZcFourCC("FilB"));
   RefreshPath(ZcFourCC("FilA"));
@@ -63,21 +64,22 @@ bool ZcVaultrix::EncryptFile() {
     return refuse(kOpenCancelled, kMessageInfo);
   if (m_EncryptedPath.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
   if (FileExists(m_EncryptedPath)) return refuse(kEncryptTargetExists, kMessageAlert, m_EncryptedPath);
-  return WriteEncryptedFile(flags, deleteOriginal);
+  return WriteEncryptedFile(key, deleteOriginal);
 }
 
-bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
+bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // The run works on its own copies: the boxes may change the names during
   // the pumps of the report.
   const ZcString original(m_OriginalPath);
   const ZcString target(m_EncryptedPath);
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kEncryptStepCount, kEncryptStartValue);
-  // What the encryption read: only that file, unchanged, is deleted.
-  ZkFileIdentity read;
+  // What the encryption read and wrote: only that file, unchanged, is
+  // deleted, and only while what it wrote is unchanged too.
+  ZcxEncryptedFiles files;
   const ZcxStatus status = ZcxEncryptFile(
-      original, target, m_Password, m_SaltText, flags,
+      original, target, key.password, key.salt, key.flags,
       [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEncryptEngineSteps, point); },
-      ZcxEngineOptions(), &read);
+      ZcxEngineOptions(), &files);
   const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name and the original is untouched.
@@ -104,12 +106,10 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
         break;
       case ZcxStatus::kPasswordEmpty: title = Message(kBlankPassword); break;
       case ZcxStatus::kSaltRequired: title = Message(kWeakSalt); break;
-      default:
-        if (!progress.Created()) ShowFileCreateAlert(target, cause);
-        break;
+      default: break;
     }
     if (status == ZcxStatus::kWriteError) {
-      ShowWriteFailure(target, cause);
+      ShowWriteFailure(target, cause, progress.Created());
     } else if (status == ZcxStatus::kReadError) {
       ShowReadFailure(original, cause, progress.Opened());
     } else {
@@ -120,37 +120,77 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   }
   // The encrypted file is complete, flushed and in place: a cancel heard
   // now cannot undo it, so the run completes, but without the deletion.
-  // The deletion cannot be undone: only Yes deletes, No is the default.
-  const bool asked =
-      !progress.Step(5) && deleteOriginal && AskYesNo(Message(kDeleteQuestion), original) == IDYES;
-  const DWORD kept = asked ? DeleteOriginal(original, read, target) : ERROR_SUCCESS;
+  if (progress.Step(5) || !deleteOriginal) {
+    progress.End();
+    ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+    return false;
+  }
+  // A deletion that would be refused is not asked about. The deletion
+  // cannot be undone: only Yes deletes, No is the default, and everything
+  // it relies on is looked at again once the user has said so.
+  ZcString about;  // the file a refusal is about
+  uint32_t kept = DeletionRefused(original, target, files, about);
+  // The encrypted file's salt, stored when the run began, may have been
+  // replaced in the settings file since (typed here, or in another copy):
+  // with the original gone, nothing would open that file.
+  bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
+  bool deleted = false;
+  if (kept == ERROR_SUCCESS && !saltGone) {
+    const ZcString otherNames = files.source.links > 1 ? Message(kOtherNamesQuestion) : ZcString();
+    if (AskYesNo(Message(kDeleteQuestion), original, otherNames) == IDYES) {
+      saltGone = !KeyStillStored(key);
+      if (!saltGone) kept = DeleteOriginal(original, target, files, about);
+      deleted = !saltGone && kept == ERROR_SUCCESS;
+    }
+  }
   progress.End();
   // The outcome names the file written, or the one deleted; an original
   // that was kept says why after it, so that the alerts line shows that.
   ZcString detail = target;
-  if (asked && kept == ERROR_SUCCESS) {
-    detail = Message(kOriginalDeleted);
+  if (deleted) {
+    detail = Message(files.source.links > 1 ? kOtherNamesKept : kOriginalDeleted);
     detail.AppendText(": ");
     detail.Append(original);
   }
   ShowMessage(Message(kEncryptionComplete), detail, kMessageOk);
-  if (kept != ERROR_SUCCESS) {
-    ZcString failure = Message(kDeleteError);
-    // The message is the start of a line that the reason ends ("Error
-    // deleting file: "): as a title it ends before its colon.
-    while (!failure.IsEmpty() && (failure.LastChar() == ' ' || failure.LastChar() == ':')) {
-      failure.Truncate(failure.Length() - 1);
-    }
-    ShowMessage(FileFailureTitle(failure, kept, ZcFileAction::kUsing), FileFailureDetail(kept, original),
-                kMessageAlert);
-  }
+  if (kept != ERROR_SUCCESS) ShowDeletionRefused(kept, about, about == target);
+  if (saltGone) ShowMessage(Message(kSaltChangedDeleting), key.salt, kMessageAlert);
   return false;
 }
 
-uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target) {
+uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                     ZcString& about) {
+  // The only copy of the text, once the original goes: still at its name,
+  // as it was written.
+  about = target;
+  if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
+  about = original;
+  if (!ZkNamesUnchanged(original.Std(), files.source)) return GetLastError();
+  return ERROR_SUCCESS;
+}
+
+uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                    ZcString& about) {
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
+  about = original;
   if (!ZkSyncFolderOf(target.Std())) return GetLastError();
+  const uint32_t refused = DeletionRefused(original, target, files, about);
+  if (refused != ERROR_SUCCESS) return refused;
   ZcString reason;
-  return DeleteFileWithError(original, read, reason) ? GetLastError() : ERROR_SUCCESS;
+  return DeleteFileWithError(original, files.source, reason) ? GetLastError() : ERROR_SUCCESS;
+}
+
+void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile) {
+  if (encryptedFile) {
+    ShowMessage(Message(kEncryptedFileChanged), FileFailureDetail(error, file), kMessageAlert);
+    return;
+  }
+  ZcString failure = Message(kDeleteError);
+  // The message is the start of a line that the reason ends ("Error
+  // deleting file: "): as a title it ends before its colon.
+  while (!failure.IsEmpty() && (failure.LastChar() == ' ' || failure.LastChar() == ':')) {
+    failure.Truncate(failure.Length() - 1);
+  }
+  ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kUsing), FileFailureDetail(error, file), kMessageAlert);
 }

@@ -124,17 +124,18 @@ bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal, bool toSave) {
 }
 
 void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool opened) {
-  if (!opened) {
+  if (opened) {
+    ShowFileReadAlert(path, error);
+  } else {
     ShowFileOpenAlert(path, error);
-    return;
   }
-  ShowMessage(FileFailureTitle(Message(vaultrix_message::kCouldNotOpen), error, ZcFileAction::kUsing),
-              FileFailureDetail(error, path), kMessageAlert);
 }
 
-void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
+void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error, bool created) {
   const ZcString detail = FileFailureDetail(error, path);
-  const ZcString failure = Message(vaultrix_message::kCouldNotSave);
+  // A file never made is not one that failed to be saved: the create alert
+  // of the file streams, its title alone.
+  const ZcString failure = created ? Message(vaultrix_message::kCouldNotSave) : ZcString("Could not create file");
   ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), detail, kMessageAlert);
   // The log's line gives the reason once, in the system's words.
   ZcString line(failure);

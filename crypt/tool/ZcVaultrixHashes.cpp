@@ -1,6 +1,7 @@
 // The SHA-256 displays of ZcVaultrix: the digest of the password, of a file
 // or of the editor's text, shown in the digest box through 'UTha'. Nothing
-// of them is stored or logged, and no key option takes part.
+// of them is stored or logged, and no key option takes part; the password's
+// digest leaves the box when the password changes.
 
 #include "app/ZcNotices.h"
 #include "crypt/Sha256.h"
@@ -9,6 +10,7 @@
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/FileIo.h"
@@ -21,6 +23,11 @@ using namespace vaultrix_message;
 constexpr ZcID kDigestBox = ZcFourCC("UTha");
 constexpr ZcID kBlankText = ZcFourCC("Ms40");
 constexpr const char* kFileTitle = "Select file...";
+// What the alerts line says of a digest shown, in place of the line the
+// operation cleared as it started.
+constexpr const char* kPasswordDigestShown = "Sha256 hash of password";
+constexpr const char* kFileDigestShown = "Sha256 hash of file";
+constexpr const char* kTextDigestShown = "Sha256 hash of text";
 
 // The file is digested in pieces of this size, so that a file of any size
 // needs no more memory than this.
@@ -55,9 +62,18 @@ ZcPtr<ZcEventData> ZcVaultrix::HashCommand(ZcID code, ZcPtr<ZcEventData>& /*payl
 }
 
 void ZcVaultrix::ShowDigest(const uint8_t* digest) {
+  // The digest may be the file key (the password's): cleared as it goes.
   ZcString text;
   text.SetHexBytes(digest, static_cast<uint32_t>(kSha256DigestSize), true);
-  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcMake<ZcStringEventData>(text), false);
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcSecretTextReply(text), false);
+  ZcClearSecretText(text);
+  m_ShowsPasswordDigest = false;
+}
+
+void ZcVaultrix::ForgetPasswordDigest() {
+  if (!m_ShowsPasswordDigest) return;
+  m_ShowsPasswordDigest = false;
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcMake<ZcStringEventData>(), false);
 }
 
 bool ZcVaultrix::HashPassword() {
@@ -66,6 +82,9 @@ bool ZcVaultrix::HashPassword() {
   uint8_t digest[kSha256DigestSize];
   DigestOf(m_Password, digest);
   ShowDigest(digest);
+  ZcSecureZero(digest, sizeof digest);
+  m_ShowsPasswordDigest = true;
+  ShowMessage(ZcString(kPasswordDigestShown), ZcString(), kMessageOk);
   return false;
 }
 
@@ -78,6 +97,7 @@ bool ZcVaultrix::HashText() {
   DigestOf(text, digest);
   ZcClearSecretText(text);
   ShowDigest(digest);
+  ShowMessage(ZcString(kTextDigestShown), ZcString(), kMessageOk);
   return false;
 }
 
@@ -121,5 +141,6 @@ bool ZcVaultrix::HashFile() {
     return true;
   }
   ShowDigest(digest);
+  ShowMessage(ZcString(kFileDigestShown), m_HashedFilePath, kMessageOk);
   return false;
 }

@@ -2,6 +2,7 @@
 // acceptance tests, and the salt with its encrypted copy in the preferences.
 
 #include <cstring>
+#include <vector>
 
 #include "app/ZcHostPreferences.h"
 #include "app/ZcPrefAccess.h"
@@ -14,6 +15,7 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "platform/kernel/Folders.h"
 #include "platform/kernel/Random.h"
 #include "platform/win32/User32.h"
 
@@ -28,6 +30,7 @@ constexpr const char* kSaltKey = "Salt";
 constexpr ZcID kSaltPrefCode = ZcFourCC("UTsa");
 constexpr ZcID kSaltBoxCode = ZcFourCC("UTso");
 constexpr ZcID kSaltTaken = ZcFourCC("VxSt");
+constexpr ZcID kSaltNotStored = ZcFourCC("VxSn");
 // A new salt: 32 random bytes, shown as "0x" and 64 hex digits.
 constexpr uint32_t kNewSaltBytes = 32;
 
@@ -144,6 +147,7 @@ ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& p
   if (typed == nullptr) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_Password);
   m_Password = typed->text;
+  ForgetPasswordDigest();
   ShowStrength(PasswordStrength(m_Password, m_StrengthLabel));
   return ZcPtr<ZcEventData>();
 }
@@ -274,6 +278,101 @@ void ZcVaultrix::TakeStoredSalt() {
     table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
   }
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
+}
+
+bool ZcVaultrix::KeyStillStored(const FileKey& key) {
+  if (!key.flags.useSalt) return true;
+  const ZcPrefsFileLock lock;
+  return SaltIsStored(key.salt);
+}
+
+bool ZcVaultrix::SaltIsStored(const ZcString& salt) {
+  ZcPrefs* store = GetPrefList().Get();
+  ZcString path;
+  GetPrefsFilePath(path);
+  ZcString written;
+  // Read back from the file, and the file's name on the disk: a power cut
+  // after the encryption must not take the salt with it.
+  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.Std());
+  if (stored) {
+    ZcString inFile = ZcxRecoverStoredSalt(written);
+    ZcString inHand = ZcxRecoverStoredSalt(ZcxProtectStoredSalt(salt));
+    stored = inFile == inHand;
+    for (ZcString* secret : {&written, &inFile, &inHand}) ZcClearSecretText(*secret);
+  }
+  return stored;
+}
+
+bool ZcVaultrix::RefuseSaltNotStored() {
+  // One step against the other copies: the salt taken, stored and read back
+  // without another copy writing in between. What is said waits until the
+  // lock is let go.
+  const ZcPrefsFileLock lock;
+  const bool typed = m_SaltTyped;
+  TakeStoredSalt();
+  if (!IsSaltAcceptable()) {
+    ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
+    return true;
+  }
+  if (SaltIsStored(m_SaltText)) return false;
+  // A typed salt was saved just now, and a failure told. Any other was made,
+  // typed or loaded earlier and its save failed then, or the file lost it
+  // since: it is written again, over whatever the file holds.
+  if (!typed) {
+    if (ZcPrefs* store = GetPrefList().Get()) store->CountAsChangedHere(ZcString(kSaltKey));
+    SaveSalt();
+    if (SaltIsStored(m_SaltText)) return false;
+  }
+  // After the save's own alert, which gave the system's reason: the salt in
+  // full, for the user to keep, since no file holds it.
+  ShowMessage(Message(kSaltNotStored), m_SaltText, kMessageAlert);
+  return true;
+}
+
+void ZcVaultrix::FileKey::Clear() {
+  ZcClearSecretText(password);
+  ZcClearSecretText(salt);
+  flags = ZcxFlags();
+  known = false;
+}
+
+bool ZcVaultrix::RefuseBoxesKey(FileKey& key) {
+  key.Clear();
+  const auto refuse = [](ZcID message) {
+    ShowMessage(Message(message), ZcString(), kMessageAlert);
+    return true;
+  };
+  if (m_Password.IsEmpty()) return refuse(kBlankPassword);
+  if (!IsPasswordAcceptable()) return refuse(kWeakPassword);
+  key.flags = SyncKeyOptions();
+  if (key.flags.useSalt && RefuseSaltNotStored()) return true;
+  key.password = m_Password;
+  key.salt = m_SaltText;
+  key.known = true;
+  return false;
+}
+
+ZcString ZcVaultrix::KeyChangesSince(const FileKey& kept) {
+  const ZcxFlags boxes = SyncKeyOptions();
+  std::vector<const char*> changed;
+  if (m_Password != kept.password) changed.push_back("the password");
+  if (boxes.useSalt && kept.flags.useSalt) {
+    // Two texts of one salt's bytes ("0xAB", "ab") are the same salt.
+    ZcString ours = ZcxProtectStoredSalt(m_SaltText);
+    ZcString theirs = ZcxProtectStoredSalt(kept.salt);
+    if (ours != theirs) changed.push_back("the salt");
+    ZcClearSecretText(ours);
+    ZcClearSecretText(theirs);
+  }
+  if (boxes.useSalt != kept.flags.useSalt) changed.push_back("Use Salt");
+  if (boxes.hashPw != kept.flags.hashPw) changed.push_back("Hash password");
+  if (boxes.added != kept.flags.added) changed.push_back("the added salt");
+  ZcString text;
+  for (const char* name : changed) {
+    if (!text.IsEmpty()) text.AppendText(", ");
+    text.AppendText(name);
+  }
+  return text;
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {

@@ -8,7 +8,6 @@
 namespace vaultrix_message {
 
 constexpr ZcID kEncryptionTitle = ZcFourCC("Ms01");
-constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
 constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
 constexpr ZcID kNoMemory = ZcFourCC("Ms04");
 constexpr ZcID kCancelled = ZcFourCC("Ms05");

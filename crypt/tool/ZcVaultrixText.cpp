@@ -3,7 +3,6 @@
 // The text is a secret: every copy made here is cleared before it is dropped.
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/ZcNotices.h"
 #include "app/ZcShellLinks.h"
@@ -19,6 +18,7 @@
 #include "foundation/ZcShellServices.h"
 #include "platform/gdi/TabStops.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 #include "platform/win32/WinErrors.h"
@@ -33,6 +33,9 @@ constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
 constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
+constexpr ZcID kKeyKept = ZcFourCC("VxKk");
+constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
+constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -83,14 +86,14 @@ bool ZcVaultrix::IsBannerText(const ZcString& text, const ZcString& banner) {
 }
 
 bool ZcVaultrix::SaveEncryptedText() {
-  if (m_Password.IsEmpty()) {
-    ShowTextAlert(kBlankPassword);
-    return true;
-  }
-  if (!IsPasswordAcceptable()) {
-    ShowTextAlert(kWeakPassword);
-    return true;
-  }
+  // Over the text's own file, the key it was read or last written with: the
+  // file opens as it did, whatever the boxes hold now. Any other file takes
+  // the boxes' key, whose guards come first where the name of another file
+  // is in hand (or none, and the dialog will ask for one).
+  FileKey key;
+  RefreshPath(ZcFourCC("FilB"));
+  const bool ownFileNamed = m_TextKey.known && m_EncryptedPath == m_TextFile;
+  if (!ownFileNamed && RefuseBoxesKey(key)) return true;
   // The editor is asked once: this copy is what is saved, whatever the
   // editor does during the report's pumps.
   ZcString text;
@@ -109,12 +112,6 @@ bool ZcVaultrix::SaveEncryptedText() {
     ShowTextAlert(kBannerRefused);
     return true;
   }
-  const ZcxFlags flags = SyncKeyOptions();
-  if (flags.useSalt) TakeStoredSalt();
-  if (flags.useSalt && !IsSaltAcceptable()) {
-    ShowTextAlert(kWeakSalt);
-    return true;
-  }
   // The text in the form of its file: as it is, or in a block of its own.
   const ZcTextFileForm form = m_TextFile.IsEmpty() ? ZcTextFileForm::kBytes : m_TextForm;
   ZcByteBuffer formed;
@@ -131,6 +128,12 @@ bool ZcVaultrix::SaveEncryptedText() {
   }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_EncryptedPath);
+  const bool ownKey = m_TextKey.known && target == m_TextFile;
+  if (ownKey) {
+    key = m_TextKey;
+  } else if (!key.known && RefuseBoxesKey(key)) {
+    return true;
+  }
   // The save replaces only what is at the name now, unchanged until the
   // rename. The text's own file, as it was read or last written, is saved
   // over without a word; another file of that name, or the text's own
@@ -153,19 +156,26 @@ bool ZcVaultrix::SaveEncryptedText() {
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
   const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZcByteBuffer file;
-  if (ZcxEncryptBuffer(bytes, size, m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
+  if (ZcxEncryptBuffer(bytes, size, key.password, key.salt, key.flags, file) != ZcxStatus::kDone) {
     ShowTextAlert(kNoMemory);
     progress.End();
     return true;
   }
   if (progress.Step(3) || progress.Step(4)) return cancelled();
+  // The boxes' salt, stored when the save began, may have been replaced in
+  // the settings file since (typed here, or in another copy): a file under
+  // a salt stored nowhere does not replace the old one.
+  if (!ownKey && !KeyStillStored(key)) {
+    progress.End();
+    ShowMessage(Message(kSaltChangedSaving), key.salt, kMessageAlert);
+    return true;
+  }
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole.
   ZkFileIdentity written;
   if (ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written) != ZkFileResult::kOk) {
     const DWORD cause = GetLastError();
-    if (CouldNotCreate()) ShowFileCreateAlert(target, cause);
-    ShowWriteFailure(target, cause);
+    ShowWriteFailure(target, cause, !CouldNotCreate());
     progress.End();
     return true;
   }
@@ -174,10 +184,18 @@ bool ZcVaultrix::SaveEncryptedText() {
   static_cast<void>(progress.Step(5));
   progress.End();
   ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+  // The file is replaced, never written in place (a failed save would leave
+  // half a file): names of the old one elsewhere still name the old one.
+  if (present.links > 1) ShowMessage(Message(kLinksNotKept), target, kMessageAlert);
+  if (ownKey) {
+    const ZcString changed = KeyChangesSince(key);
+    if (!changed.IsEmpty()) ShowMessage(Message(kKeyKept), changed, kMessageInfo);
+  }
   m_TextChanged = false;
   m_TextFile = target;
   m_TextFileIdentity = written;
   m_TextForm = form;
+  m_TextKey = key;
   return false;
 }
 
@@ -204,6 +222,7 @@ bool ZcVaultrix::EditEncryptedText() {
   m_TextFile = source;
   m_TextFileIdentity = m_DecryptedFrom;
   m_TextForm = form;
+  m_TextKey = m_DecryptedKey;
   return false;
 }
 
@@ -211,7 +230,7 @@ void ZcVaultrix::DropUnsavedText() {
   SetQuitting(true);
   if (!m_TextChanged) return;
   m_TextChanged = false;
-  std::fputs("PellorySafe: the editor's unsaved text was dropped: the program was asked to end\n", stderr);
+  ZkTellStandardError("the editor's unsaved text was dropped: the program was asked to end");
 }
 
 bool ZcVaultrix::PrintText() {

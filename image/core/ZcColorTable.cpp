@@ -14,7 +14,9 @@ namespace {
 
 constexpr int32_t kCellsPerAxis = 64;
 constexpr int32_t kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
-// Cell distance bytes: nothing known yet, and an entry found by a full search.
+// Cell distances: nothing known yet, and an entry found by a full search. A
+// cell holds 255 less its distance, so that the zero of cleared tables is
+// "nothing known".
 constexpr uint8_t kUnknownCell = 255;
 constexpr uint8_t kSearchedCell = 254;
 // The distance table covers level differences a < 32, b < 33, c < 31: the
@@ -22,8 +24,8 @@ constexpr uint8_t kSearchedCell = 254;
 constexpr int32_t kDistanceA = 32;
 constexpr int32_t kDistanceB = 33;
 constexpr int32_t kDistanceC = 31;
-// The exact map: a block number per (red, green) and blocks of an index per
-// blue; 0xFFFF marks an empty place.
+// The exact map: one more than a block number per (red, green), 0 for none,
+// and blocks of an index per blue, 0xFFFF marking an empty place.
 constexpr int32_t kExactBlocks = 769;
 constexpr int32_t kExactPairs = 256 * 256;
 constexpr uint16_t kExactEmpty = 0xFFFF;
@@ -149,16 +151,20 @@ const LevelDistances& LevelDistanceTable() {
 }  // namespace
 
 struct ZcColorTable::Tables {
-  // What the builds fill from the picture's colours. Left unset when made:
-  // each build fills the cells, and the exact map before its first use, so
-  // nothing is filled twice (a table is made for every file written).
+  // What the builds fill from the picture's colours, all zero before a
+  // build: zero reads as a cell of no known distance (its index unread) and
+  // a (red, green) pair of no block. A build's tables are cleared when it
+  // lets them go, which leaves them ready for the next build (a table is
+  // made for every file or frame written: making a new set and filling it
+  // cost more than the build of a small picture).
   struct Filled {
-    uint8_t cellDistances[kCellCount];
+    uint8_t cellCloseness[kCellCount];
     uint8_t cellIndexes[kCellCount];
-    // A block number per (red, green); the blocks hold an index per blue.
     uint16_t exactPairs[kExactPairs];
   };
   Filled filled;
+  // Whether `filled` is still all zero since it was made or cleared.
+  bool clean = true;
   // Grown a block at a time: a picture of few colours uses a few.
   ZcPictureVector<uint16_t> exactBlocks;
   int32_t searchCount = 0;
@@ -169,11 +175,30 @@ struct ZcColorTable::Tables {
   int32_t exactBlocksUsed = 0;
 
   ~Tables() { ClearPictureBytes(&filled, sizeof filled); }
+
+  uint8_t CellDistance(size_t cell) const { return static_cast<uint8_t>(kUnknownCell - filled.cellCloseness[cell]); }
+  void SetCellDistance(size_t cell, uint8_t distance) {
+    filled.cellCloseness[cell] = static_cast<uint8_t>(kUnknownCell - distance);
+  }
 };
+
+std::unique_ptr<ZcColorTable::Tables>& ZcColorTable::SpareTables() {
+  thread_local std::unique_ptr<Tables> spare;
+  return spare;
+}
 
 ZcColorTable::ZcColorTable() = default;
 
-ZcColorTable::~ZcColorTable() = default;
+ZcColorTable::~ZcColorTable() {
+  if (m_Tables == nullptr) return;
+  // Cleared of every value of the picture, and kept for the next build.
+  Tables& t = *m_Tables;
+  ClearPictureBytes(&t.filled, sizeof t.filled);
+  t.clean = true;
+  ZcPictureVector<uint16_t>().swap(t.exactBlocks);
+  std::unique_ptr<Tables>& spare = SpareTables();
+  if (spare == nullptr) spare = std::move(m_Tables);
+}
 
 ZcString ZcColorTable::GetClassName() const { return ZcString("ZcColorTable"); }
 
@@ -298,16 +323,18 @@ uint8_t* ZcColorTable::Build(ZcImage& image, uint8_t method, uint8_t paletteMode
 }
 
 bool ZcColorTable::PrepareTables(int32_t count) {
+  if (m_Tables == nullptr) m_Tables = std::move(SpareTables());
   if (m_Tables == nullptr) {
     if (!Allowed(static_cast<int64_t>(sizeof(Tables)))) return false;
-    m_Tables.reset(new (std::nothrow) Tables);
+    m_Tables.reset(new (std::nothrow) Tables());
     if (m_Tables == nullptr) return false;
   }
   Tables& t = *m_Tables;
   t.exactState = 1;
   t.exactActive = false;
-  std::memset(t.filled.cellDistances, kUnknownCell, sizeof t.filled.cellDistances);
-  std::memset(t.filled.cellIndexes, 0, sizeof t.filled.cellIndexes);
+  // A second build of this table starts from cleared tables too.
+  if (!t.clean) std::memset(&t.filled, 0, sizeof t.filled);
+  t.clean = false;
   int32_t threshold = 12;
   if (count < 60) threshold = 12 + (60 - count) * 12 / 44;
   t.cacheRadius = std::min(30, threshold + 4);
@@ -332,7 +359,7 @@ bool ZcColorTable::BuildAdaptivePalette(ZcImage& image, int32_t count) {
     const ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
     if (p.alpha == 0) return;
     if (threshold > 8) {
-      if (t.filled.cellDistances[static_cast<size_t>(CellOf(p.red, p.green, p.blue))] <= threshold) return;
+      if (t.CellDistance(static_cast<size_t>(CellOf(p.red, p.green, p.blue))) <= threshold) return;
       AddColor(p.red, p.green, p.blue, next);
       t.searchCount = next + 1;
     } else {
@@ -401,8 +428,8 @@ void ZcColorTable::FillCells(uint8_t red, uint8_t green, uint8_t blue, int32_t e
       const uint8_t* row = &distances[(static_cast<size_t>(a) * kDistanceB + b) * kDistanceC];
       for (int32_t cb = std::max(0, b6 - radius); cb <= std::min(last, b6 + radius); ++cb) {
         const uint8_t d = row[std::abs(cb - b6)];
-        if (d < t.filled.cellDistances[base + cb]) {
-          t.filled.cellDistances[base + cb] = d;
+        if (d < t.CellDistance(base + cb)) {
+          t.SetCellDistance(base + cb, d);
           t.filled.cellIndexes[base + cb] = static_cast<uint8_t>(entry);
         }
       }
@@ -417,7 +444,7 @@ int32_t ZcColorTable::Nearest(uint8_t red, uint8_t green, uint8_t blue) {
     if (exact >= 0) return exact;
   }
   const size_t cell = static_cast<size_t>(CellOf(red, green, blue));
-  if (t.filled.cellDistances[cell] != kUnknownCell) return t.filled.cellIndexes[cell];
+  if (t.CellDistance(cell) != kUnknownCell) return t.filled.cellIndexes[cell];
   int32_t best = 0;
   int32_t bestDistance = 99999;
   for (int32_t i = 0; i < t.searchCount; ++i) {
@@ -434,15 +461,14 @@ int32_t ZcColorTable::Nearest(uint8_t red, uint8_t green, uint8_t blue) {
   }
   // Every later colour of this cell gets the same answer.
   t.filled.cellIndexes[cell] = static_cast<uint8_t>(best);
-  t.filled.cellDistances[cell] = kSearchedCell;
+  t.SetCellDistance(cell, kSearchedCell);
   return best;
 }
 
 bool ZcColorTable::ExactMapReady() {
   Tables& t = *m_Tables;
   if (t.exactState == 1) {
-    // Every place empty: 0xFFFF in both bytes.
-    std::memset(t.filled.exactPairs, 0xFF, sizeof t.filled.exactPairs);
+    // Every pair of no block, as the build began.
     t.exactBlocks.clear();
     t.exactBlocksUsed = 0;
     for (int32_t i = 0; i < t.searchCount; ++i) {
@@ -458,19 +484,19 @@ bool ZcColorTable::ExactMapReady() {
 void ZcColorTable::EnterExact(uint8_t red, uint8_t green, uint8_t blue, int32_t entry) {
   Tables& t = *m_Tables;
   uint16_t& block = t.filled.exactPairs[static_cast<size_t>(red) * 256 + green];
-  if (block == kExactEmpty) {
+  if (block == 0) {
     if (t.exactBlocksUsed == kExactBlocks) return;
-    block = static_cast<uint16_t>(t.exactBlocksUsed++);
+    block = static_cast<uint16_t>(++t.exactBlocksUsed);
     t.exactBlocks.resize(static_cast<size_t>(t.exactBlocksUsed) * 256, kExactEmpty);
   }
-  uint16_t& slot = t.exactBlocks[static_cast<size_t>(block) * 256 + blue];
+  uint16_t& slot = t.exactBlocks[(static_cast<size_t>(block) - 1) * 256 + blue];
   if (slot == kExactEmpty) slot = static_cast<uint16_t>(entry);
 }
 
 int32_t ZcColorTable::FindExact(uint8_t red, uint8_t green, uint8_t blue) const {
   const Tables& t = *m_Tables;
   const uint16_t block = t.filled.exactPairs[static_cast<size_t>(red) * 256 + green];
-  if (block == kExactEmpty) return -1;
-  const uint16_t slot = t.exactBlocks[static_cast<size_t>(block) * 256 + blue];
+  if (block == 0) return -1;
+  const uint16_t slot = t.exactBlocks[(static_cast<size_t>(block) - 1) * 256 + blue];
   return slot == kExactEmpty ? -1 : slot;
 }

@@ -8,9 +8,11 @@
 // given in percent. A cache of 64 x 64 x 64 colour cells answers most
 // colour look-ups; for images with few colours an exact map from colours to
 // palette indices is used. The tables are allocated by the first build that
-// needs them and kept for the following ones. The palette, the indexes and
-// the tables all hold values of the picture, which may be a decrypted one:
-// each is cleared when its memory goes.
+// needs them and kept for the following ones; when the object goes they are
+// cleared and kept for the next colour table of the thread (a table is made
+// for every file or frame written). The palette, the indexes and the tables
+// all hold values of the picture, which may be a decrypted one: each is
+// cleared when it is let go.
 //
 // An object made by class name or by Duplicate is a plain palette: the
 // palette and the colour count, nothing built. Nothing is written to or
@@ -62,6 +64,10 @@ class ZcColorTable : public ZcStreamable {
 
  private:
   struct Tables;
+
+  // The cleared tables of this thread's last colour table, taken by the
+  // next build that needs tables.
+  static std::unique_ptr<Tables>& SpareTables();
 
   bool BuildAdaptivePalette(ZcImage& image, int32_t count);
   bool UseHeldPalette(int32_t count);

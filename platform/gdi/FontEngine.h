@@ -135,7 +135,8 @@ std::string ZgFamilyForFace(const std::string& face, BYTE pitchAndFamily);
 // ("Arial", "Courier New", "Times New Roman"), then every installed family.
 const std::vector<std::string>& ZgEnumerableFaces();
 
-// Decodes the next character of UTF-8 text, advancing `p`.
+// Decodes the next character of UTF-8 text, advancing `p`, as the kernel
+// reads it (ZkNextCodepoint).
 uint32_t ZgNextCodepoint(const char*& p, const char* end);
 // Appends the UTF-8 form of a character: as many bytes as ZgNextCodepoint
 // read it from, two for a stray byte it read as a character of its own. `out`

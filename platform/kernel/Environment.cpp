@@ -1,9 +1,11 @@
 #include "platform/kernel/Environment.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/win32/Kernel32.h"
 
@@ -26,6 +28,35 @@ std::string StripTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
 }
+
+// A folder the user's own files may go under: an absolute path that is not
+// the root. A relative one would depend on the folder the program was
+// started in, and the root is no user's (a run with HOME unset would make
+// its folders at the top of the machine). Empty when `path` is no such
+// folder.
+std::string UsableFolder(const char* path) {
+  if (path == nullptr || path[0] != '/') return {};
+  std::string folder = StripTrailingSlashes(path);
+  return folder == "/" ? std::string() : folder;
+}
+
+// The home the password database gives the user who runs the program.
+std::string DatabaseHome() {
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+  for (;;) {
+    passwd entry{};
+    passwd* found = nullptr;
+    const int failure = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (failure == ERANGE && buffer.size() < (size_t{1} << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    return failure == 0 && found != nullptr && found->pw_dir != nullptr ? std::string(found->pw_dir) : std::string();
+  }
+}
+
+ZkAccountHomeLookup g_accountHome = &DatabaseHome;
 
 }  // namespace
 
@@ -80,16 +111,20 @@ DWORD GetModuleFileNameA(HMODULE /*module*/, LPSTR buffer, DWORD size) {
 }
 
 std::string ZkUserProfileFolder() {
-  std::string value;
-  if (ZkGetEnvironmentValue("UserProfile", value) && !value.empty()) return StripTrailingSlashes(value);
-  if (const char* home = getenv("HOME"); home && *home) return StripTrailingSlashes(home);
-  return "/";
+  std::string home = UsableFolder(getenv("HOME"));
+  if (home.empty()) home = UsableFolder(g_accountHome().c_str());
+  return home;
 }
 
 std::string ZkSettingsFolder() {
-  const char* xdg = getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return StripTrailingSlashes(xdg) + "/Pellory";
-  return ZkUserProfileFolder() + "/.config/Pellory";
+  const std::string config = UsableFolder(getenv("XDG_CONFIG_HOME"));
+  if (!config.empty()) return config + "/Pellory";
+  const std::string home = ZkUserProfileFolder();
+  return home.empty() ? std::string() : home + "/.config/Pellory";
 }
 
-std::string ZkResourcesFolder() { return ZkUserProfileFolder() + "/Documents/PelloryResources"; }
+ZkAccountHomeLookup ZkSetAccountHomeLookup(ZkAccountHomeLookup lookup) {
+  const ZkAccountHomeLookup previous = g_accountHome;
+  g_accountHome = lookup != nullptr ? lookup : &DatabaseHome;
+  return previous;
+}

@@ -13,10 +13,19 @@ bool ZkGetEnvironmentValue(const std::string& name, std::string& value);
 std::string ZkProgramFilePath();
 std::string ZkProgramFolder();
 
-// The user profile: the value "UserProfile" when set, else $HOME.
+// The user's profile (home) folder: $HOME, else the home the password
+// database gives the user (getpwuid), each only when it is an absolute path
+// other than the root; empty when neither is. No variable of another
+// system's name counts: two starts in environments that differ only in
+// such a variable find the same folders.
 std::string ZkUserProfileFolder();
-// Where the program keeps its settings: $XDG_CONFIG_HOME/Pellory, or
-// <profile>/.config/Pellory when XDG_CONFIG_HOME is unset or not absolute.
+// Where the program keeps its settings: $XDG_CONFIG_HOME/Pellory, else
+// <profile>/.config/Pellory, XDG_CONFIG_HOME taken by the profile's rule
+// (absolute, not the root); empty when there is no such folder, for the
+// caller to say so instead of writing anywhere else.
 std::string ZkSettingsFolder();
-// The user's resources folder: <profile>/Documents/PelloryResources.
-std::string ZkResourcesFolder();
+
+// For tests: `lookup` stands in for the password database's home of the
+// user (null puts the database back). Returns the previous one.
+using ZkAccountHomeLookup = std::string (*)();
+ZkAccountHomeLookup ZkSetAccountHomeLookup(ZkAccountHomeLookup lookup);

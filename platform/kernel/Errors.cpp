@@ -56,6 +56,9 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_DIRECTORY, EISDIR},
 };
 
+// The bits of ERROR_FROM_ERRNO that carry the errno value.
+constexpr uint32_t kErrnoBits = 0xFFFF;
+
 // The folder part of a native path ("." when it has none).
 std::string ParentFolder(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -70,7 +73,7 @@ uint32_t ZkWinErrorFromErrno(int errnoValue) {
   for (const ErrorRow& row : kErrorRows) {
     if (row.errnoValue == errnoValue) return row.code;
   }
-  return ERROR_INVALID_FUNCTION;
+  return ERROR_FROM_ERRNO | (static_cast<uint32_t>(errnoValue) & kErrnoBits);
 }
 
 uint32_t ZkSetLastErrorFromErrno(int errnoValue) {
@@ -87,6 +90,7 @@ uint32_t ZkPathError(int errnoValue, const std::string& path) {
 }
 
 std::string ZkErrorText(uint32_t code) {
+  if ((code & ~kErrnoBits) == ERROR_FROM_ERRNO) return std::strerror(static_cast<int>(code & kErrnoBits));
   if (code == ERROR_INVALID_FUNCTION) return "Incorrect function";
   if (code == ERROR_PATH_NOT_FOUND) return "A folder of the path does not exist";
   if (code == ERROR_INVALID_NAME) return "The name is not valid";

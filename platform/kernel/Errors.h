@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// The Win32 code for an errno value; unknown values give ERROR_INVALID_FUNCTION.
+// The Win32 code for an errno value; a value no code stands for gives
+// ERROR_FROM_ERRNO with the value in its low bits.
 uint32_t ZkWinErrorFromErrno(int errnoValue);
 // Sets the last error from an errno value and returns the Win32 code.
 uint32_t ZkSetLastErrorFromErrno(int errnoValue);

@@ -1,5 +1,6 @@
 #include "platform/kernel/FileIdentity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ ZkFileIdentity IdentityOf(const struct stat& info) {
   identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
   identity.changedSeconds = info.st_ctim.tv_sec;
   identity.changedNanoseconds = info.st_ctim.tv_nsec;
+  identity.links = static_cast<uint64_t>(info.st_nlink);
   return identity;
 }
 
@@ -55,10 +57,13 @@ std::string ZkIdentityText(const ZkFileIdentity& identity) {
   return text;
 }
 
-bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) {
-    SetLastError(ZkPathError(errno, path));
+namespace {
+
+// ZkNamesUnchanged once the name was looked at (`looked` 0, `info` filled,
+// or -1 with errno set).
+bool IsUnchanged(int looked, const struct stat& info, const ZkFileIdentity& read, uint32_t missing) {
+  if (looked != 0) {
+    SetLastError(missing);
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -70,6 +75,21 @@ bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read) {
+  struct stat info {};
+  const int looked = ::lstat(path.c_str(), &info);
+  return IsUnchanged(looked, info, read, looked == 0 ? ERROR_SUCCESS : ZkPathError(errno, path));
+}
+
+bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentity& read) {
+  struct stat info {};
+  const int looked = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+  const uint32_t missing = looked != 0 && errno == ENOENT ? ERROR_FILE_NOT_FOUND : ZkWinErrorFromErrno(errno);
+  return IsUnchanged(looked, info, read, missing);
 }
 
 bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read) {

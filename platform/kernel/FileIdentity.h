@@ -25,6 +25,11 @@ struct ZkFileIdentity {
   int64_t modifiedNanoseconds = 0;
   int64_t changedSeconds = 0;
   int64_t changedNanoseconds = 0;
+  // The file's names (hard links) then: a deletion of one name where there
+  // are more leaves the file, and its content, under the others. A new or
+  // removed name changes the status change time, so it takes no part in
+  // the comparison.
+  uint64_t links = 0;
 
   // The same file in the same state; two unknown identities are equal.
   bool operator==(const ZkFileIdentity& other) const;
@@ -51,6 +56,9 @@ std::string ZkIdentityText(const ZkFileIdentity& identity);
 // ERROR_BAD_FILE_TYPE for a link or something other than a regular file,
 // ERROR_FILE_CHANGED for another file or another state.
 [[nodiscard]] bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read);
+// The same for the name `name` in the folder open at `folder` (a write's
+// folder, FileIo.h): nothing there is ERROR_FILE_NOT_FOUND.
+[[nodiscard]] bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentity& read);
 
 // Removes the name `path` only while it names the unchanged file `read`
 // describes (ZkNamesUnchanged); false otherwise, the file left as it is,

@@ -16,6 +16,15 @@
 // answer EEXIST, or the client EIO) gave the file its name, and the write is
 // done.
 //
+// A write opens its target's folder once, as it begins, and takes every
+// later step relative to that handle (the temporary file, the looks at what
+// is at the name, the naming, the sweep, the clearing): a folder of the path
+// renamed away and replaced meanwhile, by a symbolic link to another folder
+// above all, cannot send the file elsewhere. The file lands in the folder
+// the path led to when the write began, or nowhere. Once the file has its
+// name the folder is flushed too, so that the name is as durable as the
+// data.
+//
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
 #include <cstddef>
@@ -114,7 +123,10 @@ class ZkNewFile {
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
   // (the file is then abandoned). After any result the writer is closed.
-  ZkFileResult Commit();
+  // `written`, when given, receives the identity of the file as named
+  // (unknown on failure): what a step that relies on it afterwards (the
+  // deletion of what it was made from) compares its name with.
+  ZkFileResult Commit(ZkFileIdentity* written = nullptr);
   // Drops what was written, overwritten with zeros and flushed. Harmless
   // when nothing is open. It takes as long as the disk takes to write that
   // many bytes: 1.1-1.2 s a GiB on a virtual machine's disk (the
@@ -129,9 +141,14 @@ class ZkNewFile {
   // 0 when none did.
   int StopFlushing();
 
+  // Closes the folder the file is written into, errno kept.
+  void CloseFolder();
+
   int m_Fd = -1;
+  int m_Folder = -1;        // the target's folder, open from Open on (see below)
   std::string m_Path;
-  std::string m_Temporary;  // the named temporary file, where there is one
+  std::string m_Name;       // the target's name in that folder
+  std::string m_Temporary;  // the named temporary file's name there, where there is one
   uint64_t m_Size = 0;      // the bytes written so far
   uint64_t m_FlushAsked = 0;  // m_Size when the last flush was asked for
   bool m_Replace = false;
@@ -168,9 +185,14 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // another state there stays, and the write fails (kWriteError,
 // ERROR_FILE_CHANGED). Nothing there any more is nothing lost: the file is
 // written anew. With `expected` unknown (nothing was there) nothing may be
-// at the name (kExists), as a write that does not replace. `written`, when
-// given, receives the identity of the file written, as named (unknown on
-// failure): what the next save over it expects.
+// at the name (kExists), as a write that does not replace. The new file
+// keeps the replaced file's permission bits and group (its owner too, for
+// root): a file shared with a group stays shared; a group the writer is not
+// in cannot be kept, and then neither are the group's permissions. Other
+// names (hard links) of the replaced file keep it as it was: the caller
+// reads them from `expected.links`. `written`, when given, receives the
+// identity of the file written, as named (unknown on failure): what the
+// next save over it expects.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
                              const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 

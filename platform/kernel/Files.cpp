@@ -192,25 +192,25 @@ int ZkFileCalls::FlushData(int fd) {
   return ::fdatasync(fd);
 }
 
-int ZkFileCalls::RenameExclusive(const std::string& from, const std::string& to) {
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+int ZkFileCalls::RenameExclusive(int folder, const std::string& from, const std::string& to) {
+  return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
 }
 
-int ZkFileCalls::Link(const std::string& from, const std::string& to) {
-  return ::link(from.c_str(), to.c_str());
+int ZkFileCalls::Link(int folder, const std::string& from, const std::string& to) {
+  return ::linkat(folder, from.c_str(), folder, to.c_str(), 0);
 }
 
-int ZkFileCalls::LinkUnnamed(int fd, const std::string& to) {
+int ZkFileCalls::LinkUnnamed(int fd, int folder, const std::string& to) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+  return ::linkat(AT_FDCWD, self.c_str(), folder, to.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-int ZkFileCalls::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str());
+int ZkFileCalls::Rename(int folder, const std::string& from, const std::string& to) {
+  return ::renameat(folder, from.c_str(), folder, to.c_str());
 }
 
-int ZkFileCalls::CreatePlaceholder(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+int ZkFileCalls::CreatePlaceholder(int folder, const std::string& name) {
+  return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
 }
 
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {

@@ -37,16 +37,18 @@ class ZkFileCalls {
   // 0, or -1 with errno.
   [[nodiscard]] virtual int FlushData(int fd);
   // The calls that give a finished file its name (ZkRenameNoReplace in
-  // FileIo.h), as renameat2(2) with RENAME_NOREPLACE, link(2) and rename(2),
-  // and the unnamed file's (O_TMPFILE) open at `fd`, as linkat(2) of
-  // /proc/self/fd/`fd` with AT_SYMLINK_FOLLOW: 0, or -1 with errno; and the
-  // empty placeholder at a name that only a plain rename can give, as
-  // open(2) with O_CREAT | O_EXCL: the descriptor, or -1 with errno.
-  [[nodiscard]] virtual int RenameExclusive(const std::string& from, const std::string& to);
-  [[nodiscard]] virtual int Link(const std::string& from, const std::string& to);
-  [[nodiscard]] virtual int LinkUnnamed(int fd, const std::string& to);
-  [[nodiscard]] virtual int Rename(const std::string& from, const std::string& to);
-  [[nodiscard]] virtual int CreatePlaceholder(const std::string& path);
+  // FileIo.h), each with its names in the folder open at `folder` (a write's
+  // folder, opened once; AT_FDCWD for paths): as renameat2(2) with
+  // RENAME_NOREPLACE, linkat(2) and renameat(2), and for the unnamed file's
+  // (O_TMPFILE) open at `fd`, as linkat(2) of /proc/self/fd/`fd` with
+  // AT_SYMLINK_FOLLOW: 0, or -1 with errno; and the empty placeholder at a
+  // name that only a plain rename can give, as openat(2) with O_CREAT |
+  // O_EXCL: the descriptor, or -1 with errno.
+  [[nodiscard]] virtual int RenameExclusive(int folder, const std::string& from, const std::string& to);
+  [[nodiscard]] virtual int Link(int folder, const std::string& from, const std::string& to);
+  [[nodiscard]] virtual int LinkUnnamed(int fd, int folder, const std::string& to);
+  [[nodiscard]] virtual int Rename(int folder, const std::string& from, const std::string& to);
+  [[nodiscard]] virtual int CreatePlaceholder(int folder, const std::string& name);
 };
 
 // The installed calls (the real ones until a test installs a double).

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -60,14 +62,28 @@ ZkFileResult ReadDescriptorToEnd(int fd, uint8_t* buffer, size_t capacity, size_
 
 termios g_shownTerminal{};
 
-// Async-signal-safe: tcsetattr and raise are. The handler was installed to
-// run once (SA_RESETHAND), so the signal raised again takes its own action
-// as soon as the handler returns.
-void RestoreTerminalAndEnd(int signal) {
-  const int saved = errno;
+// The actions before the read of the signals below 32 (the faults among
+// them), set before the read's own.
+struct sigaction g_actionsBeforeRead[32];
+
+bool IsFault(int signal) {
+  for (const int fault : ZkFaultSignals()) {
+    if (signal == fault) return true;
+  }
+  return false;
+}
+
+// Async-signal-safe: tcsetattr is, and so is handing the signal on. A stop
+// signal, and a fault another process sent, end the process by their own
+// action as the handler returns; a fault of the process itself comes to
+// the action it had before the read.
+void RestoreTerminalAndEnd(int signal, siginfo_t* info, void* /*context*/) {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
-  ::raise(signal);
-  errno = saved;
+  struct sigaction own = {};
+  own.sa_handler = SIG_DFL;
+  sigemptyset(&own.sa_mask);
+  const bool ownFault = IsFault(signal) && (info == nullptr || !ZkSentByAnotherProcess(*info));
+  ZkPassSignalOn(signal, info, ownFault ? g_actionsBeforeRead[signal] : own);
 }
 
 // The signals of job control that stop the process: SIGTSTP (Ctrl+Z), and
@@ -80,11 +96,21 @@ volatile sig_atomic_t g_stopAsked = 0;
 
 void NoteStop(int signal) { g_stopAsked = signal; }
 
-// What the terminal shows once the read starts again after a stop.
-constexpr char kTypeAgain[] = "Stopped while reading: type the password again, from its start.\n";
+// What the terminal shows once the read starts again after a stop, before
+// the prompt.
+constexpr char kTypeAgain[] = "Stopped while reading: type it again, from its start.\n";
 
-// Reads what is typed at the terminal on standard input, not showing it; a
-// line end still shows, so the user sees that Enter was taken. A stop signal
+// Shows `text` on the terminal the secret is typed at.
+void Say(const char* text) { [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, text, std::strlen(text)); }
+
+// Reads what is typed at the terminal on standard input, not showing it,
+// after a prompt, up to the first line end, as every password prompt does:
+// the line end still shows, so the user sees that Enter was taken, and
+// ends the read; so does the end of input (Ctrl+D on an empty line). What
+// was typed ahead past the line end is dropped with the read's end, so a
+// second line typed before the terminal echoes again (the password once
+// more, as for a confirmation) reaches neither the tool nor, in the clear,
+// the shell. A stop signal
 // puts the terminal back before it takes its course. So does a stop of job
 // control, as a password reader does: the terminal is put back, the process
 // stops, and once continued the terminal is silenced again and the read
@@ -103,15 +129,25 @@ constexpr char kTypeAgain[] = "Stopped while reading: type the password again, f
 // saw, and a read that waited then would wait past the stop.
 class TerminalReader {
  public:
-  TerminalReader() {
+  explicit TerminalReader(const char* prompt) : m_Prompt(prompt) {
     ::tcgetattr(STDIN_FILENO, &g_shownTerminal);
-    for (const int signal : ZkStopSignals()) TakeOver(signal, &RestoreTerminalAndEnd, SA_RESETHAND | SA_RESTART);
+    struct sigaction ending = {};
+    ending.sa_sigaction = &RestoreTerminalAndEnd;
+    sigemptyset(&ending.sa_mask);
+    ending.sa_flags = SA_SIGINFO | SA_RESTART;
+    for (const int signal : ZkStopSignals()) TakeOver(signal, ending);
+    // On the alternate stack where the thread has one, as the watch's.
+    ending.sa_flags |= SA_ONSTACK;
+    for (const int signal : ZkFaultSignals()) TakeOver(signal, ending);
     sigset_t stops;
     sigemptyset(&stops);
     g_stopAsked = 0;
+    struct sigaction noting = {};
+    noting.sa_handler = &NoteStop;
+    sigemptyset(&noting.sa_mask);
     for (const int signal : kJobStops) {
       // Not restarted: the wait or the setting of the terminal ends at once.
-      if (TakeOver(signal, &NoteStop, 0)) sigaddset(&stops, signal);
+      if (TakeOver(signal, noting)) sigaddset(&stops, signal);
     }
     pthread_sigmask(SIG_BLOCK, &stops, &m_Mask);
     pthread_sigmask(SIG_SETMASK, nullptr, &m_Closed);
@@ -127,7 +163,7 @@ class TerminalReader {
   // read ended then stops the process, the terminal put back.
   ~TerminalReader() {
     if (m_Input != STDIN_FILENO) ::close(m_Input);
-    if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
+    if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_shownTerminal);
     for (const auto& before : m_Before) ::sigaction(before.first, &before.second, nullptr);
     pthread_sigmask(SIG_SETMASK, &m_Mask, nullptr);
   }
@@ -156,32 +192,42 @@ class TerminalReader {
       pthread_sigmask(SIG_SETMASK, &m_Closed, nullptr);
       if (got < 0 && (readErrno == EINTR || readErrno == EAGAIN)) continue;
       if (got < 0) return Failure(readErrno);
-      if (got == 0) break;
+      if (got == 0) {
+        Say("\n");  // the terminal showed no line end
+        break;
+      }
+      // A terminal gives a line at a time; one that does not (its line
+      // editing off) may give more: the rest goes.
+      uint8_t* const start = buffer + length;
       length += static_cast<size_t>(got);
+      if (uint8_t* const lineEnd = static_cast<uint8_t*>(std::memchr(start, '\n', static_cast<size_t>(got)))) {
+        const size_t kept = static_cast<size_t>(lineEnd + 1 - buffer);
+        ZkSecureZero(buffer + kept, length - kept);
+        length = kept;
+        break;
+      }
     }
     return ZkFileResult::kOk;
   }
 
  private:
-  // Gives `signal` to `handler` for the read, unless it is ignored: one
-  // ignored at start (nohup's SIGHUP) stays ignored. Its action before is
-  // given back at the end.
-  bool TakeOver(int signal, void (*handler)(int), int flags) {
+  // Gives `signal` the action `taken` for the read, unless it is ignored:
+  // one ignored at start (nohup's SIGHUP) stays ignored. Its action before
+  // is given back at the end (and a fault of the process comes to it).
+  bool TakeOver(int signal, const struct sigaction& taken) {
     struct sigaction current {};
     ::sigaction(signal, nullptr, &current);
     m_Before.push_back({signal, current});
     if (current.sa_handler == SIG_IGN) return false;
-    struct sigaction taken {};
-    taken.sa_handler = handler;
-    sigemptyset(&taken.sa_mask);
-    taken.sa_flags = flags;
+    if (signal < static_cast<int>(std::size(g_actionsBeforeRead))) g_actionsBeforeRead[signal] = current;
     ::sigaction(signal, &taken, nullptr);
     return true;
   }
 
-  // Echo off; after a stop the lines typed meanwhile are dropped too, and
-  // the terminal says that the read starts again. False when a job-control
-  // stop came instead (the process is in the background).
+  // Echo off, and the prompt shown; after a stop the lines typed meanwhile
+  // are dropped too, and the terminal says that the read starts again.
+  // False when a job-control stop came instead (the process is in the
+  // background).
   bool Silence(bool again) {
     termios quiet = g_shownTerminal;
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
@@ -194,9 +240,8 @@ class TerminalReader {
     pthread_sigmask(SIG_SETMASK, &m_Closed, nullptr);
     if (set != 0 && g_stopAsked != 0) return false;
     m_Quiet = true;
-    if (again) {
-      [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, kTypeAgain, sizeof kTypeAgain - 1);
-    }
+    if (again) Say(kTypeAgain);
+    Say(m_Prompt);
     return true;
   }
 
@@ -223,6 +268,7 @@ class TerminalReader {
     ::sigaction(signal, &noting, nullptr);
   }
 
+  const char* m_Prompt;
   int m_Input = -1;  // the terminal, not blocking where it could be opened again
   bool m_Quiet = false;
   sigset_t m_Mask{};    // the thread's own, given back at the end
@@ -250,10 +296,10 @@ ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capaci
   return result;
 }
 
-ZkFileResult ZkReadStandardInputToEnd(uint8_t* buffer, size_t capacity, size_t& length) {
+ZkFileResult ZkReadSecretFromStandardInput(const char* prompt, uint8_t* buffer, size_t capacity, size_t& length) {
   termios modes{};
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &modes) != 0)
     return ReadDescriptorToEnd(STDIN_FILENO, buffer, capacity, length);
-  TerminalReader terminal;
+  TerminalReader terminal(prompt);
   return terminal.Read(buffer, capacity, length);
 }

@@ -24,13 +24,16 @@
 // (kReadError, ERROR_DIRECTORY).
 ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length);
 
-// The same for standard input. When it is a terminal, what is typed is not
-// shown while it is read (the line end still is), and the terminal is put
-// back as it was after the read, also when a stop signal (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT and the others of StopSignals.h) ends the process during
-// it. A stop of job control (Ctrl+Z's SIGTSTP; SIGTTIN, SIGTTOU) puts it
-// back too before the process stops; continued, the process silences the
-// terminal again, says so on it, and reads afresh: what was typed before
-// the stop is dropped. The first end of input (Ctrl+D at the start of a
-// line) ends the read.
-ZkFileResult ZkReadStandardInputToEnd(uint8_t* buffer, size_t capacity, size_t& length);
+// The same for standard input; but a terminal is read as a password prompt
+// reads it: `prompt` ("Password: ") is shown on it, what is typed is not
+// shown (the line end still is), and the first line end ends the read, what
+// was typed past it dropped; so does the end of input (Ctrl+D on an empty
+// line). The terminal is put back as it was after the read, also when a
+// stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT and the others of
+// StopSignals.h, a fault's signal that another process sent among them)
+// ends the process during it, and when a fault of the process itself does.
+// A stop of job control (Ctrl+Z's SIGTSTP; SIGTTIN, SIGTTOU) puts it back
+// too before the process stops; continued, the process silences the
+// terminal again, says so on it, asks again, and reads afresh: what was
+// typed before the stop is dropped.
+ZkFileResult ZkReadSecretFromStandardInput(const char* prompt, uint8_t* buffer, size_t capacity, size_t& length);

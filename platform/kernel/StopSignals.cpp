@@ -1,9 +1,13 @@
 #include "platform/kernel/StopSignals.h"
 
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -13,44 +17,115 @@ constexpr int kFixedStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2
                                      SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
 // Those a person sends, and sends again to end the process at once.
 constexpr int kPersonsStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Stop signals only when another process sends them.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 // Turned into failed writes.
 constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
 std::atomic<bool> g_stopSignalled{false};
 std::atomic<bool> g_endAtOnce{false};
 std::atomic<void (*)()> g_heard{nullptr};
+// When the first of a person's stop signals came, on the monotonic clock in
+// nanoseconds; 0 while none has.
+std::atomic<int64_t> g_firstPersonsAt{0};
 // Zero-initialised: the empty set.
 sigset_t g_ignoredForThisProcess;
+// The faults' actions before the watch, by signal number (all below 32),
+// which a fault of the process itself comes to. Set before the handler is.
+struct sigaction g_faultActions[32];
 
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)()>::is_always_lock_free,
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)()>::is_always_lock_free &&
+                  std::atomic<int64_t>::is_always_lock_free,
               "the signal handler reads them");
 
-void OnStopSignal(int signal);
+bool IsPersons(int signal) {
+  for (const int persons : kPersonsStopSignals) {
+    if (signal == persons) return true;
+  }
+  return false;
+}
 
-// The signals a person sends that the watch catches get their own action
-// back: the next one ends the process. Those the process ignores stay
-// ignored.
-void LetTheNextPersonsSignalThrough() {
+// Async-signal-safe, as clock_gettime is.
+int64_t MonotonicNanoseconds() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Whether `signal` is a person's second request: one of theirs that comes
+// well after the first of theirs, as a second key press does. Those that
+// come with the first (or before it was taken, still waiting as the watch
+// begins) belong to the same request: two senders of one event are not a
+// person sending again. The first starts the count.
+bool SecondRequest(int signal) {
+  if (!g_endAtOnce.load() || !IsPersons(signal)) return false;
+  const int64_t now = MonotonicNanoseconds();
+  int64_t first = 0;
+  if (g_firstPersonsAt.compare_exchange_strong(first, now)) return false;
+  return now - first >= int64_t{kPersonsSecondRequestMs} * 1000000;
+}
+
+// Ends the process by `signal`'s own action: blocked while its handler
+// runs, the signal raised again waits, and comes to that action as the
+// handler returns.
+void EndByOwnAction(int signal) {
   struct sigaction own = {};
   own.sa_handler = SIG_DFL;
   sigemptyset(&own.sa_mask);
-  for (const int signal : kPersonsStopSignals) {
-    struct sigaction now = {};
-    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == &OnStopSignal) sigaction(signal, &own, nullptr);
-  }
+  sigaction(signal, &own, nullptr);
+  raise(signal);
 }
 
 // The others are blocked while it runs (the action's mask): one that comes
-// meanwhile waits, and finds its own action once the first is noted.
-void OnStopSignal(int /*signal*/) {
+// meanwhile waits, and is taken once the first is noted. Threads may run it
+// side by side: the count and the flag are atomic.
+void OnStopSignal(int signal) {
   const int savedErrno = errno;
-  if (g_endAtOnce.load()) LetTheNextPersonsSignalThrough();
-  g_stopSignalled.store(true);
-  if (void (*heard)() = g_heard.load()) heard();
+  if (SecondRequest(signal)) {
+    EndByOwnAction(signal);
+  } else {
+    g_stopSignalled.store(true);
+    if (void (*heard)() = g_heard.load()) heard();
+  }
   errno = savedErrno;
 }
 
+// A fault sent by another process asks to stop, as a stop signal does; one
+// of the process itself comes to the action it had before the watch.
+void OnFaultSignal(int signal, siginfo_t* info, void* /*context*/) {
+  if (info != nullptr && ZkSentByAnotherProcess(*info)) {
+    OnStopSignal(signal);
+  } else {
+    ZkPassSignalOn(signal, info, g_faultActions[signal]);
+  }
+}
+
+// The action of `signal` now, in `now`; false where the process ignores
+// it: one ignored since the process started stays so.
+bool Heeded(int signal, struct sigaction& now) {
+  return sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN;
+}
+
 }  // namespace
+
+bool ZkSentByAnotherProcess(const siginfo_t& info) {
+  const bool sent = info.si_code == SI_USER || info.si_code == SI_QUEUE || info.si_code == SI_TKILL;
+  return sent && info.si_pid != getpid();
+}
+
+void ZkPassSignalOn(int signal, siginfo_t* info, const struct sigaction& action) {
+  const int savedErrno = errno;
+  sigaction(signal, &action, nullptr);
+  // Queued for this thread with what it said (the kernel lets a thread send
+  // itself any signal information); raised plainly where that fails.
+  if (info == nullptr || syscall(SYS_rt_tgsigqueueinfo, getpid(), gettid(), signal, info) != 0) raise(signal);
+  errno = savedErrno;
+}
+
+const std::vector<int>& ZkFaultSignals() {
+  static const std::vector<int> signals(std::begin(kFaultSignals), std::end(kFaultSignals));
+  return signals;
+}
 
 const std::vector<int>& ZkStopSignals() {
   static const std::vector<int> signals = [] {
@@ -69,13 +144,26 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : ZkStopSignals()) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kFaultSignals) sigaddset(&action.sa_mask, signal);
+  // A fault's handler runs on the alternate stack where the thread has one
+  // (a sanitizer's): a stack overflow's SIGSEGV reaches the action before.
+  struct sigaction fault = action;
+  fault.sa_sigaction = &OnFaultSignal;
+  fault.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
   sigset_t watched;
   sigemptyset(&watched);
   for (const int signal : ZkStopSignals()) {
-    // Looked at first: one ignored since the process started stays so.
     struct sigaction before = {};
-    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    if (!Heeded(signal, before)) continue;
     sigaction(signal, &action, nullptr);
+    sigaddset(&watched, signal);
+  }
+  for (const int signal : kFaultSignals) {
+    struct sigaction before = {};
+    if (!Heeded(signal, before)) continue;
+    // A renewed watch keeps the action from before the first.
+    if (before.sa_sigaction != &OnFaultSignal) g_faultActions[signal] = before;
+    sigaction(signal, &fault, nullptr);
     sigaddset(&watched, signal);
   }
   pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);

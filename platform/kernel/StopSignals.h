@@ -16,11 +16,17 @@
 // settings). A signal the process ignores when the watch begins (nohup's
 // SIGHUP) stays ignored.
 //
-// Not among them: the faults a process makes itself (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), which keep their own action:
-// the process is in no state to clean up, and no core file keeps its
-// secrets (CoreDumps.h); SIGKILL and SIGSTOP, which nothing can catch; and
-// the signals whose default is to stop the process or to do nothing.
+// The faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are
+// stop signals too when another process sends one (kill, sigqueue, tgkill:
+// systemd's SIGABRT at a watchdog or a stop timeout, a person's `kill
+// -SEGV`): the process made no fault, and the run can end in order. Those
+// the process makes itself (a bad address, a division by zero, its own
+// abort) keep the action they had before the watch, the default one or a
+// sanitizer's, and come to it as they came: the process is in no state to
+// clean up, and no core file keeps its secrets (CoreDumps.h).
+//
+// Not among them: SIGKILL and SIGSTOP, which nothing can catch, and the
+// signals whose default is to stop the process or to do nothing.
 //
 // Two signals that end the process by default come from its own writes:
 // SIGPIPE (a write to a pipe whose reader has gone) and SIGXFSZ (a write
@@ -37,23 +43,49 @@
 #include <vector>
 
 // The stop signals named above, in the order of their numbers (the
-// real-time ones are known only once the process runs).
+// real-time ones are known only once the process runs); not the faults.
 const std::vector<int>& ZkStopSignals();
+
+// The faults named above, stop signals only when another process sends one.
+const std::vector<int>& ZkFaultSignals();
+
+// Whether the signal `info` describes came from another process: sent with
+// kill, sigqueue or tgkill by a process other than this one. Not a fault
+// the system raised, nor one this process raised itself (abort, raise).
+// Async-signal-safe.
+bool ZkSentByAnotherProcess(const siginfo_t& info);
+
+// Inside the handler of `signal`: gives the signal the action `action` and
+// hands it on to that action as it came (`info`, with a fault's address).
+// Blocked while the handler runs, it waits, and comes to that action as
+// the handler returns, before the interrupted instruction runs again.
+// Async-signal-safe.
+void ZkPassSignalOn(int signal, siginfo_t* info, const struct sigaction& action);
 
 // What the stop signals after the first do.
 enum class ZkLaterStops {
   // A later SIGINT, SIGQUIT, SIGTERM or SIGHUP ends the process at once,
-  // with the signal's own action: the signals a person sends, and sends
-  // again when not willing to wait for the cleaning up (a second Ctrl+C). The
-  // others ask to stop again, as the first did: the system repeats some of
-  // them by itself (SIGXCPU every second of processor time past the soft
-  // limit, an interval timer's SIGALRM), which must not end a cleaning up
-  // under way.
+  // with the signal's own action, when it comes as a second request: the
+  // signals a person sends, and sends again when not willing to wait for
+  // the cleaning up (a second Ctrl+C). It is a second request only when it
+  // comes kPersonsSecondRequestMs or more after the first of them, as a
+  // person's second key press comes: signals that come together are one
+  // request (a closed terminal's SIGHUP from the shell and from the system
+  // as the session ends, a logout's SIGTERM and SIGHUP, `timeout`'s SIGTERM
+  // to the process and to its group). Only a person's signal starts that
+  // count: the others (and the faults sent from outside) ask to stop again,
+  // as the first did, and the system repeats some of them by itself
+  // (SIGXCPU every second of processor time past the soft limit, an
+  // interval timer's SIGALRM), which must not end a cleaning up under way.
   kEndTheProcess,
   // Every one asks to stop again, as the first did (a run that ends its
   // session once).
   kAskAgain,
 };
+
+// How long after a person's first stop signal one of theirs is a second
+// request (kEndTheProcess).
+constexpr int kPersonsSecondRequestMs = 500;
 
 // Begins the watch, or renews it with new `later` and `heard`. `heard`,
 // when given, is called for each stop signal, inside the signal handler: it

@@ -2,7 +2,10 @@
 // by keys and mouse, the clipboard keys over CF_TEXT, undo, scrolling, the
 // modified flag (EM_GETMODIFY: set by every edit of the user's, cleared by
 // WM_SETTEXT), and password boxes (ES_PASSWORD), which show one '*' per
-// character and never give their text to the clipboard.
+// character, never give their text to the clipboard, keep no undo step and
+// tell the input method they hold a password. A password box told to draw
+// its characters as they are (EM_SETPASSWORDCHAR 0) stays a password box in
+// all of that: only its drawing changes.
 //
 // Text arrives as WM_CHAR bytes: the bytes of one UTF-8 sequence are put
 // together before the character goes in, and a byte that cannot belong to
@@ -465,6 +468,17 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = ZuEditTextArea(hwnd, *edit);
       return 0;
     case EM_LIMITTEXT: return 0;  // no limit: a text may be as long as memory allows
+    case EM_SETPASSWORDCHAR: {
+      // A mask is one printable ASCII character, drawn as a byte of its own.
+      const auto mask = static_cast<char>(wParam);
+      edit->passwordChar = wParam == 0 || (wParam > 0x20 && wParam < 0x7F) ? mask : '*';
+      ZuEditForgetWidths(*edit);
+      edit->xOffset = 0;
+      Changed(hwnd, *edit);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case EM_GETPASSWORDCHAR: return HasStyle(hwnd, ES_PASSWORD) ? static_cast<unsigned char>(edit->passwordChar) : 0;
     case EM_SETREADONLY:
       if (ZuWindow* w = ZuGet(hwnd)) w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);
       InvalidateRect(hwnd, nullptr, FALSE);

@@ -38,6 +38,9 @@ struct ZuEdit {
   bool dragging = false;
   bool modified = false;  // EM_GETMODIFY: an edit since the text was set or the flag cleared
   int goalX = -1;        // the column Up and Down keep, -1 when none
+  // What a password box draws for each character (EM_SETPASSWORDCHAR); 0:
+  // the characters themselves.
+  char passwordChar = '*';
 
   // The bytes of a UTF-8 sequence whose WM_CHAR messages are still arriving.
   char pending[4] = {};

@@ -20,7 +20,6 @@ namespace {
 // TopMargin).
 constexpr int kMarginX = 2;
 constexpr int kMarginY = 1;
-constexpr char kMask = '*';
 
 DWORD EditViewStyleOf(HWND hwnd) {
   const ZuWindow* w = ZuGet(hwnd);
@@ -43,7 +42,11 @@ RECT TextArea(HWND hwnd, ZuEdit& edit) {
   return RECT{kMarginX, top, std::max<LONG>(kMarginX, width - kMarginX), std::max<LONG>(top, height)};
 }
 
-bool Masked(HWND hwnd) { return (EditViewStyleOf(hwnd) & ES_PASSWORD) != 0; }
+// A password box draws its mask character for each of its own, unless told
+// to draw them as they are (a mask character of 0).
+bool Masked(HWND hwnd, const ZuEdit& edit) {
+  return (EditViewStyleOf(hwnd) & ES_PASSWORD) != 0 && edit.passwordChar != '\0';
+}
 
 size_t CharacterCount(const ZuEdit& edit, size_t from, size_t to) {
   size_t count = 0;
@@ -59,7 +62,10 @@ int TabWidth(ZuEdit& edit) { return std::max(1, kZgTabStopColumns * ZuEditFont(e
 // widths, a tab to the next tab stop.
 int Span(HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x) {
   ZgSizedFont& font = ZuEditFont(edit);
-  if (Masked(hwnd)) return x + static_cast<int>(CharacterCount(edit, from, to)) * font.Advance(kMask);
+  if (Masked(hwnd, edit)) {
+    const int maskWidth = font.Advance(static_cast<unsigned char>(edit.passwordChar));
+    return x + static_cast<int>(CharacterCount(edit, from, to)) * maskWidth;
+  }
   const char* text = edit.text.Range(from, to);
   const char* const end = text + (to - from);
   while (text < end) {
@@ -160,8 +166,8 @@ int DrawRun(HDC dc, HWND hwnd, ZuEdit& edit, size_t from, size_t to, int originX
   } else {
     SetTextColor(dc, textColor);
   }
-  if (Masked(hwnd)) {
-    const std::string mask(CharacterCount(edit, from, to), kMask);
+  if (Masked(hwnd, edit)) {
+    const std::string mask(CharacterCount(edit, from, to), edit.passwordChar);
     ExtTextOutA(dc, originX + x, y, 0, nullptr, mask.data(), static_cast<UINT>(mask.size()), nullptr);
     return end;
   }

@@ -3,10 +3,9 @@
 // Once the session has ended no box waits for the user: what it says goes to
 // standard error.
 
-#include <cstdio>
-
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/user/UserState.h"
 
 int ZuUnansweredBoxResult(UINT style) {
@@ -24,7 +23,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (owner != nullptr && ZuGet(owner) == nullptr) owner = nullptr;
   if (caption == nullptr) caption = "Error";
   if (ZuGlobal().sessionEnded) {
-    std::fprintf(stderr, "%s: %s\n", caption, text ? text : "");
+    ZkPrintBoxOnStandardError(caption, text ? text : "");
     return ZuUnansweredBoxResult(type);
   }
   return ZbCurrent().ShowMessageBox(owner, text ? text : "", caption, type);

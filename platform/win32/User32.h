@@ -238,6 +238,11 @@ constexpr UINT EM_GETRECT = 0x00B2;
 constexpr UINT EM_GETMODIFY = 0x00B8;
 constexpr UINT EM_SETMODIFY = 0x00B9;
 constexpr UINT EM_SETREADONLY = 0x00CF;
+// The character a password box (ES_PASSWORD) draws for each of its own; 0
+// draws its characters as they are. The box stays a password box either
+// way: it keeps no undo, copies nothing and tells the input method so.
+constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
+constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr WORD EN_CHANGE = 0x0300;
 // The caret's blink period in milliseconds; INFINITE: the caret does not blink.

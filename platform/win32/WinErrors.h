@@ -41,6 +41,9 @@ constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 // The framework's own codes, with the bit Windows leaves to applications.
 // A file that the name no longer names as it was read (FileIdentity.h).
 constexpr DWORD ERROR_FILE_CHANGED = 0x20000001;
+// An errno value that no code above stands for, carried in the low bits of
+// this code (ZkWinErrorFromErrno), so that its text is still the system's.
+constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;
 
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;

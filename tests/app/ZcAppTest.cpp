@@ -101,7 +101,6 @@ TEST_F(AppTest, AppFileNameWithoutAnInstalledInstanceIsEmpty) {
 TEST_F(AppTest, ProcessWideStrings) {
   ZcApp app;
   EXPECT_EQ(UserProfilePlaceholder().Std(), "%UserProfile%");
-  EXPECT_EQ(UserProfileVariable().Std(), "UserProfile");
   EXPECT_EQ(ResourcesFolder().Std(), "%UserProfile%/Documents/PelloryResources");
   ZcApp second;
   EXPECT_EQ(ResourcesFolder().Std(), "%UserProfile%/Documents/PelloryResources");

@@ -87,7 +87,7 @@ TEST_F(NoticesTest, WithoutMainWindowANoticeIsASystemBox) {
   EXPECT_EQ(Boxes()[0].caption.Std(), "Note");
   EXPECT_EQ(Boxes()[0].style, 0x4040u);
   EXPECT_EQ(Boxes()[0].owner, nullptr);
-  EXPECT_EQ(Boxes()[1].text.Std(), "\ndetail");
+  EXPECT_EQ(Boxes()[1].text.Std(), "detail");
   EXPECT_EQ(Boxes()[1].owner, FakeFrame());
   EXPECT_EQ(Boxes()[2].text.Std(), "");
 }

@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ZcApp.h"
 #include "app/ZcDefaultPrefs.h"
@@ -24,6 +27,7 @@
 #include "app/ZcTextPrefs.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/kernel/Environment.h"
 #include "platform/kernel/Files.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PrefsTestSupport.h"
@@ -41,6 +45,29 @@ uint32_t Mode(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0xFFFFFFFF;
 }
+
+// No folder for the user anywhere while it lives: HOME and XDG_CONFIG_HOME
+// unset and no home in the password database.
+class NoHome {
+ public:
+  NoHome() : m_Lookup(ZkSetAccountHomeLookup([] { return std::string(); })) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = getenv(name);
+      m_Saved.push_back({name, value ? value : ""});
+      unsetenv(name);
+    }
+  }
+  ~NoHome() {
+    for (const auto& [name, value] : m_Saved) setenv(name.c_str(), value.c_str(), 1);
+    ZkSetAccountHomeLookup(m_Lookup);
+  }
+  NoHome(const NoHome&) = delete;
+  NoHome& operator=(const NoHome&) = delete;
+
+ private:
+  ZkAccountHomeLookup m_Lookup;
+  std::vector<std::pair<std::string, std::string>> m_Saved;
+};
 
 class PrefsFileTest : public PrefsTest {
  protected:
@@ -511,9 +538,54 @@ TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {
   ZcPrefs& store = *GetPrefList();
   EXPECT_TRUE(store.List().empty());
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
-  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder");
+  // Titled by its reason, and the folder named after the system's text.
+  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. No such folder.");
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
-  EXPECT_FALSE(m_Shell.Shown()[0].text.IsEmpty());
+  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A folder of the path does not exist: " + m_Home.Path() + "/.config/Pellory");
+}
+
+// With no folder for the settings anywhere the run says so, starts with an
+// empty store and writes nothing: no file at the root, in the folder it was
+// started in or in the program's folder; each save fails and says why.
+TEST_F(PrefsFileTest, WithoutAnyFolderForTheSettingsTheRunSaysSoAndWritesNothing) {
+  const NoHome none;
+  ZcTempFolder startedIn;
+  const fs::path previousFolder = fs::current_path();
+  fs::current_path(startedIn.Path());
+  const std::string places[] = {"/PellorySafePrefs.zst", "/PellorySafePrefs.lock",
+                                "/.config/Pellory/PellorySafePrefs.zst", "/.config/Pellory/PellorySafePrefs.lock",
+                                GetProgramFolder().Std() + "/PellorySafePrefs.zst",
+                                GetProgramFolder().Std() + "/PellorySafePrefs.lock"};
+  std::vector<bool> there;
+  for (const std::string& place : places) there.push_back(fs::exists(place));
+
+  ZcPrefs& store = *GetPrefList();
+  EXPECT_TRUE(store.List().empty());
+  EXPECT_TRUE(store.GetFileName().IsEmpty());
+  ASSERT_EQ(m_Shell.Shown().size(), 1u);
+  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not find a folder for the settings");
+  EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
+  EXPECT_NE(m_Shell.Shown()[0].text.Std().find("HOME"), std::string::npos) << m_Shell.Shown()[0].text.Std();
+  ZcString path("unchanged");
+  GetPrefsFilePath(path);
+  EXPECT_TRUE(path.IsEmpty());
+
+  SetStringPref(ZcString("value"), ZcString("Kept"), ZcString(), kNilID);
+  EXPECT_FALSE(store.SavePrefs());
+  {
+    const ZcPrefsFileLock lock;  // as the salt's save holds it
+    EXPECT_FALSE(store.SavePrefs());
+  }
+  ASSERT_EQ(m_Shell.Shown().size(), 3u) << "the folder is looked for once";
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(m_Shell.Shown()[i].title.Std(), "Could not save the settings");
+    EXPECT_EQ(m_Shell.Shown()[i].text, m_Shell.Shown()[0].text);
+  }
+  EXPECT_TRUE(store.IsChanged());
+
+  EXPECT_TRUE(ZcFolderNames(startedIn.Path()).empty());
+  for (size_t i = 0; i < std::size(places); ++i) EXPECT_EQ(fs::exists(places[i]), there[i]) << places[i];
+  fs::current_path(previousFolder);
 }
 
 // With the shell's own services the report of an unknown class goes through
@@ -569,10 +641,21 @@ TEST(ProfilePathsTest, ThePlaceholderIsExpandedInAnyLetterCase) {
     EXPECT_EQ(ExpandUserProfile(path), c.expanded) << c.path;
     EXPECT_EQ(path.Std(), c.result) << c.path;
   }
+  // The placeholder stands for the home, whatever a variable of its name
+  // says; without a home it names nothing, never a path at the root.
   setenv("UserProfile", "/profile", 1);
+  setenv("USERPROFILE", "/profile", 1);
   ZcString path("%UserProfile%\\x");
   EXPECT_TRUE(ExpandUserProfile(path));
-  EXPECT_EQ(path.Std(), "/profile\\x");
+  EXPECT_EQ(path.Std(), home.Path() + "\\x");
+  {
+    const NoHome none;
+    ZcString nowhere("%UserProfile%/Documents/PelloryResources/x.png");
+    EXPECT_TRUE(ExpandUserProfile(nowhere));
+    EXPECT_TRUE(nowhere.IsEmpty());
+    ResolvePath(nowhere, true);
+    EXPECT_TRUE(nowhere.IsEmpty());
+  }
 
   // A path beginning with '.' belongs to the program folder and keeps a
   // placeholder inside it; creating its folder makes every missing level.
@@ -582,7 +665,6 @@ TEST(ProfilePathsTest, ThePlaceholderIsExpandedInAnyLetterCase) {
     EXPECT_EQ(ZkNativePath(relative.Text()), GetProgramFolder().Std() + "/%UserProfile%") << stored;
   }
   ZcString deep(("%UserProfile%/a/b/file.zst"));
-  setenv("UserProfile", home.Path().c_str(), 1);
   ResolvePath(deep, true);
   EXPECT_EQ(deep.Std(), home.Path() + "/a/b/file.zst");
   EXPECT_TRUE(fs::is_directory(home.Path() + "/a/b"));

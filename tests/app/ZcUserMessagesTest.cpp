@@ -43,7 +43,7 @@ TEST_F(ShowMessageTest, PanelShowsAStopMessageAndRecordsIt) {
   EXPECT_EQ(entry.kind, kMessageStop);
   EXPECT_EQ(MessageHistoryPosition(), -1);
   EXPECT_EQ(panel.received, (std::vector<std::string>{"MeIm=Stop", "MeTe=Could not read file\r\n/tmp/a.zcx",
-                                                      "MeTE=Could not read file /tmp/a.zcx"}));
+                                                      "MeTE=Could not read file: /tmp/a.zcx"}));
   EXPECT_EQ(panel.lastSender, nullptr);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_FALSE(IsShowingMessage());
@@ -91,12 +91,22 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
     std::string panel;
     std::string status;
   };
+  // The status line makes one sentence of the title and the text.
   const Case cases[] = {
-      {"T", "z", 0, "T\r\nz", "T z"},
-      {"", "z", 0, "\r\nz", " z"},
+      {"T", "z", 0, "T\r\nz", "T. z"},
+      {"", "z", 0, "\r\nz", "z"},
       {"Title", "", 3, "3. Title", "3. Title"},
-      {"Title", "t", 12, "12. Title\r\nt", "12. Title t"},
-      {"a\r\nb", "c", 0, "a\r\nb\r\nc", "a b c"},
+      {"Title", "t", 12, "12. Title\r\nt", "12. Title. t"},
+      {"Could not load image", "Only part of the picture could be read: /a.png.zcx", 0,
+       "Could not load image\r\nOnly part of the picture could be read: /a.png.zcx",
+       "Could not load image. Only part of the picture could be read: /a.png.zcx"},
+      {"Could not save file. No such folder.", "A folder of the path does not exist: /a/b", 0,
+       "Could not save file. No such folder.\r\nA folder of the path does not exist: /a/b",
+       "Could not save file. No such folder. A folder of the path does not exist: /a/b"},
+      {"Decryption complete", "/a/b.txt", 0, "Decryption complete\r\n/a/b.txt", "Decryption complete: /a/b.txt"},
+      {"The picture is too large to show:", "9 MB", 0, "The picture is too large to show:\r\n9 MB",
+       "The picture is too large to show: 9 MB"},
+      {"a\r\nb", "c", 0, "a\r\nb\r\nc", "a b. c"},
       {"a\nb", "", 0, "a\nb", "a\nb"},
       {"a\r\r\nb", "", 0, "a\r\r\nb", "a\r b"},
       {"", "", 0, "", ""},
@@ -105,7 +115,7 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
     SCOPED_TRACE(c.title + "|" + c.text);
     const ZcString panel = MessagePanelText(ZcString(c.title), ZcString(c.text), c.number);
     EXPECT_EQ(panel.Std(), c.panel);
-    EXPECT_EQ(MessageStatusLine(panel).Std(), c.status);
+    EXPECT_EQ(MessageStatusLine(ZcString(c.title), ZcString(c.text), c.number).Std(), c.status);
   }
 }
 
@@ -135,7 +145,7 @@ TEST_F(ShowMessageTest, TheLinesGetTheWholeTextToFitToTheirWidths) {
       "minutes/Archive of 2019-2020/minutes-march.txt.zcx";
   ShowMessage(ZcString("Could not save file"), ZcString(detail), kMessageAlert, 0);
   EXPECT_EQ(lines.received, (std::vector<std::string>{"MeTe fitted=Could not save file\r\n" + detail,
-                                                      "MeTE fitted=Could not save file " + detail}));
+                                                      "MeTE fitted=Could not save file. " + detail}));
 }
 
 TEST_F(ShowMessageTest, HistoryKeepsTheWholeText) {
@@ -258,24 +268,28 @@ TEST_F(ShowMessageTest, BeforeTheFrameMessagesGoToWarningBoxesAndStayInTheHistor
   EXPECT_FALSE(ShowMessage(ZcString("Done"), ZcString("file.txt"), kMessageOk, 0));
   ShowMessage(ZcString(), ZcString("only text"), kMessageAlert, 0);
   ShowMessage(ZcString(), ZcString(), kMessageAlert, 0);  // nothing to show, nothing recorded
+  // A name's line end and escape sequence cannot make a line of their own
+  // or act on a terminal where the box goes to standard error.
+  ShowMessage(ZcString("Could not read file"), ZcString("/tmp/a\nfake: line\x1b[2J.zcx"), kMessageAlert, 0);
 
-  ASSERT_EQ(Boxes().size(), 2u);
+  ASSERT_EQ(Boxes().size(), 3u);
   EXPECT_EQ(Boxes()[0].caption.Std(), "Ok: ");
   EXPECT_EQ(Boxes()[0].text.Std(), "Done\nfile.txt");
   EXPECT_EQ(Boxes()[0].style, kWarningBoxStyle);
   EXPECT_EQ(Boxes()[0].owner, nullptr);
-  EXPECT_EQ(Boxes()[1].text.Std(), "\nonly text");
+  EXPECT_EQ(Boxes()[1].text.Std(), "only text");
+  EXPECT_EQ(Boxes()[2].text.Std(), "Could not read file\n/tmp/a\\nfake: line\\x1b[2J.zcx");
   EXPECT_TRUE(panel.received.empty());
-  EXPECT_EQ(MessageHistory().size(), before + 2);
+  EXPECT_EQ(MessageHistory().size(), before + 3);
 
   // Once the frame exists the next message goes to the panel; the history holds all.
   FrameWindowHandle = FakeFrame();
   ShowMessage(ZcString("Later"), ZcString(), kMessageOk, 0);
-  EXPECT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes().size(), 3u);
   EXPECT_EQ(panel.received.size(), 3u);
-  ASSERT_EQ(MessageHistory().size(), before + 3);
+  ASSERT_EQ(MessageHistory().size(), before + 4);
   EXPECT_EQ(MessageHistory()[before].title.Std(), "Done");
-  EXPECT_EQ(MessageHistory()[before + 2].title.Std(), "Later");
+  EXPECT_EQ(MessageHistory()[before + 3].title.Std(), "Later");
 }
 
 TEST_F(ShowMessageTest, OnceTheFrameIsDestroyedMessagesGoToWarningBoxesAgain) {

@@ -558,4 +558,43 @@ TEST_F(ZcxFileEngineTest, AFileThatChangesWhileReadIsAReadError) {
   }
 }
 
+// A decryption (and an encryption) whose output folder another program
+// swaps for a symbolic link while the output is written puts the output in
+// the folder the user named, never in the link's target.
+TEST_F(ZcxFileEngineTest, AnOutputFolderSwappedForALinkMidRunKeepsTheOutputWhereTheUserPointed) {
+  const Bytes plaintext = Pattern(64 * 6 + 9);
+  WriteFileBytes(File("in"), plaintext);
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("in.zcx")), kEnginePassword, kEngineSalt,
+                           ZcxFlags::Defaults(), nullptr, kSmall),
+            ZcxStatus::kDone);
+  for (const bool decrypt : {true, false}) {
+    SCOPED_TRACE(decrypt ? "decrypting" : "encrypting");
+    const std::string folder = File(decrypt ? "plain" : "sealed");
+    const std::string moved = folder + ".moved";
+    const std::string elsewhere = folder + ".elsewhere";
+    fs::create_directory(folder);
+    fs::create_directory(elsewhere);
+    const std::string out = folder + "/out";
+    ZcxStatus status = ZcxStatus::kReadError;
+    {
+      // The third write: the output is well under way.
+      const ZcChangeAtFileCall swap(ZcChangeAtFileCall::At::kWrite, 3,
+                                    [&] { ZcSwapFolderForLink(folder, moved, elsewhere); });
+      status = decrypt ? ZcxDecryptFile(ZcString(File("in.zcx")), ZcString(out), kEnginePassword, kEngineSalt,
+                                        nullptr, nullptr, kSmall)
+                       : ZcxEncryptFile(ZcString(File("in")), ZcString(out), kEnginePassword, kEngineSalt,
+                                        ZcxFlags::Defaults(), nullptr, kSmall);
+    }
+    ASSERT_TRUE(fs::is_symlink(folder));
+    EXPECT_EQ(status, ZcxStatus::kDone);
+    EXPECT_EQ(ZcFolderNames(elsewhere), std::vector<std::string>{});
+    EXPECT_EQ(ZcFolderNames(moved), std::vector<std::string>{"out"});
+    if (decrypt) {
+      EXPECT_EQ(ReadFileBytes(moved + "/out"), plaintext);
+    } else {
+      EXPECT_EQ(ReadFileBytes(moved + "/out"), ReadFileBytes(File("in.zcx")));
+    }
+  }
+}
+
 }  // namespace

@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,159 +20,16 @@
 #include "crypt/AesCfb.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
-#include "platform/kernel/Environment.h"
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
-#include "tests/platform/FifoWatchdog.h"
+#include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/CoreDumpCheck.h"
+#include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kToolPassword = "tool password 1";
-constexpr const char* kToolSalt = "0x00112233445566778899aabbccddeeff";
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// In one read: a stream iterator takes seconds over a file of 64 MiB in the
-// sanitizers' build.
-Bytes ReadFile(const std::string& path) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  if (error) return Bytes();
-  Bytes bytes(static_cast<size_t>(size));
-  std::ifstream in(path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
-// A run of the tool that the test can reach while it lasts.
-struct ToolRun {
-  pid_t pid = 0;
-  std::string standardError;  // the file its standard error goes to
-};
-
-// Whether the run has begun writing: its output bytes in /proc/PID/io. A
-// process that is not dumpable (as the tool asks to be) keeps that file
-// from other users than root; for them, the run's own threads at work (more
-// than the main thread) stand in.
-bool Writing(pid_t pid) {
-  const long long written = ZcBytesWritten(pid);
-  if (written >= 0) return written > 0;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Threads:", 0) == 0) return std::stoll(line.substr(8)) > 1;
-  }
-  return false;
-}
-
-// The exit status of the run once it has ended.
-int EndOf(const ToolRun& run) {
-  int status = 0;
-  while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
-// How the tool is started besides its arguments: signals that reach it
-// before it runs (`early`), signals it is started ignoring (as nohup starts
-// it), its file-size limit, and a descriptor its standard error goes to
-// (-1: the file "stderr" of the test's folder).
-struct StartAs {
-  std::vector<int> early;
-  std::vector<int> ignored;
-  rlim_t fileSizeLimit = RLIM_INFINITY;
-  int standardError = -1;
-};
-
-class ZcxToolTest : public testing::Test {
- protected:
-  void SetUp() override {
-    // ctest names the tool; run by hand, the test finds it in the build tree.
-    const char* tool = std::getenv("ZCX_TOOL");
-    m_Tool = tool != nullptr ? tool : ZkProgramFolder() + "/../tools/zcx-tool";
-    ASSERT_TRUE(fs::exists(m_Tool)) << m_Tool;
-  }
-
-  std::string File(const std::string& name) const { return m_Folder.File(name); }
-
-  ZkProcessResult Run(std::vector<std::string> args) const {
-    args.insert(args.begin(), m_Tool);
-    ZkProcessResult result = ZkRunProcess(args, m_Folder.Path());
-    EXPECT_TRUE(result.started);
-    EXPECT_EQ(result.standardOutput, "");  // the tool never writes to standard output
-    return result;
-  }
-
-  ZkProcessResult Encrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const {
-    std::vector<std::string> args = {"encrypt", "--password", kToolPassword};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back(in);
-    args.push_back(out);
-    return Run(args);
-  }
-
-  ZkProcessResult Decrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const {
-    std::vector<std::string> args = {"decrypt", "--password", kToolPassword};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back(in);
-    args.push_back(out);
-    return Run(args);
-  }
-
-  // Starts the tool with `args`. Signals sent before the run begins must be
-  // waiting when the tool starts to watch for them, which it does once it
-  // has its password: they are blocked in it from its start, and its
-  // password comes on its standard input ("--password-file -" in `args`),
-  // written only after them.
-  ToolRun Start(const std::vector<std::string>& args, const StartAs& as = {}) const {
-    ToolRun run;
-    run.standardError = File("stderr");
-    int password[2] = {-1, -1};
-    if (!as.early.empty()) {
-      EXPECT_EQ(pipe2(password, O_CLOEXEC), 0);
-    }
-    const int errorFile =
-        as.standardError >= 0 ? -1 : open(run.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ZcChildStart start;
-    start.argv = args;
-    start.argv.insert(start.argv.begin(), m_Tool);
-    start.streams[0] = password[0];
-    start.streams[2] = as.standardError >= 0 ? as.standardError : errorFile;
-    start.blocked = as.early;
-    start.ignored = as.ignored;
-    start.fileSizeLimit = as.fileSizeLimit;
-    run.pid = ZcStartChild(start);
-    EXPECT_NE(run.pid, 0);
-    if (errorFile >= 0) close(errorFile);
-    for (int signal : as.early) {
-      if (run.pid > 0) kill(run.pid, signal);
-    }
-    if (!as.early.empty()) {
-      close(password[0]);
-      const std::string line = std::string(kToolPassword) + "\n";
-      EXPECT_EQ(write(password[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-      close(password[1]);
-    }
-    return run;
-  }
-
-  // The folder holds exactly these names (no temporary file left behind).
-  void ExpectFolderHolds(std::vector<std::string> names) const {
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(ZcFolderNames(m_Folder.Path()), names);
-  }
-
-  ZcTempFolder m_Folder;
-  std::string m_Tool;
-};
 
 TEST_F(ZcxToolTest, EveryCombinationOfOptionsRoundTrips) {
   const Bytes plaintext = Pattern(5000);
@@ -221,6 +74,79 @@ TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
     EXPECT_EQ(Run({"decrypt", "--password-file", File(pw), File("a.zcx"), out}).exitCode, 0) << pw;
     EXPECT_EQ(ReadFile(out), TextBytes("text"));
   }
+}
+
+// The password and the salt given on the command line (--password P,
+// --salt TEXT) are overwritten in it as soon as the tool has read them: for
+// the rest of the run, another user reading the tool's command line
+// (/proc/PID/cmdline, the process list) finds neither. The other words stay.
+TEST_F(ZcxToolTest, APasswordAndASaltOnTheCommandLineAreGoneFromItOnceRead) {
+  WriteFile(File("plain"), Pattern(size_t{16} << 20));
+  const ToolRun run =
+      Start({"encrypt", "--password", kToolPassword, "--salt", kToolSalt, "--use-salt", File("plain"), File("a.zcx")});
+  ASSERT_NE(run.pid, 0);
+  ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run] { return Writing(run.pid); }, std::chrono::seconds(60)))
+      << "the run ended before the look";
+  const std::string line = ZcReadTestFile("/proc/" + std::to_string(run.pid) + "/cmdline");
+  kill(run.pid, SIGCONT);
+  const int status = EndOf(run);
+  EXPECT_EQ(line.find(kToolPassword), std::string::npos) << line;
+  EXPECT_EQ(line.find("112233445566778899aabbccddeeff"), std::string::npos) << line;
+  EXPECT_NE(line.find(std::string("--password\0", 11)), std::string::npos) << line;
+  EXPECT_NE(line.find(std::string("--use-salt\0", 11) + File("plain")), std::string::npos) << line;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(Decrypt(File("a.zcx"), File("back"), {"--salt", kToolSalt}).exitCode, 0);
+  EXPECT_TRUE(ReadFile(File("back")) == Pattern(size_t{16} << 20));
+}
+
+// --salt-file F gives the salt as --password-file gives the password, out
+// of the command line: the text of a file, a pipe, or standard input ("-"),
+// to its end, at most 4096 bytes, less one line end; at a terminal it asks
+// "Salt: ". Nothing but its text differs from --salt TEXT.
+TEST_F(ZcxToolTest, ASaltFileGivesTheSaltAsAPasswordFileGivesThePassword) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--use-salt", "--salt", kToolSalt}).exitCode, 0);
+  const std::string salt = kToolSalt;
+  WriteFile(File("salt"), TextBytes(salt + "\n"));
+  WriteFile(File("other-salt"), TextBytes("0x0011\n"));
+  WriteFile(File("long-salt"), TextBytes(std::string(4097, '0')));
+  struct Case {
+    const char* name;
+    const char* command;  // for bash: $0 the tool, $1 the salt file or text, $2 IN, $3 OUT, $4 the password
+    std::string salt;
+    int exitCode;
+    std::string standardError;
+  };
+  const char* kFile = R"(exec "$0" decrypt --password "$4" --salt-file "$1" "$2" "$3")";
+  const Case cases[] = {
+      {"a file", kFile, File("salt"), 0, ""},
+      {"a pipe", R"(exec "$0" decrypt --password "$4" --salt-file <(printf '%s\n' "$1") "$2" "$3")", salt, 0, ""},
+      {"standard input", R"(printf '%s\r\n' "$1" | "$0" decrypt --password "$4" --salt-file - "$2" "$3")", salt, 0,
+       ""},
+      {"another salt", kFile, File("other-salt"), 1, "digest mismatch: wrong password, salt or data\n"},
+      {"4097 bytes", kFile, File("long-salt"), 64, "salt too long: " + File("long-salt") + "\n"},
+      {"no file", kFile, File("missing"), 4, "read error: " + File("missing") + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZkProcessResult result = ZkRunProcess(
+        {"/bin/bash", "-c", c.command, m_Tool, c.salt, File("a.zcx"), File("out"), kToolPassword}, m_Folder.Path());
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(ReadFile(File("out")), c.exitCode == 0 ? TextBytes("text") : Bytes());
+    fs::remove(File("out"));
+  }
+  // Typed at a terminal.
+  TypedPassword typed(m_Tool,
+                      {"decrypt", "--password", kToolPassword, "--salt-file", "-", File("a.zcx"), File("out")},
+                      File("stderr"));
+  ASSERT_GT(typed.Pid(), 0);
+  EXPECT_EQ(typed.AwaitShown("Salt: "), "Salt: ");
+  ASSERT_TRUE(typed.AwaitEcho(false));
+  typed.Type(salt + "\n");
+  const int status = typed.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << ZcReadTestFile(File("stderr"));
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
 }
 
 // "--password-file -" reads the password from standard input, here a pipe:
@@ -332,206 +258,36 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
   }
 }
 
-// A terminal on the tool's standard input, as a user typing the password
-// sees it: the tool started with its standard input on the terminal's
-// device and its standard error in a file. As a job (kJob), the tool runs
-// as a shell runs it in a terminal: the foreground process group of a
-// session whose controlling terminal this is, with its parent, standing in
-// for the shell, in the same session, so that Ctrl+Z typed stops it (the
-// system stops no process group without a parent in its session: an
-// orphaned one). That parent tells the test of each stop and ends as the
-// tool ended.
-class TypedPassword {
- public:
-  enum Start { kPlain, kJob };
 
-  TypedPassword(const std::string& tool, const std::vector<std::string>& args, const std::string& standardError,
-                Start start = kPlain) {
-    m_Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(m_Master, 0);
-    if (m_Master < 0 || ::grantpt(m_Master) != 0 || ::unlockpt(m_Master) != 0) return;
-    const std::string device = ::ptsname(m_Master);
-    // The test's own hold of the terminal, to look at its modes.
-    m_Terminal = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    std::vector<std::string> words = args;
-    words.insert(words.begin(), tool);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    if (start == kJob) {
-      StartAsJob(device, standardError, argv);
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(posix_spawn(&m_Pid, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    m_Waited = m_Pid;
-  }
-  ~TypedPassword() {
-    if (m_Pid > 0 && !m_Ended) {
-      kill(m_Pid, SIGKILL);
-      waitpid(m_Waited, nullptr, 0);
-    }
-    if (m_Stops >= 0) ::close(m_Stops);
-    if (m_Terminal >= 0) ::close(m_Terminal);
-    if (m_Master >= 0) ::close(m_Master);
-  }
-  TypedPassword(const TypedPassword&) = delete;
-  TypedPassword& operator=(const TypedPassword&) = delete;
-
-  pid_t Pid() const { return m_Pid; }
-  // Whether the terminal echoes what is typed.
-  bool Echoes() const {
-    termios modes{};
-    return ::tcgetattr(m_Terminal, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
-  }
-  // Waits up to 30 s for the terminal to echo (or not).
-  bool AwaitEcho(bool echoes) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Echoes() != echoes && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return Echoes() == echoes;
-  }
-  void Type(const std::string& keys) const {
-    EXPECT_EQ(::write(m_Master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  // As a job: the signal that stopped the tool next, or 0 when it did not
-  // stop within 30 s.
-  int AwaitStop() const {
-    pollfd entry{m_Stops, POLLIN, 0};
-    int signal = 0;
-    if (::poll(&entry, 1, 30000) == 1 && ::read(m_Stops, &signal, sizeof signal) == sizeof signal) return signal;
-    return 0;
-  }
-  // The run's wait status once it ends, or -1 when it has not within 30 s.
-  int End() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(m_Waited, &status, WNOHANG) == m_Waited) {
-        m_Ended = true;
-        return status;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-  // What the terminal showed since the last look.
-  std::string Shown() const {
-    std::string shown;
-    pollfd entry{m_Master, POLLIN, 0};
-    char chunk[256];
-    while (::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0) {
-      const ssize_t got = ::read(m_Master, chunk, sizeof chunk);
-      if (got <= 0) break;
-      shown.append(chunk, static_cast<size_t>(got));
-    }
-    return shown;
-  }
-  // Waits up to 30 s for the terminal to show `text`; what it showed.
-  std::string AwaitShown(const std::string& text) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::string shown = Shown();
-    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd entry{m_Master, POLLIN, 0};
-      ::poll(&entry, 1, 100);
-      shown += Shown();
-    }
-    return shown;
-  }
-
- private:
-  // Between fork and exec only async-signal-safe calls: the test may have
-  // threads.
-  void StartAsJob(const std::string& device, const std::string& standardError, std::vector<char*>& argv) {
-    int pids[2] = {-1, -1};
-    int stops[2] = {-1, -1};
-    EXPECT_EQ(pipe2(pids, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(stops, O_CLOEXEC), 0);
-    const int errors = ::open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    m_Waited = fork();
-    if (m_Waited == 0) {
-      // The shell: a session of its own, the terminal its controlling one.
-      setsid();
-      const int terminal = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
-      const pid_t job = fork();
-      if (job == 0) {
-        // As a shell starts a job: the signals of the terminal and of job
-        // control with their own action, none blocked.
-        struct sigaction own = {};
-        own.sa_handler = SIG_DFL;
-        for (const int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) sigaction(signal, &own, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        setpgid(0, 0);
-        dup2(terminal, 0);
-        dup2(errors, 2);
-        execve(argv[0], argv.data(), environ);
-        _exit(127);
-      }
-      setpgid(job, job);
-      sigset_t backgroundWrite;
-      sigemptyset(&backgroundWrite);
-      sigaddset(&backgroundWrite, SIGTTOU);
-      sigprocmask(SIG_BLOCK, &backgroundWrite, nullptr);
-      tcsetpgrp(terminal, job);
-      [[maybe_unused]] ssize_t told = write(pids[1], &job, sizeof job);
-      int status = 0;
-      while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
-        const int signal = WSTOPSIG(status);
-        told = write(stops[1], &signal, sizeof signal);
-      }
-      if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
-      struct sigaction own = {};
-      own.sa_handler = SIG_DFL;
-      sigaction(WTERMSIG(status), &own, nullptr);
-      kill(getpid(), WTERMSIG(status));
-      _exit(127);
-    }
-    ::close(errors);
-    ::close(pids[1]);
-    ::close(stops[1]);
-    m_Stops = stops[0];
-    EXPECT_GT(m_Waited, 0);
-    if (m_Waited <= 0 || ::read(pids[0], &m_Pid, sizeof m_Pid) != sizeof m_Pid) m_Pid = 0;
-    ::close(pids[0]);
-  }
-
-  int m_Master = -1;
-  int m_Terminal = -1;
-  int m_Stops = -1;    // as a job: the signal of each stop
-  pid_t m_Pid = 0;     // the tool
-  pid_t m_Waited = 0;  // the tool, or as a job its parent
-  bool m_Ended = false;
-};
-
-// Typed at a terminal ("--password-file -"), the password is not shown
-// while it is read, and the terminal echoes again afterwards; Enter and one
-// Ctrl+D end the input. A stop signal during the read (Ctrl+C, a closed
-// terminal, a program's SIGUSR1, a real-time signal) ends the tool by that
-// signal, with the terminal echoing again.
-TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
+// Typed at a terminal ("--password-file -"), the password is asked for as
+// every password prompt asks: "Password: " shows on the terminal, what is
+// typed does not, and Enter ends it, the terminal echoing again afterwards.
+// A user who types it twice, as a confirmation prompt would ask, gets a
+// file encrypted under it once, and the line typed ahead is dropped, not
+// left for the shell to show and run. A stop signal during the read (Ctrl+C,
+// a closed terminal, a program's SIGUSR1, a real-time signal, a fault
+// signal that another process sent) ends the tool by that signal, with the
+// terminal echoing again.
+TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsAskedForAndEndsWithItsLine) {
   WriteFile(File("plain"), TextBytes("text"));
-  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
-  const std::vector<std::string> decrypt = {"decrypt", "--password-file", "-", File("a.zcx"), File("out")};
   {
-    TypedPassword typed(m_Tool, decrypt, File("stderr"));
+    TypedPassword typed(m_Tool, {"encrypt", "--password-file", "-", File("plain"), File("a.zcx")}, File("stderr"));
     ASSERT_GT(typed.Pid(), 0);
+    const std::string prompt = typed.AwaitShown("Password: ");
+    EXPECT_EQ(prompt, "Password: ");
     ASSERT_TRUE(typed.AwaitEcho(false)) << "the terminal echoes while the password is read";
-    typed.Type(std::string(kToolPassword) + "\n\x04");  // Enter, then Ctrl+D once
+    typed.Type(std::string(kToolPassword) + "\n" + kToolPassword + "\n");
     const int status = typed.End();
-    ASSERT_NE(status, -1) << "one end of input did not end the read";
+    ASSERT_NE(status, -1) << "Enter did not end the read";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(File("stderr")).size();
     EXPECT_EQ(typed.Shown().find(kToolPassword), std::string::npos);
     EXPECT_TRUE(typed.Echoes());
-    EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+    EXPECT_FALSE(typed.InputWaiting()) << "the line typed ahead is left for the shell";
   }
-  for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN + 2}) {
+  const std::vector<std::string> decrypt = {"decrypt", "--password-file", "-", File("a.zcx"), File("out")};
+  ASSERT_EQ(Decrypt(File("a.zcx"), File("out")).exitCode, 0) << "not encrypted under the password once";
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN + 2, SIGABRT, SIGSEGV}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove(File("out"));
     TypedPassword typed(m_Tool, decrypt, File("stderr"));
@@ -549,10 +305,10 @@ TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
 // Ctrl+Z while the password is typed (the tool the foreground job of its
 // terminal, as a shell runs it), or SIGTTIN or SIGTTOU sent to it: while
 // the tool is stopped the terminal echoes, as the shell needs it; continued
-// (fg), the tool silences it again, says that the read starts afresh, and
-// what was typed before the stop, a whole line or part of one, is no part
-// of the password. The terminal itself drops the line being typed at
-// Ctrl+Z; a signal sent leaves it.
+// (fg), the tool silences it again, says that the read starts afresh and
+// asks again, and what was typed before the stop is no part of the
+// password. The terminal itself drops the line being typed at Ctrl+Z; a
+// signal sent leaves it.
 TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadStartsAfresh) {
   WriteFile(File("plain"), TextBytes("text"));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
@@ -573,7 +329,7 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
     TypedPassword typed(m_Tool, decrypt, File("stderr"), TypedPassword::kJob);
     ASSERT_GT(typed.Pid(), 0);
     ASSERT_TRUE(typed.AwaitEcho(false));
-    typed.Type("a line\nhalf a pass");
+    typed.Type("half a pass");
     if (c.typed != nullptr) {
       typed.Type(c.typed);
     } else {
@@ -582,11 +338,11 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
     ASSERT_EQ(typed.AwaitStop(), c.signal);
     EXPECT_TRUE(typed.Echoes()) << "the terminal stays silent while the tool is stopped";
     kill(typed.Pid(), SIGCONT);
-    const std::string shown = typed.AwaitShown("type the password again");
-    EXPECT_NE(shown.find("Stopped while reading: type the password again, from its start."), std::string::npos)
+    const std::string shown = typed.AwaitShown("from its start.\r\nPassword: ");
+    EXPECT_NE(shown.find("Stopped while reading: type it again, from its start.\r\nPassword: "), std::string::npos)
         << shown;
     EXPECT_FALSE(typed.Echoes());
-    typed.Type(std::string(kToolPassword) + "\n\x04");
+    typed.Type(std::string(kToolPassword) + "\n");
     const int status = typed.End();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << ReadFile(File("stderr")).size();
     EXPECT_TRUE(typed.Echoes());
@@ -641,23 +397,31 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
 // A file name in a message shows its control characters (a line end, an
 // escape sequence, C1's CSI), the characters that reorder or break its line
 // (a right-to-left override that shows "txt.exe" as "exe.txt", an isolate, a
-// mark, a line separator), its bytes that are no UTF-8 and '\' escaped, so
-// that it cannot forge a line, a name, or act on the terminal: each message
-// stays one line, as the tool wrote it. Letters, and format characters that
-// move nothing (a zero-width space), stay as they are.
+// mark, a line separator), the invisible format characters (a zero-width
+// space, a byte-order mark, a word joiner, a soft hyphen), its bytes that
+// are no UTF-8 and '\' escaped, so that it cannot forge a line, a name, or
+// act on the terminal: each message stays one line, as the tool wrote it.
+// Letters and punctuation stay as they are; the whole class is tried in the
+// platform's test of the escaping.
 TEST_F(ZcxToolTest, FileNamesInMessagesShowTheirControlCharactersEscaped) {
   const std::pair<std::string, std::string> names[] = {
       {"a\nfake: line \x1b[31mred\xc2\x9b \xff\\ \xc3\xa9\t.zcx",
        "a\\nfake: line \\x1b[31mred\\xc2\\x9b \\xff\\\\ \xc3\xa9\\t.zcx"},
       {"invoice\xe2\x80\xaetxt.exe", "invoice\\xe2\\x80\\xaetxt.exe"},
-      // The rest of the class, each between letters, and a zero-width space,
-      // a Hebrew word and a hyphenation point left as they are.
+      // The rest of the class, each between letters, and a Hebrew word and a
+      // hyphenation point left as they are.
       {"a\xe2\x80\xaa" "b\xe2\x80\xab" "c\xe2\x80\xac" "d\xe2\x80\xad" "e\xe2\x81\xa6" "f\xe2\x81\xa7"
        "g\xe2\x81\xa8" "h\xe2\x81\xa9" "i\xe2\x80\x8e" "j\xe2\x80\x8f" "k\xd8\x9c" "l\xe2\x80\xa8" "m\xe2\x80\xa9"
-       "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7",
+       "no \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7",
        "a\\xe2\\x80\\xaa" "b\\xe2\\x80\\xab" "c\\xe2\\x80\\xac" "d\\xe2\\x80\\xad" "e\\xe2\\x81\\xa6"
        "f\\xe2\\x81\\xa7" "g\\xe2\\x81\\xa8" "h\\xe2\\x81\\xa9" "i\\xe2\\x80\\x8e" "j\\xe2\\x80\\x8f"
-       "k\\xd8\\x9c" "l\\xe2\\x80\\xa8" "m\\xe2\\x80\\xa9" "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7"},
+       "k\\xd8\\x9c" "l\\xe2\\x80\\xa8" "m\\xe2\\x80\\xa9" "no \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7"},
+      // The invisible format characters: a zero-width space, a byte-order
+      // mark, a word joiner, a soft hyphen, the Mongolian vowel separator and
+      // a function application, which show nothing where they stand.
+      {"zero\xe2\x80\x8bwidth\xef\xbb\xbf" "bom\xe2\x81\xa0" "join\xc2\xad" "soft\xe1\xa0\x8e" "mvs\xe2\x81\xa1" "f",
+       "zero\\xe2\\x80\\x8bwidth\\xef\\xbb\\xbf" "bom\\xe2\\x81\\xa0" "join\\xc2\\xad" "soft\\xe1\\xa0\\x8e"
+       "mvs\\xe2\\x81\\xa1" "f"},
   };
   for (const auto& [raw, escaped] : names) {
     SCOPED_TRACE(escaped);
@@ -758,8 +522,8 @@ TEST_F(ZcxToolTest, SaltRequiredButNotGivenExitsThree) {
   EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", "0x0011"}).exitCode, 1);  // another salt
   EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", kToolSalt}).exitCode, 0);
   EXPECT_EQ(missing.standardError, "salt required: the flags of " + File("a.zcx") +
-                                       " ask for a salt: give its text with --salt (if the file was made without "
-                                       "one, it may be damaged)\n");
+                                       " ask for a salt: give its text with --salt or --salt-file (if the file "
+                                       "was made without one, it may be damaged)\n");
 
   // Made without a salt, its flags byte damaged to ask for one: nothing
   // tells this from a file made with a salt, so the message names both.
@@ -771,7 +535,7 @@ TEST_F(ZcxToolTest, SaltRequiredButNotGivenExitsThree) {
   EXPECT_EQ(damaged.exitCode, 3);
   EXPECT_NE(damaged.standardError.find("it may be damaged"), std::string::npos) << damaged.standardError;
   EXPECT_EQ(Encrypt(File("plain"), File("c.zcx"), {"--use-salt"}).standardError,
-            "salt required: give the salt text with --salt\n");
+            "salt required: give the salt text with --salt or --salt-file\n");
   EXPECT_FALSE(fs::exists(File("out2")));
 }
 
@@ -790,157 +554,6 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
   ExpectFolderHolds({"plain", "taken", "a.zcx"});
 }
 
-// Fills the pipe that `writeEnd` writes to: a process that writes to it
-// next waits until the test reads or closes the other end.
-void FillPipe(int writeEnd) {
-  const int flags = fcntl(writeEnd, F_GETFL);
-  fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
-  const std::string block(4096, 'f');
-  while (write(writeEnd, block.data(), block.size()) > 0) {
-  }
-  fcntl(writeEnd, F_SETFL, flags);
-}
-
-// A stop signal during a run cancels it: what was written is cleared,
-// nothing is left at OUT, the tool says "cancelled" and exits 6. Those of a
-// person (Ctrl+C, kill, a closed terminal or Ctrl+\: SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT), and every other that would end it from outside (a
-// program's SIGUSR1, SIGXCPU past the soft processor-time limit, a
-// real-time signal). A signal that came before the run began cancels it
-// before anything is written. A second signal of a person ends the tool at
-// once, by that signal, whether both came before the run or while it
-// writes; a second of the others asks again (the system repeats SIGALRM and
-// SIGXCPU by itself). One the tool was started ignoring (nohup's SIGHUP)
-// stays ignored, and so does SIGPIPE, sent or not: it comes with a failed
-// write. While it runs its core-file limit is 0, though it was given one:
-// the password and the plaintext pass through it.
-TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
-  const Bytes plaintext = Pattern(size_t{64} << 20);
-  WriteFile(File("plain"), plaintext);
-  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
-  enum class End { kCancelled, kBySignal, kDone };
-  struct Case {
-    const char* name;
-    const char* command;
-    std::vector<int> early;    // before the run begins
-    std::vector<int> late;     // once it writes, each once the one before was taken
-    std::vector<int> ignored;  // from its start
-    End end;
-  };
-  const Case cases[] = {
-      {"decrypt, SIGTERM before any write", "decrypt", {SIGTERM}, {}, {}, End::kCancelled},
-      {"decrypt, SIGINT once written", "decrypt", {}, {SIGINT}, {}, End::kCancelled},
-      {"encrypt, SIGHUP once written", "encrypt", {}, {SIGHUP}, {}, End::kCancelled},
-      {"decrypt, SIGQUIT once written", "decrypt", {}, {SIGQUIT}, {}, End::kCancelled},
-      {"decrypt, SIGUSR1 once written", "decrypt", {}, {SIGUSR1}, {}, End::kCancelled},
-      {"decrypt, a real-time signal before any write", "decrypt", {SIGRTMIN + 5}, {}, {}, End::kCancelled},
-      {"decrypt, SIGTERM and SIGINT", "decrypt", {SIGTERM, SIGINT}, {}, {}, End::kBySignal},
-      {"decrypt, SIGINT twice once written", "decrypt", {}, {SIGINT, SIGINT}, {}, End::kBySignal},
-      {"decrypt, SIGXCPU then SIGTERM once written", "decrypt", {}, {SIGXCPU, SIGTERM}, {}, End::kBySignal},
-      {"decrypt, SIGALRM twice once written", "decrypt", {}, {SIGALRM, SIGALRM}, {}, End::kCancelled},
-      {"decrypt, SIGHUP ignored from the start, and SIGPIPE", "decrypt", {}, {SIGHUP, SIGPIPE}, {SIGHUP}, End::kDone},
-  };
-  const std::string in[] = {File("plain"), File("a.zcx")};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const bool encrypt = std::string(c.command) == "encrypt";
-    // Two signals while it writes: its standard error is a full pipe, so
-    // that the tool, cancelled by the first, cannot end before the second
-    // comes: it waits to say "cancelled".
-    int errorPipe[2] = {-1, -1};
-    if (c.late.size() > 1) {
-      ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
-      FillPipe(errorPipe[1]);
-    }
-    ToolRun run;
-    {
-      ZcDumpsAllowedForChildren allowed;
-      const std::vector<std::string> password =
-          c.early.empty() ? std::vector<std::string>{"--password", kToolPassword}
-                          : std::vector<std::string>{"--password-file", "-"};
-      std::vector<std::string> args = {c.command};
-      args.insert(args.end(), password.begin(), password.end());
-      args.insert(args.end(), {in[encrypt ? 0 : 1], File("out")});
-      StartAs as;
-      as.early = c.early;
-      as.ignored = c.ignored;
-      as.standardError = errorPipe[1];
-      run = Start(args, as);
-    }
-    if (errorPipe[1] >= 0) close(errorPipe[1]);
-    ASSERT_NE(run.pid, 0);
-    if (!c.late.empty()) {
-      // The first comes once it writes, looked at and sent while it stands
-      // still: a run may end in less time than a busy machine leaves
-      // between a look and a signal.
-      ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run] { return Writing(run.pid); }, std::chrono::seconds(60)))
-          << "the run ended before the signal";
-      EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
-    }
-    for (size_t i = 0; i < c.late.size(); ++i) {
-      // The next is sent once the one before was taken: no longer pending
-      // (the same signal sent again while the first still waits would be
-      // merged with it), and, where the next is to end the tool, once its
-      // handler has let it through (a signal leaves the pending set before
-      // its handler runs: sent in between, the next would be heard as the
-      // first).
-      const auto taken = [&] {
-        return !ZcSignalPending(run.pid, c.late[i - 1]) &&
-               (c.end != End::kBySignal || !ZcSignalCaught(run.pid, c.late[i]));
-      };
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (i > 0 && !taken() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
-      kill(run.pid, c.late[i]);
-      if (i == 0) kill(run.pid, SIGCONT);
-    }
-    Bytes said;
-    const bool throughPipe = errorPipe[0] >= 0;
-    if (throughPipe) {
-      // Once the second was taken, a tool that it did not end may say what
-      // it says after the filling: all of it is read. (The signal that
-      // ended a tool stays pending in what is left of it.)
-      const auto ended = [&run] {
-        siginfo_t info = {};
-        return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
-      };
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (ZcSignalPending(run.pid, c.late.back()) && !ended() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
-      Bytes piped;
-      uint8_t chunk[65536];
-      for (ssize_t got; (got = read(errorPipe[0], chunk, sizeof chunk)) > 0;) piped.insert(piped.end(), chunk, chunk + got);
-      close(errorPipe[0]);
-      said.assign(std::find_if(piped.begin(), piped.end(), [](uint8_t byte) { return byte != 'f'; }), piped.end());
-    }
-    const int status = EndOf(run);
-    if (!throughPipe) said = ReadFile(run.standardError);
-    fs::remove(run.standardError);
-    switch (c.end) {
-      case End::kBySignal:
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-        if (!c.late.empty()) {
-          EXPECT_EQ(WTERMSIG(status), c.late.back());
-        }
-        break;
-      case End::kCancelled:
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 6);
-        EXPECT_EQ(said, TextBytes("cancelled\n"));
-        break;
-      case End::kDone:
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(said, Bytes());
-        EXPECT_TRUE(ReadFile(File("out")) == plaintext) << "the run did not complete";
-        fs::remove(File("out"));
-        break;
-    }
-    ExpectFolderHolds({"plain", "a.zcx"});
-  }
-}
 
 // A failed write names the system's reason; an empty input is just empty.
 // A write past the file-size limit (`ulimit -f`, here 128 KiB) fails as one
@@ -1119,6 +732,9 @@ TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
       {"encrypt", "--password", "", in, out},
       {"encrypt", "--password-file", File("empty-pw"), in, out},
       {"decrypt", "--password", "", in, out},
+      {"decrypt", "--password", "p", "--salt", "00", "--salt-file", in, in, out},  // both
+      {"decrypt", "--password", "p", "--salt-file", in, "--salt-file", in, in, out},
+      {"decrypt", "--password-file", "-", "--salt-file", "-", in, out},  // one standard input
   };
   for (const auto& args : cases) {
     const ZkProcessResult result = Run(args);

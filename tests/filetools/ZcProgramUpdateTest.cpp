@@ -27,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/ZcApp.h"
@@ -65,16 +66,20 @@ constexpr const char* kScriptText =
     "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]\n"
     "}\n"
     "same() { [ \"$(stat -L -c '%d %i %s %.9Y %.9Z' -- \"$1\" 2>/dev/null)\" = \"$2\" ]; }\n"
-    "fail() { [ -z \"$t\" ] || rm -f -- \"$t\"; printf '%s\\n' \"$1\" > \"$n\"; exit 1; }\n"
-    "n=$5 t=\n"
+    "fail() {\n"
+    "  [ -z \"$t\" ] || rm -f -- \"$t\"\n"
+    "  [ -z \"$n\" ] || printf '%s%s\\n' \"$1\" \"${2:+: $2}\" > \"$n\"\n"
+    "  exec \"$p\"\n"
+    "}\n"
+    "p=$2 n=$5 t=\n"
     "while runs \"$3\" \"$4\"; do sleep 1; done\n"
-    "same \"$1\" \"$6\" || fail \"The update file changed since it was chosen: $1\"\n"
-    "t=$(mktemp \"$2.XXXXXX\" 2>&1) || { e=$t; t=; fail \"$e\"; }\n"
-    "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"$e\"\n"
-    "same \"$1\" \"$6\" || fail \"The update file changed while it was copied: $1\"\n"
-    "e=$(chmod 755 \"$t\" 2>&1) || fail \"$e\"\n"
-    "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen: $2\"\n"
-    "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"$e\"\n"
+    "same \"$1\" \"$6\" || fail \"The update file changed since it was chosen\" \"$1\"\n"
+    "t=$(mktemp \"$2.XXXXXX\" 2>&1) || { e=$t; t=; fail \"Could not make a file beside the program\" \"$e\"; }\n"
+    "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"Could not copy the update file\" \"$e\"\n"
+    "same \"$1\" \"$6\" || fail \"The update file changed while it was copied\" \"$1\"\n"
+    "e=$(chmod 755 \"$t\" 2>&1) || fail \"Could not make the copy executable\" \"$e\"\n"
+    "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen\" \"$2\"\n"
+    "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"Could not put the copy in place of the program\" \"$e\"\n"
     "exec \"$2\"\n";
 
 // The identity of a file as the script compares it (stat -L).
@@ -268,9 +273,9 @@ TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
     const char* notice;  // "" when the run asks instead
   };
   const Case cases[] = {
-      {"no update file", Update::kMissing, "Update file not found -  P", "Update file not found!"},
-      {"a folder", Update::kFolder, "Update file not found -  P", "Update file not found!"},
-      {"older", Update::kOlder, "Update file is older -  P", "Update file is older!"},
+      {"no update file", Update::kMissing, "Update file not found - P", "Update file not found!"},
+      {"a folder", Update::kFolder, "Update file not found - P", "Update file not found!"},
+      {"older", Update::kOlder, "Update file is older - P", "Update file is older!"},
       {"same second", Update::kSameSecond, "Update file is the same version as this one.",
        "Update file is the same version as this one."},
       {"newer", Update::kNewer, "Newer update is available.", ""},
@@ -325,7 +330,7 @@ TEST_F(ProgramUpdateTest, TheLabelShowsTheRunsJudgement) {
   WriteProgram();
   PrefListener label({"SCut"});
   SendEvent("PPss", ZcPtr<ZcEventData>());
-  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found -  " + UpdateFile()});
+  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found - " + UpdateFile()});
 
   WriteUpdate(kProgramWritten + 1);
   label.heard.clear();
@@ -339,7 +344,7 @@ TEST_F(ProgramUpdateTest, TheLabelShowsTheRunsJudgement) {
   label.heard.clear();
   m_Ui.Forget();
   SendEvent("SCuu", ZcPtr<ZcEventData>());
-  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found -  " + UpdateFile()});
+  EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Update file not found - " + UpdateFile()});
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Note: Update file not found!\n" + UpdateFile()});
 }
 
@@ -497,6 +502,33 @@ class WaitedProcess {
   std::thread m_Reaper;
 };
 
+// Commands of the script's, each a shell script of its own in `folder`,
+// first in PATH while the object lives.
+class FakeCommands {
+ public:
+  FakeCommands(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& commands) {
+    fs::create_directories(folder);
+    for (const auto& [name, body] : commands) {
+      m_Made.push_back(folder + "/" + name);
+      ZcWriteTestFile(m_Made.back(), "#!/bin/sh\n" + body + "\n");
+      fs::permissions(m_Made.back(), fs::perms::owner_all);
+    }
+    const char* path = std::getenv("PATH");
+    m_Path = path ? path : "";
+    setenv("PATH", (folder + ":" + m_Path).c_str(), 1);
+  }
+  ~FakeCommands() {
+    setenv("PATH", m_Path.c_str(), 1);
+    for (const std::string& made : m_Made) fs::remove(made);
+  }
+  FakeCommands(const FakeCommands&) = delete;
+  FakeCommands& operator=(const FakeCommands&) = delete;
+
+ private:
+  std::string m_Path;
+  std::vector<std::string> m_Made;
+};
+
 // A "sleep" first in PATH that returns at once and counts its calls; from
 // call `endAt` on it sends SIGTERM to `victim`, a process id or "$PPID" (the
 // script that called it), which may take a poll or two to end; from
@@ -504,24 +536,23 @@ class WaitedProcess {
 constexpr int kEndedScriptPolls = 60;
 class FakeSleep {
  public:
-  FakeSleep(const std::string& folder, const std::string& victim, int endAt) : m_Count(folder + "/polls") {
-    fs::create_directories(folder);
-    const std::string sleep = folder + "/sleep";
-    ZcWriteTestFile(m_Count, "0\n");
-    ZcWriteTestFile(sleep, "#!/bin/sh\nread n < '" + m_Count + "'\nn=$((n + 1))\necho $n > '" + m_Count +
-                               "'\n[ $n -lt " + std::to_string(endAt) + " ] || kill " + victim + "\n[ $n -lt " +
-                               std::to_string(kEndedScriptPolls) + " ] || kill $PPID\n");
-    fs::permissions(sleep, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    m_Path = path ? path : "";
-    setenv("PATH", (folder + ":" + m_Path).c_str(), 1);
-  }
-  ~FakeSleep() { setenv("PATH", m_Path.c_str(), 1); }
+  FakeSleep(const std::string& folder, const std::string& victim, int endAt)
+      : m_Count(Counted(folder)),
+        m_Command(folder, {{"sleep", "read n < '" + m_Count + "'\nn=$((n + 1))\necho $n > '" + m_Count +
+                                         "'\n[ $n -lt " + std::to_string(endAt) + " ] || kill " + victim +
+                                         "\n[ $n -lt " + std::to_string(kEndedScriptPolls) + " ] || kill $PPID"}}) {}
   int Polls() const { return std::stoi(ZcReadTestFile(m_Count)); }
 
  private:
+  // The file that counts the calls, in `folder`, at 0.
+  static std::string Counted(const std::string& folder) {
+    fs::create_directories(folder);
+    ZcWriteTestFile(folder + "/polls", "0\n");
+    return folder + "/polls";
+  }
+
   std::string m_Count;
-  std::string m_Path;
+  FakeCommands m_Command;
 };
 
 // The script as the run starts it, run for real: it waits as long as the
@@ -597,58 +628,64 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
   for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
 }
 
-// A "cp" first in PATH that copies and then writes one more line into the
-// file it copied, as a download still under way would.
-class GrowingCopy {
- public:
-  explicit GrowingCopy(const std::string& folder) {
-    fs::create_directories(folder);
-    const std::string cp = folder + "/cp";
-    ZcWriteTestFile(cp, "#!/bin/sh\n/bin/cp \"$@\" && echo more >> \"$2\"\n");
-    fs::permissions(cp, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    m_Path = path ? path : "";
-    setenv("PATH", (folder + ":" + m_Path).c_str(), 1);
-  }
-  ~GrowingCopy() { setenv("PATH", m_Path.c_str(), 1); }
-
- private:
-  std::string m_Path;
-};
+// A program that says, in `marker`, which program it is when it starts.
+std::string ProgramThatTells(const std::string& which, const std::string& marker) {
+  return "#!/bin/sh\nprintf '" + which + "' > '" + marker + "'\nexit 3\n";
+}
 
 // The script installs only the update file the run judged and the user
 // chose, over only the program the run judged: an update file that is gone,
 // or was replaced by another since, or grows while it is copied, and a
 // program file another update replaced meanwhile, leave the program as it
-// is, not started, no copy and no script behind, and a note in the settings
-// folder that says why; the next start shows it as an alert and removes it.
-TEST_F(ProgramUpdateTest, TheScriptInstallsOnlyTheFilesItWasGivenUnchanged) {
-  const std::string oldProgram = "#!/bin/sh\nexit 3\n";
+// is, no copy and no script behind; so does a step that fails. The script
+// leaves a note in the settings folder that says which step failed and why,
+// and starts the program that is there, as the success path starts the new
+// one, so the user is not left without it; that start shows the note as an
+// alert and removes it.
+TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
+  const std::string marker = m_Folder.File("started");
+  const std::string oldProgram = ProgramThatTells("old program", marker);
+  using Commands = std::vector<std::pair<std::string, std::string>>;
   struct Case {
     const char* name;
     std::function<void()> change;  // after the judgement, before the script runs
-    bool growingCopy;
+    Commands commands;             // in place of the script's own
     std::string note;
+    const char* started;  // the program started afterwards
+    bool noteFolder;      // the run has a settings folder for the note
   };
-  // Another file, made beside `path` and renamed over it.
-  const auto replace = [](const std::string& path) {
-    ZcWriteTestFile(path + ".other", "another program");
+  // Another program, made beside `path` and renamed over it.
+  const auto replace = [&marker](const std::string& path) {
+    ZcWriteTestFile(path + ".other", ProgramThatTells("another program", marker));
+    fs::permissions(path + ".other", fs::perms::owner_all);
     fs::rename(path + ".other", path);
   };
   const Case cases[] = {
-      {"the update file gone", [&] { fs::remove(UpdateFile()); }, false,
-       "The update file changed since it was chosen: " + UpdateFile()},
-      {"a newer update file arrived", [&] { replace(UpdateFile()); }, false,
-       "The update file changed since it was chosen: " + UpdateFile()},
-      {"the update file grows while it is copied", [] {}, true,
-       "The update file changed while it was copied: " + UpdateFile()},
-      {"the program replaced by another update", [&] { replace(ProgramFile()); }, false,
-       "The program file changed since the update was chosen: " + ProgramFile()},
+      {"the update file gone", [&] { fs::remove(UpdateFile()); }, {},
+       "The update file changed since it was chosen: " + UpdateFile(), "old program", true},
+      {"a newer update file arrived", [&] { replace(UpdateFile()); }, {},
+       "The update file changed since it was chosen: " + UpdateFile(), "old program", true},
+      {"the update file grows while it is copied", [] {}, {{"cp", "/bin/cp \"$@\" && echo more >> \"$2\""}},
+       "The update file changed while it was copied: " + UpdateFile(), "old program", true},
+      {"the program replaced by another update", [&] { replace(ProgramFile()); }, {},
+       "The program file changed since the update was chosen: " + ProgramFile(), "another program", true},
+      {"no file beside the program", [] {}, {{"mktemp", "echo 'mktemp: failed to create file' >&2; exit 1"}},
+       "Could not make a file beside the program: mktemp: failed to create file", "old program", true},
+      {"a copy that fails and says nothing", [] {}, {{"cp", "exit 1"}}, "Could not copy the update file",
+       "old program", true},
+      {"a copy that cannot be made executable", [] {}, {{"chmod", "echo 'chmod: Operation not permitted' >&2; exit 1"}},
+       "Could not make the copy executable: chmod: Operation not permitted", "old program", true},
+      {"a copy that cannot replace the program", [] {},
+       {{"mv", "echo 'mv: cannot move: Permission denied' >&2; exit 1"}},
+       "Could not put the copy in place of the program: mv: cannot move: Permission denied", "old program", true},
+      {"no settings folder for the note", [&] { fs::remove(UpdateFile()); }, {}, "", "old program", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteProgram(oldProgram);
+    fs::permissions(ProgramFile(), fs::perms::owner_all);
     WriteUpdate(kProgramWritten + 1);
+    fs::remove(marker);
     m_Starts.started.clear();
     m_Ui.ScriptAnswer(IDYES);
     m_Quit.Expect(1);
@@ -658,25 +695,28 @@ TEST_F(ProgramUpdateTest, TheScriptInstallsOnlyTheFilesItWasGivenUnchanged) {
     ASSERT_EQ(argv.size(), 9u);
     argv[1] = ScriptFile();
     argv[5] = "1";  // the program has ended: its id is another process's now
+    if (!c.noteFolder) argv[6].clear();
     c.change();
     const std::string program = ZcReadTestFile(ProgramFile());
 
     ZkProcessResult failed;
     {
-      std::unique_ptr<GrowingCopy> growing;
-      if (c.growingCopy) growing = std::make_unique<GrowingCopy>(m_Folder.File("bin"));
+      const FakeCommands commands(m_Folder.File("bin"), c.commands);
       failed = ZkRunProcess(argv, m_Folder.Path());
     }
     ASSERT_TRUE(failed.started);
-    EXPECT_EQ(failed.exitCode, 1) << failed.standardError;
+    EXPECT_EQ(failed.exitCode, 3) << "the program's own: " << failed.standardError;
+    EXPECT_EQ(ZcReadTestFile(marker), c.started);
     EXPECT_EQ(ZcReadTestFile(ProgramFile()), program);
-    EXPECT_FALSE(fs::exists(m_ProgramFolder + "/started"));
     EXPECT_EQ(ZcFolderNames(m_ProgramFolder), std::vector<std::string>{"Tool.exe"})
         << "no copy and no script are left behind";
-    const std::string note = ZcReadTestFile(NoteFile());
-    EXPECT_EQ(note, c.note + "\n");
-
     m_Services.Forget();
+    if (!c.noteFolder) {
+      EXPECT_FALSE(fs::exists(NoteFile()));
+      continue;
+    }
+    EXPECT_EQ(ZcReadTestFile(NoteFile()), c.note + "\n");
+
     ShowUpdateNote();
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].title.Std(), "Could not install update!");
@@ -691,7 +731,7 @@ TEST_F(ProgramUpdateTest, TheScriptInstallsOnlyTheFilesItWasGivenUnchanged) {
   // waited on nor removed.
   ASSERT_EQ(mkfifo(NoteFile().c_str(), 0600), 0);
   ShowUpdateNote();
-  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown().size(), 0u);
   EXPECT_TRUE(fs::is_fifo(NoteFile()));
 }
 
@@ -703,7 +743,7 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
   };
   const Case cases[] = {
       {"ToolDbg.exe", "U", "Update file is the same version as this one."},
-      {"Tooldbg.exe", "U", "Update file not found -  U/Tooldbg.exe"},
+      {"Tooldbg.exe", "U", "Update file not found - U/Tooldbg.exe"},
       {"Tool.exe", "U/", "Update file is the same version as this one."},
       {"Tool.exe", "../up", "Update file is the same version as this one."},
       // A folder that names none here: the program's own, whose file is
@@ -721,8 +761,8 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
     if (!folder.empty() && folder[0] == 'U') folder.replace(0, 1, m_UpdateFolder);
     SetUpdateFolder(folder);
     std::string label = c.label;
-    const size_t at = label.find("  U");
-    if (at != std::string::npos) label.replace(at + 2, 1, m_UpdateFolder);
+    const size_t at = label.find(" - U");
+    if (at != std::string::npos) label.replace(at + 3, 1, m_UpdateFolder);
     EXPECT_EQ(VersionText(), "text:" + label);
   }
 
@@ -738,7 +778,7 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
   ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
   ZcWriteTestFile(m_ProgramFolder + "/ToolDbg.exe", "debug build");
   SetUpdateFolder(m_UpdateFolder);
-  EXPECT_EQ(VersionText(), "text:Update file not found -  " + UpdateFile());
+  EXPECT_EQ(VersionText(), "text:Update file not found - " + UpdateFile());
 }
 
 TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {

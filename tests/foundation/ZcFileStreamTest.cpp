@@ -379,7 +379,8 @@ TEST_F(ZcFileStreamTest, FilesOfFourGigabytesAreRefusedWhenOpened) {
 }
 
 // The alert is titled by its reason and gives the system's reason and the
-// file: "It may be locked" only where no reason is known.
+// file: "It may be locked" only where no reason is known, the system's text
+// where the reason has no words of its own.
 TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   // A folder nobody may create files in. The owner of a temporary folder
   // may be privileged enough to ignore its permissions; /proc refuses
@@ -398,7 +399,8 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   EXPECT_FALSE(stream->IsOpen());
   ASSERT_EQ(Shown().size(), 1u);
   const bool proc = folder == "/proc";
-  EXPECT_EQ(Shown()[0].title.Std(), proc ? "Could not create file" : "Could not create file. Permission denied.");
+  EXPECT_EQ(Shown()[0].title.Std(),
+            proc ? "Could not create file. No such file or directory." : "Could not create file. Permission denied.");
   EXPECT_EQ(Shown()[0].text.Std(), (proc ? "No such file or directory: " : "Permission denied: ") + target);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(stream->WriteRaw("x", 1), 0u);

@@ -1,12 +1,15 @@
 // Lines fitted to a width by measure: a path's folder gives up its middle
-// first, then the file's name, and what comes before the path stays whole.
-// The widths here are ten pixels a character (an ideographic one twenty,
-// as a font draws it about twice as wide); the message lines' own fonts
-// are tried in the program's layout test.
+// first, then words of what comes before the path, and the file's name only
+// when it is wider than the line on its own. The widths here are ten pixels
+// a character (an ideographic one twenty, as a font draws it about twice as
+// wide, and 'W' and 'M' sixteen); the message lines' own fonts are tried in
+// the program's layout test.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/ZcLineFitting.h"
 
@@ -14,7 +17,10 @@ namespace {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
 
-bool IsWide(uint32_t codePoint) { return codePoint >= 0x3000 && codePoint < 0xA000; }
+int32_t CharacterWidth(uint32_t codePoint) {
+  if (codePoint >= 0x3000 && codePoint < 0xA000) return 20;
+  return codePoint == 'W' || codePoint == 'M' ? 16 : 10;
+}
 
 int32_t TenPerCharacter(const ZcString& text) {
   const std::string& bytes = text.Std();
@@ -25,7 +31,7 @@ int32_t TenPerCharacter(const ZcString& text) {
     uint32_t codePoint = length == 1 ? lead : lead & (0x3F >> (length - 1));
     for (size_t k = 1; k < length && i + k < bytes.size(); ++k)
       codePoint = (codePoint << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-    width += IsWide(codePoint) ? 20 : 10;
+    width += CharacterWidth(codePoint);
     i += length;
   }
   return width;
@@ -47,22 +53,35 @@ TEST(ZcLineFitting, AReasonAndTheFilesNameStayWhole) {
        "Too many levels of symbolic links: /ho" + e + "nts/note.txt.zcx"},
       {"blanks inside the path", "No such file or directory: /home/u/Board meetings/Archive of 2020/minutes.zcx", 500,
        "No such file or directory: /home" + e + " 2020/minutes.zcx"},
-      {"a name wider than the rest loses its middle", "Permission denied: /home/someone/Documents/note.txt.zcx", 300,
-       "Permission denied: " + e + "/note" + e + ".zcx"},
+      {"a name that fits alone stays whole", "Permission denied: /home/someone/Documents/note.txt.zcx", 300,
+       "Permission " + e + " " + e + "/note.txt.zcx"},
+      {"the reason keeps words from both ends", "A folder of the path does not exist: /tmp/gone/folder/trunc.png.zcx",
+       300, "A " + e + " exist: " + e + "/trunc.png.zcx"},
+      {"the reason goes when not one word fits", "Permission denied: /home/someone/Documents/note.txt.zcx", 150,
+       e + "/note.txt.zcx"},
+      {"a name wider than the line alone loses its middle", "Permission denied: /home/someone/Documents/note.txt.zcx",
+       120, e + "/note" + e + "t.zcx"},
       {"a path that starts the line", "/home/someone/Documents/note.txt.zcx", 200, "/ho" + e + "nts/note.txt.zcx"},
-      {"a name without a folder", "Permission denied: /a-rather-long-name.txt.zcx", 300,
-       "Permission denied: /a-ra" + e + "t.zcx"},
+      {"a name without a folder stays whole", "Permission denied: /a-rather-long-name.txt.zcx", 300,
+       "/a-rather-long-name.txt.zcx"},
+      {"a name without a folder wider than the line", "Permission denied: /a-rather-long-name.txt.zcx", 200,
+       "/a-rather-" + e + "e.txt.zcx"},
+      {"wide letters", "A folder of the path does not exist: /home/u/WWWWWWWW.zcx", 300,
+       "A " + e + " exist: " + e + "/WWWWWWWW.zcx"},
       {"a slash inside a word starts no path", "Input/output error: /home/u/a.zcx", 300,
        "Input/output error: /h" + e + "u/a.zcx"},
-      {"ideographs are cut between characters",
+      {"ideographs stay whole in a name that fits",
        "Permission denied: /\xE6\x96\x87\xE6\x9B\xB8/\xE8\xAD\xB0\xE4\xBA\x8B\xE9\x8C\xB2\xE3\x81\xAE\xE3\x83\xA1\xE3"
        "\x83\xA2.txt",
        300,
-       "Permission denied: " + e + "/\xE8\xAD\xB0\xE4\xBA\x8B" + e + "txt"},
-      {"a line without a path loses its middle", "Too many levels of symbolic links", 200,
-       "Too many l" + e + "lic links"},
-      {"a start wider than the line loses the line's middle", "A reason far too long for the line: /a/b.zcx", 200,
-       "A reason f" + e + " /a/b.zcx"},
+       e + "/\xE8\xAD\xB0\xE4\xBA\x8B\xE9\x8C\xB2\xE3\x81\xAE\xE3\x83\xA1\xE3\x83\xA2.txt"},
+      {"ideographs are cut between characters", "Permission denied: /\xE8\xAD\xB0\xE4\xBA\x8B\xE9\x8C\xB2.txt",
+       60, "/\xE8\xAD\xB0" + e + "xt"},
+      {"a line without a path loses words from its middle", "Too many levels of symbolic links", 200,
+       "Too many " + e + " links"},
+      {"a line of one word loses characters", "Supercalifragilistic", 100, "Super" + e + "stic"},
+      {"a number is not cut", "The data asks for 29069816 bytes but holds only 97.", 150, "The data " + e + " 97."},
+      {"a number in a word is not cut", "Allocation29069816", 150, "Allo" + e + "on29069816"},
       {"nothing fits", "Permission denied: /tmp/a.zcx", 0, e},
   };
   for (const Case& c : cases) {
@@ -71,6 +90,72 @@ TEST(ZcLineFitting, AReasonAndTheFilesNameStayWhole) {
     EXPECT_EQ(shown.Std(), c.shown);
     if (c.width > 0) {
       EXPECT_LE(TenPerCharacter(shown), c.width);
+    }
+  }
+}
+
+// The digit runs of `text` with the ',' and '.' between their digits.
+std::vector<std::string> Numbers(const std::string& text) {
+  std::vector<std::string> numbers;
+  const auto digit = [&text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  for (size_t i = 0; i < text.size();) {
+    if (!digit(i)) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (digit(end) || ((text[end] == ',' || text[end] == '.') && digit(end + 1))) ++end;
+    numbers.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  return numbers;
+}
+
+// At every width the name of a file that fits the line on its own shows
+// whole (wide letters, ideographs, a short name after a long reason), and
+// the line still fits; a narrower line keeps the name's start and end.
+TEST(ZcLineFitting, ANameThatFitsAloneIsNeverCut) {
+  const std::string lines[] = {
+      "A folder of the path does not exist: /home/someone/Documents/WWWWWWWW.zcx",
+      "A folder of the path does not exist: /home/u/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE"
+      "\xE6\x96\x87\xE6\x9B\xB8.txt.zcx",
+      "A folder of the path does not exist: /tmp/a/rather/long/folder/trunc.png.zcx",
+      "Too many levels of symbolic links: /trunc.png.zcx",
+  };
+  for (const std::string& line : lines) {
+    const std::string name = line.substr(line.rfind('/'));
+    const bool inAFolder = line.find(" /") + 1 != line.rfind('/');
+    const int32_t alone = TenPerCharacter(ZcString((inAFolder ? kEllipsis : std::string()) + name));
+    for (int32_t width = 10; width <= TenPerCharacter(ZcString(line)); width += 5) {
+      SCOPED_TRACE(line + " at " + std::to_string(width));
+      const std::string shown = FitLineToWidth(ZcString(line), width, &TenPerCharacter).Std();
+      EXPECT_LE(TenPerCharacter(ZcString(shown)), width) << shown;
+      if (alone <= width) {
+        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), name.size())), name) << shown;
+      } else {
+        EXPECT_EQ(shown.find(name), std::string::npos) << shown;
+      }
+    }
+  }
+}
+
+// At every width a line without a path is cut between words, and a number
+// stays whole or goes whole.
+TEST(ZcLineFitting, ANumberIsNeverCut) {
+  const std::string lines[] = {
+      "The data asks for 29069816 bytes but holds only 97.",
+      "12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.",
+      "Allocation29069816 of 1,048,576.5 failed",
+  };
+  for (const std::string& line : lines) {
+    const std::vector<std::string> whole = Numbers(line);
+    for (int32_t width = 10; width <= TenPerCharacter(ZcString(line)); width += 5) {
+      SCOPED_TRACE(line + " at " + std::to_string(width));
+      const std::string shown = FitLineToWidth(ZcString(line), width, &TenPerCharacter).Std();
+      EXPECT_LE(TenPerCharacter(ZcString(shown)), width) << shown;
+      for (const std::string& number : Numbers(shown)) {
+        EXPECT_NE(std::find(whole.begin(), whole.end(), number), whole.end()) << shown;
+      }
     }
   }
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+#include <tuple>
+
 #include "foundation/ZcFourCC.h"
+#include "platform/kernel/Errors.h"
 #include "platform/win32/WinErrors.h"
 #include "tests/support/TestSupport.h"
 
@@ -96,17 +101,96 @@ TEST(ZcShellServicesTest, AFileFailureIsTitledByItsReason) {
       {"Could not create file", ERROR_ACCESS_DENIED, ZcFileAction::kMaking,
        "Could not create file. Permission denied."},
       {"Could not create file", ERROR_SUCCESS, ZcFileAction::kMaking, "Could not create file. It may be locked."},
-      {"Could not create file", ERROR_FILE_NOT_FOUND, ZcFileAction::kMaking, "Could not create file"},
-      {"Could not save file", ERROR_CANNOT_MAKE, ZcFileAction::kMaking, "Could not save file"},
+      {"Could not create file", ERROR_FILE_NOT_FOUND, ZcFileAction::kMaking,
+       "Could not create file. No such file or directory."},
+      {"Could not save file", ERROR_CANNOT_MAKE, ZcFileAction::kMaking,
+       "Could not save file. The file system cannot give the file its name without replacing."},
+      {"Could not save file", ZkWinErrorFromErrno(ELOOP), ZcFileAction::kMaking,
+       "Could not save file. Too many symbolic links."},
+      {"Could not save file", ZkWinErrorFromErrno(ESTALE), ZcFileAction::kMaking,
+       "Could not save file. Stale file handle."},
       {"Could not open file", ERROR_GEN_FAILURE, ZcFileAction::kUsing, "Could not open file. It may have been moved."},
       {"Could not open file", ERROR_FILE_NOT_FOUND, ZcFileAction::kUsing,
        "Could not open file. It may have been moved."},
-      {"Could not open file", ERROR_FILE_INVALID, ZcFileAction::kUsing, "Could not open file. It changed while read."},
+      {"Could not read file", ERROR_FILE_INVALID, ZcFileAction::kUsing, "Could not read file. It changed while read."},
       {"Error deleting file.", ERROR_FILE_CHANGED, ZcFileAction::kUsing, "Error deleting file. It changed since read."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileFailureTitle(ZcString(c.failure), c.error, c.action).Std(), c.title) << c.error;
   }
+}
+
+// Whatever the system answers a file's use or making with, the title gives
+// a reason sentence after what failed, each with its full stop, and the
+// detail the system's own text before the path.
+TEST(ZcShellServicesTest, EveryErrnoGivesATitleWithAReasonAndADetailWithTheSystemsText) {
+  for (int errnoValue = 1; errnoValue < 134; ++errnoValue) {
+    const uint32_t error = ZkWinErrorFromErrno(errnoValue);
+    for (const ZcFileAction action : {ZcFileAction::kUsing, ZcFileAction::kMaking}) {
+      const std::string title = FileFailureTitle(ZcString("Could not save file"), error, action).Std();
+      SCOPED_TRACE(title);
+      EXPECT_EQ(title.rfind("Could not save file. ", 0), 0u) << errnoValue;
+      EXPECT_GT(title.size(), std::string("Could not save file. ").size() + 1) << errnoValue;
+      EXPECT_EQ(title.back(), '.') << errnoValue;
+    }
+    const std::string detail = FileFailureDetail(error, ZcString("/a/b.zcx")).Std();
+    EXPECT_EQ(detail, ZkErrorText(error) + ": /a/b.zcx") << errnoValue;
+    EXPECT_EQ(detail.find("Incorrect function"), std::string::npos) << errnoValue;
+  }
+  // Without a failure's words the reason stands alone; without a reason
+  // the failure still ends its sentence.
+  EXPECT_EQ(FileFailureTitle(ZcString(), ERROR_DISK_FULL, ZcFileAction::kMaking).Std(), "The disk is full.");
+  EXPECT_EQ(FileFailureTitle(ZcString("Could not save file"), ERROR_HANDLE_EOF, ZcFileAction::kMaking).Std(),
+            "Could not save file.");
+}
+
+// A message's title and text as one line: a sentence each, a path after a
+// colon, nothing doubled and nothing stray when either is empty.
+TEST(ZcShellServicesTest, AMessageSentenceJoinsTitleAndText) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"Could not load image", "Only part of the picture could be read: /a.png.zcx",
+       "Could not load image. Only part of the picture could be read: /a.png.zcx"},
+      {"Cannot recognize image", "/a/notes.txt.zcx", "Cannot recognize image: /a/notes.txt.zcx"},
+      {"Could not save file. Disk error.", "Input/output error: /a", "Could not save file. Disk error. Input/output error: /a"},
+      {"The picture is too large to show:", "9 MB", "The picture is too large to show: 9 MB"},
+      {"Done!", "x", "Done! x"},
+      {"Title", "", "Title"},
+      {"", "Text", "Text"},
+      {"", "", ""},
+  };
+  for (const auto& [title, text, sentence] : cases) {
+    EXPECT_EQ(MessageSentence(ZcString(title), ZcString(text)).Std(), sentence);
+  }
+}
+
+// While a catcher lives, new messages go to it, not to the services, and
+// are not counted; the innermost catches, and a replay from the history
+// passes.
+TEST(ZcShellServicesTest, CaughtMessagesAreKeptNotShown) {
+  ZcShellCapture shell;
+  const uint64_t counted = ShownMessageCount();
+  {
+    ZcCaughtMessages outer;
+    ShowMessage(ZcString("outer"), ZcString("a"), kMessageAlert);
+    {
+      ZcCaughtMessages inner;
+      ShowMessage(ZcString("inner"), ZcString("b"), kMessageStop);
+      ShowRating(ZcString("rating"), ZcString(), kMessageInfo);
+      ShowMessage(ZcString("again"), ZcString(), kMessageAlert, 3);
+      ASSERT_EQ(inner.Messages().size(), 2u);
+      EXPECT_EQ(inner.Messages()[0].title.Std(), "inner");
+      EXPECT_EQ(inner.Messages()[0].kind, kMessageStop);
+      EXPECT_EQ(inner.Messages()[1].title.Std(), "rating");
+    }
+    ShowMessage(ZcString("outer again"), ZcString(), kMessageAlert);
+    ASSERT_EQ(outer.Messages().size(), 2u);
+    EXPECT_EQ(outer.Messages()[1].title.Std(), "outer again");
+  }
+  EXPECT_EQ(ShownMessageCount(), counted);
+  ShowMessage(ZcString("shown"), ZcString(), kMessageAlert);
+  ASSERT_EQ(shell.Shown().size(), 2u);
+  EXPECT_EQ(shell.Shown()[0].historyNumber, 3);
+  EXPECT_EQ(shell.Shown()[1].title.Std(), "shown");
 }
 
 TEST(ZcFourCCTest, FirstCharacterInTheHighByte) {

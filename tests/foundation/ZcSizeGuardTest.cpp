@@ -115,4 +115,20 @@ TEST(ZcSizeGuard, ProductsNeverOverflow) {
   EXPECT_EQ(ZcJudgeAllocation(ZcSizeProduct(kMax64, 2), kZcUnknownInput), ZcAllocationVerdict::kNegative);
 }
 
+TEST(ZcSizeGuard, SumsNeverOverflow) {
+  struct Case {
+    int64_t a, b;
+    int64_t sum;
+  };
+  const Case cases[] = {
+      {300, 100, 400},
+      {0, 0, 0},
+      {-1, 5, -1},
+      {5, -1, -1},
+      {kMax64, 1, -1},
+      {kMax64 - 1, 1, kMax64},  // the largest sum that fits
+  };
+  for (const Case& c : cases) EXPECT_EQ(ZcSizeSum(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
 }  // namespace

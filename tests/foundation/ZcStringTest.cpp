@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tests/support/allocation/AllocationSwitch.h"
+
 namespace {
 
 ZcString Bytes(const char* bytes, size_t count) { return ZcString(bytes, count); }
@@ -179,6 +187,90 @@ TEST(ZcStringSimilar, LookalikeFold) {
                                          {'1', 'I'}, {'J', 'I'},  {'L', 'I'}, {'j', 'I'}, {'l', 'I'},
                                          {'5', 'S'}, {'=', '-'},  {'_', '-'}, {'a', 'A'}, {'7', '7'}};
   for (const auto& [from, to] : folds) EXPECT_EQ(FoldLookalikeChar(from), to) << from;
+}
+
+// A text that must not outlive its strings (a password, a decrypted note),
+// and the blocks given back while it was about that held it. A piece from
+// its middle is looked for: a text emptied keeps its block and loses only
+// its first byte, and a string may hold only a part.
+struct LetGoText {
+  static char text[48];
+  static int blocksHolding;
+  static void Inspect(const unsigned char* block, size_t size) {
+    const char* piece = text + 8;
+    if (std::search(block, block + size, piece, piece + 24) != block + size) ++blocksHolding;
+  }
+};
+char LetGoText::text[48] = {};
+int LetGoText::blocksHolding = 0;
+
+// The text's bytes are overwritten whenever a string lets them go, so no
+// block goes back to the allocator holding them: a string that ends (a
+// temporary that an expression made among them), is assigned, moved or set
+// anew, takes another's part or is cleared. A std::string, which clears
+// nothing, shows that the look sees the blocks given back.
+TEST(ZcStringStorage, AStringLettingItsTextGoOverwritesIt) {
+  const auto picked = [](bool fitted, const ZcString& text) { return fitted ? UpperCased(text) : text; };
+  const struct {
+    const char* what;
+    std::function<void(const ZcString&)> letGo;
+    bool found;
+  } cases[] = {
+      {"ended", [](const ZcString& text) { ZcString copy(text); }, false},
+      {"a temporary of an expression",
+       [&](const ZcString& text) { EXPECT_EQ(picked(false, text).Length(), text.Length()); }, false},
+      {"assigned a longer text",
+       [](const ZcString& text) {
+         ZcString copy(text);
+         copy = ZcString(std::string(200, 'x'));
+       },
+       false},
+      {"assigned a shorter text, then ended",
+       [](const ZcString& text) {
+         ZcString copy(text);
+         copy = ZcString("short");
+       },
+       false},
+      {"moved onto",
+       [](const ZcString& text) {
+         ZcString copy(text);
+         copy = ZcString(std::string(100, 'y'));
+         ZcString other(text);
+         other = std::move(copy);
+       },
+       false},
+      {"set anew", [](const ZcString& text) { ZcString(text).SetText(std::string(300, 'z').c_str()); }, false},
+      {"its tail taken",
+       [](const ZcString& text) {
+         ZcString tail;
+         tail.SetTail(text, 2);
+       },
+       false},
+      {"cleared, then filled anew",
+       [](const ZcString& text) {
+         ZcString copy(text);
+         copy.Clear();
+         copy.AppendText(std::string(400, 'w').c_str());
+       },
+       false},
+      {"in a std::string", [](const ZcString& text) { std::string copy(text.Std()); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Letters made apart for each case, so no case finds what another left.
+    const size_t index = static_cast<size_t>(&c - cases);
+    for (size_t i = 0; i + 1 < sizeof LetGoText::text; ++i)
+      LetGoText::text[i] = static_cast<char>('a' + (i * 7 + index * 11 + i * i) % 26);
+    {
+      const ZcString text(LetGoText::text);
+      LetGoText::blocksHolding = 0;
+      InspectDeletedBlocks(&LetGoText::Inspect);
+      c.letGo(text);
+      InspectDeletedBlocks(nullptr);
+    }
+    EXPECT_EQ(LetGoText::blocksHolding > 0, c.found) << LetGoText::blocksHolding << " blocks";
+  }
+  std::fill(std::begin(LetGoText::text), std::end(LetGoText::text), '\0');
 }
 
 }  // namespace

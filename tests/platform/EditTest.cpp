@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/testing/OwnMemory.h"
@@ -397,9 +398,60 @@ TEST_F(EditTest, APasswordIsMaskedNeverCopiedAndWipedWhenFreed) {
   ZuSetWipedBlockHook(previous);
 }
 
-// A password box keeps no undo: a password deleted, typed or pasted over,
-// however it was selected (all, by keys, by dragging the mouse), is gone
-// from memory at once, and Ctrl+Z cannot bring it back.
+// A password box told to draw its characters as they are is drawn as a plain
+// box holding them, and is still a password box: it copies and cuts
+// nothing, by keys or by message, and tells the input method it holds a
+// password; masked again, it draws its mask.
+TEST_F(EditTest, APasswordBoxDrawnAsItIsStaysAPasswordBox) {
+  const std::string typed = "p\xC3\xA4ssw\xC3\xB6rd";
+  const HWND box = Focused(CreateEdit(ES_AUTOHSCROLL | ES_PASSWORD));
+  const HWND plain = CreateEdit(ES_AUTOHSCROLL, typed.c_str());
+  const HWND stars = CreateEdit(ES_AUTOHSCROLL, "********");
+  EXPECT_EQ(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
+  EXPECT_EQ(SendMessageA(plain, EM_GETPASSWORDCHAR, 0, 0), 0);
+  SendMessageA(box, EM_SETPASSWORDCHAR, 0, 0);
+  EXPECT_EQ(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), 0);
+  TypeText(typed);
+  ASSERT_EQ(TextOf(box), typed);
+
+  const auto drawnAs = [&](HWND other) {
+    RECT client{};
+    GetClientRect(box, &client);
+    int differences = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x)
+        if (driver->PixelAt(box, x, y) != driver->PixelAt(other, x, y)) ++differences;
+    return differences == 0;
+  };
+  SetFocus(top);
+  driver->RunUntilIdle();
+  EXPECT_TRUE(drawnAs(plain));
+
+  Focused(box);
+  ZuTextInputTarget target;
+  ASSERT_TRUE(ZuTextInputCaret(target));
+  EXPECT_TRUE(target.password);
+  PutOnClipboard("kept");
+  Ctrl('A');
+  Ctrl('C');
+  Ctrl('X');
+  Press(VK_INSERT, {VK_LCONTROL});
+  Press(VK_DELETE, {VK_LSHIFT});
+  SendMessageA(box, WM_COPY, 0, 0);
+  SendMessageA(box, WM_CUT, 0, 0);
+  EXPECT_EQ(ClipboardText(), "kept");
+  EXPECT_EQ(TextOf(box), typed);
+
+  SendMessageA(box, EM_SETPASSWORDCHAR, '*', 0);
+  SetFocus(top);
+  driver->RunUntilIdle();
+  EXPECT_TRUE(drawnAs(stars));
+}
+
+// A password box keeps no undo, its characters masked or drawn as they are:
+// a password deleted, typed or pasted over, however it was selected (all,
+// by keys, by dragging the mouse), is gone from memory at once, and Ctrl+Z
+// cannot bring it back.
 TEST_F(EditTest, APasswordLetGoLeavesNoCopyAndNoUndo) {
   const struct {
     const char* what;
@@ -435,23 +487,26 @@ TEST_F(EditTest, APasswordLetGoLeavesNoCopyAndNoUndo) {
        }},
   };
   uint32_t seed = 7101;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ++seed;
-    PutOnClipboard("pasted");
-    const HWND box = Focused(CreateEdit(ES_AUTOHSCROLL | ES_PASSWORD));
-    std::string password = ZhMarkerText(seed, 32);
-    SetWindowTextA(box, password.c_str());
-    ZkSecureZero(&password[0], password.size());
-    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 4, 24);
-    ASSERT_EQ(ZhFindInOwnMemory(looked).found.size(), 1u) << "the box holds it once";
-    c.letGo(*this, box);
-    const std::string left = TextOf(box);
-    EXPECT_LE(left.size(), 6u);
-    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty());
-    Ctrl('Z');
-    EXPECT_EQ(TextOf(box), left);
-    DestroyWindow(box);
+  for (const char mask : {'*', '\0'}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mask ? ", masked" : ", drawn as it is"));
+      ++seed;
+      PutOnClipboard("pasted");
+      const HWND box = Focused(CreateEdit(ES_AUTOHSCROLL | ES_PASSWORD));
+      SendMessageA(box, EM_SETPASSWORDCHAR, static_cast<WPARAM>(mask), 0);
+      std::string password = ZhMarkerText(seed, 32);
+      SetWindowTextA(box, password.c_str());
+      ZkSecureZero(&password[0], password.size());
+      const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 4, 24);
+      ASSERT_EQ(ZhFindInOwnMemory(looked).found.size(), 1u) << "the box holds it once";
+      c.letGo(*this, box);
+      const std::string left = TextOf(box);
+      EXPECT_LE(left.size(), 6u);
+      EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty());
+      Ctrl('Z');
+      EXPECT_EQ(TextOf(box), left);
+      DestroyWindow(box);
+    }
   }
 }
 

@@ -158,6 +158,48 @@ TEST(KernelFileIo, ASaveOverReplacesOnlyTheFileItRead) {
   EXPECT_EQ(written, ZkIdentityAt(path, true));
 }
 
+// The save over a file keeps the file's permissions and group: a text
+// shared with a group (0640) stays readable by that group and no one else,
+// one kept to its owner (0600) stays so. The same with and without unnamed
+// files.
+TEST(KernelFileIo, ASaveOverKeepsTheModeAndGroupOfTheFileItReplaces) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("shared.zcx");
+  // A group other than the writer's own where one can be given: root gives
+  // any; another user one of the groups it is in.
+  gid_t group = ::getegid();
+  if (::geteuid() == 0) {
+    group = 4242;
+  } else {
+    std::vector<gid_t> groups(static_cast<size_t>(::getgroups(0, nullptr)));
+    if (!groups.empty() && ::getgroups(static_cast<int>(groups.size()), groups.data()) > 0) group = groups.back();
+  }
+  for (const bool anonymous : {true, false}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const mode_t mode : {0640, 0600, 0604, 0660}) {
+      SCOPED_TRACE("mode 0" + std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7) + std::to_string(mode & 7) +
+                   (anonymous ? "" : ", named temporary file"));
+      fs::remove(path);
+      WriteOldFile(path, "old text");
+      ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      EXPECT_EQ(ZkWriteFileOver(path, "saved", 5, ZkIdentityAt(path, true)), ZkFileResult::kOk);
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, mode);
+      EXPECT_EQ(info.st_gid, group);
+      EXPECT_EQ(ZcReadTestFile(path), "saved");
+    }
+    ZkSetAnonymousWrites(previous);
+  }
+  // A new file is the writer's own, as every new file.
+  fs::remove(path);
+  EXPECT_EQ(ZkWriteFileOver(path, "saved", 5, ZkFileIdentity()), ZkFileResult::kOk);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
 // Writes over the file in place, its size kept, as the reader looks for its
 // end: whatever was read before is then no one version.
 TEST(KernelFileIo, AFileWrittenInPlaceWhileItIsReadIsNotReadAsOne) {

@@ -25,6 +25,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -204,7 +205,10 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
       ASSERT_EQ(file.Write("first ", 6), ZkFileResult::kOk);
       ASSERT_EQ(file.Write("second", 6), ZkFileResult::kOk);
       EXPECT_FALSE(fs::exists(folder.File("new")));
-      ASSERT_EQ(file.Commit(), ZkFileResult::kOk);
+      ZkFileIdentity named;
+      ASSERT_EQ(file.Commit(&named), ZkFileResult::kOk);
+      // What a step relying on the file compares its name with.
+      EXPECT_EQ(named, ZkIdentityAt(folder.File("new"), false));
     }
     EXPECT_EQ(ZcReadTestFile(folder.File("new")), "first second");
     struct stat info {};
@@ -231,7 +235,9 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
     ASSERT_EQ(beaten.Open(folder.File("new")), ZkFileResult::kOk);
     ASSERT_EQ(beaten.Write("mine", 4), ZkFileResult::kOk);
     std::ofstream(folder.File("new")) << "theirs";
-    EXPECT_EQ(beaten.Commit(), ZkFileResult::kExists);
+    ZkFileIdentity notNamed;
+    EXPECT_EQ(beaten.Commit(&notNamed), ZkFileResult::kExists);
+    EXPECT_FALSE(notNamed.known);
     EXPECT_EQ(ZcReadTestFile(folder.File("new")), "theirs");
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"new", "old"}));
     ZkSetAnonymousWrites(previous);
@@ -715,20 +721,22 @@ class NamingThatFailsOnceDone : public ZkFileCalls {
   NamingThatFailsOnceDone(const NamingThatFailsOnceDone&) = delete;
   NamingThatFailsOnceDone& operator=(const NamingThatFailsOnceDone&) = delete;
 
-  int RenameExclusive(const std::string&, const std::string&) override {
+  int RenameExclusive(int, const std::string&, const std::string&) override {
     errno = EINVAL;
     return -1;
   }
-  int Link(const std::string& from, const std::string& to) override {
+  int Link(int folder, const std::string& from, const std::string& to) override {
     if (!m_HardLinks) {
       errno = EPERM;
       return -1;
     }
-    return Answer(ZkFileCalls::Link(from, to));
+    return Answer(ZkFileCalls::Link(folder, from, to));
   }
-  int LinkUnnamed(int fd, const std::string& to) override { return Answer(ZkFileCalls::LinkUnnamed(fd, to)); }
-  int Rename(const std::string& from, const std::string& to) override {
-    return Answer(ZkFileCalls::Rename(from, to));
+  int LinkUnnamed(int fd, int folder, const std::string& to) override {
+    return Answer(ZkFileCalls::LinkUnnamed(fd, folder, to));
+  }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return Answer(ZkFileCalls::Rename(folder, from, to));
   }
 
   int answered = 0;  // the calls that took effect and answered a failure
@@ -906,27 +914,31 @@ class NamingRefusals : public ZkFileCalls {
   NamingRefusals(const NamingRefusals&) = delete;
   NamingRefusals& operator=(const NamingRefusals&) = delete;
 
-  int RenameExclusive(const std::string& from, const std::string& to) override {
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
     if (m_Refused >= 1) return Refuse(EINVAL);
-    return ZkFileCalls::RenameExclusive(from, to);
+    return ZkFileCalls::RenameExclusive(folder, from, to);
   }
-  int Link(const std::string& from, const std::string& to) override {
+  int Link(int folder, const std::string& from, const std::string& to) override {
     if (m_Refused >= 2) return Refuse(EPERM);
-    return ZkFileCalls::Link(from, to);
+    return ZkFileCalls::Link(folder, from, to);
   }
-  int Rename(const std::string& from, const std::string& to) override {
+  int Rename(int folder, const std::string& from, const std::string& to) override {
     if (m_Refused >= 3) return Refuse(EPERM);
-    return ZkFileCalls::Rename(from, to);
+    return ZkFileCalls::Rename(folder, from, to);
   }
-  int CreatePlaceholder(const std::string& path) override {
+  int CreatePlaceholder(int folder, const std::string& name) override {
     ++placeholders;
-    const int fd = ZkFileCalls::CreatePlaceholder(path);
+    const int fd = ZkFileCalls::CreatePlaceholder(folder, name);
     if (fd >= 0 && m_Placeholder != Placeholder::kKept) {
       // Held open, the placeholder keeps its inode number from the file
       // that takes its place.
       m_Replaced = ::dup(fd);
-      ::unlink(path.c_str());
-      ZcWriteTestFile(path, m_Placeholder == Placeholder::kTheirs ? "theirs" : "");
+      ::unlinkat(folder, name.c_str(), 0);
+      const std::string theirs = m_Placeholder == Placeholder::kTheirs ? "theirs" : "";
+      const int made = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      EXPECT_GE(made, 0) << name;
+      EXPECT_EQ(::write(made, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+      ::close(made);
     }
     return fd;
   }
@@ -1039,6 +1051,70 @@ TEST(KernelFileIo, AWriteRefusedForATakenNameStillSweepsItsFolder) {
     }
     EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
     EXPECT_EQ(ZcReadTestFile(folder.File("out")), "old");
+  }
+}
+
+// The output's folder swapped for a symbolic link to another folder while
+// the file is written (the folder renamed away, the link put at its name):
+// the file lands in the folder the path led to when the write began, never
+// in the link's target, whichever writer writes it and however it is named.
+// What the other folder holds stays, and neither folder keeps a temporary.
+TEST(KernelFileIo, AFolderSwappedForALinkWhileWrittenKeepsTheFileWhereThePathLed) {
+  enum class Write { kNewPieces, kReplacingPieces, kNewWhole, kReplacingWhole, kOver };
+  const std::string written = "the plaintext";
+  for (const bool anonymous : {true, false}) {
+    for (const Write write : {Write::kNewPieces, Write::kReplacingPieces, Write::kNewWhole, Write::kReplacingWhole,
+                              Write::kOver}) {
+      SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", write "
+                                      << static_cast<int>(write));
+      const bool previous = ZkSetAnonymousWrites(anonymous);
+      ZcTempFolder root;
+      const std::string folder = root.File("out");
+      const std::string moved = root.File("out.moved");
+      const std::string elsewhere = root.File("elsewhere");
+      fs::create_directory(folder);
+      fs::create_directory(elsewhere);
+      const std::string out = folder + "/file";
+      const bool replacing = write != Write::kNewPieces && write != Write::kNewWhole;
+      if (replacing) {
+        ZcWriteTestFile(out, "old");
+        ZcWriteTestFile(elsewhere + "/file", "theirs");
+      }
+      const ZkFileIdentity read = ZkIdentityAt(out, true);
+      ZkFileIdentity named;
+      ZkFileResult result = ZkFileResult::kReadError;
+      {
+        const ZcChangeAtFileCall swap(ZcChangeAtFileCall::At::kWrite, 1,
+                                      [&] { ZcSwapFolderForLink(folder, moved, elsewhere); });
+        switch (write) {
+          case Write::kNewPieces:
+          case Write::kReplacingPieces: {
+            ZkNewFile file;
+            ASSERT_EQ(file.Open(out, replacing), ZkFileResult::kOk);
+            ASSERT_EQ(file.Write(written.data(), written.size()), ZkFileResult::kOk);
+            result = file.Commit();
+            break;
+          }
+          case Write::kNewWhole:
+          case Write::kReplacingWhole:
+            result = ZkWriteFileReplacing(out, written.data(), written.size(), replacing);
+            break;
+          case Write::kOver: result = ZkWriteFileOver(out, written.data(), written.size(), read, &named); break;
+        }
+      }
+      ASSERT_TRUE(fs::is_symlink(folder));
+      EXPECT_EQ(result, ZkFileResult::kOk) << ZkErrorText(GetLastError());
+      EXPECT_EQ(ZcFolderNames(moved), std::vector<std::string>{"file"});
+      EXPECT_EQ(ZcReadTestFile(moved + "/file"), written);
+      EXPECT_EQ(ZcFolderNames(elsewhere), replacing ? std::vector<std::string>{"file"} : std::vector<std::string>{});
+      if (replacing) {
+        EXPECT_EQ(ZcReadTestFile(elsewhere + "/file"), "theirs");
+      }
+      if (write == Write::kOver) {
+        EXPECT_EQ(named, ZkIdentityAt(moved + "/file", false));
+      }
+      ZkSetAnonymousWrites(previous);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/StopSignals.h"
@@ -129,7 +130,10 @@ std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const Stoppe
   const pid_t copy = ::fork();
   if (copy == 0) {
     // The copy hears the stop signals as the program does: they ask it to
-    // stop, and every call that was under way carries on (SA_RESTART).
+    // stop, and every call that was under way carries on (SA_RESTART). The
+    // one it is sent has its own action first, whatever this test was
+    // started with (a script's background job ignores SIGINT and SIGQUIT).
+    ::signal(wait.signal, SIG_DFL);
     ZkWatchStopSignals(ZkLaterStops::kAskAgain);
     const ZkFolderLock lock(folder, kLockFile, wait.graceMs);
     // _exit: the test's own state stays the test's.
@@ -161,13 +165,16 @@ std::string OutcomeName(const std::optional<ZkLockOutcome>& outcome) {
 }
 
 // A copy waiting for the lock ends on a stop signal as everything else
-// does, whatever signal of the set it is, even while the holder keeps the
-// lock for ever (stopped by Ctrl+Z in the middle of its save): after the
-// grace it gives a holder about to let go, it gives up waiting. A holder
-// that lets go within the grace is waited for.
+// does, whatever signal of the set it is (a fault's signal that another
+// process sent among them), even while the holder keeps the lock for ever
+// (stopped by Ctrl+Z in the middle of its save): after the grace it gives a
+// holder about to let go, it gives up waiting. A holder that lets go within
+// the grace is waited for.
 TEST(KernelFolderLock, AStopSignalEndsTheWaitAfterItsGrace) {
   ZcTempFolder folder;
-  for (const int signal : ZkStopSignals()) {
+  std::vector<int> signals = ZkStopSignals();
+  signals.insert(signals.end(), ZkFaultSignals().begin(), ZkFaultSignals().end());
+  for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     EXPECT_EQ(OutcomeName(WaitInACopy(folder.Path(), {signal, 0, false})), "gave up");
   }

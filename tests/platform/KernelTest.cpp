@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Environment.h"
@@ -18,9 +24,11 @@ namespace {
 TEST(KernelErrors, ErrnoMapsToTheWindowsCodes) {
   const std::pair<int, DWORD> cases[] = {
       {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},    {EBUSY, 32},
-      {EEXIST, 80}, {ENOSPC, 112}, {EILSEQ, 123}, {0, 0}, {EXDEV, ERROR_INVALID_FUNCTION},
+      {EEXIST, 80}, {ENOSPC, 112}, {EILSEQ, 123}, {0, 0}, {EXDEV, ERROR_FROM_ERRNO | EXDEV},
   };
   for (const auto& [errnoValue, code] : cases) EXPECT_EQ(ZkWinErrorFromErrno(errnoValue), code) << errnoValue;
+  // A value no code stands for keeps the system's text.
+  EXPECT_EQ(ZkErrorText(ZkWinErrorFromErrno(ESTALE)), std::strerror(ESTALE));
   EXPECT_EQ(ZkSetLastErrorFromErrno(EACCES), ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
@@ -77,27 +85,107 @@ TEST(KernelEnvironment, ExactNameFirstThenIgnoringCase) {
   unsetenv("zcOnlyLower");
 }
 
-TEST(KernelEnvironment, ProgramAndUserFolders) {
+TEST(KernelEnvironment, ProgramFolder) {
   const std::string program = ZkProgramFilePath();
   ASSERT_FALSE(program.empty());
   EXPECT_EQ(program.rfind(ZkProgramFolder() + "/", 0), 0u);
   char buffer[4096];
   EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof buffer), program.size());
+}
 
-  // The test main points HOME and XDG_CONFIG_HOME at a temporary folder.
-  const std::string home = getenv("HOME");
+// Sets or clears the variables the user's folders are found from, and the
+// password database's answer, for the life of the object.
+class UserFolderEnvironment {
+ public:
+  UserFolderEnvironment() {
+    for (const char* name : kNames) {
+      const char* value = getenv(name);
+      m_Saved.push_back({value != nullptr, value ? value : ""});
+    }
+    m_Lookup = ZkSetAccountHomeLookup(nullptr);
+  }
+  ~UserFolderEnvironment() {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      Set(kNames[i], m_Saved[i].first ? m_Saved[i].second.c_str() : nullptr);
+    }
+    ZkSetAccountHomeLookup(m_Lookup);
+  }
+  UserFolderEnvironment(const UserFolderEnvironment&) = delete;
+  UserFolderEnvironment& operator=(const UserFolderEnvironment&) = delete;
+
+  static void Set(const char* name, const char* value) {
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  static constexpr const char* kNames[] = {"XDG_CONFIG_HOME", "HOME", "UserProfile", "USERPROFILE"};
+
+ private:
+  std::vector<std::pair<bool, std::string>> m_Saved;
+  ZkAccountHomeLookup m_Lookup = nullptr;
+};
+
+// What the password database answers in the cases below.
+std::string g_databaseHome;
+std::string DatabaseHome() { return g_databaseHome; }
+
+// The settings and the profile are found from XDG_CONFIG_HOME, then HOME,
+// then the password database, each taken only as an absolute folder other
+// than the root; a Windows-named variable is never read, and with nothing
+// usable there is no folder, never one at the root or a relative one.
+TEST(KernelEnvironment, TheUsersFoldersComeFromTheConfigHomeThenTheHomeThenTheDatabase) {
+  struct Case {
+    const char* what;
+    const char* xdg;
+    const char* home;
+    const char* windows;  // UserProfile and USERPROFILE
+    const char* database;
+    const char* profile;
+    const char* settings;
+  };
+  const Case cases[] = {
+      {"all set", "/x/config/", "/h", "/w", "/db", "/h", "/x/config/Pellory"},
+      {"no config home", nullptr, "/h//", "/w", "/db", "/h", "/h/.config/Pellory"},
+      {"a relative config home", "config", "/h", nullptr, "/db", "/h", "/h/.config/Pellory"},
+      {"the root as config home", "/", "/h", nullptr, "/db", "/h", "/h/.config/Pellory"},
+      {"no home", nullptr, nullptr, "/w", "/db", "/db", "/db/.config/Pellory"},
+      {"an empty home", nullptr, "", "/w", "/db", "/db", "/db/.config/Pellory"},
+      {"a relative home", nullptr, "h", "/w", "/db", "/db", "/db/.config/Pellory"},
+      {"the root as home", nullptr, "//", "/w", "/db", "/db", "/db/.config/Pellory"},
+      {"the root as every home", nullptr, "/", "/w", "/", "", ""},
+      {"no home anywhere", nullptr, nullptr, "/w", "", "", ""},
+      {"a relative home in the database", nullptr, nullptr, nullptr, "db", "", ""},
+      {"only a config home", "/x/config", nullptr, "/w", "", "", "/x/config/Pellory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserFolderEnvironment environment;
+    UserFolderEnvironment::Set("XDG_CONFIG_HOME", c.xdg);
+    UserFolderEnvironment::Set("HOME", c.home);
+    UserFolderEnvironment::Set("UserProfile", c.windows);
+    UserFolderEnvironment::Set("USERPROFILE", c.windows);
+    g_databaseHome = c.database;
+    ZkSetAccountHomeLookup(&DatabaseHome);
+    EXPECT_EQ(ZkUserProfileFolder(), c.profile);
+    EXPECT_EQ(ZkSettingsFolder(), c.settings);
+  }
+}
+
+// Without HOME the home is the one the system's password database gives
+// this user.
+TEST(KernelEnvironment, WithoutHomeThePasswordDatabaseGivesIt) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  std::string home = entry->pw_dir;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  if (home.size() < 2 || home[0] != '/') GTEST_SKIP() << "this user's home in the database is " << home;
+  UserFolderEnvironment environment;
+  UserFolderEnvironment::Set("HOME", nullptr);
+  UserFolderEnvironment::Set("XDG_CONFIG_HOME", nullptr);
   EXPECT_EQ(ZkUserProfileFolder(), home);
   EXPECT_EQ(ZkSettingsFolder(), home + "/.config/Pellory");
-  EXPECT_EQ(ZkResourcesFolder(), home + "/Documents/PelloryResources");
-
-  setenv("UserProfile", "/tmp/profile/", 1);
-  const char* xdg = getenv("XDG_CONFIG_HOME");
-  const std::string savedXdg = xdg ? xdg : "";
-  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
-  EXPECT_EQ(ZkUserProfileFolder(), "/tmp/profile");
-  EXPECT_EQ(ZkSettingsFolder(), "/tmp/profile/.config/Pellory");
-  unsetenv("UserProfile");
-  setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
 
 uint32_t g_tick = 0;

@@ -258,6 +258,20 @@ TEST_F(MessageQueueTest, TheSessionsEndEndsEveryLoopAndNoBoxWaits) {
   EXPECT_NE(said.find("Note!: Keep the changes?"), std::string::npos) << said;
 }
 
+// A box that nobody sees goes to standard error, shown by the display
+// without a screen and, after the session's end, by the layer itself: by
+// either, a caption that ends in ": " is said once.
+TEST_F(MessageQueueTest, ABoxOnStandardErrorSaysItsCaptionOnce) {
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "after the session's end" : "without a screen");
+    if (ended) ZuInputEndSession();
+    testing::internal::CaptureStderr();
+    MessageBoxA(nullptr, "Could not create file. The disk is full.", "Alert: ", MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Alert: Could not create file. The disk is full.\n");
+  }
+  EXPECT_EQ(driver->Boxes().size(), 1u);
+}
+
 TEST(UnansweredBoxTest, ABoxNobodyAnswersAnswersItsSafestWay) {
   const std::pair<UINT, int> cases[] = {{MB_OK, IDOK},         {MB_OKCANCEL, IDCANCEL},
                                         {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON1, IDNO},

@@ -1,21 +1,31 @@
 // Which signals a process that watches the stop signals takes over: each
 // signal that would end it and that comes from outside is heard, and the
-// process lives on; one ignored from its start stays ignored; the faults it
-// makes itself, the signals that stop it or do nothing, and those of its
-// writes keep their own action.
+// process lives on, a fault signal another process sent among them; one
+// ignored from its start stays ignored; the faults it makes itself end it
+// as they would without the watch; the signals that stop it or do nothing,
+// and those of its writes keep their own action.
 
 #include "platform/kernel/StopSignals.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/kernel/CoreDumps.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -47,14 +57,15 @@ bool ByteComes(int fd) {
 
 TEST(KernelStopSignals, EverySignalFromOutsideThatWouldEndTheProcessIsHeardAndNothingElseIsTakenOver) {
   // What would end the process, sent from outside: a person's, other
-  // programs', the system's on its behalf, the real-time ones.
+  // programs', the system's on its behalf, the real-time ones, and the
+  // faults' signals, which the process did not make (systemd's SIGABRT).
   std::vector<int> fromOutside = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPWR, SIGSTKFLT,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO};
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSEGV, SIGBUS, SIGFPE,
+                                  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS};
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) fromOutside.push_back(signal);
   // Ignored from the start, as nohup leaves SIGHUP.
   constexpr int kIgnoredFromTheStart = SIGUSR2;
   const int keepTheirOwn[] = {
-      SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  // faults of the process
       SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGCONT, SIGURG, SIGWINCH,  // they stop it or do nothing
       SIGPIPE, SIGXFSZ,                                              // they come with its writes
   };
@@ -64,13 +75,15 @@ TEST(KernelStopSignals, EverySignalFromOutsideThatWouldEndTheProcessIsHeardAndNo
   ASSERT_EQ(pipe(heard), 0);
   ASSERT_EQ(pipe(ready), 0);
   ZkStopSignals();  // made before the fork: the child only sets dispositions
-  // The child starts with these (the sanitizers catch some faults).
+  // The child starts with these.
   const uint64_t caughtBefore = SignalMask(getpid(), "SigCgt");
   const uint64_t ignoredBefore = SignalMask(getpid(), "SigIgn");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(kIgnoredFromTheStart, SIG_IGN);
+    // Those it is sent with their own action, whatever this test was
+    // started with (a script's background job ignores SIGINT and SIGQUIT).
+    for (const int signal : fromOutside) ::signal(signal, signal == kIgnoredFromTheStart ? SIG_IGN : SIG_DFL);
     g_heardPipe = heard[1];
     ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
     [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
@@ -104,6 +117,85 @@ TEST(KernelStopSignals, EverySignalFromOutsideThatWouldEndTheProcessIsHeardAndNo
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   close(heard[0]);
   close(ready[0]);
+}
+
+// How a child that does `fault` ended, having refused core files as the
+// programs do, with the stop signals watched or not: its wait status (or
+// SIGKILL's, from this test, when it did not end within 30 s), and the
+// sanitizers' report of the fault, where they made one: the line that
+// names the fault, from "ERROR: " on (after the process number).
+struct FaultEnd {
+  int status;
+  std::string report;
+};
+
+FaultEnd EndOfAChildThat(void (*fault)(), bool watched) {
+  ZcTempFolder folder;
+  const std::string said = folder.File("stderr");
+  const int errors = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(errors, STDERR_FILENO);
+    ZkRefuseCoreDumps();
+    if (watched) ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+    fault();
+    _exit(0);
+  }
+  close(errors);
+  FaultEnd end{0, ""};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(child, &end.status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) kill(child, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::ifstream report(said);
+  for (std::string line; end.report.empty() && std::getline(report, line);) {
+    const size_t error = line.find("ERROR: ");
+    if (error != std::string::npos) end.report = line.substr(error);
+  }
+  return end;
+}
+
+// A fault of the process itself, whatever made it, keeps the action it had
+// before the watch: the default one, which ends the process by the signal
+// and leaves no core file, or, in the sanitizers' build, their report of
+// it. The process ends as it would without the watch.
+TEST(KernelStopSignals, AFaultOfTheProcessItselfEndsItAsItWouldWithoutTheWatch) {
+  struct Fault {
+    const char* name;
+    void (*make)();
+  };
+  // Made by instructions, not by C++ the undefined-behaviour sanitizer
+  // would stop first.
+  const Fault faults[] = {
+      {"a bad address: SIGSEGV", [] { *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1; }},
+      {"a mapped file's page past its end: SIGBUS",
+       [] {
+         const int file = memfd_create("empty", 0);
+         auto* page = static_cast<volatile uint8_t*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, file, 0));
+         if (page != MAP_FAILED) static_cast<void>(page[0]);
+       }},
+      {"a division by zero: SIGFPE",
+       [] {
+         int quotient = 1;
+         const int zero = 0;
+         asm volatile("cltd; idivl %1" : "+a"(quotient) : "r"(zero) : "edx");
+       }},
+      {"an undefined instruction: SIGILL", [] { asm volatile("ud2"); }},
+      {"a breakpoint: SIGTRAP", [] { asm volatile("int3"); }},
+      {"its own abort: SIGABRT", [] { abort(); }},
+      {"its own raise: SIGSYS", [] { raise(SIGSYS); }},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const FaultEnd unwatched = EndOfAChildThat(fault.make, false);
+    const FaultEnd watched = EndOfAChildThat(fault.make, true);
+    EXPECT_FALSE(WIFEXITED(unwatched.status) && WEXITSTATUS(unwatched.status) == 0) << "no fault was made";
+    EXPECT_EQ(watched.status, unwatched.status);
+    EXPECT_FALSE(WIFSIGNALED(watched.status) && WCOREDUMP(watched.status));
+    // The same fault, at the same address and instruction.
+    EXPECT_EQ(watched.report, unwatched.report);
+  }
 }
 
 }  // namespace

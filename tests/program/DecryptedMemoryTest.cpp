@@ -11,6 +11,11 @@
 // "none" means a look that read the memory. The program is not dumpable
 // (against core dumps), which the look works around for its reading.
 //
+// A look at the end finds only what nothing reused meanwhile; a second run
+// has the tool look through every block as it is freed, for the same bytes,
+// while the note is edited, printed, hashed and saved and the pictures are
+// viewed (platform/testing/FreedMemory.h).
+//
 // The tool only ever holds the note and the pictures enciphered, and is
 // given the bytes it looks for as their complements, so every copy it finds
 // is one the program made.
@@ -33,6 +38,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
+#include "platform/testing/FreedMemory.h"
 #include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
@@ -160,9 +166,15 @@ std::vector<std::string> RunScript(const std::string& script) {
   return lines;
 }
 
-TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
-  ZcTestHome home;
+// The encrypted note and pictures the runs decrypt, with the bytes looked
+// for in memory as the look takes them (complements, in hex).
+struct SealedContents {
   ZcTempFolder folder;
+  std::string note, picture, photo;
+  std::string noteLooked, rowLooked, jpegRowLooked, roundKeyLooked;
+};
+
+void Seal(SealedContents& sealed) {
   const std::string png = MarkedPng();
   ASSERT_FALSE(png.empty());
   const std::string row = MarkedRow();
@@ -171,43 +183,65 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
   const std::string jpeg = MarkedJpeg(jpegRow);
   ASSERT_FALSE(jpeg.empty());
   ASSERT_EQ(jpeg.find(jpegRow.substr(0, 32)), std::string::npos) << "the file itself holds the row";
-  const std::string note = folder.File("note.txt.zcx");
-  const std::string picture = folder.File("marked.png.zcx");
-  const std::string photo = folder.File("marked.jpg.zcx");
-  const std::string plain = folder.File("large.bin");
-  Seal(std::string(kNoteStart) + kNoteRest, note);
-  Seal(png, picture);
-  Seal(jpeg, photo);
-  std::ofstream(plain, std::ios::binary) << std::string(kPlainBytes, 'p');
-  const std::string noteLooked = Complements(std::string(kNoteStart).substr(4));
+  sealed.note = sealed.folder.File("note.txt.zcx");
+  sealed.picture = sealed.folder.File("marked.png.zcx");
+  sealed.photo = sealed.folder.File("marked.jpg.zcx");
+  Seal(std::string(kNoteStart) + kNoteRest, sealed.note);
+  Seal(png, sealed.picture);
+  Seal(jpeg, sealed.photo);
+  sealed.noteLooked = Complements(std::string(kNoteStart).substr(4));
+  sealed.rowLooked = Complements(row.substr(0, 48));
+  sealed.jpegRowLooked = Complements(jpegRow.substr(0, 48));
   const std::string roundKey = LastRoundKey();
   ASSERT_EQ(roundKey.size(), 16u);
+  sealed.roundKeyLooked = Complements(roundKey);
+}
+
+std::string AllLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// The lines of a run that begin with `prefix`, in order.
+std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  return found;
+}
+
+TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
+  ZcTestHome home;
+  SealedContents sealed;
+  ASSERT_NO_FATAL_FAILURE(Seal(sealed));
+  const std::string plain = sealed.folder.File("large.bin");
+  std::ofstream(plain, std::ios::binary) << std::string(kPlainBytes, 'p');
 
   const std::vector<std::string> lines = RunScript(
       "send UTpw string \"" + std::string(kPassword) + "\"\n"
-      "send FilB string \"" + note + "\"\n"
+      "send FilB string \"" + sealed.note + "\"\n"
       "send UTee\n"
       "click UTte\n"
       "type \"edited \"\n"
       "send ClTx\n"
-      "memory cleared-note " + noteLooked + "\n"
-      "send FilB string \"" + picture + "\"\n"
+      "memory cleared-note " + sealed.noteLooked + "\n"
+      "send FilB string \"" + sealed.picture + "\"\n"
       "watch QVes\n"
       "send UTei\n"
       "send QVeC\n"
-      "send FilB string \"" + photo + "\"\n"
+      "send FilB string \"" + sealed.photo + "\"\n"
       "send UTei\n"
       "send QVeC\n"
       "send FilA string \"" + plain + "\"\n"
       "send UTec\n"
       "answer no\n"
-      "memory-at-exit note " + noteLooked + "\n"
-      "memory-at-exit row " + Complements(row.substr(0, 48)) + "\n"
-      "memory-at-exit jpeg-row " + Complements(jpegRow.substr(0, 48)) + "\n"
-      "memory-at-exit round-key " + Complements(roundKey) + "\n"
+      "memory-at-exit note " + sealed.noteLooked + "\n"
+      "memory-at-exit row " + sealed.rowLooked + "\n"
+      "memory-at-exit jpeg-row " + sealed.jpegRowLooked + "\n"
+      "memory-at-exit round-key " + sealed.roundKeyLooked + "\n"
       "memory-at-exit " + kKeptMarker + " " + Complements(kKeptMarker) + "\n");
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
+  const std::string all = AllLines(lines);
   // The steps took place.
   EXPECT_NE(all.find("QVes: "), std::string::npos) << all;
   EXPECT_NE(all.find("ok: Encryption complete - file saved"), std::string::npos) << all;
@@ -226,6 +260,70 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
   EXPECT_EQ(memory, (std::vector<std::string>{"MEMORY cleared-note: none", "MEMORY note: none", "MEMORY row: none",
                                               "MEMORY jpeg-row: none", "MEMORY round-key: none"}))
       << all;
+}
+
+// Every copy of the note, of a picture's row or of the key is overwritten
+// before its block goes back to the allocator, on each way the content
+// takes: decrypted into the editor and edited there, printed, hashed, saved
+// under a new name, cleared; each picture viewed and closed. The watch looks
+// at each block as it is freed, so a copy let go uncleared is found even
+// where later work would reuse its block before a look at memory could. A
+// marker that the tool's own parsing frees in its copies shows that the
+// watch saw the frees.
+TEST(DecryptedMemory, NoBlockIsFreedStillHoldingDecryptedContentOrTheKey) {
+  if (!ZhFreedBlocksWatchable()) GTEST_SKIP() << "the freed-block watch runs in the sanitizer build only";
+  ZcTestHome home;
+  SealedContents sealed;
+  ASSERT_NO_FATAL_FAILURE(Seal(sealed));
+  const std::string printed = sealed.folder.File("printed.pdf");
+  const std::string saved = sealed.folder.File("saved.txt.zcx");
+  const std::vector<std::string> lines = RunScript(
+      "freed note " + sealed.noteLooked + "\n"
+      "freed row " + sealed.rowLooked + "\n"
+      "freed jpeg-row " + sealed.jpegRowLooked + "\n"
+      "freed round-key " + sealed.roundKeyLooked + "\n"
+      "freed " + kKeptMarker + " " + Complements(kKeptMarker) + "\n"
+      "send MeTe string \"" + kKeptMarker + " in a message\"\n"
+      "send UTpw string \"" + std::string(kPassword) + "\"\n"
+      "send FilB string \"" + sealed.note + "\"\n"
+      "send UTee\n"
+      "click UTte\n"
+      "type \"edited \"\n"
+      "print-dialog \"" + printed + "\"\n"
+      "send PTtx\n"
+      "watch UTha\n"
+      "send UTht\n"
+      "send FilB string \"" + saved + "\"\n"
+      "send UTes\n"
+      "send ClTx\n"
+      "watch QVes\n"
+      "send FilB string \"" + sealed.picture + "\"\n"
+      "send UTei\n"
+      "send QVeC\n"
+      "send FilB string \"" + sealed.photo + "\"\n"
+      "send UTei\n"
+      "send QVeC\n");
+  const std::string all = AllLines(lines);
+  // The steps took place.
+  EXPECT_EQ(LinesStarting(lines, "PRINT: "), std::vector<std::string>{"PRINT: PDF -> " + printed}) << all;
+  EXPECT_NE(all.find("ok: Text printed"), std::string::npos) << all;
+  EXPECT_EQ(LinesStarting(lines, "UTha: string \"0x").size(), 1u) << all;
+  EXPECT_NE(all.find("ok: Encryption complete - file saved | " + saved), std::string::npos) << all;
+  EXPECT_EQ(LinesStarting(lines, "QVes: bool true").size(), 2u) << all;
+  EXPECT_NE(all.find("exit 0"), std::string::npos) << all;
+  // Of the libraries, only cairo keeps copies of its own, of the printed
+  // page's text, which it frees uncleared (docs/decrypted-content.md).
+  std::vector<std::string> freed;
+  for (const std::string& line : LinesStarting(lines, "FREED "))
+    if (line.find(" blocks of libcairo.so") == std::string::npos) freed.push_back(line);
+  ASSERT_EQ(freed.size(), 5u) << all;
+  EXPECT_EQ(std::vector<std::string>(freed.begin(), freed.begin() + 4),
+            (std::vector<std::string>{"FREED note: none", "FREED row: none", "FREED jpeg-row: none",
+                                      "FREED round-key: none"}))
+      << all;
+  const std::string kept = std::string("FREED ") + kKeptMarker + ": ";
+  EXPECT_EQ(freed[4].rfind(kept, 0), 0u) << all;
+  EXPECT_NE(freed[4].find(" blocks, the largest "), std::string::npos) << all;
 }
 
 // The program holds keys and decrypted content: as it starts it asks not to

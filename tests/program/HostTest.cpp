@@ -238,7 +238,7 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
 // refuse the quit over unsaved text: the tool is told to drop the text, the
 // run ends in order with the usual exit code and the settings written, and
 // nothing waits for an answer: the exit's alert, when the settings cannot
-// be written, goes to standard error.
+// be written, goes to standard error, the file's name escaped.
 class HostSessionEndTest : public HostTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
@@ -254,9 +254,13 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
     int dropped = 0;
   } tool;
   ZcEncryptionToolLink* previous = InstallEncryptionToolLink(&tool);
-  if (!writable) {
-    ASSERT_NO_FATAL_FAILURE(BlockTheSettingsFolder(home.Path()));
-  }
+  // The settings folder's path holds a line end and an escape sequence,
+  // which standard error shows escaped.
+  const std::string config = home.Path() + "/set\n\x1b[31mtings";
+  ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ForgetPrefsFolder();
+  if (!writable) std::ofstream(config + "/Pellory") << "not a folder";
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   HWND frame = Frame(app);
@@ -273,8 +277,9 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
   if (writable) {
     EXPECT_EQ(ReadText(PrefsFilePath()).substr(0, 4), "ZSTT");
   } else {
-    EXPECT_NE(said.find("Could not create file. No such folder.\nA folder of the path does not exist: " +
-                        home.Path() + "/.config/Pellory/PellorySafePrefs.zst"),
+    // The box nobody sees, its caption said once.
+    EXPECT_NE(said.find("Alert: Could not create file. No such folder.\nA folder of the path does not exist: " +
+                        home.Path() + "/set\\n\\x1b[31mtings/Pellory/PellorySafePrefs.zst\n"),
               std::string::npos)
         << said;
   }

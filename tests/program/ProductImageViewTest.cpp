@@ -58,7 +58,8 @@ std::set<std::string> FilesUnder(const std::string& folder) {
 // A PNG header of a 12000 x 12000 colour picture, followed by as much
 // image data as deflate could need for it (stored blocks of zeros): a file
 // the PNG reader recognises, whose picture passes the image size limit.
-std::string HugePngFile() {
+// A PNG file of the IHDR `header` (13 bytes) and one IDAT of `data`.
+std::string PngFile(const std::string& header, const std::string& data) {
   std::string file("\x89PNG\r\n\x1a\n", 8);
   const auto chunk = [&file](const char* type, const std::string& data) {
     std::string body(type, 4);
@@ -75,15 +76,24 @@ std::string HugePngFile() {
     for (int i = 0; i < 4; ++i) check[static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
     file += length + body + check;
   };
-  // 12000 wide and high, 8 bits, colour, no interlacing.
-  chunk("IHDR", std::string("\0\0\x2e\xe0\0\0\x2e\xe0\x08\x02\0\0\0", 13));
+  chunk("IHDR", header);
+  chunk("IDAT", data);
+  return file;
+}
+
+std::string HugePngFile() {
   std::string data("\x78\x01", 2);
   for (int block = 0; block < 7; ++block) {
     data += std::string("\0\xff\xff\0\0", 5);  // a stored block of 65535 bytes
     data += std::string(65535, '\0');
   }
-  chunk("IDAT", data);
-  return file;
+  // 12000 wide and high, 8 bits, colour, no interlacing.
+  return PngFile(std::string("\0\0\x2e\xe0\0\0\x2e\xe0\x08\x02\0\0\0", 13), data);
+}
+
+// A header that asks for 4000 x 4000 colour pixels over a few bytes of data.
+std::string GreedyPngFile() {
+  return PngFile(std::string("\0\0\x0f\xa0\0\0\x0f\xa0\x08\x02\0\0\0", 13), std::string("\x78\x01\x03\0", 4));
 }
 
 class ProductImageViewTest : public ProductTest {
@@ -383,34 +393,49 @@ TEST_F(ProductImageViewTest, WhatCannotBeShownLeavesTheViewAsItWas) {
   EXPECT_EQ(BoxTexts(), texts);
 }
 
-// A codec that recognised the file but refused it says why, and that stays
-// the message; "Cannot recognize image" is for bytes no codec recognised.
+// A picture that a codec recognised but refused is "Could not load image",
+// once, with the codec's reason and the file; "Cannot recognize image" is
+// for bytes no codec recognised.
 TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
-  Encrypted("huge.png.zcx", HugePngFile());
-  const size_t before = MessageHistory().size();
-  EXPECT_TRUE(View().empty());
-  std::vector<std::string> shown;
-  for (size_t i = before; i < MessageHistory().size(); ++i) {
-    shown.push_back(MessageHistory()[i].title.Std() + " | " + MessageHistory()[i].text.Std());
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string reason;
+  } pictures[] = {
+      {"huge.png.zcx", HugePngFile(), "The picture is too large to show: 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB"},
+      {"greedy.png.zcx", GreedyPngFile(), "The data asks for 11629 bytes but holds only 72"},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    const std::string path = Encrypted(picture.name, picture.bytes);
+    const size_t before = MessageHistory().size();
+    EXPECT_TRUE(View().empty());
+    std::vector<std::string> shown;
+    for (size_t i = before; i < MessageHistory().size(); ++i) {
+      shown.push_back(MessageHistory()[i].title.Std() + " | " + MessageHistory()[i].text.Std());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"Could not load image | " + picture.reason + ": " + path});
+    // Each of its two lines fits across the alerts line, which does not
+    // wrap; the status line, too narrow for both, keeps the title's start
+    // and the file's whole name, and cuts between words, never in a number.
+    ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
+    ASSERT_TRUE(alerts && alerts->NativeWindow());
+    EXPECT_EQ(GetWindowLongPtrA(alerts->NativeWindow(), GWL_STYLE) & WS_HSCROLL, 0);
+    ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
+    ASSERT_NE(status, nullptr);
+    const std::string line = BoxText("MeTE");
+    const std::string name = path.substr(path.rfind('/'));
+    EXPECT_EQ(line.rfind("Could not load image. ", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - name.size()), name) << line;
+    for (const char* number : {"12000", "11629"}) {
+      const size_t at = line.find(std::string(number).substr(0, 3));
+      if (at != std::string::npos) {
+        EXPECT_EQ(line.substr(at, 5), number) << line;
+      }
+    }
+    EXPECT_LE(DrawnTextWidth(*status, line), status->GetClientSize().x - 2 * status->TextInset().Value().x) << line;
+    EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
   }
-  // Each codec of the choice that tried the file said so: one sentence that
-  // names the picture's size, what it needs and the limit.
-  ASSERT_FALSE(shown.empty());
-  for (const std::string& line : shown) {
-    EXPECT_EQ(line, "The picture is too large to show: | 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.");
-  }
-  // Each of its two lines fits across the alerts line, which does not wrap;
-  // the status line, too narrow for both, keeps their start and their end.
-  ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
-  ASSERT_TRUE(alerts && alerts->NativeWindow());
-  EXPECT_EQ(GetWindowLongPtrA(alerts->NativeWindow(), GWL_STYLE) & WS_HSCROLL, 0);
-  ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
-  ASSERT_NE(status, nullptr);
-  const std::string line = BoxText("MeTE");
-  EXPECT_EQ(line.rfind("The picture is too large to show: 12", 0), 0u) << line;
-  EXPECT_EQ(line.substr(line.size() - 13), "limit 400 MB.") << line;
-  EXPECT_LE(DrawnTextWidth(*status, line), status->GetClientSize().x - 2 * status->TextInset().Value().x) << line;
-  EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
 
   Encrypted("letter.txt.zcx", "Dear Ann, the crates go out on Friday.\n");
   EXPECT_TRUE(View().empty());
@@ -422,8 +447,8 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
   Encrypted("cut.png.zcx", png.substr(0, png.size() / 2));
   const size_t beforeCut = MessageHistory().size();
   EXPECT_TRUE(View().empty());
-  EXPECT_GT(MessageHistory().size(), beforeCut);
-  EXPECT_NE(LastMessage(), "Cannot recognize image");
+  EXPECT_EQ(MessageHistory().size(), beforeCut + 1);
+  EXPECT_EQ(LastMessage(), "Could not load image");
 }
 
 // "Close" hides the view and lets the picture go; the next view shows it

@@ -320,7 +320,7 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
   ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
   ASSERT_NE(status, nullptr);
   const std::string line = status->Text().Value().Std();
-  EXPECT_EQ(line.rfind("Could not save file " + reason + ": ", 0), 0u) << line;
+  EXPECT_EQ(line.rfind("Could not save file. " + reason + ": ", 0), 0u) << line;
   EXPECT_EQ(line.size() - line.rfind("/" + fileName), fileName.size() + 1) << line;
   ZcRichText layout;
   layout.SetText(status->Text().Value(), status->Font().Value(), status->FontSize().Value(),
@@ -332,10 +332,11 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
 // length, the letters' widths or the script of the name: the alerts line
 // and the status line each show the system's reason whole, then the file's
 // name, the folder between them shortened in its middle, all inside the
-// line as its font measures it. The name stays whole wherever it fits
-// beside the reason; where it does not (a long name, a long reason, a
-// narrow line) it loses its middle, keeping its start and its end. The
-// status line fits the text anew to the width a resized frame gives it.
+// line as its font measures it. Where the name does not fit beside the
+// whole reason, the name stays whole wherever it fits the line on its own
+// and the reason gives way; only a name wider than the line loses its
+// middle, keeping its start and its end. The status line fits the text
+// anew to the width a resized frame gives it.
 TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::string ellipsis = "\xE2\x80\xA6";
@@ -367,25 +368,30 @@ TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
   RECT area{};
   SendMessageA(alertsLine, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
   int namesWhole = 0;
+  int reasonsShortened = 0;
   int namesShortened = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const std::string name = c.path.substr(c.path.rfind('/'));
-    // A line of a width, measured as it draws: it starts with `start` and
-    // the reason whole; the folder is shortened, and the name whole where
-    // it fits beside the reason, else its start and its end are there.
+    // A line of a width, measured as it draws: the folder is shortened;
+    // it starts with `start` and the reason whole where the name fits
+    // beside them, it ends in the whole name wherever that fits the line
+    // alone, else the name's start and end are all it holds.
     const auto holds = [&](const std::string& shown, const std::string& start, int room,
                            const std::function<int(const std::string&)>& width) {
       EXPECT_LE(width(shown), room) << shown;
-      EXPECT_EQ(shown.rfind(start + c.reason + ": ", 0), 0u) << shown;
       EXPECT_NE(shown.find(ellipsis), std::string::npos) << shown;
       if (width(start + c.reason + ": " + ellipsis + name) <= room) {
         ++namesWhole;
+        EXPECT_EQ(shown.rfind(start + c.reason + ": ", 0), 0u) << shown;
         EXPECT_EQ(shown.size() - shown.rfind(name), name.size()) << shown;
+      } else if (width(ellipsis + name) <= room) {
+        ++reasonsShortened;
+        EXPECT_EQ(shown.size() - shown.rfind(ellipsis + name), ellipsis.size() + name.size()) << shown;
       } else {
         ++namesShortened;
+        EXPECT_EQ(shown.rfind(ellipsis + name.substr(0, 2), 0), 0u) << shown;
         EXPECT_EQ(shown.substr(shown.size() - 4), name.substr(name.size() - 4)) << shown;
-        EXPECT_NE(shown.find(ellipsis + name.substr(0, 2)), std::string::npos) << shown;
       }
     };
     ShowMessage(ZcString("Could not save file"), FileFailureDetail(c.error, ZcString(c.path)), kMessageAlert);
@@ -399,13 +405,14 @@ TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
           [&](const std::string& line) { return TextWidthIn(alertsLine, line); });
     for (const int32_t width : {1016, 100}) {  // the size of a first start, then the least
       ResizeClient(width, 743);
-      holds(status->Text().Value().Std(), "Could not save file ",
+      holds(status->Text().Value().Std(), "Could not save file. ",
             status->GetClientSize().x - 2 * status->TextInset().Value().x,
             [&](const std::string& line) { return DrawnTextWidth(*status, line); });
     }
   }
-  // Both forms were seen: the test cannot pass on one alone.
+  // Every form was seen: the test cannot pass on one alone.
   EXPECT_GT(namesWhole, 0);
+  EXPECT_GT(reasonsShortened, 0);
   EXPECT_GT(namesShortened, 0);
 }
 

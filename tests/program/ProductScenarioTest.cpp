@@ -281,12 +281,15 @@ TEST_F(ProductScenarioTest, ShowUnmasksThePasswordInANewControlAndMasksItAgain) 
   ASSERT_NE(clear, nullptr);
   EXPECT_NE(clear, masked);
   EXPECT_FALSE(IsWindow(masked));
-  EXPECT_EQ(StyleOf(clear) & ES_PASSWORD, 0u);
+  // Still a password box, drawing its characters.
+  EXPECT_NE(StyleOf(clear) & ES_PASSWORD, 0u);
+  EXPECT_EQ(SendMessageA(clear, EM_GETPASSWORDCHAR, 0, 0), 0);
   EXPECT_EQ(ControlText(clear), kScenarioPassword);
 
   ClickOn(ByEvent("UTep"));
   EXPECT_EQ(shown.Sends(), (std::vector<std::string>{"UTep=true", "UTep=false"}));
   EXPECT_NE(StyleOf(password->NativeWindow()) & ES_PASSWORD, 0u);
+  EXPECT_EQ(SendMessageA(password->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), '*');
   EXPECT_EQ(ControlText(password->NativeWindow()), kScenarioPassword);
   EXPECT_EQ(VaultrixSingleton()->Password().Std(), kScenarioPassword);
 

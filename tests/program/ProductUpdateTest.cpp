@@ -117,10 +117,10 @@ TEST_F(ProductUpdateTest, TheVersionLineFollowsTheFolderAndIsReadWhenTheWindowSh
 
   driver.AnswerNextChooser(older);
   ClickAtMiddle(FindWindowByEvent(*root, Code("SCsu")));
-  EXPECT_EQ(shown(), "Update file is older -  " + older + "/Tool.exe");
+  EXPECT_EQ(shown(), "Update file is older - " + older + "/Tool.exe");
 
   TypeInto(FindWindowByEvent(*root, Code("SCuf")), later);
-  EXPECT_EQ(shown(), "Update file not found -  " + later + "/Tool.exe");
+  EXPECT_EQ(shown(), "Update file not found - " + later + "/Tool.exe");
 
   ClickAtMiddle(FindWindowByEvent(*root, Code("PPok")));
   ASSERT_FALSE(IsWindowVisible(run->NativeWindow()));

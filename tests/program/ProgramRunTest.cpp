@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,12 +108,17 @@ int EndWithSignal(pid_t pid, int signal) {
 }
 
 // The processor time the process has used so far, user and system (the
-// 14th and 15th fields of /proc/<pid>/stat), in seconds.
+// 14th and 15th fields of /proc/<pid>/stat), in seconds; none once it has
+// ended. The file is one line, read by getline: a streambuf iterator throws
+// from the read that fails (ESRCH) when the process has just ended.
 double ProcessorSeconds(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::string text;
+  std::getline(stat, text);
   // The command name may hold spaces: the fields are counted after its ')'.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 1));
   std::string field;
   double ticks = 0;
   for (int number = 3; number <= 15 && fields >> field; ++number) {
@@ -166,8 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
 
 // "Decrypt file" under way in the program, run whole by ui-script, and
 // ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
-// the system sends past the soft processor-time limit) cancels it as
-// SIGTERM does, and the run ends in order; started ignoring SIGHUP (nohup),
+// the system sends past the soft processor-time limit; SIGABRT, which
+// systemd sends past a stop timeout) cancels it as SIGTERM does, and the
+// run ends in order; started ignoring SIGHUP (nohup),
 // the program stays deaf to it; under a file-size limit smaller than the
 // plaintext the write fails as on a full disk and says so, where the
 // limit's signal would kill it. SIGPIPE, which comes with a write to a pipe
@@ -201,6 +206,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   const Case cases[] = {
       {"SIGHUP", SIGHUP, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
       {"SIGXCPU", SIGXCPU, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGABRT from another process", SIGABRT, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
       {"SIGHUP ignored from the start", SIGHUP, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
       {"a file-size limit of 4 MiB", 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
   };

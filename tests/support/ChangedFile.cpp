@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <utility>
@@ -41,4 +42,9 @@ void ZcWriteInPlace(const std::string& path, const std::string& bytes) {
 void ZcAgeFile(const std::string& path) {
   const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+void ZcSwapFolderForLink(const std::string& folder, const std::string& movedTo, const std::string& target) {
+  ASSERT_EQ(::rename(folder.c_str(), movedTo.c_str()), 0) << folder;
+  ASSERT_EQ(::symlink(target.c_str(), folder.c_str()), 0) << folder;
 }

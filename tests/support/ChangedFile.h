@@ -45,3 +45,8 @@ void ZcWriteInPlace(const std::string& path, const std::string& bytes);
 // Gives the file at `path` times long past, so that any write now changes
 // them however coarse the file system's clock.
 void ZcAgeFile(const std::string& path);
+
+// Moves the folder `folder` to `movedTo` and puts a symbolic link to
+// `target` at its name, as another program may while a file is written
+// into the folder.
+void ZcSwapFolderForLink(const std::string& folder, const std::string& movedTo, const std::string& target);

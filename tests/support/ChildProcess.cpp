@@ -96,8 +96,12 @@ std::string ThreadStates(pid_t pid) {
   std::string states;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    // One line; read by getline, which a thread that ended since it was
+    // listed (the read fails with ESRCH) leaves empty where a streambuf
+    // iterator would throw.
     std::ifstream stat(task.path() / "stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::string text;
+    std::getline(stat, text);
     // The command name may hold spaces: the state follows its ')'.
     const size_t close = text.rfind(')');
     if (close != std::string::npos && close + 2 < text.size()) states += text[close + 2];

@@ -1,5 +1,6 @@
-// The main of every test program: the whole run sees a temporary HOME and
-// XDG_CONFIG_HOME, so no test can reach the user's own folders.
+// The main of every test program: the whole run sees a temporary HOME,
+// XDG_CONFIG_HOME and XDG_DATA_HOME, so no test can reach the user's own
+// folders.
 
 #include <gtest/gtest.h>
 

@@ -33,12 +33,13 @@ ZcTempFolder::~ZcTempFolder() {
 }
 
 ZcTestHome::ZcTestHome() {
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "UserProfile", "USERPROFILE"}) {
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "UserProfile", "USERPROFILE"}) {
     const char* value = getenv(name);
     m_Saved.push_back({name, {value != nullptr, value ? value : ""}});
   }
   setenv("HOME", m_Folder.Path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (m_Folder.Path() + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (m_Folder.Path() + "/.local/share").c_str(), 1);
   unsetenv("UserProfile");
   unsetenv("USERPROFILE");
 }

@@ -30,8 +30,9 @@ class ZcTempFolder {
   std::string m_Path;
 };
 
-// Points HOME and XDG_CONFIG_HOME (and clears UserProfile) at a temporary
-// folder for the life of the object, so no test touches the user's own.
+// Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME (and clears UserProfile) at
+// a temporary folder for the life of the object, so no test touches the
+// user's own.
 class ZcTestHome {
  public:
   ZcTestHome();

@@ -1,11 +1,13 @@
 // zcx-tool: runs the ".zcx" core on files, for tests and by hand.
 //
-// The password is best handed over in a file or on standard input
-// (--password-file -): other users can read the command line.
+// The password and the salt are best handed over in a file or on standard
+// input (--password-file -, --salt-file F): other users can read the
+// command line. The tool overwrites them there once it has read them, but
+// until then they can be read, and their length still shows.
 //
-//   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
-//            [--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified]
-//            [--workers N] IN OUT
+//   zcx-tool encrypt|decrypt (--password P | --password-file F)
+//            [--salt TEXT | --salt-file F] [--use-salt] [--no-added-salt]
+//            [--no-hash] [--allow-unverified] [--workers N] IN OUT
 //   zcx-tool --help
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
@@ -18,10 +20,14 @@
 //
 // A signal from outside that would end the tool (SIGINT, Ctrl+C; SIGTERM;
 // SIGHUP; SIGQUIT, Ctrl+\; SIGUSR1, SIGALRM, SIGXCPU and the others of
-// platform/kernel/StopSignals.h) during a run cancels it: what was written
+// platform/kernel/StopSignals.h, a fault's signal that another process
+// sent among them) during a run cancels it: what was written
 // is cleared and flushed as after any failure, no OUT is left, and the tool
-// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it at
-// once, without clearing. A write past the file-size limit (ulimit -f) is a
+// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a
+// second or more after the first of them, ends it at once, without
+// clearing; those that come together (a closed terminal's SIGHUP from the
+// shell and from the system, timeout's SIGTERM to the tool and to its group)
+// are one request. A write past the file-size limit (ulimit -f) is a
 // write error like any other, and a message to a closed pipe is lost
 // without ending the tool (SIGPIPE is ignored).
 //
@@ -38,11 +44,12 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFileEngine.h"
-#include "platform/gdi/FontEngine.h"
 #include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/SecretInput.h"
+#include "platform/kernel/SecureZero.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
@@ -58,8 +65,8 @@ constexpr int kExitCancelled = 6;
 constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
-    "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
-    "[--no-added-salt] [--no-hash] [--allow-unverified] [--workers N] IN OUT";
+    "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT | --salt-file F] "
+    "[--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified] [--workers N] IN OUT";
 
 constexpr const char* kHelp =
     "\n"
@@ -68,14 +75,21 @@ constexpr const char* kHelp =
     "decrypt takes the flags from the file. OUT is never replaced.\n"
     "\n"
     "  --password P         the password; other users of this computer can read it\n"
-    "                       in the process list: prefer --password-file\n"
+    "                       in the process list until the tool has read it and\n"
+    "                       overwritten it there, and its length after that:\n"
+    "                       prefer --password-file\n"
     "  --password-file F    the password is the text of F (a file, a pipe, or a\n"
     "                       FIFO, waited on until its writer has come);\n"
-    "                       F is - for standard input (a pipe, or the terminal,\n"
-    "                       not shown as typed, ended with Ctrl+D). At most 4096\n"
-    "                       bytes; one line end and a UTF-8 byte-order mark at\n"
-    "                       its start are dropped\n"
-    "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
+    "                       F is - for standard input: a pipe, or at the\n"
+    "                       terminal a \"Password: \" prompt, not shown as typed,\n"
+    "                       ended by Enter. At most 4096 bytes; one line end\n"
+    "                       and a UTF-8 byte-order mark at its start are\n"
+    "                       dropped\n"
+    "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x),\n"
+    "                       readable in the process list as --password is\n"
+    "  --salt-file F        the salt text is the text of F, read as\n"
+    "                       --password-file reads its file (at the terminal a\n"
+    "                       \"Salt: \" prompt); only one of the two files may be -\n"
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
     "  --no-hash            encrypt with the unhashed key material\n"
@@ -87,10 +101,12 @@ constexpr const char* kHelp =
     "  --help               print this text and exit 0\n"
     "\n"
     "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
-    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ...) during the run\n"
-    "cancels it: what was written is cleared and no OUT is left. A second\n"
-    "SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the tool at once, without\n"
-    "clearing.\n"
+    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ..., a SIGABRT or\n"
+    "SIGSEGV that another process sent) during the run cancels it: what\n"
+    "was written is cleared and no OUT is left. A second\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a second or more after the\n"
+    "first of them, ends the tool at once, without clearing; signals that\n"
+    "come together (a closed terminal's) are one request.\n"
     "\n"
     "exit codes:\n"
     "  0   done\n"
@@ -105,9 +121,9 @@ constexpr const char* kHelp =
 // More threads than this only queue for the same few chunks in flight.
 constexpr size_t kWorkersLimit = 64;
 
-// The most a password file may have, its line end included.
-constexpr size_t kPasswordFileLimit = 4096;
-// The password file's name for standard input.
+// The most a password or salt file may have, its line end included.
+constexpr size_t kSecretFileLimit = 4096;
+// The password or salt file's name for standard input.
 constexpr const char* kStandardInput = "-";
 
 struct Arguments {
@@ -116,7 +132,10 @@ struct Arguments {
   ZcString password;
   bool havePasswordFile = false;
   ZcString passwordFile;
+  bool haveSalt = false;
   ZcString salt;
+  bool haveSaltFile = false;
+  ZcString saltFile;
   ZcxFlags flags = ZcxFlags::Defaults();
   ZcxEngineOptions engine;
   std::vector<ZcString> paths;
@@ -139,6 +158,11 @@ bool ParseWorkers(const std::string& text, size_t& workers) {
   return true;
 }
 
+// Overwrites a secret given on the command line once it is copied: every
+// user of the computer can read a process's command line for as long as it
+// runs (/proc/PID/cmdline, the process list). Its length still shows.
+void Overwrite(char* word) { ZkSecureZero(word, std::strlen(word)); }
+
 // kBad on anything but the documented form. --help wins wherever it stands as
 // an option (not as the value of one).
 Parsed Parse(int argc, char** argv, Arguments& args) {
@@ -149,7 +173,8 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
   args.encrypt = command == "encrypt";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt" || arg == "--workers";
+    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt" ||
+                            arg == "--salt-file" || arg == "--workers";
     if (takesValue && i + 1 >= argc) return Parsed::kBad;
     if (arg == "--help") {
       return Parsed::kHelp;
@@ -157,12 +182,19 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
       if (args.havePassword) valid = false;
       args.havePassword = true;
       args.password = ZcString(argv[++i]);
+      Overwrite(argv[i]);
     } else if (arg == "--password-file") {
       if (args.havePasswordFile) valid = false;
       args.havePasswordFile = true;
       args.passwordFile = ZcString(argv[++i]);
     } else if (arg == "--salt") {
+      args.haveSalt = true;
       args.salt = ZcString(argv[++i]);
+      Overwrite(argv[i]);
+    } else if (arg == "--salt-file") {
+      if (args.haveSaltFile) valid = false;
+      args.haveSaltFile = true;
+      args.saltFile = ZcString(argv[++i]);
     } else if (arg == "--workers") {
       if (!ParseWorkers(argv[++i], args.engine.cipherWorkers)) {
         args.problem =
@@ -183,14 +215,18 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
       args.paths.emplace_back(argv[i]);
     }
   }
-  valid = valid && args.havePassword != args.havePasswordFile && args.paths.size() == 2;
+  // Standard input gives one of the two at most.
+  const bool bothFromInput = args.havePasswordFile && args.haveSaltFile && args.passwordFile == args.saltFile &&
+                             args.saltFile == ZcString(kStandardInput);
+  valid = valid && args.havePassword != args.havePasswordFile && !(args.haveSalt && args.haveSaltFile) &&
+          !bothFromInput && args.paths.size() == 2;
   return valid ? Parsed::kRun : Parsed::kBad;
 }
 
-// The password in the first `size` bytes of a password file: less a UTF-8
-// byte-order mark at their start (an editor's, not typed by the user) and
-// one line end (LF or CR LF) at their end.
-ZcString PasswordOf(const uint8_t* bytes, size_t size) {
+// The secret in the first `size` bytes of a password or salt file: less a
+// UTF-8 byte-order mark at their start (an editor's, not typed by the
+// user) and one line end (LF or CR LF) at their end.
+ZcString SecretOf(const uint8_t* bytes, size_t size) {
   static constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
   if (size >= sizeof kByteOrderMark && std::memcmp(bytes, kByteOrderMark, sizeof kByteOrderMark) == 0) {
     bytes += sizeof kByteOrderMark;
@@ -202,63 +238,21 @@ ZcString PasswordOf(const uint8_t* bytes, size_t size) {
   return ZcString(reinterpret_cast<const char*>(bytes), length);
 }
 
-// The password file's text (standard input for "-") to its end, whatever
-// the file is: kTooLarge beyond the limit, kReadError (the cause in the last
-// error) when it cannot be read.
-ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
+// The password or salt file's text (standard input for "-") to its end,
+// whatever the file is, but a terminal's to its first line end, as a
+// password prompt reads it after `prompt`: kTooLarge beyond the limit,
+// kReadError (the cause in the last error) when it cannot be read.
+ZcxStatus ReadSecretFile(const ZcString& path, const char* prompt, ZcString& secret) {
   ZcByteBuffer bytes;
-  if (!bytes.Allocate(kPasswordFileLimit + 1)) return ZcxStatus::kNoMemory;
+  if (!bytes.Allocate(kSecretFileLimit + 1)) return ZcxStatus::kNoMemory;
   size_t length = 0;
   const ZkFileResult read = path == ZcString(kStandardInput)
-                        ? ZkReadStandardInputToEnd(bytes.Data(), bytes.Size(), length)
-                        : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
+                                ? ZkReadSecretFromStandardInput(prompt, bytes.Data(), bytes.Size(), length)
+                                : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
   if (read != ZkFileResult::kOk) return ZcxStatus::kReadError;
-  if (length > kPasswordFileLimit) return ZcxStatus::kTooLarge;
-  password = PasswordOf(bytes.Data(), length);
+  if (length > kSecretFileLimit) return ZcxStatus::kTooLarge;
+  secret = SecretOf(bytes.Data(), length);
   return ZcxStatus::kDone;
-}
-
-// Characters that reorder the text around them or break its line where the
-// terminal shows it: the bidirectional marks (U+061C, U+200E, U+200F), the
-// embeddings and overrides (U+202A-U+202E), the isolates (U+2066-U+2069)
-// and the line and paragraph separators (U+2028, U+2029). A name holding one
-// could show another name, or a message the tool never wrote.
-bool ReordersOrBreaks(uint32_t character) {
-  return character == 0x061C || character == 0x200E || character == 0x200F ||
-         (character >= 0x2028 && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
-}
-
-// A file name as the tool's messages show it. A name may hold any byte but
-// NUL, and control characters reaching the terminal would move its cursor,
-// change its colours or, a line end, start a line that the tool never
-// wrote: they (C0, DEL and C1), the characters that reorder or break a line
-// (ReordersOrBreaks), the bytes that are no UTF-8, and '\' itself are shown
-// escaped, byte by byte (\n, \t, \r, \\, \xNN); the rest as it is.
-std::string Shown(const std::string& name) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string shown;
-  const char* end = name.data() + name.size();
-  for (const char* p = name.data(); p < end;) {
-    const char* start = p;
-    const uint32_t character = ZgNextCodepoint(p, end);
-    const bool stray = p - start == 1 && static_cast<uint8_t>(*start) >= 0x80;
-    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0) || ReordersOrBreaks(character);
-    if (!stray && !control && character != '\\') {
-      shown.append(start, p);
-      continue;
-    }
-    for (const char* byte = start; byte < p; ++byte) {
-      const auto value = static_cast<uint8_t>(*byte);
-      switch (value) {
-        case '\n': shown += "\\n"; break;
-        case '\t': shown += "\\t"; break;
-        case '\r': shown += "\\r"; break;
-        case '\\': shown += "\\\\"; break;
-        default: shown += std::string("\\x") + kDigits[value >> 4] + kDigits[value & 15];
-      }
-    }
-  }
-  return shown;
 }
 
 // ": " and the system's text for the last error (a full disk, a refused
@@ -269,8 +263,8 @@ std::string SystemReason() {
 }
 
 int ExitFor(ZcxStatus status, const Arguments& args) {
-  const std::string in = Shown(args.paths[0].Std());
-  const std::string out = Shown(args.paths[1].Std());
+  const std::string in = ZkShownText(args.paths[0].Std());
+  const std::string out = ZkShownText(args.paths[1].Std());
   switch (status) {
     case ZcxStatus::kDone: return kExitDone;
     case ZcxStatus::kDigestMismatch: return Fail(kExitDigest, "digest mismatch: wrong password, salt or data");
@@ -282,11 +276,11 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
     case ZcxStatus::kDamaged: return Fail(kExitDamaged, "damaged: " + in + " is too short for its trailer");
     case ZcxStatus::kTooLarge: return Fail(kExitDamaged, "too large: " + in + " is beyond the format's 32-bit sizes");
     case ZcxStatus::kSaltRequired:
-      if (args.encrypt) return Fail(kExitSalt, "salt required: give the salt text with --salt");
+      if (args.encrypt) return Fail(kExitSalt, "salt required: give the salt text with --salt or --salt-file");
       // Nothing but the flags byte says that the file was made with a salt:
       // one bit of it damaged reads the same.
       return Fail(kExitSalt, "salt required: the flags of " + in +
-                                 " ask for a salt: give its text with --salt (if the file was made without one, it "
+                                 " ask for a salt: give its text with --salt or --salt-file (if the file was made without one, it "
                                  "may be damaged)");
     case ZcxStatus::kPasswordEmpty: return Fail(kExitUsage, "empty password");
     case ZcxStatus::kReadError: return Fail(kExitIo, "read error: " + in + SystemReason());
@@ -296,6 +290,16 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
     case ZcxStatus::kCancelled: return Fail(kExitCancelled, "cancelled");
   }
   return Fail(kExitIo, ZcxStatusText(status));
+}
+
+// Reads `what` ("password", "salt") from the file `path` into `secret`:
+// kExitDone, or the exit code of the failure, which it reports.
+int ReadSecret(const ZcString& path, const std::string& what, const char* prompt, ZcString& secret) {
+  const std::string source = path == ZcString(kStandardInput) ? "standard input" : ZkShownText(path.Std());
+  const ZcxStatus read = ReadSecretFile(path, prompt, secret);
+  if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, what + " too long: " + source);
+  if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
+  return kExitDone;
 }
 
 }  // namespace
@@ -314,11 +318,12 @@ int main(int argc, char** argv) {
   }
   if (parsed == Parsed::kBad) return Fail(kExitUsage, args.problem.empty() ? kUsage : args.problem);
   if (args.havePasswordFile) {
-    const bool input = args.passwordFile == ZcString(kStandardInput);
-    const std::string source = input ? "standard input" : Shown(args.passwordFile.Std());
-    const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
-    if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password too long: " + source);
-    if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
+    const int failed = ReadSecret(args.passwordFile, "password", "Password: ", args.password);
+    if (failed != kExitDone) return failed;
+  }
+  if (args.haveSaltFile) {
+    const int failed = ReadSecret(args.saltFile, "salt", "Salt: ", args.salt);
+    if (failed != kExitDone) return failed;
   }
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 
@@ -336,7 +341,7 @@ int main(int argc, char** argv) {
       ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, stopped, args.engine);
   if (status == ZcxStatus::kDone && !info.verified) {
     std::fprintf(stderr, "unverified: %s holds no digest: the result could not be checked\n",
-                 Shown(args.paths[0].Std()).c_str());
+                 ZkShownText(args.paths[0].Std()).c_str());
   }
   return ExitFor(status, args);
 }

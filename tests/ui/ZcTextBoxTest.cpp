@@ -11,7 +11,9 @@
 #include "app/ZcTextPrefs.h"
 #include "app/ZcUserMessages.h"
 #include "foundation/ZcSecureZero.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/testing/OwnMemory.h"
+#include "platform/user/Clipboard.h"
 #include "tests/ui/TextBoxTestSupport.h"
 #include "tests/ui/UiDriver.h"
 
@@ -23,6 +25,12 @@ constexpr char kSaltBox[] = "UI(TBox) Pos(6,102) Size(394,22) Event(UTso) Passwo
 constexpr char kEditorPane[] = "UI(TBox) Pos(2,10) Size(380,560) Event(UTte) FontSize(14)";
 
 using ZcTextBoxTest = TextBoxTest;
+
+std::string ClipboardText() {
+  std::string text;
+  ZuClipboardText(text);
+  return text;
+}
 
 TEST_F(ZcTextBoxTest, TheLayoutsBoxesGetTheirControlStylesAndFont) {
   struct Case {
@@ -112,24 +120,30 @@ TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {
     return ZcEventQue::Get()->Send(Code("UTep"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(value)),
                                    query);
   };
+  // Shown, each is still a password box that draws its characters.
   send(false, true);
   ASSERT_NE(password->NativeWindow(), nullptr);
   EXPECT_FALSE(IsWindow(oldPassword));
   EXPECT_EQ(ControlRegistryFind(oldPassword), nullptr);
   for (ZcTextBox* box : {password, salt}) {
-    EXPECT_EQ(StyleOf(box->NativeWindow()) & ES_PASSWORD, 0u);
+    EXPECT_EQ(StyleOf(box->NativeWindow()) & ES_PASSWORD, ES_PASSWORD);
+    EXPECT_EQ(SendMessageA(box->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), 0);
     EXPECT_EQ(ControlRegistryFind(box->NativeWindow()), box);
   }
   EXPECT_EQ(ControlText(password->NativeWindow()), "s3cret");
   EXPECT_EQ(ControlText(salt->NativeWindow()), "pepper");
 
   send(false, false);
-  for (ZcTextBox* box : {password, salt}) EXPECT_EQ(StyleOf(box->NativeWindow()) & ES_PASSWORD, ES_PASSWORD);
+  for (ZcTextBox* box : {password, salt}) {
+    EXPECT_EQ(StyleOf(box->NativeWindow()) & ES_PASSWORD, ES_PASSWORD);
+    EXPECT_EQ(SendMessageA(box->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), '*');
+  }
 
   const HWND before = password->NativeWindow();
   EXPECT_EQ(send(true, true).Get(), nullptr);
   EXPECT_EQ(password->NativeWindow(), before);
   EXPECT_TRUE(password->Password().Value());
+  EXPECT_TRUE(password->Masked());
 }
 
 TEST_F(ZcTextBoxTest, TheBoxWithTheKeyboardKeepsItWhenMadeAnew) {
@@ -143,12 +157,99 @@ TEST_F(ZcTextBoxTest, TheBoxWithTheKeyboardKeepsItWhenMadeAnew) {
   }
 }
 
+// The masking follows ExposeEvent; a box is a password box by its layout's
+// Password, or while it is masked.
 TEST_F(ZcTextBoxTest, AnOwnerOfExposeEventDecidesTheMaskingAtCreation) {
-  Listener owner({"UTep"});
-  owner.answer = 1;
-  ZcTextBox* password = AddBox(kPasswordBox);
-  EXPECT_FALSE(password->Password().Value());
-  EXPECT_EQ(StyleOf(password->NativeWindow()) & ES_PASSWORD, 0u);
+  struct Case {
+    const char* keywords;
+    int answer;  // the owner's: 1 shown, 0 masked, -1 none
+    bool passwordBox;
+    char mask;
+  };
+  const Case cases[] = {
+      {kPasswordBox, 1, true, '\0'},
+      {kPasswordBox, 0, true, '*'},
+      {kPasswordBox, -1, true, '*'},
+      {"Size(394,24) Event(UTpw) ExposeEvent(UTep)", 1, false, '\0'},
+      {"Size(394,24) Event(UTpw) ExposeEvent(UTep)", 0, true, '*'},
+      {"Size(394,24) Event(UTpw) ExposeEvent(UTep)", -1, false, '\0'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keywords) + " answered " + std::to_string(c.answer));
+    Listener owner({"UTep"});
+    owner.answer = c.answer;
+    ZcTextBox* box = AddBox(c.keywords);
+    EXPECT_EQ(box->IsPasswordBox(), c.passwordBox);
+    EXPECT_EQ((StyleOf(box->NativeWindow()) & ES_PASSWORD) != 0, c.passwordBox);
+    EXPECT_EQ(SendMessageA(box->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), c.mask);
+    host->RemoveChild(box);
+    ZcEventQue::Get()->RemoveRecipient(Code("UTep"), &owner);
+  }
+}
+
+// "Show" changes only how the password and the salt are drawn: shown as the
+// settings remember it at start, or by its tick while the box holds text,
+// the box keeps no undo step (the text deleted is gone from memory at once
+// and Ctrl+Z cannot bring it back), copies and cuts nothing and tells the
+// input method it holds a password.
+TEST_F(ZcTextBoxTest, AShownPasswordOrSaltBoxIsStillAPasswordBox) {
+  struct Case {
+    const char* what;
+    const char* keywords;
+    bool shownAtStart;
+  };
+  const Case cases[] = {
+      {"password, shown at start", kPasswordBox, true},
+      {"password, shown while it holds text", kPasswordBox, false},
+      {"salt, shown at start", kSaltBox, true},
+      {"salt, shown while it holds text", kSaltBox, false},
+  };
+  uint32_t seed = 4200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    Listener owner({"UTep"});
+    owner.answer = c.shownAtStart ? 1 : 0;
+    ZcTextBox* box = AddBox(c.keywords);
+    SetFocus(box->NativeWindow());
+    {
+      std::string typed = ZhMarkerText(seed, 24);
+      driver.Type(typed);
+      driver.RunUntilIdle();
+      ZcSecureZero(&typed[0], typed.size());
+    }
+    if (!c.shownAtStart) {
+      owner.answer = 1;  // the setting takes the tick
+      ZcEventQue::Get()->Send(Code("UTep"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(true)), false);
+      ASSERT_EQ(GetFocus(), box->NativeWindow());
+    }
+    ASSERT_EQ(SendMessageA(box->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), 0) << "the characters are shown";
+    ZuTextInputTarget target;
+    ASSERT_TRUE(ZuTextInputCaret(target));
+    EXPECT_TRUE(target.password);
+
+    ZcString("on the clipboard").CopyToClipboard();
+    driver.Press('A', {VK_CONTROL});
+    driver.Press('C', {VK_CONTROL});
+    driver.Press('X', {VK_CONTROL});
+    driver.Press(VK_INSERT, {VK_CONTROL});
+    driver.Press(VK_DELETE, {VK_SHIFT});
+    driver.RunUntilIdle();
+    EXPECT_EQ(ClipboardText(), "on the clipboard");
+    EXPECT_EQ(ControlText(box->NativeWindow()).size(), 24u);
+
+    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 2, 20);
+    driver.Press('A', {VK_CONTROL});
+    driver.Press(VK_DELETE);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty()) << "a copy of the deleted password is left";
+    driver.Press('Z', {VK_CONTROL});
+    driver.RunUntilIdle();
+    EXPECT_EQ(ControlText(box->NativeWindow()), "");
+    EXPECT_EQ(box->Text().Value().Std(), "");
+    host->RemoveChild(box);
+    ZcEventQue::Get()->RemoveRecipient(Code("UTep"), &owner);
+  }
 }
 
 // The editor pane's control shows its bar when its lines do not fit (30
@@ -382,8 +483,12 @@ TEST_F(ZcTextBoxTest, OnlyAPlainBoxWritesItsPreference) {
   };
   const Case cases[] = {
       {"Size(394,24) Event(UTpw) Password(y) PrefID(Typed)", false},
+      {"Size(394,24) Event(UTpw) Password(y) ExposeEvent(UTep) PrefID(Typed)", false},
       {"Size(394,24) Event(UTpw) PrefID(Typed)", true},
   };
+  // The password box's characters are shown.
+  Listener owner({"UTep"});
+  owner.answer = 1;
   for (const Case& c : cases) {
     GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
     ZcTextBox* box = AddBox(c.keywords);

@@ -73,6 +73,7 @@ ZcTextBox& ZcTextBox::Assign(const ZcTextBox& source) {
   m_PrefID = source.m_PrefID;
   m_ReadOnly.Assign(source.m_ReadOnly);
   m_Password.Assign(source.m_Password);
+  m_Exposed = source.m_Exposed;
   m_ShowEdge.Assign(source.m_ShowEdge);
   return *this;
 }
@@ -111,17 +112,26 @@ void ZcTextBox::Connect() {
   Create(false);
 }
 
-void ZcTextBox::AskExposeEvent() {
-  if (auto reply = Query(this, m_ExposeEvent.Value()); const auto* exposed = ZcEventCast<ZcBoolEventData>(reply)) {
-    m_Password.SetValue(!exposed->value);
+void ZcTextBox::AskExposeEvent() { TakeExposed(Query(this, m_ExposeEvent.Value())); }
+
+void ZcTextBox::TakeExposed(const ZcPtr<ZcEventData>& answer) {
+  if (const auto* exposed = ZcEventCast<ZcBoolEventData>(answer)) {
+    m_Exposed = exposed->value ? Exposed::kShown : Exposed::kMasked;
   }
 }
+
+bool ZcTextBox::Masked() const {
+  if (m_Exposed == Exposed::kNotAsked) return m_Password.Value();
+  return m_Exposed == Exposed::kMasked;
+}
+
+bool ZcTextBox::IsPasswordBox() const { return m_Password.Value() || Masked(); }
 
 DWORD ZcTextBox::ControlStyle() const {
   DWORD style = kAlwaysStyle;
   if (Size().Value().y > kSingleLineHeight) style |= kMultiLineStyle;
   if (m_ReadOnly.Value()) style |= ES_READONLY;
-  if (m_Password.Value()) style |= ES_PASSWORD;
+  if (IsPasswordBox()) style |= ES_PASSWORD;
   if (Justify().Value() == ZcJustification::kRight) style |= ES_RIGHT;
   if (Justify().Value() == ZcJustification::kCenter) style |= ES_CENTER;
   return style;
@@ -145,6 +155,9 @@ void ZcTextBox::Create(bool withChildren) {
       ShowMessage(ZcString("Could not open window:"), ActivityText(), kMessageAlert, 0);
     } else {
       NativeWindow() = window;
+      // A password box whose characters are shown stays a password box:
+      // only its drawing changes.
+      if (IsPasswordBox() && !Masked()) SendMessageA(window, EM_SETPASSWORDCHAR, 0, 0);
       // One font per control, ended with it.
       if (NativeFont()) DeleteObject(NativeFont());
       NativeFont() = CreateControlFont(*this, ZcControlFontKind::kTextBox);
@@ -240,7 +253,7 @@ void ZcTextBox::TakeControlText() {
 
 void ZcTextBox::PushValue() {
   // A password never goes into the preferences file, which is kept in clear.
-  if (!m_PrefID.Value().IsEmpty() && !m_Password.Value()) {
+  if (!m_PrefID.Value().IsEmpty() && !IsPasswordBox()) {
     ZcPreferenceObj* found = GetPrefList()->AddPref(m_PrefID.Value(), ZcStringPref::StaticClassName(), kNilID);
     if (auto* pref = dynamic_cast<ZcStringPref*>(found)) pref->StoreValue(Text().Value());
   }
@@ -327,8 +340,9 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
     return ZcWin::HandleEvent(code, sender, payload, query);
   }
   if (query) return ZcPtr<ZcEventData>();
-  if (const auto* exposed = ZcEventCast<ZcBoolEventData>(payload)) m_Password.SetValue(!exposed->value);
-  // The user types on into the box made anew: the keyboard stays with it.
+  TakeExposed(payload);
+  // The box is made anew, so nothing the old control recorded outlives the
+  // change; the user types on into the new one: the keyboard stays with it.
   const bool focused = NativeWindow() && GetFocus() == NativeWindow();
   TakeControlText();
   if (NativeWindow()) DestroyControl();

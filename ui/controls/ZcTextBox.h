@@ -27,9 +27,14 @@
 // what the box really shows; when its width changes it sends the same on
 // SizeEvent, so such a text can be wrapped again.
 //
-// With Password the control shows mask characters. A boolean on ExposeEvent
-// switches the masking off (true) or on (false) by making the control anew.
-// A password box never writes its preference.
+// With Password the box is a password box, and its control masks its
+// characters. A boolean on ExposeEvent switches the masking off (true) or on
+// (false) by making the control anew, which drops whatever the old control
+// held. Shown or masked, a password box stays one (its control keeps
+// ES_PASSWORD and only draws the characters as they are): it keeps no undo
+// step, gives nothing to the clipboard, tells the input method it holds a
+// password and never writes its preference. A box without Password that
+// ExposeEvent masks is a password box while masked.
 //
 // A box's text may be a password or a decrypted note: its stored text is
 // overwritten in memory (the buffer's spare room included) before it is
@@ -117,9 +122,14 @@ class ZcTextBox : public ZcWin {
   int32_t LeastResizedLength(bool vertical) const override;
   static constexpr int32_t kLeastColumns = 40;
 
-  // The styles the control is made with, from Size, ReadOnly, Password,
-  // Justify and ShowEdge.
+  // The styles the control is made with, from Size, ReadOnly, Password (and
+  // the masking), Justify and ShowEdge.
   DWORD ControlStyle() const;
+  // Whether the box draws mask characters: as ExposeEvent last said, else
+  // as Password says.
+  bool Masked() const;
+  // A box of the layout's Password, or one masked now.
+  bool IsPasswordBox() const;
   DWORD ControlExStyle() const;
 
   static bool RegisterClass(bool starting);
@@ -137,6 +147,9 @@ class ZcTextBox : public ZcWin {
   void TakeControlText();
   // The masking from the answer on ExposeEvent, when there is one.
   void AskExposeEvent();
+  // The masking a boolean on ExposeEvent gives (true: shown); other
+  // payloads change nothing.
+  void TakeExposed(const ZcPtr<ZcEventData>& answer);
   // The pixels across the text area that columns may take (leaving room for
   // a vertical bar) and the width of a column; false without the control.
   bool ColumnRoom(int32_t& room, int32_t& columnWidth) const;
@@ -149,6 +162,9 @@ class ZcTextBox : public ZcWin {
   ZcSerialMember<bool> m_ShowEdge{true, ZcString("ShowEdge"), this};
   // The control's text changed since Text was last set or taken from it.
   bool m_ControlNewer = false;
+  // What ExposeEvent said last.
+  enum class Exposed : uint8_t { kNotAsked, kShown, kMasked };
+  Exposed m_Exposed = Exposed::kNotAsked;
 };
 
 

@@ -19,15 +19,44 @@ constexpr uint32_t kStackBytes = 8000;
 constexpr uint32_t kScratchBytes = kStackOffset + kStackBytes;
 
 struct LzwState {
-  const uint8_t* stream = nullptr;
-  uint32_t length = 0;
-  uint32_t bitPosition = 0;
+  // Where the codes come from: the current run of bytes, the next data
+  // sub-block's length byte (null when no run follows) and the end of the
+  // loaded bytes, at or past which nothing is read. One run of bytes is a
+  // chain of one.
+  const uint8_t* at = nullptr;
+  const uint8_t* runEnd = nullptr;
+  const uint8_t* next = nullptr;
+  const uint8_t* end = nullptr;
+  // Bits taken from the runs and not yet given as codes, lowest first.
+  uint32_t window = 0;
+  int32_t held = 0;
   int32_t width = 0;
   int32_t initialWidth = 0;
   int32_t limit = 0;
   int32_t nextFree = 0;
   bool reset = false;
 };
+
+// Moves to the next sub-block of the chain that holds a byte; false at the
+// zero length that ends it, or where the loaded bytes end. A sub-block the
+// bytes cut short gives what they hold.
+bool AnimLzwNextRun(LzwState& s) {
+  while (s.next != nullptr && s.next < s.end && *s.next != 0) {
+    const uint8_t* run = s.next + 1;
+    const int64_t length = *s.next;
+    if (length >= s.end - run) {
+      s.runEnd = s.end;
+      s.next = nullptr;
+    } else {
+      s.runEnd = run + length;
+      s.next = s.runEnd;
+    }
+    s.at = run;
+    if (s.at < s.runEnd) return true;
+  }
+  s.next = nullptr;
+  return false;
+}
 
 // The next code, least significant bit first, or -1 when fewer bits than
 // the width remain. The width grows at the read after the next free code
@@ -42,15 +71,14 @@ int32_t AnimLzwGetCode(LzwState& s) {
     s.limit = (1 << s.initialWidth) - 1;
     s.reset = false;
   }
-  if (static_cast<uint64_t>(s.bitPosition) + static_cast<uint64_t>(s.width) > static_cast<uint64_t>(s.length) * 8) {
-    return -1;
+  while (s.held < s.width) {
+    if (s.at == s.runEnd && !AnimLzwNextRun(s)) return -1;
+    s.window |= static_cast<uint32_t>(*s.at++) << s.held;
+    s.held += 8;
   }
-  const uint32_t at = s.bitPosition >> 3;
-  uint32_t window = s.stream[at];
-  if (at + 1 < s.length) window |= static_cast<uint32_t>(s.stream[at + 1]) << 8;
-  if (at + 2 < s.length) window |= static_cast<uint32_t>(s.stream[at + 2]) << 16;
-  const int32_t code = static_cast<int32_t>((window >> (s.bitPosition & 7)) & ((1u << s.width) - 1));
-  s.bitPosition += static_cast<uint32_t>(s.width);
+  const int32_t code = static_cast<int32_t>(s.window & ((1u << s.width) - 1));
+  s.window >>= s.width;
+  s.held -= s.width;
   return code;
 }
 
@@ -58,9 +86,8 @@ int32_t AnimLzwGetCode(LzwState& s) {
 // the standard output (a tool printing what it identified) never sees them.
 void AnimGifLzwWarning(const std::string& text) { LogMessage(ZcString(text), true, false); }
 
-}  // namespace
-
-int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capacity, int32_t w0) {
+// Decodes the codes `s` gives, its width and table set up here.
+int32_t AnimLzwDecode(LzwState& s, uint8_t* out, int32_t capacity, int32_t w0) {
   uint8_t* scratch = static_cast<uint8_t*>(AnimScratchGet(kScratchBytes));
   if (scratch == nullptr) {
     AnimOutOfMemory("lzwd");
@@ -73,9 +100,6 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
   // keeps a damaged stream from ever reading leftovers of an earlier image.
   std::memset(scratch, 0, kStackOffset);
 
-  LzwState s;
-  s.stream = stream;
-  s.length = length > 0 ? static_cast<uint32_t>(length) : 0;
   s.width = w0;
   s.initialWidth = w0;
   s.limit = (1 << w0) - 1;
@@ -186,6 +210,16 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
   return finish(produced);
 }
 
+}  // namespace
+
+int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capacity, int32_t w0) {
+  LzwState s;
+  s.at = stream;
+  s.runEnd = stream + std::max(length, 0);
+  s.end = s.runEnd;
+  return AnimLzwDecode(s, out, capacity, w0);
+}
+
 int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, int32_t capacity) {
   if (data >= end) {
     AnimErrorText("Bad compressed data");
@@ -196,24 +230,10 @@ int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, in
     AnimErrorText("Bad compressed data");
     return -1;
   }
-  int64_t total = 0;
-  for (const uint8_t* p = data + 1; p < end && *p != 0; p += *p + 1) {
-    total += std::min<int64_t>(*p, end - p - 1);
-  }
-  // Data of no bytes holds no code: no pixel, and no block to join it in.
-  if (total == 0) return lzwd(data, 0, out, capacity, minimumCodeSize + 1);
-  uint8_t* joined = static_cast<uint8_t*>(AnimAlloc(total));
-  if (joined == nullptr) {
-    AnimOutOfMemory("gifdecodeframe");
-    return -1;
-  }
-  uint8_t* to = joined;
-  for (const uint8_t* p = data + 1; p < end && *p != 0; p += *p + 1) {
-    const int64_t take = std::min<int64_t>(*p, end - p - 1);
-    std::memcpy(to, p + 1, static_cast<size_t>(take));
-    to += take;
-  }
-  const int32_t result = lzwd(joined, static_cast<int32_t>(total), out, capacity, minimumCodeSize + 1);
-  AnimFree(joined);
-  return result;
+  // The sub-blocks are read where they lie, one after the other: data of
+  // no bytes holds no code, and gives no pixel.
+  LzwState s;
+  s.next = data + 1;
+  s.end = end;
+  return AnimLzwDecode(s, out, capacity, minimumCodeSize + 1);
 }

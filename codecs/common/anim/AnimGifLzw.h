@@ -1,8 +1,8 @@
 #pragma once
-// The GIF LZW decoder: joins an image's data sub-blocks and decodes the
-// variable-width codes into one palette index per byte. Its tables come
-// from the loader's scratch buffer, which the GIF reader holds for a whole
-// file, so no image allocates its own.
+// The GIF LZW decoder: reads an image's data sub-blocks where they lie, one
+// after the other, and decodes the variable-width codes into one palette
+// index per byte. Its tables come from the loader's scratch buffer, which
+// the GIF reader holds for a whole file, so no image allocates its own.
 
 #include <cstdint>
 

@@ -46,6 +46,21 @@ struct AnimGifState {
   uint32_t* canvas32 = nullptr;
   uint8_t* mask = nullptr;
   uint8_t* indices = nullptr;
+  // Canvas pixels whose mask is set: fewer than the canvas holds, and the
+  // frame shows pixels no image drew.
+  int64_t drawn = 0;
+  // The bytes the read holds at once as counted before the canvases were
+  // made, and whether they take in a 32-bit picture (which a frame that
+  // leaves a pixel undrawn is stored into).
+  int64_t held = 0;
+  bool trueColourCounted = false;
+  // The picture under an image whose control asks for it back (disposal 3):
+  // its rectangle's canvas pixels (of the 8- or 32-bit canvas, as it was
+  // then) and mask, made when some control of the file asks for it.
+  uint8_t* saved = nullptr;
+  uint8_t* savedMask = nullptr;
+  AnimGifRect savedRect;
+  bool savedWide = false;
   // Drawn pixels of the 8-bit canvas per palette entry, while `counted`:
   // small frames on a large canvas then find the entries still in sight
   // within their own rectangle. A frame covering half the canvas or more
@@ -140,6 +155,9 @@ struct AnimGifScan {
   uint32_t height = 0;
   int64_t largestImage = 0;   // the pixels of the largest image: the index buffer's size
   bool transparency = false;  // a control block gives a transparent colour
+  bool disposes = false;      // ... asks for disposal to the background or to the picture before
+  bool restores = false;      // ... for the picture before
+  AnimGifRect first;          // the first image of pixels
   int64_t tableEntries = 0;   // the entries of every colour table
 };
 
@@ -153,6 +171,7 @@ void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimG
       AnimGifImageBlock image;
       if (!AnimGifParseImage(position, state, image)) return;
       if (image.rect.width > 0 && image.rect.height > 0) {
+        if (scan.largestImage == 0) scan.first = image.rect;
         scan.width = std::max(scan.width, static_cast<uint32_t>(image.rect.left + image.rect.width));
         scan.height = std::max(scan.height, static_cast<uint32_t>(image.rect.top + image.rect.height));
         scan.largestImage = std::max(scan.largestImage, int64_t{image.rect.width} * image.rect.height);
@@ -161,26 +180,44 @@ void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimG
       position = image.next;
       continue;
     }
-    if (*position == kExtension && AnimGifIsControl(position, state.end) && (position[3] & 1)) {
-      scan.transparency = true;
+    if (*position == kExtension && AnimGifIsControl(position, state.end)) {
+      const int32_t disposal = (position[3] >> 2) & 7;
+      if (position[3] & 1) scan.transparency = true;
+      if (disposal == 2 || disposal == 3) scan.disposes = true;
+      if (disposal == 3) scan.restores = true;
     }
     if (!AnimGifStepOver(position, state.end)) return;
   }
 }
 
+// Whether the blocks say that a frame may leave a canvas pixel undrawn: a
+// transparent colour, a disposal, or a first image that does not cover the
+// canvas. (Image data that ends early, or indices past their table, may do
+// it too; the decoding finds those, gifimage32.)
+bool AnimGifMayLeaveUndrawn(const AnimGifScan& scan) {
+  const AnimGifRect& f = scan.first;
+  const bool covers = f.left == 0 && f.top == 0 && static_cast<uint32_t>(f.width) == scan.width &&
+                      static_cast<uint32_t>(f.height) == scan.height;
+  return scan.transparency || scan.disposes || !covers;
+}
+
+// The bytes a 32-bit picture takes a canvas pixel.
+constexpr int64_t kTrueColourBytes = 4;
+
 // The bytes a read of the file holds at once, in bytes a canvas pixel: the
 // 8-bit canvas and its mask; the pictures the frames are stored into, one
-// of a byte a pixel for palette frames and, when a frame has a transparent
-// colour or the frames go to 32 bits, one of four; and the 32-bit canvas.
+// of a byte a pixel for palette frames and, when a frame may leave a pixel
+// undrawn or the frames go to 32 bits, one of four; and the 32-bit canvas.
 // Only colour tables of more than 256 entries together can bring more
 // colours than the running palette holds, and so the switch to 32 bits.
-// (The index buffer holds one image, the largest: counted beside these.)
+// (The index buffer and the picture kept for disposal 3 hold one image at
+// most, the largest: counted beside these.)
 int64_t AnimGifHeldPerPixel(const AnimGifScan& scan) {
   constexpr int64_t kScreenBuffers = 2;
   constexpr int64_t kPalettePicture = 1;
-  constexpr int64_t kTrueColour = 4;
   const bool wide = scan.tableEntries > 256;
-  return kScreenBuffers + kPalettePicture + (scan.transparency || wide ? kTrueColour : 0) + (wide ? kTrueColour : 0);
+  return kScreenBuffers + kPalettePicture + (AnimGifMayLeaveUndrawn(scan) || wide ? kTrueColourBytes : 0) +
+         (wide ? kTrueColourBytes : 0);
 }
 
 void AnimGifExtension(const uint8_t* block, AnimGifState& state) {
@@ -258,6 +295,7 @@ void AnimGifPaint8(AnimGifState& state, const AnimGifFrame& f, uint8_t* table, i
           ++state.visible[table[from[k]]];
         }
         canvas[k] = table[from[k]];
+        state.drawn += 1 - mask[k];
         mask[k] = 1;
       }
     }
@@ -272,6 +310,7 @@ void AnimGifPaint32(AnimGifState& state, const AnimGifFrame& f, const uint32_t* 
     for (int32_t k = 0; k < count; ++k) {
       if (from[k] == f.transparent) continue;
       state.canvas32[at + k] = words[from[k]] >> 8;
+      state.drawn += 1 - state.mask[at + k];
       state.mask[at + k] = 1;
     }
   });
@@ -280,10 +319,10 @@ void AnimGifPaint32(AnimGifState& state, const AnimGifFrame& f, const uint32_t* 
 void AnimGifDispose(AnimGifState& state, const AnimGifRect& r) {
   for (int32_t y = 0; y < r.height; ++y) {
     const int64_t at = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
-    if (!state.wide && state.counted) {
-      for (int32_t k = 0; k < r.width; ++k) {
-        if (state.mask[at + k]) --state.visible[state.canvas8[at + k]];
-      }
+    for (int32_t k = 0; k < r.width; ++k) {
+      if (!state.mask[at + k]) continue;
+      --state.drawn;
+      if (!state.wide && state.counted) --state.visible[state.canvas8[at + k]];
     }
     std::memset(state.mask + at, 0, static_cast<size_t>(r.width));
     if (state.wide) {
@@ -291,6 +330,63 @@ void AnimGifDispose(AnimGifState& state, const AnimGifRect& r) {
     } else {
       std::memset(state.canvas8 + at, 0, static_cast<size_t>(r.width));
     }
+  }
+}
+
+// Keeps the canvas and mask under `r`, the rectangle of an image whose
+// control asks for the picture before it back.
+void AnimGifSave(AnimGifState& state, const AnimGifRect& r) {
+  state.savedRect = r;
+  state.savedWide = state.wide;
+  const size_t width = static_cast<size_t>(r.width);
+  for (int32_t y = 0; y < r.height; ++y) {
+    const int64_t at = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
+    const size_t to = static_cast<size_t>(y) * width;
+    std::memcpy(state.savedMask + to, state.mask + at, width);
+    if (state.wide) {
+      std::memcpy(state.saved + 4 * to, state.canvas32 + at, 4 * width);
+    } else {
+      std::memcpy(state.saved + to, state.canvas8 + at, width);
+    }
+  }
+}
+
+// Puts back the picture AnimGifSave kept. A picture kept from the 8-bit
+// canvas goes onto a canvas gone wide since through the running palette:
+// the entries it names were kept from the merge that went wide
+// (AnimGifKeepSaved), so they still hold its colours.
+void AnimGifRestore(AnimGifState& state) {
+  const AnimGifRect& r = state.savedRect;
+  for (int32_t y = 0; y < r.height; ++y) {
+    const int64_t at = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
+    const int64_t from = static_cast<int64_t>(y) * r.width;
+    for (int32_t k = 0; k < r.width; ++k) {
+      const uint8_t drawn = state.savedMask[from + k];
+      state.drawn += drawn - state.mask[at + k];
+      if (state.wide) {
+        uint32_t pixel;
+        if (state.savedWide) {
+          std::memcpy(&pixel, state.saved + 4 * (from + k), 4);
+        } else {
+          pixel = state.palette[state.saved[from + k]] >> 8;
+        }
+        state.canvas32[at + k] = pixel;
+      } else {
+        if (state.counted && state.mask[at + k]) --state.visible[state.canvas8[at + k]];
+        if (state.counted && drawn) ++state.visible[state.saved[from + k]];
+        state.canvas8[at + k] = state.saved[from + k];
+      }
+      state.mask[at + k] = drawn;
+    }
+  }
+}
+
+// Marks as kept the entries the kept picture shows: the image over it may
+// hide them, but they are to come back after it.
+void AnimGifKeepSaved(const AnimGifState& state, uint8_t* kept) {
+  const int64_t pixels = static_cast<int64_t>(state.savedRect.width) * state.savedRect.height;
+  for (int64_t p = 0; p < pixels; ++p) {
+    if (state.savedMask[p]) kept[state.saved[p]] = 1;
   }
 }
 
@@ -399,18 +495,23 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   f.interlaced = image.interlaced;
   f.transparent = control != nullptr && (control[3] & 1) ? control[6] : -1;
 
-  // Before the first frame the canvas and mask are as allocated: zero.
-  // Disposal 2 (to the background) and 3 (to the picture before) clear the
-  // previous image's rectangle, with a transparent colour or without:
-  // restoring is taken as clearing, no earlier canvas being kept. The
-  // reserved methods 4 to 7 leave the image in place, as 0 and 1 do.
+  // Before the first frame the canvas and mask are as allocated: zero,
+  // nothing drawn. Disposal 2 (to the background) clears the previous
+  // image's rectangle, with a transparent colour or without: a pixel no
+  // image drew is transparent, whatever the images after it name. Disposal
+  // 3 puts back the picture that was under it (AnimGifSave). The reserved
+  // methods 4 to 7 leave the image in place, as 0 and 1 do.
   bool disposed = false;
   AnimGifRect cleared;
   if (state.frames > 0 && state.previousControl != nullptr) {
     const int32_t disposal = (state.previousControl[3] >> 2) & 7;
     if (disposal == 2 || disposal == 3) {
       cleared = AnimGifReadRect(state.previousDescriptor + 1);
-      AnimGifDispose(state, cleared);
+      if (disposal == 3 && state.saved != nullptr) {
+        AnimGifRestore(state);
+      } else {
+        AnimGifDispose(state, cleared);
+      }
       disposed = true;
     }
   }
@@ -425,6 +526,10 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
     position = image.next;
     return image.cut ? ImageOutcome::kDataEnds : ImageOutcome::kGoOn;
   }
+  // (The scan saw every control the read meets, and made the room to keep
+  // a picture where one asks for it back.)
+  const bool restores = control != nullptr && ((control[3] >> 2) & 7) == 3 && state.saved != nullptr;
+  if (restores) AnimGifSave(state, r);
   f.given = given;
   uint8_t used[256] = {};
   for (int32_t i = 0; i < given; ++i) {
@@ -442,6 +547,7 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
       AnimGifKeepOutside(state, r, small, kept);
       AnimGifPaint8(state, f, kept, 0);
     }
+    if (restores) AnimGifKeepSaved(state, kept);
     if (!small) state.counted = false;
     if (AnimGifMergePalette(state.palette, kept, image.table, used, image.tableCount, map)) {
       AnimGifPaint8(state, f, map, 1);
@@ -469,13 +575,26 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
     record.changed[record.changedCount++] = AnimArea{r.left, r.top, r.width, r.height};
     if (disposed) record.changed[record.changedCount++] = AnimArea{cleared.left, cleared.top, cleared.width, cleared.height};
   }
+  // A canvas every pixel of which some image drew goes without its mask.
+  // One that leaves a pixel undrawn where the blocks did not say so (data
+  // cut short, indices past the table) takes the 32-bit picture, counted
+  // with the rest only now.
+  const bool undrawn = state.drawn < static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
+  if (undrawn && !state.trueColourCounted) {
+    const int64_t held = state.held + static_cast<int64_t>(state.canvasWidth) * state.canvasHeight * kTrueColourBytes;
+    if (!ZcCheckHeldTogether(held, ZcAllocationKind::kImage)) return ImageOutcome::kStop;
+    state.held = held;
+    state.trueColourCounted = true;
+  }
   AnimImage maskRecord;
   maskRecord.width = record.width;
   maskRecord.height = record.height;
   maskRecord.stride = record.width;
   maskRecord.bpp = 8;
   maskRecord.pixels = state.mask;
-  if (frame(userData, &record, -1, &maskRecord, state.palette, transparent) == 0) return ImageOutcome::kStop;
+  if (frame(userData, &record, -1, undrawn ? &maskRecord : nullptr, state.palette, transparent) == 0) {
+    return ImageOutcome::kStop;
+  }
 
   state.previousControl = state.pendingControl;
   state.pendingControl = nullptr;
@@ -494,6 +613,8 @@ void FreeCanvases(AnimGifState& state) {
   AnimFree(state.canvas32);
   AnimFree(state.mask);
   AnimFree(state.indices);
+  AnimFree(state.saved);
+  AnimFree(state.savedMask);
 }
 
 }  // namespace
@@ -529,10 +650,11 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   // is made.
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   const int64_t indexBytes = scan.largestImage + kIndexSlack;
+  const int64_t savedPixels = scan.restores ? scan.largestImage : 0;
   const int64_t screenBytes = ZcSizeProduct(pixels, AnimGifHeldPerPixel(scan));
-  if (pixels == 0 ||
-      !PicturesOfOneFileAllowed(pixels, state.end - position, kLzwLargestRatio,
-                                screenBytes < 0 ? -1 : screenBytes + indexBytes) ||
+  state.held = screenBytes < 0 ? -1 : screenBytes + indexBytes + savedPixels * (kTrueColourBytes + 1);
+  state.trueColourCounted = AnimGifMayLeaveUndrawn(scan);
+  if (pixels == 0 || !PicturesOfOneFileAllowed(pixels, state.end - position, kLzwLargestRatio, state.held) ||
       !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
     AnimOutOfMemory("animfromgif");
     return 0;
@@ -540,7 +662,12 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   state.canvas8 = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
   state.mask = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
   state.indices = static_cast<uint8_t*>(AnimAllocZeroed(indexBytes));
-  if (state.canvas8 == nullptr || state.mask == nullptr || state.indices == nullptr) {
+  if (savedPixels > 0) {
+    state.saved = static_cast<uint8_t*>(AnimAllocZeroed(savedPixels * kTrueColourBytes));
+    state.savedMask = static_cast<uint8_t*>(AnimAllocZeroed(savedPixels));
+  }
+  if (state.canvas8 == nullptr || state.mask == nullptr || state.indices == nullptr ||
+      (savedPixels > 0 && (state.saved == nullptr || state.savedMask == nullptr))) {
     AnimOutOfMemory("animfromgif");
     FreeCanvases(state);
     return 0;

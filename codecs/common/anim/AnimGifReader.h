@@ -2,7 +2,7 @@
 // The GIF reader of the animation loader: walks a loaded GIF87a or GIF89a
 // file, decodes each image and composes it on a canvas that covers every
 // image of the file, and hands the whole canvas to the frame callback with a
-// mask of the pixels drawn so far. The canvas holds palette indices with one
+// mask of the pixels drawn so far (none while every pixel is). The canvas holds palette indices with one
 // running palette into which every frame's colours are merged, and becomes
 // 32-bit for the rest of the file at the first frame whose colours do not
 // fit.
@@ -23,8 +23,11 @@
 // is complete". Pixels whose index lies beyond their image's colour table
 // are left out as transparent ones are; the read goes on, and ends with 0
 // after the report "Image data uses colours its colour table does not
-// have". Disposal 2 and 3 clear the image's rectangle before the next one;
-// the reserved methods 4 to 7 leave it, as 0 and 1 do. A graphic control
+// have". Disposal 2 clears the image's rectangle before the next one, and
+// 3 puts back the picture that was under it; the reserved methods 4 to 7
+// leave it, as 0 and 1 do. The mask goes to the frame callback only while
+// some canvas pixel is undrawn (none drew it, or a disposal cleared it):
+// without one, every pixel shows its colour. A graphic control
 // block whose data is not the format's 4 bytes is passed over, and the
 // image after it has no control.
 int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,

@@ -50,8 +50,9 @@ inline uint32_t AnimPaletteWord(uint8_t red, uint8_t green, uint8_t blue) {
 using AnimStartCallback = int32_t (*)(void* userData, int32_t width, int32_t height, int32_t loops);
 // Called once per frame. The records, pixels and palette (256 words) belong
 // to the reader and are valid during the call only. transparentPixel is for
-// 16- and 32-bit frames without a mask (-1 none); the mask is nonzero where
-// the frame's pixel is visible; transparentIndex is the palette index that
+// 16- and 32-bit frames without a mask (-1 none); the mask, where there is
+// one, is nonzero where the frame's pixel is visible (without one, and
+// without a transparentPixel, every pixel is); transparentIndex is the palette index that
 // stands for a transparent pixel (-1 none). 0 stops the load.
 using AnimFrameCallback = int32_t (*)(void* userData, const AnimImage* image, int32_t transparentPixel,
                                       const AnimImage* mask, const uint32_t* palette, int32_t transparentIndex);

@@ -152,7 +152,7 @@ bool ReadFlicFrames(ZcStream& stream, const FlicHeader& header, ZcPtr<ZcStreamab
   const int32_t bits = FlicPictureBits(header);
   const int64_t pixels = static_cast<int64_t>(header.Width) * header.Height;
   const int64_t pictureBytes = ZcSizeProduct((int64_t{header.Width} * bits + 7) / 8, header.Height);
-  if (!ZcCheckHeldTogether(pixels + pictureBytes, ZcAllocationKind::kImage)) return false;
+  if (!PicturesOfOneFileAllowed(ZcSizeSum(pixels, pictureBytes))) return false;
   // The read stops at the end of the data: frames declared where the file
   // holds not one frame header give no picture.
   if (header.NFrames > 0 && StreamBytesLeft(stream) < kFlicFrameHeaderSize) return false;

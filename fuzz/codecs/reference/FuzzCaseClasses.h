@@ -36,10 +36,10 @@ using fuzz_bytes::Byte;
 using fuzz_bytes::Le16;
 using fuzz_bytes::Le32;
 
-// The directory entry our reader shows (IcoEntryIsBetter among the first
-// ones), or -1.
+// The directory entry our reader shows (IcoEntryIsBetter among every whole
+// entry the file holds), or -1.
 inline int32_t IcoShownEntry(const std::string& b) {
-  const uint32_t count = std::min<uint32_t>(Le16(b, 4), kIcoEntriesCompared);
+  const uint32_t count = Le16(b, 4);
   int32_t shown = -1;
   IcoDirectoryEntry best;
   for (uint32_t e = 0; e < count && 6 + 16 * (e + 1) <= b.size(); ++e) {
@@ -602,8 +602,9 @@ inline PsdPackedComposite PsdPackedRows(const std::string& b, uint64_t at,
 // Whether a composite starting at `at` (its compression word) holds the
 // rows of its first four channels, all the reader reads, but not those of
 // every channel: raw, or PackBits whose row lengths all lie within the file
-// and whose first four channels' rows unpack whole.
-inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
+// and whose first four channels' rows unpack whole, where a later channel's
+// rows are cut off or do not unpack whole.
+inline bool PsdChannelsPastTheFourthNotWhole(const std::string& b, uint64_t at) {
   const uint64_t channels = Be16(b, 12);
   const uint64_t rows = Be32(b, 14);
   const uint64_t rowBytes = (uint64_t{Be32(b, 18)} * Be16(b, 22) + 7) / 8;
@@ -624,7 +625,8 @@ inline bool PsdChannelsPastTheFourthCut(const std::string& b, uint64_t at) {
   } else if (Be16(b, static_cast<size_t>(at)) != 0) {
     return false;
   }
-  return start + firstFour <= b.size() && start + all > b.size();
+  return start + firstFour <= b.size() &&
+         (start + all > b.size() || (Be16(b, static_cast<size_t>(at)) == 1 && !PsdPackedRows(b, at).whole));
 }
 
 // A Photoshop document's image resources section: where it starts (after
@@ -708,7 +710,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   const uint64_t at = resources.end;  // the layer and mask section's length
   const uint64_t composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
   const PsdPackedComposite packed = PsdPackedRows(b, composite);
-  if (PsdChannelsPastTheFourthCut(b, composite)) classes.push_back("channels past the fourth cut off");
+  if (PsdChannelsPastTheFourthNotWhole(b, composite)) classes.push_back("channels past the fourth cut off or short");
   if (packed.whole && packed.runPastARow) classes.push_back("RGB, 8 bits, PackBits, a run past its row");
   if (depth == 16 && packed.whole) classes.push_back("RGB, 16 bits, PackBits");
   if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;
@@ -989,11 +991,26 @@ inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
   return tiles ? std::vector<size_t>() : counts;
 }
 
+// Where the tag of each DataType entry (32996, the tag that gave the
+// samples' format before SampleFormat) lies in the first directory: ours
+// passes over it, as over any private tag; libtiff takes it for
+// SampleFormat, and refuses the directory where it is of a type, count or
+// value it does not read there.
+inline std::vector<size_t> TiffDataTypeEntries(const std::string& b) {
+  std::vector<size_t> found;
+  ForEachTiffEntry(b, [&found](const TiffRawEntry& e) {
+    if (e.tag == 32996) found.push_back(e.at);
+    return true;
+  });
+  return found;
+}
+
 // Three or four 8- or 16-bit samples without PhotometricInterpretation,
 // which ours reads as RGB and libtiff as grey, and any file without it,
 // which MagickCore refuses; 2- and 4-bit WhiteIsZero grey, which MagickCore
 // reads as BlackIsZero, and WhiteIsZero beside a second sample, which it
-// leaves uncomplemented (libtiff misreads it under associated alpha); a
+// leaves uncomplemented (libtiff misreads it under associated alpha, and
+// in separate planes of two samples or more leaves it uncomplemented); a
 // sample after the colours that no ExtraSamples names, which ours takes as
 // unassociated alpha, and extra samples libtiff or MagickCore take
 // otherwise; strips without StripByteCounts, which libtiff refuses
@@ -1003,7 +1020,8 @@ inline std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b) {
 // convert otherwise; compressed inks without RowsPerStrip, or uncompressed
 // without their count too, which MagickCore reads as RGB kept as inks;
 // grey of three samples or more, which MagickCore shows as colours; bounds
-// of the samples' values in a form libtiff refuses the directory for;
+// of the samples' values in a form libtiff refuses the directory for; a
+// DataType, which libtiff reads as the samples' format;
 // entries of no values past the baseline's, at which MagickCore stops; a
 // TileByteCounts in a file of strips, which libtiff takes for their counts.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
@@ -1039,6 +1057,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");
+  if (!TiffDataTypeEntries(b).empty()) classes.push_back("a DataType entry");
   if (!TiffEmptyEntriesPastTheBaseline(b).empty()) {
     classes.push_back("an entry of no values of a tag past the baseline's");
   }
@@ -1063,6 +1082,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (photometric == 0 && samples == 2) classes.push_back("WhiteIsZero and a second sample");
   if (extraSamples.found && photometric == 0 && samples >= 2 && extraSamples.value == 1) {
     classes.push_back("WhiteIsZero under associated alpha");
+  }
+  // ... in separate planes, which libtiff's RGBA interface takes as the
+  // planes of red, green and blue, the grey three times, uncomplemented
+  // (of one sample the plane is the chunky rows, which it complements).
+  if (photometric == 0 && samples >= 2 && TiffTagValue(b, 284, 1) == 2) {
+    classes.push_back("WhiteIsZero in separate planes");
   }
   if (extraSamples.found && photometric == 2 && extraSamples.value == 0) {
     classes.push_back("8-bit RGB, ExtraSamples 0");
@@ -1235,16 +1260,18 @@ inline bool RleEndInstructionFirst(const std::string& b) {
 
 // Each scan-line instruction of a Utah RLE file, in order, given to
 // `visit` as (operation, operand, where its data start) until it returns
-// false, the end instruction or the end of the bytes.
+// false or our reader stops: at the end instruction, an operation the
+// format does not define, a set-channel instruction with the long-form bit
+// (the format gives it no long form), or the end of the bytes.
 template <typename Visit>
 inline void ForEachRleInstruction(const std::string& b, Visit visit) {
   size_t at = RleInstructionsAt(b);
   while (at + 2 <= b.size()) {
-    const uint32_t op = Byte(b, at) & 0x3F;
+    const uint32_t op = Byte(b, at) & 0xBF;
     const bool wide = (Byte(b, at) & 0x40) != 0;
     const uint32_t operand = wide ? Le16(b, at + 2) : Byte(b, at + 1);
     at += wide ? 4 : 2;
-    if (op == 7 || !visit(op, operand, at)) break;
+    if (op == 0 || op == 4 || op >= 7 || (op == 2 && wide) || !visit(op, operand, at)) break;
     if (op == 5) at += (operand + 2) & ~1u;
     if (op == 6) at += 2;
   }

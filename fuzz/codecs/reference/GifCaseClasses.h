@@ -189,9 +189,9 @@ inline GifCodesWalk WalkGifCodes(const std::string& b, size_t at, uint32_t codeS
 
 // The GIF's blocks, walked as our reader walks them (a byte that starts no
 // block is passed over): images past the screen or of no pixels, a screen
-// the images leave uncovered or bare under transparent pixels, disposal
-// methods before a later image (and before a last image of no transparent
-// colour), LZW minimum code sizes, codes past the last pixel that no
+// the images (or the first) leave uncovered, disposal methods before a later
+// image over a picture drawn before or after another disposal, LZW minimum
+// code sizes, codes past the last pixel that no
 // decoder can take, transparent indices past the colour table, stray
 // bytes, controls of other sub-blocks than one of 4 bytes or overridden
 // by another before the same image, images without a control after a
@@ -218,10 +218,11 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // ... asks for the picture before it back (disposal 3) and has no
   // transparent colour.
   bool firstRestoredOpaque = false;
-  // Where ours ever draws on the screen grown to hold every image of
-  // pixels: each image's pixels but its transparent ones (what a disposal
-  // clears is left drawn: that is a form of its own). Not followed on a
-  // screen of more than 2^24 pixels.
+  // Which pixels of ours' canvas (the screen grown to hold every image of
+  // pixels) an image drew: each image's pixels but its transparent ones,
+  // its disposal applied before the next image (2 clears its rectangle, 3
+  // puts back what was under it). Not followed on a screen of more than
+  // 2^24 pixels.
   uint32_t grownWidth = screenWidth;
   uint32_t grownHeight = screenHeight;
   fuzz_bytes::ForEachGifBlock(b, [&](const fuzz_bytes::GifBlock& block) {
@@ -234,8 +235,14 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   });
   const bool drawing = uint64_t{grownWidth} * grownHeight <= (uint64_t{1} << 24);
   std::vector<uint8_t> drawn(drawing ? size_t{grownWidth} * grownHeight : 0);
+  std::vector<uint8_t> under;  // the last image's rectangle of `drawn` before it, where it asks for it back
   int32_t images = 0;  // of pixels, or of none after one of pixels, so far
-  bool lastOpaque = false;  // the last image has no transparent colour
+  // The last of them: its rectangle, its disposal, whether it was drawn over
+  // pixels an image drew before it; and the disposal of the one before it.
+  std::array<uint32_t, 4> lastRect = {};
+  uint32_t lastDisposal = 0;
+  bool lastOverDrawn = false;
+  uint32_t disposalBeforeLast = 0;
   uint32_t width = screenWidth;
   uint32_t height = screenHeight;
   int32_t transparent = -1;
@@ -244,13 +251,13 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   // whether the image has a control of its own.
   uint32_t carriedDisposal = 0;
   bool ownControl = false;
+  // stb_image keeps a control's transparent colour until the next control.
+  int32_t carriedTransparent = -1;
   // A control before this image, overridden by a later one before it, asks
   // for a transparent colour (MagickCore keeps it where the later one asks
   // for none).
   bool overriddenTransparent = false;
   bool controlTransparent = false;  // ... the latest control does
-  bool disposedBefore = false;  // a disposal method asked of an image before this one
-  bool disposedUnderOpaque = false;  // ... and the last image with pixels has no transparent colour
   // An image whose codes end before its last pixel, or that ours calls
   // damaged otherwise.
   bool imageDamaged = false;
@@ -279,6 +286,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
         transparent = -1;
         ownControl = true;
         carriedDisposal = (Byte(b, at + 3) >> 2) & 7;
+        carriedTransparent = Byte(b, at + 3) & 1 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
         overriddenTransparent = overriddenTransparent || controlTransparent;
         controlTransparent = false;
       }
@@ -308,17 +316,50 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     const uint64_t pixels = uint64_t{w} * h;
     const GifCodesWalk codes = WalkGifCodes(b, block.codeSize + 1, codeSize, count, transparent, pixels, drawing);
     // Ours gives no picture of an image of no pixels before any of pixels.
-    if (drawing && (pixels > 0 || images > 0)) {
-      // Interlaced rows come in four passes.
-      std::vector<uint32_t> rows;
-      for (const auto& pass : {std::array<uint32_t, 2>{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
-        for (uint32_t y = (flags & 0x40) ? pass[0] : 0; y < h; y += (flags & 0x40) ? pass[1] : 1) rows.push_back(y);
-        if ((flags & 0x40) == 0) break;
+    if (pixels > 0 || images > 0) {
+      const std::array<uint32_t, 4> rect = {left, top, w == 0 ? left : left + w, h == 0 ? top : top + h};
+      // Calls visit(index in `drawn`, count of pixels visited before) for
+      // each pixel of the rectangle `r` (which the grown screen holds).
+      const auto forRect = [&](const std::array<uint32_t, 4>& r, auto visit) {
+        size_t k = 0;
+        for (uint32_t y = r[1]; y < r[3] && y < grownHeight; ++y) {
+          for (uint32_t x = r[0]; x < r[2] && x < grownWidth; ++x) visit(size_t{y} * grownWidth + x, k++);
+        }
+      };
+      if (images > 0) {
+        // stb_image restores a disposal to the background as one to the
+        // picture before, and brings back for a disposal to the picture
+        // before the one shown before the image before it was disposed of.
+        if (lastDisposal == 2 && lastOverDrawn) add("disposal 2 over a picture drawn before");
+        if (lastDisposal == 3 && (disposalBeforeLast == 2 || disposalBeforeLast == 3)) {
+          add("disposal 3 after another image's disposal");
+        }
+        if (drawing && lastDisposal == 2) forRect(lastRect, [&](size_t p, size_t) { drawn[p] = 0; });
+        if (drawing && lastDisposal == 3) forRect(lastRect, [&](size_t p, size_t k) { drawn[p] = under[k]; });
       }
-      for (size_t p = 0; p < codes.transparentAt.size(); ++p) {
-        if (codes.transparentAt[p] == 0) drawn[size_t{top + rows[p / w]} * grownWidth + left + p % w] = 1;
+      // Without the canvas followed, any image after the first may lie over
+      // pixels drawn before.
+      bool overDrawn = !drawing && images > 0;
+      if (drawing) forRect(rect, [&](size_t p, size_t) { overDrawn = overDrawn || drawn[p] != 0; });
+      if (drawing && disposal == 3) {
+        under.clear();
+        forRect(rect, [&](size_t p, size_t) { under.push_back(drawn[p]); });
       }
-      lastOpaque = transparent < 0;
+      if (drawing) {
+        // Interlaced rows come in four passes.
+        std::vector<uint32_t> rows;
+        for (const auto& pass : {std::array<uint32_t, 2>{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+          for (uint32_t y = (flags & 0x40) ? pass[0] : 0; y < h; y += (flags & 0x40) ? pass[1] : 1) rows.push_back(y);
+          if ((flags & 0x40) == 0) break;
+        }
+        for (size_t p = 0; p < codes.transparentAt.size(); ++p) {
+          if (codes.transparentAt[p] == 0) drawn[size_t{top + rows[p / w]} * grownWidth + left + p % w] = 1;
+        }
+      }
+      disposalBeforeLast = lastDisposal;
+      lastDisposal = disposal;
+      lastRect = rect;
+      lastOverDrawn = overDrawn;
       ++images;
     }
     // Ours stops at a minimum code size no decoder takes (of an image of no
@@ -344,7 +385,6 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       add("a transparent index past the table in the image");
     }
     if (overriddenTransparent && !controlTransparent) add("a control's transparent colour overridden by one without");
-    if (disposedBefore) add("disposal 2 or 3 before a later image");
     // An image reaching past the screen, with pixels or without (its
     // rectangle is what stb_image judges).
     if (left + w > screenWidth) add("an image past the screen's right edge");
@@ -352,7 +392,6 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     if (w == 0 || h == 0) {
       add("an image of no pixels");
     } else {
-      disposedUnderOpaque = disposedBefore && transparent < 0;
       width = std::max(width, left + w);
       height = std::max(height, top + h);
       const std::array<uint32_t, 4> rect = {left, top, left + w, top + h};
@@ -364,11 +403,14 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     if (!ownControl && (carriedDisposal == 2 || carriedDisposal == 3)) {
       add("an image without a control after a control's disposal");
     }
+    if (!ownControl && carriedTransparent >= 0 &&
+        WalkGifCodes(b, block.codeSize + 1, codeSize, count, carriedTransparent, pixels).transparentPixel) {
+      add("an image without a control over pixels of an earlier control's transparent colour");
+    }
     ownControl = false;
     overriddenTransparent = false;
     controlTransparent = false;
     if (disposal >= 4) add("disposal " + std::to_string(disposal));
-    if (disposal == 2 || disposal == 3) disposedBefore = true;
     transparent = -1;
     disposal = 0;
   });
@@ -380,14 +422,11 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   if (rects.size() >= 2 && covered && !firstTransparent && ScreenUncovered(width, height, opaqueRects)) {
     add("a screen shown through a later image's transparent colour");
   }
-  // The images cover the screen, but part of it lies only under their
-  // transparent pixels, and the last image has no transparent colour: ours
-  // gives its palette picture, which shows what no image drew in a colour
-  // of its palette.
-  if (covered && lastOpaque && std::find(drawn.begin(), drawn.end(), uint8_t{0}) != drawn.end()) {
-    add("a screen left bare under transparent pixels, the last image without a transparent colour");
+  // stb_image fills what the first image does not cover with the
+  // background colour, opaque, where the background index is above 0.
+  if (!rects.empty() && Byte(b, 11) > 0 && ScreenUncovered(width, height, {rects.front()})) {
+    add("a screen the first image does not cover, background index above 0");
   }
-  if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
   if (firstRestoredOpaque && rects.size() >= 2) add("disposal 3 on a first image without a transparent colour");
   // A file that ends before its trailer, or an image whose codes end before
   // its last pixel, is cut, and one of an index past its colour table or a

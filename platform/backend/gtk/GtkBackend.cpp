@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/backend/gtk/GtkInternal.h"
@@ -16,6 +15,7 @@
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
@@ -151,8 +151,7 @@ void ZxEndSessionFor(const std::string& reason) {
   state.endRequested = true;
   if (state.endReasonTold) return;
   state.endReasonTold = true;
-  const gchar* program = g_get_prgname();
-  std::fprintf(stderr, "%s: %s\n", program != nullptr ? program : "", reason.c_str());
+  ZkTellStandardError(reason);
 }
 
 bool ZxDisplayUsable() { return ZxState().started && !ZxState().displayLost; }
@@ -161,7 +160,7 @@ void ZxDisplayLost(const std::string& name) {
   ZxGtkState& state = ZxState();
   if (state.displayLost) return;
   state.displayLost = true;
-  ZxEndSessionFor("lost the connection to the display " + name + "; ending, the settings saved");
+  ZxEndSessionFor("lost the connection to the display " + ZkShownText(name) + "; ending, the settings saved");
 }
 
 bool ZxDeactivationReported(HWND topLevel) {
@@ -216,6 +215,15 @@ bool ZxGtkBackend::Start(int& argc, char** argv) {
   if (!glChosen) unsetenv(kGlVariable);
   if (!opened) return false;
   m_State->started = true;
+  // GTK's file choosers and its print dialog add every file chosen or
+  // printed to the desktop's list of recently used files, which any program
+  // may read: the names of encrypted and decrypted files. GTK has no way to
+  // leave a chooser's choice out, and its setting that stops the recording
+  // empties the whole list, what other programs recorded with it, at the
+  // first file added. The list's manager writes the list only in its
+  // "changed" step, which is taken out: what GTK adds stays in this
+  // process's memory, and the list on the disk is left as it is.
+  GTK_RECENT_MANAGER_CLASS(g_type_class_ref(GTK_TYPE_RECENT_MANAGER))->changed = nullptr;
   ZxWatchForLostDisplay();
   ZxLetPassErrorsOfWindowsGone();
   ZgShareFontconfig();

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/kernel/StopSignals.h"
 
 namespace {
@@ -84,8 +84,7 @@ int ZhHeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* 
   }
   m_Boxes.push_back(record);
   // Without a screen a box is seen on standard error, or not at all.
-  const bool separate = !record.caption.empty() && record.caption.back() != ' ';
-  std::fprintf(stderr, "%s%s%s\n", record.caption.c_str(), separate ? ": " : "", record.text.c_str());
+  ZkPrintBoxOnStandardError(record.caption, record.text);
   return record.answer;
 }
 

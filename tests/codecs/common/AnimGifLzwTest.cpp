@@ -200,7 +200,7 @@ TEST(GifDecodeFrame, JoinsSubBlocksAndStopsAtTheEndOfTheData) {
 
   // The same chain cut inside its second sub-block: only what is there is
   // decoded (codes 4 and 1 of its first byte), and nothing past the end is
-  // read (ASan watches the copy).
+  // read (ASan watches the reads).
   ZcShellCapture shell;
   std::vector<uint8_t> cut(data.begin(), data.begin() + 4);
   uint8_t out2[40] = {};

@@ -28,7 +28,8 @@ struct Frame {
   int32_t duration = 0;
   int32_t transparentIndex = 0;
   std::vector<uint32_t> pixels;  // index or 32-bit pixel
-  std::vector<uint8_t> mask;
+  std::vector<uint8_t> mask;  // all 1 where the reader gave none
+  bool masked = false;        // the reader gave a mask: some pixel is undrawn
   std::vector<uint32_t> palette;
   uint32_t Colour(int32_t x, int32_t y) const {  // as a palette word
     const uint32_t p = pixels[static_cast<size_t>(y * width + x)];
@@ -64,9 +65,11 @@ int32_t RecordFrame(void* user, const AnimImage* image, int32_t key, const AnimI
   f.bpp = image->bpp;
   f.duration = image->duration;
   f.transparentIndex = transparentIndex;
+  f.masked = mask != nullptr;
+  const std::vector<uint8_t> unmasked(static_cast<size_t>(image->width), 1);
   for (int32_t y = 0; y < image->height; ++y) {
     const uint8_t* row = image->pixels + static_cast<int64_t>(y) * image->stride;
-    const uint8_t* maskRow = mask->pixels + static_cast<int64_t>(y) * mask->stride;
+    const uint8_t* maskRow = mask ? mask->pixels + static_cast<int64_t>(y) * mask->stride : unmasked.data();
     for (int32_t x = 0; x < image->width; ++x) {
       if (image->bpp == 32) {
         f.pixels.push_back(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16));
@@ -313,20 +316,26 @@ TEST(AnimGifReader, InterlacedRowsGoInTheInterlaceOrder) {
   }
 }
 
-// Frame 1 (with the control below) paints the left pixel, frame 2 the right
-// one: what frame 2 shows of the left pixel. Disposal 2 and 3 clear it,
-// with a transparent colour or without; the others, the reserved 4 to 7
-// among them, keep it.
+// A base image paints the 3 x 1 screen in colour 0 (unless the case has
+// none), frame 1 (with the control below) the left pixel in colour 1, the
+// last frame the right one in colour 2: what the last frame shows of the
+// left pixel. Disposal 2 clears it, with a transparent colour or without,
+// and 3 brings back the picture before (the base's colour, or nothing
+// drawn); the others, the reserved 4 to 7 among them, keep it. A pixel
+// left undrawn goes with the mask; a screen drawn all over without one.
+enum class LeftPixel { kKept, kCleared, kRestored };
+
 struct DisposalCase {
   std::string name;
   int32_t disposal;
   bool transparentFlag;
-  bool leftKept;
+  LeftPixel left;
+  bool base = true;
 };
 
 class Disposal : public testing::TestWithParam<DisposalCase> {};
 
-TEST_P(Disposal, TwoAndThreeClearThePreviousRectangle) {
+TEST_P(Disposal, TwoClearsThePreviousRectangleAndThreeRestoresIt) {
   const DisposalCase& c = GetParam();
   GifTestFile file;
   file.width = 3;
@@ -337,25 +346,74 @@ TEST_P(Disposal, TwoAndThreeClearThePreviousRectangle) {
   first.disposal = c.disposal;
   first.transparent = c.transparentFlag ? 3 : -1;
   file.frames = {first, Image(2, 0, 1, 1, 2)};
+  if (c.base) file.frames.insert(file.frames.begin(), Image(0, 0, 3, 1, 0));
   Recording r;
   ASSERT_EQ(Load(MakeGifFile(file), r), 1);
-  ASSERT_EQ(r.frames.size(), 2u);
-  EXPECT_EQ(r.frames[1].mask[0], c.leftKept ? 1 : 0);
-  EXPECT_EQ(r.frames[1].mask[2], 1);
-  if (c.leftKept) {
-    EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[1]));
+  ASSERT_EQ(r.frames.size(), file.frames.size());
+  const Frame& last = r.frames.back();
+  const bool undrawn = c.left == LeftPixel::kCleared || (c.left == LeftPixel::kRestored && !c.base);
+  EXPECT_EQ(last.mask[0], undrawn ? 0 : 1);
+  EXPECT_EQ(last.mask[2], 1);
+  EXPECT_EQ(last.masked, undrawn || !c.base);
+  if (c.left == LeftPixel::kKept) {
+    EXPECT_EQ(last.Colour(0, 0), Word(file.globalTable[1]));
+  }
+  if (c.left == LeftPixel::kRestored && c.base) {
+    EXPECT_EQ(last.Colour(0, 0), Word(file.globalTable[0]));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
-                         testing::Values(DisposalCase{"None", 0, true, true}, DisposalCase{"Keep", 1, true, true},
-                                         DisposalCase{"Clear", 2, true, false},
-                                         DisposalCase{"ClearWithoutTransparency", 2, false, false},
-                                         DisposalCase{"RestoreActsAsClear", 3, true, false},
-                                         DisposalCase{"RestoreWithoutTransparency", 3, false, false},
-                                         DisposalCase{"Reserved4Keeps", 4, true, true},
-                                         DisposalCase{"Reserved7Keeps", 7, true, true}),
+                         testing::Values(DisposalCase{"None", 0, true, LeftPixel::kKept},
+                                         DisposalCase{"Keep", 1, true, LeftPixel::kKept},
+                                         DisposalCase{"Clear", 2, true, LeftPixel::kCleared},
+                                         DisposalCase{"ClearWithoutTransparency", 2, false, LeftPixel::kCleared},
+                                         DisposalCase{"Restore", 3, true, LeftPixel::kRestored},
+                                         DisposalCase{"RestoreWithoutTransparency", 3, false, LeftPixel::kRestored},
+                                         DisposalCase{"RestoreOnTheFirstImage", 3, false, LeftPixel::kRestored, false},
+                                         DisposalCase{"Reserved4Keeps", 4, true, LeftPixel::kKept},
+                                         DisposalCase{"Reserved7Keeps", 7, true, LeftPixel::kKept}),
                          [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
+
+// A picture to be restored names palette entries that the image over it
+// hides: they are kept through its merge. Row 0 of a 16 x 16 screen shows
+// 16 colours; an image over the whole screen that asks for them back
+// brings 256 new colours, which would fit the palette only over those 16
+// entries: the canvas goes wide instead, and the 16 colours come back
+// through the palette as it stood. Then a pixel that asks for the picture
+// before it back on the wide canvas, where nothing was drawn.
+TEST(AnimGifReader, ThePictureBeforeComesBackInItsColoursWhenTheCanvasGoesWide) {
+  GifTestFile file;
+  file.width = 16;
+  file.height = 16;
+  file.globalTable = DistinctColours(16);
+  GifTestFrame row = Image(0, 0, 16, 1, 0);
+  for (int32_t x = 0; x < 16; ++x) row.indices[static_cast<size_t>(x)] = static_cast<uint8_t>(x);
+  GifTestFrame cover = Image(0, 0, 16, 16, 0);
+  for (int32_t i = 0; i < 256; ++i) {
+    cover.indices[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    cover.localTable.push_back({static_cast<uint8_t>(i), 7, static_cast<uint8_t>(255 - i)});
+  }
+  cover.control = true;
+  cover.disposal = 3;
+  GifTestFrame dot = Image(0, 15, 1, 1, 1);
+  dot.control = true;
+  dot.disposal = 3;
+  file.frames = {row, cover, dot, Image(1, 15, 1, 1, 2)};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 4u);
+  EXPECT_EQ(r.frames[1].bpp, 32);
+  const Frame& last = r.frames.back();
+  for (int32_t x = 0; x < 16; ++x) {
+    EXPECT_EQ(last.Colour(x, 0), Word(file.globalTable[static_cast<size_t>(x)])) << x;
+    EXPECT_EQ(last.mask[static_cast<size_t>(x)], 1) << x;
+  }
+  EXPECT_EQ(last.mask[16 * 15], 0);
+  EXPECT_EQ(last.mask[16 * 15 + 1], 1);
+  EXPECT_EQ(last.Colour(1, 15), Word(file.globalTable[2]));
+  EXPECT_EQ(last.mask[16 * 8 + 8], 0);
+}
 
 TEST(AnimGifReader, TransparentPixelsKeepTheColoursUnderThem) {
   GifTestFile file;

@@ -359,10 +359,11 @@ TEST(BmpReaderTest, EntriesNoPixelCanNameDoNotMakeTheFourthBytesAlpha) {
 }
 
 // A pixel whose index lies past the colour table the header counts has no
-// colour in the file: it is left out (the picture keeps what it held
-// there: a new picture's cleared pixel, or entry 0 where run-length codes
-// fill first) and the picture is partial, never the grey ramp's level or
-// black reported whole. Indices inside a short table are whole.
+// colour in the file: it is left out, transparent (in a picture of indices,
+// at an entry made transparent; black in the picture without alpha a table
+// of no entries makes) and the picture is partial, never the grey ramp's
+// level, another entry or black reported whole. Indices inside a short
+// table are whole.
 TEST(BmpReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
   struct Case {
     const char* name;
@@ -382,25 +383,25 @@ TEST(BmpReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
   };
   const ZcRgba32Pixel cleared = Entry(0, 0, 0, 0);
   const std::vector<Case> cases = {
-      {"8 bits, index 200 of 8", 8, 0, 8, ByteText({0, 1, 2, 200}), false, {colour(0), colour(1), colour(2), colour(0)}},
+      {"8 bits, index 200 of 8", 8, 0, 8, ByteText({0, 1, 2, 200}), false, {colour(0), colour(1), colour(2), cleared}},
       {"8 bits, index 7 of 8", 8, 0, 8, ByteText({0, 1, 2, 7}), true, {colour(0), colour(1), colour(2), colour(7)}},
       {"4 bits, index 9 of 3", 4, 0, 3, ByteText({0x01, 0x29, 0, 0}), false,
-       {colour(0), colour(1), colour(2), colour(0)}},
+       {colour(0), colour(1), colour(2), cleared}},
       {"1 bit, index 1 of 1", 1, 0, 1, ByteText({0x50, 0, 0, 0}), false, {colour(0), cleared, colour(0), cleared}},
       {"8-bit runs, index 200 of 8", 8, 1, 8, ByteText({2, 1, 2, 200, 0, 1}), false,
-       {colour(1), colour(1), colour(0), colour(0)}},
+       {colour(1), colour(1), cleared, cleared}},
       {"8-bit literal, index 9 of 8", 8, 1, 8, ByteText({0, 4, 3, 9, 4, 5, 0, 1}), false,
-       {colour(3), colour(0), colour(4), colour(5)}},
+       {colour(3), cleared, colour(4), colour(5)}},
       {"4-bit runs, index 12 of 8", 4, 2, 8, ByteText({4, 0x2C, 0, 1}), false,
-       {colour(2), colour(0), colour(2), colour(0)}},
+       {colour(2), cleared, colour(2), cleared}},
       // The table ends where the pixels start, whatever the count says: the
       // bytes past it are pixels, not entries.
       {"8 bits, a count of 256, 3 entries before the pixels, index 5", 8, 0, 3, ByteText({0, 1, 2, 5}), false,
-       {colour(0), colour(1), colour(2), colour(0)}, 0},
+       {colour(0), colour(1), colour(2), cleared}, 0},
       {"8 bits, a count past the file, 3 entries before the pixels, index 3", 8, 0, 3, ByteText({0, 1, 2, 3}),
-       false, {colour(0), colour(1), colour(2), colour(0)}, 2432696320},
+       false, {colour(0), colour(1), colour(2), cleared}, 2432696320},
       {"4 bits, a count of 16, 3 entries before the pixels", 4, 0, 3, ByteText({0x01, 0x23, 0, 0}), false,
-       {colour(0), colour(1), colour(2), colour(0)}, 16},
+       {colour(0), colour(1), colour(2), cleared}, 16},
       // Run-length codes leave the pixels they do not reach in entry 0: of
       // a table without entries (the pixels right after the header), that
       // is no colour of the file either.

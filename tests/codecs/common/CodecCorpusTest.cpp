@@ -264,7 +264,9 @@ TEST(CodecCorpusTest, TheComparisonNamesTheFirstDifferenceAndAcceptsEquivalentFo
 // megabytes: each reader refuses them before it allocates what its file
 // could never fill (or, where a few bytes may paint a whole picture, what
 // the read would hold beyond the program's cap), counted by the size guard
-// rather than timed.
+// rather than timed. The reader's working buffers beside the picture (a
+// band of strips, a frame buffer) count too: none of the blocks cleared may
+// be large either.
 TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
   CodecChoiceScope codecs;
   constexpr int64_t kMostAllowed = 4 * 1024 * 1024;
@@ -285,9 +287,15 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
       // with: a few rows of codes, and none at all.
       {"common", "tiff/fax-10000x10000-strip-of-200-bytes.tif"},
       {"common", "tiff/fax-9000x9000-strip-of-no-codes.tif"},
+      // Rows of 32,767 samples a pixel from a strip of no codes: a band of
+      // 396 MB beside a picture of 48 KB.
+      {"common", "tiff/lzw-110x110-of-32767-samples-in-126-bytes.tif"},
       {"common", "png/ihdr-9800x9800-in-57-bytes.png"},
       {"common", "tga/runs-9800x9800-in-58-bytes.tga"},
       {"common", "jpeg/frame-9800x9800-in-631-bytes.jpg"},
+      // Progressive: the library keeps every coefficient, 338 MB, beside a
+      // picture of 169 MB.
+      {"common", "jpeg/arithmetic-progressive-13000x13000-in-206-bytes.jpg"},
       {"more", "rle/runs-4000x3000-in-32-bytes.rle"},
       {"more", "flic/header-20000x20000-without-its-frame.flc"},
       {"more", "flic/header-2364x11264-cut-at-15-bytes.flc"},
@@ -303,9 +311,11 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
     const std::string bytes = ZcReadTestFile(CorpusFolder(entry.codecFolder) + "/regressions/" + file);
     ASSERT_FALSE(bytes.empty());
     const int64_t before = ZcAllowedAllocationTotal();
+    const PictureClearLog log;
     const CodecReadResult read = ReadThroughCodecChoice(bytes, file);
     EXPECT_LT(ZcAllowedAllocationTotal() - before, kMostAllowed);
     EXPECT_FALSE(read.answer);
+    for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_LT(block.size, kMostAllowed);
   }
 }
 

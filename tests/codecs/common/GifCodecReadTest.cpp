@@ -57,9 +57,9 @@ bool IsAnimation(const CorpusEntry& entry) { return entry.file.rfind("gif-anim-"
 
 // The last frame against its reference on painted pixels: where the
 // reference is opaque inside some image's rectangle the colours agree (and
-// the frame is opaque); where the reference is transparent a frame with
-// alpha is transparent too. What no image covers is the reader's own
-// business.
+// the frame is opaque). A pixel no image drew is transparent: where the
+// reference is transparent, and where no image's rectangle reaches (which
+// ImageMagick shows in the background colour of a file of one image).
 testing::AssertionResult PaintedPixelsMatch(const PamImage& expected, const PamImage& actual,
                                             const std::vector<GifTestRect>& rects) {
   if (expected.width != actual.width || expected.height != actual.height) {
@@ -73,13 +73,12 @@ testing::AssertionResult PaintedPixelsMatch(const PamImage& expected, const PamI
         return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
       });
       const bool painted = expected.At(x, y, 3) != 0;
-      if (!painted) {
-        if (actualAlpha && actual.At(x, y, 3) != 0) {
+      if (!painted || !covered) {
+        if (!actualAlpha || actual.At(x, y, 3) != 0) {
           return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is shown, expected transparent";
         }
         continue;
       }
-      if (!covered) continue;
       for (int32_t c = 0; c < 3; ++c) {
         if (actual.At(x, y, c) != expected.At(x, y, c)) {
           return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") sample " << c << ": "
@@ -151,12 +150,10 @@ TEST(GifCodecRead, FindsTheSignatureAfterAnotherHeader) {
   }
 }
 
+// A still over the whole screen; one that leaves part of it bare gives a
+// 32-bit picture (the corpus' gif-anim-gifsicle-uncovered.gif).
 TEST(GifCodecRead, AStillGivesAPaletteImageOfTheLogicalScreen) {
-  GifTestFile file = Still(2, 2);
-  file.width = 5;
-  file.height = 4;
-  file.frames[0].left = 1;
-  file.frames[0].top = 1;
+  const GifTestFile file = Still(5, 4);
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
   bool answer = false;
   ZcPtr<ZcImage> image = ReadGif(MakeGifFile(file), info, &answer);
@@ -304,9 +301,10 @@ TEST(GifCodecRead, ImagesOfNoPixelsAloneGiveNoPicture) {
 }
 
 // Image data that ends before the image's pixels do gives a partial
-// picture: the read answers false with what the data gave, and the image
-// tool exits 2. Data that gives every pixel and then ends without the end
-// code is whole. The decoder's warning goes to the message log: the image
+// picture: the read answers false with what the data gave, the pixels it
+// did not give transparent (a 32-bit picture, which the blocks did not
+// foretell), and the image tool exits 2. Data that gives every pixel and
+// then ends without the end code is whole. The decoder's warning goes to the message log: the image
 // tool's standard output holds its answer alone.
 TEST(GifCodecRead, DataEndingBeforeThePixelsGivesAPartialPicture) {
   const GifTestFile still = Still(3, 2);
@@ -330,8 +328,11 @@ TEST(GifCodecRead, DataEndingBeforeThePixelsGivesAPartialPicture) {
     EXPECT_EQ(answer, c.whole);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetPixelRgba32(1, 0).red, still.globalTable[1][0]);
+    EXPECT_EQ(image->GetPixelRgba32(1, 0).alpha, 255);
     if (c.whole) {
       EXPECT_EQ(image->GetPixelRgba32(0, 1).red, still.globalTable[3][0]);
+    } else {
+      EXPECT_EQ(image->GetPixelRgba32(2, 1).alpha, 0);
     }
     EXPECT_TRUE(shell.Shown().empty());
 
@@ -339,7 +340,7 @@ TEST(GifCodecRead, DataEndingBeforeThePixelsGivesAPartialPicture) {
     ZcWriteTestFile(path, std::string(bytes.begin(), bytes.end()));
     const ZkProcessResult identified = RunTool(ImageToolPath(), {"identify", path});
     EXPECT_EQ(identified.exitCode, c.whole ? 0 : 2) << identified.standardError;
-    EXPECT_EQ(identified.standardOutput, "GIF ZcImageIndexedColor 3 2\n");
+    EXPECT_EQ(identified.standardOutput, c.whole ? "GIF ZcImageIndexedColor 3 2\n" : "GIF ZcImageRgba32 3 2\n");
   }
 }
 
@@ -350,6 +351,21 @@ TEST(GifCodecRead, DataEndingBeforeThePixelsGivesAPartialPicture) {
 // colour; tables of more than 256 colours together may switch the frames
 // to 32 bits, adding a 32-bit canvas and picture. Counted together before
 // any is made, each is refused with the size guard's alert.
+// `bytes`, a whole GIF file, with a comment before the trailer that brings
+// it to about `fileSize` bytes.
+std::vector<uint8_t> WithCommentToSize(std::vector<uint8_t> bytes, size_t fileSize) {
+  std::vector<uint8_t> comment{0x21, 0xFE};
+  for (size_t left = fileSize - std::min(fileSize, bytes.size() + 3); left > 0;) {
+    const size_t length = std::min<size_t>(255, left - 1);
+    comment.push_back(static_cast<uint8_t>(length));
+    comment.insert(comment.end(), length, 'x');
+    left -= std::min(left, length + 1);
+  }
+  comment.push_back(0);
+  bytes.insert(bytes.end() - 1, comment.begin(), comment.end());
+  return bytes;
+}
+
 TEST(GifCodecRead, TheScreenBuffersAndThePicturesStayWithinTheCapTogether) {
   const auto largeScreen = [](int32_t height, int32_t transparent, bool secondPalette, size_t fileSize) {
     GifTestFile file;
@@ -365,18 +381,7 @@ TEST(GifCodecRead, TheScreenBuffersAndThePicturesStayWithinTheCapTogether) {
       frame.localTable = DistinctColours(256, 50);
       file.frames.push_back(frame);
     }
-    std::vector<uint8_t> bytes = MakeGifFile(file);
-    // A comment before the trailer brings the file to about `fileSize`.
-    std::vector<uint8_t> comment{0x21, 0xFE};
-    for (size_t left = fileSize - std::min(fileSize, bytes.size() + 3); left > 0;) {
-      const size_t length = std::min<size_t>(255, left - 1);
-      comment.push_back(static_cast<uint8_t>(length));
-      comment.insert(comment.end(), length, 'x');
-      left -= std::min(left, length + 1);
-    }
-    comment.push_back(0);
-    bytes.insert(bytes.end() - 1, comment.begin(), comment.end());
-    return bytes;
+    return WithCommentToSize(MakeGifFile(file), fileSize);
   };
   const struct {
     const char* name;
@@ -399,6 +404,32 @@ TEST(GifCodecRead, TheScreenBuffersAndThePicturesStayWithinTheCapTogether) {
     ASSERT_EQ(shell.Shown().size(), 1u);
     EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
   }
+}
+
+// An image over the whole screen whose codes end after four pixels leaves
+// the rest undrawn, which the blocks did not foretell: the 32-bit picture
+// that shows it is counted with the buffers only then. A screen of 65535 x
+// 800 pixels (52 million), whose buffers and palette picture the cap holds
+// (a byte a pixel each, with the index buffer), cannot hold that picture
+// too: the frame is refused with the size guard's alert, and no picture is
+// made.
+TEST(GifCodecRead, AnUndrawnPixelTheBlocksDidNotForetellIsCountedWhenItComes) {
+  GifTestFile file = Still(1, 1);
+  file.width = 65535;
+  file.height = 800;
+  std::vector<uint8_t> bytes = MakeGifFile(file);
+  constexpr size_t kDescriptor = 13 + 4 * 3;
+  ASSERT_EQ(bytes[kDescriptor], 0x2C);
+  bytes[kDescriptor + 5] = bytes[kDescriptor + 6] = 0xFF;  // width 65535
+  bytes[kDescriptor + 7] = 800 & 0xFF;
+  bytes[kDescriptor + 8] = 800 >> 8;
+  bytes = WithCommentToSize(WithGifImageData(bytes, 0, GifLiteralImageData({0, 1, 2, 3}, 2)), 6000);
+  ZcShellCapture shell;
+  bool answer = true;
+  EXPECT_FALSE(ReadGif(bytes, nullptr, &answer));
+  EXPECT_FALSE(answer);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
 }
 
 class FrameTimes : public ZcFrameReceiver {

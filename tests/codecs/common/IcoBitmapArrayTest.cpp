@@ -128,8 +128,9 @@ TEST(IcoBitmapArrayTest, ACutFileGivesThePartialImageAndFalse) {
 }
 
 // An index past the file's colours has no colour in it: the pixel is left
-// out (index 0, as the new picture holds) and the picture is partial, never
-// black reported whole; so is every pixel of a file of no colours.
+// out, transparent (at the first index past them, whose entry is made
+// transparent) and the picture is partial, never black reported whole; so
+// is every pixel of a file of no colours.
 TEST(IcoBitmapArrayTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
   const struct {
     const char* name;
@@ -137,7 +138,7 @@ TEST(IcoBitmapArrayTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePar
     bool whole;
     std::string row;
   } cases[] = {
-      {"index 5 of 2", BitmapArray(2, 4, 1, std::string(6, '\x02'), "\x15\x01"), false, "1001"},
+      {"index 5 of 2", BitmapArray(2, 4, 1, std::string(6, '\x02'), "\x15\x01"), false, "1201"},
       {"index 1 of 2", BitmapArray(2, 4, 1, std::string(6, '\x02'), "\x10\x01"), true, "1001"},
       {"no colours", BitmapArray(0, 2, 1, "", "\x21"), false, "00"},
   };
@@ -147,6 +148,8 @@ TEST(IcoBitmapArrayTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePar
     EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(Indices(*read.Image(), 0), c.row);
+    // Pixel 1 names no colour but in the whole file.
+    EXPECT_EQ(read.Image()->GetPixelRgba32(1, 0).alpha, c.whole ? 255 : 0);
   }
 }
 

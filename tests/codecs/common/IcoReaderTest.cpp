@@ -93,8 +93,9 @@ TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
       {"cursor (type 2)", with(2, 2), false},
       {"type high byte set", with(3, 1), false},
       {"no entries", with(4, 0), false},
-      {"13 entries", with(4, 13), false},
-      {"256 entries", with(4, 0).replace(5, 1, 1, char(1)), false},
+      {"13 entries", with(4, 13), true},
+      {"256 entries", with(4, 0).replace(5, 1, 1, char(1)), true},
+      {"65535 entries", with(4, 255).replace(5, 1, 1, char(255)), true},
       {"first entry 32 x 16", with(6, 32), false},
       {"BA with CI at byte 14", array, true},
       {"BA with IC at byte 14", "BA" + IcoZeros(12) + "IC", false},
@@ -182,11 +183,22 @@ TEST(IcoReaderTest, ChoosesTheWidestEntryThenPlanesThenColoursOrBits) {
   for (const Case& c : cases) EXPECT_EQ(ChosenEntry(c.entries), c.chosen) << c.name;
 }
 
-TEST(IcoReaderTest, ComparesTheFirstTenEntriesOnly) {
-  std::vector<IcoEntrySpec> entries(12, IcoEntrySpec{16, 16, 0, 1, 24});
-  entries[9].width = 32;
-  entries[10].width = 64;  // never read
-  EXPECT_EQ(ChosenEntry(entries), 9);
+TEST(IcoReaderTest, ComparesEveryEntryTheDirectoryCounts) {
+  // Desktop icons hold ten to twenty entries, the widest often last; a count
+  // past 255 takes the count's high byte.
+  struct Case {
+    size_t entries;
+    size_t widest;
+  };
+  for (const Case& c : {Case{11, 10}, Case{13, 12}, Case{300, 255}}) {
+    std::vector<IcoEntrySpec> entries(c.entries, IcoEntrySpec{16, 16, 0, 1, 24});
+    entries[c.widest].width = 64;
+    EXPECT_EQ(ChosenEntry(entries), static_cast<int>(c.widest)) << c.entries << " entries";
+  }
+  // Entries the count leaves out are not read, whatever their bytes.
+  std::vector<IcoEntrySpec> entries(13, IcoEntrySpec{16, 16, 0, 1, 24});
+  entries[12].width = 64;
+  EXPECT_EQ(ChosenEntry(entries, 12), 0);
 }
 
 TEST(IcoReaderTest, NoEntryOrARefusedHeaderLeavesTheObjectAlone) {
@@ -195,11 +207,19 @@ TEST(IcoReaderTest, NoEntryOrARefusedHeaderLeavesTheObjectAlone) {
   tooWide.height = 2;
   IcoBitmapSpec noWidth;
   noWidth.width = 0;
+  // 4 MiB of 32-bit rows claimed by a file of 100 bytes, which cannot fill
+  // a quarter of them.
+  IcoBitmapSpec unfilled;
+  unfilled.width = 1024;
+  unfilled.height = 2048;
+  unfilled.bitCount = 32;
+  unfilled.xorBitmap = IcoZeros(100 - 22 - 40);
   const std::vector<std::pair<const char*, std::string>> files = {
       {"no entries", MakeIco({})},
       {"directory cut before its first entry", MakeIco({}, 3)},
       {"width 1025", Icon(tooWide)},
       {"width 0", Icon(noWidth)},
+      {"1024 x 1024 at 32 bits in 100 bytes", Icon(unfilled)},
   };
   CodecChoiceScope scope;
   for (const auto& [name, bytes] : files) {
@@ -278,9 +298,9 @@ TEST(IcoReaderTest, ColourTableFourthBytesAreAlphaBetweenFiveAnd255AndEntriesPas
 }
 
 // A pixel whose index lies past the colour table the header counts has no
-// colour in the file: it is left out (transparent, as the new picture is;
-// entry 0 where run-length codes fill first) and the entry is partial,
-// never the grey ramp's level reported whole.
+// colour in the file: it is left out, transparent (run-length codes
+// included) and the entry is partial, never the grey ramp's level or
+// another entry reported whole.
 TEST(IcoReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
   struct Case {
     const char* name;
@@ -297,7 +317,7 @@ TEST(IcoReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
       {"4 bits, index 5 of 2", 4, 0, twice(ByteText({0x05, 0, 0, 0})), false, first, leftOut},
       {"8 bits, index 200 of 2", 8, 0, twice(ByteText({200, 1, 0, 0})), false, leftOut, second},
       {"8 bits, index 1 of 2", 8, 0, twice(ByteText({0, 1, 0, 0})), true, first, second},
-      {"8-bit runs, index 7 of 2", 8, 1, ByteText({1, 1, 1, 7, 0, 0, 1, 1, 1, 7, 0, 1}), false, second, first},
+      {"8-bit runs, index 7 of 2", 8, 1, ByteText({1, 1, 1, 7, 0, 0, 1, 1, 1, 7, 0, 1}), false, second, leftOut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 // does not pin down.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -298,10 +299,11 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   }
 }
 
-// An index past PLTE has no colour in the file: its pixel is left out (the
-// new picture's: index 0 of the palette image, transparent black of the
-// picture a tRNS chunk makes) and the picture is partial, plain and
-// interlaced, never opaque black reported whole.
+// An index past PLTE has no colour in the file: its pixel is left out,
+// transparent (in the palette image, at the first index past PLTE, whose
+// entry is made transparent; in the picture a tRNS chunk makes, clear) and
+// the picture is partial, plain and interlaced, never opaque black or
+// another entry reported whole.
 TEST(PngReaderTest, IndicesPastThePaletteAreLeftOutAndMakeThePicturePartial) {
   CodecChoiceScope codecs;
   struct Case {
@@ -311,15 +313,16 @@ TEST(PngReaderTest, IndicesPastThePaletteAreLeftOutAndMakeThePicturePartial) {
     bool interlaced;
     std::vector<uint8_t> row;  // indices 0, 1, then the one to look at, then 1
     bool whole;
-    std::vector<int> third;    // its index, or its blue, green, red and alpha
+    std::vector<int> third;    // its blue, green, red and alpha
   };
+  const std::vector<int> leftOut = {0, 0, 0, 0};
   const std::vector<Case> cases = {
-      {"8 bits, index 5 of 2", 8, false, false, {0, 1, 5, 1}, false, {0}},
-      {"2 bits, index 3 of 2", 2, false, false, {0x1D}, false, {0}},
-      {"8 bits interlaced, index 9 of 2", 8, false, true, {0, 1, 9, 1}, false, {0}},
-      {"8 bits with tRNS, index 5 of 2", 8, true, false, {0, 1, 5, 1}, false, {0, 0, 0, 0}},
-      {"8 bits with tRNS interlaced, index 5 of 2", 8, true, true, {0, 1, 5, 1}, false, {0, 0, 0, 0}},
-      {"8 bits, index 1 of 2", 8, false, false, {0, 1, 1, 1}, true, {1}},
+      {"8 bits, index 5 of 2", 8, false, false, {0, 1, 5, 1}, false, leftOut},
+      {"2 bits, index 3 of 2", 2, false, false, {0x1D}, false, leftOut},
+      {"8 bits interlaced, index 9 of 2", 8, false, true, {0, 1, 9, 1}, false, leftOut},
+      {"8 bits with tRNS, index 5 of 2", 8, true, false, {0, 1, 5, 1}, false, leftOut},
+      {"8 bits with tRNS interlaced, index 5 of 2", 8, true, true, {0, 1, 5, 1}, false, leftOut},
+      {"8 bits, index 1 of 2", 8, false, false, {0, 1, 1, 1}, true, {3, 2, 1, 255}},
       {"8 bits with tRNS, index 1 of 2", 8, true, false, {0, 1, 1, 1}, true, {3, 2, 1, 255}},
   };
   for (const Case& c : cases) {
@@ -333,16 +336,10 @@ TEST(PngReaderTest, IndicesPastThePaletteAreLeftOutAndMakeThePicturePartial) {
     EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
     for (int32_t y = 0; y < 2; ++y) {
-      std::vector<int> third;
-      if (c.trns) {
-        const ZcRgba32Pixel pixel = read.Image()->GetPixelRgba32(2, y);
-        third = {pixel.blue, pixel.green, pixel.red, pixel.alpha};
-      } else {
-        uint8_t index = 0xFF;
-        read.Image()->GetChannelValue(&index, 2, y, 0);
-        third = {index};
-      }
-      EXPECT_EQ(third, c.third) << "row " << y;
+      const ZcRgba32Pixel pixel = read.Image()->GetPixelRgba32(2, y);
+      EXPECT_EQ((std::vector<int>{pixel.blue, pixel.green, pixel.red, pixel.alpha}), c.third) << "row " << y;
+      // The pixels the file gives keep their colours.
+      EXPECT_EQ(read.Image()->GetPixelRgba32(0, y).red, 200) << "row " << y;
     }
   }
 }
@@ -406,6 +403,117 @@ TEST(PngReaderTest, AFileCutInsideTheImageDataGivesThePartialImageAndFalse) {
   EXPECT_EQ(RowBytes(*noEnd.Image()), RowBytes(*full.Image()));
 }
 
+// --- Image data past the last row ---------------------------------------------
+
+// The deflate codes of a 1 x 1 grey picture (its filter byte and its sample
+// 0x80) followed by `mebibytes` MiB of zeros, in pieces: the row's codes,
+// then one piece for each MiB, then the stream's end. The codes of a MiB are
+// made once and repeated: each piece follows a full flush, so none refers to
+// the bytes before it. A few kilobytes a MiB, they inflate to far more than
+// the file holds.
+std::vector<std::string> RowThenZeros(uint32_t mebibytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  const auto deflated = [&z](const std::string& in) {
+    std::string out(deflateBound(&z, in.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  const std::string row("\0\x80", 2);
+  const std::string zeros(size_t{1} << 20, '\0');
+  std::vector<std::string> pieces = {deflated(row)};
+  pieces.insert(pieces.end(), mebibytes, deflated(zeros));
+  deflateEnd(&z);
+  // A last block of no data (fixed codes: its end code alone), then the
+  // Adler-32 of all the bytes, high byte first.
+  const auto bytes = [](const std::string& text) { return reinterpret_cast<const Bytef*>(text.data()); };
+  uLong adler = adler32(1L, bytes(row), 2);
+  const uLong zerosAdler = adler32(1L, bytes(zeros), static_cast<uInt>(zeros.size()));
+  for (uint32_t i = 0; i < mebibytes; ++i) {
+    adler = adler32_combine(adler, zerosAdler, static_cast<z_off_t>(zeros.size()));
+  }
+  std::string end("\x03\0", 2);
+  for (int shift = 24; shift >= 0; shift -= 8) end += static_cast<char>(adler >> shift);
+  pieces.push_back(end);
+  return pieces;
+}
+
+// The signature and the header of a 1 x 1 grey picture of 8 bits.
+std::string OneGreyPixelHead() {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunkBytes("IHDR", std::string("\0\0\0\1\0\0\0\1\x08\0\0\0\0", 13));
+}
+
+// A memory stream that counts the bytes read from it.
+class ReadCountingStream : public ZcMemoryStream {
+ public:
+  using ZcMemoryStream::ZcMemoryStream;
+  uint32_t ReadRaw(void* buffer, uint32_t n) override {
+    const uint32_t got = ZcMemoryStream::ReadRaw(buffer, n);
+    bytesRead += got;
+    return got;
+  }
+  uint64_t bytesRead = 0;
+};
+
+TEST(PngReaderTest, ImageDataPastTheLastRowIsPassedOverUninflated) {
+  CodecChoiceScope codecs;
+  // 256 MiB of zeros after the row, from a quarter of a megabyte of codes:
+  // inflating them all takes a second.
+  const std::vector<std::string> pieces = RowThenZeros(256);
+  std::string left;
+  for (size_t i = 1; i + 1 < pieces.size(); ++i) left += pieces[i];
+  const std::string end = PngChunkBytes("IEND", "");
+  const std::string oneChunk =
+      OneGreyPixelHead() + PngChunkBytes("IDAT", pieces.front() + left + pieces.back()) + end;
+  const std::string apart = OneGreyPixelHead() + PngChunkBytes("IDAT", pieces.front()) +
+                            PngChunkBytes("IDAT", left) + PngChunkBytes("IDAT", pieces.back());
+  std::string rowCrcChanged = oneChunk;
+  rowCrcChanged[rowCrcChanged.size() - end.size() - 1] ^= 1;
+  std::string endCrcChanged = apart + end;
+  endCrcChanged.back() ^= 1;
+  // The bytes read bound what the library can inflate: codes in chunks after
+  // the row's are never read, only their heads; the row's own chunk is read
+  // once more for its CRC.
+  constexpr uint64_t kHeadsAndRow = 64 * 1024;
+  const uint64_t fileTwice = 2 * oneChunk.size();
+  struct Case {
+    const char* name;
+    std::string file;
+    bool whole;
+    uint64_t mostBytesRead;
+  };
+  const std::vector<Case> cases = {
+      {"the data left in the row's own chunk", oneChunk, true, fileTwice},
+      {"the data left in chunks of its own", apart + end, true, kHeadsAndRow},
+      {"an ancillary chunk after the data", apart + PngChunkBytes("tEXt", std::string("a\0b", 3)) + end, true,
+       kHeadsAndRow},
+      {"the CRC of the row's chunk changed", rowCrcChanged, false, fileTwice},
+      {"the CRC of IEND changed", endCrcChanged, false, kHeadsAndRow},
+      {"a critical chunk of no known type after the data", apart + PngChunkBytes("ABCD", "x") + end, true,
+       kHeadsAndRow},
+      {"a second header after the data", apart + oneChunk.substr(8, 25) + end, false, kHeadsAndRow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string copy = c.file;
+    ReadCountingStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream.Open();
+    ZcCodecPng codec;
+    ZcPtr<ZcStreamable> result;
+    ZcPtr<ZcStreamingInfo> info;
+    EXPECT_EQ(codec.Read(stream, result, info, nullptr), c.whole);
+    ZcImage* image = dynamic_cast<ZcImage*>(result.Get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixelRgba32(0, 0).red, 0x80);
+    EXPECT_LE(stream.bytesRead, c.mostBytesRead);
+  }
+}
+
 TEST(PngReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
   CodecChoiceScope codecs;
   const std::string good = MakePngFile(NoisePicture(4, 4, false));
@@ -467,6 +575,27 @@ TEST(PngReaderTest, AHeaderItsDataCannotFillIsRefusedBeforeTheImageIsMade) {
     ASSERT_EQ(capture.Shown().size(), 1u);
     EXPECT_EQ(capture.Shown()[0].title, ZcString("Image allocation failure"));
   }
+}
+
+// Interlaced indices the reader looks up through tRNS are decoded whole
+// before they are put, one byte a pixel beside the picture's four: the two
+// are held together under the cap. 10000 x 9000 pixels of 1 bit take 11 KB
+// of file, a picture of 360 MB and indices of 90 MB.
+TEST(PngReaderTest, InterlacedIndicesDecodedBesideThePictureAreHeldWithItUnderTheCap) {
+  CodecChoiceScope codecs;
+  PngTestPicture picture = Picture(10000, 9000, 3, 1);
+  picture.interlaced = true;
+  picture.rows.assign(picture.height, std::vector<uint8_t>((picture.width + 7) / 8, 0));
+  picture.palette = {0, 0, 0, 255, 255, 255};
+  picture.trnsAlphas = {0};
+  ZcShellCapture capture;
+  const int64_t before = ZcAllowedAllocationTotal();
+  const PngDirectRead read = ReadDirectly(MakePngFile(picture));
+  EXPECT_FALSE(read.answer);
+  EXPECT_EQ(read.Image(), nullptr);
+  EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+  ASSERT_EQ(capture.Shown().size(), 1u);
+  EXPECT_EQ(capture.Shown()[0].title, ZcString("The picture is too large to show:"));
 }
 
 TEST(PngReaderTest, StreamsThatAreNoPngAreLeftToTheOtherCodecs) {

@@ -1,6 +1,7 @@
 #include "tests/codecs/common/PngTestFiles.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -42,14 +43,10 @@ bool WriteWithLibpng(png_structp png, png_infop info, std::string* out, const Pn
   return true;
 }
 
-// The chunk CRC of the PNG standard (bit by bit; test files are small).
+// The chunk CRC of the PNG standard.
 uint32_t Crc(const std::string& bytes, size_t offset, size_t count) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = offset; i < offset + count; ++i) {
-    crc ^= static_cast<uint8_t>(bytes[i]);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc ^ 0xFFFFFFFFu;
+  return static_cast<uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data() + offset), static_cast<uInt>(count)));
 }
 
 void PutBigEndian32(std::string& bytes, size_t offset, uint32_t value) {
@@ -95,4 +92,12 @@ std::string WithHeaderSize(const std::string& file, uint32_t width, uint32_t hei
   PutBigEndian32(out, 20, height);
   PutBigEndian32(out, 29, Crc(out, 12, 17));
   return out;
+}
+
+std::string PngChunkBytes(const std::string& type, const std::string& data) {
+  std::string chunk(4, '\0');
+  PutBigEndian32(chunk, 0, static_cast<uint32_t>(data.size()));
+  chunk += type + data + std::string(4, '\0');
+  PutBigEndian32(chunk, chunk.size() - 4, Crc(chunk, 4, 4 + data.size()));
+  return chunk;
 }

@@ -34,6 +34,9 @@ struct PngChunk {
 // or a chunk cut off.
 std::vector<PngChunk> PngChunks(const std::string& file);
 
+// A chunk of `type` and `data`: its length, type, data and CRC.
+std::string PngChunkBytes(const std::string& type, const std::string& data);
+
 // `file` with the IHDR width and height replaced and its CRC made good again.
 std::string WithHeaderSize(const std::string& file, uint32_t width, uint32_t height);
 

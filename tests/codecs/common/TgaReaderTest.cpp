@@ -395,14 +395,14 @@ TEST(TgaReaderTest, ValuesOutsideTheMapAreLeftOutAndMakeThePicturePartial) {
     int firstIndex;
     std::string pixels;  // four, the third the one to look at
     bool whole;
-    int third;           // its index in the picture
+    int third;           // its index in the picture; -1: left out, transparent
   };
   const Case cases[] = {
-      {"past the map", 1, 0, TgaBytes({0, 1, 5, 1}), false, 0},
-      {"past a map from 2", 1, 2, TgaBytes({2, 3, 4, 3}), false, 0},
-      {"before a map from 2", 1, 2, TgaBytes({2, 3, 1, 3}), false, 0},
-      {"a map from 300, past every 8-bit value", 1, 300, TgaBytes({2, 3, 1, 3}), false, 0},
-      {"run-length, a run past the map", 9, 0, TgaBytes({0x01, 0, 1, 0x81, 200}), false, 0},
+      {"past the map", 1, 0, TgaBytes({0, 1, 5, 1}), false, -1},
+      {"past a map from 2", 1, 2, TgaBytes({2, 3, 4, 3}), false, -1},
+      {"before a map from 2", 1, 2, TgaBytes({2, 3, 1, 3}), false, -1},
+      {"a map from 300, past every 8-bit value", 1, 300, TgaBytes({2, 3, 1, 3}), false, -1},
+      {"run-length, a run past the map", 9, 0, TgaBytes({0x01, 0, 1, 0x81, 200}), false, -1},
       {"inside a map from 2", 1, 2, TgaBytes({2, 3, 3, 2}), true, 3},
   };
   for (const Case& c : cases) {
@@ -420,6 +420,14 @@ TEST(TgaReaderTest, ValuesOutsideTheMapAreLeftOutAndMakeThePicturePartial) {
     CodecReadResult read = ReadTga(MakeTga(spec));
     EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
+    if (c.third < 0) {
+      EXPECT_EQ(read.Image()->GetPixelRgba32(2, 0).alpha, 0);
+      // The pixels the map gives stay opaque.
+      if (c.firstIndex < 256) {
+        EXPECT_EQ(read.Image()->GetPixelRgba32(1, 0).alpha, 255);
+      }
+      continue;
+    }
     uint8_t third = 0xFF;
     read.Image()->GetChannelValue(&third, 2, 0, 0);
     EXPECT_EQ(third, c.third);

@@ -129,8 +129,9 @@ TEST(IffBodyTest, TheRowLoopEndsAtTheBodysBytesOrItsRows) {
 
 // Rows the body does not give (a header taller than its data, ByteRun1
 // codes that run out, no body at all) keep the fill and make the picture
-// partial, whatever the planes hold; a body that gives every row is whole
-// whatever follows its last row.
+// partial, whatever the planes hold, and so does a last row the body ends
+// inside; a body that gives every row is whole whatever follows its last
+// row.
 TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
   ZcShellCapture shell;
   const IffPixelRows two = Rows(16, 2, [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 4); });
@@ -157,6 +158,11 @@ TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
        file(4, 2, true, IffPackedPlanes(four, 2).substr(0, 12) + IffBytesOf({0x05, 0x10})), false, 3},
       {"packed, a repeat without its byte",
        file(4, 2, true, IffPackedPlanes(four, 2).substr(0, 12) + IffBytesOf({0x00, 0x10, 0xFF})), false, 3},
+      // The last row's last plane row lacks its second byte (pixels 8 to
+      // 15): the row is reached, but not every pixel of it is given.
+      {"plain, the body ends inside its last row", file(2, 2, false, IffPlainPlanes(two, 2).substr(0, 7)), false, 2},
+      {"packed, the codes end inside the last row", file(2, 2, true, packedTwo.substr(0, packedTwo.size() - 1)),
+       false, 2},
       {"no body", IffForm(IffBmhd(IffHeader{16, 2, 2}) + IffCmap(DistinctColours(16))), false, 0},
       {"24 planes, half the rows", file(4, 24, false, IffPlainPlanes(two, 24)), false, 2},
       {"hold-and-modify, half the rows",
@@ -178,7 +184,7 @@ TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
 }
 
 // An index past the colour map has no colour in the file: the pixel is left
-// out (it keeps the fill) and the picture is partial; so is every pixel of a
+// out, transparent, and the picture is partial; so is every pixel of a
 // picture without a colour map.
 TEST(IffBodyTest, IndicesPastTheColourMapAreLeftOutAndMakeThePicturePartial) {
   ZcShellCapture shell;
@@ -206,9 +212,10 @@ TEST(IffBodyTest, IndicesPastTheColourMapAreLeftOutAndMakeThePicturePartial) {
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.answer, c.whole);
     const bool mapped = c.colours > 0;
-    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, mapped ? DistinctEntry(0) : kGreen));
-    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, mapped ? DistinctEntry(1) : kGreen));
-    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, c.whole ? DistinctEntry(c.index) : kGreen));
+    const Bgra leftOut = {0, 0, 0, 0};
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, mapped ? DistinctEntry(0) : leftOut));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, mapped ? DistinctEntry(1) : leftOut));
+    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, c.whole ? DistinctEntry(c.index) : leftOut));
   }
 }
 
@@ -292,6 +299,32 @@ TEST(IffBodyTest, HoldAndModifyRowsOfSixAndEightPlanes) {
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0x30, 255, 0x10, 255}));
   EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {0x60, 0x50, 0x40, 255}));
   EXPECT_TRUE(PixelIs(*read.Image(), 3, 0, {4, 0x50, 0x40, 255}));
+}
+
+// "CAMG" naming hold-and-modify at a plane count the reader does not decode
+// (ppmtoilbm -hambits 5 writes seven planes) is refused with that reason:
+// its pixels are no palette indices. Six and eight planes stay
+// hold-and-modify.
+TEST(IffBodyTest, HoldAndModifyOfOtherPlaneCountsIsRefusedWithItsReason) {
+  const std::string camg = IffChunk("CAMG", IffBe32(0x800));
+  const IffPixelRows rows = {{1, 2, 3, 4}};
+  for (const int32_t planes : {5, 6, 7, 8}) {
+    SCOPED_TRACE(planes);
+    ZcShellCapture shell;
+    const IffRead read = ReadIff(IffForm(IffBmhd(IffHeader{4, 1, planes}) + camg +
+                                         IffCmap(DistinctColours(size_t{1} << (planes - 2))) +
+                                         IffChunk("BODY", IffPlainPlanes(rows, planes))));
+    if (planes == 6 || planes == 8) {
+      EXPECT_NE(read.Image(), nullptr);
+      EXPECT_TRUE(shell.Shown().empty());
+      continue;
+    }
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image(), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(),
+              "IFF hold-and-modify picture of " + std::to_string(planes) + " planes is not supported");
+  }
 }
 
 // --- Deep rows ---------------------------------------------------------------------------

@@ -326,8 +326,9 @@ TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
        "The data gives an image of 4 by 0 pixels; each side must be 1 to 1000000."},
       {IffHeader{65535, 65535, 24}, "The picture is too large to show:",
        "65535 \u00d7 65535 pixels: 18 GB, limit 400 MB."},
-      // Beyond 1 MiB of pixels, a file too short to fill one bit a pixel.
-      {IffHeader{2048, 2048, 1}, "Image allocation failure", "The data asks for 4096 bytes but holds only 72."},
+      // Beyond 1 MiB of bits of one a pixel, a file too short to fill a
+      // quarter of them at the best run-length ratio.
+      {IffHeader{8192, 8192, 1}, "Image allocation failure", "The data asks for 16384 bytes but holds only 72."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alert);
@@ -509,7 +510,7 @@ TEST(IffCodecTest, TheColourMapFillsThePaletteAndChoosesHoldAndModify) {
 // the other five name, so indices 32 to 63 show entries 0 to 31 at half
 // brightness, whichever of "CMAP" and "CAMG" comes first, and a map's own
 // entries past 32 are not used. An index whose register the map does not
-// give is left out (the picture partial). Pictures of other plane counts
+// give is left out, transparent (the picture partial). Pictures of other plane counts
 // keep their map as it is.
 TEST(IffCodecTest, ExtraHalfBriteShowsTheUpperIndicesAtHalfTheLowerOnesColours) {
   ZcShellCapture shell;
@@ -543,7 +544,7 @@ TEST(IffCodecTest, ExtraHalfBriteShowsTheUpperIndicesAtHalfTheLowerOnesColours) 
       {"20 colours", 6, IffCmap(twenty) + camg, {19, 51, 32, 0}, true,
        {colour(19, false), colour(19, true), colour(0, true), colour(0, false)}},
       {"20 colours, a register the map does not give", 6, IffCmap(twenty) + camg, {19, 25, 57, 0}, false,
-       {colour(19, false), {0, 255, 0, 255}, {0, 255, 0, 255}, colour(0, false)}},
+       {colour(19, false), {0, 0, 0, 0}, {0, 0, 0, 0}, colour(0, false)}},
       {"5 planes: the map as it is", 5, IffCmap(colours) + camg, {0, 20, 31, 16}, true,
        {colour(0, false), colour(20, false), colour(31, false), colour(16, false)}},
   };

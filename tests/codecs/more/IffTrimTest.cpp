@@ -20,6 +20,7 @@
 #include "tests/codecs/common/support/PixelChecks.h"
 #include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/codecs/more/IffTestFiles.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -194,6 +195,22 @@ TEST(IffTrimTest, LargeBodiesReportOneStepABandAndPlane) {
     }
     EXPECT_EQ(manager->ReportCount(), 0u);
   }
+}
+
+// The planes are decoded into one block of a byte a pixel, held with the
+// picture of four under the cap: 9000 x 9000 pixels, 81 MB beside 324 MB,
+// are refused before the block is made, the picture left partial.
+TEST(IffTrimTest, ThePlaneBlockIsHeldWithThePictureUnderTheCap) {
+  const PictureClearLog log;
+  ZcShellCapture shell;
+  ZcCodecIff codec;
+  // Enough bytes for the header's picture to pass the file's bound.
+  const IffRead read = ReadIffWith(codec, TrimFile(9000, 9000, "MONO", kTable + std::string(80 * 1024, '\0')));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_FALSE(read.answer);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
+  for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_LT(block.size, 9000 * 9000);
 }
 
 // --- The chunk step ---------------------------------------------------------------------

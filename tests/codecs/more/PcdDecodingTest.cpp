@@ -469,35 +469,44 @@ TEST(PcdFullReadTest, ARegionReadGivesThePictureOfTheWindow) {
   }
 }
 
-// The quarterBase switch reads a small pack at its Base/4 level, converted
-// and toned as Base would be; a pack that ends before that level is refused.
-TEST(PcdFullReadTest, TheQuarterBaseSwitchReadsTheBaseQuarterLevel) {
+// The plainLevel switch reads a small pack at its Base/4 or Base/16 level,
+// converted and toned as Base would be; a pack that ends before that level is
+// refused.
+TEST(PcdFullReadTest, ThePlainLevelSwitchReadsTheBaseQuarterOrSixteenthLevel) {
   const PcdTestPlanes base = PcdTestPlanes::Flat(768, 512, 200, 156, 137);
-  PcdTestPlanes quarter = PcdTestPlanes::Flat(384, 256, 100, 156, 137);
-  for (int32_t y = 0; y < 256; ++y) {
-    for (int32_t x = 0; x < 384; ++x) quarter.Luma(x, y) = static_cast<uint8_t>(60 + (x * 5 + y) % 140);
-  }
-  std::string pack = PcdImagePackWithBase(base, 0);
-  PcdPlaceAt(pack, 47104, PcdPlainLevel(quarter));
-  PcdSwitchesScope switches;
-  PcdDecoderSwitches().quarterBase = true;
-  const PcdRead read = ReadPcdPack(pack);
-  EXPECT_TRUE(read.answer);
-  ASSERT_NE(read.Image(), nullptr);
-  int32_t width = 0, height = 0;
-  read.Image()->GetSize(width, height);
-  EXPECT_EQ(width, 384);
-  EXPECT_EQ(height, 256);
-  // The level's own samples, not Base's flat 200: luma 60 at (0, 0), 195
-  // at (27, 0).
-  EXPECT_LT(PcdPixelAt(*read.Image(), 0, 0).red, PcdPixelAt(*read.Image(), 27, 0).red);
-  EXPECT_EQ(read.info->imageSize.x, 384);
+  const struct {
+    int32_t switchValue;
+    int32_t width, height;
+    size_t offset;
+  } cases[] = {{4, 384, 256, 47104}, {16, 192, 128, 8192}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switchValue);
+    PcdTestPlanes level = PcdTestPlanes::Flat(c.width, c.height, 100, 156, 137);
+    for (int32_t y = 0; y < c.height; ++y) {
+      for (int32_t x = 0; x < c.width; ++x) level.Luma(x, y) = static_cast<uint8_t>(60 + (x * 5 + y) % 140);
+    }
+    std::string pack = PcdImagePackWithBase(base, 0);
+    PcdPlaceAt(pack, c.offset, PcdPlainLevel(level));
+    PcdSwitchesScope switches;
+    PcdDecoderSwitches().plainLevel = c.switchValue;
+    const PcdRead read = ReadPcdPack(pack);
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    int32_t width = 0, height = 0;
+    read.Image()->GetSize(width, height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    // The level's own samples, not Base's flat 200: luma 60 at (0, 0), 195
+    // at (27, 0).
+    EXPECT_LT(PcdPixelAt(*read.Image(), 0, 0).red, PcdPixelAt(*read.Image(), 27, 0).red);
+    EXPECT_EQ(read.info->imageSize.x, c.width);
 
-  ZcShellCapture shell;
-  const PcdRead cut = ReadPcdPack(pack.substr(0, 47104));
-  EXPECT_FALSE(cut.answer);
-  EXPECT_EQ(cut.Image(), nullptr);
-  ExpectOnePcdAlert(shell, 1);
+    ZcShellCapture shell;
+    const PcdRead cut = ReadPcdPack(pack.substr(0, c.offset));
+    EXPECT_FALSE(cut.answer);
+    EXPECT_EQ(cut.Image(), nullptr);
+    ExpectOnePcdAlert(shell, 1);
+  }
 }
 
 // --- Overview packs ------------------------------------------------------------------------------

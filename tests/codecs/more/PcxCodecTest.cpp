@@ -325,6 +325,23 @@ TEST(PcxReadTest, TheWindowsFieldsAreSigned) {
   }
 }
 
+// Where the signed fields turn the window inside out, they are unsigned: a
+// window of 0 to 40000 is 40,001 pixels wide (it was refused as an image of
+// -25535 pixels); one that ends before it begins either way is refused
+// with that reason.
+TEST(PcxReadTest, AWindowPast32767PixelsTakesItsFieldsUnsigned) {
+  PcxSpec wide;  // 256 colours, one line of index 5
+  wide.xMax = 40000;
+  wide.bytesPerLine = 40002;
+  std::string line;
+  for (int left = 40002; left > 0; left -= 63) line += PcxBytes({0xC0 | std::min(left, 63), 5});
+  const PcxRead read = ReadPcx(PcxHeader(wide) + line + PcxEndPalette());
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetSizePoint(), ZcPoint(40001, 1));
+  EXPECT_EQ(read.Image()->GetPixelRgba32(40000, 0).red, 5);
+}
+
 TEST(PcxReadTest, TwoAndThreeBitPlanesGivePaletteIndices) {
   // 8 x 1 (shown at Xmin 10); plane 0 A0, plane 1 60, plane 2 F0 (a run of one).
   const struct {
@@ -473,7 +490,7 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
          return s;
        }()) + "xx",
        nullptr},
-      {"Xmax below Xmin", PcxHeader(inverted) + "xx", "Image allocation failure"},
+      {"Xmax below Xmin", PcxHeader(inverted) + "xx", "PCX whose window ends before it begins is not supported"},
       {"65536 square from two bytes", PcxHeader(tall) + "xx", "The picture is too large to show:"},
       {"a large colour and alpha image from two bytes", PcxHeader(deep) + "xx", "Image allocation failure"},
   };

@@ -294,6 +294,19 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
       {"the long opcode 0x44 ends the read",
        RleBytes({6}) + std::string("\x44\x09\x00\x00", 4) + RleBytes({7}) + kRleEnd,
        {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
+      // The format gives the long form (a 16-bit operand after the operand
+      // byte) to the operations that count lines, pixels or samples: a
+      // channel's number has none, and where the next instruction starts
+      // after one with the bit is not known (readers take it as two bytes,
+      // it was read as four and the picture called whole), damage.
+      {"set channel with the long bit ends the read",
+       RleBytes({6}) + std::string("\x42\x01\x00\x00", 4) + RleBytes({7}) + kRleEnd,
+       {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
+      // ... nor has the end of the image, after which nothing is read (a
+      // file ending at its two bytes was called partial for the missing
+      // operand).
+      {"the end of image with the long bit ends the image", RleBytes({1}) + std::string("\x47\x00", 2),
+       {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}},
       // A channel the header does not declare is no part of the picture:
       // its samples are dropped (they were written over red or alpha).
       {"channel 3 of a colour image: dropped", RleBytes({1}) + RleChannel(3) + RleBytes({9}) + kRleEnd,

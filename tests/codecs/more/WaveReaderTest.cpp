@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ZcProgressMgr.h"
+#include "codecs/more/WaveReader.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "codecs/more/ZcWaveData.h"
 #include "foundation/ZcEventQue.h"
@@ -335,6 +336,24 @@ TEST(WaveReaderTest, ManyDataChunksGiveThePictureOfOne) {
   EXPECT_TRUE(ChannelsHold(many.Sound(), 0, frames));
   EXPECT_EQ(many.Sound().firstChannel.Count(), 1500u + 256);
   EXPECT_TRUE(SamePicture(*split.Picture(), *whole.Picture()));
+}
+
+// A read without a picture (the fuzz target's) takes the same sound and
+// answer as one that draws.
+TEST(WaveReaderTest, AReadWithoutAPictureTakesTheSoundADrawingReadTakes) {
+  ZcShellCapture shell;
+  const auto frames = Ramp(1500);
+  std::string file = RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(frames)));
+  ZcCodecWave drawn;
+  const WaveRead read = ReadWave(drawn, file);
+  ZcMemoryStream stream(file.data(), static_cast<uint32_t>(file.size()), false);
+  stream.Open();
+  ZcWaveData sound;
+  const WaveReadOutcome alone = ReadWaveStream(stream, sound, nullptr, nullptr);
+  EXPECT_EQ(alone.whole, read.answer);
+  EXPECT_EQ(sound.sampleCount, drawn.Sound().sampleCount);
+  EXPECT_EQ(sound.firstChannel.Count(), drawn.Sound().firstChannel.Count());
+  EXPECT_TRUE(ChannelsHold(sound, 0, frames));
 }
 
 TEST(WaveReaderTest, ChunksPastTheReadBlockGiveTheSoundOfOneChunk) {

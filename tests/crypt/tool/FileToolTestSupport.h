@@ -4,6 +4,8 @@
 // watches of the name announcements and of the progress report.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ZcApp.h"
@@ -47,10 +50,15 @@ class PathEvents : public ZcEventRecipient {
   std::vector<std::string> seen;
 };
 
-// The main report's steps as they are shown; cancels at one of them.
+// The main report's steps as they are shown; cancels at one of them, or
+// does `action` there instead (as another program may while the report
+// pumps).
 class StepWatch : public ZcEventRecipient {
  public:
-  explicit StepWatch(int cancelAt = -1) : m_CancelAt(cancelAt) { ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5); }
+  explicit StepWatch(int cancelAt = -1, std::function<void()> action = nullptr)
+      : m_CancelAt(cancelAt), m_Action(std::move(action)) {
+    ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5);
+  }
   ~StepWatch() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
   ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
     ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
@@ -64,7 +72,13 @@ class StepWatch : public ZcEventRecipient {
     stepCount = main->StepCount();
     startValue = main->StartValue();
     if (steps.empty() || steps.back() != main->CurrentStep()) steps.push_back(main->CurrentStep());
-    if (main->CurrentStep() == m_CancelAt) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    if (main->CurrentStep() == m_CancelAt && m_Action) {
+      std::function<void()> action = std::move(m_Action);
+      m_Action = nullptr;
+      action();
+    } else if (main->CurrentStep() == m_CancelAt) {
+      ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    }
     return nullptr;
   }
   std::vector<int32_t> steps;
@@ -75,6 +89,7 @@ class StepWatch : public ZcEventRecipient {
 
  private:
   int m_CancelAt;
+  std::function<void()> m_Action;  // done once
 };
 
 class FileNamesTest : public VaultrixTest {
@@ -84,7 +99,7 @@ class FileNamesTest : public VaultrixTest {
     Backend().Reset();
     const std::pair<const char*, const char*> texts[] = {
         {"Ms01", "Encryption"},
-        {"Ms02", "Could not open file"},
+        {"FiRE", "Could not read file"},
         {"Ms03", "File was empty"},
         {"Ms04", "Insufficient memory"},
         {"Ms05", "Cancelled"},
@@ -104,6 +119,9 @@ class FileNamesTest : public VaultrixTest {
         {"Ms39", "Could not save file"},
         {"FIdo", "Are you sure you want to delete the original file?"},
         {"VxOd", "The original file was deleted"},
+        {"VxLq", "It has other names (hard links) that keep its text: only this name is deleted"},
+        {"VxLk", "This name of the original file was deleted; its text stays under its other names"},
+        {"VxEk", "The original file was kept: its encrypted file is not the one just written"},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
         {"VxRp", "This encrypted file already exists. Replace it?"},
@@ -130,11 +148,40 @@ class FileNamesTest : public VaultrixTest {
   static void SetPath(const char* code, const std::string& path) {
     Send(code, ZcMake<ZcStringEventData>(ZcString(path.c_str())));
   }
+  // Turns the check-box setting `key` on or off as a click on its box (of
+  // the code `code`) does.
+  static void SetOption(const char* key, const char* code, bool on) {
+    bool value = on;
+    SyncBoolPref(value, ZcString(key), false, Code(code));
+    Send(code, ZcMake<ZcBoolEventData>(on));
+  }
+  // A folder in which no file can be made, and the alert's reason and the
+  // start of its detail there: one missing, one read-only (ReadOnlyFolder).
+  struct UnwritableFolder {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<UnwritableFolder> UnwritableFolders() const {
+    return {{File("no/such/folder"), "No such folder. | A folder of the path does not exist: "},
+            {ReadOnlyFolder("read-only"), "Permission denied. | Permission denied: "}};
+  }
   void TypePassword(const char* password) {
     Send("UTpw", ZcMake<ZcStringEventData>(ZcString(password)));
     services.Forget();
   }
   std::string File(const std::string& name) const { return m_Folder.File(name); }
+  // A folder `name` in which no file can be made (a read-only folder; for
+  // root, who writes into any folder of a writable file system, a link to
+  // one of /sys); its path.
+  std::string ReadOnlyFolder(const std::string& name) const {
+    const std::string folder = File(name);
+    if (::geteuid() == 0) {
+      EXPECT_EQ(::symlink("/sys", folder.c_str()), 0);
+    } else {
+      EXPECT_EQ(::mkdir(folder.c_str(), 0500), 0);
+    }
+    return folder;
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path())) names.push_back(entry.path().filename());

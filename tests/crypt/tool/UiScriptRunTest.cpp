@@ -98,6 +98,24 @@ TEST(UiScriptRun, AQuitAfterClearTextEnds) {
   for (const std::string& line : run.lines) EXPECT_EQ(line.rfind("BOX: ", 0), std::string::npos) << line;
 }
 
+// A script that ends with unsaved text whose save fails: the close box's
+// question is answered Yes, the save refused, and the program runs on with
+// only its timers to move the clock. The run stops, as its help says, with
+// exit status 2 and the reason, where it went on for ever.
+TEST(UiScriptRun, AProgramThatDoesNotEndAfterTheScriptStopsTheRun) {
+  ZcTestHome home;
+  const ScriptRun run = RunScript("editor \"draft\"\n");
+  EXPECT_EQ(run.status, 2);
+  ASSERT_GE(run.lines.size(), 3u);
+  const std::vector<std::string> last(run.lines.end() - 3, run.lines.end());
+  const std::vector<std::string> expected = {
+      "BOX: The text has changed. | Would you like to save your changes? -> yes",
+      "alert: Password is blank | ",
+      "ERROR: the program is still running after the script has ended",
+  };
+  EXPECT_EQ(last, expected);
+}
+
 // The lines that start with one of `prefixes`.
 std::vector<std::string> Only(const ScriptRun& run, std::initializer_list<const char*> prefixes) {
   std::vector<std::string> kept;

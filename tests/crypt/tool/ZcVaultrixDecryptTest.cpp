@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "crypt/ZcxFormat.h"
 #include "foundation/ZcSizeGuard.h"
@@ -301,7 +302,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   // A failed read or write (EIO, ENOSPC) is titled by its reason and gives
   // the system's reason and then the file, as the log does.
   const std::string full = "1: Could not save file. The disk is full. | No space left on device: " + File("out.txt");
-  const std::string unread = "1: Could not open file. Disk error. | Input/output error: " + File("in.zcx");
+  const std::string unread = "1: Could not read file. Disk error. | Input/output error: " + File("in.zcx");
   const Case cases[] = {
       {"first read", 1, 0, {unread}},
       {"read in the middle", 2, 0, {unread}},
@@ -321,13 +322,15 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
                                                                   File("out.txt") + "\r\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   }
-  // A target whose folder is missing cannot be made.
-  SetPath("FilA", File("no/such/folder/out.txt"));
-  services.Forget();
-  EXPECT_TRUE(Tool().DecryptFile());
-  const std::string missing = "A folder of the path does not exist: " + File("no/such/folder/out.txt");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. No such folder. | " + missing,
-                                                  "1: Could not save file. No such folder. | " + missing}));
+  // A target whose folder is missing or read-only cannot be made: one
+  // failure, one alert.
+  for (const auto& [folder, reason] : UnwritableFolders()) {
+    SCOPED_TRACE(folder);
+    SetPath("FilA", folder + "/out.txt");
+    services.Forget();
+    EXPECT_TRUE(Tool().DecryptFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. " + reason + folder + "/out.txt"});
+  }
 }
 
 // An encrypted file saved over while it is decrypted, to a file or into
@@ -335,7 +338,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
 // keys; nothing is written and the byte buffer stays as it was.
 TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
   Prepare(Encrypted(Pattern(700000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
-  const std::string changed = "1: Could not open file. It changed while read. | The file changed while it was read: " +
+  const std::string changed = "1: Could not read file. It changed while read. | The file changed while it was read: " +
                               File("in.zcx");
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ASSERT_TRUE(buffer.Allocate(2));

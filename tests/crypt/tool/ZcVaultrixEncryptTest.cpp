@@ -207,9 +207,7 @@ TEST_F(EncryptTest, AMissingOriginalIsChosenAndTheTargetDerivedFromIt) {
 // the target is complete and the run completes, without the deletion.
 TEST_F(EncryptTest, ACancelAtEachStep) {
   WriteFileBytes(File("a.txt"), Pattern(5000));
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
   SetPath("FilB", File("a.zcx"));
@@ -238,9 +236,7 @@ TEST_F(EncryptTest, ACancelAtEachStep) {
 // the default, so a quick Enter keeps the original; only Yes deletes it,
 // and then the outcome says so.
 TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhenConfirmed) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   // 0: no answer scripted, the box closed without a choice.
   for (const int32_t answer : {IDNO, 0, IDYES}) {
@@ -292,9 +288,7 @@ class FolderSyncWatch : public ZkEntryCalls {
 // folder is synced while the original is still there. When that fails, the
 // original stays.
 TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   fs::create_directory(File("sub"));
   for (const bool failing : {false, true}) {
@@ -327,9 +321,7 @@ TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
 // alert after the outcome says why; a link at the name is no file of its
 // own and stays too.
 TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   const std::string original = File("a.txt");
   struct Case {
@@ -377,15 +369,18 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
   }
 
   // The original chosen through a link: the link is deleted by no Yes, nor
-  // the file it leads to.
+  // the file it leads to, and a deletion that would be refused is not asked
+  // about.
   fs::remove(File("a.zcx"));
   ZcWriteTestFile(File("target.txt"), "behind a link");
   fs::create_symlink(File("target.txt"), File("link.txt"));
   SetPath("FilA", File("link.txt"));
   SetPath("FilB", File("a.zcx"));
   services.Forget();
+  GetSystemUiDouble().Forget();
   GetSystemUiDouble().ScriptAnswer(IDYES);
   EXPECT_FALSE(Tool().EncryptFile());
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx"),
                                                   "1: Error deleting file. Not a regular file. | Not a regular file: " +
                                                       File("link.txt")}));
@@ -393,13 +388,94 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
   EXPECT_EQ(ZcReadTestFile(File("target.txt")), "behind a link");
 }
 
+// Once the original is gone, the encrypted file is the only copy of its
+// text: "Delete original" deletes only while the encrypted file's name still
+// names the unchanged file the encryption wrote. Removed, replaced, emptied
+// or appended to while the question is shown (by another copy of the
+// program, a sync client, a file manager), it keeps the original, and the
+// alert says why.
+TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten) {
+  SetOption("DelOrig", "UTdo", true);
+  TypePassword(kStrongPassword);
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const std::string kept = "1: The original file was kept: its encrypted file is not the one just written | ";
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // to the encrypted file, while the question is shown
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"removed", [&] { fs::remove(encrypted); }, "No such file or directory: "},
+      {"replaced",
+       [&] {
+         ZcWriteTestFile(File("other.zcx"), std::string(52, 'x'));
+         fs::rename(File("other.zcx"), encrypted);
+       },
+       "The file changed after it was read: "},
+      {"emptied", [&] { fs::resize_file(encrypted, 0); }, "The file changed after it was read: "},
+      {"appended to",
+       [&] { std::ofstream(encrypted, std::ios::binary | std::ios::app) << "more"; },
+       "The file changed after it was read: "},
+      {"a link put in its place",
+       [&] {
+         fs::rename(encrypted, File("moved.zcx"));
+         fs::create_symlink(File("moved.zcx"), encrypted);
+       },
+       "Not a regular file: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"a.zcx", "moved.zcx"}) fs::remove(File(name));
+    ZcWriteTestFile(original, "the only copy");
+    SetPath("FilA", original);
+    SetPath("FilB", encrypted);
+    services.Forget();
+    ChangingWhileAsked ui(c.change);
+    ui.ScriptAnswer(IDYES);
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted,
+                                                    kept + c.reason + encrypted}));
+    EXPECT_EQ(ZcReadTestFile(original), "the only copy");
+  }
+}
+
+// A file with other names (hard links: `ln`, `cp -l`, backup tools) is not
+// gone when one name is deleted: its text stays readable under the others.
+// The question says so before the user decides, and the outcome after.
+TEST_F(EncryptTest, AnOriginalWithOtherNamesSaysThatTheyKeepItsText) {
+  SetOption("DelOrig", "UTdo", true);
+  TypePassword(kStrongPassword);
+  const std::string original = File("a.txt");
+  for (const int32_t answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    for (const char* name : {"a.txt", "a.zcx", "backup.txt"}) fs::remove(File(name));
+    ZcWriteTestFile(original, "kept elsewhere");
+    fs::create_hard_link(original, File("backup.txt"));
+    SetPath("FilA", original);
+    SetPath("FilB", File("a.zcx"));
+    services.Forget();
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(answer);
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Are you sure you want to delete the original file?\n" + original +
+                                                "\nIt has other names (hard links) that keep its text: only this "
+                                                "name is deleted"});
+    const std::string outcome = answer == IDYES ? "This name of the original file was deleted; its text stays under "
+                                                  "its other names: " + original
+                                                : File("a.zcx");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + outcome});
+    EXPECT_EQ(fs::exists(original), answer != IDYES);
+    EXPECT_EQ(ZcReadTestFile(File("backup.txt")), "kept elsewhere");
+  }
+}
+
 // An original saved in place while it is encrypted, its size kept, is no one
 // version of the file: no encrypted file, the original kept, and the alert
 // says so.
 TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   WriteFileBytes(File("a.txt"), Pattern(4 * 1024 * 1024));
   ZcAgeFile(File("a.txt"));
@@ -411,7 +487,7 @@ TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
     const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kRead, 2, [&] { ZcWriteInPlace(File("a.txt"), "SAVED"); });
     EXPECT_TRUE(Tool().EncryptFile());
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It changed while read. | The file changed "
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. It changed while read. | The file changed "
                                                  "while it was read: " + File("a.txt")});
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
@@ -420,11 +496,10 @@ TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
 TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   const Bytes plaintext = Pattern(2 * 1024 * 1024 + 3);
   WriteFileBytes(File("a.txt"), plaintext);
-  bool deleteOriginal = true;
-  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
-  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
+  const std::string readOnly = ReadOnlyFolder("read-only");
   // A failed write's alert gives the system's reason and then the file (the
   // alerts line keeps a long detail's start and end), and the message log
   // keeps the same.
@@ -436,15 +511,18 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     std::string log;
   };
   const Case cases[] = {
-      {2, 0, File("a.zcx"), {"1: Could not open file. Disk error. | Input/output error: " + File("a.txt")}, ""},
+      {2, 0, File("a.zcx"), {"1: Could not read file. Disk error. | Input/output error: " + File("a.txt")}, ""},
       {0, 2, File("a.zcx"),
        {"1: Could not save file. The disk is full. | No space left on device: " + File("a.zcx")},
        "Could not save file: No space left on device: " + File("a.zcx") + "\r\n"},
+      // One failure, one alert.
       {0, 0, File("no-folder/a.zcx"),
        {"1: Could not create file. No such folder. | A folder of the path does not exist: " +
-            File("no-folder/a.zcx"),
-        "1: Could not save file. No such folder. | A folder of the path does not exist: " + File("no-folder/a.zcx")},
-       "Could not save file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
+        File("no-folder/a.zcx")},
+       "Could not create file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
+      {0, 0, readOnly + "/a.zcx",
+       {"1: Could not create file. Permission denied. | Permission denied: " + readOnly + "/a.zcx"},
+       "Could not create file: Permission denied: " + readOnly + "/a.zcx\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -456,7 +534,7 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(services.LogText().Std(), c.log);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "read-only"}));
   }
   EXPECT_EQ(ReadFileBytes(File("a.txt")), plaintext);
 }

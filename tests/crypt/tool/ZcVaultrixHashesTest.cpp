@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "crypt/ZcxKey.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
 namespace {
@@ -46,9 +47,51 @@ TEST_F(HashesTest, PasswordDigestCoversThePasswordAloneWhateverTheOptions) {
   EXPECT_EQ(box->shown, (std::vector<std::string>{
                             "0x1f3f768f8617350ca07e403fe3e6b6fd51318c79167f2121d76d50d3799e219f",
                             "0x1f3f768f8617350ca07e403fe3e6b6fd51318c79167f2121d76d50d3799e219f",
+                            "",  // the password changed
                             "0xf9fc97386bfc74e646cee6787283e6d35db860b248c77e810351818f22cc0a1d",
                         }));
-  EXPECT_TRUE(Messages().empty());
+  // The alerts line, cleared as the operation starts, says what was shown.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Sha256 hash of password | "});
+}
+
+// With "Hash password" on and the added salt and the salt off, the
+// password's digest is the file key: it leaves the box as soon as the
+// password changes, however (typed on, deleted, emptied). A digest of the
+// editor's text or of a file is no key and stays.
+TEST_F(HashesTest, ThePasswordsDigestLeavesTheBoxWhenThePasswordChanges) {
+  static_cast<void>(SetBoolPref(false, ZcString("Added"), true, Code("UTas")));
+  const std::string strong = kStrongPassword;
+  struct Case {
+    const char* what;
+    std::string next;
+  };
+  const Case cases[] = {
+      {"typed on", strong + "x"},
+      {"a character deleted", strong.substr(0, strong.size() - 1)},
+      {"emptied", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box->shown.clear();
+    TypePassword(kStrongPassword);
+    ASSERT_FALSE(Tool().HashPassword());
+    ASSERT_EQ(box->shown.size(), 1u);
+    ZcxKey key;
+    ASSERT_TRUE(ZcxBuildKey(ZcString(kStrongPassword), ZcString(), ZcxFlags{false, false, true}, key));
+    EXPECT_EQ(box->shown[0], "0x" + Hex(key.Bytes(), key.Length())) << "the digest is not the key here";
+    TypePassword(c.next.c_str());
+    EXPECT_EQ(box->shown, (std::vector<std::string>{box->shown[0], ""}));
+  }
+
+  EditorStandIn editor(380);
+  editor.KeyRelease("abc");
+  WriteFileBytes(File("abc.txt"), TextBytes("abc"));
+  for (const bool ofText : {true, false}) {
+    box->shown.clear();
+    EXPECT_FALSE(ofText ? Tool().HashText() : HashOf("abc.txt"));
+    TypePassword("Another-Passw0rd!");
+    EXPECT_EQ(box->shown, std::vector<std::string>{kAbcDigest}) << (ofText ? "text" : "file");
+  }
 }
 
 TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
@@ -74,7 +117,11 @@ TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
   EXPECT_EQ(box->shown[2].size(), 66u);
   EXPECT_EQ(box->shown[3], box->shown[2]);
   EXPECT_EQ(box->shown[3], "0x" + DigestHex(TextBytes(large)));
-  EXPECT_TRUE(Messages().empty());
+  // The alerts line, cleared as the operation starts, names the file.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Sha256 hash of file | " + File("large.txt")});
+  services.Forget();
+  EXPECT_FALSE(Tool().HashText());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Sha256 hash of text | "});
   // The editor's text is not marked changed by being asked for.
   editor.text = "unchanged";
   Tool().SetTextChanged(false);
@@ -118,7 +165,7 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
     BrokenTransfers broken(2, 0);
     EXPECT_TRUE(HashOf("large"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. Disk error. | Input/output error: " +
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. Disk error. | Input/output error: " +
                                                  File("large")});
 
   services.Forget();

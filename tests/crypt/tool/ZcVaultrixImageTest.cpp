@@ -20,7 +20,9 @@ namespace {
 struct ShowerScript {
   bool refuse = false;
   bool recognised = true;
-  const char* reason = nullptr;  // what a refusing codec says, if anything
+  // What the codecs say, in order: a kind, a title and a text, in which
+  // "<path>" stands for the stream's path.
+  std::vector<ZcShownMessage> said;
   const char* readOutcome = "";  // what became of the read, when no codec said anything
   const char* depth = "RGB 24 bit";
   int32_t width = 640;
@@ -49,8 +51,10 @@ bool TestShower(ZcStream& plaintext, ZcEventRecipient* component, ZcString& dept
   script.component = component;
   recognised = script.recognised;
   reason = ZcString(script.readOutcome);
-  if (script.reason != nullptr) {
-    ShowMessage(ZcString("Image allocation failure"), ZcString(script.reason), kMessageAlert);
+  for (const ZcShownMessage& message : script.said) {
+    ZcString text(message.text);
+    text.Replace(ZcString("<path>"), plaintext.PathRef(), true, false);
+    ShowMessage(message.title, text, message.kind);
   }
   if (script.refuse) return true;
   depthText = ZcString(script.depth);
@@ -114,6 +118,8 @@ class ImageViewTest : public FileNamesTest {
 TEST_F(ImageViewTest, TheDecryptedBytesAreShownInPlaceAndTheTextsFollowInOrder) {
   const std::string path = Encrypted("holiday.jpg.zcx", "picture bytes");
   const std::vector<std::string> before = Names();
+  // A codec's note on a picture it shows is shown as it was said.
+  Script().said = {{ZcString("Nonfatal"), ZcString("an odd tag"), kMessageInfo, 0}};
   ViewTexts texts;
   Send("UTei");
   ASSERT_EQ(Script().calls, 1);
@@ -126,7 +132,7 @@ TEST_F(ImageViewTest, TheDecryptedBytesAreShownInPlaceAndTheTextsFollowInOrder) 
   EXPECT_EQ(texts.seen, std::vector<std::string>({"FTex=" + folder, "ITex=holiday.jpg.zcx", "QVcd=RGB 24 bit",
                                                   "QVis=640 x 480 pixels", "QVir=300 DPI"}));
   for (const ZcEventRecipient* sender : texts.senders) EXPECT_EQ(sender, static_cast<ZcEventRecipient*>(&Tool()));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + path});
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"5: Nonfatal | an odd tag", "4: Decryption complete | " + path}));
   EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(Tool().RunningOperation(), kNilID);
@@ -156,32 +162,55 @@ TEST_F(ImageViewTest, TheResolutionIsTheLargerOneTruncatedAndHeldToTheRange) {
   }
 }
 
-// "Cannot recognize image" is for bytes no codec recognised; a codec that
-// recognised them and refused says why itself, and only a refusal without
-// a word gets the view's own "Could not load image", with what became of
-// the read. Each names the file.
+// "Cannot recognize image" is for bytes no codec recognised; a picture a
+// codec recognised and refused is "Could not load image", with the reason
+// the codec gave (which knows no file) or else what became of the read, and
+// the file: one alert, however many codecs told of it. What a codec said
+// besides its failure is shown as it said it.
 TEST_F(ImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
   const std::string file = File("notes.txt.zcx");
+  const ZcString sizeCheck("Image allocation failure");
+  const ZcShownMessage asksTooMuch{sizeCheck, ZcString("The data asks for 29069816 bytes but holds only 97."),
+                                   kMessageAlert, 0};
+  const ZcShownMessage tooLarge{ZcString("The picture is too large to show:"),
+                                ZcString("12000 \u00d7 12000 pixels: 432 MB, limit 400 MB."), kMessageAlert, 0};
+  const ZcShownMessage formNamed{ZcString("TIFF with signed samples is not supported"), ZcString("<path>"),
+                                 kMessageAlert, 0};
+  const ZcShownMessage note{ZcString("Nonfatal"), ZcString("an odd tag"), kMessageInfo, 0};
   struct Case {
     bool recognised;
-    const char* reason;
+    std::vector<ZcShownMessage> said;
     const char* readOutcome;
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {false, nullptr, "", {"1: Cannot recognize image | " + file}},
-      {true, "The picture is too large", "", {"1: Image allocation failure | The picture is too large"}},
-      {true, nullptr, "Only part of the picture could be read",
+      {false, {}, "", {"1: Cannot recognize image | " + file}},
+      {true,
+       {asksTooMuch},
+       "",
+       {"1: Could not load image | The data asks for 29069816 bytes but holds only 97: " + file}},
+      {true,
+       {tooLarge, tooLarge},
+       "",
+       {"1: Could not load image | The picture is too large to show: 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB: " +
+        file}},
+      {true, {formNamed}, "", {"1: Could not load image | TIFF with signed samples is not supported: " + file}},
+      {true,
+       {note, formNamed, asksTooMuch},
+       "",
+       {"5: Nonfatal | an odd tag", "1: Could not load image | TIFF with signed samples is not supported: " + file}},
+      {true, {{sizeCheck, ZcString(), kMessageAlert, 0}}, "", {"1: Could not load image | Image allocation failure: " + file}},
+      {true, {}, "Only part of the picture could be read",
        {"1: Could not load image | Only part of the picture could be read: " + file}},
-      {true, nullptr, "", {"1: Could not load image | " + file}},
+      {true, {}, "", {"1: Could not load image | " + file}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.messages.front());
+    SCOPED_TRACE(c.messages.back());
     Encrypted("notes.txt.zcx", "just some text");
     Script() = ShowerScript();
     Script().refuse = true;
     Script().recognised = c.recognised;
-    Script().reason = c.reason;
+    Script().said = c.said;
     Script().readOutcome = c.readOutcome;
     ViewTexts texts;
     Send("UTei");

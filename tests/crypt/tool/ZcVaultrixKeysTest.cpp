@@ -8,9 +8,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ZcHostPreferences.h"
@@ -435,6 +438,18 @@ class SaltInUseTest : public FileNamesTest {
     FileNamesTest::SetUp();
     services.table[Code("VxSt")] = "The salt was changed in another copy of the program and is used here too";
   }
+  // This copy starts again on a settings file that holds `salt`, and its
+  // salt box shows it.
+  void StartOnStoredSalt(const std::string& salt) {
+    VaultrixInstall(false);
+    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(salt.c_str())));
+    LoadPrefs();
+    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+    VaultrixInstall(true);
+    Query("FilA");
+    Query("FilB");
+    ASSERT_EQ(TextOf(Query("UTso")), salt);
+  }
 };
 
 // Two copies open on one settings folder: the other stores a salt typed
@@ -504,17 +519,8 @@ TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
     SCOPED_TRACE(use.name);
     for (const char* made : {"mine.zcx", "note.zcx", "out.txt"}) std::filesystem::remove(File(made));
     // This copy starts on a file that holds our salt, and uses it.
-    VaultrixInstall(false);
-    SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(ours.c_str())));
-    LoadPrefs();
-    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
-    VaultrixInstall(true);
-    Query("FilA");
-    Query("FilB");
-    ASSERT_EQ(TextOf(Query("UTso")), ours);
-    bool useSalt = true;
-    SyncBoolPref(useSalt, ZcString("UseSalt"), false, Code("UTus"));
-    Send("UTus", ZcMake<ZcBoolEventData>(true));
+    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
+    SetOption("UseSalt", "UTus", true);
     TypePassword(kStrongPassword);
     // The other copy stores theirs.
     SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(theirs.c_str())));
@@ -532,6 +538,174 @@ TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
     static_cast<void>(use.run());
     const std::vector<std::string> later = Messages();
     EXPECT_EQ(std::count(later.begin(), later.end(), "5: " + services.table[Code("VxSt")] + " | "), 0);
+  }
+}
+
+// A salt that the settings file does not hold is in no place the user can
+// get it back from after this run: a file encrypted with it is lost. "Encrypt
+// file" and "Save text file" with the salt use it only once the file on the
+// disk holds it, read back; otherwise they write nothing, delete nothing and
+// show the salt for the user to keep. A salt the file lost since it was
+// stored (the file removed meanwhile) is written again first.
+TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
+  services.table[Code("VxSn")] = "Nothing was encrypted: the salt could not be stored. Keep a copy of it";
+  const std::string config = home.Path() + "/.config";
+  const std::string folder = config + "/Pellory";
+  struct Place {
+    const char* name;
+    std::function<void()> make;  // the settings folder as it is this time
+    bool stores;                 // whether a save there reaches the disk
+  };
+  const Place places[] = {
+      {"the settings folder a regular file", [&] { ZcWriteTestFile(folder, "not a folder"); }, false},
+      {"the settings folder read-only",
+       [&] {
+         // Root writes into any folder of a writable file system.
+         if (geteuid() == 0) {
+           ASSERT_EQ(symlink("/sys", folder.c_str()), 0);
+         } else {
+           ASSERT_EQ(mkdir(folder.c_str(), 0500), 0);
+         }
+       },
+       false},
+      // As "/.config" for a user whose HOME is unset.
+      {"the settings folder impossible to make", [] { setenv("XDG_CONFIG_HOME", "/proc/no-such-config", 1); }, false},
+      {"the settings file removed after the salt was stored", [] {}, true},
+  };
+  EditorStandIn editor(380);
+  struct Use {
+    const char* name;
+    std::function<bool()> run;  // false when it did its work
+    std::string made;           // the file it writes
+  };
+  const Use uses[] = {
+      {"Encrypt file, deleting the original",
+       [this] {
+         SetPath("FilA", File("a.txt"));
+         SetPath("FilB", File("a.zcx"));
+         return Tool().EncryptFile();
+       },
+       File("a.zcx")},
+      {"Save text file",
+       [this, &editor] {
+         editor.KeyRelease("a note");
+         SetPath("FilB", File("note.zcx"));
+         return Tool().SaveEncryptedText();
+       },
+       File("note.zcx")},
+  };
+  for (const Place& place : places) {
+    for (const Use& use : uses) {
+      SCOPED_TRACE(std::string(place.name) + ", " + use.name);
+      std::filesystem::remove_all(config);
+      ASSERT_TRUE(std::filesystem::create_directory(config));
+      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      place.make();
+      ForgetPrefsFolder();
+      std::filesystem::remove(use.made);
+      ZcWriteTestFile(File("a.txt"), "the only copy");
+      // A first start there: the salt box makes the salt, and its save fails.
+      VaultrixInstall(false);
+      LoadPrefs();
+      ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+      VaultrixInstall(true);
+      Query("FilA");
+      Query("FilB");
+      const std::string salt = TextOf(Query("UTso"));
+      ASSERT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
+      if (place.stores) {
+        ZcString path;
+        GetPrefsFilePath(path);
+        ASSERT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
+        ASSERT_EQ(std::remove(path.Text()), 0);
+      }
+      SetOption("UseSalt", "UTus", true);
+      SetOption("DelOrig", "UTdo", true);
+      TypePassword(kStrongPassword);
+      GetSystemUiDouble().Forget();
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      services.Forget();
+      const bool refused = use.run();
+      EXPECT_EQ(refused, !place.stores) << ::testing::PrintToString(Messages());
+      if (!place.stores) {
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().back(), "1: " + services.table[Code("VxSn")] + " | " + salt);
+        // The save failed again, and said why, before the refusal.
+        EXPECT_EQ(Messages().size(), 2u) << ::testing::PrintToString(Messages());
+        EXPECT_TRUE(Boxes().empty());  // no question about deleting
+        EXPECT_FALSE(std::filesystem::exists(use.made));
+        EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
+        continue;
+      }
+      // Written again before it was used: the file holds the salt the
+      // encrypted file needs.
+      EXPECT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
+      ZcByteBuffer plaintext;
+      EXPECT_EQ(ZcxDecryptFileToMemory(ZcString(use.made.c_str()), ZcString(kStrongPassword), ZcString(salt.c_str()),
+                                       plaintext),
+                ZcxStatus::kDone);
+    }
+  }
+  std::filesystem::remove_all(config);
+  ForgetPrefsFolder();
+}
+
+// The salt a file was encrypted with, stored when the run began, may be
+// replaced in the settings file before the step that relies on it (another
+// copy stores a salt typed into it). Then "Delete original" keeps the
+// original, asked or not, and "Save text file" replaces nothing: each says
+// so and shows the salt the new file needs.
+TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
+  services.table[Code("VxSs")] =
+      "Nothing was saved: the salt changed meanwhile, and this one is no longer stored. Keep a copy of it";
+  services.table[Code("VxSk")] = "The original file was kept: the salt changed meanwhile, and the one of its "
+                                 "encrypted file is no longer stored. Keep a copy of it";
+  const std::string ours = "0x00112233445566778899aabbccddeeff";
+  const ZcString theirs = ZcxProtectStoredSalt(ZcString("0xfeedface0123456789abcdef"));
+  EditorStandIn editor(380);
+  enum class When { kDuringTheRun, kDuringTheQuestion };
+  struct Case {
+    const char* name;
+    When when;
+    bool saving;  // "Save text file", else "Encrypt file"
+    std::vector<std::string> said;
+  };
+  const std::string kept = "1: " + services.table[Code("VxSk")] + " | " + ours;
+  const Case cases[] = {
+      {"Encrypt file, during the encryption", When::kDuringTheRun, false,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), kept}},
+      {"Encrypt file, during the question", When::kDuringTheQuestion, false,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), kept}},
+      {"Save text file, during the save", When::kDuringTheRun, true,
+       {"1: " + services.table[Code("VxSs")] + " | " + ours}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
+    ZcWriteTestFile(File("a.txt"), "the only copy");
+    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
+    SetOption("UseSalt", "UTus", true);
+    SetOption("DelOrig", "UTdo", true);
+    TypePassword(kStrongPassword);
+    services.Forget();
+    const auto replace = [&theirs] { SaveAsAnotherCopy(theirs); };
+    StepWatch watch(c.when == When::kDuringTheRun ? 3 : -1, replace);
+    ChangingWhileAsked ui(c.when == When::kDuringTheQuestion ? std::function<void()>(replace) : nullptr);
+    ui.ScriptAnswer(IDYES);
+    if (c.saving) {
+      editor.KeyRelease("a note");
+      SetPath("FilB", File("note.zcx"));
+      EXPECT_TRUE(Tool().SaveEncryptedText());
+      EXPECT_FALSE(std::filesystem::exists(File("note.zcx")));
+    } else {
+      SetPath("FilA", File("a.txt"));
+      SetPath("FilB", File("a.zcx"));
+      EXPECT_FALSE(Tool().EncryptFile());
+      // A deletion that would be refused is not asked about.
+      EXPECT_EQ(ui.Boxes().size(), c.when == When::kDuringTheQuestion ? 1u : 0u);
+    }
+    EXPECT_EQ(Messages(), c.said);
+    EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
   }
 }
 

@@ -193,7 +193,7 @@ TEST_F(VaultrixTest, TheSessionsEndDropsUnsavedTextWithALineAndTheQuitAsksNothin
     GetEncryptionToolLink().DropUnsavedText();
     GetEncryptionToolLink().DropUnsavedText();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, changed ? "PellorySafe: the editor's unsaved text was dropped: the program was asked to end\n" : "");
+    EXPECT_EQ(said, changed ? "pellorysafe: the editor's unsaved text was dropped: the program was asked to end\n" : "");
     EXPECT_FALSE(Tool().TextChanged());
     EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
     EXPECT_FALSE(VaultrixStartStopHook(false));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "crypt/ZcxFormat.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
@@ -222,12 +225,46 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   EXPECT_TRUE(Tool().TextChanged());
 
-  // A target whose folder is missing cannot be made at all.
-  SetPath("FilB", File("no/such/notes.zcx"));
-  EXPECT_TRUE(TypeAndSave("text"));
-  const std::string missing = "A folder of the path does not exist: " + File("no/such/notes.zcx");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. No such folder. | " + missing,
-                                                  "1: Could not save file. No such folder. | " + missing}));
+  // A target whose folder is missing or read-only cannot be made at all:
+  // one failure, one alert.
+  for (const auto& [folder, reason] : UnwritableFolders()) {
+    SCOPED_TRACE(folder);
+    SetPath("FilB", folder + "/notes.zcx");
+    EXPECT_TRUE(TypeAndSave("text"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. " + reason + folder + "/notes.zcx"});
+  }
+}
+
+// A save replaces the encrypted file with a new one, never writes it in
+// place (a failed save would leave half a file): the new file keeps the old
+// one's permissions and group (a note shared with a group stays shared),
+// and a save over a file with other names (hard links), which still name
+// the old file, says so.
+TEST_F(TextTest, ASaveKeepsTheFilesModeAndSaysWhenItCannotKeepItsLinks) {
+  services.table[Code("VxHl")] =
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+  const std::string notes = File("notes.zcx");
+  ASSERT_FALSE(TypeAndSave("shared with the team"));
+  const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
+  ASSERT_EQ(::chown(notes.c_str(), static_cast<uid_t>(-1), group), 0);
+  ASSERT_EQ(::chmod(notes.c_str(), 0640), 0);
+  ASSERT_FALSE(Tool().EditEncryptedText());
+  EXPECT_FALSE(TypeAndSave("shared with the team, edited"));
+  struct stat info {};
+  ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + notes});
+
+  fs::create_hard_link(notes, File("backup.zcx"));
+  const Bytes before = ReadFileBytes(notes);
+  // The new link changed the file since its last save.
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  EXPECT_FALSE(TypeAndSave("edited again"));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + notes,
+                                                  "1: " + services.table[Code("VxHl")] + " | " + notes}));
+  EXPECT_EQ(ReadFileBytes(notes), EncryptedText("edited again", kStrongPassword, ZcxFlags::Defaults()));
+  EXPECT_EQ(ReadFileBytes(File("backup.zcx")), before);
 }
 
 TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
@@ -482,6 +519,98 @@ TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
   GetSystemUiDouble().Forget();
   Send("UTee");
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A save over the text's own file keeps the key its text was read with (the
+// password, the salt and the three key options, as the file's flags byte
+// holds them), as it keeps the text's form, whatever the boxes hold by then:
+// a word typed into the password box by mistake, a salt option changed for
+// other work. The file opens as it did, and the save says what of the boxes
+// it did not follow. A save to another file follows the boxes.
+TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
+  services.table[Code("VxKk")] =
+      "Saved with the key the text was opened or last saved with; to save it under another key, save it to another "
+      "file. Changed since:";
+  const std::string salt = "0x00112233445566778899aabbccddeeff";
+  const std::string other = "An0ther-Str0ng-Passw0rd!";
+  // The boxes and options as the user leaves them before "Save text file".
+  struct Boxes {
+    std::string password;
+    std::string salt;
+    ZcxFlags flags;
+  };
+  struct Case {
+    const char* name;
+    ZcxFlags read;      // the flags of the file opened
+    Boxes changedTo;    // the boxes after "Edit text file"
+    std::string said;   // what differs, "" for no note
+  };
+  const ZcxFlags defaults = ZcxFlags::Defaults();  // 06
+  const ZcxFlags salted{true, true, true};        // 07
+  const Case cases[] = {
+      {"nothing changed", salted, {kStrongPassword, salt, salted}, ""},
+      {"Use Salt turned off", salted, {kStrongPassword, salt, defaults}, "Use Salt"},
+      {"Use Salt turned on", defaults, {kStrongPassword, salt, salted}, "Use Salt"},
+      {"a word typed into the password box", defaults, {other, salt, defaults}, "the password"},
+      {"another salt typed", salted, {kStrongPassword, "0xfeedface0123456789", salted}, "the salt"},
+      {"the same salt in capitals", salted, {kStrongPassword, "0x00112233445566778899AABBCCDDEEFF", salted}, ""},
+      {"Hash password and the added salt off", defaults, {kStrongPassword, salt, ZcxFlags{false, false, false}},
+       "Hash password, the added salt"},
+      {"everything", salted, {"", "", ZcxFlags{false, false, false}},
+       "the password, Use Salt, Hash password, the added salt"},
+  };
+  const auto setOptions = [](ZcxFlags flags) {
+    for (const auto& [key, code, value] : {std::tuple{"UseSalt", "UTus", flags.useSalt},
+                                           std::tuple{"HashPw", "UThp", flags.hashPw},
+                                           std::tuple{"Added", "UTas", flags.added}}) {
+      static_cast<void>(SetBoolPref(value, ZcString(key), false, Code(code)));
+    }
+  };
+  // Whether `path` holds `text` under the key the note was read with.
+  const auto opensAsRead = [&](const std::string& path, ZcxFlags flags, const std::string& text) {
+    const Bytes bytes = ReadFileBytes(path);
+    ZcByteBuffer plaintext;
+    ZcxDecryptInfo info;
+    const ZcxStatus status = ZcxDecryptBuffer(bytes.data(), bytes.size(), ZcString(kStrongPassword),
+                                              ZcString(salt.c_str()), plaintext, &info);
+    return status == ZcxStatus::kDone && info.flags == flags &&
+           std::string(reinterpret_cast<const char*>(plaintext.Data()), plaintext.Size()) == text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcByteBuffer note;
+    ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>("my note"), 7, ZcString(kStrongPassword),
+                               ZcString(salt.c_str()), c.read, note),
+              ZcxStatus::kDone);
+    WriteFileBytes(File("notes.zcx"), Bytes(note.Data(), note.Data() + note.Size()));
+    SetPath("FilB", File("notes.zcx"));
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString(salt.c_str())));
+    TypePassword(kStrongPassword);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+
+    setOptions(c.changedTo.flags);
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString(c.changedTo.salt.c_str())));
+    TypePassword(c.changedTo.password.c_str());
+    EXPECT_FALSE(TypeAndSave("my note, edited"));
+    std::vector<std::string> said{"4: Encryption complete - file saved | " + File("notes.zcx")};
+    if (!c.said.empty()) said.push_back("5: " + services.table[Code("VxKk")] + " | " + c.said);
+    EXPECT_EQ(Messages(), said);
+    EXPECT_TRUE(opensAsRead(File("notes.zcx"), c.read, "my note, edited"));
+    // Saved again: still the key it was read with.
+    EXPECT_FALSE(TypeAndSave("my note, edited twice"));
+    EXPECT_TRUE(opensAsRead(File("notes.zcx"), c.read, "my note, edited twice"));
+    setOptions(defaults);
+  }
+
+  // Saved to another file, the text takes the boxes' key, which that file
+  // then keeps.
+  TypePassword(other.c_str());
+  SetPath("FilB", File("copy.zcx"));
+  EXPECT_FALSE(TypeAndSave("my note, copied"));
+  EXPECT_EQ(ReadFileBytes(File("copy.zcx")), EncryptedText("my note, copied", other.c_str(), defaults));
+  TypePassword(kStrongPassword);
+  EXPECT_FALSE(TypeAndSave("my note, copied and edited"));
+  EXPECT_EQ(ReadFileBytes(File("copy.zcx")), EncryptedText("my note, copied and edited", other.c_str(), defaults));
 }
 
 TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {

@@ -28,6 +28,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
 #include "platform/win32/CommDlg.h"
@@ -203,6 +204,13 @@ class GtkDisplayTest : public testing::Test {
     const bool ended = EndsWithin(kLongestWaitMs, [&] { exitCode = App().Run(); });
     return ended && exitCode == 0;
   }
+  // Real key input to the frame: a key by its GDK name pressed and
+  // released, or only pressed or only released.
+  void Key(const char* name) {
+    Hold(name, true);
+    Hold(name, false);
+  }
+  void Hold(const char* name, bool down) { ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, down)); }
 
   static bool s_available;
   FixtureFrame* frame = nullptr;
@@ -764,6 +772,43 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
   EXPECT_EQ(App().m_pMainWnd, nullptr);
 }
 
+// The X server gone (its end of the connection closed) is seen before GTK
+// is used again: the backend, asked to wait for the display's events, notes
+// the loss, and a change the layer made meanwhile (a new title) does not
+// reach GTK, whose calls would read from the dead connection. In a process
+// of its own: the display is not used again.
+TEST_F(GtkDisplayTest, TheConnectionsEndIsSeenBeforeTheLayersChangesReachGtk) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZkFailWritesInsteadOfEnding();  // as the program does
+        ZxProbe::EndTheConnection();
+        SetWindowTextA(hwnd, "Renamed after the end");
+        ZxGtkBackend::Instance().WaitForEvents(0);
+        std::fprintf(stderr, "title %s, %s\n", ZxProbe::Title(hwnd).c_str(),
+                     ZxProbe::DisplayInUse() ? "in use" : "lost");
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "lost the connection to the display .*title Fixture Frame, lost");
+}
+
+// The X server gone while GDK waits for its answer inside a call of its
+// own: Xlib's handler of the failure notes the loss there, and the process
+// lives on (GDK's own handler ended it at once, with the plaintext of a
+// decryption under way on the disk).
+TEST_F(GtkDisplayTest, AConnectionThatEndsInsideAGdkCallIsNotedThere) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZkFailWritesInsteadOfEnding();
+        ZxProbe::EndTheConnection();
+        ZxProbe::AskTheServer();
+        std::fprintf(stderr, "then %s\n", ZxProbe::DisplayInUse() ? "in use" : "lost");
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "lost the connection to the display .*then lost");
+}
+
 // The window hears of the session's end, the loop ends, and the main
 // window goes before the exit: for a logout's SIGTERM, a closed terminal's
 // SIGHUP and Ctrl+\'s SIGQUIT, which GLib's own signal sources cannot watch,
@@ -771,7 +816,18 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
 // processor-time limit, a real-time signal.
 class GtkSignalTest : public GtkDisplayTest, public testing::WithParamInterface<int> {};
 
+// The signals the tests send; SIGRTMIN is known only once the process runs.
+std::vector<int> SignalsSentToTheSession() { return {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1}; }
+
 TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
+  // The watch begins once for the process, and one ignored then stays
+  // ignored: those the tests send get their own action before it, whatever
+  // this test program was started with (a script's background job ignores
+  // SIGINT and SIGQUIT, nohup SIGHUP).
+  for (const int signal : SignalsSentToTheSession()) {
+    struct sigaction now = {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) std::signal(signal, SIG_DFL);
+  }
   ZxGtkBackend::Instance().EndOnTerminationSignals();
   std::raise(GetParam());
   EXPECT_TRUE(RunEnds());
@@ -779,7 +835,7 @@ TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1),
+INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::ValuesIn(SignalsSentToTheSession()),
                          [](const testing::TestParamInfo<int>& info) {
                            switch (info.param) {
                              case SIGTERM: return std::string("Term");
@@ -823,30 +879,25 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "recordingEdit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40,
                                     230, 300, 24, hwnd, nullptr, nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
-  const auto key = [this](const char* name) {
-    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, true));
-    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, false));
-  };
-  const auto hold = [this](const char* name, bool down) { ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, down)); };
   // The desktop gives the window the keyboard; a click gives the control the focus.
-  key("Shift_L");
+  Key("Shift_L");
   PumpUntil([] { return false; }, 200);
   ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, 240, 1));
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
   g_EditMessages.clear();
   PumpUntil([] { return false; }, 100);  // the input method learns of the focus
-  hold("Shift_L", true);
-  key("t");
-  hold("Shift_L", false);
-  for (const char* name : {"r", "0", "u", "b", "4", "d", "o", "r"}) key(name);
+  Hold("Shift_L", true);
+  Key("t");
+  Hold("Shift_L", false);
+  for (const char* name : {"r", "0", "u", "b", "4", "d", "o", "r"}) Key(name);
   EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor"; }));
   // A character by its code: Ctrl+Shift+U, the hex digits, space.
-  hold("Control_L", true);
-  hold("Shift_L", true);
-  key("u");
-  hold("Shift_L", false);
-  hold("Control_L", false);
-  for (const char* name : {"e", "9", "space"}) key(name);
+  Hold("Control_L", true);
+  Hold("Shift_L", true);
+  Key("u");
+  Hold("Shift_L", false);
+  Hold("Control_L", false);
+  for (const char* name : {"e", "9", "space"}) Key(name);
   EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9"; }));
   EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9");
 
@@ -866,22 +917,66 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   EXPECT_GE(processKeys, 9);
 
   // Ctrl+A, Ctrl+C: on the desktop's clipboard.
-  hold("Control_L", true);
-  key("a");
-  key("c");
-  hold("Control_L", false);
+  Hold("Control_L", true);
+  Key("a");
+  Key("c");
+  Hold("Control_L", false);
   EXPECT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "Tr0ub4dor\xC3\xA9"; }));
   EXPECT_EQ(ZxProbe::ClipboardText(), "Tr0ub4dor\xC3\xA9");
 
   // Another program copies; Ctrl+V pastes its first line into this one-line box.
   ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere \xE2\x82\xAC\nsecond line"));
-  key("End");
-  hold("Control_L", true);
-  key("v");
-  hold("Control_L", false);
+  Key("End");
+  Hold("Control_L", true);
+  Key("v");
+  Hold("Control_L", false);
   EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC"; }));
   EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC");
   DestroyWindow(edit);
+}
+
+// A password box drawn as it is (as "Show" draws the program's password) is
+// still a password box to the desktop: its input method is told so (a plain
+// box beside it is free text), and neither Ctrl+C, Ctrl+X nor a selection
+// gives its text to another program.
+TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
+  const HWND plain = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230,
+                                     300, 24, hwnd, nullptr, nullptr, nullptr);
+  const HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_PASSWORD,
+                                   40, 270, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(box, nullptr);
+  SendMessageA(box, EM_SETPASSWORDCHAR, 0, 0);
+  Key("Shift_L");
+  PumpUntil([] { return false; }, 200);
+  const struct {
+    HWND edit;
+    int y;
+    int password;
+  } boxes[] = {{plain, 240, 0}, {box, 280, 1}};
+  for (const auto& b : boxes) {
+    ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, b.y, 1));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == b.edit; }));
+    EXPECT_TRUE(PumpUntil([&] { return ZxProbe::InputMethodSeesAPassword(hwnd) == b.password; }))
+        << ZxProbe::InputMethodSeesAPassword(hwnd);
+  }
+
+  for (const char* name : {"s", "3", "c", "r", "e", "t"}) Key(name);
+  ASSERT_TRUE(PumpUntil([&] { return EditText(box) == "s3cret"; }));
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere"));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "from elsewhere"; }));
+  Hold("Control_L", true);
+  for (const char* name : {"a", "c", "x"}) Key(name);
+  Hold("Control_L", false);
+  // A selection made with the mouse as well.
+  ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 44, 280, 1, true));
+  ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 200, 280, 1, false));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(ZxProbe::ClipboardText(), "from elsewhere");
+  EXPECT_EQ(ZxProbe::PrimarySelectionText(), "");
+  EXPECT_EQ(EditText(box), "s3cret");
+  DestroyWindow(box);
+  DestroyWindow(plain);
 }
 
 // Owned pop-ups and framed children of the fixture frame: a window class

@@ -287,6 +287,64 @@ TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
   }
 }
 
+// GTK's choosers add every file or folder chosen to the desktop's list of
+// recently used files, where any program may read it: the names of
+// encrypted and decrypted files. None is added, and the entries of other
+// programs stay.
+TEST_F(GtkFileChooserTest, AChoiceIsNotRecordedAmongTheRecentlyUsedFiles) {
+  struct Case {
+    const char* chooser;
+    const char* typed;  // the name in the folder, typed after it
+    std::function<bool()> choose;
+  };
+  const Case cases[] = {
+      {"open", "b.txt",
+       [this] {
+         char name[4096] = "";
+         const std::string folder = Docs();
+         OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
+         ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+         return GetOpenFileNameA(&ofn) && std::string(name) == Docs() + "/b.txt";
+       }},
+      {"save", "new.txt",
+       [this] {
+         char name[4096] = "";
+         const std::string folder = Docs();
+         OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
+         ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+         return GetSaveFileNameA(&ofn) && std::string(name) == Docs() + "/new.txt";
+       }},
+      {"folder", "Sub",
+       [this] {
+         const std::string start = Docs();
+         BROWSEINFOA info{};
+         info.hwndOwner = owner;
+         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+         info.lpfn = [](HWND picker, UINT message, LPARAM, LPARAM data) {
+           if (message == BFFM_INITIALIZED) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, data);
+           return 0;
+         };
+         info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+         PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+         char path[MAX_PATH] = "";
+         const bool chosen = item != nullptr && SHGetPathFromIDListA(item, path);
+         ILFree(item);
+         return chosen && std::string(path) == Docs() + "/Sub";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chooser);
+    const RecentlyUsedList recent;
+    ChooserScript script;
+    script.locationKey = true;
+    script.typed = Docs() + "/" + c.typed;
+    g_script = &script;
+    EXPECT_TRUE(c.choose());
+    g_script = nullptr;
+    EXPECT_TRUE(recent.Unchanged()) << recent.Text();
+  }
+}
+
 TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {
   ChooserScript script;
   script.selectFilter = 1;

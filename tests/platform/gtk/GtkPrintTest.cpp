@@ -242,6 +242,7 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   ASSERT_NE(blocks.mode, nullptr);
   SetPaper(blocks.mode, DMPAPER_A4, DMORIENT_PORTRAIT, 1);
   const std::string output = m_Folder.File("printed.pdf");
+  const RecentlyUsedList recent;
   PrintSeen seen;
   PrintScript script;
   script.steps = {LookAtPrint(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
@@ -284,6 +285,8 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   EXPECT_EQ(pdf.pages, 2);
   EXPECT_NEAR(pdf.width, 595.3, 0.5);
   EXPECT_NEAR(pdf.height, 841.9, 0.5);
+  // The file's name is not added to the desktop's recently used files.
+  EXPECT_TRUE(recent.Unchanged()) << recent.Text();
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
 }

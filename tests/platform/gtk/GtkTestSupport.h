@@ -3,11 +3,17 @@
 // suite, on the private X server the tests run under.
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/win32/User32.h"
+#include "tests/support/TestSupport.h"
 
 // The resources built into the test program (resources.list).
 const ZkResourceTable& ZcGtkTestResources();
@@ -50,3 +56,48 @@ inline bool EndsWithin(UINT milliseconds, const std::function<void()>& call) {
   KillTimer(nullptr, timer);
   return !s_late;
 }
+
+// The desktop's list of recently used files where GTK keeps it for this
+// process (in the test home), made anew holding one entry of another
+// program's: a choice GTK records shows as a change, and so does a list it
+// empties.
+class RecentlyUsedList {
+ public:
+  RecentlyUsedList() : m_Path(ZxProbe::RecentlyUsedListPath()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ignored);
+    std::ofstream(m_Path, std::ios::trunc) << kOtherProgramsList;
+  }
+  // Whether the list is still as it was made once GTK had time to record
+  // what it would: it writes a change a quarter of a second after it.
+  bool Unchanged() const {
+    ZcPumpMessagesUntil([&] { return Text() != kOtherProgramsList; }, 1000);
+    return Text() == kOtherProgramsList;
+  }
+  std::string Text() const {
+    std::ifstream file(m_Path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  static constexpr char kOtherProgramsList[] =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<xbel version=\"1.0\"\n"
+      "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+      "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n"
+      ">\n"
+      "  <bookmark href=\"file:///home/ann/holiday-list.odt\" added=\"2024-05-01T10:00:00.000000Z\" "
+      "modified=\"2024-05-01T10:00:00.000000Z\" visited=\"2024-05-01T10:00:00.000000Z\">\n"
+      "    <info>\n"
+      "      <metadata owner=\"http://freedesktop.org\">\n"
+      "        <mime:mime-type type=\"application/vnd.oasis.opendocument.text\"/>\n"
+      "        <bookmark:applications>\n"
+      "          <bookmark:application name=\"Writer\" exec=\"&apos;writer %u&apos;\" "
+      "modified=\"2024-05-01T10:00:00.000000Z\" count=\"1\"/>\n"
+      "        </bookmark:applications>\n"
+      "      </metadata>\n"
+      "    </info>\n"
+      "  </bookmark>\n"
+      "</xbel>\n";
+  std::string m_Path;
+};

@@ -1,6 +1,6 @@
 // The program end to end on a real display: started through the binary's own
 // start-up function on the GTK display of a private Xvfb server, a file is
-// encrypted and decrypted through the window with real X input only (key
+// encrypted, decrypted and digested through the window with real X input only (key
 // presses and clicks through the X server's test extension), so focus, the
 // input method, the file chooser and the pop-up help are the real ones; at
 // the end a file is encrypted once more by the keyboard alone. The
@@ -158,16 +158,38 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     CaptureAndSave("e2e-decrypted.png");
   }
 
+  // "Sha256 hash of file" shows the digest, and the alerts line, cleared
+  // as the operation starts, names the file digested, as does the status
+  // line in one sentence.
+  void DigestOfAFile() {
+    ASSERT_TRUE(Click(Find("UThf")));
+    ChooseInChooser(m_PlainPath, "Select file...");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("UTha").size() == 66; }, 5000)) << TextOf("UTha");
+    const std::string name = m_PlainPath.substr(m_PlainPath.rfind('/'));
+    const auto namesTheFile = [&name](const std::string& line, const std::string& start) {
+      return line.rfind(start, 0) == 0 && line.size() > start.size() + name.size() &&
+             line.compare(line.size() - name.size(), name.size(), name) == 0;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return namesTheFile(TextOf("MeTe"), "Sha256 hash of file\r\n"); }, 5000))
+        << TextOf("MeTe");
+    EXPECT_TRUE(namesTheFile(TextOf("MeTE"), "Sha256 hash of file: ")) << TextOf("MeTE");
+  }
+
   void ShowAndMaskThePassword() {
     const Found show = Find("UTep");
     ASSERT_NE(show.window, nullptr) << "no \"Show\"";
     const HWND masked = Ask<HWND>([&] { return m_Password.window->NativeWindow(); });
     ASSERT_TRUE(Click(show));
-    const auto style = [&] { return GetWindowLongA(m_Password.window->NativeWindow(), GWL_STYLE); };
+    // Shown, the box stays a password box that draws its characters.
+    const auto mask = [&] { return SendMessageA(m_Password.window->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0); };
     EXPECT_TRUE(WaitUntil([&] {
       const HWND now = m_Password.window->NativeWindow();
-      return now != nullptr && now != masked && (style() & ES_PASSWORD) == 0;
+      return now != nullptr && now != masked && mask() == 0;
     }, 3000)) << "the password box is still masked";
+    EXPECT_TRUE(Ask<bool>([&] {
+      return (GetWindowLongA(m_Password.window->NativeWindow(), GWL_STYLE) & ES_PASSWORD) != 0;
+    })) << "the shown box is no password box";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
     // The characters drawn, "é" and "€" with the others (not the boxes of
     // missing glyphs): the box as a picture checked by eye once.
@@ -176,10 +198,22 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
       ZcPtr<ZcImage> box = Crop(*shown, Find("UTpw").rect);
       EXPECT_TRUE(box && MatchesReference(*box, kShownPasswordReference));
     }
+    // In the shown box the input method is told of a password, and Ctrl+A,
+    // Ctrl+C give another program nothing.
+    ASSERT_TRUE(Ask<bool>([] { return ZxProbe::SetClipboardTextAsAnotherProgram("copied elsewhere"); }));
+    ASSERT_TRUE(WaitUntil([] { return ZxProbe::ClipboardText() == "copied elsewhere"; }, 3000));
+    ASSERT_TRUE(Click(Find("UTpw")));
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::InputMethodSeesAPassword(m_Frame) == 1; }, 3000))
+        << "the input method is not told of a password";
+    ASSERT_TRUE(KeyToFrame("a", true));
+    ASSERT_TRUE(KeyToFrame("c", true));
+    Pause(300);
+    EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
     // A second click, not the second half of a double click.
     Pause(static_cast<int>(Ask<UINT>([] { return GetDoubleClickTime(); })) + 200);
     ASSERT_TRUE(Click(Find("UTep")));
-    EXPECT_TRUE(WaitUntil([&] { return (style() & ES_PASSWORD) != 0; }, 3000)) << "the password box stayed unmasked";
+    EXPECT_TRUE(WaitUntil([&] { return mask() == '*'; }, 3000)) << "the password box stayed unmasked";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
   }
 
@@ -320,6 +354,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
         {"the original chosen", step(&ProgramEndToEndTest::ChooseTheOriginal)},
         {"encryption", step(&ProgramEndToEndTest::EncryptTheFile)},
         {"decryption", step(&ProgramEndToEndTest::DecryptTheFile)},
+        {"the digest of a file", step(&ProgramEndToEndTest::DigestOfAFile)},
         {"show and mask", step(&ProgramEndToEndTest::ShowAndMaskThePassword)},
         {"pop-up help", step(&ProgramEndToEndTest::PopUpHelpAppearsAndGoes)},
         {"keys and the clipboard", step(&ProgramEndToEndTest::KeysAndTheClipboard)},
@@ -353,6 +388,10 @@ TEST_F(ProgramEndToEndTest, EncryptsAndDecryptsAFileThroughTheWindow) {
   EXPECT_EQ(prefs.substr(0, 4), "ZSTT");
   EXPECT_EQ(prefs.find(kPasswordUtf8), std::string::npos) << "the preferences hold the password";
   EXPECT_EQ(prefs.find(kPasswordAscii), std::string::npos) << "the preferences hold the password";
+  // The files chosen in the program's choosers are not among the desktop's
+  // recently used files.
+  const std::string recent = ZcReadTestFile(ZxProbe::RecentlyUsedListPath());
+  EXPECT_EQ(recent.find("plain.txt"), std::string::npos) << recent;
 
   std::printf("e2e: plain.txt sha256 %s; plain.txt.zcx %zu bytes, last four \"%s\"; decrypted plain.txt sha256 %s\n",
               digestBefore.c_str(), m_SealedSize, m_SealedTail.c_str(), Sha256Hex(m_Decrypted).c_str());

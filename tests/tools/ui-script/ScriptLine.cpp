@@ -246,8 +246,8 @@ bool ParseScriptLine(const std::string& text, ScriptLine& line, bool& skip, std:
       error = "a negative number: " + word;
       ok = false;
     }
-  } else if (verb == "memory" || verb == "memory-at-exit") {
-    line.verb = verb == "memory" ? Verb::Memory : Verb::MemoryAtExit;
+  } else if (verb == "memory" || verb == "memory-at-exit" || verb == "freed") {
+    line.verb = verb == "memory" ? Verb::Memory : verb == "freed" ? Verb::Freed : Verb::MemoryAtExit;
     ok = words.Next(line.text, quoted, error) && words.Next(word, quoted, error) &&
          ParseHexBytes(word, line.complements, error);
   } else if (verb == "clipboard" || verb == "quit" || verb == "close" || verb == "dumps") {

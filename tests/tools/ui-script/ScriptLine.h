@@ -23,7 +23,7 @@ struct ScriptValue {
 struct ScriptLine {
   enum class Verb : uint8_t {
     Send, Query, Watch, Editor, DialogChoose, DialogCancel, Answer, CancelAt, PrintTo, PrintCancel, PageSetup,
-    Clipboard, Type, Click, Wait, Quit, Close, Memory, MemoryAtExit, Dumps,
+    Clipboard, Type, Click, Wait, Quit, Close, Memory, MemoryAtExit, Freed, Dumps,
   };
   Verb verb = Verb::Quit;
   int lineNumber = 0;
@@ -31,7 +31,7 @@ struct ScriptLine {
   ScriptValue value;  // Send
   std::string text;   // Editor, DialogChoose, PrintTo, Type
   int32_t number = 0; // Answer (button id), CancelAt (step), PageSetup (IDOK, IDCANCEL), Wait (ms)
-  std::vector<uint8_t> complements;  // Memory, MemoryAtExit: the bytes looked for, complemented (name in `text`)
+  std::vector<uint8_t> complements;  // Memory, MemoryAtExit, Freed: the bytes looked for, complemented (name in `text`)
 
   // Lines that queue a reply for later rather than act at a wait.
   bool QueuesReply() const {

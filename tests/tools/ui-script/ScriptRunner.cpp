@@ -216,16 +216,30 @@ bool ScriptRunner::RunAtWait() {
   ApplyQueuedReplies();
   if (OperationRuns()) return false;
   if (m_Next < m_Lines.size()) {
+    m_WaitingSince.reset();
     Execute(m_Lines[m_Next++]);
     return true;
   }
   if (!m_CloseRequested) {
     // The script is over: the program is closed as its close box would.
+    m_WaitingSince.reset();
     m_CloseRequested = true;
     if (FrameWindowHandle) ZuInputCloseRequest(FrameWindowHandle);
     return true;
   }
   return false;
+}
+
+void ScriptRunner::WaitWithoutLine(uint64_t deadline) {
+  const uint64_t now = Headless().NowMs();
+  if (!m_WaitingSince) m_WaitingSince = now;
+  // Without a timer nothing ends the wait; with timers the clock moves on
+  // to each of them at once, and a timer that comes back for ever would
+  // keep the run going, and a processor busy, for ever. A timer due before
+  // the waits began is in time.
+  if (deadline != UINT64_MAX && deadline <= *m_WaitingSince + kWaitWithoutLineMs) return;
+  Fail(0, OperationRuns() ? "an operation waits for input, which no line gives while it runs"
+                          : "the program is still running after the script has ended");
 }
 
 void ScriptRunner::ApplyRepliesInOperation() {
@@ -263,7 +277,7 @@ void ScriptRunner::ProgressStepped(int32_t step) {
 }
 
 void ScriptRunner::Fail(int lineNumber, const std::string& error) {
-  PrintLine("ERROR: line " + std::to_string(lineNumber) + ": " + error);
+  PrintLine(lineNumber > 0 ? "ERROR: line " + std::to_string(lineNumber) + ": " + error : "ERROR: " + error);
   // The program is in the middle of its run; nothing of it is worth ending
   // in order.
   std::_Exit(2);
@@ -333,13 +347,7 @@ void ScriptBackend::PumpEvents() {
 }
 void ScriptBackend::WaitForEvents(uint64_t deadline) {
   if (m_Runner.RunAtWait()) return;
-  // Nothing but a line could end this wait: the script is over and the
-  // program was asked to close, or an operation waits for input that no
-  // line may give while it runs.
-  if (deadline == UINT64_MAX) {
-    m_Runner.Fail(0, ScriptRunner::OperationRuns() ? "an operation waits for input, which no line gives while it runs"
-                                     : "the program is still running after the script has ended");
-  }
+  m_Runner.WaitWithoutLine(deadline);
   Headless().WaitForEvents(deadline);
 }
 SIZE ScriptBackend::ScreenSize() { return Headless().ScreenSize(); }

@@ -5,6 +5,7 @@
 // and prints what the program shows, one line each.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ class ScriptRunner {
   // the line before has ended. False when nothing was run (the script is
   // over and the frame was closed once, or an operation waits).
   bool RunAtWait();
+  // At a wait for input that no line ended (RunAtWait ran none): the script
+  // is over and the program was asked to close, or an operation waits for
+  // input that no line may give while it runs. Only the program's timers
+  // can end it (`deadline`, the next one's time; UINT64_MAX: none): with
+  // none, or once they have had kWaitWithoutLineMs of the run's clock
+  // since the last line, the run stops (Fail).
+  void WaitWithoutLine(uint64_t deadline);
   // At a message pump inside an operation's progress: the replies queued
   // next, which are for the questions and the report of that operation.
   void ApplyRepliesInOperation();
@@ -79,7 +87,8 @@ class ScriptRunner {
   // Whether an operation of the program runs: a progress report is open, or
   // the encryption tool carries out a command.
   static bool OperationRuns();
-  // Stops the run with "ERROR: line N: ..." and exit status 2.
+  // Stops the run with "ERROR: line N: ..." (for a line number above 0;
+  // "ERROR: ..." otherwise) and exit status 2.
   [[noreturn]] void Fail(int lineNumber, const std::string& error);
 
  private:
@@ -93,10 +102,16 @@ class ScriptRunner {
   void Click(const ScriptLine& line);
   void ApplyQueued(const ScriptLine& line);
 
+  // How long the run's clock may go on in waits that no line ends: a
+  // minute for the timers that end the program or an operation.
+  static constexpr uint64_t kWaitWithoutLineMs = 60000;
+
   std::vector<ScriptLine> m_Lines;
   bool m_ShowTexts;
   size_t m_Next = 0;
   bool m_CloseRequested = false;
+  // The clock when the waits that no line ended began; none since a line ran.
+  std::optional<uint64_t> m_WaitingSince;
   std::vector<int32_t> m_CancelAt;
   Listener* m_Listener = nullptr;
   EditorPane* m_Editor = nullptr;

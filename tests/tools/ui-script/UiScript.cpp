@@ -6,8 +6,10 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/testing/FreedMemory.h"
 #include "tests/tools/ui-script/ScriptLine.h"
 #include "tests/tools/ui-script/ScriptRunner.h"
 
@@ -52,10 +54,18 @@ constexpr char kUsage[] =
     "                       MEMORY NAME: unreadable when it cannot read it\n"
     "  memory-at-exit NAME HEX\n"
     "                       the same once the program has ended\n"
+    "  freed NAME HEX       looks through every block freed from the program's\n"
+    "                       start to its end for the bytes (given as for memory);\n"
+    "                       prints at the end FREED NAME: none, or FREED NAME: N\n"
+    "                       blocks, the largest B bytes, for the program's own\n"
+    "                       blocks (the stack of each such free goes to standard\n"
+    "                       error), then FREED NAME: N blocks of LIBRARY for each\n"
+    "                       library that allocated some for itself; FREED NAME:\n"
+    "                       not watched without the sanitizers\n"
     "  dumps                prints what the process asked against core dumps:\n"
     "                       DUMPS: dumpable N, core limit BYTES|unlimited\n"
-    "A script that looks through memory prints the texts put into the editor\n"
-    "as their length only (EDITOR: N bytes).\n"
+    "A script that looks through memory or freed blocks prints the texts put\n"
+    "into the editor as their length only (EDITOR: N bytes).\n"
     "Texts are in double quotes with the escapes \\\" \\\\ \\n \\r \\t \\xNN. Blank lines\n"
     "and lines starting with # are skipped. When the script ends the frame is\n"
     "closed.\n"
@@ -70,7 +80,9 @@ constexpr char kUsage[] =
     "program's code, and last the checks made at exit.\n"
     "\n"
     "Exit status: 0 after a run; 2 when a line cannot be read or carried out\n"
-    "(ERROR: line N: ...), or the program does not end after the script.\n";
+    "(ERROR: line N: ...), or the program does not end after the script, or an\n"
+    "operation waits for input that no line gives while it runs (ERROR: ...):\n"
+    "the program's timers get a minute of the run's clock to end it.\n";
 
 }  // namespace
 
@@ -90,6 +102,7 @@ int main(int argc, char** argv) {
   }
   std::vector<ScriptLine> lines;
   std::vector<ScriptLine> memoryChecks;
+  std::vector<std::pair<std::string, int>> freedWatches;
   std::string text;
   for (int number = 1; std::getline(std::cin, text); ++number) {
     ScriptLine line;
@@ -103,15 +116,30 @@ int main(int argc, char** argv) {
     if (skip) continue;
     if (line.verb == ScriptLine::Verb::MemoryAtExit) {
       memoryChecks.push_back(line);
+    } else if (line.verb == ScriptLine::Verb::Freed) {
+      freedWatches.emplace_back(line.text, ZhWatchFreedBlocks(line.complements));
     } else {
       lines.push_back(line);
     }
   }
   const bool showTexts = std::none_of(lines.begin(), lines.end(),
                                       [](const ScriptLine& line) { return line.verb == ScriptLine::Verb::Memory; }) &&
-                         memoryChecks.empty();
+                         memoryChecks.empty() && freedWatches.empty();
   ScriptRunner runner(std::move(lines), showTexts);
   runner.Run(words);
   for (const ScriptLine& check : memoryChecks) PrintMemoryCheck(check);
+  for (const auto& [name, watch] : freedWatches) {
+    const ZhFreedFinding found = ZhFreedBlocksFound(watch);
+    if (watch < 0) {
+      PrintLine("FREED " + name + ": not watched");
+    } else if (found.blocks == 0) {
+      PrintLine("FREED " + name + ": none");
+    } else {
+      PrintLine("FREED " + name + ": " + std::to_string(found.blocks) + " blocks, the largest " +
+                std::to_string(found.largest) + " bytes");
+    }
+    for (const auto& [library, blocks] : found.libraries)
+      PrintLine("FREED " + name + ": " + std::to_string(blocks) + " blocks of " + library);
+  }
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <initializer_list>
 
@@ -245,12 +248,37 @@ SIZE IconSize(HWND topLevel) {
   return icon ? SIZE{gdk_pixbuf_get_width(icon), gdk_pixbuf_get_height(icon)} : SIZE{0, 0};
 }
 
-std::string ClipboardText() {
+namespace {
+
+std::string SelectionText(GdkAtom selection) {
   if (!ZxState().started) return "";
-  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(selection));
   std::string result = text ? text : "";
   g_free(text);
   return result;
+}
+
+}  // namespace
+
+std::string ClipboardText() { return SelectionText(GDK_SELECTION_CLIPBOARD); }
+
+std::string PrimarySelectionText() { return SelectionText(GDK_SELECTION_PRIMARY); }
+
+std::string RecentlyUsedListPath() {
+  gchar* path = g_build_filename(g_get_user_data_dir(), "recently-used.xbel", nullptr);
+  std::string result = path;
+  g_free(path);
+  return result;
+}
+
+int InputMethodSeesAPassword(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr || s->im == nullptr || !s->imFocused) return -1;
+  GtkInputPurpose purpose = GTK_INPUT_PURPOSE_FREE_FORM;
+  GtkInputHints hints = GTK_INPUT_HINT_NONE;
+  g_object_get(s->im, "input-purpose", &purpose, "input-hints", &hints, nullptr);
+  if (purpose != GTK_INPUT_PURPOSE_PASSWORD) return 0;
+  return (hints & GTK_INPUT_HINT_NO_SPELLCHECK) != 0 ? 1 : 0;
 }
 
 int OpenBoxCount() { return static_cast<int>(ZxState().dialogs.size()); }
@@ -597,6 +625,24 @@ void Flush() {
   }
   gdk_display_sync(gdk_display_get_default());
 }
+
+void EndTheConnection() {
+  if (!ZxState().started) return;
+  Display* connection = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XSync(connection, False);
+  // The connection's descriptor now names a socket whose other end is gone.
+  int ends[2] = {-1, -1};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  close(ends[1]);
+  dup2(ends[0], ConnectionNumber(connection));
+  close(ends[0]);
+}
+
+void AskTheServer() {
+  if (ZxDisplayUsable()) gdk_display_sync(gdk_display_get_default());
+}
+
+bool DisplayInUse() { return ZxDisplayUsable(); }
 
 bool SaveScreenshot(const std::string& path) {
   if (!ZxState().started) return false;

@@ -49,12 +49,23 @@ bool InThePartShown(HWND topLevel, const RECT& inClient);
 int DrawCount(HWND topLevel);
 // The size of the icon GTK shows for the window (0 x 0 without one).
 SIZE IconSize(HWND topLevel);
-// The text of the desktop's clipboard, as another program would read it.
+// The text of the desktop's clipboard, as another program would read it;
+// and of its primary selection (what a middle click pastes).
 std::string ClipboardText();
+std::string PrimarySelectionText();
+// What the window's input method is told of the text box that has the
+// keyboard: 1 a password (the password purpose, no spelling check: nothing
+// to learn or suggest), 0 free text; -1 while no box of the window has it.
+int InputMethodSeesAPassword(HWND topLevel);
 // Puts a text on the desktop's clipboard as another program copying it
 // would: another client of the X server owns the clipboard and answers for
 // it until something else is copied. False when that client cannot start.
 bool SetClipboardTextAsAnotherProgram(const std::string& text);
+
+// The file GTK keeps the desktop's list of recently used files in for this
+// process: recently-used.xbel in the user's data folder as GLib found it
+// when first asked (XDG_DATA_HOME, else ~/.local/share).
+std::string RecentlyUsedListPath();
 
 // The local paths the display takes from a dragged "text/uri-list" (lines
 // separated by CR LF, '#' lines are comments), in order.
@@ -221,6 +232,17 @@ int ScaleFactor(HWND topLevel);
 // takes the keyboard with it, until it closes again.
 bool FocusAnotherProgram();
 void CloseAnotherProgram();
+
+// The X server ends the program's connection, as a server that exits or
+// crashes does (its end of the socket closed), where nothing is left to
+// send or to hear. For a test in a process of its own: the display is not
+// used again.
+void EndTheConnection();
+// A request that waits for the server's answer (XSync), as GDK makes them
+// inside its own calls.
+void AskTheServer();
+// Whether the display is in use: its loss has not been noted.
+bool DisplayInUse();
 
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();

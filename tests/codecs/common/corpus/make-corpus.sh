@@ -240,11 +240,11 @@ giftopnm < "$here/gif-pal-17x13.gif" > "$work/ref.pam" 2>/dev/null
 entry gif-at128.gif ZcImageIndexedColor 0 "the GIF after 128 other bytes"
 
 # --- Animated GIF -------------------------------------------------------------
-# gifsicle, ImageMagick and gifbuild write the animations; the reference of
-# each is the last frame of ImageMagick's -coalesce as PAM with alpha. The
-# tests compare them on painted pixels only (what a frame rectangle covers),
-# since the readers fill what no frame paints differently. Disposal 3, and
-# disposal 2 without a transparent colour, are left to hand-built tests.
+# gifsicle, ImageMagick, PIL and gifbuild write the animations; the reference
+# of each is the last frame of ImageMagick's -coalesce as PAM with alpha. The
+# tests compare them on painted pixels (what a frame rectangle covers), and
+# hold the reader's pixels that no image covers transparent, where
+# ImageMagick shows a file of one image on its background colour.
 s="$work/17x13"
 g="$work/anim"
 mkdir -p "$g"
@@ -278,7 +278,7 @@ struct.pack_into('<HH', data, 6, 16, 12)
 open(sys.argv[2], 'wb').write(data)
 PYTHON
 anim_reference "$here/gif-anim-gifsicle-beyond.gif" "$work/covering.gif"
-entry gif-anim-gifsicle-beyond.gif ZcImageIndexedColor 0 "gifsicle: an image beyond the 16 x 12 logical screen"
+entry gif-anim-gifsicle-beyond.gif ZcImageRgba32 0 "gifsicle: an image beyond the 16 x 12 logical screen"
 # Two frames of about 250 colours each, from seeded noise: gifsicle gives
 # each its own local table, side by side: 400 and more colours in all.
 picture 24 16 3 255 2468 | pnmquant 250 2>/dev/null | "$im" ppm:- "$g/c1.gif"
@@ -345,7 +345,59 @@ gyyyyc
 cccccc
 GIFBUILD
 anim_reference "$here/gif-anim-gifbuild.gif"
-entry gif-anim-gifbuild.gif ZcImageRgba32 0 "gifbuild: loop block, control with a transparent index, interlaced local table"
+entry gif-anim-gifbuild.gif ZcImageIndexedColor 0 "gifbuild: loop block, control with a transparent index, interlaced local table"
+# A pixel no image drew is transparent, whatever the last image names: one
+# image on a larger screen; disposal to the background before an opaque
+# image; a screen an earlier image left bare under its transparent colour;
+# disposal to the picture before, under a last image with a transparent
+# colour and under an opaque one; ImageMagick's optimised layers and PIL's
+# frames, which crop each image to what changed.
+"$im" -size 2x1 xc:'#20C040' "$g/g2.gif"
+"$im" -size 2x2 xc:'#FFFF00' "$g/y2.gif"
+"$im" -size 20x16 xc:none -fill '#1040E0' -draw "rectangle 2,2 9,9" "$g/holes.gif"
+gifsicle --logical-screen 4x2 --position 1,0 "$g/g2.gif" > "$here/gif-anim-gifsicle-uncovered.gif"
+anim_reference "$here/gif-anim-gifsicle-uncovered.gif"
+entry gif-anim-gifsicle-uncovered.gif ZcImageRgba32 0 "gifsicle: one 2 x 1 image on a 4 x 2 screen"
+gifsicle --disposal background "$g/f1.gif" --disposal none --position 3,2 "$g/y2.gif" \
+  > "$here/gif-anim-gifsicle-cleared.gif"
+anim_reference "$here/gif-anim-gifsicle-cleared.gif"
+entry gif-anim-gifsicle-cleared.gif ZcImageRgba32 0 "gifsicle: disposal to background, then an opaque 2 x 2 image"
+gifsicle "$g/holes.gif" --position 12,10 "$g/y2.gif" > "$here/gif-anim-gifsicle-bare.gif"
+anim_reference "$here/gif-anim-gifsicle-bare.gif"
+entry gif-anim-gifsicle-bare.gif ZcImageRgba32 0 "gifsicle: a screen the transparent first image leaves bare"
+gifsicle "$g/f1.gif" --disposal previous --position 4,3 "$g/f2.gif" --disposal none --position 0,0 -t '#FFFF00' \
+  "$g/y2.gif" > "$here/gif-anim-gifsicle-restored.gif"
+anim_reference "$here/gif-anim-gifsicle-restored.gif"
+entry gif-anim-gifsicle-restored.gif ZcImageIndexedColor 0 "gifsicle: disposal to previous, a transparent last image"
+gifsicle "$g/f1.gif" --disposal previous --position 4,3 "$g/f2.gif" --disposal none --position 0,0 "$g/y2.gif" \
+  > "$here/gif-anim-gifsicle-restored-opaque.gif"
+anim_reference "$here/gif-anim-gifsicle-restored-opaque.gif"
+entry gif-anim-gifsicle-restored-opaque.gif ZcImageIndexedColor 0 "gifsicle: disposal to previous, an opaque last image"
+"$im" -size 16x12 xc:none -fill '#C02010' -draw "rectangle 0,0 5,5" -fill '#20C040' -draw "rectangle 10,6 15,11" \
+  "$g/o0.png"
+"$im" -size 16x12 xc:none -fill '#C02010' -draw "rectangle 0,0 5,5" -fill '#1040E0' -draw "rectangle 6,3 9,7" \
+  "$g/o1.png"
+"$im" -size 16x12 xc:none -fill '#C02010' -draw "rectangle 2,1 5,5" "$g/o2.png"
+"$im" -delay 10 -dispose Background "$g/o0.png" "$g/o1.png" "$g/o2.png" -loop 0 -layers Optimize \
+  "$here/gif-anim-im-optimized.gif"
+anim_reference "$here/gif-anim-im-optimized.gif"
+entry gif-anim-im-optimized.gif ZcImageRgba32 0 "ImageMagick: -layers Optimize, disposal to previous, an opaque last image"
+/usr/bin/python3 - "$here" <<'PYTHON'
+import os, sys
+from PIL import Image, ImageDraw
+frames = []
+for box, colour in [((0, 0, 5, 5), (192, 32, 16)), ((6, 3, 11, 8), (16, 64, 224)), ((9, 6, 14, 10), (32, 192, 64))]:
+    frame = Image.new("RGBA", (16, 12), (0, 0, 0, 0))
+    ImageDraw.Draw(frame).rectangle(box, fill=colour + (255,))
+    frames.append(frame)
+for name, disposal in [("cleared", 2), ("restored", [1, 3, 1])]:
+    frames[0].save(os.path.join(sys.argv[1], "gif-anim-pil-%s.gif" % name), save_all=True,
+                   append_images=frames[1:], disposal=disposal, duration=100, loop=0)
+PYTHON
+anim_reference "$here/gif-anim-pil-cleared.gif"
+entry gif-anim-pil-cleared.gif ZcImageRgba32 0 "PIL: disposal to background, opaque images cropped to what changed"
+anim_reference "$here/gif-anim-pil-restored.gif"
+entry gif-anim-pil-restored.gif ZcImageRgba32 0 "PIL: disposal to previous between kept images"
 
 cjpeg -grayscale -quality 85 < "$s/gray8.pgm" > "$here/jpeg-gray.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-gray.jpg" > "$work/ref.pam"
@@ -1250,16 +1302,20 @@ for n in 16 24 32 48; do
   alpha_plane "$n" "$n" 255 | pamtopam > "$ico/alpha$n.pam"
   pamstack -quiet -tupletype RGB_ALPHA "$ico/rgb$n.pam" "$ico/alpha$n.pam" | pamtopng > "$ico/rgba$n.png"
 done
-# The 256-pixel picture without noise, so that its PNG entry stays small.
-"$py" - "$ico/rgba256.png" <<'PYTHON'
+# ico_smooth N OUT: an N-pixel picture without noise, so that its PNG entry
+# stays small.
+ico_smooth() {
+  "$py" - "$1" "$2" <<'PYTHON'
 import sys
 from PIL import Image
-n = 256
+n = int(sys.argv[1])
 im = Image.new("RGBA", (n, n))
 im.putdata([(x, y, (x + y) // 2, 0 if x < 8 else (255 if y % 3 == 0 else (x * 7 + y * 3) % 16 * 17))
             for y in range(n) for x in range(n)])
-im.save(sys.argv[1])
+im.save(sys.argv[2])
 PYTHON
+}
+ico_smooth 256 "$ico/rgba256.png"
 # ico_quantised N COLOURS OUT: the N-pixel picture in at most COLOURS
 # colours, counting fully transparent black as one of them; COLOURS 2 gives
 # an opaque picture.
@@ -1280,11 +1336,13 @@ PYTHON
 }
 # ico_reference FILE INDEX: entry INDEX (from 1) of FILE as icotool -x gives
 # it, decoded by PIL, with the entry's AND mask (when it is a bitmap) as
-# alpha: icotool leaves the mask of 32-bit entries out.
+# alpha: icotool leaves the mask of 32-bit entries out. Every entry is
+# extracted and the one named by its index taken: icotool -x -i writes the
+# first PNG entry's picture for a later PNG entry.
 ico_reference() {
   rm -rf "$ico/x" && mkdir -p "$ico/x"
-  icotool -x -i "$2" -o "$ico/x" "$1"
-  "$py" - "$ico"/x/*.png "$1" "$2" "$work/ref.pam" <<'PYTHON'
+  icotool -x -o "$ico/x" "$1"
+  "$py" - "$ico/x/$(basename "$1" .ico)_$2_"*.png "$1" "$2" "$work/ref.pam" <<'PYTHON'
 import struct, sys
 from PIL import Image
 im = Image.open(sys.argv[1]).convert("RGBA")
@@ -1335,6 +1393,16 @@ entry ico-multi.ico ZcImageRgba32 0 "four entries, the 48 x 48 32-bit one chosen
 icotool -c -o "$here/ico-png-256.ico" -b 32 "$ico/rgba32.png" -r "$ico/rgba256.png"
 ico_reference "$here/ico-png-256.ico" 2
 entry ico-png-256.ico ZcImageRgba32 0 "32 x 32 bitmap and a 256 x 256 PNG entry, the PNG chosen (icotool -r)"
+# An icon of every size a desktop draws, as many programs' icons hold them:
+# thirteen PNG entries from 16 to 256 pixels, the widest last.
+ico13=()
+for n in 16 20 24 32 40 48 64 72 80 96 128 192; do
+  ico_smooth "$n" "$ico/smooth$n.png"
+  ico13+=(-r "$ico/smooth$n.png")
+done
+icotool -c -o "$here/ico-png-13.ico" "${ico13[@]}" -r "$ico/rgba256.png"
+ico_reference "$here/ico-png-13.ico" 13
+entry ico-png-13.ico ZcImageRgba32 0 "thirteen PNG entries of 16 to 256 pixels, the 256 x 256 last one chosen (icotool -r)"
 "$im" "$ico/rgba32.png" "$here/ico-im-32.ico"
 ico_reference "$here/ico-im-32.ico" 1
 entry ico-im-32.ico ZcImageRgba32 0 "32 x 32 (ImageMagick)"

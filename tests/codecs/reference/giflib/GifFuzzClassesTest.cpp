@@ -50,11 +50,14 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
     const char* form;
     bool falls;
   } kCases[] = {
-      {"disposal 2", "disposal 2 or 3 before a later image", true},
-      {"disposal 3", "disposal 2 or 3 before a later image", true},
-      {"disposal 1", "disposal 2 or 3 before a later image", false},
-      // The later image has a transparent colour.
-      {"disposal 2", "a disposal before a last image of no transparent colour", false},
+      // The first image is drawn over the bare screen; no image asks for a
+      // disposal before the one asking for the picture before it.
+      {"disposal 2", "disposal 2 over a picture drawn before", false},
+      {"disposal 3", "disposal 3 after another image's disposal", false},
+      {"disposal 2 over a picture drawn before", "disposal 3 after another image's disposal", false},
+      // A file of one image: no later image.
+      {"a screen the first image does not cover, background index above 0", "disposal 2 over a picture drawn before",
+       false},
       // The grown screen's corner that neither image covers.
       {"an image across the screen's bottom edge", "a screen its images do not cover", true},
       {"three images with tables of their own", "a screen its images do not cover", false},
@@ -65,12 +68,9 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
       // before the image asks for one.
       {"two control blocks before an image", "a control's transparent colour overridden by one without", false},
       {"a control block of 5 bytes", "a control's transparent colour overridden by one without", false},
-      // The last image has a transparent colour; no image has transparent
-      // pixels.
-      {"a transparent colour over an earlier image",
-       "a screen left bare under transparent pixels, the last image without a transparent colour", false},
-      {"a disposal before a last image of no transparent colour",
-       "a screen left bare under transparent pixels, the last image without a transparent colour", false},
+      // The background index is 0.
+      {"an image across the screen's bottom edge",
+       "a screen the first image does not cover, background index above 0", false},
       {"comment, plain text, loop and unknown extensions", "an extension labelled as an image", false},
       // A comment of no data is no application extension; an application
       // extension of no data is an extension of no data to giflib's row.
@@ -84,40 +84,63 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
   EXPECT_EQ(FuzzCaseClasses("gif", WalkCase(cases, "GIF89a").bytes), std::vector<std::string>{"fuzz input"});
 }
 
-// A screen left bare under transparent pixels is told by where the pixels
-// lie: a first image of one column with a transparent pixel (index 2) at
-// its row `bareRow` (the rows in file order, interlaced or not), then an
-// opaque image of one pixel at row `coverRow`, or with a transparent colour
-// of its own.
-TEST(GifFuzzClasses, AScreenIsBareOnlyWhereNoImageDrewAPixel) {
-  const auto gif = [](bool interlaced, int32_t transparentAt, int32_t coverRow, bool lastTransparent) {
+// Whether an image disposed of to the background lies over a picture drawn
+// before is told by ours' canvas: a first image of one column of 5 rows,
+// its pixel `bareAt` (in file order, interlaced or not) transparent (-1:
+// none), then images of one pixel at rows given with their disposals, and a
+// last image that brings the disposals about. The canvas clears what a
+// disposal to the background leaves and brings back what one to the
+// picture before does.
+TEST(GifFuzzClasses, ADisposalOverAPictureDrawnBeforeIsToldByTheCanvas) {
+  struct Later {
+    int32_t row;
+    int32_t disposal;
+  };
+  const struct {
+    const char* name;
+    bool interlaced;
+    int32_t bareAt;
+    std::vector<Later> later;
+    bool falls;
+  } cases[] = {
+      // The second pixel of the file is row 1, or row 4 of an interlaced
+      // image (rows 0, 4, 2, 1, 3).
+      {"a bare row under the disposed image", false, 1, {{1, 2}}, false},
+      {"a drawn row under it", false, 1, {{4, 2}}, true},
+      {"interlaced, a bare row under it", true, 1, {{4, 2}}, false},
+      {"interlaced, a drawn row under it", true, 1, {{1, 2}}, true},
+      {"a row a kept image drew", false, 1, {{1, 1}, {1, 2}}, true},
+      {"a row an earlier disposal to the background cleared", false, 1, {{1, 2}, {1, 2}}, false},
+      {"a bare row brought back", false, 1, {{1, 3}, {1, 2}}, false},
+      {"a drawn row brought back", false, -1, {{1, 3}, {1, 2}}, true},
+  };
+  for (const auto& c : cases) {
     GifTestFile file;
     file.height = 5;
     file.globalTable = DistinctColours(4, 20);
     GifTestFrame first;
     first.height = 5;
     first.indices = {0, 1, 0, 1, 0};
-    first.indices[static_cast<size_t>(transparentAt)] = 2;
-    first.interlaced = interlaced;
+    if (c.bareAt >= 0) first.indices[static_cast<size_t>(c.bareAt)] = 2;
+    first.interlaced = c.interlaced;
     first.control = true;
     first.transparent = 2;
-    GifTestFrame cover;
-    cover.top = coverRow;
-    cover.indices = {3};
-    cover.control = true;
-    cover.transparent = lastTransparent ? 1 : -1;
-    file.frames = {first, cover};
+    file.frames = {first};
+    for (const Later& later : c.later) {
+      GifTestFrame image;
+      image.top = later.row;
+      image.indices = {3};
+      image.control = true;
+      image.disposal = later.disposal;
+      file.frames.push_back(image);
+    }
+    file.frames.push_back(first);
     const std::vector<uint8_t> bytes = MakeGifFile(file);
-    return Named(FuzzCaseClasses("gif", std::string(bytes.begin(), bytes.end())),
-                 "a screen left bare under transparent pixels, the last image without a transparent colour");
-  };
-  // The second pixel of the file is row 1, or row 4 of an interlaced image
-  // (rows 0, 4, 2, 1, 3).
-  EXPECT_FALSE(gif(false, 1, 1, false)) << "covered";
-  EXPECT_TRUE(gif(false, 1, 4, false)) << "bare at row 1";
-  EXPECT_FALSE(gif(true, 1, 4, false)) << "interlaced, covered";
-  EXPECT_TRUE(gif(true, 1, 1, false)) << "interlaced, bare at row 4";
-  EXPECT_FALSE(gif(false, 1, 4, true)) << "the last image with a transparent colour";
+    EXPECT_EQ(Named(FuzzCaseClasses("gif", std::string(bytes.begin(), bytes.end())),
+                    "disposal 2 over a picture drawn before"),
+              c.falls)
+        << c.name;
+  }
 }
 
 // A form whose rows excuse what a reference says of the data (a stray byte,

@@ -728,6 +728,11 @@ std::vector<WalkCase> PlanarCases() {
       {"8-bit grey", Grey(8)},
       {"8-bit grey without SamplesPerPixel", With(Grey(8), [](WalkFields& f) { f.samples = 0; })},
       {"4-bit grey without SamplesPerPixel", With(Grey(4), [](WalkFields& f) { f.samples = 0; })},
+      // WhiteIsZero of one sample, whose plane is its rows, and beside an
+      // unspecified sample (libtiff leaves its grey uncomplemented: a
+      // decided row).
+      {"8-bit WhiteIsZero", With(Grey(8), [](WalkFields& f) { f.photometric = 0; })},
+      {"8-bit WhiteIsZero, ExtraSamples 0", WithExtra(With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), 8, 0)},
   };
   // 3 names no layout: refused, of one sample too, where the layouts meet.
   for (const auto& form : forms) {
@@ -1060,6 +1065,13 @@ std::vector<WalkCase> DirectoryEntryCases() {
       {"a private tag of a LONG8 value past 32 bits", {65000, 16, {}, false, 0, {uint64_t{0xBFBF} << 32}}},
       {"a private tag of LONG8 values, the second past 32 bits", {65000, 16, {}, false, 0, {7, uint64_t{1} << 40}}},
       {"a private tag of an SLONG8 value below -2^31", {65000, 17, {}, false, 0, {~uint64_t{0} << 40}}},
+      // DataType, the samples' format as older programs wrote it, which ours
+      // passes over as a private tag: libtiff reads it as SampleFormat and
+      // refuses it in a type, count or value it does not take there (a
+      // decided row gives it to libtiff under a private tag).
+      {"DataType of ASCII", {32996, 2, {0}}},
+      {"DataType of two values that differ", {32996, 3, {2, 1}}},
+      {"DataType 7", {32996, 3, {7}}},
   };
   for (const auto& r : repeated) {
     cases.push_back({r.what, With(Rgb(8), [&r](WalkFields& f) { f.appended = {r.again}; }), kWhole, ""});
@@ -1357,6 +1369,10 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   cases.push_back({"an entry of no values of a tag past the baseline's",
                    WalkFile(With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{65000, 1, {}}}; })), kWhole,
                    ""});
+  // A DataType MagickCore refuses through libtiff (a decided row mends it).
+  cases.push_back({"DataType of ASCII",
+                   WalkFile(With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{32996, 2, {0}}}; })),
+                   kWhole, ""});
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
   const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
   cases.push_back({oneStrip.name, WalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});

@@ -47,6 +47,8 @@ struct RleFields {
   char filler = '\0';
   int height = kRleWalkHeight;  // the header's; the instructions write kRleWalkHeight lines
   bool end = true;              // the end-of-image instruction
+  bool endLong = false;         // ... with the long-form bit
+  bool channelLong = false;     // each set-channel instruction with the long-form bit and a 16-bit operand
   size_t cut = 0;               // bytes taken off the end
 };
 
@@ -83,7 +85,8 @@ std::string RleWalkFile(const RleFields& f) {
     if (line > 0) file += {'\x01', '\x01'};  // to the next line
     if (f.skipLine && line == 1) continue;
     for (const int channel : channels) {
-      file += {'\x02', static_cast<char>(channel)};
+      file += f.channelLong ? std::string("\x42\x00", 2) + RleWalkWord(channel)
+                            : std::string{'\x02', static_cast<char>(channel)};
       int x = 0;
       if (f.skipPixels && line == 0) {
         file += {'\x03', '\x02'};
@@ -110,7 +113,7 @@ std::string RleWalkFile(const RleFields& f) {
       for (int x = 0; x < kRleWalkWidth; ++x) file += static_cast<char>(RleWalkSample(x, 0, channel) ^ 0x55);
     }
   }
-  if (f.end) file += std::string("\x07\x00", 2);
+  if (f.end) file += std::string(f.endLong ? "\x47\x00" : "\x07\x00", 2);
   return file.substr(0, file.size() - std::min(f.cut, file.size()));
 }
 
@@ -211,6 +214,13 @@ TEST(RleFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // file: partial.
       walk("pixels skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipPixels = true; }), ReadOutcome::kPartial),
       walk("a line skipped, not cleared", RleWith(rgb, [](RleFields& f) { f.skipLine = true; }), ReadOutcome::kPartial),
+      // The long form of an operation the format gives none: a channel's
+      // number (where the next instruction starts is not known: partial),
+      // the end of the image (nothing after it is read).
+      walk("set channel with the long bit", RleWith(rgb, [](RleFields& f) { f.channelLong = true; }),
+           ReadOutcome::kPartial),
+      walk("the end of image with the long bit", RleWith(rgb, [](RleFields& f) { f.endLong = true; }),
+           ReadOutcome::kWhole),
       // Cut data.
       walk("no end instruction", RleWith(rgb, [](RleFields& f) { f.end = false; }), ReadOutcome::kPartial),
       walk("cut in the last line", RleWith(rgb, [](RleFields& f) { f.cut = 5; }), ReadOutcome::kPartial),

@@ -14,8 +14,6 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "code table";
     case DifferenceKind::kColourModel:
       return "colour model";
-    case DifferenceKind::kUncoveredScreen:
-      return "screen no frame covers";
     case DifferenceKind::kAlphaIgnored:
       return "alpha not compared";
     case DifferenceKind::kOursWholeWhereReferenceDamaged:
@@ -282,12 +280,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a layer and mask section before the composite, which ours passes over by its length; MagickCore parses its "
      "records and calls the document damaged for what they hold, or follows lengths inside it past its end",
      PsdLayerSectionLeftOut},
-    // A composite whose channels past the fourth are cut off: ours reads
-    // the first four (the colours and alpha it shows), every pixel from the
-    // file; MagickCore reads every channel and calls the file cut.
-    {"psd", "magick", {"channels past the fourth cut off"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+    // A composite whose channels past the fourth are cut off, or whose
+    // PackBits rows give fewer bytes than a row: ours reads the first four
+    // (the colours and alpha it shows), every pixel from the file;
+    // MagickCore reads every channel and calls the file cut.
+    {"psd", "magick", {"channels past the fourth cut off or short"}, DifferenceKind::kOursWholeWhereReferenceDamaged,
+     0,
      "the reader reads a composite's first four channels, all it shows, and the file holds them; MagickCore reads "
-     "every channel and calls the file cut (\"insufficient image data\") when the later ones are"},
+     "every channel and calls the file cut (\"insufficient image data\") when the later ones are cut off or short"},
     // Colour-mode data beside a mode that has none: ours passes over the
     // section by its length, as the format's readers do; MagickCore reads it
     // as a colour table of length / 3 entries and shows the first channel
@@ -343,6 +343,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
      "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
+    // 16-bit PackBits rows: stb_image unpacks a pixel's worth of bytes a
+    // channel, as of 8-bit samples, from each channel's codes on where the
+    // last stopped. Where the height is odd that ends inside a row, and
+    // the next channel's first code is a byte of samples, which may run
+    // past what is left (it calls the file corrupt); where it is even, the
+    // first half of the rows of red gives the red, the second half the
+    // green, and the picture is wrong, which it calls whole.
+    {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits", "RGB, 16 bits, PackBits, 4 rows"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, a channel's bytes from where the last "
+     "channel's stopped"},
     {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
@@ -490,22 +501,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DpxUserDataMended},
     {"dpx", "magick", {"RGBA"}, DifferenceKind::kSampleTolerance, 1,
      "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
-    // GIF: ours shows a file as its last frame composited on a screen grown
-    // to hold every image (AnimGifReader.h); a palette picture (palette
-    // frames without a transparent colour) cannot show the pixels no image
-    // drew, or a disposal cleared, as transparent, so they are the reader's
-    // own. The comparison's composite marks them.
-    {"gif", "giflib", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
-      "an image across the screen's bottom edge", "a screen its images do not cover",
-      "disposal 2 or 3 before a later image", "a disposal before a last image of no transparent colour",
-      "a screen left bare under transparent pixels, the last image without a transparent colour"},
-     DifferenceKind::kUncoveredScreen, 0,
-     "the screen no image covers, shown by ours through its palette picture"},
-    // GIF: the reserved disposal methods 4 to 7 leave the image in place in
-    // ours, stb_image and MagickCore; the comparison's composite clears for
-    // every method from 2 up, and marks what it clears.
-    {"gif", "giflib", {"disposal 4", "disposal 5", "disposal 6", "disposal 7"}, DifferenceKind::kUncoveredScreen, 0,
-     "reserved disposal methods: ours keeps the image, the composite clears it"},
     // GIF behind another program's header, which ours finds.
     {"gif", "giflib", {"behind another program's header", "gif-at128.gif"}, DifferenceKind::kFormNotReadByReference,
      0, "giflib: \"Data is not in GIF format\""},
@@ -657,20 +652,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "giflib and MagickCore read the codes); stb_image does not read them, in words of damage (\"no clear code\")"},
     {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
-    // GIF: the screen no image covers (the palette picture's own pixels,
-    // as against giflib above): stb_image leaves it transparent, or fills it
-    // with the background colour when the background index is above 0;
-    // MagickCore leaves it transparent, and shows a file of one image at
-    // the image's own size, without its screen.
-    {"gif", "stb",
-     {"a screen its images do not cover",
-      "a screen left bare under transparent pixels, the last image without a transparent colour"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image shows the screen no image covers (or drew, under transparent pixels) transparent or in the "
-     "background colour, ours through its palette picture"},
+    // GIF: MagickCore shows a file of one image at the image's own size,
+    // without the screen around it.
     {"gif", "magick", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore shows the screen no image covers transparent, and a file of one image without its screen; ours "
-     "shows the screen, through its palette picture"},
+     "MagickCore shows a file of one image without its screen; ours shows the screen, what the image does not "
+     "cover transparent"},
     // GIF: the screen the first image (without a transparent colour) left
     // bare, under a later image's transparent pixels: MagickCore shows it
     // in the opaque background colour, ours transparent, as no image drew
@@ -679,14 +665,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore fills the screen the first image leaves bare with the background colour, opaque, where that image "
      "has no transparent colour; ours shows it transparent through a later image's transparent pixels"},
-    // GIF: the screen no image drew, under an image's transparent pixels,
-    // where the last image has no transparent colour: MagickCore shows it
-    // transparent, ours through its palette picture (as against giflib
-    // above).
-    {"gif", "magick", {"a screen left bare under transparent pixels, the last image without a transparent colour"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore shows the screen no image drew, under transparent pixels, transparent; ours, whose last image has "
-     "no transparent colour, shows it through its palette picture"},
     // GIF: the first image asks for the picture before it back (disposal
     // 3) and has no transparent colour: the picture before it is the bare
     // screen (ours, giflib); MagickCore fills its canvas with the opaque
@@ -695,21 +673,35 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore brings back its opaque background colour where the first image, without a transparent colour, "
      "asks for the picture before it; ours shows the bare screen, as giflib's composite does"},
-    // GIF: an area a disposal cleared, where the last image has no
-    // transparent colour: MagickCore shows it transparent, ours through
-    // its palette picture (as against giflib above).
-    {"gif", "magick", {"a disposal before a last image of no transparent colour"}, DifferenceKind::kReferenceMisreads,
-     0,
-     "MagickCore shows an area a disposal cleared transparent; ours, whose last image has no transparent colour, "
-     "shows it through its palette picture"},
     // GIF: stb_image restores the area of an image disposed of to the
-    // background to what the screen showed before that image; ours, giflib
-    // and MagickCore clear it.
+    // background to what the screen showed before that image (as for a
+    // disposal to the picture before); ours, giflib's composite and
+    // MagickCore clear it. Over a screen no image drew, the two are one.
     {"gif", "stb",
-     {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif", "disposal 2 or 3 before a later image",
-      "a disposal before a last image of no transparent colour"},
+     {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif", "disposal 2 over a picture drawn before"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image restores disposal to the background as disposal to the picture before"},
+    // GIF: for a disposal to the picture before, stb_image brings back the
+    // picture the image before showed, before that image's own disposal;
+    // ours, giflib's composite and MagickCore the picture that image's
+    // disposal left.
+    {"gif", "stb", {"gif-anim-im-optimized.gif", "disposal 3 after another image's disposal"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image brings back, for a disposal to the picture before, the picture before the disposal of the image "
+     "before"},
+    // GIF: stb_image fills what the first image does not cover with the
+    // background colour, opaque, where the background index is above 0;
+    // no image drew there, and ours leaves it transparent.
+    {"gif", "stb", {"a screen the first image does not cover, background index above 0"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image fills the screen the first image does not cover with the background colour"},
+    // GIF: a control holds for the one image after it (above, MagickCore).
+    {"gif", "stb", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image disposes of an image without a control as the last control before it asked"},
+    {"gif", "stb", {"an image without a control over pixels of an earlier control's transparent colour"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image shows the pixels of an image without a control transparent where they hold the last control's "
+     "transparent colour"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico", "32 bits, AND mask set"},
@@ -935,6 +927,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // and takes that as the product, a grey above its alpha.
     {"tiff", "libtiff", {"WhiteIsZero under associated alpha"}, DifferenceKind::kReferenceMisreads, 0,
      "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
+    // WhiteIsZero of two samples or more in separate planes: libtiff's
+    // RGBA interface reads grey planes as it reads RGB ones (the grey
+    // plane for all three colours) and never complements them.
+    {"tiff", "libtiff", {"WhiteIsZero in separate planes"}, DifferenceKind::kReferenceMisreads, 0,
+     "libtiff shows WhiteIsZero grey stored in separate planes uncomplemented"},
     // The same of RGB (of 8 or 16 bits): MagickCore takes every extra
     // sample as alpha.
     {"tiff", "magick", {"8-bit RGB, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
@@ -1075,6 +1072,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
      "libtiff refuses a directory whose bounds of the sample values are of a type, count or place it does not read",
      TiffSampleBoundsAsPrivateTags},
+    // TIFF: a DataType (32996), the samples' format as older programs
+    // wrote it before SampleFormat, which ours passes over as a private
+    // tag: libtiff takes it for SampleFormat (MagickCore too, through it),
+    // and refuses the directory where it is of a type, count or value it
+    // does not read ("Incompatible type for \"DataType\"", "Bad value").
+    // Both are given it under a private tag, and judge the pixels.
+    {"tiff", "libtiff", {"a DataType entry"}, DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff reads a DataType, which ours passes over, as the samples' format, and refuses a directory whose "
+     "DataType is of a type, count or value it does not read",
+     TiffDataTypeAsPrivateTags},
+    {"tiff", "magick", {"a DataType entry"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) reads a DataType, which ours passes over, as the samples' format, and refuses a "
+     "directory whose DataType is of a type, count or value libtiff does not read",
+     TiffDataTypeAsPrivateTags},
     // TIFF: an entry of no values of a tag outside the baseline's (not
     // ASCII), which ours and libtiff pass over; libtiff calls setting it an
     // error ("Null count for \"Tag 3\""), which stops MagickCore's reading.

@@ -20,9 +20,6 @@ enum class DifferenceKind {
   // or 6 bits widened by repeating their high bits in one reader, by zeros
   // in the other; HAM's low bits.
   kSignificantBits,
-  // The pixels no frame covers are the reader's own (the reference marks
-  // them unspecified): a GIF shown as its last frame composited.
-  kUncoveredScreen,
   // Colours (not alpha) within `amount` steps of 8 bits, for a reader that
   // turns codes into colours through a table of its own (Cineon and DPX
   // printing density to linear light).

@@ -192,6 +192,13 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   cover.transparent = 1;
   through.frames.push_back(cover);
   add("a screen shown through a later image's transparent colour", MakeGifFile(through), kWhole);
+  // One image over part of the screen, the background index 1: what it
+  // does not cover is transparent all the same.
+  GifTestFile part = WalkStill();
+  part.frames[0] = WalkFrame(2, 1, 3, 2, 4);
+  std::vector<uint8_t> partBytes = MakeGifFile(part);
+  partBytes[11] = 1;
+  add("a screen the first image does not cover, background index above 0", partBytes, kWhole);
   // An image over the whole screen with a transparent colour it uses, then
   // one over part of it without one: the last image has no transparent
   // colour, and the screen the first left bare shows through the second's
@@ -222,11 +229,34 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   third.transparent = 2;
   uncontrolled.frames.push_back(third);
   add("an image without a control after a disposal 2", MakeGifFile(uncontrolled), kWhole);
-  // The last image without a transparent colour: ours gives a palette
-  // picture, which shows the cleared area through its palette.
+  // ... and after a control's transparent colour (index 3), which the
+  // second image's pixels use: they show their colour.
+  GifTestFile opaqueAfter = WalkTwoImages(1, 3);
+  opaqueAfter.frames[1].control = false;
+  add("an image without a control over pixels of an earlier control's transparent colour",
+      MakeGifFile(opaqueAfter), kWhole);
+  // The last image without a transparent colour: the cleared area is
+  // transparent all the same.
   GifTestFile opaqueLast = WalkTwoImages(2, -1);
   opaqueLast.frames[1].transparent = -1;
   add("a disposal before a last image of no transparent colour", MakeGifFile(opaqueLast), kWhole);
+  // An image over the first, disposed of to the background before a third:
+  // its area is cleared, not brought back to the first image's colours.
+  GifTestFile overDrawn = WalkStill();
+  GifTestFrame disposed = WalkFrame(1, 1, 3, 2, 4);
+  disposed.localTable = DistinctColours(4, 100);
+  disposed.control = true;
+  disposed.disposal = 2;
+  overDrawn.frames.push_back(disposed);
+  overDrawn.frames.push_back(WalkFrame(4, 2, 2, 2, 4));
+  add("disposal 2 over a picture drawn before", MakeGifFile(overDrawn), kWhole);
+  // The same image asking for the picture before it back, after the first
+  // was disposed of to the background: that picture is the cleared screen.
+  GifTestFile afterDisposal = overDrawn;
+  afterDisposal.frames[0].control = true;
+  afterDisposal.frames[0].disposal = 2;
+  afterDisposal.frames[1].disposal = 3;
+  add("disposal 3 after another image's disposal", MakeGifFile(afterDisposal), kWhole);
 
   // Images reaching past the logical screen, a screen of 0 x 0 and an
   // image of no pixels.

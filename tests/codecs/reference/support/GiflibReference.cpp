@@ -1,11 +1,12 @@
 // ReadWithGiflib: giflib's DGifSlurp over a file in memory, the frames
-// composited as our reader shows a GIF.
+// composited as a GIF is shown.
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
@@ -38,28 +39,34 @@ std::string GifErrorText(int error) {
 }
 
 // Paints the frames onto the screen: each frame's opaque pixels over what
-// is there; a frame whose control asks to dispose of it to the background
-// or to the previous picture leaves its rectangle cleared for the next
-// (our reader keeps no earlier picture, so restoring is clearing). Cleared
-// and never painted pixels are transparent and unspecified.
+// is there. A frame whose control asks to dispose of it to the background
+// leaves its rectangle transparent for the next, and one that asks for the
+// previous picture leaves its rectangle as it was before the frame; the
+// reserved methods 4 to 7 leave the frame in place, as 0 and 1 do. Pixels
+// no frame drew are transparent.
 void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   const int32_t width = decoded.width;
   const int32_t height = decoded.height;
   decoded.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-  decoded.unspecified.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 1);
   const auto forRect = [&](const GifImageDesc& desc, auto visit) {
     for (int32_t y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y) {
       for (int32_t x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x) visit(x, y);
     }
   };
+  const auto at = [width](int32_t x, int32_t y) {
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+  };
+  // The last frame's rectangle as it was before the frame, for a disposal
+  // to it.
+  std::vector<uint16_t> before;
   int previousDisposal = DISPOSAL_UNSPECIFIED;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
-    if (i > 0 && previousDisposal >= DISPOSE_BACKGROUND) {
+    if (i > 0 && (previousDisposal == DISPOSE_BACKGROUND || previousDisposal == DISPOSE_PREVIOUS)) {
+      size_t k = 0;
       forRect(gif->SavedImages[i - 1].ImageDesc, [&](int32_t x, int32_t y) {
-        const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-        std::fill_n(decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * p), 4, uint16_t{0});
-        decoded.unspecified[p] = 1;
+        const size_t p = 4 * at(x, y);
+        for (size_t s = p; s < p + 4; ++s) decoded.rgba[s] = previousDisposal == DISPOSE_PREVIOUS ? before[k++] : 0;
       });
     }
     GraphicsControlBlock control;
@@ -75,14 +82,21 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       break;
     }
     previousDisposal = control.DisposalMode;
-    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
-    if (image.RasterBits == nullptr) continue;
     const GifImageDesc& desc = image.ImageDesc;
+    if (previousDisposal == DISPOSE_PREVIOUS) {
+      before.clear();
+      forRect(desc, [&](int32_t x, int32_t y) {
+        const auto p = decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * at(x, y));
+        before.insert(before.end(), p, p + 4);
+      });
+    }
+    const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    if (image.RasterBits == nullptr) continue;
     forRect(desc, [&](int32_t x, int32_t y) {
       const int index = image.RasterBits[static_cast<size_t>(y - desc.Top) * static_cast<size_t>(desc.Width) +
                                          static_cast<size_t>(x - desc.Left)];
       if (index == control.TransparentColor) return;
-      const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      const size_t p = at(x, y);
       // Indices beyond the colour table (or without one) show black.
       GifColorType colour{0, 0, 0};
       if (map != nullptr && index < map->ColorCount) colour = map->Colors[index];
@@ -90,12 +104,7 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       decoded.rgba[4 * p + 1] = static_cast<uint16_t>(colour.Green * 257);
       decoded.rgba[4 * p + 2] = static_cast<uint16_t>(colour.Blue * 257);
       decoded.rgba[4 * p + 3] = 65535;
-      decoded.unspecified[p] = 0;
     });
-  }
-  // A screen every frame covers leaves nothing to the reader.
-  if (std::none_of(decoded.unspecified.begin(), decoded.unspecified.end(), [](uint8_t u) { return u != 0; })) {
-    decoded.unspecified.clear();
   }
 }
 

@@ -37,13 +37,6 @@ int32_t AllowedColourSteps(const std::vector<const DecidedDifference*>& rows) {
   return steps;
 }
 
-// Whether pixel `p` is one the comparison holds: not one the file leaves
-// to the reader where a row lets the readers differ there.
-bool Compared(const CheckedFile& file, size_t p) {
-  return file.reference.unspecified.empty() || file.reference.unspecified[p] == 0 ||
-         !HasDifference(file.rows, DifferenceKind::kUncoveredScreen);
-}
-
 // Visible pixels the comparison holds whose red and blue lie far apart, as
 // it holds them (multiplied by alpha where the reference's are: a faint
 // pixel's colours all come near 0): one, or more than the few colour
@@ -54,7 +47,7 @@ bool RedAndBlueApart(const CheckedFile& file) {
   const size_t needed = HasDifference(file.rows, DifferenceKind::kFewColourSamples) ? rgba.size() / 4 / 1000 + 1 : 1;
   size_t found = 0;
   for (size_t p = 0; 4 * p + 3 < rgba.size() && found < needed; ++p) {
-    if (rgba[4 * p + 3] == 0 || !Compared(file, p)) continue;
+    if (rgba[4 * p + 3] == 0) continue;
     const int32_t red = ColourAsCompared(file.ours, file.reference, p, 0);
     const int32_t blue = ColourAsCompared(file.ours, file.reference, p, 2);
     if (std::abs(red - blue) > apart) ++found;
@@ -66,7 +59,7 @@ bool RedAndBlueApart(const CheckedFile& file) {
 bool HasAlpha(const CheckedFile& file) {
   const std::vector<uint16_t>& rgba = file.ours.rgba;
   for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
-    if (rgba[4 * p + 3] < kAlphaSeenBelow && Compared(file, p)) return true;
+    if (rgba[4 * p + 3] < kAlphaSeenBelow) return true;
   }
   return false;
 }

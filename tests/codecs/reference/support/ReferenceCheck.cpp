@@ -16,7 +16,6 @@ struct Allowance {
   int32_t fewColoursTolerance = 0;  // in 16-bit units, at most 1 colour sample in 1000
   bool inksSubtracted = false;
   int32_t significantBits = 16;
-  bool uncoveredSkipped = false;
   bool alphaIgnored = false;
   bool oursWholeWhereDamaged = false;
   bool referenceMisreads = false;
@@ -43,9 +42,6 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kSignificantBits:
         allowance.significantBits = std::min(allowance.significantBits, row->amount);
-        break;
-      case DifferenceKind::kUncoveredScreen:
-        allowance.uncoveredSkipped = true;
         break;
       case DifferenceKind::kAlphaIgnored:
         allowance.alphaIgnored = true;
@@ -75,10 +71,12 @@ uint16_t Premultiplied(uint16_t colour, uint16_t alpha) {
 }
 
 // Whether the reference's colour, from inks multiplied, lies in the band
-// above ours, from inks subtracted (kInksSubtracted), within `step`.
+// above ours, from inks subtracted (kInksSubtracted), within `step`. The
+// band's top (the product of two inks whose sum leaves ours) is rounded up:
+// a reference that rounds its product to the nearest level may reach it.
 bool InksAgree(uint16_t ours, uint16_t reference, int32_t step) {
   const int64_t white = 65535 - int64_t{ours};
-  const int64_t above = white * white / (4 * 65535);
+  const int64_t above = (white * white + 4 * 65535 - 1) / (4 * 65535);
   return int64_t{reference} >= int64_t{ours} - step && int64_t{reference} <= int64_t{ours} + above + step;
 }
 
@@ -109,13 +107,11 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
-      const bool uncovered = !reference.unspecified.empty() && reference.unspecified[p] != 0;
       for (int32_t s = 0; s < 4; ++s) {
         const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
         const uint16_t b = reference.At(x, y, s);
         if (a == b) continue;
         *withinStrictly = false;
-        if (uncovered && allowance.uncoveredSkipped) continue;
         if (s >= samples) continue;
         // Colours under a transparent pixel are nobody's.
         if (s < 3 && ours.At(x, y, 3) == 0 && reference.At(x, y, 3) == 0) continue;

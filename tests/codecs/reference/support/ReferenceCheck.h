@@ -52,9 +52,6 @@ struct DecodedPicture {
   // ("TIFF", "FLIC", ...), which the codec choice may have found past a
   // reader that refused the bytes as the format they claim.
   std::string readAs;
-  // Pixels the file leaves to the reader (a GIF screen no frame covers);
-  // empty when the file gives every pixel. The comparison skips them.
-  std::vector<uint8_t> unspecified;
 
   bool HasPicture() const { return outcome != ReadOutcome::kRefused; }
   uint16_t At(int32_t x, int32_t y, int32_t sample) const {
@@ -138,9 +135,10 @@ bool LibtiffWarnsOfDamage(const std::string& message);
 // not read and those of fields that do not shape the picture.
 bool LibtiffErrsOfDamage(const std::string& message);
 // giflib: DGifSlurp from memory, the frames composited onto the logical
-// screen as our reader shows a GIF: the last frame over the frames before,
-// each disposed of as its control says (restoring taken as clearing). The
-// pixels no frame covers are marked unspecified.
+// screen (grown, as ours grows it, to hold every frame of pixels): the last
+// frame over the frames before, each disposed of as its control says (to
+// the background: transparent; to the previous picture: as it was before
+// the frame). Pixels no frame drew are transparent.
 DecodedPicture ReadWithGiflib(const std::string& bytes);
 // stb_image from memory (BMP, TGA, PSD, PNM, GIF, PNG, JPEG): 16 bits a
 // sample where the file has them.

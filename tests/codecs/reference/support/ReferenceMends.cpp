@@ -425,6 +425,12 @@ std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
   return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes));
 }
 
+// A TIFF whose DataType entries ours passes over
+// (fuzz_classes::TiffDataTypeEntries), under private tags.
+std::string TiffDataTypeAsPrivateTags(const std::string& bytes) {
+  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffDataTypeEntries(bytes));
+}
+
 // A TIFF of strips whose TileByteCounts ours passes over
 // (fuzz_classes::TiffTileByteCountsInStrips), under a private tag: libtiff
 // then reads the strips by their StripByteCounts, as ours does.

@@ -107,6 +107,10 @@ std::string TiffEmptyEntriesLeftOut(const std::string& bytes);
 // (fuzz_classes::TiffSampleBoundsLibtiffRefuses), under private tags.
 std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes);
 
+// A TIFF whose DataType entries ours passes over
+// (fuzz_classes::TiffDataTypeEntries), under private tags.
+std::string TiffDataTypeAsPrivateTags(const std::string& bytes);
+
 // A TIFF of strips whose TileByteCounts ours passes over
 // (fuzz_classes::TiffTileByteCountsInStrips), under a private tag: libtiff
 // then reads the strips by their StripByteCounts, as ours does.

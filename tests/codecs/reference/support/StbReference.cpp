@@ -11,6 +11,7 @@
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
 #include <stb/stb_image.h>
+#include "tests/codecs/reference/support/StbGifFrames.h"
 #pragma GCC diagnostic pop
 
 #include "tests/codecs/reference/support/ReferenceCheck.h"
@@ -74,9 +75,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     stbi_image_free(samples);
   } else {
     // A GIF shows its last frame, as ours does; stb composites the frames.
-    int frames = 1;
-    int* delays = nullptr;
-    stbi_uc* samples = gif ? stbi_load_gif_from_memory(data, size, &delays, &width, &height, &frames, &components, 4)
+    stbi_uc* samples = gif ? StbLoadGifLastFrame(data, size, &width, &height)
                            : stbi_load_from_memory(data, size, &width, &height, &components, 4);
     if (samples == nullptr) {
       decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
@@ -90,17 +89,14 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     const std::string later = gif && stbi_failure_reason() != nullptr ? stbi_failure_reason() : "";
     if (!later.empty()) {
       stbi_image_free(samples);
-      stbi_image_free(delays);
       decoded.reason = "stb_image: " + later + " (a frame after the first)";
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
     pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const stbi_uc* last = samples + pixels * 4 * static_cast<size_t>(frames > 0 ? frames - 1 : 0);
     decoded.rgba.resize(pixels * 4);
-    for (size_t i = 0; i < pixels * 4; ++i) decoded.rgba[i] = static_cast<uint16_t>(last[i] * 257);
+    for (size_t i = 0; i < pixels * 4; ++i) decoded.rgba[i] = static_cast<uint16_t>(samples[i] * 257);
     stbi_image_free(samples);
-    stbi_image_free(delays);
   }
   // A size of no pixels is no picture: stb_image loads a PNM header it
   // cannot follow (no digits where the height stands) at a height of 0.

@@ -42,12 +42,12 @@ inline std::string Row(int c, int y, int depth, bool alphaChannel) {
 
 // The composite block: compression 0 and the channels' rows, or
 // compression 1, every row's length, then the rows as literal PackBits runs.
-inline std::string Composite(int channels, int depth, bool packBits, bool lastIsAlpha) {
+inline std::string Composite(int channels, int depth, bool packBits, bool lastIsAlpha, int height = kHeight) {
   PsdBytes out;
   out.U16(packBits ? 1 : 0);
   std::vector<std::string> rows;
   for (int c = 0; c < channels; ++c) {
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
       const std::string row = Row(c, y, depth, lastIsAlpha && c == channels - 1);
       rows.push_back(packBits ? PsdBytes().U8(static_cast<uint32_t>(row.size() - 1)).Text(row).bytes : row);
     }
@@ -59,10 +59,11 @@ inline std::string Composite(int channels, int depth, bool packBits, bool lastIs
   return out.bytes;
 }
 
-inline PsdTestDocument Document(uint16_t mode, int channels, int depth, bool packBits, bool lastIsAlpha = false) {
+inline PsdTestDocument Document(uint16_t mode, int channels, int depth, bool packBits, bool lastIsAlpha = false,
+                                int height = kHeight) {
   PsdTestDocument doc;
   doc.channels = static_cast<uint16_t>(channels);
-  doc.rows = kHeight;
+  doc.rows = static_cast<uint32_t>(height);
   doc.columns = kWidth;
   doc.depth = static_cast<uint16_t>(depth);
   doc.mode = mode;
@@ -73,7 +74,7 @@ inline PsdTestDocument Document(uint16_t mode, int channels, int depth, bool pac
     }
   }
   if (mode == 8) doc.colourData = std::string(40, '\x01');  // a duotone's ink data, not read
-  doc.composite = Composite(channels, depth, packBits, lastIsAlpha);
+  doc.composite = Composite(channels, depth, packBits, lastIsAlpha, height);
   return doc;
 }
 
@@ -102,6 +103,9 @@ inline std::vector<FieldWalkCase> Cases() {
       }
     }
   }
+  // 16-bit PackBits rows of an even height, whose first half of each
+  // channel's codes a reader unpacking them as 8-bit samples takes whole.
+  add("RGB, 16 bits, PackBits, 4 rows", PsdLayOut(Document(3, 3, 16, true, false, 4)));
   // Forms the reader does not unpack.
   const struct {
     const char* name;
@@ -172,13 +176,29 @@ inline std::vector<FieldWalkCase> Cases() {
   {
     std::string bytes = PsdLayOut(Document(3, 6, 8, false));
     bytes.resize(bytes.size() - 5);
-    add("channels past the fourth cut off", bytes);
+    add("channels past the fourth cut off or short", bytes);
     // PackBits, the first row's literal a byte short of the row: the
     // picture is partial, whatever the channels past the fourth hold.
     bytes = PsdLayOut(Document(3, 6, 8, true));
     bytes[26 + 4 + 4 + 4 + 2 + 2 * 6 * kHeight] = static_cast<char>(kWidth - 2);
     bytes.resize(bytes.size() - 3);
     add("channels past the fourth cut off, a row of the first four short", bytes, ReadOutcome::kPartial);
+    // PackBits, the fifth channel's first row a byte short, inside the
+    // file: the picture is whole.
+    bytes = PsdLayOut(Document(3, 6, 8, true));
+    const size_t lengths = 26 + 4 + 4 + 4 + 2;
+    size_t codes = lengths + 2 * 6 * kHeight;
+    for (size_t row = 0; row < 4 * static_cast<size_t>(kHeight); ++row) {
+      codes += static_cast<size_t>(static_cast<uint8_t>(bytes[lengths + 2 * row]) << 8 |
+                                   static_cast<uint8_t>(bytes[lengths + 2 * row + 1]));
+    }
+    bytes[codes] = static_cast<char>(kWidth - 2);
+    add("channels past the fourth short of their rows", bytes);
+    // PackBits, the fifth channel's first row length past what a row of
+    // the width can need: the rows of the first four are whole.
+    bytes = PsdLayOut(Document(3, 6, 8, true));
+    bytes[lengths + 2 * 4 * kHeight] = 0x7F;
+    add("channels past the fourth, a row length past four bytes a pixel", bytes);
   }
   // Cut in the composite's rows.
   for (const bool packBits : {false, true}) {

@@ -1,0 +1,133 @@
+#pragma once
+// The command-line tool run by the tests as a separate program on real
+// files: the fixture of its tests, a run the test can reach while it lasts,
+// and the tool at a terminal, where a user types the password.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/ProcessRun.h"
+#include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+constexpr const char* kToolPassword = "tool password 1";
+constexpr const char* kToolSalt = "0x00112233445566778899aabbccddeeff";
+
+void WriteFile(const std::string& path, const Bytes& bytes);
+
+// In one read: a stream iterator takes seconds over a file of 64 MiB in the
+// sanitizers' build.
+Bytes ReadFile(const std::string& path);
+
+// A run of the tool that the test can reach while it lasts.
+struct ToolRun {
+  pid_t pid = 0;
+  std::string standardError;  // the file its standard error goes to
+};
+
+// Whether the run has begun writing: its output bytes in /proc/PID/io. A
+// process that is not dumpable (as the tool asks to be) keeps that file
+// from other users than root; for them, the run's own threads at work (more
+// than the main thread) stand in.
+bool Writing(pid_t pid);
+
+// The exit status of the run once it has ended.
+int EndOf(const ToolRun& run);
+
+// Fills the pipe that `writeEnd` writes to: a process that writes to it
+// next waits until the test reads or closes the other end.
+void FillPipe(int writeEnd);
+
+// How the tool is started besides its arguments: signals that reach it
+// before it runs (`early`), signals it is started ignoring (as nohup starts
+// it), its file-size limit, and a descriptor its standard error goes to
+// (-1: the file "stderr" of the test's folder).
+struct StartAs {
+  std::vector<int> early;
+  std::vector<int> ignored;
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  int standardError = -1;
+};
+
+class ZcxToolTest : public testing::Test {
+ protected:
+  void SetUp() override;
+
+  std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+  ZkProcessResult Run(std::vector<std::string> args) const;
+  ZkProcessResult Encrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const;
+  ZkProcessResult Decrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const;
+
+  // Starts the tool with `args`. Signals sent before the run begins must be
+  // waiting when the tool starts to watch for them, which it does once it
+  // has its password: they are blocked in it from its start, and its
+  // password comes on its standard input ("--password-file -" in `args`),
+  // written only after them.
+  ToolRun Start(const std::vector<std::string>& args, const StartAs& as = {}) const;
+
+  // The folder holds exactly these names (no temporary file left behind).
+  void ExpectFolderHolds(std::vector<std::string> names) const;
+
+  ZcTempFolder m_Folder;
+  std::string m_Tool;
+};
+
+// A terminal on the tool's standard input, as a user typing the password
+// sees it: the tool started with its standard input on the terminal's
+// device and its standard error in a file. As a job (kJob), the tool runs
+// as a shell runs it in a terminal: the foreground process group of a
+// session whose controlling terminal this is, with its parent, standing in
+// for the shell, in the same session, so that Ctrl+Z typed stops it (the
+// system stops no process group without a parent in its session: an
+// orphaned one). That parent tells the test of each stop and ends as the
+// tool ended.
+class TypedPassword {
+ public:
+  enum Start { kPlain, kJob };
+
+  TypedPassword(const std::string& tool, const std::vector<std::string>& args, const std::string& standardError,
+                Start start = kPlain);
+  ~TypedPassword();
+  TypedPassword(const TypedPassword&) = delete;
+  TypedPassword& operator=(const TypedPassword&) = delete;
+
+  pid_t Pid() const { return m_Pid; }
+  // Whether the terminal echoes what is typed.
+  bool Echoes() const;
+  // Waits up to 30 s for the terminal to echo (or not).
+  bool AwaitEcho(bool echoes) const;
+  void Type(const std::string& keys) const;
+  // As a job: the signal that stopped the tool next, or 0 when it did not
+  // stop within 30 s.
+  int AwaitStop() const;
+  // As a job: ends its parent, the session's leader, as a closed
+  // terminal's shell ends, and the system sends SIGHUP to the tool's
+  // process group as the session ends. The tool, orphaned, becomes a child
+  // of this process (which takes the orphans under it in until End), and
+  // End waits for it.
+  void EndTheSession();
+  // The run's wait status once it ends, or -1 when it has not within 30 s.
+  int End();
+  // What the terminal showed since the last look.
+  std::string Shown() const;
+  // Whether a line typed at the terminal waits there, unread.
+  bool InputWaiting() const;
+  // Waits up to 30 s for the terminal to show `text`; what it showed.
+  std::string AwaitShown(const std::string& text) const;
+
+ private:
+  void StartAsJob(const std::string& device, const std::string& standardError, std::vector<char*>& argv);
+
+  int m_Master = -1;
+  int m_Terminal = -1;
+  int m_Stops = -1;    // as a job: the signal of each stop
+  pid_t m_Pid = 0;     // the tool
+  pid_t m_Waited = 0;  // the tool, or as a job its parent until the session ends
+  bool m_Ended = false;
+  bool m_TakesOrphans = false;
+};

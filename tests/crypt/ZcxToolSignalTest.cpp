@@ -1,0 +1,375 @@
+// The command-line tool ended from outside, by a signal, while it writes:
+// it cancels the run and clears what it wrote, and only a person's second
+// request ends it at once.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/kernel/StopSignals.h"
+#include "tests/crypt/ZcxToolRun.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/CoreDumpCheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file the tool writes OUT into before it has a name (unnamed, gone
+// with the tool), held open by the test too, through /proc/PID/fd while the
+// tool stands still: once the tool has ended, it holds what the tool left
+// on the disk of what it wrote, cleared or not. The tool is not dumpable,
+// so only a user who may trace any process (root) can open it; elsewhere
+// nothing is held.
+class HeldOutput {
+ public:
+  HeldOutput(pid_t pid, const std::string& folder, const std::string& in) {
+    std::error_code error;
+    const fs::directory_iterator end;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error); !error && it != end;
+         it.increment(error)) {
+      // Not its standard streams: its standard error may be a file there.
+      const std::string target = fs::read_symlink(it->path(), error).string();
+      if (error || std::stoi(it->path().filename().string()) <= 2 || target.rfind(folder + "/", 0) != 0 ||
+          target == in)
+        continue;
+      m_Fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (m_Fd >= 0) return;
+    }
+  }
+  ~HeldOutput() {
+    if (m_Fd >= 0) close(m_Fd);
+  }
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+  bool Held() const { return m_Fd >= 0; }
+
+  // Its blocks of 4 KiB that hold anything but zeros: plaintext (or
+  // ciphertext) the tool left behind.
+  size_t BlocksLeft() const {
+    constexpr size_t kBlock = 4096;
+    std::vector<uint8_t> chunk(256 * kBlock);
+    size_t left = 0;
+    off_t at = 0;
+    for (ssize_t got; m_Fd >= 0 && (got = pread(m_Fd, chunk.data(), chunk.size(), at)) > 0; at += got) {
+      for (ssize_t block = 0; block < got; block += kBlock) {
+        const auto start = chunk.begin() + block;
+        const auto stop = start + std::min<ssize_t>(kBlock, got - block);
+        left += std::any_of(start, stop, [](uint8_t byte) { return byte != 0; });
+      }
+    }
+    return left;
+  }
+
+ private:
+  int m_Fd = -1;
+};
+
+// Holds the output of the tool `pid`, standing still once it writes into
+// `folder`; a failure where the tool's /proc files can be read but the
+// output is not found there.
+void Hold(std::unique_ptr<HeldOutput>& held, pid_t pid, const std::string& folder, const std::string& in) {
+  held = std::make_unique<HeldOutput>(pid, folder, in);
+  if (ZcBytesWritten(pid) >= 0) {
+    EXPECT_TRUE(held->Held()) << "the tool's output was not found in /proc/" << pid << "/fd";
+  }
+}
+
+// Whether the run has written `bytes`; where its /proc/PID/io cannot be
+// read, whether it writes (Writing).
+bool WroteAtLeast(pid_t pid, long long bytes) {
+  const long long written = ZcBytesWritten(pid);
+  return written < 0 ? Writing(pid) : written >= bytes;
+}
+
+// Before two signals, the run has written this much, which takes a while
+// to clear: a second that ended the tool would leave some of it.
+constexpr long long kWrittenBeforeTwo = 8 << 20;
+
+// The child of `parent` that runs `program`, once it runs it; 0 when none
+// has within 30 s.
+pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
+  const std::string children =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  const fs::path wanted = fs::canonical(program);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream list(children);
+    for (pid_t child = 0; list >> child;) {
+      std::error_code error;
+      if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == wanted) return child;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+
+// Waits up to 10 s until `signal` no longer waits for process `pid`: it was
+// taken (a signal leaves the pending set just before its handler runs).
+void AwaitTaken(pid_t pid, int signal) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ZcSignalPending(pid, signal) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
+// A person's second request: the time after their first signal from which
+// a signal of theirs ends the tool at once, and a margin for a busy machine.
+void WaitForASecondRequest() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+}
+
+// What the tool said on its standard error, a pipe filled before it started
+// (FillPipe), read to its end: what followed the filling.
+Bytes SaidAfterTheFilling(int readEnd) {
+  Bytes piped;
+  uint8_t chunk[65536];
+  for (ssize_t got; (got = read(readEnd, chunk, sizeof chunk)) > 0;) piped.insert(piped.end(), chunk, chunk + got);
+  close(readEnd);
+  return Bytes(std::find_if(piped.begin(), piped.end(), [](uint8_t byte) { return byte != 'f'; }), piped.end());
+}
+
+// A stop signal during a run cancels it: what was written is cleared,
+// nothing is left at OUT, the tool says "cancelled" and exits 6. Those of a
+// person (Ctrl+C, kill, a closed terminal or Ctrl+\: SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT), and every other that would end it from outside (a
+// program's SIGUSR1, SIGXCPU past the soft processor-time limit, a
+// real-time signal, a fault signal another process sent: systemd's SIGABRT
+// past a stop timeout, SIGSEGV, which the sanitizers' build catches for
+// its reports too). A signal that came before the run began cancels it
+// before anything is written. A second signal of a person ends the tool at
+// once, by that signal, when it comes as a person's second request, well
+// after the first of theirs; signals that come together are one request,
+// whether they came before the run or while it writes (a logout's SIGTERM
+// and SIGHUP, SIGTERM twice), and so is a person's signal after one of the
+// others (the system repeats SIGALRM and SIGXCPU by itself, a program's
+// SIGUSR1 is no person's first). One the tool was started ignoring (nohup's
+// SIGHUP) stays ignored, and so does SIGPIPE, sent or not: it comes with a
+// failed write. While it runs its core-file limit is 0, though it was given
+// one: the password and the plaintext pass through it. A cancelled run
+// leaves no block of what it wrote.
+TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnce) {
+  const Bytes plaintext = Pattern(size_t{64} << 20);
+  WriteFile(File("plain"), plaintext);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  enum class End { kCancelled, kBySignal, kDone };
+  enum class Later { kAtOnce, kApart };  // once the one before was taken, or well after that
+  struct Case {
+    const char* name;
+    const char* command;
+    std::vector<int> early;  // before the run begins
+    std::vector<int> late;   // once it writes, each once the one before was taken
+    Later later;
+    std::vector<int> ignored;  // from its start
+    End end;
+  };
+  const Case cases[] = {
+      {"decrypt, SIGTERM before any write", "decrypt", {SIGTERM}, {}, Later::kAtOnce, {}, End::kCancelled},
+      {"decrypt, SIGINT once written", "decrypt", {}, {SIGINT}, Later::kAtOnce, {}, End::kCancelled},
+      {"encrypt, SIGHUP once written", "encrypt", {}, {SIGHUP}, Later::kAtOnce, {}, End::kCancelled},
+      {"decrypt, SIGQUIT once written", "decrypt", {}, {SIGQUIT}, Later::kAtOnce, {}, End::kCancelled},
+      {"decrypt, SIGUSR1 once written", "decrypt", {}, {SIGUSR1}, Later::kAtOnce, {}, End::kCancelled},
+      {"decrypt, SIGABRT from another process once written", "decrypt", {}, {SIGABRT}, Later::kAtOnce, {},
+       End::kCancelled},
+      {"encrypt, SIGSEGV from another process once written", "encrypt", {}, {SIGSEGV}, Later::kAtOnce, {},
+       End::kCancelled},
+      {"decrypt, a real-time signal before any write", "decrypt", {SIGRTMIN + 5}, {}, Later::kAtOnce, {},
+       End::kCancelled},
+      {"decrypt, SIGTERM and SIGINT before the run", "decrypt", {SIGTERM, SIGINT}, {}, Later::kAtOnce, {},
+       End::kCancelled},
+      {"decrypt, SIGTERM then SIGHUP at once (a logout)", "decrypt", {}, {SIGTERM, SIGHUP}, Later::kAtOnce, {},
+       End::kCancelled},
+      {"decrypt, SIGTERM twice at once", "decrypt", {}, {SIGTERM, SIGTERM}, Later::kAtOnce, {}, End::kCancelled},
+      {"decrypt, SIGINT, and SIGINT again well after", "decrypt", {}, {SIGINT, SIGINT}, Later::kApart, {},
+       End::kBySignal},
+      {"decrypt, SIGUSR1, then SIGTERM well after", "decrypt", {}, {SIGUSR1, SIGTERM}, Later::kApart, {},
+       End::kCancelled},
+      {"decrypt, SIGXCPU, then SIGTERM well after", "decrypt", {}, {SIGXCPU, SIGTERM}, Later::kApart, {},
+       End::kCancelled},
+      {"decrypt, SIGALRM twice once written", "decrypt", {}, {SIGALRM, SIGALRM}, Later::kAtOnce, {},
+       End::kCancelled},
+      {"decrypt, SIGHUP ignored from the start, and SIGPIPE", "decrypt", {}, {SIGHUP, SIGPIPE}, Later::kAtOnce,
+       {SIGHUP}, End::kDone},
+  };
+  const std::string in[] = {File("plain"), File("a.zcx")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool encrypt = std::string(c.command) == "encrypt";
+    // Two signals while it writes: its standard error is a full pipe, so
+    // that the tool, cancelled by the first, cannot end before the second
+    // comes: it waits to say "cancelled".
+    int errorPipe[2] = {-1, -1};
+    if (c.late.size() > 1) {
+      ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
+      FillPipe(errorPipe[1]);
+    }
+    ToolRun run;
+    {
+      ZcDumpsAllowedForChildren allowed;
+      const std::vector<std::string> password =
+          c.early.empty() ? std::vector<std::string>{"--password", kToolPassword}
+                          : std::vector<std::string>{"--password-file", "-"};
+      std::vector<std::string> args = {c.command};
+      args.insert(args.end(), password.begin(), password.end());
+      args.insert(args.end(), {in[encrypt ? 0 : 1], File("out")});
+      StartAs as;
+      as.early = c.early;
+      as.ignored = c.ignored;
+      as.standardError = errorPipe[1];
+      run = Start(args, as);
+    }
+    if (errorPipe[1] >= 0) close(errorPipe[1]);
+    ASSERT_NE(run.pid, 0);
+    std::unique_ptr<HeldOutput> held;
+    if (!c.late.empty()) {
+      // The first comes once it writes, looked at and sent while it stands
+      // still: a run may end in less time than a busy machine leaves
+      // between a look and a signal.
+      const long long before = c.late.size() > 1 ? kWrittenBeforeTwo : 1;
+      ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run, before] { return WroteAtLeast(run.pid, before); },
+                                  std::chrono::seconds(60)))
+          << "the run ended before the signal";
+      EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
+      Hold(held, run.pid, m_Folder.Path(), in[encrypt ? 0 : 1]);
+    }
+    for (size_t i = 0; i < c.late.size(); ++i) {
+      // The next is sent once the one before was taken: the same signal
+      // sent again while the first still waits would be merged with it.
+      if (i > 0) AwaitTaken(run.pid, c.late[i - 1]);
+      if (i > 0 && c.later == Later::kApart) WaitForASecondRequest();
+      kill(run.pid, c.late[i]);
+      if (i == 0) kill(run.pid, SIGCONT);
+    }
+    Bytes said;
+    const bool throughPipe = errorPipe[0] >= 0;
+    if (throughPipe) {
+      // Once the second was taken, a tool that it did not end may say what
+      // it says after the filling: all of it is read. (The signal that
+      // ended a tool stays pending in what is left of it.)
+      const auto ended = [&run] {
+        siginfo_t info = {};
+        return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+      };
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (ZcSignalPending(run.pid, c.late.back()) && !ended() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      said = SaidAfterTheFilling(errorPipe[0]);
+    }
+    const int status = EndOf(run);
+    if (!throughPipe) said = ReadFile(run.standardError);
+    fs::remove(run.standardError);
+    switch (c.end) {
+      case End::kBySignal:
+        EXPECT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.late.back());
+        break;
+      case End::kCancelled:
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 6);
+        EXPECT_EQ(said, TextBytes("cancelled\n"));
+        if (held) {
+          EXPECT_EQ(held->BlocksLeft(), 0u);
+        }
+        break;
+      case End::kDone:
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(said, Bytes());
+        EXPECT_TRUE(ReadFile(File("out")) == plaintext) << "the run did not complete";
+        fs::remove(File("out"));
+        break;
+    }
+    ExpectFolderHolds({"plain", "a.zcx"});
+  }
+}
+
+// Two senders of one event, each sending the tool a signal, at once: one
+// request, which cancels the run and clears what it wrote. A terminal
+// closed while the tool decrypts (or an SSH link dropped): the shell passes
+// the SIGHUP it got on to its job and ends, and as its session ends with
+// it, the system sends the job SIGHUP too. `timeout` past its time
+// (`timeout 5 zcx-tool decrypt ...`): it sends SIGTERM to the tool, and at
+// once to its process group, which the tool is in; whether the second
+// comes before the tool took the first (the two are then one signal) or
+// after depends on the machine. timeout keeps the tool's exit code here
+// (--preserve-status).
+TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
+  WriteFile(File("plain"), Pattern(size_t{64} << 20));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  for (const char* sender : {"a closed terminal", "timeout"}) {
+    SCOPED_TRACE(sender);
+    const bool terminal = std::string(sender) == "a closed terminal";
+    int errorPipe[2] = {-1, -1};
+    ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
+    FillPipe(errorPipe[1]);
+    std::unique_ptr<TypedPassword> typed;
+    pid_t timeout = 0;
+    pid_t tool = 0;
+    if (terminal) {
+      typed = std::make_unique<TypedPassword>(m_Tool,
+                                              std::vector<std::string>{"decrypt", "--password-file", "-",
+                                                                       File("a.zcx"), File("out")},
+                                              "/dev/fd/" + std::to_string(errorPipe[1]), TypedPassword::kJob);
+      tool = typed->Pid();
+      ASSERT_GT(tool, 0);
+      ASSERT_TRUE(typed->AwaitEcho(false));
+      typed->Type(std::string(kToolPassword) + "\n\x04");
+    } else {
+      ZcChildStart start;
+      start.argv = {"/usr/bin/timeout", "--preserve-status", "600", m_Tool, "decrypt", "--password", kToolPassword,
+                    File("a.zcx"), File("out")};
+      start.streams[2] = errorPipe[1];
+      timeout = ZcStartChild(start);
+      ASSERT_NE(timeout, 0);
+      tool = AwaitChildRunning(timeout, m_Tool);
+      ASSERT_GT(tool, 0) << "timeout did not start the tool";
+    }
+    close(errorPipe[1]);
+    ASSERT_TRUE(ZcRunChildUntil(tool, [tool] { return WroteAtLeast(tool, kWrittenBeforeTwo); },
+                                std::chrono::seconds(60)))
+        << "the run ended before the signal";
+    std::unique_ptr<HeldOutput> held;
+    Hold(held, tool, m_Folder.Path(), File("a.zcx"));
+    if (terminal) {
+      // The shell's; the system's once the first was taken.
+      kill(tool, SIGHUP);
+      kill(tool, SIGCONT);
+      AwaitTaken(tool, SIGHUP);
+      typed->EndTheSession();
+      AwaitTaken(tool, SIGHUP);
+    } else {
+      // Its time is up (SIGALRM tells it so) while the tool runs. It ignores
+      // SIGTERM just before it sends it to its group, so as not to end by it.
+      kill(tool, SIGCONT);
+      kill(timeout, SIGALRM);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!ZcSignalIgnored(timeout, SIGTERM) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      AwaitTaken(tool, SIGTERM);
+    }
+    const Bytes said = SaidAfterTheFilling(errorPipe[0]);
+    if (terminal) {
+      const int status = typed->End();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << "wait status " << status;
+    } else {
+      EXPECT_EQ(ZcExitOf(timeout, std::chrono::seconds(60)), 6) << "128 + 15: the tool ended by the second";
+    }
+    EXPECT_EQ(said, TextBytes("cancelled\n"));
+    if (held) {
+      EXPECT_EQ(held->BlocksLeft(), 0u);
+    }
+    ExpectFolderHolds({"plain", "a.zcx"});
+  }
+}
+
+}  // namespace
