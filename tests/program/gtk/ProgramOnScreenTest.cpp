@@ -767,7 +767,7 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
-  EXPECT_NE(said.find("tests_program_gtk: the main window was destroyed by another program; ending, the settings saved\n"),
+  EXPECT_NE(said.find("pellorysafe: the main window was destroyed by another program; ending, the settings saved\n"),
             std::string::npos)
       << said;
   ZcString prefs;

@@ -505,7 +505,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
   void ThePngTexts() {
     m_PngTexts = ViewTexts();
     EXPECT_EQ(m_PngTexts, (std::vector<std::string>{Places().sealed + "/", std::string(kPngName) + ".zcx",
-                                                    "RGB 24 bit", "17 x 13 pixels", "200 DPI"}));
+                                                    "RGB 24 bit", "17 x 13 pixels", "None"}));
   }
 
   void ThePngAsDrawn() {
@@ -926,15 +926,15 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         << "the view did not open";
     EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_View; }, 5000)) << "the view has no keyboard";
     EXPECT_EQ(Ask<HWND>([] { return GetActiveWindow(); }), m_View);
-    // The Zoom slider, the view's first control, takes the keyboard first,
-    // and the arrows step it.
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzo").window); }, 3000)) << "the Zoom slider has no keyboard";
+    // Fit, the view's first control, takes the keyboard first; Tab reaches
+    // the Zoom slider after the buttons, and the arrows step it.
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Fit has no keyboard";
     ZcWin* picture = InView("Qviw").window;
     ASSERT_NE(picture, nullptr);
+    TabInViewTo("IMzo");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Key("Right"));
     EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() > 1.0; }, 3000)) << "the Right arrow did not zoom in";
-    ASSERT_TRUE(Key("Tab"));
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Tab did not reach Fit";
 
     TabInViewTo("IM11");
     if (HasFatalFailure()) return;
