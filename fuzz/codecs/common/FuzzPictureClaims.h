@@ -197,15 +197,33 @@ inline uint64_t FuzzPsdClaimedPixels(const std::string& b) {
   return pixels;
 }
 
-// A JPEG's frame header: its height and width.
+// A JPEG's frame header: its height and width, found as the library finds
+// it. The stream starts at the first of the reader's signature offsets that
+// holds a start-of-image marker; between segments the library passes over
+// any bytes up to a 0xFF, fill bytes of 0xFF and stuffed zeros (a mutated
+// segment length lands there, and a frame header past it is still read);
+// markers without a length (restarts, TEM) stand alone; a scan, an end or a
+// second start before any frame header ends the read.
 inline uint64_t FuzzJpegClaimedPixels(const std::string& b) {
   using namespace fuzz_bytes;
-  for (size_t at = 2; at + 9 <= b.size() && Byte(b, at) == 0xFF;) {
-    const uint32_t marker = Byte(b, at + 1);
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-      return uint64_t{Be16(b, at + 5)} * Be16(b, at + 7);
+  size_t at = b.size();
+  for (const size_t offset : {0, 128, 171, 2780}) {
+    if (Byte(b, offset) == 0xFF && Byte(b, offset + 1) == 0xD8) {
+      at = offset + 2;
+      break;
     }
-    at += 2 + Be16(b, at + 2);
+  }
+  while (at < b.size()) {
+    while (at < b.size() && Byte(b, at) != 0xFF) ++at;
+    while (at < b.size() && Byte(b, at) == 0xFF) ++at;
+    if (at >= b.size()) break;
+    const uint32_t marker = Byte(b, at++);
+    if (marker == 0 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) break;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      return uint64_t{Be16(b, at + 3)} * Be16(b, at + 5);
+    }
+    at += Be16(b, at);
   }
   return 0;
 }
