@@ -58,7 +58,7 @@ inline std::string FuzzFormatBySignature(const std::string& bytes) {
   if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) return "cin";
   if (starts("\x52\xCC", 2)) return "rle";
   if (starts("\x01\xDA", 2)) return "sgi";
-  if (starts("\0\0\1\0", 4)) return "ico";
+  if (starts("\0\0\1\0", 4) || starts("BA", 2)) return "ico";
   if (Le16(bytes, 4) == 0xAF11 || Le16(bytes, 4) == 0xAF12) return "flic";
   if (Byte(bytes, 0) == 'P' && Byte(bytes, 1) >= '1' && Byte(bytes, 1) <= '6') return "ppm";
   if (Byte(bytes, 0) == 0x0A && Byte(bytes, 1) <= 5 && Byte(bytes, 2) == 1) return "pcx";
@@ -293,6 +293,8 @@ inline uint64_t FuzzFormatClaimedPixels(const std::string& format, const std::st
   if (format == "png") return product(Be32(b, 16), Be32(b, 20));
   if (format == "jpeg") return FuzzJpegClaimedPixels(b);
   if (format == "flic") return product(Le16(b, 8), Le16(b, 10));
+  // A bitmap array's picture: its width and height at bytes 64 and 66.
+  if (format == "ico" && Byte(b, 0) == 'B' && Byte(b, 1) == 'A') return product(Le16(b, 64), Le16(b, 66));
   if (format == "dmf") {
     // The signature's 8 bytes, the byte order (0: big-endian), the header's
     // length and version, then the width and the height.
