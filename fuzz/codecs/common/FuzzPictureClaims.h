@@ -59,6 +59,7 @@ inline std::string FuzzFormatBySignature(const std::string& bytes) {
   if (starts("\x52\xCC", 2)) return "rle";
   if (starts("\x01\xDA", 2)) return "sgi";
   if (starts("\0\0\1\0", 4) || starts("BA", 2)) return "ico";
+  if (starts("FORM", 4)) return "iff";
   if (Le16(bytes, 4) == 0xAF11 || Le16(bytes, 4) == 0xAF12) return "flic";
   if (Byte(bytes, 0) == 'P' && Byte(bytes, 1) >= '1' && Byte(bytes, 1) <= '6') return "ppm";
   if (Byte(bytes, 0) == 0x0A && Byte(bytes, 1) <= 5 && Byte(bytes, 2) == 1) return "pcx";
@@ -228,6 +229,18 @@ inline uint64_t FuzzJpegClaimedPixels(const std::string& b) {
   return 0;
 }
 
+// An IFF picture's bitmap headers: the largest width x height of them. The
+// reader takes a header where its walk of the chunks meets one, always at
+// bytes that spell the chunk's name, so every such place is looked at.
+inline uint64_t FuzzIffClaimedPixels(const std::string& b) {
+  using namespace fuzz_bytes;
+  uint64_t most = 0;
+  for (size_t at = b.find("BMHD"); at != std::string::npos; at = b.find("BMHD", at + 1)) {
+    most = std::max<uint64_t>(most, uint64_t{Be16(b, at + 8)} * Be16(b, at + 10));
+  }
+  return most;
+}
+
 // A PNM header's width and height, its tokens delimited by anything but
 // digits, and comments.
 inline uint64_t FuzzPnmClaimedPixels(const std::string& b) {
@@ -293,6 +306,7 @@ inline uint64_t FuzzFormatClaimedPixels(const std::string& format, const std::st
   if (format == "png") return product(Be32(b, 16), Be32(b, 20));
   if (format == "jpeg") return FuzzJpegClaimedPixels(b);
   if (format == "flic") return product(Le16(b, 8), Le16(b, 10));
+  if (format == "iff") return FuzzIffClaimedPixels(b);
   // A bitmap array's picture: its width and height at bytes 64 and 66.
   if (format == "ico" && Byte(b, 0) == 'B' && Byte(b, 1) == 'A') return product(Le16(b, 64), Le16(b, 66));
   if (format == "dmf") {

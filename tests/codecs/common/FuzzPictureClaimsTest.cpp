@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kFormats[] = {"tiff", "gif", "bmp", "psd", "tga", "ppm", "pcx", "sgi", "dpx",
-                                "cin",  "rle", "png", "jpeg", "flic", "dmf", "ico", ""};
+                                "cin",  "rle", "png", "jpeg", "flic", "dmf", "ico", "iff", ""};
 
 TEST(FuzzPictureClaims, InputsOfAFewBytesAreJudgedInEveryFormat) {
   // Zeros claim nothing, so they are read; the starts of files of each
@@ -75,6 +75,16 @@ std::string BitmapArrayHead(uint32_t width, uint32_t height) {
   return b;
 }
 
+// An IFF form of the given type holding a bitmap header of the given size.
+std::string IffHead(const std::string& type, uint32_t width, uint32_t height) {
+  std::string b = std::string("FORM\0\0\0\x20", 8) + type + std::string("BMHD\0\0\0\x14", 8);
+  for (uint32_t v : {width, height}) {
+    b += static_cast<char>(v >> 8);
+    b += static_cast<char>(v & 0xFF);
+  }
+  return b + std::string(16, '\0');
+}
+
 TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {
   const struct {
     const char* name;
@@ -102,6 +112,9 @@ TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {
       {"a JPEG scan before its frame", "jpeg", JpegHead("\xFF\xDA\x00\x02", 300, 300), true},
       {"a small bitmap array", "ico", BitmapArrayHead(256, 256), true},
       {"a bitmap array between", "ico", BitmapArrayHead(1114, 512), false},
+      {"a small IFF picture", "iff", IffHead("ILBM", 256, 256), true},
+      {"an IFF picture between", "iff", IffHead("ILBM", 300, 300), false},
+      {"a TRIM picture between", "iff", IffHead("TRIM", 63764, 16), false},
   };
   for (const auto& c : cases) EXPECT_EQ(FuzzClaimWorthReading(c.format, c.bytes), c.read) << c.name;
 }
