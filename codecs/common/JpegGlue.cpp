@@ -86,10 +86,15 @@ struct JpegStreamSource {
   jpeg_source_mgr manager;  // first: the library sees only this part
   ZcStream* stream;
   bool startOfFile;
+  bool ended;  // the buffer holds the end marker inserted past the data's end
   JOCTET buffer[kBlockSize];
 };
 
-void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<JpegStreamSource*>(cinfo->src)->startOfFile = true; }
+void InitSource(j_decompress_ptr cinfo) {
+  JpegStreamSource* source = reinterpret_cast<JpegStreamSource*>(cinfo->src);
+  source->startOfFile = true;
+  source->ended = false;
+}
 
 // As the library's file source: no data at the start is an error (empty
 // input); later, the data ends with an inserted end-of-image marker and a
@@ -97,6 +102,7 @@ void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<JpegStreamSource*>(ci
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   JpegStreamSource* source = reinterpret_cast<JpegStreamSource*>(cinfo->src);
   uint32_t count = JpegStreamRead(*source->stream, source->buffer, kBlockSize);
+  source->ended = count == 0;
   if (count == 0) {
     if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -110,15 +116,21 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
+// Past the data's end every refill gives the same two bytes of an inserted
+// end marker (and a warning after the first, which changes nothing): the
+// skip goes on from the refill it ends in, the last of them when the count
+// is even, else the one before, at once. A segment length running past the
+// end of a short file took a refill and a read for every two bytes of it.
 void SkipInputData(j_decompress_ptr cinfo, long count) {
   if (count <= 0) return;
-  jpeg_source_mgr* source = cinfo->src;
-  while (count > static_cast<long>(source->bytes_in_buffer)) {
-    count -= static_cast<long>(source->bytes_in_buffer);
+  JpegStreamSource* source = reinterpret_cast<JpegStreamSource*>(cinfo->src);
+  while (count > static_cast<long>(source->manager.bytes_in_buffer)) {
+    count -= static_cast<long>(source->manager.bytes_in_buffer);
     FillInputBuffer(cinfo);
+    if (source->ended && count > 2) count = 2 - (count & 1);
   }
-  source->next_input_byte += count;
-  source->bytes_in_buffer -= static_cast<size_t>(count);
+  source->manager.next_input_byte += count;
+  source->manager.bytes_in_buffer -= static_cast<size_t>(count);
 }
 
 void TermSource(j_decompress_ptr /*cinfo*/) {}

@@ -197,7 +197,7 @@ struct TiffDirectory {
   // The directory declares more entries, or a longer colour map or strip
   // table, or a resolution, than the stream holds: a cut file.
   bool Cut = false;
-  // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
+  // Filled by TiffReadNefRawSubIfd before the first directory's image is made.
   NefRawSubIfd RawSubIfd;
 
   // The colour table of indices of at most 8 bits: the ColorMap's colours

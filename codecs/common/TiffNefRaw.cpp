@@ -7,6 +7,7 @@
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "foundation/ZcNumeric.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 
 namespace {
@@ -120,6 +121,28 @@ bool FramePosition(ZcStream& stream, const TiffDirectory& directory, uint64_t& p
   return true;
 }
 
+// The bytes of one packed row: two samples in three bytes.
+int32_t RowBytes(const NefRawSubIfd& raw) { return 3 * raw.Width / 2; }
+
+// Whether the raw directory describes a frame the reader takes, and where
+// it begins. Compressed frames hold codes, not packed samples: such a file
+// keeps its first directory's image rather than showing noise. An odd width
+// would leave the last sample of each row without its second byte. A frame
+// whose rows run past the stream's end is not taken, and `beyondStream`
+// says so.
+bool FrameTaken(ZcStream& stream, const TiffDirectory& directory, uint64_t& position, bool& beyondStream) {
+  const NefRawSubIfd& raw = directory.RawSubIfd;
+  if (raw.BitsPerSample != kRawBitsPerSample || raw.Compression != kUncompressed) return false;
+  if (raw.Width < 1 || raw.Height < 1 || raw.Width > kMaxFrameSide || raw.Height > kMaxFrameSide ||
+      (raw.Width & 1) != 0) {
+    return false;
+  }
+  if (!FramePosition(stream, directory, position)) return false;
+  const uint64_t frameBytes = static_cast<uint64_t>(RowBytes(raw)) * static_cast<uint64_t>(raw.Height);
+  beyondStream = position + frameBytes > stream.GetSize();
+  return !beyondStream;
+}
+
 }  // namespace
 
 double EvaluateGainCurve(double v, const double* table, int32_t count) {
@@ -166,8 +189,9 @@ void DemosaicRedSite(const NefRawImage& image, const NefTaps& taps, double nearW
   centre.blue = EstimateTwoDimensions(image, taps, kUprightTaps, &ZcRgb48Pixel::blue, nearWeight, farWeight);
 }
 
-bool ZcCodecTiff::ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamable>& result) {
-  if (!TiffReadNefRawSubIfd(stream, directory)) {
+bool ZcCodecTiff::ReadNefRaw(ZcStream& stream, const TiffDirectory& directory, bool rawDirectory,
+                             ZcPtr<ZcStreamable>& result) {
+  if (!rawDirectory) {
     // A raw directory the file names but does not hold: the file is cut.
     return !(directory.IsTiffEp && directory.SubIfdOffset != 0 &&
              uint64_t{directory.HeaderOffset} + directory.SubIfdOffset >= stream.GetSize());
@@ -182,29 +206,15 @@ bool ZcCodecTiff::ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<Z
 
 bool ZcCodecTiff::LocateNefFrame(ZcStream& stream, const TiffDirectory& directory, NefFrame& frame) {
   const NefRawSubIfd& raw = directory.RawSubIfd;
-  // Compressed frames hold codes, not packed samples: such a file keeps its
-  // first directory's image rather than showing noise.
-  if (raw.BitsPerSample != kRawBitsPerSample || raw.Compression != kUncompressed) return false;
-  // An odd width would leave the last sample of each row without its second
-  // byte.
-  if (raw.Width < 1 || raw.Height < 1 || raw.Width > kMaxFrameSide || raw.Height > kMaxFrameSide ||
-      (raw.Width & 1) != 0) {
-    return false;
-  }
-  const int32_t rowSize = 3 * raw.Width / 2;
   uint64_t position = 0;
-  if (!FramePosition(stream, directory, position)) return false;
-  if (position + static_cast<uint64_t>(rowSize) * static_cast<uint64_t>(raw.Height) > stream.GetSize()) {
-    frame.beyondStream = true;
-    return false;
-  }
+  if (!FrameTaken(stream, directory, position, frame.beyondStream)) return false;
   if (!ImageSizeAllowed(raw.Width, raw.Height, 48)) return false;
 
   ZcPtr<NefRawImage> image = ZcPtr<NefRawImage>::Adopt(new NefRawImage(raw.Width, raw.Height, 0, nullptr));
   ZcString reason;
   if (!image->CheckValid(reason)) return false;  // its constructor has shown the alert
   try {
-    frame.row.assign(static_cast<size_t>(rowSize), 0);
+    frame.row.assign(static_cast<size_t>(RowBytes(raw)), 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -216,6 +226,14 @@ bool ZcCodecTiff::LocateNefFrame(ZcStream& stream, const TiffDirectory& director
   frame.height = raw.Height;
   stream.Seek(static_cast<uint32_t>(position));
   return true;
+}
+
+int64_t ZcCodecTiff::NefFrameHeldBytes(ZcStream& stream, const TiffDirectory& directory) {
+  const NefRawSubIfd& raw = directory.RawSubIfd;
+  uint64_t position = 0;
+  bool beyondStream = false;
+  if (!FrameTaken(stream, directory, position, beyondStream)) return 0;
+  return ZcSizeSum(PictureBytes(raw.Width, raw.Height, 48), RowBytes(raw));
 }
 
 void ZcCodecTiff::UnpackNef12(ZcStream& stream, NefFrame& frame) {

@@ -159,7 +159,7 @@ ZcImage* CreateGray16(int32_t width, int32_t height) {
 
 }  // namespace
 
-ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
+ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled, int64_t heldAfter) {
   const TargetChoice choice = ChooseTarget(directory);
   // The image is made only when the file can fill it. Uncompressed rows
   // take their stored size, which the file must hold (samples wider than the
@@ -182,11 +182,12 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
     }
   }
   if (!ImageSizeAllowed(directory.ImageWidth, directory.ImageLength, choice.bits)) return nullptr;
-  // Compressed strips are unpacked a band at a time beside the picture.
-  if (compressed) {
-    const int64_t picture = PictureBytes(directory.ImageWidth, directory.ImageLength, choice.bits);
-    if (!PicturesOfOneFileAllowed(ZcSizeSum(picture, TiffBandBytes(directory)))) return nullptr;
-  }
+  // Compressed strips are unpacked a band at a time beside the picture; the
+  // band is let go before a camera file's raw frame is made beside it.
+  const int64_t band = compressed ? TiffBandBytes(directory) : 0;
+  const int64_t beside = band < 0 || heldAfter < 0 ? -1 : std::max(band, heldAfter);
+  const int64_t picture = PictureBytes(directory.ImageWidth, directory.ImageLength, choice.bits);
+  if (!PicturesOfOneFileAllowed(ZcSizeSum(picture, beside))) return nullptr;
   const int32_t width = static_cast<int32_t>(directory.ImageWidth);
   const int32_t height = static_cast<int32_t>(directory.ImageLength);
   ZcImage* image = choice.pixelType == ZcFourCC("Gr16")
@@ -240,7 +241,15 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
     return false;
   }
   if (!PixelFormTaken(directory)) return false;
-  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info)));
+  // A camera file's raw directory is read before any picture is made: the
+  // frame it describes is held beside the first image, and the two are
+  // counted together.
+  const uint32_t afterDirectory = stream.Tell();
+  const bool rawDirectory = TiffReadNefRawSubIfd(stream, directory);
+  const int64_t frameBytes = rawDirectory ? NefFrameHeldBytes(stream, directory) : 0;
+  stream.Seek(afterDirectory);
+  ZcPtr<ZcImage> image =
+      ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info), frameBytes));
   if (!image) return false;
 
   const bool complete = directory.Compression == 1 ? TiffReadUncompressedStrips(directory, *image)
@@ -248,7 +257,7 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   result = image;
   // A cut file still shows the rows it held.
   if (!complete || directory.Cut) return false;
-  if (!ReadNefRaw(stream, directory, result)) return false;
+  if (!ReadNefRaw(stream, directory, rawDirectory, result)) return false;
   // The main image's size, also when the raw image replaced it.
   int32_t width = 0;
   int32_t height = 0;

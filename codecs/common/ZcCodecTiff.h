@@ -69,9 +69,16 @@ class ZcCodecTiff : public ZcCodec {
   // The raw stage of a TIFF/EP camera file (TiffNefRaw.h), run once the
   // first directory's image is in `result`: when the raw directory describes
   // a frame the reader takes, its developed image replaces that image in
-  // `result`. Otherwise nothing changes. False when the file names a raw
-  // directory or frame that runs past its end (a cut file).
-  static bool ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamable>& result);
+  // `result`. Otherwise nothing changes. `rawDirectory` is whether
+  // TiffReadNefRawSubIfd read the raw directory into `directory`. False when
+  // the file names a raw directory or frame that runs past its end (a cut
+  // file).
+  static bool ReadNefRaw(ZcStream& stream, const TiffDirectory& directory, bool rawDirectory,
+                         ZcPtr<ZcStreamable>& result);
+  // The bytes the raw stage will hold beside the first image when it takes
+  // the frame of the raw directory read into `directory` (its 48-bit image
+  // and one packed row), else 0. The stream may be moved.
+  static int64_t NefFrameHeldBytes(ZcStream& stream, const TiffDirectory& directory);
   // Whether the raw directory's frame is taken; if so the stream stands at
   // its first byte and `frame` holds the cleared image and the row buffer.
   static bool LocateNefFrame(ZcStream& stream, const TiffDirectory& directory, NefFrame& frame);
@@ -86,7 +93,10 @@ class ZcCodecTiff : public ZcCodec {
 // The image a directory asks for, by its bits per pixel, samples per pixel
 // and palette, at the directory's size, with the directory's resolution;
 // tiled when `tiled` (never for 16-bit grey). Null, after an alert, when the
-// size is refused or the image gets no pixel memory.
-ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled);
+// size is refused, when the image and what the read holds beside it (the
+// band of compressed strips, and then `heldAfter` bytes: a camera file's raw
+// frame) do not fit the cap together, or when the image gets no pixel
+// memory.
+ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled, int64_t heldAfter);
 
 void ZcCodecTiffUnitStartup();

@@ -52,7 +52,10 @@ inline void FuzzOneRead(const uint8_t* data, size_t size, const char* name, ZcCo
   if (size == 0) return;
   StartCodecsForFuzzing();
   const bool tiled = (data[0] & 1) != 0;
-  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  // One buffer for every input: a new one for each, of up to a megabyte for
+  // a Photo CD pack, was mapped, faulted in and unmapped every time.
+  static std::string bytes;
+  bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string format = codec == nullptr ? FuzzFormatBySignature(bytes) : FuzzFormatOfName(name);
   if (!FuzzClaimWorthReading(format, bytes)) return;
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);

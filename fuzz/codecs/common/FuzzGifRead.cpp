@@ -16,11 +16,12 @@ namespace {
 
 int32_t CheckFrame(void* userData, const AnimImage* image, int32_t /*key*/, const AnimImage* mask,
                    const uint32_t* palette, int32_t /*transparentIndex*/) {
-  if (image->width < 1 || image->height < 1 || mask == nullptr || palette == nullptr) std::abort();
-  // Touch the last byte of both records, so a record larger than its memory
+  if (image->width < 1 || image->height < 1 || palette == nullptr) std::abort();
+  // Touch the last byte of both records (a canvas every pixel of which an
+  // image drew goes without its mask), so a record larger than its memory
   // shows under the sanitizer.
   uint32_t sum = image->pixels[int64_t{image->stride} * (image->height - 1) + image->stride - 1];
-  sum += mask->pixels[int64_t{mask->stride} * (mask->height - 1) + mask->width - 1];
+  if (mask != nullptr) sum += mask->pixels[int64_t{mask->stride} * (mask->height - 1) + mask->width - 1];
   *static_cast<uint32_t*>(userData) += sum;
   return 1;
 }

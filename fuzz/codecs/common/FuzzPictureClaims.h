@@ -58,7 +58,8 @@ inline std::string FuzzFormatBySignature(const std::string& bytes) {
   if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) return "cin";
   if (starts("\x52\xCC", 2)) return "rle";
   if (starts("\x01\xDA", 2)) return "sgi";
-  if (starts("\0\0\1\0", 4)) return "ico";
+  if (starts("\0\0\1\0", 4) || starts("BA", 2)) return "ico";
+  if (starts("FORM", 4)) return "iff";
   if (Le16(bytes, 4) == 0xAF11 || Le16(bytes, 4) == 0xAF12) return "flic";
   if (Byte(bytes, 0) == 'P' && Byte(bytes, 1) >= '1' && Byte(bytes, 1) <= '6') return "ppm";
   if (Byte(bytes, 0) == 0x0A && Byte(bytes, 1) <= 5 && Byte(bytes, 2) == 1) return "pcx";
@@ -197,17 +198,47 @@ inline uint64_t FuzzPsdClaimedPixels(const std::string& b) {
   return pixels;
 }
 
-// A JPEG's frame header: its height and width.
+// A JPEG's frame header: its height and width, found as the library finds
+// it. The stream starts at the first of the reader's signature offsets that
+// holds a start-of-image marker; between segments the library passes over
+// any bytes up to a 0xFF, fill bytes of 0xFF and stuffed zeros (a mutated
+// segment length lands there, and a frame header past it is still read);
+// markers without a length (restarts, TEM) stand alone; a scan, an end or a
+// second start before any frame header ends the read.
 inline uint64_t FuzzJpegClaimedPixels(const std::string& b) {
   using namespace fuzz_bytes;
-  for (size_t at = 2; at + 9 <= b.size() && Byte(b, at) == 0xFF;) {
-    const uint32_t marker = Byte(b, at + 1);
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-      return uint64_t{Be16(b, at + 5)} * Be16(b, at + 7);
+  size_t at = b.size();
+  for (const size_t offset : {0, 128, 171, 2780}) {
+    if (Byte(b, offset) == 0xFF && Byte(b, offset + 1) == 0xD8) {
+      at = offset + 2;
+      break;
     }
-    at += 2 + Be16(b, at + 2);
+  }
+  while (at < b.size()) {
+    while (at < b.size() && Byte(b, at) != 0xFF) ++at;
+    while (at < b.size() && Byte(b, at) == 0xFF) ++at;
+    if (at >= b.size()) break;
+    const uint32_t marker = Byte(b, at++);
+    if (marker == 0 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) break;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      return uint64_t{Be16(b, at + 3)} * Be16(b, at + 5);
+    }
+    at += Be16(b, at);
   }
   return 0;
+}
+
+// An IFF picture's bitmap headers: the largest width x height of them. The
+// reader takes a header where its walk of the chunks meets one, always at
+// bytes that spell the chunk's name, so every such place is looked at.
+inline uint64_t FuzzIffClaimedPixels(const std::string& b) {
+  using namespace fuzz_bytes;
+  uint64_t most = 0;
+  for (size_t at = b.find("BMHD"); at != std::string::npos; at = b.find("BMHD", at + 1)) {
+    most = std::max<uint64_t>(most, uint64_t{Be16(b, at + 8)} * Be16(b, at + 10));
+  }
+  return most;
 }
 
 // A PNM header's width and height, its tokens delimited by anything but
@@ -275,6 +306,9 @@ inline uint64_t FuzzFormatClaimedPixels(const std::string& format, const std::st
   if (format == "png") return product(Be32(b, 16), Be32(b, 20));
   if (format == "jpeg") return FuzzJpegClaimedPixels(b);
   if (format == "flic") return product(Le16(b, 8), Le16(b, 10));
+  if (format == "iff") return FuzzIffClaimedPixels(b);
+  // A bitmap array's picture: its width and height at bytes 64 and 66.
+  if (format == "ico" && Byte(b, 0) == 'B' && Byte(b, 1) == 'A') return product(Le16(b, 64), Le16(b, 66));
   if (format == "dmf") {
     // The signature's 8 bytes, the byte order (0: big-endian), the header's
     // length and version, then the width and the height.

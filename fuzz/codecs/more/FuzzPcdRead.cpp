@@ -43,8 +43,10 @@ constexpr size_t kCodedLevelsAt = 786432;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > UINT32_MAX) return 0;
-  // The storage byte, then the pack.
-  std::vector<uint8_t> input(data, data + 1);
+  // The storage byte, then the pack, in one buffer for every input (see
+  // FuzzOneRead).
+  static std::vector<uint8_t> input;
+  input.assign(data, data + 1);
   const uint8_t* rest = data + 2;
   const size_t restSize = size - 2;
   if ((data[1] & 1) != 0 && restSize > kPlainHeadBytes) {

@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kFormats[] = {"tiff", "gif", "bmp", "psd", "tga", "ppm", "pcx", "sgi", "dpx",
-                                "cin",  "rle", "png", "jpeg", "flic", "dmf", "ico", ""};
+                                "cin",  "rle", "png", "jpeg", "flic", "dmf", "ico", "iff", ""};
 
 TEST(FuzzPictureClaims, InputsOfAFewBytesAreJudgedInEveryFormat) {
   // Zeros claim nothing, so they are read; the starts of files of each
@@ -53,6 +53,38 @@ std::string DmfHeader(bool little, uint32_t width, uint32_t height) {
   return b;
 }
 
+// A JPEG's start and JFIF segment, then `between`, then a baseline frame
+// header of the given size.
+std::string JpegHead(const std::string& between, uint32_t width, uint32_t height) {
+  std::string b("\xFF\xD8\xFF\xE0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20);
+  b += between + std::string("\xFF\xC0\x00\x0B\x08", 5);
+  for (uint32_t v : {height, width}) {
+    b += static_cast<char>(v >> 8);
+    b += static_cast<char>(v & 0xFF);
+  }
+  return b + std::string("\x01\x01\x11\x00", 4);
+}
+
+// A bitmap array's header of the given width and height (bytes 64 and 66).
+std::string BitmapArrayHead(uint32_t width, uint32_t height) {
+  std::string b = "BA" + std::string(70, '\0');
+  b[64] = static_cast<char>(width & 0xFF);
+  b[65] = static_cast<char>(width >> 8);
+  b[66] = static_cast<char>(height & 0xFF);
+  b[67] = static_cast<char>(height >> 8);
+  return b;
+}
+
+// An IFF form of the given type holding a bitmap header of the given size.
+std::string IffHead(const std::string& type, uint32_t width, uint32_t height) {
+  std::string b = std::string("FORM\0\0\0\x20", 8) + type + std::string("BMHD\0\0\0\x14", 8);
+  for (uint32_t v : {width, height}) {
+    b += static_cast<char>(v >> 8);
+    b += static_cast<char>(v & 0xFF);
+  }
+  return b + std::string(16, '\0');
+}
+
 TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {
   const struct {
     const char* name;
@@ -70,6 +102,19 @@ TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {
       {"a depth map between", "dmf", DmfHeader(true, 300, 300), false},
       {"a big-endian depth map between", "dmf", DmfHeader(false, 300, 300), false},
       {"a depth map the readers refuse", "dmf", DmfHeader(false, 30000, 30000), true},
+      {"a small JPEG", "jpeg", JpegHead("", 256, 256), true},
+      {"a JPEG between", "jpeg", JpegHead("", 300, 300), false},
+      // Past a segment cut short, bytes up to a 0xFF, fill bytes and a
+      // stuffed zero, the library still finds the frame header.
+      {"a JPEG frame behind stray bytes", "jpeg", JpegHead("\x01\x07\xFF\xFF\x00\x22\xFF\xFF", 300, 300), false},
+      {"a JPEG frame at the signature's second offset", "jpeg", std::string(128, '\0') + JpegHead("", 300, 300),
+       false},
+      {"a JPEG scan before its frame", "jpeg", JpegHead("\xFF\xDA\x00\x02", 300, 300), true},
+      {"a small bitmap array", "ico", BitmapArrayHead(256, 256), true},
+      {"a bitmap array between", "ico", BitmapArrayHead(1114, 512), false},
+      {"a small IFF picture", "iff", IffHead("ILBM", 256, 256), true},
+      {"an IFF picture between", "iff", IffHead("ILBM", 300, 300), false},
+      {"a TRIM picture between", "iff", IffHead("TRIM", 63764, 16), false},
   };
   for (const auto& c : cases) EXPECT_EQ(FuzzClaimWorthReading(c.format, c.bytes), c.read) << c.name;
 }

@@ -323,7 +323,7 @@ TEST(JpegReaderTest, AHuffmanCodedScanMustHoldDataForItsImage) {
 
 TEST(JpegReaderTest, TheStreamIsLeftBigEndian) {
   CodecChoiceScope codecs;
-  std::string bytes = JpegCorpusFile("jpeg-gray.jpg");
+  std::string bytes = JpegCorpusFile("jpeg-420.jpg");
   ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   stream.SetLittleEndian(true);
   ZcPtr<ZcStreamable> object;
@@ -500,6 +500,46 @@ TEST(JpegReaderTest, EmptyAndCutDataEndCleanly) {
   EXPECT_TRUE(PamMatches(Reference("jpeg-cut.pam"), PictureOf(*block.image), 0));
   JpegParamsFree(block);
   EXPECT_TRUE(shell.Shown().empty());
+}
+
+// A memory stream that counts the reads made of it.
+class ReadCallCountingStream : public ZcMemoryStream {
+ public:
+  using ZcMemoryStream::ZcMemoryStream;
+  uint32_t ReadRaw(void* buffer, uint32_t n) override {
+    ++reads;
+    return ZcMemoryStream::ReadRaw(buffer, n);
+  }
+  int32_t reads = 0;
+};
+
+// Past the stream's end every refill of the library's buffer gives the two
+// bytes of an inserted end marker; a segment whose length runs past the end
+// is passed over at once, where it took a refill, a read and a warning for
+// every two bytes of its length (32,767 for a file of six bytes).
+TEST(JpegReaderTest, ASegmentLongerThanTheFileIsPassedOverInAFewReads) {
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  const std::string picture = JpegCorpusFile("jpeg-420.jpg");
+  const struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a file of six bytes", std::string("\xFF\xD8\xFF\xE0\xFF\xFF", 6)},
+      {"a comment of odd length", std::string("\xFF\xD8\xFF\xFE\xFF\xFE", 6)},
+      {"a picture's JFIF segment, then a long comment", picture.substr(0, 20) + std::string("\xFF\xFE\xFF\xF0", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string copy = c.bytes;
+    ReadCallCountingStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    ZcCodecJpeg codec;
+    ZcPtr<ZcStreamable> object;
+    ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+    EXPECT_FALSE(codec.Read(stream, object, info, nullptr));
+    EXPECT_EQ(object.Get(), nullptr);
+    EXPECT_LT(stream.reads, 16);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 // Failure messages name the channels (found by argument-dependent lookup,
@@ -796,6 +797,72 @@ TEST(NefReadTest, FilesWhoseFrameIsNotTakenKeepTheMainImage) {
     EXPECT_EQ(result.info->imageSize.x, 2);
     EXPECT_EQ(result.info->frameCount, 1);
   }
+}
+
+// A camera file whose first image and raw frame are each allowed but not
+// both at once: a bilevel first page of 1024 x 97,600 pixels in PackBits
+// strips of 64 rows, all the same 128 bytes (a picture of 399.8 MB at four
+// bytes a pixel, whose strip band is 8 KB), and a 64 x 640 frame of 12-bit
+// samples (a 48-bit image of 246 KB). The file is 74 KB.
+std::string FileOfTwoPicturesTogetherPastTheCap() {
+  constexpr uint32_t kWidth = 1024;
+  constexpr uint32_t kHeight = 97600;
+  constexpr uint32_t kRowsPerStrip = 64;
+  constexpr uint32_t kStrips = kHeight / kRowsPerStrip;
+  constexpr uint32_t kStripBytes = 2 * kRowsPerStrip;  // a run of 128 zero bytes a row
+  constexpr uint32_t kFrameWidth = 64;
+  constexpr uint32_t kFrameHeight = 640;
+  constexpr uint32_t kMainEntries = 10;
+  constexpr uint32_t kRawEntries = 5;
+  constexpr uint32_t kOffsets = 8 + 2 + 12 * kMainEntries + 4;
+  constexpr uint32_t kCounts = kOffsets + 4 * kStrips;
+  constexpr uint32_t kStrip = kCounts + 4 * kStrips;
+  constexpr uint32_t kRawDirectory = kStrip + kStripBytes;
+  constexpr uint32_t kFrame = kRawDirectory + 2 + 12 * kRawEntries + 4;
+  ByteSink out;
+  out.bytes = "II";
+  out.U16(42);
+  out.U32(8);
+  out.U16(kMainEntries);
+  out.Entry(Long(kTiffTagImageWidth, kWidth));
+  out.Entry(Long(kTiffTagImageLength, kHeight));
+  out.Entry(Short(kTiffTagBitsPerSample, 1));
+  out.Entry(Short(kTiffTagCompression, 32773));  // PackBits
+  out.Entry(Short(kTiffTagPhotometric, 1));
+  out.Entry({kTiffTagStripOffsets, kTiffTypeLong, kStrips, kOffsets});
+  out.Entry(Long(kTiffTagRowsPerStrip, kRowsPerStrip));
+  out.Entry({kTiffTagStripByteCounts, kTiffTypeLong, kStrips, kCounts});
+  out.Entry(Long(kTiffTagSubIfds, kRawDirectory));
+  out.Entry({kTiffTagTiffEpStandardId, kTiffTypeByte, 4, 1});  // version 1.0.0.0
+  out.U32(0);
+  for (uint32_t k = 0; k < kStrips; ++k) out.U32(kStrip);
+  for (uint32_t k = 0; k < kStrips; ++k) out.U32(kStripBytes);
+  for (uint32_t row = 0; row < kRowsPerStrip; ++row) {
+    out.Byte(0x81);  // the next byte 128 times
+    out.Byte(0);
+  }
+  out.U16(kRawEntries);
+  for (const RawEntry& e : NefFile(kFrameWidth, kFrameHeight, "").raw) {
+    out.Entry(e.value == kAtFrame ? RawEntry{e.tag, e.type, e.count, kFrame} : e);
+  }
+  out.U32(0);
+  out.bytes.append(kFrameWidth * 3 / 2 * kFrameHeight, '\0');
+  return out.bytes;
+}
+
+// The raw frame is held beside the first image until the read ends: the two
+// are counted together before either is made, and a file that asks for more
+// than the cap between them is refused with nothing allocated.
+TEST(NefReadTest, TheFirstImageAndTheRawFrameAreHeldTogetherUnderTheCap) {
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  const PictureClearLog log;
+  const CodecReadResult result = ReadThroughCodecChoice(FileOfTwoPicturesTogetherPastTheCap(), "camera.tif");
+  EXPECT_FALSE(result.answer);
+  EXPECT_EQ(result.Image(), nullptr);
+  for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_LT(block.size, 64 * 1024);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
 }
 
 TEST(NefReadTest, CutAndChangedFilesReadToACleanEnd) {

@@ -491,8 +491,8 @@ struct TwoPathRead {
     ZcPtr<ZcStreamingInfo> info;
     ok = TiffReadFirstDirectory(*stream, directory, info) == TiffDirectoryResult::kRead;
     if (!ok) return;
-    rows = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false));
-    pixels = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false));
+    rows = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false, 0));
+    pixels = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false, 0));
     if (!rows || !pixels) return;
     TiffReadUncompressedStrips(directory, *rows, TiffWritePath::kAllowRows);
     TiffReadUncompressedStrips(directory, *pixels, TiffWritePath::kPixelsOnly);
