@@ -88,6 +88,9 @@ void AnimGifLzwWarning(const std::string& text) { LogMessage(ZcString(text), tru
 
 // Decodes the codes `s` gives, its width and table set up here.
 int32_t AnimLzwDecode(LzwState& s, uint8_t* out, int32_t capacity, int32_t w0) {
+  // Codes after the last byte are not read, whole or damaged (below): an
+  // output of no bytes (an image of no pixels) reads none, as it needs none.
+  if (capacity < 1) return 0;
   uint8_t* scratch = static_cast<uint8_t*>(AnimScratchGet(kScratchBytes));
   if (scratch == nullptr) {
     AnimOutOfMemory("lzwd");
@@ -141,7 +144,6 @@ int32_t AnimLzwDecode(LzwState& s, uint8_t* out, int32_t capacity, int32_t w0) {
   if (previous > clear || previous > 255) return fail();
   s.nextFree = firstFree;
   int32_t firstByte = previous;
-  if (capacity < 1) return tooMuch(1);
   int32_t produced = 0;
   out[produced++] = static_cast<uint8_t>(firstByte);
   // Codes after the last byte are not read, whole or damaged, as giflib and

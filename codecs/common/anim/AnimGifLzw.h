@@ -11,7 +11,9 @@
 // into `out`. The number of indices decoded: fewer than `capacity` when the
 // codes end (with the end code or without) before the image is filled; -1
 // after an error report: a minimum code size outside 1 to 11 or damaged
-// codes give "Bad compressed data". Data of no bytes gives no index.
+// codes give "Bad compressed data". Data of no bytes gives no index, and a
+// `capacity` of 0 (an image of no pixels) reads no code: its codes all lie
+// after its last pixel.
 int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, int32_t capacity);
 
 // Decodes `length` joined code bytes with initial code width `w0` (2 to 12)

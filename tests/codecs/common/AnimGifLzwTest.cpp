@@ -113,6 +113,11 @@ std::vector<LzwCase> LzwCases() {
       // as codes that go on past it are.
       {"CodeAboveNextFreeAfterTheLastByte", At(3, {1, 7, 5}), 3, 1, 1, {1},
        "Warning: too much compressed data (2>1)\r\n", ""},
+      // An output of no bytes: every code lies after its last byte, damaged
+      // or not (an image of no pixels whose first code names no entry was
+      // damage that ended the file's read).
+      {"NoCodeReadForNoBytes", At(3, {4, 7, 5}), 3, 0, 0, {}, "", ""},
+      {"NoCodeReadForNoBytesOfGoodCodes", At(3, {4, 1, 5}), 3, 0, 0, {}, "", ""},
       {"TwelveBitsHeldUntilClear", FullTableThenClear(), 9, static_cast<int32_t>(FullTableOutput().size()),
        static_cast<int32_t>(FullTableOutput().size()), FullTableOutput(), "", ""},
       {"OutputCutAtCapacity", At(3, {1, 2, 6, 5}), 3, 3, 3, {1, 2, 1}, "Warning: too much compressed data (4>3)\r\n",
@@ -172,9 +177,9 @@ TEST(GifDecodeFrame, RefusesMinimumCodeSizesOutsideOneToEleven) {
 
 // Data of no bytes (the empty block right after the minimum code size)
 // holds no code: it gives no pixel, which an image of pixels reports as data
-// ending before the image does, and an image of none needs. It was taken as
-// memory that could not be had (a fuzzed file of images of no pixels read
-// as partial).
+// ending before the image does, and an image of none needs (it reads no
+// code, so nothing is missing). It was taken as memory that could not be
+// had (a fuzzed file of images of no pixels read as partial).
 TEST(GifDecodeFrame, AnImageWithoutDataBytesGivesNoPixel) {
   const uint8_t data[] = {2, 0};
   for (const int32_t capacity : {4, 0}) {
@@ -184,7 +189,7 @@ TEST(GifDecodeFrame, AnImageWithoutDataBytesGivesNoPixel) {
     AnimErrorText("before");
     EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, capacity), 0);
     EXPECT_STREQ(AnimLastError(), "before");
-    EXPECT_EQ(shell.Log().Std(), "Warning: last code wasn't EOI\r\n");
+    EXPECT_EQ(shell.Log().Std(), capacity > 0 ? "Warning: last code wasn't EOI\r\n" : "");
   }
 }
 

@@ -257,7 +257,8 @@ TEST(GifCodecRead, NoGifDataGivesNothing) {
 
 // Images of no pixels (width or height 0) cover nothing: a file whose
 // images are all such holds no picture, as a file of no image, and the read
-// gives none; one after an image of pixels leaves that picture whole.
+// gives none; one after an image of pixels leaves that picture whole. Their
+// codes all lie after their last pixel and are not read, damaged or not.
 TEST(GifCodecRead, ImagesOfNoPixelsAloneGiveNoPicture) {
   // A 2 x 2 screen of a global table of 4, image blocks, the trailer.
   const auto gif = [](const std::vector<std::vector<uint8_t>>& images) {
@@ -276,6 +277,8 @@ TEST(GifCodecRead, ImagesOfNoPixelsAloneGiveNoPicture) {
   const std::vector<uint8_t> pixels = image(2, 2, {0, 1, 2, 3});
   const std::vector<uint8_t> noWidth = image(0, 2, {});
   const std::vector<uint8_t> noHeight = image(2, 0, {});
+  // Codes of 3 bits: clear (4), then 7, which names no entry.
+  const std::vector<uint8_t> noWidthDamaged = {0x2C, 0, 0, 0, 0, 0, 0, 2, 0, 0, 2, 1, 4 | 7 << 3, 0};
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -287,6 +290,8 @@ TEST(GifCodecRead, ImagesOfNoPixelsAloneGiveNoPicture) {
       {"two images of no pixels", gif({noWidth, noHeight}), false},
       {"an image of no pixels after one of pixels", gif({pixels, noHeight}), true},
       {"an image of no pixels before one of pixels", gif({noWidth, pixels}), true},
+      {"an image of no pixels of damaged codes after one of pixels", gif({pixels, noWidthDamaged}), true},
+      {"an image of no pixels of damaged codes before one of pixels", gif({noWidthDamaged, pixels}), true},
   };
   for (const auto& c : kCases) {
     bool answer = false;

@@ -287,6 +287,12 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   std::vector<uint8_t> between = WithGifImageData(MakeGifFile(empty), 1, GifLiteralImageData({}, 10));
   between[ImageAt(between, 1, false) + 5] = 0;  // width 0
   add("an image of no pixels", between, kWhole);
+  // The same of minimum code size 2 and codes that name no entry (clear,
+  // then 7): they lie after its last pixel, as all its codes do, and are
+  // not read; stb_image reads them and calls the file damaged.
+  std::vector<uint8_t> damagedBetween = WithGifImageData(MakeGifFile(empty), 1, {2, 1, 4 | 7 << 3, 0});
+  damagedBetween[ImageAt(damagedBetween, 1, false) + 5] = 0;  // width 0
+  add("an image of no pixels of codes that name no entry", damagedBetween, kWhole);
 
   // LZW minimum code sizes, as literal codes.
   for (int32_t size = 0; size <= 12; ++size) {
