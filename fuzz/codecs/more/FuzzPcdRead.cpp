@@ -11,9 +11,11 @@
 // tone pass as Base, over a sixteenth of the pixels: a pack of 46 KB is read
 // whole, where Base/4 asked for 200 KB and four times the work). A larger
 // one takes its histogram from Base/16 too and decodes its coded levels in a
-// window of the top 16 rows: its code tables are read, every coded line's
-// header is walked, and the lines in the window are decoded (the code is the
-// same for every line). Overview packs are read whole.
+// window of the top 16 rows and left 512 columns: its code tables are read,
+// every coded line's header is walked, and the lines in the window are
+// decoded whole (the code is the same for every line; only the samples kept
+// are the window's, where all 3072 were converted into the picture).
+// Overview packs are read whole.
 //
 // The coded levels begin past the plain ones, at byte 786,432 of a pack, so
 // a pack that has them is made here from a short input rather than mutated
@@ -67,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PcdSwitches& switches = PcdDecoderSwitches();
   switches.plainLevel = 16;
   const bool coded = !codec->overviewPack && input.size() - 1 > ZcCodecPCD::kBaseOnlyLimit;
-  switches.columnRegion = coded ? "0+3072" : "";
+  switches.columnRegion = coded ? "0+512" : "";
   switches.rowRegion = coded ? "0+16" : "";
   FuzzOneRead(input.data(), input.size(), "fuzz-input.pcd", codec.Get());
   return 0;
