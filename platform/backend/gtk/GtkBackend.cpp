@@ -87,6 +87,7 @@ void ApplyPending() {
     if (entry.second->dirty) ZxSyncSurface(*entry.second);
   for (auto& entry : state.surfaces)
     if (entry.second->focusWanted) ApplyFocus(*entry.second);
+  ZxScrollToFocus();
   ZxSyncTextInput();
   ApplyPointerGrab();
 }

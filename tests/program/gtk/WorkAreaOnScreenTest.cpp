@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,39 @@ void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   EXPECT_TRUE(ZcPumpMessagesUntil([&] { return !tap.Sends().empty(); }, 10000)) 
       << "the click did not reach the button";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+}
+
+// The value of one scroll bar that shows [lower, upper) whole by the least
+// move from `value`, or its start where the part shown is smaller: how
+// GTK's scrolled windows follow the focus.
+LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
+  if (upper > value + page) value = upper - page;
+  return std::min(value, lower);
+}
+
+// A control that took the keyboard with the window scrolled to `before`
+// comes into sight by the least scroll; counted in `outOfSight` when it was
+// out of it before.
+void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOfSight) {
+  RECT at{};
+  GetWindowRect(control, &at);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  const SIZE shown = ZxProbe::ClientPartShown(window);
+  const POINT least{LeastScroll(before.x, shown.cx, at.left, at.right),
+                    LeastScroll(before.y, shown.cy, at.top, at.bottom)};
+  if (least.x != before.x || least.y != before.y) ++outOfSight;
+  const RECT seen{at.left, at.top, at.left + std::min<LONG>(at.right - at.left, shown.cx),
+                  at.top + std::min<LONG>(at.bottom - at.top, shown.cy)};
+  POINT scrolled{};
+  EXPECT_TRUE(ZcPumpMessagesUntil(
+      [&] {
+        scrolled = ZxProbe::ClientScrolledTo(window);
+        return scrolled.x == least.x && scrolled.y == least.y && ZxProbe::InThePartShown(window, seen);
+      },
+      5000))
+      << "the control at " << at.left << "," << at.top << " (" << at.right - at.left << " x " << at.bottom - at.top
+      << ") took the keyboard scrolled to " << before.x << "," << before.y << "; scrolled to " << scrolled.x << ","
+      << scrolled.y << ", not " << least.x << "," << least.y << ", showing " << shown.cx << " x " << shown.cy;
 }
 
 class WorkAreaOnScreenTest : public ProgramOnScreenTest {
@@ -269,6 +303,54 @@ TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
   const ZcPoint stored = StoredFrameSize(saved);
   EXPECT_GE(stored.x, least.x) << saved;
   EXPECT_GE(stored.y, least.y) << saved;
+}
+
+// Tab walks the main window's controls from the first, the window scrolled
+// to its top: each control that takes the keyboard comes into sight by the
+// least scroll that shows it whole (its start where it is larger than the
+// part shown), the "Sha256 ..." buttons below the window's bottom edge and
+// the editor beside the Image View's place included. The window scrolled
+// away by the user, a control the program gives the keyboard comes into
+// sight too.
+TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) {
+  ASSERT_TRUE(ReservePanel());
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  RECT work{};
+  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return SettledInside(frame, work); }));
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::KeyboardFocusOnX() == frame; }));
+  const HWND first = GetFocus();
+  ASSERT_TRUE(first != nullptr && IsChild(frame, first));
+  std::set<HWND> reached{first};
+  int outOfSight = 0;
+  for (int presses = 0; presses < 60; ++presses) {
+    const HWND before = GetFocus();
+    // A text editor keeps Tab for itself.
+    if (GetWindowLongA(before, GWL_STYLE) & ES_MULTILINE) break;
+    const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+    ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() != before; })) << "Tab did not move the keyboard on";
+    if (!reached.insert(GetFocus()).second) break;  // round to the first again
+    ExpectScrolledIntoSight(frame, GetFocus(), scrolled, outOfSight);
+  }
+  EXPECT_GT(outOfSight, 0) << "Tab reached no control out of sight";
+
+  RECT client{};
+  GetClientRect(frame, &client);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, client.right, client.bottom));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y > 0; }));
+  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  const int before = outOfSight;
+  SetFocus(first);
+  ExpectScrolledIntoSight(frame, first, scrolled, outOfSight);
+  EXPECT_EQ(outOfSight, before + 1) << "the first control was in sight scrolled to the end";
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
 }
 
 }  // namespace
