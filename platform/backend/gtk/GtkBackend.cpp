@@ -351,6 +351,14 @@ void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
   for (auto& entry : m_State->surfaces) entry.second->focusWanted = entry.first == hwnd;
 }
 
+POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
+  const ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  if (surface == nullptr) return POINT{0, 0};
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
+  return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
+               static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
+}
+
 void ZxGtkBackend::MenuChanged(HWND hwnd) {
   if (ZxSurface* surface = ZxFindSurface(hwnd)) surface->dirty = surface->menuDirty = true;
 }

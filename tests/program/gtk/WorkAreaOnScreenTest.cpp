@@ -24,6 +24,7 @@
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
 #include "tests/ui/UiDriver.h"
+#include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -348,6 +349,103 @@ TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) 
   SetFocus(first);
   ExpectScrolledIntoSight(frame, first, scrolled, outOfSight);
   EXPECT_EQ(outOfSight, before + 1) << "the first control was in sight scrolled to the end";
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The program's one pop-up help window.
+ZcWin* PopupHelpOf(ZcWin& window) {
+  if (dynamic_cast<ZcPopupHelpWindow*>(&window) != nullptr) return &window;
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
+    if (ZcWin* found = child ? PopupHelpOf(*child) : nullptr) return found;
+  }
+  return nullptr;
+}
+
+// With the main window scrolled, the pop-ups opened from its controls stand
+// by where the screen shows the control now: the pop-up help 12 below the
+// lowest button, and a drop-down list just below its face, or just above it
+// where the screen ends below (the face's place in the unscrolled client
+// area lies lower, past the screen's end at a display scale of 2).
+TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
+  ASSERT_TRUE(ReservePanel());
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  RECT work{};
+  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return SettledInside(frame, work); }));
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* popup = PopupHelpOf(*root);
+  ZcWin* button = FindWindowByEvent(*root, ZcFourCC("UTht"));
+  ASSERT_TRUE(popup && popup->NativeWindow() && button && button->NativeWindow());
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, at.top));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y > 0 && ZxProbe::InThePartShown(frame, at); }));
+  {
+    SCOPED_TRACE("the pop-up help");
+    ASSERT_TRUE(ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2));
+    const HWND help = popup->NativeWindow();
+    ASSERT_TRUE(PumpUntil([help] { return ZxProbe::IsShown(help); }));
+    RECT face{}, placed{};
+    EXPECT_TRUE(PumpUntil([&] {
+      face = ZxProbe::OnScreen(frame, at);
+      placed = ZxProbe::OnScreen(help, RECT{0, 0, 0, 0});
+      return placed.top == face.bottom + 12;
+    })) << "the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
+    EXPECT_GE(placed.left, face.left);
+    EXPECT_LT(placed.left, face.right);
+    // Scrolled on a little (the pointer still on the button), it follows.
+    ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, ZxProbe::ClientScrolledTo(frame).y - 5));
+    EXPECT_TRUE(PumpUntil([&] {
+      face = ZxProbe::OnScreen(frame, at);
+      placed = ZxProbe::OnScreen(help, RECT{0, 0, 0, 0});
+      return ZxProbe::IsShown(help) && placed.top == face.bottom + 12;
+    })) << "the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
+  }
+
+  // A drop-down list where its face lies above the part shown's bottom edge
+  // by a little more than the list's height.
+  RECT client{};
+  GetClientRect(frame, &client);
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  const HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 6,
+                                     scrolled.y + shown.cy - 130, 160, 150, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  for (const char* item : {"Blowfish", "Twofish", "Serpent"})
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  RECT faceInClient{};
+  GetWindowRect(combo, &faceInClient);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&faceInClient), 2);
+  ASSERT_TRUE(ZxProbe::InThePartShown(frame, faceInClient));
+  SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+  HWND list = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    list = GetCapture();
+    return list != nullptr && ZxProbe::IsShown(list);
+  }));
+  {
+    SCOPED_TRACE("the drop-down list");
+    RECT items{}, face{}, placed{};
+    GetClientRect(list, &items);
+    const int screenBottom = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_TRUE(PumpUntil([&] {
+      face = ZxProbe::OnScreen(frame, faceInClient);
+      placed = ZxProbe::OnScreen(list, items);
+      const bool below = face.bottom + items.bottom <= screenBottom;
+      return placed.left == face.left && (below ? placed.top == face.bottom : placed.bottom == face.top);
+    })) << "the list at " << placed.left << "," << placed.top << "-" << placed.bottom << ", the face at " << face.left
+        << "," << face.top << "-" << face.bottom << " on a screen ending at " << screenBottom;
+  }
+  SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+  DestroyWindow(combo);
 
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
