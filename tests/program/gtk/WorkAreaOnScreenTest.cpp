@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -172,6 +173,7 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
   }
 
   void TearDown() override {
+    m_Manager.reset();
     ZxProbe::ReleaseScreenBottom();
     ProgramOnScreenTest::TearDown();
   }
@@ -187,6 +189,19 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
     if (!PumpUntil([] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top < 600; })) return false;
     work = ZxProbe::WorkArea();
     return true;
+  }
+  // A window manager giving windows that smaller work area (`work`), until
+  // the test ends.
+  bool InASmallWorkArea(RECT& work) {
+    if (!ReservePanel()) return false;
+    m_Manager = std::make_unique<WindowManagerOn>();
+    return m_Manager->Started() && WorkAreaShrunk(work);
+  }
+  // The program started there, its main window settled inside the work
+  // area; null where it did not.
+  HWND StartInside(CMainApp& app, const RECT& work) {
+    const HWND frame = Start(app);
+    return frame != nullptr && PumpUntil([&] { return SettledInside(frame, work); }) ? frame : nullptr;
   }
 
   // The main window's stored outer size, from the settings file (`saved`);
@@ -204,6 +219,9 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
       return ZcPoint();
     return ZcPoint(right - left + 1, bottom - top + 1);
   }
+
+ private:
+  std::unique_ptr<WindowManagerOn> m_Manager;
 };
 
 // The main window, Program Update and the Image View: each inside the
@@ -212,11 +230,8 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
 // scrolled to) takes a real click. The size the run stores holds the
 // layout whole.
 TEST_F(WorkAreaOnScreenTest, EveryControlOfEachWindowIsReachable) {
-  ASSERT_TRUE(ReservePanel());
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   RECT work{};
-  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -271,11 +286,8 @@ TEST_F(WorkAreaOnScreenTest, EveryControlOfEachWindowIsReachable) {
 // layer's client area holds the layout whole, and the window inside the
 // work area scrolls it.
 TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
-  ASSERT_TRUE(ReservePanel());
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   RECT work{};
-  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
   ZcString prefs;
   GetPrefsFilePath(prefs);
   std::ofstream(prefs.Std(), std::ios::binary)
@@ -314,15 +326,11 @@ TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
 // away by the user, a control the program gives the keyboard comes into
 // sight too.
 TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) {
-  ASSERT_TRUE(ReservePanel());
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   RECT work{};
-  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
   CMainApp app(hooks);
-  HWND frame = Start(app);
+  const HWND frame = StartInside(app, work);
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return SettledInside(frame, work); }));
   ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::KeyboardFocusOnX() == frame; }));
   const HWND first = GetFocus();
   ASSERT_TRUE(first != nullptr && IsChild(frame, first));
@@ -369,15 +377,11 @@ ZcWin* PopupHelpOf(ZcWin& window) {
 // where the screen ends below (the face's place in the unscrolled client
 // area lies lower, past the screen's end at a display scale of 2).
 TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
-  ASSERT_TRUE(ReservePanel());
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   RECT work{};
-  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
   CMainApp app(hooks);
-  HWND frame = Start(app);
+  const HWND frame = StartInside(app, work);
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return SettledInside(frame, work); }));
   auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
   ASSERT_NE(root, nullptr);
   ZcWin* popup = PopupHelpOf(*root);
