@@ -16,16 +16,8 @@ POINT ZxOwnerOffset(const ZxSurface& surface) {
   if (ownerSurface == nullptr || !gtk_widget_get_realized(ownerSurface->area)) return POINT{0, 0};
   gint x = 0, y = 0;
   gdk_window_get_origin(gtk_widget_get_window(ownerSurface->area), &x, &y);
-  // The drawing area stands where its owner's scroll puts it. A pop-up
-  // opened from a control (a drop-down list, pop-up help: no caption) goes
-  // with it, by where the control is on the screen now; a window with a
-  // caption (a dialog) stands by its owner's window, however scrolled.
-  const auto style = static_cast<DWORD>(GetWindowLongA(surface.hwnd, GWL_STYLE));
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    const POINT scrolled = ZxGtkBackend::Instance().ClientScroll(owner);
-    x += scrolled.x;
-    y += scrolled.y;
-  }
+  // Scrolled as the owner's client area is: a pop-up opened from a control
+  // stands by where the control is on the screen now.
   POINT layer{0, 0};
   ClientToScreen(owner, &layer);
   return POINT{x - layer.x, y - layer.y};

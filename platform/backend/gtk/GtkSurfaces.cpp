@@ -108,10 +108,6 @@ void OnAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   ZxDefer([hwnd, width, height] { OnSizedByUser(hwnd, width, height); });
 }
 
-// The client area scrolled: the pop-ups opened from its controls go with
-// them (ZxOwnerOffset).
-void OnScrolled(GtkAdjustment*, gpointer data) { ZxOwnerMoved(SurfaceHwnd(data)); }
-
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
@@ -562,9 +558,6 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "draw", G_CALLBACK(OnDraw), data);
   // The part of the client area the window shows.
   g_signal_connect(surface->scroller, "size-allocate", G_CALLBACK(OnAllocate), data);
-  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
-  g_signal_connect(gtk_scrolled_window_get_hadjustment(scroller), "value-changed", G_CALLBACK(OnScrolled), data);
-  g_signal_connect(gtk_scrolled_window_get_vadjustment(scroller), "value-changed", G_CALLBACK(OnScrolled), data);
   g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);

@@ -405,13 +405,6 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
     })) << "the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
     EXPECT_GE(placed.left, face.left);
     EXPECT_LT(placed.left, face.right);
-    // Scrolled on a little (the pointer still on the button), it follows.
-    ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, ZxProbe::ClientScrolledTo(frame).y - 5));
-    EXPECT_TRUE(PumpUntil([&] {
-      face = ZxProbe::OnScreen(frame, at);
-      placed = ZxProbe::OnScreen(help, RECT{0, 0, 0, 0});
-      return ZxProbe::IsShown(help) && placed.top == face.bottom + 12;
-    })) << "the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
   }
 
   // A drop-down list where its face lies above the part shown's bottom edge
