@@ -116,6 +116,10 @@ class ZbBackend {
   // report it): a display with a keyboard focus of its own gives the window
   // the keyboard, once it is on screen.
   virtual void SurfaceActivated(HWND) {}
+  // How far the display has scrolled a top-level window's client area (one
+  // larger than the window can show): the part shown starts there, and a
+  // control stands on the screen that much above and left of its place.
+  virtual POINT ClientScroll(HWND /*topLevel*/) { return POINT{0, 0}; }
   virtual void MenuChanged(HWND) {}
   virtual void CursorChanged(HCURSOR) {}
   // An open pop-up (a drop-down list) holds the pointer: a display with

@@ -60,7 +60,10 @@ void ShowSelection(HWND hwnd, const Combo& combo) {
 }
 
 // Below the face, as wide as it, as tall as the items up to the window's
-// dropped height; above the face where the screen ends below it.
+// dropped height; above the face where the screen ends below it. Where the
+// screen ends is judged from the face's place on the screen now, its window
+// scrolled as the display has it; the list is placed, as every window, by
+// the unscrolled place, which the display shows as scrolled with its owner.
 RECT DropRect(HWND hwnd, Combo& combo) {
   RECT face{};
   GetWindowRect(hwnd, &face);
@@ -68,8 +71,9 @@ RECT DropRect(HWND hwnd, Combo& combo) {
   const int count = static_cast<int>(SendMessageA(combo.list, LB_GETCOUNT, 0, 0));
   const int room = std::max(itemHeight, combo.dropHeight - (face.bottom - face.top) - 2);
   const int height = std::min(std::max(1, count) * itemHeight, room / itemHeight * itemHeight) + 2;
+  const int scrolled = ZbCurrent().ClientScroll(GetAncestor(hwnd, GA_ROOT)).y;
   RECT drop{face.left, face.bottom, face.right, face.bottom + height};
-  if (drop.bottom > GetSystemMetrics(SM_CYSCREEN) && face.top - height >= 0)
+  if (drop.bottom - scrolled > GetSystemMetrics(SM_CYSCREEN) && face.top - scrolled - height >= 0)
     drop = RECT{face.left, face.top - height, face.right, face.top};
   return drop;
 }

@@ -87,6 +87,7 @@ void ApplyPending() {
     if (entry.second->dirty) ZxSyncSurface(*entry.second);
   for (auto& entry : state.surfaces)
     if (entry.second->focusWanted) ApplyFocus(*entry.second);
+  ZxScrollToFocus();
   ZxSyncTextInput();
   ApplyPointerGrab();
 }
@@ -348,6 +349,14 @@ void ZxGtkBackend::SurfacePresent(HWND hwnd, const RECT& dirty) {
 void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
   // Only the last activation counts.
   for (auto& entry : m_State->surfaces) entry.second->focusWanted = entry.first == hwnd;
+}
+
+POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
+  const ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  if (surface == nullptr) return POINT{0, 0};
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
+  return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
+               static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
 }
 
 void ZxGtkBackend::MenuChanged(HWND hwnd) {

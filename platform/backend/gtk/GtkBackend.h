@@ -50,6 +50,7 @@ class ZxGtkBackend : public ZbBackend {
   void SurfaceChanged(HWND hwnd) override;
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
   void SurfaceActivated(HWND hwnd) override;
+  POINT ClientScroll(HWND topLevel) override;
   void MenuChanged(HWND hwnd) override;
   void CursorChanged(HCURSOR cursor) override;
   void HoldPointer(HWND popup) override;

@@ -50,6 +50,9 @@ struct ZxSurface {
   // scrolled there, and the layer is not asked again.
   SIZE reconciledShown{-1, -1};
   SIZE reconciledClient{-1, -1};
+  // The control of the window that last took the keyboard and was scrolled
+  // into sight: each new one is, once.
+  HWND focusShown = nullptr;
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).
@@ -217,6 +220,9 @@ bool ZxManagerTellsMinimised(GdkWindow* window);
 // other program's.
 bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
+// The control that took the keyboard since the last call is scrolled into
+// sight in its window.
+void ZxScrollToFocus();
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor);
 // The decoded image of an icon handle (a resource id or name); null when the
 // program has no such icon. Owned by the state.

@@ -16,6 +16,8 @@ POINT ZxOwnerOffset(const ZxSurface& surface) {
   if (ownerSurface == nullptr || !gtk_widget_get_realized(ownerSurface->area)) return POINT{0, 0};
   gint x = 0, y = 0;
   gdk_window_get_origin(gtk_widget_get_window(ownerSurface->area), &x, &y);
+  // Scrolled as the owner's client area is: a pop-up opened from a control
+  // stands by where the control is on the screen now.
   POINT layer{0, 0};
   ClientToScreen(owner, &layer);
   return POINT{x - layer.x, y - layer.y};

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
 #include "tests/ui/UiDriver.h"
+#include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -125,6 +128,39 @@ void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
 }
 
+// The value of one scroll bar that shows [lower, upper) whole by the least
+// move from `value`, or its start where the part shown is smaller: how
+// GTK's scrolled windows follow the focus.
+LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
+  if (upper > value + page) value = upper - page;
+  return std::min(value, lower);
+}
+
+// A control that took the keyboard with the window scrolled to `before`
+// comes into sight by the least scroll; counted in `outOfSight` when it was
+// out of it before.
+void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOfSight) {
+  RECT at{};
+  GetWindowRect(control, &at);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  const SIZE shown = ZxProbe::ClientPartShown(window);
+  const POINT least{LeastScroll(before.x, shown.cx, at.left, at.right),
+                    LeastScroll(before.y, shown.cy, at.top, at.bottom)};
+  if (least.x != before.x || least.y != before.y) ++outOfSight;
+  const RECT seen{at.left, at.top, at.left + std::min<LONG>(at.right - at.left, shown.cx),
+                  at.top + std::min<LONG>(at.bottom - at.top, shown.cy)};
+  POINT scrolled{};
+  EXPECT_TRUE(ZcPumpMessagesUntil(
+      [&] {
+        scrolled = ZxProbe::ClientScrolledTo(window);
+        return scrolled.x == least.x && scrolled.y == least.y && ZxProbe::InThePartShown(window, seen);
+      },
+      5000))
+      << "the control at " << at.left << "," << at.top << " (" << at.right - at.left << " x " << at.bottom - at.top
+      << ") took the keyboard scrolled to " << before.x << "," << before.y << "; scrolled to " << scrolled.x << ","
+      << scrolled.y << ", not " << least.x << "," << least.y << ", showing " << shown.cx << " x " << shown.cy;
+}
+
 class WorkAreaOnScreenTest : public ProgramOnScreenTest {
  protected:
   void SetUp() override {
@@ -137,6 +173,7 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
   }
 
   void TearDown() override {
+    m_Manager.reset();
     ZxProbe::ReleaseScreenBottom();
     ProgramOnScreenTest::TearDown();
   }
@@ -152,6 +189,19 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
     if (!PumpUntil([] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top < 600; })) return false;
     work = ZxProbe::WorkArea();
     return true;
+  }
+  // A window manager giving windows that smaller work area (`work`), until
+  // the test ends.
+  bool InASmallWorkArea(RECT& work) {
+    if (!ReservePanel()) return false;
+    m_Manager = std::make_unique<WindowManagerOn>();
+    return m_Manager->Started() && WorkAreaShrunk(work);
+  }
+  // The program started there, its main window settled inside the work
+  // area; null where it did not.
+  HWND StartInside(CMainApp& app, const RECT& work) {
+    const HWND frame = Start(app);
+    return frame != nullptr && PumpUntil([&] { return SettledInside(frame, work); }) ? frame : nullptr;
   }
 
   // The main window's stored outer size, from the settings file (`saved`);
@@ -169,6 +219,9 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
       return ZcPoint();
     return ZcPoint(right - left + 1, bottom - top + 1);
   }
+
+ private:
+  std::unique_ptr<WindowManagerOn> m_Manager;
 };
 
 // The main window, Program Update and the Image View: each inside the
@@ -177,11 +230,8 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
 // scrolled to) takes a real click. The size the run stores holds the
 // layout whole.
 TEST_F(WorkAreaOnScreenTest, EveryControlOfEachWindowIsReachable) {
-  ASSERT_TRUE(ReservePanel());
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   RECT work{};
-  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -236,11 +286,8 @@ TEST_F(WorkAreaOnScreenTest, EveryControlOfEachWindowIsReachable) {
 // layer's client area holds the layout whole, and the window inside the
 // work area scrolls it.
 TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
-  ASSERT_TRUE(ReservePanel());
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   RECT work{};
-  ASSERT_TRUE(WorkAreaShrunk(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
   ZcString prefs;
   GetPrefsFilePath(prefs);
   std::ofstream(prefs.Std(), std::ios::binary)
@@ -269,6 +316,136 @@ TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
   const ZcPoint stored = StoredFrameSize(saved);
   EXPECT_GE(stored.x, least.x) << saved;
   EXPECT_GE(stored.y, least.y) << saved;
+}
+
+// Tab walks the main window's controls from the first, the window scrolled
+// to its top: each control that takes the keyboard comes into sight by the
+// least scroll that shows it whole (its start where it is larger than the
+// part shown), the "Sha256 ..." buttons below the window's bottom edge and
+// the editor beside the Image View's place included. The window scrolled
+// away by the user, a control the program gives the keyboard comes into
+// sight too.
+TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) {
+  RECT work{};
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  CMainApp app(hooks);
+  const HWND frame = StartInside(app, work);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::KeyboardFocusOnX() == frame; }));
+  const HWND first = GetFocus();
+  ASSERT_TRUE(first != nullptr && IsChild(frame, first));
+  std::set<HWND> reached{first};
+  int outOfSight = 0;
+  for (int presses = 0; presses < 60; ++presses) {
+    const HWND before = GetFocus();
+    // A text editor keeps Tab for itself.
+    if (GetWindowLongA(before, GWL_STYLE) & ES_MULTILINE) break;
+    const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+    ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() != before; })) << "Tab did not move the keyboard on";
+    if (!reached.insert(GetFocus()).second) break;  // round to the first again
+    ExpectScrolledIntoSight(frame, GetFocus(), scrolled, outOfSight);
+  }
+  EXPECT_GT(outOfSight, 0) << "Tab reached no control out of sight";
+
+  RECT client{};
+  GetClientRect(frame, &client);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, client.right, client.bottom));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y > 0; }));
+  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  const int before = outOfSight;
+  SetFocus(first);
+  ExpectScrolledIntoSight(frame, first, scrolled, outOfSight);
+  EXPECT_EQ(outOfSight, before + 1) << "the first control was in sight scrolled to the end";
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The program's one pop-up help window.
+ZcWin* PopupHelpOf(ZcWin& window) {
+  if (dynamic_cast<ZcPopupHelpWindow*>(&window) != nullptr) return &window;
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
+    if (ZcWin* found = child ? PopupHelpOf(*child) : nullptr) return found;
+  }
+  return nullptr;
+}
+
+// With the main window scrolled, the pop-ups opened from its controls stand
+// by where the screen shows the control now: the pop-up help 12 below the
+// lowest button, and a drop-down list just below its face, or just above it
+// where the screen ends below (the face's place in the unscrolled client
+// area lies lower, past the screen's end at a display scale of 2).
+TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
+  RECT work{};
+  ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
+  CMainApp app(hooks);
+  const HWND frame = StartInside(app, work);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* popup = PopupHelpOf(*root);
+  ZcWin* button = FindWindowByEvent(*root, ZcFourCC("UTht"));
+  ASSERT_TRUE(popup && popup->NativeWindow() && button && button->NativeWindow());
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, at.top));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y > 0 && ZxProbe::InThePartShown(frame, at); }));
+  {
+    SCOPED_TRACE("the pop-up help");
+    ASSERT_TRUE(ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2));
+    const HWND help = popup->NativeWindow();
+    ASSERT_TRUE(PumpUntil([help] { return ZxProbe::IsShown(help); }));
+    RECT face{}, placed{};
+    EXPECT_TRUE(PumpUntil([&] {
+      face = ZxProbe::OnScreen(frame, at);
+      placed = ZxProbe::OnScreen(help, RECT{0, 0, 0, 0});
+      return placed.top == face.bottom + 12;
+    })) << "the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
+    EXPECT_GE(placed.left, face.left);
+    EXPECT_LT(placed.left, face.right);
+  }
+
+  // A drop-down list where its face lies above the part shown's bottom edge
+  // by a little more than the list's height.
+  RECT client{};
+  GetClientRect(frame, &client);
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  const HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 6,
+                                     scrolled.y + shown.cy - 130, 160, 150, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  for (const char* item : {"Blowfish", "Twofish", "Serpent"})
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  RECT faceInClient{};
+  GetWindowRect(combo, &faceInClient);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&faceInClient), 2);
+  ASSERT_TRUE(ZxProbe::InThePartShown(frame, faceInClient));
+  SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+  HWND list = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    list = GetCapture();
+    return list != nullptr && ZxProbe::IsShown(list);
+  }));
+  {
+    SCOPED_TRACE("the drop-down list");
+    RECT items{}, face{}, placed{};
+    GetClientRect(list, &items);
+    const int screenBottom = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_TRUE(PumpUntil([&] {
+      face = ZxProbe::OnScreen(frame, faceInClient);
+      placed = ZxProbe::OnScreen(list, items);
+      const bool below = face.bottom + items.bottom <= screenBottom;
+      return placed.left == face.left && (below ? placed.top == face.bottom : placed.bottom == face.top);
+    })) << "the list at " << placed.left << "," << placed.top << "-" << placed.bottom << ", the face at " << face.left
+        << "," << face.top << "-" << face.bottom << " on a screen ending at " << screenBottom;
+  }
+  SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+  DestroyWindow(combo);
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
 }
 
 }  // namespace

@@ -226,6 +226,23 @@ bool ScrollClientTo(HWND topLevel, int x, int y) {
   return true;
 }
 
+POINT ClientScrolledTo(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return POINT{0, 0};
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(s->scroller);
+  return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
+               static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
+}
+
+RECT OnScreen(HWND topLevel, const RECT& inClient) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  GdkWindow* area = s && gtk_widget_get_realized(s->area) ? gtk_widget_get_window(s->area) : nullptr;
+  if (area == nullptr) return RECT{0, 0, 0, 0};
+  int x = 0, y = 0;
+  gdk_window_get_origin(area, &x, &y);
+  return RECT{x + inClient.left, y + inClient.top, x + inClient.right, y + inClient.bottom};
+}
+
 bool InThePartShown(HWND topLevel, const RECT& inClient) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr || !gtk_widget_get_realized(s->area)) return false;
@@ -396,12 +413,7 @@ bool ClickAtCentre(HWND topLevel, const RECT& inClient) {
   return SimulateClick(topLevel, (inClient.left + inClient.right) / 2, (inClient.top + inClient.bottom) / 2, 1);
 }
 
-bool MovePointer(HWND topLevel, int x, int y) {
-  ZxSurface* s = ZxFindSurface(topLevel);
-  if (s == nullptr || !gtk_widget_get_realized(s->window)) return false;
-  const POINT origin = ClientOriginOnX(topLevel);
-  return MovePointerOnScreen(origin.x + x, origin.y + y);
-}
+bool MovePointer(HWND topLevel, int x, int y) { return ButtonAt(topLevel, x, y, 1, {}); }
 
 bool MovePointerOnScreen(int x, int y) {
   if (!ZxState().started) return false;

@@ -42,9 +42,13 @@ SIZE MinimumClientSize(HWND topLevel);
 // the client area, as the window's scroll bars do.
 SIZE ClientPartShown(HWND topLevel);
 bool ScrollClientTo(HWND topLevel, int x, int y);
+// Where the part shown starts in the client area (the window's scroll).
+POINT ClientScrolledTo(HWND topLevel);
 // Whether a rectangle of the client area lies whole in the part the window
-// shows, scrolled as it is.
+// shows, scrolled as it is; and where the display shows that rectangle on
+// the screen now (in its units, which a display scale divides).
 bool InThePartShown(HWND topLevel, const RECT& inClient);
+RECT OnScreen(HWND topLevel, const RECT& inClient);
 // Times the window's content has been drawn.
 int DrawCount(HWND topLevel);
 // The size of the icon GTK shows for the window (0 x 0 without one).
