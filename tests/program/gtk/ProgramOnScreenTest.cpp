@@ -54,7 +54,6 @@
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
-#include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
@@ -140,9 +139,7 @@ POINT InFrame(HWND frame, HWND window, int x, int y) {
 TEST_F(ProgramOnScreenTest, CtrlTabLeavesTheEditorWhereTabTypesATab) {
   WindowManagerOn manager;
   ASSERT_TRUE(manager.Started());
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -424,9 +421,7 @@ TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnythi
   ZxGtkBackend::Instance().EndOnTerminationSignals();
   // The encryption tool with its hooks, as the program has it: it keeps the
   // editor's text and asks about it at the close and at the exit.
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -507,9 +502,7 @@ void CALLBACK AnswerTheQuestionByEscape(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextCommandRuns) {
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   const std::string original = home.Path() + "/orig.txt";
   ZcWriteTestFile(original, "a few plain words\n");
   CMainApp app(hooks);
@@ -673,9 +666,7 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   ASSERT_TRUE(manager.Started());
   hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
   hooks.startup.Add(&ZcProgramUpdate::Install);
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -819,9 +810,7 @@ TEST_P(ProgramUnsavedTextTest, AFrameAnotherProgramDestroysAsksAboutItInABoxOfIt
   WindowManagerOn manager;
   ASSERT_TRUE(manager.Started());
   ZxGtkBackend::Instance().EndOnTerminationSignals();
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -971,9 +960,7 @@ void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
   WindowManagerOn manager;
   ASSERT_TRUE(manager.Started());
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -1043,9 +1030,7 @@ void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASaveChooser) {
   WindowManagerOn manager;
   ASSERT_TRUE(manager.Started());
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -1109,9 +1094,7 @@ class UpdateScriptCounter : public ZkProcessCalls {
 // back from the first only a while later. Cancel there starts nothing, and
 // the program runs on with its text.
 TEST_F(ProgramOnScreenTest, TheUpdatesQuitQuestionIsABoxOverProgramUpdateAndCancelStartsNothing) {
-  hooks.classRegistration.Add(&VaultrixInstall);
-  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  AddEncryptionTool();
   hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
   hooks.startup.Add(&ZcProgramUpdate::Install);
   CMainApp app(hooks);

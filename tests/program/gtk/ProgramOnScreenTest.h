@@ -17,6 +17,8 @@
 #include "app/ZcPrefAccess.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcResourceImages.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
@@ -67,6 +69,14 @@ class ProgramOnScreenTest : public testing::Test {
   // A WM_QUIT is left for the host's own loop.
   static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
     return ZcPumpMessagesUntil(done, timeoutMs);
+  }
+
+  // The encryption tool's window in the frame, its settings and its start
+  // and stop, hooked in as the program's start-up does.
+  void AddEncryptionTool() {
+    hooks.classRegistration.Add(&VaultrixInstall);
+    hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+    hooks.lateStartup.Add(&VaultrixStartStopHook);
   }
 
   // Starts the host and waits until its frame is on screen and drawn.

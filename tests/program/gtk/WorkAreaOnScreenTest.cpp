@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
@@ -167,9 +166,7 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
     ProgramOnScreenTest::SetUp();
     hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
     hooks.startup.Add(&ZcProgramUpdate::Install);
-    hooks.classRegistration.Add(&VaultrixInstall);
-    hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
-    hooks.lateStartup.Add(&VaultrixStartStopHook);
+    AddEncryptionTool();
   }
 
   void TearDown() override {
