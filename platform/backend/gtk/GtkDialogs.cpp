@@ -7,7 +7,6 @@
 // controls, shown like any other window.)
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "platform/backend/gtk/GtkInternal.h"
@@ -54,7 +53,6 @@ int AnswerOf(UINT style, gint response) {
 }
 
 struct Running {
-  const std::function<bool(gint)>& answers;
   std::optional<gint> response;
   // Shown from the start; on the screen as its map and unmap events tell.
   ZxOnScreen onScreen;
@@ -62,7 +60,7 @@ struct Running {
 
 void OnResponse(GtkDialog*, gint response, gpointer data) {
   auto* running = static_cast<Running*>(data);
-  if (running->answers(response)) running->response = response;
+  running->response = response;
 }
 
 // GTK destroys a dialog whose X window went from outside (another client's
@@ -100,10 +98,10 @@ GtkWindow* ZxOwnerWindow(HWND owner) {
   return surface && IsWindowVisible(root) ? GTK_WINDOW(surface->window) : nullptr;
 }
 
-std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::function<bool(gint)>& answers) {
+std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll) {
   ZxGtkState& state = ZxState();
   g_object_set_data(G_OBJECT(dialog), kReturnToKey, GetActiveWindow());
-  Running running{answers, std::nullopt, ZxOnScreen()};
+  Running running{std::nullopt, ZxOnScreen()};
   running.onScreen.Show();
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroyed), &running);
@@ -156,7 +154,7 @@ int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* capti
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[defaultIndex < buttons.size() ? defaultIndex : 0].id);
   if (style & MB_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 
-  const std::optional<gint> response = ZxRunDialog(dialog, true, [](gint) { return true; });
+  const std::optional<gint> response = ZxRunDialog(dialog, true);
   ZxCloseDialog(dialog);
   // A quit ends the box as closing it does.
   return response ? AnswerOf(style, *response) : ZuUnansweredBoxResult(style);

@@ -75,7 +75,7 @@ class GtkChooserControl : public ZbChooserControl {
 // Open/Select. A quit ends it as a cancel. Handlers connected with
 // `handlerData` are cut before the dialog goes.
 bool RunChooser(GtkWidget* dialog, std::string& chosen, gpointer handlerData = nullptr) {
-  const std::optional<gint> response = ZxRunDialog(dialog, true, [](gint) { return true; });
+  const std::optional<gint> response = ZxRunDialog(dialog, true);
   if (handlerData != nullptr) g_signal_handlers_disconnect_by_data(dialog, handlerData);
   bool ok = false;
   if (response == GTK_RESPONSE_ACCEPT) {

@@ -305,7 +305,7 @@ bool ZxGtkBackend::ShowPrintDialog(HWND owner, uint32_t /*flags*/, ZbPrintChoice
   gtk_print_unix_dialog_set_has_selection(print, FALSE);
   HidePageRanges(dialog);
 
-  const std::optional<gint> response = ZxRunDialog(dialog, false, [](gint) { return true; });
+  const std::optional<gint> response = ZxRunDialog(dialog, false);
   GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print);
   const bool confirmed = response == GTK_RESPONSE_OK && printer != nullptr;
   if (confirmed) {
@@ -335,7 +335,7 @@ bool ZxGtkBackend::ShowPageSetupDialog(HWND owner, uint32_t /*flags*/, ZbPrintCh
   gtk_page_setup_unix_dialog_set_page_setup(pageSetup, setup);
   g_object_unref(setup);
 
-  const std::optional<gint> response = ZxRunDialog(dialog, false, [](gint) { return true; });
+  const std::optional<gint> response = ZxRunDialog(dialog, false);
   const bool confirmed = response == GTK_RESPONSE_OK;
   if (confirmed) {
     GtkPageSetup* chosen = gtk_page_setup_unix_dialog_get_page_setup(pageSetup);

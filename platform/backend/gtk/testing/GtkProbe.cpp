@@ -1,5 +1,6 @@
 #include "platform/backend/gtk/testing/GtkProbe.h"
 
+#include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/GtkInternal.h"
 
 #include <sys/socket.h>
@@ -226,13 +227,7 @@ bool ScrollClientTo(HWND topLevel, int x, int y) {
   return true;
 }
 
-POINT ClientScrolledTo(HWND topLevel) {
-  ZxSurface* s = ZxFindSurface(topLevel);
-  if (s == nullptr) return POINT{0, 0};
-  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(s->scroller);
-  return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
-               static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
-}
+POINT ClientScrolledTo(HWND topLevel) { return ZxGtkBackend::Instance().ClientScroll(topLevel); }
 
 RECT OnScreen(HWND topLevel, const RECT& inClient) {
   ZxSurface* s = ZxFindSurface(topLevel);
