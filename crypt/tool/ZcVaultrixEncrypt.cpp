@@ -3,6 +3,7 @@
 // deletion of the original and the completion message.
 
 #include "app/ZcNotices.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
@@ -30,6 +31,7 @@ constexpr ZcID kOtherNamesQuestion = ZcFourCC("VxLq");
 constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
 constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
+constexpr ZcID kSaltChangedEncrypting = ZcFourCC("VxSe");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
 // The report's six steps (the sixth is never reached) and its start value.
@@ -123,6 +125,10 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   if (progress.Step(5) || !deleteOriginal) {
     progress.End();
     ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+    // The file's salt, stored when the run began, may have been replaced in
+    // the settings file since (typed here, or in another copy): the salt is
+    // shown, for nothing else will open the file.
+    if (!KeyStillStored(key)) ShowMessage(Message(kSaltChangedEncrypting), key.salt, kMessageAlert);
     return false;
   }
   // A deletion that would be refused is not asked about. The deletion
@@ -138,6 +144,9 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   if (kept == ERROR_SUCCESS && !saltGone) {
     const ZcString otherNames = files.source.links > 1 ? Message(kOtherNamesQuestion) : ZcString();
     if (AskYesNo(Message(kDeleteQuestion), original, otherNames) == IDYES) {
+      // Held from the salt's check to the deletion: another copy's settings
+      // save waits for it.
+      const ZcPrefsFileLock lock;
       saltGone = !KeyStillStored(key);
       if (!saltGone) kept = DeleteOriginal(original, target, files, about);
       deleted = !saltGone && kept == ERROR_SUCCESS;

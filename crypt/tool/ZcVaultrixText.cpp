@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/ZcNotices.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcShellLinks.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/tool/ZcVaultrix.h"
@@ -165,16 +166,27 @@ bool ZcVaultrix::SaveEncryptedText() {
   // The boxes' salt, stored when the save began, may have been replaced in
   // the settings file since (typed here, or in another copy): a file under
   // a salt stored nowhere does not replace the old one.
-  if (!ownKey && !KeyStillStored(key)) {
+  // The old encrypted file is replaced only by a complete, flushed new one:
+  // a failed save leaves it whole. The settings file's lock is held from the
+  // salt's check to the write: another copy's settings save waits for it.
+  ZkFileIdentity written;
+  bool saltGone = false;
+  ZkFileResult result = ZkFileResult::kOk;
+  DWORD cause = ERROR_SUCCESS;
+  {
+    const ZcPrefsFileLock lock;
+    saltGone = !ownKey && !KeyStillStored(key);
+    if (!saltGone) {
+      result = ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written);
+      cause = GetLastError();
+    }
+  }
+  if (saltGone) {
     progress.End();
     ShowMessage(Message(kSaltChangedSaving), key.salt, kMessageAlert);
     return true;
   }
-  // The old encrypted file is replaced only by a complete, flushed new one:
-  // a failed save leaves it whole.
-  ZkFileIdentity written;
-  if (ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written) != ZkFileResult::kOk) {
-    const DWORD cause = GetLastError();
+  if (result != ZkFileResult::kOk) {
     ShowWriteFailure(target, cause, !CouldNotCreate());
     progress.End();
     return true;

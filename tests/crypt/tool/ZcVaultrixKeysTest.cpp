@@ -654,12 +654,15 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
 // replaced in the settings file before the step that relies on it (another
 // copy stores a salt typed into it). Then "Delete original" keeps the
 // original, asked or not, and "Save text file" replaces nothing: each says
-// so and shows the salt the new file needs.
+// so and shows the salt the new file needs; an encryption that deletes
+// nothing shows it too.
 TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
   services.table[Code("VxSs")] =
       "Nothing was saved: the salt changed meanwhile, and this one is no longer stored. Keep a copy of it";
   services.table[Code("VxSk")] = "The original file was kept: the salt changed meanwhile, and the one of its "
                                  "encrypted file is no longer stored. Keep a copy of it";
+  services.table[Code("VxSe")] =
+      "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
   const std::string ours = "0x00112233445566778899aabbccddeeff";
   const ZcString theirs = ZcxProtectStoredSalt(ZcString("0xfeedface0123456789abcdef"));
   EditorStandIn editor(380);
@@ -668,15 +671,18 @@ TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
     const char* name;
     When when;
     bool saving;  // "Save text file", else "Encrypt file"
+    bool deleting;  // "Delete original after encryption"
     std::vector<std::string> said;
   };
   const std::string kept = "1: " + services.table[Code("VxSk")] + " | " + ours;
   const Case cases[] = {
-      {"Encrypt file, during the encryption", When::kDuringTheRun, false,
+      {"Encrypt file, during the encryption", When::kDuringTheRun, false, true,
        {"4: Encryption complete - file saved | " + File("a.zcx"), kept}},
-      {"Encrypt file, during the question", When::kDuringTheQuestion, false,
+      {"Encrypt file, during the question", When::kDuringTheQuestion, false, true,
        {"4: Encryption complete - file saved | " + File("a.zcx"), kept}},
-      {"Save text file, during the save", When::kDuringTheRun, true,
+      {"Encrypt file deleting nothing, during the encryption", When::kDuringTheRun, false, false,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), "1: " + services.table[Code("VxSe")] + " | " + ours}},
+      {"Save text file, during the save", When::kDuringTheRun, true, true,
        {"1: " + services.table[Code("VxSs")] + " | " + ours}},
   };
   for (const Case& c : cases) {
@@ -685,7 +691,7 @@ TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
     ZcWriteTestFile(File("a.txt"), "the only copy");
     ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
     SetOption("UseSalt", "UTus", true);
-    SetOption("DelOrig", "UTdo", true);
+    SetOption("DelOrig", "UTdo", c.deleting);
     TypePassword(kStrongPassword);
     services.Forget();
     const auto replace = [&theirs] { SaveAsAnotherCopy(theirs); };
