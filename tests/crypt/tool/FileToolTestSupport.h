@@ -56,7 +56,7 @@ class PathEvents : public ZcEventRecipient {
 class StepWatch : public ZcEventRecipient {
  public:
   explicit StepWatch(int cancelAt = -1, std::function<void()> action = nullptr)
-      : m_CancelAt(cancelAt), m_Action(std::move(action)) {
+      : m_CancelAt(cancelAt), m_Acts(action != nullptr), m_Action(std::move(action)) {
     ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5);
   }
   ~StepWatch() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
@@ -72,12 +72,16 @@ class StepWatch : public ZcEventRecipient {
     stepCount = main->StepCount();
     startValue = main->StartValue();
     if (steps.empty() || steps.back() != main->CurrentStep()) steps.push_back(main->CurrentStep());
-    if (main->CurrentStep() == m_CancelAt && m_Action) {
-      std::function<void()> action = std::move(m_Action);
-      m_Action = nullptr;
-      action();
-    } else if (main->CurrentStep() == m_CancelAt) {
-      ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    if (main->CurrentStep() == m_CancelAt) {
+      // An action is done once, however often the step is reported again;
+      // without one, the step cancels the run.
+      if (m_Acts) {
+        std::function<void()> action = std::move(m_Action);
+        m_Action = nullptr;
+        if (action) action();
+      } else {
+        ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+      }
     }
     return nullptr;
   }
@@ -89,6 +93,7 @@ class StepWatch : public ZcEventRecipient {
 
  private:
   int m_CancelAt;
+  bool m_Acts;                     // an action, not a cancel, at that step
   std::function<void()> m_Action;  // done once
 };
 
