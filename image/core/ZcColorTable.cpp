@@ -190,14 +190,15 @@ std::unique_ptr<ZcColorTable::Tables>& ZcColorTable::SpareTables() {
 ZcColorTable::ZcColorTable() = default;
 
 ZcColorTable::~ZcColorTable() {
-  if (m_Tables == nullptr) return;
-  // Cleared of every value of the picture, and kept for the next build.
+  // Tables the thread has no spare of are cleared of every value of the
+  // picture and kept for the next build; others clear themselves as they go.
+  std::unique_ptr<Tables>& spare = SpareTables();
+  if (m_Tables == nullptr || spare != nullptr) return;
   Tables& t = *m_Tables;
   ClearPictureBytes(&t.filled, sizeof t.filled);
   t.clean = true;
   ZcPictureVector<uint16_t>().swap(t.exactBlocks);
-  std::unique_ptr<Tables>& spare = SpareTables();
-  if (spare == nullptr) spare = std::move(m_Tables);
+  spare = std::move(m_Tables);
 }
 
 ZcString ZcColorTable::GetClassName() const { return ZcString("ZcColorTable"); }
