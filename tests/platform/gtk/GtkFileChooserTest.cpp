@@ -339,7 +339,9 @@ TEST_F(GtkFileChooserTest, AChoiceIsNotRecordedAmongTheRecentlyUsedFiles) {
     script.locationKey = true;
     script.typed = Docs() + "/" + c.typed;
     g_script = &script;
-    EXPECT_TRUE(c.choose());
+    bool chosen = false;
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { chosen = c.choose(); })) << "the chooser stayed open";
+    EXPECT_TRUE(chosen);
     g_script = nullptr;
     EXPECT_TRUE(recent.Unchanged()) << recent.Text();
   }

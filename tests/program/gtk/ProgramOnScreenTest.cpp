@@ -129,10 +129,6 @@ POINT InFrame(HWND frame, HWND window, int x, int y) {
   return point;
 }
 
-// The editor on the display with a text of 2000 lines and a line of 549
-// characters: both scroll bars drawn; the wheel over it (the keyboard in the
-// password box) and a drag of the vertical thumb move its view. The picture
-// is left beside the test output.
 // In the editor, a box of several lines, Tab types a tab; Ctrl+Tab leaves
 // it for the next control and Ctrl+Shift+Tab for the one before, as in a
 // GTK text view, so the keyboard alone gets out of it.
@@ -169,6 +165,10 @@ TEST_F(ProgramOnScreenTest, CtrlTabLeavesTheEditorWhereTabTypesATab) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// The editor on the display with a text of 2000 lines and a line of 549
+// characters: both scroll bars drawn; the wheel over it (the keyboard in the
+// password box) and a drag of the vertical thumb move its view. The picture
+// is left beside the test output.
 TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove) {
   CMainApp app(hooks);
   HWND frame = Start(app);
@@ -926,13 +926,7 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
     ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
     EXPECT_EQ(app.Run(), 0);
     // The next start reads the settings this one wrote.
-    PrefStoreSlot().Reset();
-    ForgetPrefsFolder();
-    ForgetResourceImages();
-    FrameMessageState() = ZcFrameMessageState{};
-    FrameWindowHandle = nullptr;
-    ZuForgetSessionEnd();
-    ZxProbe::ForgetSessionEnd();
+    ForgetRunState();
   }
 }
 

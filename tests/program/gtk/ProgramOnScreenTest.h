@@ -42,13 +42,7 @@ class ProgramOnScreenTest : public testing::Test {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
-    ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
-    ZxProbe::ForgetSessionEnd();
-    gQuitPending = false;  // an earlier test's Ctrl+Q, which ended its run
-    ForgetPrefsFolder();
-    PrefStoreSlot().Reset();
-    ForgetResourceImages();
-    FrameMessageState() = ZcFrameMessageState{};
+    ForgetRunState();
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
     m_Services = InstallAppShellServices();
@@ -64,6 +58,19 @@ class ProgramOnScreenTest : public testing::Test {
     AfxInstallResourceTables(m_AfxTables);
     ZkInstallResourceTable(m_Resources);
     m_Watchdog.reset();
+  }
+
+  // Forgets what an earlier run left process-wide, so that the next one
+  // starts afresh and reads the settings anew.
+  static void ForgetRunState() {
+    ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
+    ZxProbe::ForgetSessionEnd();
+    gQuitPending = false;  // an earlier test's Ctrl+Q, which ended its run
+    ForgetPrefsFolder();
+    PrefStoreSlot().Reset();
+    ForgetResourceImages();
+    FrameMessageState() = ZcFrameMessageState{};
+    FrameWindowHandle = nullptr;
   }
 
   // A WM_QUIT is left for the host's own loop.
