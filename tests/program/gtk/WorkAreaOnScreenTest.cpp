@@ -114,15 +114,18 @@ void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   GetWindowRect(button->NativeWindow(), &at);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
   EXPECT_FALSE(ZxProbe::InThePartShown(frame, at)) << "the button was in sight unscrolled";
+  // The window manager takes a click on a window it has not yet activated
+  // for itself. Activated first, then scrolled: the control that takes the
+  // keyboard as the window is activated is scrolled into sight, which would
+  // move the button away from under the click.
+  ASSERT_TRUE(ZcPumpMessagesUntil([frame] { return ZxProbe::ActiveWindowOfManager() == frame; }, 10000));
+  ZcPumpMessagesUntil([frame] { return GetFocus() != nullptr && GetAncestor(GetFocus(), GA_ROOT) == frame; }, 2000);
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, at.top));
   ZxProbe::Flush();
   ASSERT_TRUE(ZxProbe::InThePartShown(frame, at));
-  // The window manager takes a click on a window it has not yet activated
-  // for itself.
-  ASSERT_TRUE(ZcPumpMessagesUntil([frame] { return ZxProbe::ActiveWindowOfManager() == frame; }, 10000));
   UiEventTap tap({ZcFourCC("UTht")});
   ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
-  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return !tap.Sends().empty(); }, 10000)) 
+  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return !tap.Sends().empty(); }, 10000))
       << "the click did not reach the button";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
 }
