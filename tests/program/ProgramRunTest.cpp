@@ -109,16 +109,9 @@ int EndWithSignal(pid_t pid, int signal) {
 
 // The processor time the process has used so far, user and system (the
 // 14th and 15th fields of /proc/<pid>/stat), in seconds; none once it has
-// ended. The file is one line, read by getline: a streambuf iterator throws
-// from the read that fails (ESRCH) when the process has just ended.
+// ended.
 double ProcessorSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(stat, text);
-  // The command name may hold spaces: the fields are counted after its ')'.
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 1));
+  std::istringstream fields(ZcProcStatFields("/proc/" + std::to_string(pid) + "/stat"));
   std::string field;
   double ticks = 0;
   for (int number = 3; number <= 15 && fields >> field; ++number) {

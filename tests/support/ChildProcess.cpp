@@ -96,20 +96,24 @@ std::string ThreadStates(pid_t pid) {
   std::string states;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    // One line; read by getline, which a thread that ended since it was
-    // listed (the read fails with ESRCH) leaves empty where a streambuf
-    // iterator would throw.
-    std::ifstream stat(task.path() / "stat");
-    std::string text;
-    std::getline(stat, text);
-    // The command name may hold spaces: the state follows its ')'.
-    const size_t close = text.rfind(')');
-    if (close != std::string::npos && close + 2 < text.size()) states += text[close + 2];
+    const std::string fields = ZcProcStatFields(task.path() / "stat");
+    if (!fields.empty()) states += fields[0];
   }
   return states;
 }
 
 }  // namespace
+
+std::string ZcProcStatFields(const std::string& path) {
+  // One line; read by getline, which a process or thread that ended since
+  // (the read fails with ESRCH) leaves empty where a streambuf iterator
+  // would throw.
+  std::ifstream stat(path);
+  std::string text;
+  std::getline(stat, text);
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text.substr(close + 2) : std::string();
+}
 
 bool ZcFreezeChild(pid_t pid) {
   kill(pid, SIGSTOP);

@@ -4,9 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "platform/backend/gtk/GtkBackend.h"
@@ -66,7 +64,7 @@ class RecentlyUsedList {
   RecentlyUsedList() : m_Path(ZxProbe::RecentlyUsedListPath()) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ignored);
-    std::ofstream(m_Path, std::ios::trunc) << kOtherProgramsList;
+    ZcWriteTestFile(m_Path, kOtherProgramsList);
   }
   // Whether the list is still as it was made once GTK had time to record
   // what it would: it writes a change a quarter of a second after it.
@@ -74,10 +72,7 @@ class RecentlyUsedList {
     ZcPumpMessagesUntil([&] { return Text() != kOtherProgramsList; }, 1000);
     return Text() == kOtherProgramsList;
   }
-  std::string Text() const {
-    std::ifstream file(m_Path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
+  std::string Text() const { return ZcReadTestFile(m_Path); }
 
  private:
   static constexpr char kOtherProgramsList[] =
