@@ -31,6 +31,23 @@ int64_t PcdBlockBytes(const PcdPlane& plane) {
   return static_cast<int64_t>(plane.stride) * plane.capacityRows + kPcdPlaneSlack;
 }
 
+// Converts one row of `width` samples of the planes (no chroma rows: luma
+// only, the picture grey) to toned pixels written from
+// `pixels + placement.first` a placement step apart.
+void PlaneRowToPixels(const uint8_t* luma, const uint8_t* chroma1, const uint8_t* chroma2, int32_t width,
+                      const uint16_t toneTable[kPcdToneEntries], uint8_t* pixels, PcdRowPlacement placement) {
+  int64_t at = placement.first;
+  for (int32_t x = 0; x < width; ++x, at += placement.step) {
+    const PcdRgb rgb = YccToRgb(luma[x], chroma1 != nullptr ? chroma1[x] : kPcdNeutralC1,
+                                chroma2 != nullptr ? chroma2[x] : kPcdNeutralC2);
+    ZcRgb48Pixel pixel;
+    pixel.red = toneTable[PcdToneIndex(rgb.red)];
+    pixel.green = toneTable[PcdToneIndex(rgb.green)];
+    pixel.blue = toneTable[PcdToneIndex(rgb.blue)];
+    ZcPixelTraits<ZcRgb48Pixel>::Store(pixels + at, 0, pixel);
+  }
+}
+
 }  // namespace
 
 void FillPlane(PcdPlane* plane, int32_t value) {
@@ -198,7 +215,6 @@ ERRORS ZcCodecPCD::PlanesToImage(const PcdPlane* luma, const PcdPlane* chroma1, 
       return RaiseError(ERR_GEOMETRY);
     }
   }
-  using Traits = ZcPixelTraits<ZcRgb48Pixel>;
   auto* pixels = static_cast<uint8_t*>(image->GetPixelBase());
   const int64_t rowBytes = image->GetRowBytes();
   for (int32_t y = 0; y < h; ++y) {
@@ -207,18 +223,8 @@ ERRORS ZcCodecPCD::PlanesToImage(const PcdPlane* luma, const PcdPlane* chroma1, 
     const uint8_t* c2Row = chroma2 != nullptr ? chroma2->data + static_cast<size_t>(y) * chroma2->stride : nullptr;
     // Each row is written through its placement, not pixel by pixel through
     // the image: the full picture is 6,291,456 pixels.
-    const PcdRowPlacement placement = PcdOrientedRow(rotation, y, w, h, rowBytes, Traits::kBytesPerPixel);
-    int64_t at = placement.first;
-    for (int32_t x = 0; x < w; ++x, at += placement.step) {
-      // Without chroma (luma only) the picture is grey.
-      const PcdRgb rgb = YccToRgb(lumaRow[x], c1Row != nullptr ? c1Row[x] : kPcdNeutralC1,
-                                  c2Row != nullptr ? c2Row[x] : kPcdNeutralC2);
-      ZcRgb48Pixel pixel;
-      pixel.red = toneTable[PcdToneIndex(rgb.red)];
-      pixel.green = toneTable[PcdToneIndex(rgb.green)];
-      pixel.blue = toneTable[PcdToneIndex(rgb.blue)];
-      Traits::Store(pixels + at, 0, pixel);
-    }
+    PlaneRowToPixels(lumaRow, c1Row, c2Row, w, toneTable, pixels,
+                     PcdOrientedRow(rotation, y, w, h, rowBytes, ZcPixelTraits<ZcRgb48Pixel>::kBytesPerPixel));
   }
   image->MarkPixelsChanged();
   return ERR_NONE;

@@ -69,6 +69,28 @@ ZcPtr<PcdImage> MakePcdImage(int32_t width, int32_t height) {
   return image;
 }
 
+// Converts one row of `width` samples (the chroma at half the rate) to
+// pixels written from `pixels + placement.first` a placement step apart,
+// counting its values into `histogram`.
+void ConvertPlainRow(const uint8_t* luma, const uint8_t* chroma1, const uint8_t* chroma2, int32_t width,
+                     uint8_t* pixels, PcdRowPlacement placement, uint32_t histogram[kPcdToneEntries]) {
+  int64_t at = placement.first;
+  for (int32_t x = 0; x < width; ++x, at += placement.step) {
+    const PcdRgb rgb = YccToRgb(luma[x], chroma1[x / 2], chroma2[x / 2]);
+    const int32_t red = PcdToneIndex(rgb.red);
+    const int32_t green = PcdToneIndex(rgb.green);
+    const int32_t blue = PcdToneIndex(rgb.blue);
+    ++histogram[red];
+    ++histogram[green];
+    ++histogram[blue];
+    ZcRgb48Pixel pixel;
+    pixel.red = static_cast<uint16_t>(red);
+    pixel.green = static_cast<uint16_t>(green);
+    pixel.blue = static_cast<uint16_t>(blue);
+    PcdPixelTraits::Store(pixels + at, 0, pixel);
+  }
+}
+
 // Converts the plain level of width x height at the stream's position into
 // `image`, placed by `rotation`, and counts its values into `histogram`.
 // Answers the row groups read whole; the conversion stops at the first
@@ -91,25 +113,8 @@ int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32
       }
       ++groups;
     }
-    const uint8_t* luma = (y % 2 == 0 ? evenLuma : oddLuma).data();
-    const uint8_t* chroma1 = chroma.data();
-    const uint8_t* chroma2 = chroma.data() + w / 2;
-    const PcdRowPlacement placement = PcdOrientedRow(rotation, y, width, height, rowBytes, kPcdPixelBytes);
-    int64_t at = placement.first;
-    for (int32_t x = 0; x < width; ++x, at += placement.step) {
-      const PcdRgb rgb = YccToRgb(luma[x], chroma1[x / 2], chroma2[x / 2]);
-      const int32_t red = PcdToneIndex(rgb.red);
-      const int32_t green = PcdToneIndex(rgb.green);
-      const int32_t blue = PcdToneIndex(rgb.blue);
-      ++histogram[red];
-      ++histogram[green];
-      ++histogram[blue];
-      ZcRgb48Pixel pixel;
-      pixel.red = static_cast<uint16_t>(red);
-      pixel.green = static_cast<uint16_t>(green);
-      pixel.blue = static_cast<uint16_t>(blue);
-      PcdPixelTraits::Store(pixels + at, 0, pixel);
-    }
+    ConvertPlainRow((y % 2 == 0 ? evenLuma : oddLuma).data(), chroma.data(), chroma.data() + w / 2, width, pixels,
+                    PcdOrientedRow(rotation, y, width, height, rowBytes, kPcdPixelBytes), histogram);
   }
   image.MarkPixelsChanged();
   return groups;
