@@ -155,7 +155,6 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_DecryptedFrom = m_DecryptedFrom;
   copy->m_TextForm = m_TextForm;
   copy->m_TextKey = m_TextKey;
-  copy->m_DecryptedKey = m_DecryptedKey;
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;

@@ -42,6 +42,21 @@ struct ZcxEncryptedFiles;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
+  // A key as a file was read or written with: the password, the salt text
+  // and the key options. Its texts are secrets, cleared when let go.
+  struct FileKey {
+    ZcString password;
+    ZcString salt;
+    ZcxFlags flags;
+    bool known = false;
+
+    FileKey() = default;
+    FileKey(const FileKey& other) = default;
+    FileKey& operator=(const FileKey& other) = default;
+    ~FileKey() { Clear(); }
+    void Clear();
+  };
+
   // The tool's codes, in the order the component subscribes to them.
   static constexpr int32_t kCodeCount = 26;
   static const ZcID kCodes[kCodeCount];
@@ -168,10 +183,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool DecryptFile();
   // The encrypted file decrypted into the byte buffer (its plaintext, then
   // 64 zero bytes); a file without a digest only when the user says so.
-  // False on success, with no message shown and the file's identity as read
-  // kept (m_DecryptedFrom); otherwise the message is shown and the byte
-  // buffer is left as it was.
-  bool DecryptToMemory();
+  // False on success, with no message shown, the file's identity as read
+  // kept (m_DecryptedFrom) and the key it was decrypted with in `key`;
+  // otherwise the message is shown and the byte buffer is left as it was.
+  bool DecryptToMemory(FileKey& key);
   // The encrypted file and, when decrypting, the name of the original file
   // it is written back to, settled before any file is opened: from the
   // preferences, or from the dialog when the stored name cannot serve (a
@@ -242,20 +257,6 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
  private:
   struct Operation;
-  // A key as a file was read or written with: the password, the salt text
-  // and the key options. Its texts are secrets, cleared when let go.
-  struct FileKey {
-    ZcString password;
-    ZcString salt;
-    ZcxFlags flags;
-    bool known = false;
-
-    FileKey() = default;
-    FileKey(const FileKey& other) = default;
-    FileKey& operator=(const FileKey& other) = default;
-    ~FileKey() { Clear(); }
-    void Clear();
-  };
   using Handler = ZcPtr<ZcEventData> (ZcVaultrix::*)(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   struct CodeCase {
     ZcID code;
@@ -468,10 +469,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // boxes hold by then (a password box typed into by mistake, a salt option
   // changed for other work), so the file opens as it did.
   FileKey m_TextKey;
-  // The file DecryptToMemory last decrypted, as it read it, and the key it
-  // was decrypted with.
+  // The file DecryptToMemory last decrypted, as it read it.
   ZkFileIdentity m_DecryptedFrom;
-  FileKey m_DecryptedKey;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;

@@ -168,7 +168,7 @@ bool ZcVaultrix::WriteDecryptedFile() {
   return false;
 }
 
-bool ZcVaultrix::DecryptToMemory() {
+bool ZcVaultrix::DecryptToMemory(FileKey& decryptedKey) {
   if (RefuseDecryption()) return true;
   RefreshPath(ZcFourCC("FilB"));
   if ((m_EncryptedPath.IsEmpty() || !FileExists(m_EncryptedPath)) && ChooseEncryptedName(false)) {
@@ -233,7 +233,7 @@ bool ZcVaultrix::DecryptToMemory() {
   if (progress.Step(5) || progress.Step(6)) return fail(kCancelled, true);
   m_ByteBuffer = std::move(plaintext);
   m_DecryptedFrom = reader.Identity();
-  m_DecryptedKey = key;
+  decryptedKey = key;
   progress.End();
   return false;
 }

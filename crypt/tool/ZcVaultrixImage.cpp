@@ -85,7 +85,9 @@ ZcPtr<ZcEventData> ZcVaultrix::ViewImageCommand(ZcID code, ZcPtr<ZcEventData>& /
 
 bool ZcVaultrix::ViewEncryptedImage() {
   const ZcDecryptedImageShower shower = InstalledDecryptedImageShower();
-  if (!shower || DecryptToMemory()) return true;
+  // The key is not kept: a picture is never saved back.
+  FileKey key;
+  if (!shower || DecryptToMemory(key)) return true;
   // The view's own copy: the boxes may change the name during its pumps.
   const ZcString source(m_EncryptedPath);
   ZcString fileName;

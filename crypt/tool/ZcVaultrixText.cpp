@@ -212,7 +212,8 @@ bool ZcVaultrix::SaveEncryptedText() {
 }
 
 bool ZcVaultrix::EditEncryptedText() {
-  if (DecryptToMemory()) return true;
+  FileKey key;
+  if (DecryptToMemory(key)) return true;
   const ZcString source(m_EncryptedPath);
   ZcString text;
   const ClearedOnExit clearText(text);
@@ -234,7 +235,7 @@ bool ZcVaultrix::EditEncryptedText() {
   m_TextFile = source;
   m_TextFileIdentity = m_DecryptedFrom;
   m_TextForm = form;
-  m_TextKey = m_DecryptedKey;
+  m_TextKey = key;
   return false;
 }
 

@@ -89,6 +89,7 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
       "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?\n" +
       File("in.zcx");
   ZcByteBuffer& buffer = Tool().ByteBuffer();
+  ZcVaultrix::FileKey key;
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     fs::remove(File("out.txt"));
@@ -96,7 +97,7 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
     ASSERT_TRUE(buffer.Allocate(3));
     GetSystemUiDouble().Forget();
     EXPECT_TRUE(Tool().DecryptFile());
-    EXPECT_TRUE(Tool().DecryptToMemory());
+    EXPECT_TRUE(Tool().DecryptToMemory(key));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{question, question}));
     for (const ZcShownBox& box : GetSystemUiDouble().Boxes())
       EXPECT_EQ(box.style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
@@ -111,7 +112,7 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption complete, but the file holds no digest: the result "
                                                    "could not be verified | " + File("out.txt")});
     EXPECT_EQ(ReadFileBytes(File("out.txt")).size(), bytes.size());
-    EXPECT_FALSE(Tool().DecryptToMemory());
+    EXPECT_FALSE(Tool().DecryptToMemory(key));
     EXPECT_EQ(buffer.Size(), bytes.size());
   }
 }
@@ -342,6 +343,7 @@ TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
                               File("in.zcx");
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ASSERT_TRUE(buffer.Allocate(2));
+  ZcVaultrix::FileKey key;
   for (const bool intoMemory : {false, true}) {
     SCOPED_TRACE(intoMemory ? "into memory" : "to a file");
     ZcAgeFile(File("in.zcx"));
@@ -350,7 +352,7 @@ TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
       // Saved over as the reader looks for the file's end.
       const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kReadAtEnd, 1,
                                       [&] { ZcWriteInPlace(File("in.zcx"), "SAVED"); });
-      EXPECT_TRUE(intoMemory ? Tool().DecryptToMemory() : Tool().DecryptFile());
+      EXPECT_TRUE(intoMemory ? Tool().DecryptToMemory(key) : Tool().DecryptFile());
     }
     EXPECT_EQ(Messages(), std::vector<std::string>{changed});
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
@@ -362,8 +364,14 @@ TEST_F(DecryptTest, DecryptsIntoTheByteBufferWithSpareZeros) {
   const Bytes plaintext = Pattern(70000);
   Prepare(Encrypted(plaintext, kStrongPassword, kSalt, ZcxFlags{true, true, true}), kStrongPassword, kSalt);
   StepWatch watch;
-  EXPECT_FALSE(Tool().DecryptToMemory());
+  ZcVaultrix::FileKey key;
+  EXPECT_FALSE(Tool().DecryptToMemory(key));
   EXPECT_TRUE(Messages().empty());
+  // The key it was decrypted with is handed out, for a save back over it.
+  EXPECT_TRUE(key.known);
+  EXPECT_EQ(key.password.Std(), kStrongPassword);
+  EXPECT_EQ(key.salt.Std(), kSalt);
+  EXPECT_TRUE(key.flags.useSalt && key.flags.added && key.flags.hashPw);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(watch.stepCount, 8);
   ZcByteBuffer& buffer = Tool().ByteBuffer();
@@ -398,7 +406,8 @@ TEST_F(DecryptTest, TheByteBufferIsKeptOnEveryFailure) {
     SCOPED_TRACE(c.name);
     Prepare(file, c.password, c.salt);
     StepWatch watch(c.cancelAt);
-    EXPECT_TRUE(Tool().DecryptToMemory());
+    ZcVaultrix::FileKey key;
+    EXPECT_TRUE(Tool().DecryptToMemory(key));
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
     ASSERT_EQ(buffer.Size(), 5u);
     EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + 5), Bytes(5, 0xAB));
@@ -417,7 +426,8 @@ TEST_F(DecryptTest, AFileTooLargeForMemoryIsRefused) {
   TypePassword(kStrongPassword);
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ASSERT_TRUE(buffer.Allocate(1));
-  EXPECT_TRUE(Tool().DecryptToMemory());
+  ZcVaultrix::FileKey key;
+  EXPECT_TRUE(Tool().DecryptToMemory(key));
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Insufficient memory | "});
   EXPECT_EQ(buffer.Size(), 1u);
 }

@@ -505,7 +505,8 @@ TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
       {"decryption into memory (Edit text file, View image file)",
        [this] {
          SetPath("FilB", File("theirs.zcx"));
-         return Tool().DecryptToMemory();
+         ZcVaultrix::FileKey key;
+         return Tool().DecryptToMemory(key);
        },
        [this] { return Tool().ByteBuffer().Size() >= 100; }},
       {"Copy salt",
