@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+#include "codecs/common/ZcCodecJpeg.h"
+#include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcSizeGuard.h"
 
 namespace fuzz_bytes {
@@ -199,21 +201,20 @@ inline uint64_t FuzzPsdClaimedPixels(const std::string& b) {
 }
 
 // A JPEG's frame header: its height and width, found as the library finds
-// it. The stream starts at the first of the reader's signature offsets that
-// holds a start-of-image marker; between segments the library passes over
+// it. The stream starts where the reader finds its signature; between
+// segments the library passes over
 // any bytes up to a 0xFF, fill bytes of 0xFF and stuffed zeros (a mutated
 // segment length lands there, and a frame header past it is still read);
 // markers without a length (restarts, TEM) stand alone; a scan, an end or a
 // second start before any frame header ends the read.
 inline uint64_t FuzzJpegClaimedPixels(const std::string& b) {
   using namespace fuzz_bytes;
-  size_t at = b.size();
-  for (const size_t offset : {0, 128, 171, 2780}) {
-    if (Byte(b, offset) == 0xFF && Byte(b, offset + 1) == 0xD8) {
-      at = offset + 2;
-      break;
-    }
-  }
+  // Read only: the stream does not own or change the bytes.
+  ZcMemoryStream stream(const_cast<char*>(b.data()), static_cast<uint32_t>(b.size()), false);
+  stream.Open();
+  int32_t signature = 0;
+  if (!JpegFindSignature(stream, signature)) return 0;
+  size_t at = static_cast<size_t>(signature) + 2;
   while (at < b.size()) {
     while (at < b.size() && Byte(b, at) != 0xFF) ++at;
     while (at < b.size() && Byte(b, at) == 0xFF) ++at;
