@@ -5,6 +5,7 @@
 #include "crypt/AesCfb.h"
 #include "crypt/Sha256.h"
 #include "crypt/ZcxSettings.h"
+#include "foundation/ZcSecureZero.h"
 
 namespace {
 
@@ -95,4 +96,13 @@ ZcString ZcxProtectStoredSalt(const ZcString& saltText) { return CipherStoredSal
 ZcString ZcxRecoverStoredSalt(const ZcString& storedSalt) {
   if (storedSalt.IsEmpty()) return ZcString();
   return CipherStoredSalt(storedSalt, false);
+}
+
+bool ZcxSameSalt(const ZcString& one, const ZcString& other) {
+  ZcString oneStored = ZcxProtectStoredSalt(one);
+  ZcString otherStored = ZcxProtectStoredSalt(other);
+  const bool same = oneStored == otherStored;
+  ZcClearSecretText(oneStored);
+  ZcClearSecretText(otherStored);
+  return same;
 }

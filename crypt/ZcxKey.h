@@ -56,3 +56,6 @@ bool ZcxBuildKey(const ZcString& password, const ZcString& saltText, ZcxFlags fl
 ZcString ZcxProtectStoredSalt(const ZcString& saltText);
 // An empty text gives an empty text.
 ZcString ZcxRecoverStoredSalt(const ZcString& storedSalt);
+// True when two salt texts are one salt: texts of the same bytes ("0xAB",
+// "ab") store, and key, the same.
+bool ZcxSameSalt(const ZcString& one, const ZcString& other);

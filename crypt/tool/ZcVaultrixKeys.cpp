@@ -296,9 +296,8 @@ bool ZcVaultrix::SaltIsStored(const ZcString& salt) {
   bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.Std());
   if (stored) {
     ZcString inFile = ZcxRecoverStoredSalt(written);
-    ZcString inHand = ZcxRecoverStoredSalt(ZcxProtectStoredSalt(salt));
-    stored = inFile == inHand;
-    for (ZcString* secret : {&written, &inFile, &inHand}) ZcClearSecretText(*secret);
+    stored = ZcxSameSalt(inFile, salt);
+    for (ZcString* secret : {&written, &inFile}) ZcClearSecretText(*secret);
   }
   return stored;
 }
@@ -356,14 +355,7 @@ ZcString ZcVaultrix::KeyChangesSince(const FileKey& kept) {
   const ZcxFlags boxes = SyncKeyOptions();
   std::vector<const char*> changed;
   if (m_Password != kept.password) changed.push_back("the password");
-  if (boxes.useSalt && kept.flags.useSalt) {
-    // Two texts of one salt's bytes ("0xAB", "ab") are the same salt.
-    ZcString ours = ZcxProtectStoredSalt(m_SaltText);
-    ZcString theirs = ZcxProtectStoredSalt(kept.salt);
-    if (ours != theirs) changed.push_back("the salt");
-    ZcClearSecretText(ours);
-    ZcClearSecretText(theirs);
-  }
+  if (boxes.useSalt && kept.flags.useSalt && !ZcxSameSalt(m_SaltText, kept.salt)) changed.push_back("the salt");
   if (boxes.useSalt != kept.flags.useSalt) changed.push_back("Use Salt");
   if (boxes.hashPw != kept.flags.hashPw) changed.push_back("Hash password");
   if (boxes.added != kept.flags.added) changed.push_back("the added salt");

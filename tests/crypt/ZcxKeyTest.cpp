@@ -147,4 +147,25 @@ TEST(ZcxKey, StoredSaltRoundTripsUnderTheStoredSaltKey) {
   EXPECT_EQ(stored.Std(), "0x" + Hex(cipher));
 }
 
+TEST(ZcxKey, SaltTextsOfTheSameBytesAreOneSalt) {
+  struct Case {
+    const char* one;
+    const char* other;
+    bool same;
+  };
+  const Case cases[] = {
+      {"0xAB", "ab", true},
+      {"0xab12", "0xAB12", true},
+      {"0xAB", "0xAC", false},
+      {"0xAB", "0xAB00", false},
+      {"0xAB", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZcxSameSalt(ZcString(c.one), ZcString(c.other)), c.same) << c.one << " / " << c.other;
+    EXPECT_EQ(KeyOf("pw", c.one, ZcxFlags{true, false, false}) == KeyOf("pw", c.other, ZcxFlags{true, false, false}),
+              c.same)
+        << c.one << " / " << c.other;
+  }
+}
+
 }  // namespace
