@@ -104,8 +104,10 @@ void ShowFileReadAlert(const ZcString& path, uint32_t error) {
               FileFailureDetail(error, path), kMessageAlert, 0);
 }
 
+const char kCouldNotCreateFile[] = "Could not create file";
+
 void ShowFileCreateAlert(const ZcString& path, uint32_t error) {
-  ShowMessage(FileFailureTitle(ZcString("Could not create file"), error, ZcFileAction::kMaking),
+  ShowMessage(FileFailureTitle(ZcString(kCouldNotCreateFile), error, ZcFileAction::kMaking),
               FileFailureDetail(error, path), kMessageAlert, 0);
 }
 

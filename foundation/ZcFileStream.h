@@ -164,6 +164,9 @@ class ZcFileStream : public ZcStream {
 void ShowFileOpenAlert(const ZcString& path, uint32_t error);
 void ShowFileReadAlert(const ZcString& path, uint32_t error);
 void ShowFileCreateAlert(const ZcString& path, uint32_t error = 0);
+// What failed, in the create alert's title, for a caller that tells of a
+// file never made in its own words.
+extern const char kCouldNotCreateFile[];
 
 // The file-stream module's start-up step: appends ZcFileStream::RegisterClass
 // to hook list 2.

@@ -133,9 +133,9 @@ void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool open
 
 void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error, bool created) {
   const ZcString detail = FileFailureDetail(error, path);
-  // A file never made is not one that failed to be saved: the create alert
-  // of the file streams, its title alone.
-  const ZcString failure = created ? Message(vaultrix_message::kCouldNotSave) : ZcString("Could not create file");
+  // A file never made is not one that failed to be saved: the create alert's
+  // title of the file streams.
+  const ZcString failure = created ? Message(vaultrix_message::kCouldNotSave) : ZcString(kCouldNotCreateFile);
   ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), detail, kMessageAlert);
   // The log's line gives the reason once, in the system's words.
   ZcString line(failure);
