@@ -295,6 +295,11 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       if (Byte(b, at + 1) == 0xF9 && (Byte(b, at + 2) != 4 || Byte(b, at + 7) != 0)) {
         add("a control block of other sub-blocks than one of 4 bytes");
       }
+      // stb_image passes over the first sub-block of a control of another
+      // size than 4 and takes the byte after it for the next block's first.
+      if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) != 4 && Byte(b, at + 2) != 0) {
+        add("a control block whose first sub-block is not of 4 bytes");
+      }
       if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) == 4) {
         const uint32_t flags = Byte(b, at + 3);
         disposal = (flags >> 2) & 7;
@@ -456,7 +461,10 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
 // image (0x2C), behind which MagickCore reads an image; the application
 // extensions of no data, past whose terminator MagickCore reads on; and
 // the controls a later control before the same image overrides, whose
-// transparent colour MagickCore keeps.
+// transparent colour MagickCore keeps; and the controls whose first
+// sub-block is of other than 4 bytes (and not empty), of which stb_image
+// passes over that sub-block alone and reads on from the byte after it as
+// from a block's first.
 struct GifBetweenBlocks {
   using Run = std::pair<size_t, size_t>;
   std::vector<Run> strayBytes;
@@ -466,6 +474,7 @@ struct GifBetweenBlocks {
   std::vector<Run> imagesOfNoPixels;
   std::vector<Run> extensionsLabelledAsImages;
   std::vector<Run> overriddenControls;
+  std::vector<Run> oddControls;
 };
 
 inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
@@ -489,6 +498,9 @@ inline GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
       }
     }
     if (Byte(b, block.start + 1) == 0x2C) between.extensionsLabelledAsImages.push_back(run);
+    if (Byte(b, block.start + 1) == 0xF9 && Byte(b, block.start + 2) != 4 && Byte(b, block.start + 2) != 0) {
+      between.oddControls.push_back(run);
+    }
     if (Byte(b, block.start + 1) == 0xF9) {
       if (control != 0) between.overriddenControls.emplace_back(control - 1, controlEnd);
       control = block.start + 1;

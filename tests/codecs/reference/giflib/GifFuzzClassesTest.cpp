@@ -68,6 +68,9 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
       // before the image asks for one.
       {"two control blocks before an image", "a control's transparent colour overridden by one without", false},
       {"a control block of 5 bytes", "a control's transparent colour overridden by one without", false},
+      // A first sub-block of 4 bytes, whatever follows it.
+      {"a control block of 5 bytes", "a control block whose first sub-block is not of 4 bytes", true},
+      {"a control block of further sub-blocks", "a control block whose first sub-block is not of 4 bytes", false},
       // The background index is 0.
       {"an image across the screen's bottom edge",
        "a screen the first image does not cover, background index above 0", false},

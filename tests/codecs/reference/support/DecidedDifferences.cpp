@@ -568,9 +568,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", {"a transparent index past the table in the image"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore shows the pixels of a transparent index beyond the colour table in colour 0"},
     // GIF: a graphic control's fields are the 4 bytes of its first
-    // sub-block; ours, giflib and stb_image pass over a control of another
-    // first size, and the sub-blocks after the 4 bytes. MagickCore reads
-    // every sub-block into one buffer and takes the fields from the last.
+    // sub-block; ours and giflib pass over a control of another first size
+    // (stb_image too, below), and the sub-blocks after the 4 bytes.
+    // MagickCore reads every sub-block into one buffer and takes the fields
+    // from the last.
     {"gif", "magick", {"a control block of other sub-blocks than one of 4 bytes"}, DifferenceKind::kReferenceMisreads,
      0, "MagickCore takes a graphic control's fields from the last sub-block of its data, of any size"},
     // GIF: a control holds for the one image after it; an image without a
@@ -643,6 +644,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: ours, giflib and MagickCore stop decoding an image's codes at
     // its last pixel; stb_image decodes them to the end code, and calls one
     // past the entries made damage.
+    // GIF: a control whose first sub-block is of another size than 4 (and
+    // not empty) is one whose fields ours does not take, and its
+    // sub-blocks run to their terminator. stb_image passes over the first
+    // sub-block alone and reads on from the byte after it as from a block's
+    // first, so it reads the following sub-blocks as images and extensions
+    // the file does not hold (calling the file damaged where their codes
+    // make no sense). It is given the file with each such control one that
+    // asks for nothing, as ours reads it, and judges the rest.
+    {"gif", "stb", {"a control block whose first sub-block is not of 4 bytes"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "a control's sub-blocks run to their terminator; stb_image passes over only the first of a control of another "
+     "size than 4 and reads its other sub-blocks as blocks",
+     GifOddControlsMadePlain},
     {"gif", "stb", {"an illegal LZW code after the last pixel", "an illegal LZW code right after the last pixel"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},

@@ -192,6 +192,10 @@ std::string TiffEntriesAsPrivateTags(const std::string& bytes, const std::vector
   return TiffWithDirectory(bytes, entries);
 }
 
+// A GIF control that asks for nothing: no disposal, no transparent colour.
+const char kNoControl[] = "\x21\xF9\x04\x00\x00\x00\x00\x00";
+constexpr size_t kNoControlBytes = 8;
+
 }  // namespace
 
 // A bitmap's file-size field set to the file's own size.
@@ -263,9 +267,8 @@ std::string GifStrayBytesLeftOut(const std::string& bytes) {
 // no control (an earlier one's transparent colour does not hold), becomes
 // one that asks for nothing.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
-  static const std::string kNoControl("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
   const std::string controls =
-      WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyControls, kNoControl);
+      WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyControls, std::string(kNoControl, kNoControlBytes));
   return WithRunsReplaced(controls, fuzz_classes::WalkGifBetweenBlocks(controls).emptyExtensions);
 }
 
@@ -297,6 +300,10 @@ std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes) {
 // overrides: the nearest one is the image's own.
 std::string GifOverriddenControlsLeftOut(const std::string& bytes) {
   return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).overriddenControls);
+}
+
+std::string GifOddControlsMadePlain(const std::string& bytes) {
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).oddControls, std::string(kNoControl, kNoControlBytes));
 }
 
 // A Utah RLE file whose comment of odd length ends in 0 and is followed by

@@ -55,6 +55,11 @@ std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes);
 // overrides: the nearest one is the image's own.
 std::string GifOverriddenControlsLeftOut(const std::string& bytes);
 
+// A GIF whose controls of a first sub-block other than 4 bytes (and not
+// empty) ask for nothing, each in one sub-block of 4 bytes, as ours reads
+// them (their fields not taken, the image's own control all the same).
+std::string GifOddControlsMadePlain(const std::string& bytes);
+
 // A Utah RLE file whose comment of odd length ends in 0 and is followed by
 // the filler 0: the two bytes MagickCore reads as an instruction then do
 // nothing. (Ours reads the comment's last byte only as text.)
