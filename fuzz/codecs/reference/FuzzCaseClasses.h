@@ -1018,7 +1018,8 @@ inline std::vector<size_t> TiffDataTypeEntries(const std::string& b) {
 // of the data (one compressed strip); inks of 8 or 16 bits a sample, with
 // extra samples or without: the colour model ours and the references
 // convert otherwise; compressed inks without RowsPerStrip, or uncompressed
-// without their count too, which MagickCore reads as RGB kept as inks;
+// without their count too, which MagickCore reads as RGB kept as inks, and
+// grey beside a second sample so, whose second it shows as nothing;
 // grey of three samples or more, which MagickCore shows as colours; bounds
 // of the samples' values in a form libtiff refuses the directory for; a
 // DataType, which libtiff reads as the samples' format;
@@ -1098,6 +1099,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     }
     if ((photometric <= 1 || photometric == kAbsent) && samples == 2 && bits == 8) {
       classes.push_back("8-bit grey, ExtraSamples absent");
+    }
+    // ... of BlackIsZero in one uncompressed strip without its count or
+    // RowsPerStrip, whose second sample MagickCore shows as nothing.
+    if (photometric == 1 && samples == 2 && bits == 8 && TiffTagValue(b, 259, 1) == 1 &&
+        TiffTagEntry(b, 273).count == 1 && !TiffTagEntry(b, 279).found && !TiffTagEntry(b, 278).found) {
+      classes.push_back("8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip absent");
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
     // Two or more after 8-bit colours or inks: none is alpha to ours;

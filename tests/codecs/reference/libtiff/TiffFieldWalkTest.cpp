@@ -1348,6 +1348,15 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
                      })),
                      kWhole, ""});
   }
+  // Grey and a second sample that no ExtraSamples names, in one
+  // uncompressed strip without its count or RowsPerStrip, whose second
+  // sample MagickCore shows as nothing: it is given RowsPerStrip (a decided
+  // row).
+  cases.push_back({"8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip absent",
+                   withoutRowsPerStrip(With(Grey(8), [](WalkFields& f) {
+                     f.bitsPerSample = {8, 8}, f.samples = 2, f.strips = WalkStrips::kCountsMissing;
+                   })),
+                   kWhole, ""});
   // Two extra samples or more that no ExtraSamples names: none is alpha to
   // ours (nor to libtiff), the first is to MagickCore.
   const auto unnamed = [](WalkFields f, int32_t extra) {

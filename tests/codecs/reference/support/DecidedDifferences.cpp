@@ -1061,6 +1061,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore reads inks without RowsPerStrip, compressed or in a strip without its count, through libtiff's RGBA "
      "interface and keeps its colours as inks (or refuses 16-bit uncompressed ones)",
      TiffRowsPerStripOfTheHeight},
+    // TIFF grey of BlackIsZero and a second sample that no ExtraSamples
+    // names (alpha to ours and to MagickCore), in one uncompressed strip
+    // without its count or RowsPerStrip: MagickCore shows the grey opaque,
+    // the second sample as nothing, and reads it as alpha once RowsPerStrip
+    // names the one strip (or the count is there). It is given that
+    // RowsPerStrip, and judges the pixels.
+    {"tiff", "magick", {"8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip absent"},
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore shows grey opaque, its second sample as nothing, in one uncompressed strip without its count or "
+     "RowsPerStrip",
+     TiffRowsPerStripOfTheHeight},
     // TIFF: uncompressed strips whose first two byte counts differ, every
     // strip's rows within its count and the file: libtiff takes every count
     // for wrong and guesses its own (height / strips rows a strip), short of
