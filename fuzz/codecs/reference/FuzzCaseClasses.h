@@ -427,10 +427,10 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
       classes.push_back("bit fields, a colour mask of " + std::to_string(narrowest) + unit);
     }
   }
-  // 32-bit pixels without bit fields after a 108- or 124-byte header, whose
-  // fourth bytes ours takes as alpha where one is not 0, as after every
-  // header.
-  if (bits == 32 && compression == 0 && (header == 108 || header == 124)) {
+  // 32-bit pixels without bit fields after a header longer than 40 bytes,
+  // whose fourth bytes ours takes as alpha where one is not 0, as after
+  // every header.
+  if (bits == 32 && compression == 0 && header > 40) {
     classes.push_back("header 124, 32 bits, alpha in the fourth bytes without bit fields");
   }
   // An alpha mask of fewer than 8 bits beside 32-bit pixels, which ours

@@ -118,11 +118,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "to the full range (85, 170 and 255), as stb_image does"},
     {"bmp", "magick",
      {"header 124, 32 bits, alpha in the fourth bytes without bit fields",
-      "header 108, 32 bits, alpha in the fourth bytes without bit fields"},
+      "header 108, 32 bits, alpha in the fourth bytes without bit fields",
+      "header 64, 32 bits, alpha in the fourth bytes without bit fields",
+      "header 56, 32 bits, alpha in the fourth bytes without bit fields",
+      "header 52, 32 bits, alpha in the fourth bytes without bit fields"},
      DifferenceKind::kAlphaIgnored, 0,
      "32-bit pixels without bit fields: ours takes the fourth bytes as alpha where one of them is not 0, after "
      "every header (as stb_image does, and MagickCore after a 40-byte one); MagickCore shows them opaque after a "
-     "108- or 124-byte header, whose masks count only under bit fields"},
+     "longer header (52, 56, 108 or 124 bytes, whose masks count only under bit fields, or OS/2's 64)"},
     {"bmp", "magick", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
      "never"},

@@ -433,8 +433,8 @@ inline std::vector<FieldWalkCase> Cases() {
     bit.coloursUsed = 0xEFEFEFEF;
     cases.push_back(Case("1 bit, a colour count past the file", bit));
     // 32-bit pixels without bit fields whose fourth bytes are not all 0,
-    // after the longer headers.
-    for (const uint32_t header : {108u, 124u}) {
+    // after the headers longer than 40 bytes.
+    for (const uint32_t header : {52u, 56u, 64u, 108u, 124u}) {
       BmpSpec alpha = Spec(header, 32, 0, false);
       alpha.pixels = ColourRows(32, false, false, 20);
       cases.push_back(Case("header " + std::to_string(header) + ", 32 bits, alpha in the fourth bytes without bit fields",
