@@ -911,6 +911,24 @@ inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
   return needed;
 }
 
+// Every strip's byte count as ours takes it where StripByteCounts gives
+// fewer than StripOffsets names strips (but one at least): the counts
+// given, then each strip to the file's end (ours reads a strip without a
+// count so far at most, and where its rows or codes end). libtiff ignores
+// a StripByteCounts of the wrong count and guesses every count, short of
+// the data; MagickCore through it takes the missing ones for 0. Empty when
+// the file is not of the form.
+inline std::vector<uint32_t> TiffStripByteCountsCompleted(const std::string& b) {
+  const TiffValues offsets = TiffTagValues(b, 273);
+  const TiffValues counts = TiffTagValues(b, 279);
+  if (counts.values.empty() || counts.values.size() >= offsets.values.size()) return {};
+  std::vector<uint32_t> completed = counts.values;
+  for (size_t k = counts.values.size(); k < offsets.values.size(); ++k) {
+    completed.push_back(offsets.values[k] < b.size() ? static_cast<uint32_t>(b.size() - offsets.values[k]) : 0);
+  }
+  return completed;
+}
+
 // Where the tag of each entry of no values lies in the first directory,
 // of a type but ASCII and a tag outside the baseline's (below 254 or past
 // 532): libtiff keeps such a field as it stands and refuses to set one of
@@ -1013,7 +1031,9 @@ inline std::vector<size_t> TiffDataTypeEntries(const std::string& b) {
 // in separate planes of two samples or more leaves it uncomplemented); a
 // sample after the colours that no ExtraSamples names, which ours takes as
 // unassociated alpha, and extra samples libtiff or MagickCore take
-// otherwise; strips without StripByteCounts, which libtiff refuses
+// otherwise; strips StripByteCounts gives fewer counts than, whose counts
+// libtiff guesses (MagickCore takes the missing ones for 0); strips
+// without StripByteCounts, which libtiff refuses
 // (several, or beside an entry of a type it cannot size) or guesses short
 // of the data (one compressed strip); inks of 8 or 16 bits a sample, with
 // extra samples or without: the colour model ours and the references
@@ -1042,6 +1062,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (!TiffStripsLibtiffRecounts(b).empty()) {
     classes.push_back("uncompressed strips whose first two byte counts differ");
   }
+  if (!TiffStripByteCountsCompleted(b).empty()) classes.push_back("StripByteCounts short of the strips");
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
   // Grey of three samples or more (the first grey, the others extra),
   // which MagickCore shows as red, green and blue.

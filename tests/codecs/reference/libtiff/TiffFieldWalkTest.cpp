@@ -41,6 +41,7 @@ enum class WalkStrips {
   kOffsetsTablePastTheEnd,
   kCountsMissing,      // no StripByteCounts entry
   kCountsHalved,       // every byte count half what the strip holds
+  kCountsShort,        // StripByteCounts without the last strip's count
   kCountPastTheEnd,    // the last strip's byte count past the end of the file
   kFirstCountLonger,   // the first strip's byte count 1 past its data, into the next strip's
 };
@@ -324,7 +325,9 @@ std::string WalkFile(const WalkFields& f) {
     const uint32_t named = f.strips == WalkStrips::kOffsetsCountZero ? 0 : f.strips == WalkStrips::kOffsetsShort ? 1 : count;
     entries.push_back({273, 4, std::vector<uint32_t>(named, 0)});
   }
-  if (counts) entries.push_back({279, 4, std::vector<uint32_t>(count, 0)});
+  if (counts) {
+    entries.push_back({279, 4, std::vector<uint32_t>(f.strips == WalkStrips::kCountsShort ? count - 1 : count, 0)});
+  }
   for (WalkEntry& e : entries) {
     if (std::find(f.doubled.begin(), f.doubled.end(), e.tag) != f.doubled.end()) e.values.push_back(e.values.back());
     for (const auto& [tag, type] : f.retyped) {
@@ -895,6 +898,10 @@ std::vector<WalkCase> StripTableCases() {
       {"StripOffsets table past the end", WalkStrips::kOffsetsTablePastTheEnd, kRefused, kRefused},
       {"StripByteCounts missing", WalkStrips::kCountsMissing, kWhole, kWhole},
       {"StripByteCounts halved", WalkStrips::kCountsHalved, kPartial, kPartial},
+      // An uncompressed strip the counts leave out is a guess (its rows are
+      // read, the picture partial); a compressed one runs to the file's end
+      // at most, its codes ending it, as where the whole entry is missing.
+      {"StripByteCounts short of the strips", WalkStrips::kCountsShort, kPartial, kWhole},
       // The file's own count says data is missing: partial from every source
       // of rows, though the rows the picture needs lie within the file.
       {"the last strip's byte count past the end", WalkStrips::kCountPastTheEnd, kPartial, kPartial},

@@ -1075,6 +1075,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore shows grey opaque, its second sample as nothing, in one uncompressed strip without its count or "
      "RowsPerStrip",
      TiffRowsPerStripOfTheHeight},
+    // TIFF strips StripByteCounts gives fewer counts than (one at least):
+    // ours reads a strip without a count to the file's end at most, as
+    // where the entry is missing. libtiff ignores a StripByteCounts of the
+    // wrong count and guesses every strip's, short of the data, calling
+    // rows missing; MagickCore through it takes a missing count for 0
+    // ("Invalid strip byte count 0"). Each is given the missing counts as
+    // ours takes them, and judges the pixels.
+    {"tiff", "libtiff", {"StripByteCounts short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff ignores a StripByteCounts of fewer counts than strips and guesses every count, short of the data",
+     TiffStripByteCountsOfEveryStrip},
+    {"tiff", "magick", {"StripByteCounts short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) takes the counts StripByteCounts does not give for 0",
+     TiffStripByteCountsOfEveryStrip},
     // TIFF: uncompressed strips whose first two byte counts differ, every
     // strip's rows within its count and the file: libtiff takes every count
     // for wrong and guesses its own (height / strips rows a strip), short of

@@ -413,6 +413,13 @@ std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   return needed.empty() ? bytes : TiffWithStripByteCounts(bytes, needed);
 }
 
+// A TIFF whose StripByteCounts, short of the strips, is given the missing
+// counts as ours takes them (fuzz_classes::TiffStripByteCountsCompleted).
+std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes) {
+  const std::vector<uint32_t> counts = fuzz_classes::TiffStripByteCountsCompleted(bytes);
+  return counts.empty() ? bytes : TiffWithStripByteCounts(bytes, counts);
+}
+
 // A TIFF without its entries of no values of tags outside the baseline's
 // (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
 std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {

@@ -104,6 +104,10 @@ std::string TiffRowsPerStripOfTheHeight(const std::string& bytes);
 // which libtiff keeps.
 std::string TiffStripCountsOfTheirRows(const std::string& bytes);
 
+// A TIFF whose StripByteCounts, short of the strips, is given the missing
+// counts as ours takes them: each strip to the file's end.
+std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes);
+
 // A TIFF without its entries of no values of tags outside the baseline's
 // (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
 std::string TiffEmptyEntriesLeftOut(const std::string& bytes);
