@@ -109,7 +109,8 @@ std::string TiffLongEntry(uint32_t tag, const std::string& stored, size_t values
 // written over it, the header left as it is; where they cover the old
 // directory too, so that neither keeps the strip's pixels, the strips are
 // read from a copy of the bytes appended last (a strip the bytes cut short
-// still ends at the file's end), their StripOffsets moved by as much.
+// still ends at the file's end), their StripOffsets moved by as much (one
+// past the bytes stays past them).
 std::string TiffWithDirectory(const std::string& bytes, std::vector<std::string> entries,
                               const std::string& values = "") {
   const bool little = TiffLittle(bytes);
@@ -141,16 +142,16 @@ std::string TiffWithDirectory(const std::string& bytes, std::vector<std::string>
   if (overHeader && offsetsEntry != entries.end() && !offsets.values.empty()) {
     const size_t offsetsAt = mended.size();
     const size_t copyAt = offsetsAt + (offsets.values.size() > 1 ? 4 * offsets.values.size() : 0) + tableSize;
-    if (copyAt + *std::max_element(offsets.values.begin(), offsets.values.end()) <= UINT32_MAX) {
-      std::string moved;
-      for (const uint32_t offset : offsets.values) {
-        moved += TiffNumber(static_cast<uint32_t>(copyAt + offset), 4, little);
-      }
-      *offsetsEntry = TiffLongEntry(273, moved, offsetsAt, little);
-      if (offsets.values.size() > 1) mended += moved;
-      mended.replace(4, 4, TiffNumber(static_cast<uint32_t>(mended.size()), 4, little));
-      return mended + tableOf() + bytes;
+    std::string moved;
+    for (const uint32_t offset : offsets.values) {
+      // An offset past the bytes stays past them (a classic file cannot
+      // move it by as much where it lies near 4 GiB).
+      moved += TiffNumber(static_cast<uint32_t>(std::min<uint64_t>(copyAt + offset, UINT32_MAX)), 4, little);
     }
+    *offsetsEntry = TiffLongEntry(273, moved, offsetsAt, little);
+    if (offsets.values.size() > 1) mended += moved;
+    mended.replace(4, 4, TiffNumber(static_cast<uint32_t>(mended.size()), 4, little));
+    return mended + tableOf() + bytes;
   }
   mended.replace(4, 4, TiffNumber(static_cast<uint32_t>(mended.size()), 4, little));
   return mended + tableOf();
