@@ -981,6 +981,10 @@ std::vector<WalkCase> DirectoryEntryCases() {
                      f.extraSamples = {2, 3};
                    }),
                    kRefused, "TIFF with extra samples of kind 3 is not supported"});
+  // An entry of no values of a field that shapes no pixel, which libtiff
+  // will not set ("Null count for \"ClipPath\"") and passes over, as ours.
+  cases.push_back({"ClipPath of no values",
+                   With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{343, 1, {}}}; }), kWhole, ""});
   // A strip of no rows has no layout (libtiff: "Bad value 0").
   cases.push_back({"RowsPerStrip 0", With(Rgb(8), [](WalkFields& f) { f.revalued = {{278, 0}}; }), kRefused,
                    "TIFF with 0 rows a strip is not supported"});

@@ -85,6 +85,16 @@ std::string IgnoredField(const std::string& message) {
   return start == std::string::npos ? "" : message.substr(start + 1, end - start - 1);
 }
 
+// The field libtiff would not set for an entry of no values ("Null count
+// for \"ClipPath\""; an unknown tag is "Tag N"), or "".
+std::string NullCountField(const std::string& message) {
+  static const std::string kLead = "Null count for \"";
+  const size_t start = message.find(kLead);
+  if (start == std::string::npos) return "";
+  const size_t end = message.find('"', start + kLead.size());
+  return end == std::string::npos ? "" : message.substr(start + kLead.size(), end - start - kLead.size());
+}
+
 // What libtiff says of a field that does not shape the picture it gives: a
 // directory whose tags are out of order, read in full all the same; an
 // ASCII value with a zero byte inside it or none at its end, read up to
@@ -106,12 +116,15 @@ std::string IgnoredField(const std::string& message) {
 // TIFF coder walks to count the pages (TIFFAdvanceDirectory) where the
 // picture both readers show is the first directory's; the names of the inks
 // (text), of a count that differs from the samples; an entry of no value of
-// a tag it does not know (which it names "Tag N"), passed over, as is one of
+// a field that does not shape the picture, or of a tag it does not know
+// (which it names "Tag N"), not set and passed over, as is one of
 // a tag it does not know in BigTIFF's 64-bit types whose value does not fit
 // in 32 bits (which it will not keep in a classic TIFF).
 bool HarmlessToThePicture(const std::string& message) {
   const std::string ignored = IgnoredField(message);
   if (!ignored.empty() && !ShapesThePicture(ignored)) return true;
+  const std::string empty = NullCountField(message);
+  if (!empty.empty() && !ShapesThePicture(empty)) return true;
   if (message.find("for \"Tag ") != std::string::npos &&
       message.find(" in ClassicTIFF. Tag won't be written to file") != std::string::npos) {
     return true;
@@ -122,8 +135,7 @@ bool HarmlessToThePicture(const std::string& message) {
                                "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"", "\"SubfileType\"",
                                "\"XResolution\"", "\"YResolution\"",
                                "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength",
-                               "TIFFAdvanceDirectory", "Tag InkNames", "\"InkNames\"", "Tag NumberOfInks",
-                               "Null count for \"Tag "}) {
+                               "TIFFAdvanceDirectory", "Tag InkNames", "\"InkNames\"", "Tag NumberOfInks"}) {
     if (message.find(harmless) != std::string::npos) return true;
   }
   return false;
