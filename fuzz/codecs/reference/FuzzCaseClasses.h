@@ -929,6 +929,35 @@ inline std::vector<uint32_t> TiffStripByteCountsCompleted(const std::string& b) 
   return completed;
 }
 
+// Every strip's offset as ours takes it where StripOffsets names fewer
+// strips than the picture has (one at least): the offsets named, then each
+// strip following on from the last named one, as if the strips between lay
+// there whole. libtiff ignores a StripOffsets of the wrong count and reads
+// no strip. Empty when the file is not of the form.
+inline std::vector<uint32_t> TiffStripOffsetsCompleted(const std::string& b) {
+  const TiffValues offsets = TiffTagValues(b, 273);
+  const uint64_t width = TiffTagValue(b, 256, 0);
+  const uint64_t height = TiffTagValue(b, 257, 0);
+  const uint64_t samples = TiffTagValue(b, 277, 1);
+  const uint64_t bits = TiffTagValue(b, 258, 1);
+  const bool planes = TiffTagValue(b, 284, 1) == 2;
+  const uint64_t rowsPerStrip = std::min<uint64_t>(TiffTagValue(b, 278, 0xFFFFFFFFu), height);
+  if (offsets.values.empty() || width == 0 || rowsPerStrip == 0 || samples == 0) return {};
+  const uint64_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+  const uint64_t strips = stripsPerPlane * (planes ? samples : 1);
+  if (offsets.values.size() >= strips || strips > 4096) return {};
+  const uint64_t rowBytes = (width * (planes ? 1 : samples) * bits + 7) / 8;
+  const uint64_t lastStripRows = height - (stripsPerPlane - 1) * rowsPerStrip;
+  const uint64_t last = offsets.values.size() - 1;
+  std::vector<uint32_t> completed = offsets.values;
+  for (uint64_t k = offsets.values.size(); k < strips; ++k) {
+    const uint64_t planeEnds = k / stripsPerPlane - last / stripsPerPlane;
+    const uint64_t rows = (k - last) * rowsPerStrip - planeEnds * (rowsPerStrip - lastStripRows);
+    completed.push_back(static_cast<uint32_t>(std::min<uint64_t>(offsets.values[last] + rows * rowBytes, UINT32_MAX)));
+  }
+  return completed;
+}
+
 // Where the tag of each entry of no values lies in the first directory,
 // of a type but ASCII and a tag outside the baseline's (below 254 or past
 // 532): libtiff keeps such a field as it stands and refuses to set one of
@@ -1031,7 +1060,9 @@ inline std::vector<size_t> TiffDataTypeEntries(const std::string& b) {
 // in separate planes of two samples or more leaves it uncomplemented); a
 // sample after the colours that no ExtraSamples names, which ours takes as
 // unassociated alpha, and extra samples libtiff or MagickCore take
-// otherwise; strips StripByteCounts gives fewer counts than, whose counts
+// otherwise; strips StripOffsets names fewer of than the picture has,
+// which libtiff does not read at all; strips StripByteCounts gives fewer
+// counts than, whose counts
 // libtiff guesses (MagickCore takes the missing ones for 0); strips
 // without StripByteCounts, which libtiff refuses
 // (several, or beside an entry of a type it cannot size) or guesses short
@@ -1063,6 +1094,7 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     classes.push_back("uncompressed strips whose first two byte counts differ");
   }
   if (!TiffStripByteCountsCompleted(b).empty()) classes.push_back("StripByteCounts short of the strips");
+  if (!TiffStripOffsetsCompleted(b).empty()) classes.push_back("StripOffsets short of the strips");
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
   // Grey of three samples or more (the first grey, the others extra),
   // which MagickCore shows as red, green and blue.
@@ -1110,6 +1142,11 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   // (of one sample the plane is the chunky rows, which it complements).
   if (photometric == 0 && samples >= 2 && TiffTagValue(b, 284, 1) == 2) {
     classes.push_back("WhiteIsZero in separate planes");
+  }
+  // BlackIsZero grey and extra samples in separate planes, whose planes
+  // MagickCore takes as colour channels.
+  if (photometric == 1 && samples >= 2 && TiffTagValue(b, 284, 1) == 2) {
+    classes.push_back("grey and extra samples in separate planes");
   }
   if (extraSamples.found && photometric == 2 && extraSamples.value == 0) {
     classes.push_back("8-bit RGB, ExtraSamples 0");

@@ -1368,6 +1368,11 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
                      f.bitsPerSample = {8, 8}, f.samples = 2, f.strips = WalkStrips::kCountsMissing;
                    })),
                    kWhole, ""});
+  // Grey and a second sample in separate planes, which MagickCore reads as
+  // colour channels (a decided row).
+  cases.push_back({"grey and extra samples in separate planes",
+                   WalkFile(With(Grey(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}, f.samples = 2, f.planar = 2; })),
+                   kWhole, ""});
   // Two extra samples or more that no ExtraSamples names: none is alpha to
   // ours (nor to libtiff), the first is to MagickCore.
   const auto unnamed = [](WalkFields f, int32_t extra) {

@@ -1082,6 +1082,27 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // rows missing; MagickCore through it takes a missing count for 0
     // ("Invalid strip byte count 0"). Each is given the missing counts as
     // ours takes them, and judges the pixels.
+    // TIFF strips StripOffsets names fewer of than the picture has: ours
+    // takes each strip after the last named one to follow on from it (and
+    // reads the picture whole only where it needs none of them, as a plane
+    // of extra samples); libtiff ignores a StripOffsets of the wrong count
+    // and reads no strip. Each is given the missing offsets as ours takes
+    // them, and judges the pixels.
+    {"tiff", "libtiff", {"StripOffsets short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "libtiff ignores a StripOffsets of fewer offsets than strips and reads no strip",
+     TiffStripOffsetsOfEveryStrip},
+    // TIFF grey (BlackIsZero) and extra samples in separate planes, with
+    // ExtraSamples or without: libtiff's RGBA interface does not read them;
+    // MagickCore reads the planes as red, green and blue, the grey only in
+    // red. (Ours reads samples of under 8 bits in all as bit planes of one
+    // strip each row, the index of a grey ramp.)
+    {"tiff", "libtiff", {"grey and extra samples in separate planes"}, DifferenceKind::kFormNotReadByReference, 0,
+     "libtiff's RGBA interface: \"Sorry, can not handle image\" (grey and extra samples in separate planes)"},
+    {"tiff", "magick", {"grey and extra samples in separate planes"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads the separate planes of grey and its extra samples as colour channels"},
+    {"tiff", "magick", {"StripOffsets short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore (through libtiff) ignores a StripOffsets of fewer offsets than strips and reads no strip",
+     TiffStripOffsetsOfEveryStrip},
     {"tiff", "libtiff", {"StripByteCounts short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
      "libtiff ignores a StripByteCounts of fewer counts than strips and guesses every count, short of the data",
      TiffStripByteCountsOfEveryStrip},

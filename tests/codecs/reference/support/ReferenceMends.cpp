@@ -421,6 +421,13 @@ std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes) {
   return counts.empty() ? bytes : TiffWithStripByteCounts(bytes, counts);
 }
 
+// A TIFF whose StripOffsets, short of the strips, is given the missing
+// offsets as ours takes them (fuzz_classes::TiffStripOffsetsCompleted).
+std::string TiffStripOffsetsOfEveryStrip(const std::string& bytes) {
+  const std::vector<uint32_t> offsets = fuzz_classes::TiffStripOffsetsCompleted(bytes);
+  return offsets.empty() ? bytes : TiffWithLongEntry(bytes, 273, offsets);
+}
+
 // A TIFF without its entries of no values of tags outside the baseline's
 // (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
 std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {

@@ -108,6 +108,10 @@ std::string TiffStripCountsOfTheirRows(const std::string& bytes);
 // counts as ours takes them: each strip to the file's end.
 std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes);
 
+// A TIFF whose StripOffsets, short of the strips, is given the missing
+// offsets as ours takes them: each strip following on from the last named.
+std::string TiffStripOffsetsOfEveryStrip(const std::string& bytes);
+
 // A TIFF without its entries of no values of tags outside the baseline's
 // (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
 std::string TiffEmptyEntriesLeftOut(const std::string& bytes);
