@@ -201,8 +201,10 @@ inline bool IcoBitmapWhole(const std::string& b, uint64_t at) {
 
 // The icon's entries: bit counts, compressions, header sizes and heights,
 // colour tables past 256 entries; several entries; the entry shown with a
-// size past the file or a directory size other than its bitmap's.
+// size past the file or a directory size other than its bitmap's. And an
+// OS/2 bitmap array ("BA"), which the icon reader reads too.
 inline void IcoClasses(const std::string& b, std::vector<std::string>& classes) {
+  if (b.compare(0, 2, "BA") == 0) classes.push_back("an OS/2 bitmap array");
   const uint32_t count = Le16(b, 4);
   if (count > 1) classes.push_back("several entries");
   const int32_t shown = IcoShownEntry(b);

@@ -757,6 +757,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "colour, not an index"},
     // A bitmap header longer than 40 bytes (the 108-byte one): ours takes
     // the colour table after it, MagickCore at byte 40.
+    // An OS/2 bitmap array ("BA"), which ours reads with the icons: its
+    // best bitmap.
+    {"ico", "magick", {"an OS/2 bitmap array"}, DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore's icon coder reads no OS/2 bitmap array (\"improper image header\")"},
     {"ico", "magick", {"header of 108 bytes"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore takes an entry's colour table from byte 40 of its header, whatever the header's length"},
     // An entry whose height field is not doubled: ours takes a square
