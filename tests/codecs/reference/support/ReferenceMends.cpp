@@ -422,10 +422,11 @@ std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes) {
 }
 
 // A TIFF whose StripOffsets, short of the strips, is given the missing
-// offsets as ours takes them (fuzz_classes::TiffStripOffsetsCompleted).
+// offsets as ours takes them (fuzz_classes::TiffStripOffsetsCompleted),
+// and a StripByteCounts then short of them the missing counts.
 std::string TiffStripOffsetsOfEveryStrip(const std::string& bytes) {
   const std::vector<uint32_t> offsets = fuzz_classes::TiffStripOffsetsCompleted(bytes);
-  return offsets.empty() ? bytes : TiffWithLongEntry(bytes, 273, offsets);
+  return offsets.empty() ? bytes : TiffStripByteCountsOfEveryStrip(TiffWithLongEntry(bytes, 273, offsets));
 }
 
 // A TIFF without its entries of no values of tags outside the baseline's
