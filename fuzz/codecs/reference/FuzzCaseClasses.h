@@ -1110,6 +1110,12 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     if (TiffTagEntry(b, 273).count == 1 && TiffTagValue(b, 259, 1) != 1 && !TiffUndefinedType(b)) {
       classes.push_back("one compressed strip, StripByteCounts missing");
     }
+    // ... and one a plane of separate planes, each guessed at that share
+    // of the file less its directory and values.
+    if (TiffTagValue(b, 284, 1) == 2 && samples > 1 && TiffTagEntry(b, 273).count == samples &&
+        TiffTagValue(b, 259, 1) != 1 && !TiffUndefinedType(b)) {
+      classes.push_back("one compressed strip a plane, StripByteCounts missing");
+    }
   }
   if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (!TiffSampleBoundsLibtiffRefuses(b).empty()) classes.push_back("a sample value bound libtiff refuses");

@@ -920,6 +920,12 @@ std::vector<WalkCase> StripTableCases() {
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back(c);
   cases.push_back(OneCompressedStripWithoutItsCount());
+  // ... one a plane of separate planes, which libtiff guesses at a share of
+  // the file each.
+  WalkCase planes = OneCompressedStripWithoutItsCount();
+  planes.name = "one compressed strip a plane, StripByteCounts missing";
+  planes.fields.planar = 2;
+  cases.push_back(planes);
   // The same beside an entry of IFD, of a type only BigTIFF defines or of
   // type 0 (one byte to libtiff): libtiff knows their sizes, counts their
   // values and guesses as before; beside type 14, which it cannot size, it

@@ -1042,7 +1042,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // the strip cut there. It is given the count ours takes and judges the
     // pixels (a strip the file cuts short is still cut); MagickCore reads
     // through libtiff.
-    {"tiff", "libtiff", {"one compressed strip, StripByteCounts missing"}, DifferenceKind::kFieldMendedForReference,
+    {"tiff", "libtiff",
+     {"one compressed strip, StripByteCounts missing", "one compressed strip a plane, StripByteCounts missing"},
+     DifferenceKind::kFieldMendedForReference,
      0,
      "libtiff guesses a missing StripByteCounts of one compressed strip from where the directory's values lie, "
      "short of the strip where a value lies inside it",

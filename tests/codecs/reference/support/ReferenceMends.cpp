@@ -461,10 +461,14 @@ std::string TiffTileByteCountsAsPrivateTag(const std::string& bytes) {
   return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffTileByteCountsInStrips(bytes));
 }
 
-// A classic TIFF of one strip without StripByteCounts given the count ours
-// takes, the strip running to the file's end.
+// A classic TIFF of one strip (or one a plane) without StripByteCounts
+// given the counts ours takes, each strip running to the file's end.
 std::string TiffStripByteCountToTheEnd(const std::string& bytes) {
-  const uint32_t offset = fuzz_classes::TiffTagValue(bytes, 273, UINT32_MAX);
-  if (offset >= bytes.size()) return bytes;
-  return TiffWithStripByteCounts(bytes, {static_cast<uint32_t>(bytes.size()) - offset});
+  const fuzz_classes::TiffValues offsets = fuzz_classes::TiffTagValues(bytes, 273);
+  std::vector<uint32_t> counts;
+  for (const uint32_t offset : offsets.values) {
+    if (offset >= bytes.size()) return bytes;
+    counts.push_back(static_cast<uint32_t>(bytes.size()) - offset);
+  }
+  return counts.empty() ? bytes : TiffWithStripByteCounts(bytes, counts);
 }

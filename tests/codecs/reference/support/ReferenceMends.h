@@ -129,6 +129,6 @@ std::string TiffDataTypeAsPrivateTags(const std::string& bytes);
 // then reads the strips by their StripByteCounts, as ours does.
 std::string TiffTileByteCountsAsPrivateTag(const std::string& bytes);
 
-// A classic TIFF of one strip without StripByteCounts given the count ours
-// takes, the strip running to the file's end.
+// A classic TIFF of one strip (or one a plane) without StripByteCounts
+// given the counts ours takes, each strip running to the file's end.
 std::string TiffStripByteCountToTheEnd(const std::string& bytes);
