@@ -885,7 +885,8 @@ inline TiffValues TiffTagValues(const std::string& b, uint32_t tag) {
 // Uncompressed chunky strips, three or more, whose first two byte counts
 // differ: libtiff then takes every count for wrong and reads each strip as
 // height / strips rows (one short of RowsPerStrip where it does not divide
-// the height), calling rows it did not take missing. `needed` gives each
+// the height), calling rows it did not take missing. StripOffsets may name
+// more offsets than the strips (both readers take the first). `needed` gives each
 // strip's bytes (its rows' at the directory's width and depth); empty when
 // the file is not of the form, or a strip's count or rows lie past the file
 // (then it is cut, and libtiff's verdict stands).
@@ -893,8 +894,8 @@ inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
   if (TiffTagValue(b, 259, 1) != 1 || TiffTagValue(b, 284, 1) != 1) return {};
   const TiffValues offsets = TiffTagValues(b, 273);
   const TiffValues counts = TiffTagValues(b, 279);
-  const size_t strips = offsets.values.size();
-  if (strips < 3 || counts.values.size() != strips || counts.values[0] == counts.values[1] || counts.values[0] == 0 ||
+  const size_t strips = counts.values.size();
+  if (strips < 3 || offsets.values.size() < strips || counts.values[0] == counts.values[1] || counts.values[0] == 0 ||
       counts.values[1] == 0) {
     return {};
   }
@@ -913,8 +914,19 @@ inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
   return needed;
 }
 
+// The strips the picture has: RowsPerStrip's share of the height (all of it
+// without the tag), in each plane of separate planes; 0 without a height.
+inline uint64_t TiffStripsOfThePicture(const std::string& b) {
+  const uint64_t height = TiffTagValue(b, 257, 0);
+  const uint64_t rowsPerStrip = std::min<uint64_t>(TiffTagValue(b, 278, 0xFFFFFFFFu), height);
+  if (rowsPerStrip == 0) return 0;
+  const uint64_t planes = TiffTagValue(b, 284, 1) == 2 ? TiffTagValue(b, 277, 1) : 1;
+  return (height + rowsPerStrip - 1) / rowsPerStrip * planes;
+}
+
 // Every strip's byte count as ours takes it where StripByteCounts gives
-// fewer than StripOffsets names strips (but one at least): the counts
+// fewer than the picture has strips that StripOffsets names (but one at
+// least): the counts
 // given, then each strip to the file's end (ours reads a strip without a
 // count so far at most, and where its rows or codes end). libtiff ignores
 // a StripByteCounts of the wrong count and guesses every count, short of
@@ -923,9 +935,10 @@ inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
 inline std::vector<uint32_t> TiffStripByteCountsCompleted(const std::string& b) {
   const TiffValues offsets = TiffTagValues(b, 273);
   const TiffValues counts = TiffTagValues(b, 279);
-  if (counts.values.empty() || counts.values.size() >= offsets.values.size()) return {};
+  const uint64_t strips = std::min<uint64_t>(offsets.values.size(), TiffStripsOfThePicture(b));
+  if (counts.values.empty() || counts.values.size() >= strips) return {};
   std::vector<uint32_t> completed = counts.values;
-  for (size_t k = counts.values.size(); k < offsets.values.size(); ++k) {
+  for (size_t k = counts.values.size(); k < strips; ++k) {
     completed.push_back(offsets.values[k] < b.size() ? static_cast<uint32_t>(b.size() - offsets.values[k]) : 0);
   }
   return completed;
