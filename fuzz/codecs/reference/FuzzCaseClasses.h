@@ -886,8 +886,8 @@ inline TiffValues TiffTagValues(const std::string& b, uint32_t tag) {
 // differ: libtiff then takes every count for wrong and reads each strip as
 // height / strips rows (one short of RowsPerStrip where it does not divide
 // the height), calling rows it did not take missing. StripOffsets may name
-// more offsets than the strips (both readers take the first). `needed` gives each
-// strip's bytes (its rows' at the directory's width and depth); empty when
+// more offsets than the strips (both readers take the first). `needed`
+// gives each strip's bytes (its rows' at the directory's width and depth); empty when
 // the file is not of the form, or a strip's count or rows lie past the file
 // (then it is cut, and libtiff's verdict stands).
 inline std::vector<uint32_t> TiffStripsLibtiffRecounts(const std::string& b) {
@@ -926,9 +926,9 @@ inline uint64_t TiffStripsOfThePicture(const std::string& b) {
 
 // Every strip's byte count as ours takes it where StripByteCounts gives
 // fewer than the picture has strips that StripOffsets names (but one at
-// least): the counts
-// given, then each strip to the file's end (ours reads a strip without a
-// count so far at most, and where its rows or codes end). libtiff ignores
+// least): the counts given, then each strip to the file's end (ours reads
+// a strip without a count so far at most, and where its rows or codes
+// end). libtiff ignores
 // a StripByteCounts of the wrong count and guesses every count, short of
 // the data; MagickCore through it takes the missing ones for 0. Empty when
 // the file is not of the form.
@@ -957,10 +957,11 @@ inline std::vector<uint32_t> TiffStripOffsetsCompleted(const std::string& b) {
   const uint64_t bits = TiffTagValue(b, 258, 1);
   const bool planes = TiffTagValue(b, 284, 1) == 2;
   const uint64_t rowsPerStrip = std::min<uint64_t>(TiffTagValue(b, 278, 0xFFFFFFFFu), height);
-  if (offsets.values.empty() || width == 0 || rowsPerStrip == 0 || samples == 0) return {};
-  const uint64_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
-  const uint64_t strips = stripsPerPlane * (planes ? samples : 1);
-  if (offsets.values.size() >= strips || strips > 4096) return {};
+  const uint64_t strips = TiffStripsOfThePicture(b);
+  if (offsets.values.empty() || width == 0 || strips == 0 || offsets.values.size() >= strips || strips > 4096) {
+    return {};
+  }
+  const uint64_t stripsPerPlane = strips / (planes ? samples : 1);
   const uint64_t rowBytes = (width * (planes ? 1 : samples) * bits + 7) / 8;
   const uint64_t lastStripRows = height - (stripsPerPlane - 1) * rowsPerStrip;
   const uint64_t last = offsets.values.size() - 1;
@@ -1077,9 +1078,8 @@ inline std::vector<size_t> TiffDataTypeEntries(const std::string& b) {
 // unassociated alpha, and extra samples libtiff or MagickCore take
 // otherwise; strips StripOffsets names fewer of than the picture has,
 // which libtiff does not read at all; strips StripByteCounts gives fewer
-// counts than, whose counts
-// libtiff guesses (MagickCore takes the missing ones for 0); strips
-// without StripByteCounts, which libtiff refuses
+// counts than, whose counts libtiff guesses (MagickCore takes the missing
+// ones for 0); strips without StripByteCounts, which libtiff refuses
 // (several, or beside an entry of a type it cannot size) or guesses short
 // of the data (one compressed strip); inks of 8 or 16 bits a sample, with
 // extra samples or without: the colour model ours and the references
@@ -1183,7 +1183,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     // RowsPerStrip, whose second sample MagickCore shows as nothing.
     if (photometric == 1 && samples == 2 && bits == 8 && TiffTagValue(b, 259, 1) == 1 &&
         TiffTagEntry(b, 273).count == 1 && !TiffTagEntry(b, 279).found && !TiffTagEntry(b, 278).found) {
-      classes.push_back("8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip absent");
+      classes.push_back(
+          "8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip "
+          "absent");
     }
     if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
     // Two or more after 8-bit colours or inks: none is alpha to ours;

@@ -178,10 +178,12 @@ uint64_t ZxNowMs();
 // own).
 GtkWindow* ZxOwnerWindow(HWND owner);
 // Shows a GTK dialog as the innermost open dialog and runs the layer's
-// modal loop until the dialog gives a response: that response; GTK_RESPONSE_DELETE_EVENT when the dialog was destroyed without
-// one (its window destroyed from outside); empty when a quit ended the loop
-// (the quit stays pending for the loops outside). The dialog stays alive, even where something destroyed it
-// meanwhile, until the caller has read it and closed it with ZxCloseDialog.
+// modal loop until the dialog gives a response: that response;
+// GTK_RESPONSE_DELETE_EVENT when the dialog was destroyed without one (its
+// window destroyed from outside); empty when a quit ended the loop (the
+// quit stays pending for the loops outside). The dialog stays alive, even
+// where something destroyed it meanwhile, until the caller has read it and
+// closed it with ZxCloseDialog.
 // `showAll` shows every child; a dialog that keeps some of its own hidden
 // (the print dialog) is shown as it is.
 std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll);

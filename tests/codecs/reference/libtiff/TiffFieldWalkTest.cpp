@@ -1369,7 +1369,8 @@ TEST(TiffMagickFieldWalk, FormsMagickCoreReadsOtherwiseThanLibtiff) {
   // uncompressed strip without its count or RowsPerStrip, whose second
   // sample MagickCore shows as nothing: it is given RowsPerStrip (a decided
   // row).
-  cases.push_back({"8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip absent",
+  cases.push_back({"8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and "
+                   "RowsPerStrip absent",
                    withoutRowsPerStrip(With(Grey(8), [](WalkFields& f) {
                      f.bitsPerSample = {8, 8}, f.samples = 2, f.strips = WalkStrips::kCountsMissing;
                    })),

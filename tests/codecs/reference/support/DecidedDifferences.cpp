@@ -1076,7 +1076,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // the second sample as nothing, and reads it as alpha once RowsPerStrip
     // names the one strip (or the count is there). It is given that
     // RowsPerStrip, and judges the pixels.
-    {"tiff", "magick", {"8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip absent"},
+    {"tiff", "magick",
+     {"8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and RowsPerStrip "
+      "absent"},
      DifferenceKind::kFieldMendedForReference, 0,
      "MagickCore shows grey opaque, its second sample as nothing, in one uncompressed strip without its count or "
      "RowsPerStrip",

@@ -194,8 +194,10 @@ std::string TiffEntriesAsPrivateTags(const std::string& bytes, const std::vector
 }
 
 // A GIF control that asks for nothing: no disposal, no transparent colour.
-const char kNoControl[] = "\x21\xF9\x04\x00\x00\x00\x00\x00";
-constexpr size_t kNoControlBytes = 8;
+const std::string& NoControl() {
+  static const std::string control("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
+  return control;
+}
 
 }  // namespace
 
@@ -269,7 +271,7 @@ std::string GifStrayBytesLeftOut(const std::string& bytes) {
 // one that asks for nothing.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
   const std::string controls =
-      WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyControls, std::string(kNoControl, kNoControlBytes));
+      WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyControls, NoControl());
   return WithRunsReplaced(controls, fuzz_classes::WalkGifBetweenBlocks(controls).emptyExtensions);
 }
 
@@ -304,7 +306,7 @@ std::string GifOverriddenControlsLeftOut(const std::string& bytes) {
 }
 
 std::string GifOddControlsMadePlain(const std::string& bytes) {
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).oddControls, std::string(kNoControl, kNoControlBytes));
+  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).oddControls, NoControl());
 }
 
 // A Utah RLE file whose comment of odd length ends in 0 and is followed by
