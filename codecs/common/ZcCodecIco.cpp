@@ -102,13 +102,16 @@ void ReadImageHeader(ZcStream& stream, IcoImageHeader& header) {
 }
 
 // The header's height counts the XOR rows and the AND rows; an entry may
-// also give its own height, as the directory's height field tells it. A
-// directory that gives neither (a height field of no use) leaves the guess
-// of a square entry: a height equal to the width is its own.
-int64_t RowCount(const IcoImageHeader& header, int64_t directoryHeight) {
+// also give its own height. The directory's height field tells which, where
+// the directory describes the bitmap (gives its width) and its height is
+// one of the two; otherwise a height equal to the width is a square entry's
+// own.
+int64_t RowCount(const IcoImageHeader& header, const IcoDirectoryEntry& entry) {
   const int64_t height = std::llabs(static_cast<int64_t>(header.height));
-  if (height == 2 * directoryHeight) return directoryHeight;
-  if (height == directoryHeight) return height;
+  if (entry.width == static_cast<uint32_t>(header.width)) {
+    if (height == 2 * int64_t{entry.height}) return entry.height;
+    if (height == entry.height) return height;
+  }
   return height == header.width ? height : height / 2;
 }
 
@@ -263,7 +266,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry,
     return nullptr;
   }
   const int64_t width = header.width;
-  const int64_t height = RowCount(header, entry.height);
+  const int64_t height = RowCount(header, entry);
   const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
   const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
   int64_t colourCount = header.coloursUsed;

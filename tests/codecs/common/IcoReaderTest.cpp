@@ -249,13 +249,15 @@ TEST(IcoReaderTest, NoEntryOrARefusedHeaderLeavesTheObjectAlone) {
 // The header's height counts the XOR and the AND rows, or the XOR rows
 // alone, as the directory's height field tells: an entry need not be square
 // (a 32 x 16 entry's doubled height is its width). Where the directory's
-// height is neither, a height equal to the width is a square entry's own.
+// height is neither, or the directory gives another width, a height equal to
+// the width is a square entry's own.
 TEST(IcoReaderTest, RowCountIsTheDirectorysHeightOrHalfTheHeaderHeight) {
   struct Case {
-    int32_t width, directoryHeight, headerHeight, rows;
+    int32_t width, directoryWidth, directoryHeight, headerHeight, rows;
   };
-  const Case cases[] = {{32, 32, 64, 32}, {32, 32, -64, 32}, {32, 32, 32, 32}, {16, 16, 64, 32}, {32, 32, 16, 8},
-                        {32, 16, 32, 16}, {48, 24, 48, 24}, {32, 16, 16, 16}, {48, 32, -64, 32}, {16, 0, 256, 256}};
+  const Case cases[] = {{32, 32, 32, 64, 32}, {32, 32, 32, -64, 32}, {32, 32, 32, 32, 32}, {16, 16, 16, 64, 32},
+                        {32, 32, 32, 16, 8},  {32, 32, 16, 32, 16},  {48, 48, 24, 48, 24}, {32, 32, 16, 16, 16},
+                        {48, 48, 32, -64, 32}, {16, 16, 0, 256, 256}, {8, 16, 16, 16, 8},  {8, 16, 4, 8, 8}};
   for (const Case& c : cases) {
     IcoBitmapSpec s;
     s.width = c.width;
@@ -263,7 +265,7 @@ TEST(IcoReaderTest, RowCountIsTheDirectorysHeightOrHalfTheHeaderHeight) {
     s.xorBitmap = IcoZeros(static_cast<size_t>(c.width * 3 * c.rows));
     s.andMask = IcoZeros(static_cast<size_t>((c.width + 31) / 32 * 4 * c.rows));
     const DirectRead read =
-        ReadIco(MakeIco({IcoEntrySpec{c.width, c.directoryHeight, 0, 1, s.bitCount, MakeIcoBitmap(s)}}));
+        ReadIco(MakeIco({IcoEntrySpec{c.directoryWidth, c.directoryHeight, 0, 1, s.bitCount, MakeIcoBitmap(s)}}));
     ASSERT_NE(read.Image(), nullptr) << c.headerHeight;
     int32_t w = 0;
     int32_t h = 0;
