@@ -3,8 +3,9 @@
 //
 //   image-tool identify IN          prints the chosen codec's type code, the
 //                                   image's pixel type, width and height
-//   image-tool decode IN OUT.pam    writes the image (of a list, its current
-//                                   image) as PAM
+//   image-tool decode IN OUT.pam    writes the picture the view shows (of a
+//                                   layered document, its merged picture) as
+//                                   PAM
 //   image-tool encode IN.pam OUT.EXT
 //                                   writes the picture through the codec
 //                                   whose file types for opening hold EXT
@@ -70,8 +71,9 @@ constexpr const char* kHelp =
     "\n"
     "  identify IN         print the chosen codec's type code, the image's pixel\n"
     "                      type, width and height\n"
-    "  decode IN OUT.pam   write the image (of a list, its current image) as PAM,\n"
-    "                      16-bit where the image is\n"
+    "  decode IN OUT.pam   write the picture the view shows (of a layered\n"
+    "                      document, its merged picture) as PAM, 16-bit where\n"
+    "                      the image is\n"
     "  encode IN.pam OUT.EXT\n"
     "                      write the PAM picture through the codec whose file\n"
     "                      types for opening hold EXT\n"
