@@ -23,7 +23,8 @@ bool ReadIcoDirectory(ZcStream& stream, IcoDirectoryEntry& best) {
     IcoDirectoryEntry entry;
     const uint8_t width = stream.ReadUChar();
     entry.width = width == 0 ? 256 : width;
-    entry.height = stream.ReadUChar();
+    const uint8_t height = stream.ReadUChar();
+    entry.height = height == 0 ? 256 : height;
     const uint8_t colours = stream.ReadUChar();
     entry.colourCount = colours == 0 ? 256 : colours;
     entry.reserved = stream.ReadUChar();

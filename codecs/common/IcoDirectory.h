@@ -9,7 +9,7 @@ class ZcStream;
 
 struct IcoDirectoryEntry {
   uint32_t width = 0;       // the width byte, 0 read as 256
-  uint8_t height = 0;
+  uint32_t height = 0;      // the height byte, 0 read as 256
   uint32_t colourCount = 0;  // 0 in the file counts as 256
   uint8_t reserved = 0;
   uint16_t planes = 0;       // 0 in the file counts as 1

@@ -126,7 +126,7 @@ void SettleRowsPerStrip(TiffDirectory& directory) {
 }
 
 // Marks SamplesPerPixel while the entries are read until a tag gives it.
-constexpr int16_t kSamplesNotGiven = -1;
+constexpr int32_t kSamplesNotGiven = -1;
 
 // Without a SamplesPerPixel tag a pixel has one sample, its default,
 // however many values BitsPerSample lists (the first is that sample's, as
@@ -180,7 +180,7 @@ bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
     return true;
   }
   if (entry.Count <= 1) return true;
-  const auto samples = static_cast<uint64_t>(std::max<int16_t>(directory.SamplesPerPixel, 1));
+  const auto samples = static_cast<uint64_t>(std::max<int32_t>(directory.SamplesPerPixel, 1));
   if (entry.Count < samples) return false;
   TiffEntryValues values(stream, directory, entry);
   if (!values.Whole()) return false;
@@ -197,15 +197,19 @@ bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   return true;
 }
 
-// The first ExtraSamples value and the first of them that names no kind of
-// sample, and the first SampleFormat value that is not read as unsigned
-// integers. False when either list runs past the end of the stream.
+// The first extra sample ExtraSamples names alpha, wherever it stands in
+// the list, and the first value that names no kind of sample; and the first
+// SampleFormat value that is not read as unsigned integers. False when
+// either list runs past the end of the stream.
 bool ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
   TiffEntryValues extra(stream, directory, directory.ExtraSamplesEntry);
   if (!extra.Whole()) return false;
   for (uint64_t i = 0; i < extra.Readable(); ++i) {
     const uint32_t kind = extra.Next();
-    if (i == 0) directory.ExtraSample = static_cast<uint16_t>(kind);
+    if ((kind == kTiffAssociatedAlpha || kind == kTiffUnassociatedAlpha) && directory.AlphaExtraSample < 0) {
+      directory.AlphaExtraSample = static_cast<int32_t>(i);
+      directory.ExtraSample = static_cast<uint16_t>(kind);
+    }
     if (kind > kTiffUnassociatedAlpha && directory.UnknownExtraSample < 0) {
       directory.UnknownExtraSample = static_cast<int64_t>(kind);
     }
@@ -362,6 +366,13 @@ int32_t TiffColourSamples(const TiffDirectory& directory) {
   }
 }
 
+int32_t TiffAlphaSample(const TiffDirectory& directory, int32_t colours, int32_t samples) {
+  if (samples <= colours) return -1;
+  if (directory.ExtraSamplesEntry.Count == 0) return samples == colours + 1 ? colours : -1;
+  if (directory.AlphaExtraSample < 0 || directory.AlphaExtraSample >= samples - colours) return -1;
+  return colours + directory.AlphaExtraSample;
+}
+
 int32_t TiffEightBitSamplesWithExtras(const TiffDirectory& directory) {
   if (directory.SampleBits != 8) return 0;
   // Grey has one sample; from three on, the others are extra samples.
@@ -460,11 +471,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.StripDataOffset = entry.Value;
       if (directory.RowsPerStrip == 0) directory.RowsPerStrip = directory.ImageLength;
       break;
-    // Past the largest count the record holds it stays the largest, never
-    // wrapping to a negative count that would read as one sample.
-    case kTiffTagSamplesPerPixel:
-      directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint16_t>(low, std::numeric_limits<int16_t>::max()));
-      break;
+    case kTiffTagSamplesPerPixel: directory.SamplesPerPixel = low; break;
     case kTiffTagRowsPerStrip:
       directory.RowsPerStrip = entry.Value;
       directory.RowsPerStripZero = entry.Value == 0;

@@ -152,8 +152,9 @@ struct TiffDirectory {
   uint32_t StripDataOffset = 0;
   // Count 0 when the file gives no StripByteCounts.
   TiffDirectoryEntry StripByteCountsEntry{0, 0, 0, 0};
-  // 1 when the file gives none, however many values BitsPerSample lists.
-  int16_t SamplesPerPixel = 1;
+  // 1 when the file gives none, however many values BitsPerSample lists;
+  // else the file's own count, up to 65535.
+  int32_t SamplesPerPixel = 1;
   // 0 until a StripOffsets or RowsPerStrip entry sets it; after the
   // directory 1 to ImageLength (the whole image when unset or too large).
   uint32_t RowsPerStrip = 0;
@@ -180,9 +181,10 @@ struct TiffDirectory {
   // on the number of colours pixel values can address (PaletteSize).
   uint32_t ColorMapEntries = 0;
   uint32_t SubIfdOffset = 0;
-  // The first ExtraSamples value: 1 (associated) and 2 (unassociated) make
-  // the sample after the colours alpha; 0 (unspecified) when none is given.
-  // Read from its entry once the entries are read.
+  // The extra sample ExtraSamples first names alpha (0 for the one after
+  // the colours), and its kind: 1 associated, 2 unassociated; -1 and 0 when
+  // it names none. Read from its entry once the entries are read.
+  int32_t AlphaExtraSample = -1;
   uint16_t ExtraSample = 0;
   TiffDirectoryEntry ExtraSamplesEntry{0, 0, 0, 0};
   // The first ExtraSamples value past 2, which names no kind of sample; -1
@@ -261,6 +263,14 @@ bool TiffGrey(const TiffDirectory& directory);
 // three under RGB, four inks under Separated, one grey level or palette
 // index under any other. The others a pixel has are extra samples.
 int32_t TiffColourSamples(const TiffDirectory& directory);
+
+// Which sample of a pixel of `samples`, the first `colours` of them its
+// colour (or inks), is alpha: the extra sample ExtraSamples first names
+// alpha (associated or unassociated), counted from the one after the
+// colours, wherever it stands in the list; without ExtraSamples, the one
+// sample after the colours when it is the last. -1 for none: an unspecified
+// extra sample is never alpha.
+int32_t TiffAlphaSample(const TiffDirectory& directory, int32_t colours, int32_t samples);
 
 // The number of samples of a pixel of six or more 8-bit samples (a
 // BitsPerSample list of 8s) under RGB or Separated, or three or more under

@@ -147,18 +147,12 @@ void TiffRowUnpacker::UnpackIndices(const uint8_t* row, int32_t y) {
   PutIndexRow(indices, m_Bits, y);
 }
 
-bool TiffRowUnpacker::AlphaAfter(int32_t colours, int32_t samples) const {
-  if (samples <= colours) return false;
-  if (m_Directory.ExtraSamplesEntry.Count == 0) return samples == colours + 1;
-  return m_Directory.ExtraSample == kTiffAssociatedAlpha || m_Directory.ExtraSample == kTiffUnassociatedAlpha;
-}
-
 // Two 8-bit samples: the grey level, then its alpha (divided out of the
 // grey when associated), or an unspecified sample passed over.
 void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
   const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 8);
   const bool associated = m_Directory.ExtraSample == kTiffAssociatedAlpha;
-  const bool opaque = !AlphaAfter(1, 2);
+  const bool opaque = TiffAlphaSample(m_Directory, 1, 2) < 0;
   for (int32_t x = 0; x < m_Width; ++x) {
     const uint8_t alpha = opaque ? 255 : row[2 * x + 1];
     const uint8_t stored = associated ? Unassociate(row[2 * x], alpha, m_ColourPastAlpha) : row[2 * x];
@@ -203,17 +197,18 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 
 // Three or more 8-bit samples: four inks under Separated, one grey level
 // under WhiteIsZero (complemented) or BlackIsZero, three colours under RGB,
-// then the alpha AlphaAfter finds (divided out of the colours or inks first
-// where ExtraSamples names it associated); the other samples are passed over.
+// and the alpha TiffAlphaSample finds (divided out of the colours or inks
+// first where ExtraSamples names it associated); the other samples are
+// passed over.
 void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y) {
   const bool inks = m_Directory.Photometric == kPhotometricSeparated;
   const bool grey = TiffGrey(m_Directory);
   const int32_t colours = TiffColourSamples(m_Directory);
-  const bool alpha = AlphaAfter(colours, samples);
-  if (alpha) row = Unassociated(row, samples, colours);
+  const int32_t alphaAt = TiffAlphaSample(m_Directory, colours, samples);
+  if (alphaAt >= 0) row = Unassociated(row, samples, colours, alphaAt);
   const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
   for (int32_t x = 0; x < m_Width; ++x, row += samples) {
-    const uint8_t opacity = alpha ? row[colours] : 255;
+    const uint8_t opacity = alphaAt >= 0 ? row[alphaAt] : 255;
     if (inks) {
       const uint8_t black = row[3];
       m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black), opacity);
@@ -228,24 +223,25 @@ void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int3
 }
 
 // The row itself, or under associated alpha a copy whose first `colours`
-// samples of each pixel are divided by the alpha that follows them.
-const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples, int32_t colours) {
+// samples of each pixel are divided by its alpha, sample `alphaAt`.
+const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples, int32_t colours,
+                                             int32_t alphaAt) {
   if (m_Directory.ExtraSample != kTiffAssociatedAlpha) return row;
   const size_t bytes = static_cast<size_t>(m_Width) * samples;
   if (m_Unassociated.size() < bytes) m_Unassociated.resize(bytes);
   uint8_t* out = m_Unassociated.data();
   std::copy(row, row + bytes, out);
   for (int32_t x = 0; x < m_Width; ++x, out += samples) {
-    for (int32_t c = 0; c < colours; ++c) out[c] = Unassociate(out[c], out[colours], m_ColourPastAlpha);
+    for (int32_t c = 0; c < colours; ++c) out[c] = Unassociate(out[c], out[alphaAt], m_ColourPastAlpha);
   }
   return m_Unassociated.data();
 }
 
-// Three or four 16-bit samples: red, green, blue and, with four, alpha
-// (divided out of the colours when associated; passed over where
-// ExtraSamples calls it unspecified). WhiteIsZero complements the colours,
-// never the alpha. Four samples under Separated are inks, through the rule
-// of 8-bit inks at full depth: opaque.
+// Three or four 16-bit samples: red, green and blue, or one grey level,
+// then the alpha TiffAlphaSample finds among the others (divided out of the
+// colours when associated; none where ExtraSamples calls them unspecified).
+// WhiteIsZero complements the colours, never the alpha. Four samples under
+// Separated are inks, through the rule of 8-bit inks at full depth: opaque.
 void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
   const uint16_t flip = static_cast<uint16_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
   const int32_t step = 2 * samples;
@@ -273,9 +269,10 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     StoreWide(y);
     return;
   }
-  const bool alpha = AlphaAfter(grey ? 1 : 3, samples);
+  const int32_t alphaSample = TiffAlphaSample(m_Directory, grey ? 1 : 3, samples);
+  const bool alpha = alphaSample >= 0;
   const bool associated = alpha && m_Directory.ExtraSample == kTiffAssociatedAlpha;
-  const int32_t alphaAt = grey ? 2 : 6;
+  const int32_t alphaAt = 2 * alphaSample;
   for (int32_t x = 0; x < m_Width; ++x, row += step) {
     ZcRgba64Pixel& pixel = m_Wide[x];
     pixel.alpha = alpha ? Sample16(row + alphaAt) : 65535;

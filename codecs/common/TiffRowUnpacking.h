@@ -94,13 +94,7 @@ class TiffRowUnpacker {
   void UnpackRgb24(const uint8_t* row, int32_t y);
   void UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y);
   void UnpackWide(const uint8_t* row, int32_t samples, int32_t y);
-  const uint8_t* Unassociated(const uint8_t* row, int32_t samples, int32_t colours);
-  // Whether the sample after a pixel's `colours` colour samples (or inks)
-  // is alpha, of a pixel of `samples`: where ExtraSamples names it so
-  // (associated or unassociated); where the directory gives no
-  // ExtraSamples, when it is the one sample after them; never where
-  // ExtraSamples calls it unspecified.
-  bool AlphaAfter(int32_t colours, int32_t samples) const;
+  const uint8_t* Unassociated(const uint8_t* row, int32_t samples, int32_t colours, int32_t alphaAt);
   uint16_t Sample16(const uint8_t* bytes) const;
 
   // The colour of every palette index of a `bits`-bit row, as written.

@@ -52,11 +52,23 @@ constexpr double kIcoInchesPerMetre = 0.0254;
 constexpr uint32_t kArrayHeaderBytes = 70;
 constexpr int64_t kArrayGapBytes = 48 + 256;
 
+// The planes and bit count an icon entry gives: 0 where the bitmap's header
+// alone tells them.
+bool IsEntryDepth(const uint8_t* entry) {
+  const int planes = entry[4] | entry[5] << 8;
+  const int bits = entry[6] | entry[7] << 8;
+  return planes <= 1 && (bits == 0 || bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+}
+
 // Reserved 0, type 1, at least one entry (as many as the 16-bit count
-// gives: the reader compares every one), the first entry square.
+// gives: the reader compares every one). An entry's width and height are
+// fields of their own (PIL writes a 48 x 32 picture as one 48 x 32 entry):
+// the first entry is square, or gives the planes and bit count of an entry,
+// so that the four bytes alone (a QuickTime atom of 256 bytes begins so)
+// claim no file.
 bool IsWindowsIconDirectory(const uint8_t* head) {
   return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 && (head[4] != 0 || head[5] != 0) &&
-         head[6] == head[7];
+         (head[6] == head[7] || IsEntryDepth(head + 6));
 }
 
 bool IsColourIconArray(const uint8_t* head) {
@@ -89,10 +101,17 @@ void ReadImageHeader(ZcStream& stream, IcoImageHeader& header) {
   stream.ReadUInt32();  // colours important
 }
 
-// The header's height counts the XOR rows and the AND rows; a square icon
-// may also give its own height.
-int64_t RowCount(const IcoImageHeader& header) {
+// The header's height counts the XOR rows and the AND rows; an entry may
+// also give its own height. The directory's height field tells which, where
+// the directory describes the bitmap (gives its width) and its height is
+// one of the two; otherwise a height equal to the width is a square entry's
+// own.
+int64_t RowCount(const IcoImageHeader& header, const IcoDirectoryEntry& entry) {
   const int64_t height = std::llabs(static_cast<int64_t>(header.height));
+  if (entry.width == static_cast<uint32_t>(header.width)) {
+    if (height == 2 * int64_t{entry.height}) return entry.height;
+    if (height == entry.height) return height;
+  }
   return height == header.width ? height : height / 2;
 }
 
@@ -225,10 +244,18 @@ ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
   return ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, 32, ZcFourCC("Rgba"), false, 0, nullptr));
 }
 
-// The image of a bitmap entry whose header starts at the stream's position,
-// or null when its size is refused or no image can be made. `complete`
-// tells whether the file held the whole bitmap and mask.
-ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
+// The image of the bitmap entry `entry`, whose header starts at the
+// stream's position, or null when its size is refused or no image can be
+// made. `complete` tells whether the file held the whole bitmap and mask.
+//
+// A 32-bit entry of stored rows carries its alpha in its pixels: the AND
+// mask adds no transparency a desktop draws it by, and PIL writes none. Such
+// an entry whose directory size ends where its pixels end has no mask, and
+// is whole without one. Every other entry's mask is its transparency, read
+// after its pixels, and one the file does not hold (a cut file, or an entry
+// whose directory size names it) makes the picture partial; a mask the file
+// holds is laid over a 32-bit entry's alpha, as icotool does.
+ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry, bool& complete) {
   complete = false;
   const int64_t start = stream.Tell();
   IcoImageHeader header;
@@ -239,7 +266,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
     return nullptr;
   }
   const int64_t width = header.width;
-  const int64_t height = RowCount(header);
+  const int64_t height = RowCount(header, entry);
   const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
   const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
   int64_t colourCount = header.coloursUsed;
@@ -276,17 +303,21 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
     storedBytes = std::min<int64_t>(header.imageSize, StreamBytesLeft(stream));
     if (storedBytes < header.imageSize) ++missing;
   }
+  const bool alphaInPixels = header.bitCount == 32 && header.compression == 0;
+  const bool maskLeftOut = alphaInPixels && entry.bytesInResource == stream.Tell() - start + storedBytes;
   // One buffer takes the XOR bitmap and then the AND mask.
-  const int64_t bufferBytes = std::max(storedBytes, maskStride * height);
+  const int64_t bufferBytes = std::max(storedBytes, maskLeftOut ? 0 : maskStride * height);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
   ZcPictureVector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
   missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
   const bool pixelsGiven =
       ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, masks, buffer.data(),
                                   static_cast<size_t>(storedBytes), colours, colourCount, *image);
-  std::fill(buffer.begin(), buffer.end(), 0);
-  missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
-  ApplyMask(buffer.data(), maskStride, w, h, *image);
+  if (!maskLeftOut) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
+    ApplyMask(buffer.data(), maskStride, w, h, *image);
+  }
   complete = missing == 0 && pixelsGiven;
   return image;
 }
@@ -341,7 +372,7 @@ bool ZcCodecIco::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   if (!ReadIcoDirectory(stream, best)) return false;
   bool complete = true;
   ZcPtr<ZcImage> image = StartsWithPngSignature(stream, best.imageOffset) ? ReadPngEntry(stream, complete)
-                                                                          : ReadBitmapEntry(stream, complete);
+                                                                          : ReadBitmapEntry(stream, best, complete);
   if (!image) return false;
   int32_t width = 0;
   int32_t height = 0;

@@ -35,8 +35,12 @@ TargetChoice ChooseTarget(const TiffDirectory& directory) {
   const int32_t bits = directory.BitsPerPixel;
   // 8-bit samples stay 8-bit, however many a pixel has.
   if (TiffEightBitSamplesWithExtras(directory) > 0) return {32, ZcFourCC("Rgba")};
-  // 16-bit inks give opaque colour.
-  if (bits == 48 || (bits == 64 && directory.Photometric == kPhotometricSeparated)) return {48, ZcFourCC("RG48")};
+  // 16-bit inks give opaque colour, and so do three 16-bit samples but where
+  // the last two are grey's extra samples and one of them alpha.
+  const bool alpha = TiffAlphaSample(directory, TiffColourSamples(directory), directory.SamplesPerPixel) >= 0;
+  if ((bits == 48 && !alpha) || (bits == 64 && directory.Photometric == kPhotometricSeparated)) {
+    return {48, ZcFourCC("RG48")};
+  }
   if (bits > 32) return {64, ZcFourCC("Rg64")};
   if (bits == 24) return {24, ZcFourCC("RG24")};
   if (bits == 16 && directory.SamplesPerPixel == 1) return {16, ZcFourCC("Gr16")};

@@ -115,9 +115,10 @@ ERRORS ZcCodecPCD::ReadBasePlanes(const PcdRegion& region, int32_t scale, PcdPla
   }
 
   const auto skip = [this](uint32_t count) { return SkipBytes(static_cast<int32_t>(count)); };
-  // A read that delivers no byte ends the level; a short one counts as done.
+  // A read that delivers fewer bytes than it asks for ends the level: the
+  // file was cut inside it, and a row it leaves short was never given.
   const auto read = [this, &ranOut](uint8_t* into, uint32_t count) {
-    if (count > 0 && stream->ReadBytes(into, count) == 0) ranOut = true;
+    if (count > 0 && stream->ReadBytes(into, count) < count) ranOut = true;
     return !ranOut;
   };
   ERRORS error = skip(top / 2 * 3 * full);

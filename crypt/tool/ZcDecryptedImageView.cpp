@@ -2,12 +2,35 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcPaths.h"
+#include "foundation/ZcSizeGuard.h"
 
 namespace {
 
 ZcDecryptedImageShower& Installed() {
   static ZcDecryptedImageShower shower = nullptr;
   return shower;
+}
+
+bool IsFailure(const ZcShownMessage& message) { return message.kind == kMessageAlert || message.kind == kMessageStop; }
+
+// What a codec said of the picture as the reason before the file's path:
+// its text alone where its title is one of the size check's that names no
+// more than "Could not load image" does, its title alone where its text is
+// empty or the file's own name, else both as one sentence; without a full
+// stop at its end, since the path follows.
+ZcString CodecReason(const ZcShownMessage& said, const ZcString& source, const ZcString& fileName) {
+  const bool sizeCheck = said.title == ZcAllocationFailureTitle(ZcAllocationKind::kImage) ||
+                         said.title == ZcAllocationFailureTitle(ZcAllocationKind::kMemory);
+  const bool namesTheFile = said.text.IsEmpty() || said.text == source || said.text == fileName;
+  std::string reason = sizeCheck && !said.text.IsEmpty() ? said.text.Std()
+                       : namesTheFile                    ? said.title.Std()
+                                                         : MessageSentence(said.title, said.text).Std();
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ':' || reason.back() == ' ')) reason.pop_back();
+  return ZcString(reason);
 }
 
 }  // namespace
@@ -18,6 +41,48 @@ ZcDecryptedImageShower InstallDecryptedImageShower(ZcDecryptedImageShower shower
   const ZcDecryptedImageShower previous = Installed();
   Installed() = shower;
   return previous;
+}
+
+ZcDecryptedImageOutcome ReadDecryptedImage(const ZcByteBuffer& plaintext, const ZcString& path,
+                                           ZcDecryptedImageShower shower, ZcEventRecipient* component) {
+  ZcDecryptedImageOutcome outcome;
+  ZcString fileName;
+  PathFileName(fileName, path, false);
+  ZcString readOutcome;
+  std::vector<ZcShownMessage> said;
+  {
+    // The codecs know no file: what they say of the picture is told by the
+    // caller, with the file named.
+    ZcCaughtMessages caught;
+    // Read in place, and only the plaintext: a reader that looks past its
+    // end finds the end of the stream, as in a file of those bytes.
+    ZcMemoryStream stream(const_cast<uint8_t*>(plaintext.Data()), static_cast<uint32_t>(plaintext.Size()), false);
+    stream.SetName(fileName);
+    stream.SetPath(path);
+    outcome.shown = !shower(stream, component, outcome.depthText, outcome.width, outcome.height, outcome.xRes,
+                            outcome.yRes, outcome.recognised, readOutcome);
+    said = caught.Messages();
+  }
+  const ZcShownMessage* failure = nullptr;
+  for (const ZcShownMessage& message : said) {
+    if (outcome.shown || !IsFailure(message)) {
+      outcome.notes.push_back(message);
+    } else if (failure == nullptr) {
+      failure = &message;
+    }
+  }
+  if (!outcome.shown && outcome.recognised) {
+    outcome.reason = failure != nullptr ? CodecReason(*failure, path, fileName) : readOutcome;
+  }
+  return outcome;
+}
+
+ZcString DecryptedImageRefusalText(const ZcDecryptedImageOutcome& outcome, const ZcString& path) {
+  if (outcome.reason.IsEmpty()) return path;
+  ZcString text(outcome.reason);
+  text.AppendText(": ");
+  text.Append(path);
+  return text;
 }
 
 int32_t ResolutionNumber(float xRes, float yRes) {

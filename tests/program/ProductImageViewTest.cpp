@@ -29,6 +29,7 @@
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
@@ -403,7 +404,7 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
     std::string reason;
   } pictures[] = {
       {"huge.png.zcx", HugePngFile(), "The picture is too large to show: 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB"},
-      {"greedy.png.zcx", GreedyPngFile(), "The data asks for 11629 bytes but holds only 72"},
+      {"greedy.png.zcx", GreedyPngFile(), "The data asks for 11629 bytes but holds only 8"},
   };
   for (const auto& picture : pictures) {
     SCOPED_TRACE(picture.name);
@@ -449,6 +450,139 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
   EXPECT_TRUE(View().empty());
   EXPECT_EQ(MessageHistory().size(), beforeCut + 1);
   EXPECT_EQ(LastMessage(), "Could not load image");
+}
+
+// The bytes of `file` with the last `cut` left out, and `changes` (offset,
+// value) made.
+std::string CorpusBytes(const std::string& file, size_t cut = 0,
+                        const std::vector<std::pair<size_t, char>>& changes = {}) {
+  std::string bytes = ZcReadTestFile(file);
+  bytes.resize(bytes.size() - std::min(cut, bytes.size()));
+  for (const auto& [at, value] : changes) bytes.at(at) = value;
+  return bytes;
+}
+
+// A 154-byte BMP whose header claims 30000 x 30000 pixels of 24 bits over
+// 100 bytes of pixels.
+std::string HugeClaimingBmp() {
+  std::string file("BM", 2);
+  const auto put = [&file](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file += static_cast<char>(value >> (8 * i));
+  };
+  put(154, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(30000, 4);
+  put(30000, 4);
+  put(1, 2);
+  put(24, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);
+  for (int i = 0; i < 100; ++i) file += static_cast<char>(i);
+  return file;
+}
+
+// The view, the product's own entry, and image-tool, which reads a file
+// through the view's code, tell one fate of each file: whole (shown; exit
+// 0), partial or refused (the one alert's reason before the path; exit 2
+// with the same reason, a partial picture still written), or not
+// recognised. The files are of the reader tests' kinds: corpus pictures
+// whole, cut by a byte, by 40 and by 64 bytes (what zero bytes behind the
+// plaintext once hid, so that a cut picture read whole), a changed byte, and
+// headers that claim huge pictures.
+TEST_F(ProductImageViewTest, TheViewAndTheImageToolTellOneFateOfEachFile) {
+  enum class Fate { kWhole, kPartial, kRefused, kNotRecognised };
+  const std::string common = CorpusFolder();
+  const std::string more = CorpusFolder("more");
+  const std::string partly = "Only part of the picture could be read";
+  const struct {
+    std::string name;
+    std::string bytes;
+    Fate fate;
+    std::string reason;
+  } cases[] = {
+      {"whole.bmp", CorpusBytes(common + "/bmp-rgb24-17x13.bmp"), Fate::kWhole, ""},
+      {"pixel-changed.bmp", CorpusBytes(common + "/bmp-rgb24-17x13.bmp", 0, {{100, '\x5a'}}), Fate::kWhole, ""},
+      {"cut-1.bmp", CorpusBytes(common + "/bmp-rgb24-17x13.bmp", 1), Fate::kPartial, partly},
+      {"cut-40.bmp", CorpusBytes(common + "/bmp-rgb24-17x13.bmp", 40), Fate::kPartial, partly},
+      {"cut-64.bmp", CorpusBytes(common + "/bmp-rgb24-17x13.bmp", 64), Fate::kPartial, partly},
+      {"cut-40.ppm", CorpusBytes(more + "/ppm-im-17x13.ppm", 40), Fate::kPartial, partly},
+      {"cut-40.pcx", CorpusBytes(more + "/pcx-im-24bit-17x13.pcx", 40), Fate::kPartial, partly},
+      {"cut-40.iff", CorpusBytes(more + "/iff-ham6-17x13.iff", 40), Fate::kPartial, partly},
+      {"cut-40.rle", CorpusBytes(more + "/rle-pnmtorle-17x13.rle", 40), Fate::kPartial, partly},
+      {"cut-40.cin", CorpusBytes(more + "/cin-rgb-17x13.cin", 40), Fate::kPartial, partly},
+      {"cut-40.tga", CorpusBytes(common + "/tga-raw24.tga", 40), Fate::kPartial, partly},
+      {"cut-40.png", CorpusBytes(common + "/png-rgb8.png", 40), Fate::kPartial, partly},
+      {"cut-40.gif", CorpusBytes(common + "/gif-pal-17x13.gif", 40), Fate::kPartial, partly},
+      {"cut-40.jpg", CorpusBytes(common + "/jpeg-rgb-17x13.jpg", 40), Fate::kPartial, partly},
+      {"cut-40.ico", CorpusBytes(common + "/ico-24bit-48.ico", 40), Fate::kPartial, partly},
+      {"cut-40.psd", CorpusBytes(common + "/psd-rgb-17x13.psd", 40), Fate::kPartial, partly},
+      {"cut-40.tif", CorpusBytes(common + "/tiff-bilevel.tif", 40), Fate::kPartial, partly},
+      // Its directory cut, which lies after the pixels.
+      {"directory-cut.tif", CorpusBytes(common + "/tiff-cp-big-endian.tif", 40), Fate::kRefused,
+       "No picture could be read from it"},
+      // A footer the picture does not need, cut: the picture is whole.
+      {"footer-cut.tga", CorpusBytes(common + "/tga-pil-rle.tga", 1), Fate::kWhole, ""},
+      {"bits-25.bmp", CorpusBytes(common + "/bmp-rgb24-17x13.bmp", 0, {{28, '\x19'}}), Fate::kRefused,
+       "BMP with 25 bits a pixel is not supported"},
+      {"huge.bmp", HugeClaimingBmp(), Fate::kRefused, "The data asks for 675000000 bytes but holds only 100"},
+      {"huge.png", HugePngFile(), Fate::kRefused,
+       "The picture is too large to show: 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB"},
+      {"screen.gif", CorpusBytes(common + "/regressions/gif/screen-65535x6000-in-29-bytes.gif"), Fate::kRefused,
+       "The data asks for 9001 bytes but holds only 16"},
+      {"strip.tif", CorpusBytes(common + "/regressions/tiff/strip-20000x20000-without-pixels.tif"), Fate::kRefused,
+       "The data asks for 100000000 bytes but holds only 138"},
+      {"fax.tif", CorpusBytes(common + "/tiff-cp-g3.tif"), Fate::kRefused,
+       "Fax-compressed TIFF (Group 3) is not supported"},
+      {"letter.txt", "Dear Ann, the crates go out on Friday.\n", Fate::kNotRecognised, ""},
+      {"cut-40-1x1.tga", CorpusBytes(common + "/tga-rle24-1x1.tga", 40), Fate::kNotRecognised, ""},
+  };
+  const auto fateName = [](Fate fate) {
+    switch (fate) {
+      case Fate::kWhole: return "whole";
+      case Fate::kPartial: return "partial";
+      case Fate::kRefused: return "refused";
+      case Fate::kNotRecognised: return "not recognised";
+    }
+    return "";
+  };
+  ZcTempFolder plain;
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    // The view: whole is the picture shown; else the one alert.
+    const std::string path = Encrypted(one.name + ".zcx", one.bytes);
+    const size_t before = MessageHistory().size();
+    const bool sent = !View().empty();
+    ASSERT_EQ(MessageHistory().size(), before + 1);
+    const std::string title = MessageHistory().back().title.Std();
+    const std::string text = MessageHistory().back().text.Std();
+    if (one.fate == Fate::kWhole) {
+      EXPECT_TRUE(sent);
+      EXPECT_EQ(title, "Decryption complete");
+    } else {
+      EXPECT_FALSE(sent);
+      EXPECT_EQ(title, one.fate == Fate::kNotRecognised ? "Cannot recognize image" : "Could not load image");
+      EXPECT_EQ(text, one.reason.empty() ? path : one.reason + ": " + path);
+    }
+    // The tool: its exit, its alert and its output.
+    const std::string file = plain.File(one.name);
+    const std::string out = plain.File("out.pam");
+    ZcWriteTestFile(file, one.bytes);
+    const ZkProcessResult tool = RunTool(ImageToolPath(), {"decode", file, out});
+    const bool written = std::filesystem::exists(out);
+    std::filesystem::remove(out);
+    Fate toolFate = Fate::kRefused;
+    if (tool.exitCode == 0) toolFate = Fate::kWhole;
+    if (tool.exitCode == 1) toolFate = Fate::kNotRecognised;
+    if (tool.exitCode == 2 && written) toolFate = Fate::kPartial;
+    EXPECT_STREQ(fateName(toolFate), fateName(one.fate)) << tool.standardError;
+    const std::string told = one.fate == Fate::kWhole          ? ""
+                             : one.fate == Fate::kNotRecognised ? "no codec recognises " + file
+                                                                : one.reason + ": " + file;
+    const size_t line = tool.standardError.rfind("image-tool: ");
+    EXPECT_EQ(line == std::string::npos ? "" : tool.standardError.substr(line + 12),
+              told.empty() ? "" : told + "\n");
+  }
 }
 
 // "Close" hides the view and lets the picture go; the next view shows it

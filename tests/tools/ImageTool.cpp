@@ -3,8 +3,9 @@
 //
 //   image-tool identify IN          prints the chosen codec's type code, the
 //                                   image's pixel type, width and height
-//   image-tool decode IN OUT.pam    writes the image (of a list, its current
-//                                   image) as PAM
+//   image-tool decode IN OUT.pam    writes the picture the view shows (of a
+//                                   layered document, its merged picture) as
+//                                   PAM
 //   image-tool encode IN.pam OUT.EXT
 //                                   writes the picture through the codec
 //                                   whose file types for opening hold EXT
@@ -19,10 +20,14 @@
 // regular file (a FIFO, a socket, a device) is refused ("Not a regular
 // file") and stays what it is.
 //
-// Files take the program's own path: IN is read through a file stream, as
-// the program opens a user's picture, and OUT written through one. Pixels
-// move between the image and PAM a row at a time, so the tool adds little to
-// the codec's own time.
+// A picture is judged on the user's path: IN is read whole into memory and
+// handed on as "View image file" hands on the bytes it decrypts, through
+// the same code (ReadDecryptedImage, DecodeDecryptedImage), so that the
+// tool and the view give one verdict and one reason; a picture the view
+// would not show is told as the view's alert tells it ("image-tool: Only
+// part of the picture could be read: IN"). OUT is written through a file
+// stream. Pixels move between the image and PAM a row at a time, so the
+// tool adds little to the codec's own time.
 //
 // Exit codes: 0 done; 1 not recognised (no codec for IN or EXT); 2 damaged
 // or refused; 4 read or write error; 64 bad arguments.
@@ -32,19 +37,22 @@
 #include <string>
 #include <vector>
 
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFiles.h"
+#include "crypt/ZcxTrailer.h"
+#include "crypt/tool/ZcDecryptedImageView.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcHookList.h"
-#include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
-#include "image/core/ZcImageList.h"
 #include "platform/kernel/Errors.h"
 #include "platform/win32/Kernel32.h"
 #include "program/ModuleStartups.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/PamImage.h"
+#include "ui/extra/view/ZcDecryptedImageView.h"
 
 namespace {
 
@@ -63,8 +71,9 @@ constexpr const char* kHelp =
     "\n"
     "  identify IN         print the chosen codec's type code, the image's pixel\n"
     "                      type, width and height\n"
-    "  decode IN OUT.pam   write the image (of a list, its current image) as PAM,\n"
-    "                      16-bit where the image is\n"
+    "  decode IN OUT.pam   write the picture the view shows (of a layered\n"
+    "                      document, its merged picture) as PAM, 16-bit where\n"
+    "                      the image is\n"
     "  encode IN.pam OUT.EXT\n"
     "                      write the PAM picture through the codec whose file\n"
     "                      types for opening hold EXT\n"
@@ -84,19 +93,13 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
-// IN opened as the program opens a user's file; null when it is no regular
-// file or cannot be opened.
-ZcPtr<ZcFileStream> OpenInput(const std::string& path) {
-  const ZcString name(path);
-  if (!IsRegularFile(name)) return ZcPtr<ZcFileStream>();
-  ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(name);
-  if (stream->Open(ZcFileStream::kModeRead, true)) return ZcPtr<ZcFileStream>();
-  return stream;
-}
-
+// The whole of a PAM input; false when it is no regular file or cannot be
+// read.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  ZcPtr<ZcFileStream> stream = OpenInput(path);
-  if (!stream) return false;
+  const ZcString name(path);
+  if (!IsRegularFile(name)) return false;
+  ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(name);
+  if (stream->Open(ZcFileStream::kModeRead, true)) return false;
   bytes.resize(stream->GetSize());
   return stream->ReadRaw(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size() &&
          !stream->HasError();
@@ -143,46 +146,63 @@ int WriteWholeFile(const std::string& path, Body body) {
 struct Decoded {
   int code = kExitDone;
   uint32_t codecType = 0;
-  ZcPtr<ZcStreamable> object;
-  ZcImage* image = nullptr;
+  ZcPtr<ZcImage> image;
 };
 
-// Reads IN through the codec choice for the class "ZcImage"; `tiled` asks
-// the reader for a tiled image.
+// What the view's decode made of the last file: the shower is a plain
+// function, as the program's is, so it leaves the picture here.
+struct KeptDecode {
+  bool tiled = false;
+  ZcDecryptedImageRead read;
+};
+KeptDecode& LastDecode() {
+  static KeptDecode kept;
+  return kept;
+}
+
+// The program's shower without the windows: the view's decode and answer,
+// the picture kept for the tool's output instead of shown, whole or not.
+bool KeepDecryptedImage(ZcStream& plaintext, ZcEventRecipient* /*component*/, ZcString& /*depthText*/,
+                        int32_t& /*width*/, int32_t& /*height*/, float& /*xRes*/, float& /*yRes*/, bool& recognised,
+                        ZcString& reason) {
+  KeptDecode& last = LastDecode();
+  last.read = DecodeDecryptedImage(plaintext, last.tiled);
+  recognised = last.read.recognised;
+  if (last.read.whole) return false;
+  reason = last.read.reason;
+  return true;
+}
+
+// Reads IN as the view reads the bytes it decrypted; `tiled` asks the
+// reader for a tiled image.
 Decoded Decode(const std::string& path, bool tiled = false) {
   Decoded decoded;
-  ZcPtr<ZcFileStream> stream = OpenInput(path);
-  if (!stream) {
+  const ZcString name(path);
+  ZcByteBuffer bytes;
+  if (!IsRegularFile(name) || ZcxReadFile(name, kZcxFileSizeLimit, bytes, false) != ZcxStatus::kDone) {
     decoded.code = Fail(kExitIo, "cannot read " + path);
     return decoded;
   }
-  ZcPtr<ZcCodec> codec = ZcCodec::FindCodec(*stream, ZcString("ZcImage"));
-  if (!codec) {
+  LastDecode().tiled = tiled;
+  const ZcDecryptedImageOutcome outcome = ReadDecryptedImage(bytes, name, &KeepDecryptedImage, nullptr);
+  const ZcDecryptedImageRead read = LastDecode().read;
+  LastDecode() = KeptDecode();
+  for (const ZcShownMessage& note : outcome.notes) {
+    std::fprintf(stderr, "image-tool: %s\n", MessageSentence(note.title, note.text).Std().c_str());
+  }
+  decoded.codecType = read.codecType;
+  decoded.image = read.image;
+  if (!outcome.recognised) {
     decoded.code = Fail(kExitNotRecognised, "no codec recognises " + path);
-    return decoded;
-  }
-  decoded.codecType = codec->GetType();
-  ZcPtr<ZcImageStreamInfo> imageInfo = ZcMake<ZcImageStreamInfo>();
-  imageInfo->tiled = tiled;
-  ZcPtr<ZcStreamingInfo> info = imageInfo;
-  info->quiet = true;
-  const bool whole = ZcCodec::ReadAny(*stream, decoded.object, ZcString("ZcImage"), info);
-  decoded.image = AsImage(decoded.object.Get());
-  if (decoded.image == nullptr) {
-    const ZcImageList* list = dynamic_cast<const ZcImageList*>(decoded.object.Get());
-    if (list != nullptr) decoded.image = list->GetCurrentImage();
-  }
-  if (decoded.image == nullptr) {
-    decoded.code = Fail(kExitDamaged, "nothing could be read from " + path);
-  } else if (!whole) {
-    decoded.code = Fail(kExitDamaged, "only part of " + path + " could be read");
+  } else if (!outcome.shown) {
+    decoded.code = Fail(kExitDamaged, DecryptedImageRefusalText(outcome, name).Std());
   }
   return decoded;
 }
 
 int Identify(const std::string& in) {
   const Decoded decoded = Decode(in);
-  if (decoded.image == nullptr) return decoded.code;
+  if (!decoded.image) return decoded.code;
   int32_t width = 0;
   int32_t height = 0;
   decoded.image->GetSize(width, height);
@@ -193,7 +213,7 @@ int Identify(const std::string& in) {
 
 int DecodeToPam(const std::string& in, const std::string& out, bool tiled) {
   const Decoded decoded = Decode(in, tiled);
-  if (decoded.image == nullptr) return decoded.code;
+  if (!decoded.image) return decoded.code;
   PamRows rows;
   std::string error;
   if (!rows.Attach(*decoded.image, error)) return Fail(kExitDamaged, error);

@@ -96,7 +96,16 @@ TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
       {"13 entries", with(4, 13), true},
       {"256 entries", with(4, 0).replace(5, 1, 1, char(1)), true},
       {"65535 entries", with(4, 255).replace(5, 1, 1, char(255)), true},
-      {"first entry 32 x 16", with(6, 32), false},
+      // An entry's width and height are fields of their own; a first entry
+      // that is not square gives the planes and bits of an entry.
+      {"first entry 32 x 16", with(6, 32), true},
+      {"first entry 48 x 32, 1 plane, 32 bits",
+       with(6, 48).replace(7, 1, 1, char(32)) + ByteText({0, 0, 1, 0, 32, 0}), true},
+      {"first entry 32 x 16, 3 planes", with(6, 32) + ByteText({0, 0, 3, 0, 32, 0}), false},
+      {"first entry 32 x 16, 7 bits", with(6, 32) + ByteText({0, 0, 1, 0, 7, 0}), false},
+      {"first entry 48 x 48, 3 planes", with(6, 48).replace(7, 1, 1, char(48)) + ByteText({0, 0, 3, 0}), true},
+      // A QuickTime movie whose first atom is 256 bytes long begins so.
+      {"a movie atom of 256 bytes", ByteText({0, 0, 1, 0}) + "moov" + ByteText({0, 0, 0, 0x6c}) + "mvhd", false},
       {"BA with CI at byte 14", array, true},
       {"BA with IC at byte 14", "BA" + IcoZeros(12) + "IC", false},
       {"14 bytes beginning BA", "BA" + IcoZeros(12), false},
@@ -237,17 +246,26 @@ TEST(IcoReaderTest, NoEntryOrARefusedHeaderLeavesTheObjectAlone) {
 
 // --- The image ---------------------------------------------------------------
 
-TEST(IcoReaderTest, RowCountIsHalfTheHeaderHeightOrTheWidthOfASquareIcon) {
+// The header's height counts the XOR and the AND rows, or the XOR rows
+// alone, as the directory's height field tells: an entry need not be square
+// (a 32 x 16 entry's doubled height is its width). Where the directory's
+// height is neither, or the directory gives another width, a height equal to
+// the width is a square entry's own.
+TEST(IcoReaderTest, RowCountIsTheDirectorysHeightOrHalfTheHeaderHeight) {
   struct Case {
-    int32_t width, headerHeight, rows;
+    int32_t width, directoryWidth, directoryHeight, headerHeight, rows;
   };
-  for (const Case& c : {Case{32, 64, 32}, Case{32, -64, 32}, Case{32, 32, 32}, Case{16, 64, 32}, Case{32, 16, 8}}) {
+  const Case cases[] = {{32, 32, 32, 64, 32}, {32, 32, 32, -64, 32}, {32, 32, 32, 32, 32}, {16, 16, 16, 64, 32},
+                        {32, 32, 32, 16, 8},  {32, 32, 16, 32, 16},  {48, 48, 24, 48, 24}, {32, 32, 16, 16, 16},
+                        {48, 48, 32, -64, 32}, {16, 16, 0, 256, 256}, {8, 16, 16, 16, 8},  {8, 16, 4, 8, 8}};
+  for (const Case& c : cases) {
     IcoBitmapSpec s;
     s.width = c.width;
     s.height = c.headerHeight;
     s.xorBitmap = IcoZeros(static_cast<size_t>(c.width * 3 * c.rows));
-    s.andMask = IcoZeros(static_cast<size_t>(4 * c.rows));
-    const DirectRead read = ReadIco(Icon(s));
+    s.andMask = IcoZeros(static_cast<size_t>((c.width + 31) / 32 * 4 * c.rows));
+    const DirectRead read =
+        ReadIco(MakeIco({IcoEntrySpec{c.directoryWidth, c.directoryHeight, 0, 1, s.bitCount, MakeIcoBitmap(s)}}));
     ASSERT_NE(read.Image(), nullptr) << c.headerHeight;
     int32_t w = 0;
     int32_t h = 0;
@@ -554,6 +572,56 @@ TEST(IcoReaderTest, AndMaskMakesSetPixelsTransparentAndKeepsTheirColour) {
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 10, 20, 0}));
   for (int x = 1; x < 8; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, {x, 10, 20, 200}));
   EXPECT_TRUE(PixelIs(*read.Image(), 8, 0, {8, 10, 20, 0}));
+}
+
+// A 32-bit entry carries its alpha in its pixels: one whose directory size
+// ends where its pixels end has no AND mask (PIL writes none) and is whole
+// without it, whatever bytes follow it. A mask its size names but the file
+// does not hold, or the missing mask of any other depth, whose mask is its
+// transparency, makes the picture partial.
+TEST(IcoReaderTest, AThirtyTwoBitEntryWhoseSizeEndsAtItsPixelsHasNoMask) {
+  IcoBitmapSpec s;
+  s.width = 2;
+  s.height = 4;
+  s.bitCount = 32;
+  s.xorBitmap = ByteText({10, 20, 30, 0, 40, 50, 60, 128}) + ByteText({70, 80, 90, 255, 1, 2, 3, 64});
+  const std::string pixelsOnly = MakeIcoBitmap(s);
+  s.andMask = ByteText({0x80, 0, 0, 0, 0x40, 0, 0, 0});
+  const std::string withMask = MakeIcoBitmap(s);
+  IcoBitmapSpec rgb = s;
+  rgb.bitCount = 24;
+  rgb.andMask.clear();
+  rgb.xorBitmap = ByteText({10, 20, 30, 40, 50, 60, 0, 0}) + ByteText({70, 80, 90, 1, 2, 3, 0, 0});
+  const std::string oneOther = std::string(48, '\xff');
+  const IcoEntrySpec narrower{1, 1, 0, 1, 32, oneOther};
+  const std::string maskedFile = MakeIco({IcoEntrySpec{2, 2, 0, 1, 32, withMask}});
+  struct Case {
+    const char* what;
+    std::string file;
+    bool whole;
+    std::vector<Bgra> pixels;  // (0, 0), (1, 0), (0, 1), (1, 1): blue, green, red, alpha
+  } cases[] = {
+      {"32 bits, the file ends at the pixels", MakeIco({IcoEntrySpec{2, 2, 0, 1, 32, pixelsOnly}}), true,
+       {{70, 80, 90, 255}, {1, 2, 3, 64}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
+      {"32 bits, another entry's bytes after the pixels", MakeIco({IcoEntrySpec{2, 2, 0, 1, 32, pixelsOnly}, narrower}),
+       true, {{70, 80, 90, 255}, {1, 2, 3, 64}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
+      {"32 bits, a mask the file holds", maskedFile, true,
+       {{70, 80, 90, 255}, {1, 2, 3, 0}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
+      {"32 bits, a mask the directory names, cut", maskedFile.substr(0, maskedFile.size() - 8), false,
+       {{70, 80, 90, 255}, {1, 2, 3, 64}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
+      {"24 bits, the file ends at the pixels", MakeIco({IcoEntrySpec{2, 2, 0, 1, 24, MakeIcoBitmap(rgb)}}), false,
+       {{70, 80, 90, 255}, {1, 2, 3, 255}, {10, 20, 30, 255}, {40, 50, 60, 255}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DirectRead read = ReadIco(c.file);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.answer, c.whole);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.pixels[0]));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, c.pixels[1]));
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, c.pixels[2]));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, c.pixels[3]));
+  }
 }
 
 TEST(IcoReaderTest, ResolutionFromPixelsPerMetreWithDefaultsWhenEitherIsZero) {

@@ -15,6 +15,7 @@
 #include "tests/codecs/common/TiffTestFile.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/PamImage.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -317,6 +318,29 @@ TEST(TiffCompressedStripsTest, StripsThatDecodeShortMakeThePicturePartial) {
     EXPECT_EQ(read.Image()->GetPixelRgba32(size.x - 1, size.y - 1).green, 0);
     EXPECT_NE(reference.At(size.x - 1, size.y - 1, 1), 0);
   }
+}
+
+// Compressed strips are unpacked a band of strips at a time beside the
+// picture, and the two are held together under the cap: an 8-bit grey
+// picture of 14000 x 15000 (210 MB, within the cap alone) in one PackBits
+// strip, whose band is the whole picture's rows again, is refused before
+// either is made. Its 20 KB of codes could paint it whole.
+TEST(TiffCompressedStripsTest, TheBandOfStripsIsHeldWithThePictureUnderTheCap) {
+  constexpr uint32_t kWidth = 14000;
+  constexpr uint32_t kHeight = 15000;
+  std::string codes;
+  for (int i = 0; i < 10000; ++i) codes += std::string("\x81\x00", 2);  // 128 zero bytes
+  const std::string file = WithStrips(kWidth, kHeight, Layout({8}, kPackBits, 1, kHeight), {codes});
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  const PictureClearLog log;
+  const CodecReadResult read = ReadThroughCodecChoice(file, "band.tif");
+  EXPECT_FALSE(read.answer);
+  EXPECT_EQ(read.Image(), nullptr);
+  for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_LT(block.size, 1024 * 1024);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
+  EXPECT_EQ(shell.Shown()[0].text.Std(), "420 MB needed, limit 400 MB.");
 }
 
 // Every compressed corpus file but the refused fax pages (their own test)

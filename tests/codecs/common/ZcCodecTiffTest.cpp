@@ -1112,6 +1112,13 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
        "TIFF with 1 extra sample of 1 sample a pixel is not supported"},
       {"4-bit grey of one sample, ExtraSamples 0 twice", {TiffShort(258, 4), {338, 3, 2, {0, 0}}},
        "TIFF with 2 extra samples of 1 sample a pixel is not supported"},
+      // The file's own count of samples, past the 32,767 of a signed short,
+      // in every reason.
+      {"8-bit RGB of 65535 samples, 65533 of them extra",
+       {TiffShort(258, 8), TiffShort(262, 2), TiffShort(277, 65535), {338, 3, 65533, std::vector<uint32_t>(65533, 0)}},
+       "TIFF with 65533 extra samples of 65535 samples a pixel is not supported"},
+      {"40000 samples of 3 bits", {TiffShort(258, 3), TiffShort(277, 40000)},
+       "TIFF of 120000 bits a pixel is not supported"},
       // Colour spaces other than grey, RGB, palette and inks, each named:
       // never read as RGB.
       {"YCbCr", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 6), TiffShort(277, 3)}, "TIFF in YCbCr is not supported"},

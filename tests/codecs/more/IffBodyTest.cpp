@@ -163,6 +163,16 @@ TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
       {"plain, the body ends inside its last row", file(2, 2, false, IffPlainPlanes(two, 2).substr(0, 7)), false, 2},
       {"packed, the codes end inside the last row", file(2, 2, true, packedTwo.substr(0, packedTwo.size() - 1)),
        false, 2},
+      // The codes end between two codes of the last row: no control byte is
+      // left for the rest of it. (Pixel x of a row of 2 planes is x % 4:
+      // plane rows of 0x55 and 0x33, each a literal of two bytes, or two of
+      // one.)
+      {"packed, the codes end between codes inside a plane row of the last row",
+       file(2, 2, true, IffBytesOf({1, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 0, 0x33})), false, 2},
+      {"packed, the codes end between the plane rows of the last row",
+       file(2, 2, true, IffBytesOf({1, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55})), false, 2},
+      {"packed, the same codes give every row",
+       file(2, 2, true, IffBytesOf({1, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 0, 0x33, 0, 0x33})), true, 2},
       {"no body", IffForm(IffBmhd(IffHeader{16, 2, 2}) + IffCmap(DistinctColours(16))), false, 0},
       {"24 planes, half the rows", file(4, 24, false, IffPlainPlanes(two, 24)), false, 2},
       {"hold-and-modify, half the rows",

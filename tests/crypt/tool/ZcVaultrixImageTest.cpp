@@ -123,8 +123,9 @@ TEST_F(ImageViewTest, TheDecryptedBytesAreShownInPlaceAndTheTextsFollowInOrder) 
   ViewTexts texts;
   Send("UTei");
   ASSERT_EQ(Script().calls, 1);
-  // The plaintext and the 64 zero bytes after it, named after the file.
-  EXPECT_EQ(Script().bytes, std::string("picture bytes") + std::string(64, '\0'));
+  // The plaintext alone, named after the file: with the spare zero bytes of
+  // its block behind it, a reader would find a cut file whole.
+  EXPECT_EQ(Script().bytes, "picture bytes");
   EXPECT_EQ(Script().name, "holiday.jpg.zcx");
   EXPECT_EQ(Script().path, path);
   EXPECT_EQ(Script().component, static_cast<ZcEventRecipient*>(&Tool()));

@@ -1478,6 +1478,30 @@ open(sys.argv[2], "wb").write(b"BM" + struct.pack("<IHHI", size, 0, 0, 54 + len(
 PYTHON
 ico_wrap "$ico/rle4.bmp" "$here/ico-rle4.ico"
 entry ico-rle4.ico ZcImageRgba32 0 "32 x 32, 4 bits run-length coded (the script's encoder), wrapped by the script"
+# PIL writes one entry of the picture's own size, its width and height
+# fields apart (not square), as PNG, or with bitmap_format "bmp" as a 32-bit
+# bitmap whose alpha is in its pixels and after which it writes no AND mask:
+# the entry ends where its pixels end. The reference is PIL's decode.
+# ico_pil SOURCE WxH FORMAT OUT: the top left WxH pixels of SOURCE.
+ico_pil() {
+  "$py" - "$1" "$2" "$3" "$4" "$work/ref.pam" <<'PYTHON'
+import sys
+from PIL import Image
+w, h = map(int, sys.argv[2].split("x"))
+im = Image.open(sys.argv[1]).convert("RGBA").crop((0, 0, w, h))
+im.save(sys.argv[4], sizes=[(w, h)], bitmap_format=sys.argv[3])
+im = Image.open(sys.argv[4]).convert("RGBA")
+with open(sys.argv[5], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % im.size)
+    out.write(im.tobytes())
+PYTHON
+}
+ico_pil "$ico/rgba48.png" 48x32 png "$here/ico-pil-48x32.ico"
+entry ico-pil-48x32.ico ZcImageRgba32 0 "48 x 32, one PNG entry of its own size (PIL)"
+ico_pil "$ico/rgba16.png" 16x16 bmp "$here/ico-pil-bmp-16.ico"
+entry ico-pil-bmp-16.ico ZcImageRgba32 0 "16 x 16, 32 bits with alpha and no AND mask (PIL)"
+ico_pil "$ico/rgba32.png" 32x16 bmp "$here/ico-pil-bmp-32x16.ico"
+entry ico-pil-bmp-32x16.ico ZcImageRgba32 0 "32 x 16, 32 bits with alpha and no AND mask, its doubled height the width (PIL)"
 
 mkdir -p "$here/regressions"
 {

@@ -146,15 +146,18 @@ void ExpectCleanRead(char* data, size_t size, const std::string& name, const std
   if (pixels != nullptr) *pixels = static_cast<int64_t>(width) * height;
 }
 
-// The file cut to 60 %: a read that answers true must have lost nothing, so
-// its image is the whole file's. Only trailing data the picture does not
-// need (a Targa extension area, bytes after a JPEG's end) may go unread.
-void ExpectCutNotReportedWhole(const std::string& whole, const std::string& name, const std::string& className) {
-  const std::string cut = whole.substr(0, whole.size() * 6 / 10);
-  const CodecReadResult read = ReadThroughCodecChoice(cut, name, false, className);
+// The file cut to `kept` bytes: a read that answers true must have lost
+// nothing, so its image is the whole file's. Only trailing data the picture
+// does not need (a Targa extension area, bytes after a JPEG's end) may go
+// unread.
+void ExpectCutNotReportedWhole(const std::string& whole, size_t kept, const std::string& name,
+                               const std::string& className) {
+  const std::string what = "the file cut to " + std::to_string(kept) + " of its " + std::to_string(whole.size()) +
+                           " bytes";
+  const CodecReadResult read = ReadThroughCodecChoice(whole.substr(0, kept), name, false, className);
   if (!read.answer) return;
   const CodecReadResult full = ReadThroughCodecChoice(whole, name, false, className);
-  ASSERT_TRUE(full.answer) << "the file cut to 60 % read whole, the file itself did not";
+  ASSERT_TRUE(full.answer) << what << " read whole, the file itself did not";
   ASSERT_NE(read.Image(), nullptr);
   ASSERT_NE(full.Image(), nullptr);
   PamImage fromCut;
@@ -162,7 +165,7 @@ void ExpectCutNotReportedWhole(const std::string& whole, const std::string& name
   std::string error;
   ASSERT_TRUE(PamFromImage(*read.Image(), fromCut, error)) << error;
   ASSERT_TRUE(PamFromImage(*full.Image(), fromWhole, error)) << error;
-  EXPECT_TRUE(PamMatches(fromWhole, fromCut, 0)) << "the file cut to 60 % is reported whole";
+  EXPECT_TRUE(PamMatches(fromWhole, fromCut, 0)) << what << " is reported whole";
 }
 
 }  // namespace
@@ -274,7 +277,13 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
 
   int64_t pixels = 0;
   ExpectCleanRead(HeldCopy(whole, whole.size()).get(), whole.size(), name, "the whole file", span.className, &pixels);
-  if (!span.prefixesAreFiles) ExpectCutNotReportedWhole(whole, name, span.className);
+  // Cut to 60 %, and by its last byte and its last 40, which a reader that
+  // looked past the end of its bytes (and found zeros) would call whole.
+  if (!span.prefixesAreFiles) {
+    for (const size_t lost : {whole.size() - whole.size() * 6 / 10, size_t{1}, size_t{40}}) {
+      if (lost <= whole.size()) ExpectCutNotReportedWhole(whole, whole.size() - lost, name, span.className);
+    }
+  }
   if (testing::Test::HasFatalFailure()) return;
   const int32_t share = pixels > kLargePicturePixels ? kLargePictureShare : 1;
   std::vector<size_t> cuts;

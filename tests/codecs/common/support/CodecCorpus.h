@@ -76,7 +76,8 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
 // 300 seeded changes of one to four bytes; each read must end within the
 // time bound and leave either nothing or an image of a sane size (a file
 // whose picture is over a megapixel tries a quarter as many). The file
-// cut to 60 % must not read as whole unless its image is the whole file's.
+// cut to 60 %, by its last byte and by its last 40 must not read as whole
+// unless its image is the whole file's.
 void RunCorpusDamageTest(const std::string& format, const std::string& folder);
 // The same in the common codecs' corpus.
 void RunDamageTest(const std::string& format);
@@ -102,7 +103,7 @@ class CorpusDamageTest : public testing::TestWithParam<std::string> {};
 // text on each) tries its headers whole and fewer changes.
 // A format in which every prefix of a file is a file of its own (a text of
 // lines) cannot tell a cut: `prefixesAreFiles` leaves out the check that
-// the file cut to 60 % is not reported whole.
+// a cut file is not reported whole.
 // A format whose codec offers another class than images (depth maps) is
 // read through a choice for that class.
 struct DamageSpan {
