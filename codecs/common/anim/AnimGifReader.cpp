@@ -582,7 +582,7 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   const bool undrawn = state.drawn < static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   if (undrawn && !state.trueColourCounted) {
     const int64_t held = state.held + static_cast<int64_t>(state.canvasWidth) * state.canvasHeight * kTrueColourBytes;
-    if (!ZcCheckHeldTogether(held, ZcAllocationKind::kImage)) return ImageOutcome::kStop;
+    if (!PicturesOfOneFileAllowed(held)) return ImageOutcome::kStop;
     state.held = held;
     state.trueColourCounted = true;
   }
