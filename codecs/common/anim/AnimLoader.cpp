@@ -56,9 +56,8 @@ void* AnimAlloc(int64_t size) {
 }
 
 void* AnimAllocZeroed(int64_t size) {
-  void* block = AnimAlloc(size);
-  if (block != nullptr) std::memset(block, 0, static_cast<size_t>(size));
-  return block;
+  if (size <= 0) return nullptr;
+  return ZcClearingAllocZeroed(static_cast<size_t>(size));
 }
 
 void AnimFreeBlock(void* block) { ZcClearingFree(block, &ClearPictureBytes); }

@@ -129,15 +129,19 @@ TEST(AnimGifReader, ASmallImageIsPlacedOnTheWholeCanvasWithItsMask) {
 // The canvas and the mask cover the screen; the index buffer holds one
 // image, the largest, with 32 bytes of room: an image placed far down a
 // small screen (as a fuzzed 798-byte file put a 257 x 5 image 65532 rows
-// down) grows the screen, not the index buffer.
+// down) grows the screen, not the index buffer. An image that covers the
+// screen is decoded onto the canvas and, drawing every pixel, needs no
+// mask: its read makes neither of the other buffers.
 TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
   const struct {
     const char* name;
     int32_t top;
-    int64_t canvas;  // pixels of the screen
+    int64_t canvas;       // pixels of the screen
+    int32_t screenSized;  // buffers of the screen's size: the canvas, and the mask
+    int32_t indexBuffers;
   } cases[] = {
-      {"an image filling the screen", 0, 4 * 3},
-      {"an image 100 rows down", 100, 4 * 103},
+      {"an image filling the screen", 0, 4 * 3, 1, 0},
+      {"an image 100 rows down", 100, 4 * 103, 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,9 +153,8 @@ TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
     const PictureClearLog log;
     Recording r;
     ASSERT_EQ(Load(MakeGifFile(file), r), 1);
-    EXPECT_GE(log.ClearedOfSize(c.canvas), 2);
-    EXPECT_EQ(log.ClearedOfSize(12 + 32), 1);
-    EXPECT_EQ(log.ClearedOfSize(c.canvas + 32), c.canvas == 12 ? 1 : 0);
+    EXPECT_EQ(log.ClearedOfSize(c.canvas), c.screenSized);
+    EXPECT_EQ(log.ClearedOfSize(12 + 32), c.indexBuffers);
   }
 }
 
