@@ -79,6 +79,13 @@ struct AnimGifState {
   bool counted = true;
   // An image had pixels whose index lies beyond its colour table.
   bool damaged = false;
+  // The smallest area holding the rectangle of every image met so far.
+  // Every write to the canvas and the mask lies within it (a frame writes
+  // within its rectangle, a disposal within an earlier one's; a mask made
+  // whole follows a frame covering the screen): outside it they are still
+  // zero as allocated, so that a small image on a large screen has nothing
+  // more stored from it, nor cleared.
+  AnimGifRect painted;
 };
 
 int32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -462,6 +469,13 @@ bool AnimGifMergePalette(uint32_t* palette, uint8_t* kept, const uint8_t* table,
   return true;
 }
 
+// Frees the canvas or the mask, cleared where the images met wrote it.
+void AnimGifFreeScreenBuffer(const AnimGifState& state, uint8_t*& buffer) {
+  const int64_t from = static_cast<int64_t>(state.painted.top) * state.canvasWidth;
+  AnimFreeWrittenPart(buffer, from, static_cast<int64_t>(state.painted.height) * state.canvasWidth);
+  buffer = nullptr;
+}
+
 bool AnimGifGoWide(AnimGifState& state) {
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   if (!ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 32) ||
@@ -470,7 +484,7 @@ bool AnimGifGoWide(AnimGifState& state) {
     return false;
   }
   for (int64_t p = 0; p < pixels; ++p) state.canvas32[p] = state.palette[state.canvas8[p]] >> 8;
-  AnimFree(state.canvas8);
+  AnimGifFreeScreenBuffer(state, state.canvas8);
   state.wide = true;
   return true;
 }
@@ -575,6 +589,21 @@ bool AnimGifPaintInPlace(AnimGifState& state, const AnimGifFrame& f, bool transp
   return true;
 }
 
+// Enlarges `painted` to hold `r` (a rectangle of no pixels adds none).
+void AnimGifTakeInPainted(AnimGifRect& painted, const AnimGifRect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  if (painted.width <= 0) {
+    painted = r;
+    return;
+  }
+  const int32_t right = std::max(painted.left + painted.width, r.left + r.width);
+  const int32_t bottom = std::max(painted.top + painted.height, r.top + r.height);
+  painted.left = std::min(painted.left, r.left);
+  painted.top = std::min(painted.top, r.top);
+  painted.width = right - painted.left;
+  painted.height = bottom - painted.top;
+}
+
 // kCut: the image was delivered, but its data ended before its pixels did.
 enum class ImageOutcome { kGoOn, kStop, kDataEnds, kCut };
 
@@ -600,6 +629,7 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
                        static_cast<uint32_t>(r.width) == state.canvasWidth &&
                        static_cast<uint32_t>(r.height) == state.canvasHeight;
   if (!inPlace && (!AnimGifMakeMask(state) || !AnimGifMakeIndices(state))) return ImageOutcome::kStop;
+  AnimGifTakeInPainted(state.painted, r);
 
   // Before the first frame the canvas and mask are as allocated: zero,
   // nothing drawn. Disposal 2 (to the background) clears the previous
@@ -689,6 +719,8 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   }
 
   AnimImage record;
+  record.drawnKnown = true;
+  record.drawn = AnimArea{state.painted.left, state.painted.top, state.painted.width, state.painted.height};
   record.width = static_cast<int32_t>(state.canvasWidth);
   record.height = static_cast<int32_t>(state.canvasHeight);
   record.bpp = state.wide ? 32 : 8;
@@ -736,9 +768,9 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
 }
 
 void FreeCanvases(AnimGifState& state) {
-  AnimFree(state.canvas8);
+  AnimGifFreeScreenBuffer(state, state.canvas8);
+  AnimGifFreeScreenBuffer(state, state.mask);
   AnimFree(state.canvas32);
-  AnimFree(state.mask);
   AnimFree(state.indices);
   AnimFree(state.saved);
   AnimFree(state.savedMask);

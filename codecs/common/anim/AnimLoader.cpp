@@ -62,6 +62,12 @@ void* AnimAllocZeroed(int64_t size) {
 
 void AnimFreeBlock(void* block) { ZcClearingFree(block, &ClearPictureBytes); }
 
+void AnimFreeWrittenPart(void* block, int64_t offset, int64_t length) {
+  if (block == nullptr) return;
+  if (length > 0) ClearPictureBytes(static_cast<uint8_t*>(block) + offset, static_cast<size_t>(length));
+  ZcClearingFree(block, [](void*, size_t) {});
+}
+
 void AnimFreeColourTable(AnimColourTable*& variable) { AnimFree(variable); }
 
 void* AnimScratchGet(uint32_t size) {

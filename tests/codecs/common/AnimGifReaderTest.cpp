@@ -125,19 +125,21 @@ TEST(AnimGifReader, ASmallImageIsPlacedOnTheWholeCanvasWithItsMask) {
 }
 
 // The canvas, the mask and the index buffer hold the decoded frames (of a
-// decrypted picture, when one is viewed): each is cleared as it is freed.
-// The canvas and the mask cover the screen; the index buffer holds one
-// image, the largest, with 32 bytes of room: an image placed far down a
-// small screen (as a fuzzed 798-byte file put a 257 x 5 image 65532 rows
-// down) grows the screen, not the index buffer. An image that covers the
-// screen is decoded onto the canvas and, drawing every pixel, needs no
-// mask: its read makes neither of the other buffers.
+// decrypted picture, when one is viewed): each is cleared as it is freed,
+// the canvas and the mask over the rows the images lie in (the rest was
+// never written: a small image far down a large screen costs its own rows,
+// not the screen's). The index buffer holds one image, the largest, with 32
+// bytes of room: an image placed far down a small screen (as a fuzzed
+// 798-byte file put a 257 x 5 image 65532 rows down) grows the screen, not
+// the index buffer. An image that covers the screen is decoded onto the
+// canvas and, drawing every pixel, needs no mask: its read makes neither of
+// the other buffers.
 TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
   const struct {
     const char* name;
     int32_t top;
-    int64_t canvas;       // pixels of the screen
-    int32_t screenSized;  // buffers of the screen's size: the canvas, and the mask
+    int64_t screen;       // pixels of the screen
+    int32_t rowsCleared;  // clears of the image's rows: the canvas's, and the mask's
     int32_t indexBuffers;
   } cases[] = {
       {"an image filling the screen", 0, 4 * 3, 1, 0},
@@ -153,8 +155,11 @@ TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
     const PictureClearLog log;
     Recording r;
     ASSERT_EQ(Load(MakeGifFile(file), r), 1);
-    EXPECT_EQ(log.ClearedOfSize(c.canvas), c.screenSized);
+    EXPECT_EQ(log.ClearedOfSize(4 * 3), c.rowsCleared);
     EXPECT_EQ(log.ClearedOfSize(12 + 32), c.indexBuffers);
+    if (c.screen != 4 * 3) {
+      EXPECT_EQ(log.ClearedOfSize(c.screen), 0);
+    }
   }
 }
 
