@@ -574,6 +574,8 @@ bool AnimGifPaintInPlace(AnimGifState& state, const AnimGifFrame& f, bool transp
   if (f.given == pixels && !transparentFound) {
     state.drawn = pixels;
     state.maskFill = 1;
+    // A frame that asks for the picture before it back made the mask first.
+    if (state.mask != nullptr) std::memset(state.mask, 1, static_cast<size_t>(pixels));
     return true;
   }
   if (!AnimGifMakeMask(state)) return false;

@@ -383,6 +383,28 @@ INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
                                          DisposalCase{"Reserved7Keeps", 7, true, LeftPixel::kKept}),
                          [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
 
+// A first image covering the screen that asks for the picture before it
+// back leaves the screen undrawn again: the next image shows alone, with
+// the mask.
+TEST(AnimGifReader, AFirstImageOverTheScreenAskingForThePictureBackLeavesNothingDrawn) {
+  GifTestFile file;
+  file.width = 3;
+  file.height = 1;
+  file.globalTable = DistinctColours(4);
+  GifTestFrame first = Image(0, 0, 3, 1, 1);
+  first.control = true;
+  first.disposal = 3;
+  file.frames = {first, Image(2, 0, 1, 1, 2)};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 2u);
+  EXPECT_FALSE(r.frames[0].masked);
+  const Frame& last = r.frames.back();
+  EXPECT_TRUE(last.masked);
+  EXPECT_EQ(last.mask, (std::vector<uint8_t>{0, 0, 1}));
+  EXPECT_EQ(last.Colour(2, 0), Word(file.globalTable[2]));
+}
+
 // A picture to be restored names palette entries that the image over it
 // hides: they are kept through its merge. Row 0 of a 16 x 16 screen shows
 // 16 colours; an image over the whole screen that asks for them back
