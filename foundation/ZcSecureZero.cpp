@@ -35,13 +35,22 @@ void ZcClearSecretText(ZcString& text) {
   bytes.clear();
 }
 
-void* ZcClearingAlloc(size_t size) {
+namespace {
+
+void* ClearingBlock(size_t size, bool zeroed) {
   if (size > SIZE_MAX - kClearingHead) return nullptr;
-  auto* block = static_cast<unsigned char*>(std::malloc(kClearingHead + size));
+  auto* block = static_cast<unsigned char*>(zeroed ? std::calloc(kClearingHead + size, 1)
+                                                   : std::malloc(kClearingHead + size));
   if (block == nullptr) return nullptr;
   std::memcpy(block, &size, sizeof size);
   return block + kClearingHead;
 }
+
+}  // namespace
+
+void* ZcClearingAlloc(size_t size) { return ClearingBlock(size, false); }
+
+void* ZcClearingAllocZeroed(size_t size) { return ClearingBlock(size, true); }
 
 void ZcClearingFree(void* data, void (*clear)(void*, size_t)) {
   if (data == nullptr) return;

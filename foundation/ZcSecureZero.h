@@ -27,6 +27,9 @@ void ZcClearStackBelow();
 // block's bytes: ZcSecureZero, or a step that also counts what it cleared
 // for tests (a picture's memory, image/core/ZcPictureMemory.h).
 void* ZcClearingAlloc(size_t size);
+// The same, zero-filled. A large block comes zero from the system (fresh
+// pages), so it costs no pass of its own before it is written.
+void* ZcClearingAllocZeroed(size_t size);
 void ZcClearingFree(void* block, void (*clear)(void*, size_t) = &ZcSecureZero);
 
 // An allocator that overwrites every block before giving it back, for

@@ -102,20 +102,20 @@ ZcImage* FrameImage(HeldImage& held, int32_t width, int32_t height, int32_t bits
 }
 
 // The areas of frame `f` that `held` must store, clipped to the frame; once
-// stored, `held` misses nothing.
+// stored, `held` misses nothing. A picture just made is blank, as a frame is
+// outside the area it was drawn in: only that area is stored into it.
 std::vector<AnimArea> AreasToStore(HeldImage& held, const AnimImage& f) {
+  std::vector<AnimArea> wanted = held.missed;
+  if (held.whole) wanted = {held.fresh && f.drawnKnown ? f.drawn : AnimArea{0, 0, f.width, f.height}};
   std::vector<AnimArea> areas;
-  if (held.whole) {
-    areas.push_back(AnimArea{0, 0, f.width, f.height});
-  } else {
-    for (const AnimArea& a : held.missed) {
-      const int32_t left = std::clamp(a.left, 0, f.width);
-      const int32_t top = std::clamp(a.top, 0, f.height);
-      const int32_t right = std::clamp(a.left + a.width, left, f.width);
-      const int32_t bottom = std::clamp(a.top + a.height, top, f.height);
-      if (right > left && bottom > top) areas.push_back(AnimArea{left, top, right - left, bottom - top});
-    }
+  for (const AnimArea& a : wanted) {
+    const int32_t left = std::clamp(a.left, 0, f.width);
+    const int32_t top = std::clamp(a.top, 0, f.height);
+    const int32_t right = std::clamp(a.left + a.width, left, f.width);
+    const int32_t bottom = std::clamp(a.top + a.height, top, f.height);
+    if (right > left && bottom > top) areas.push_back(AnimArea{left, top, right - left, bottom - top});
   }
+  held.fresh = false;
   held.whole = false;
   held.missed.clear();
   return areas;
@@ -182,7 +182,6 @@ bool StoreTrueColourFrame(GifReadState& state, const AnimImage& f, int32_t key, 
   // A new image is transparent black already, which is what a pixel no
   // frame drew shows: rows of the canvas no frame reached are left as they are.
   const bool skipUndrawn = state.trueColour.fresh && mask != nullptr && mask->bpp == 8;
-  state.trueColour.fresh = false;
   ZcPictureVector<ZcRgba32Pixel> row(static_cast<size_t>(f.width));
   for (const AnimArea& area : AreasToStore(state.trueColour, f)) {
     for (int32_t y = area.top; y < area.top + area.height; ++y) {

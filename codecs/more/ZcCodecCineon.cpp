@@ -42,8 +42,10 @@ bool ReadRows(ZcStream& stream, Target& target, CineonHeader& header, uint8_t* w
   return whole;
 }
 
-bool ReadAllRows(ZcStream& stream, ZcImage& image, bool tiled, CineonHeader& header, uint8_t* words) {
-  if (!tiled) {
+bool ReadAllRows(ZcStream& stream, ZcImage& image, CineonHeader& header, uint8_t* words) {
+  // The factory may hold a picture asked for in tiles in one block (a strip
+  // of a few rows): the block's own row paths serve it.
+  if (!image.IsTiled()) {
     if (auto* floats = dynamic_cast<ZcTypedImage<ZcRgbaFloats>*>(&image))
       return ReadRows(stream, *floats, header, words, &ReadCineonRowRgbaFloats);
     if (auto* bytes = dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image))
@@ -115,7 +117,7 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
   // The frame may come from a decrypted file: its words are wiped when the
   // buffer goes.
   std::vector<uint8_t, ZcSecureAllocator<uint8_t>> words(static_cast<size_t>(bufferBytes));
-  const bool whole = ReadAllRows(stream, *image, tiled, *header, words.data());
+  const bool whole = ReadAllRows(stream, *image, *header, words.data());
 
   int32_t width = 0;
   int32_t height = 0;

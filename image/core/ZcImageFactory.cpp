@@ -44,6 +44,25 @@ constexpr struct {
 
 void ShowFailure(const ZcString& text) { ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), text, 1); }
 
+// Whether a picture fills its tiles well enough to be held in them. A tiled
+// image makes whole tiles of 128 x 128 pixels as it is painted: a strip of a
+// few rows or columns would fill a sliver of each, and cost up to 128 times
+// its own bytes (a 23-byte file's row of 37,473 pixels, 19 MB of tiles). A
+// picture whose tiles would take more than four times its pixels, and a
+// megabyte more, is held in one block instead. (A side past what tiles
+// reach is the tiled image's to refuse, as it is.)
+bool FillsItsTiles(int64_t width, int64_t height, int32_t bitsPerPixel) {
+  constexpr int64_t kTileSide = 128;
+  constexpr int64_t kTilesReach = 262144;
+  if (width > kTilesReach || height > kTilesReach) return true;
+  constexpr int64_t kMostWaste = 4;
+  constexpr int64_t kAlwaysTiled = int64_t{1} << 20;
+  const int64_t tiles = ((width + kTileSide - 1) / kTileSide) * ((height + kTileSide - 1) / kTileSide);
+  const int64_t tiled = tiles * kTileSide * kTileSide;
+  const int64_t picture = width * height;
+  return tiled <= kMostWaste * picture || (tiled - picture) * ((bitsPerPixel + 7) / 8) <= kAlwaysTiled;
+}
+
 }  // namespace
 
 namespace {
@@ -103,7 +122,9 @@ ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, 
                            int32_t paletteCount, const ZcPalette* palette) {
   // A palette that is not there counts as none: nothing can be read from it.
   const int32_t count = palette != nullptr ? paletteCount : 0;
-  const ZcImageClassChoice choice = ChooseImageClass(bitsPerPixel, pixelType, tiled, count, palette);
+  const int32_t bits = ChooseImageClass(bitsPerPixel, pixelType, tiled, count, palette).bitsPerPixel;
+  const bool inTiles = tiled && width > 0 && height > 0 && FillsItsTiles(width, height, bits);
+  const ZcImageClassChoice choice = ChooseImageClass(bitsPerPixel, pixelType, inTiles, count, palette);
   if (width < 1 || height < 1) {
     ShowFailure(ZcImageRequestText(choice.bitsPerPixel, width, height));
     return nullptr;

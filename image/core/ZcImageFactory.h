@@ -17,7 +17,10 @@ class ZcImage;
 // painted), or a tiled image wider or taller than 262144 pixels (beyond what
 // its tiles can hold). A class not available in this build, or a width or
 // height below 1, is a failure too. A palette image takes the first
-// min(count, 256) entries of `palette`; its other entries are cleared.
+// min(count, 256) entries of `palette`; its other entries are cleared. A
+// tiled image is made only for a picture that fills its 128 x 128 tiles
+// well enough (its tiles no more than four times its pixels, or a megabyte
+// more than them): a strip of a few rows or columns is made in one block.
 ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixelType, bool tiled,
                            int32_t paletteCount, const ZcPalette* palette);
 

@@ -311,13 +311,18 @@ void ZcImageTiled<P>::PutRow(const void* row, int32_t x, int32_t y, int32_t coun
   const int64_t end = static_cast<int64_t>(x) + count;
   std::optional<ZcStreamingCopy> stream;
   if (StreamsWrites()) stream.emplace();
+  const bool zeroBackground = BackgroundIsZeroBytes();
   for (int64_t at = x; at < end;) {
     const int32_t column = static_cast<int32_t>(std::max<int64_t>(at, INT32_MIN));
     const int32_t run = static_cast<int32_t>(std::min<int64_t>(end - at, kTileSize - (column & (kTileSize - 1))));
-    uint8_t* tile = GetTileForWrite(column, y);
+    const uint8_t* in = from + Bytes(static_cast<int32_t>(at - x));
+    // Zero bytes over a tile never made leave it unmade when the tile reads
+    // as zero bytes already: a reader's rows past its data, or a row a file
+    // gives only part of, cost no tile.
+    uint8_t* tile = m_Tiles.Find(column, y);
+    if (tile == nullptr && !(zeroBackground && AllZeroBytes(in, Bytes(run)))) tile = GetTileForWrite(column, y);
     if (tile != nullptr) {
       uint8_t* to = tile + Bytes(ZcTileStore::InTileIndex(column, y));
-      const uint8_t* in = from + Bytes(static_cast<int32_t>(at - x));
       CopyRun(to, in, run, stream);
       if (!stream) AskForRunBelow<1>(to, run, y);
     }

@@ -240,7 +240,8 @@ class ZcImageTiled : public ZcImage {
 
   // Rows in the typed images' layout; runs may cross tiles and leave the
   // image (the store's bound still holds: writes beyond it are dropped,
-  // reads give the background pixel).
+  // reads give the background pixel). PutRow makes no tile for a run of
+  // zero bytes where the background pixel is zero bytes too.
   ZcPictureBlock AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override;
   void GetRow(void* row, int32_t x, int32_t y, int32_t count) override;
@@ -402,6 +403,18 @@ class ZcImageTiled : public ZcImage {
     const uintptr_t last = m_LastRowGiven.load(std::memory_order_relaxed);
     m_LastRowGiven.store(at + Bytes(count), std::memory_order_relaxed);
     return StreamsWrites() && at >= last;
+  }
+  // Whether the background pixel is stored as zero bytes, as a new tile's
+  // pixels are: then an absent tile and a made one read alike until written.
+  bool BackgroundIsZeroBytes() const {
+    uint8_t stored[Traits::kBytesPerPixel] = {};
+    Traits::Store(stored, 0, m_Background);
+    return AllZeroBytes(stored, sizeof stored);
+  }
+  static bool AllZeroBytes(const uint8_t* bytes, size_t count) {
+    uint8_t any = 0;
+    for (size_t i = 0; i < count; ++i) any |= bytes[i];
+    return any == 0;
   }
   // Stores `count` copies of `value` into `tile` from in-tile index `at`.
   static void FillRun(uint8_t* tile, int32_t at, int32_t count, const P& value) {

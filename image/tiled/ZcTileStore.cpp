@@ -20,8 +20,10 @@ int32_t Unfold(uint32_t code) {
 }  // namespace
 
 ZcTileStore::~ZcTileStore() {
+  // FreeAll empties every slot it frees: the table holds nothing to clear.
   FreeAll();
-  FreeBlock(reinterpret_cast<uint8_t*>(m_Slots), static_cast<int64_t>(m_Capacity) * sizeof(uint8_t*));
+  ZcMemory::Free(m_Slots);
+  FreeBlock(reinterpret_cast<uint8_t*>(m_Held), static_cast<int64_t>(m_HeldCapacity) * sizeof(uint32_t));
   m_Slots = nullptr;
 }
 
@@ -80,8 +82,12 @@ bool ZcTileStore::Reach(uint32_t n) {
     const int64_t bytes = static_cast<int64_t>(capacity) * sizeof(uint8_t*);
     auto** slots = reinterpret_cast<uint8_t**>(NewBlock(bytes));
     if (slots == nullptr) return false;
-    for (uint32_t i = 0; i < m_Count; ++i) slots[i] = m_Slots[i];
-    FreeBlock(reinterpret_cast<uint8_t*>(m_Slots), static_cast<int64_t>(m_Capacity) * sizeof(uint8_t*));
+    for (uint32_t i = 0; i < m_HeldCount; ++i) {
+      slots[m_Held[i]] = m_Slots[m_Held[i]];
+      m_Slots[m_Held[i]] = nullptr;
+    }
+    // Emptied of its tiles, the old table holds nothing to clear.
+    ZcMemory::Free(m_Slots);
     m_Slots = slots;
     m_Capacity = capacity;
   }
@@ -91,20 +97,40 @@ bool ZcTileStore::Reach(uint32_t n) {
   return true;
 }
 
+bool ZcTileStore::Place(uint32_t n, uint8_t* tile) {
+  if (m_HeldCount == m_HeldCapacity) {
+    const uint32_t capacity = m_HeldCapacity == 0 ? 16 : 2 * m_HeldCapacity;
+    auto* held = reinterpret_cast<uint32_t*>(NewBlock(static_cast<int64_t>(capacity) * sizeof(uint32_t)));
+    if (held == nullptr) {
+      FreeTile(tile);
+      return false;
+    }
+    if (m_HeldCount > 0) ZcMemory::CopyBytes(held, m_Held, static_cast<int64_t>(m_HeldCount) * sizeof(uint32_t));
+    FreeBlock(reinterpret_cast<uint8_t*>(m_Held), static_cast<int64_t>(m_HeldCapacity) * sizeof(uint32_t));
+    m_Held = held;
+    m_HeldCapacity = capacity;
+  }
+  m_Held[m_HeldCount++] = n;
+  m_Slots[n] = tile;
+  return true;
+}
+
 uint8_t* ZcTileStore::ForWrite(int32_t x, int32_t y) {
   if (!InRange(x, y)) return nullptr;
   const uint32_t n = TileNumber(x, y);
   if (n < m_Count && m_Slots[n] != nullptr) return m_Slots[n];
   if (!Reach(n)) return nullptr;
-  m_Slots[n] = NewTile();
-  return m_Slots[n];
+  uint8_t* tile = NewTile();
+  if (tile == nullptr || !Place(n, tile)) return nullptr;
+  return tile;
 }
 
 void ZcTileStore::FreeAll() {
-  for (uint32_t i = m_Count; i-- > 0;) {
-    FreeTile(m_Slots[i]);
-    m_Slots[i] = nullptr;
+  for (uint32_t i = 0; i < m_HeldCount; ++i) {
+    FreeTile(m_Slots[m_Held[i]]);
+    m_Slots[m_Held[i]] = nullptr;
   }
+  m_HeldCount = 0;
   m_Count = 0;
   m_FailureShown = false;
 }
@@ -113,11 +139,17 @@ bool ZcTileStore::CopyFrom(const ZcTileStore& other) {
   if (&other == this) return true;
   // A tile both stores hold is written over where it lies; only the tiles
   // the other lacks go, and only those this one lacks are made.
-  for (uint32_t i = 0; i < m_Count; ++i) {
-    if (i < other.m_Count && other.m_Slots[i] != nullptr) continue;
-    FreeTile(m_Slots[i]);
-    m_Slots[i] = nullptr;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < m_HeldCount; ++i) {
+    const uint32_t n = m_Held[i];
+    if (n < other.m_Count && other.m_Slots[n] != nullptr) {
+      m_Held[kept++] = n;
+      continue;
+    }
+    FreeTile(m_Slots[n]);
+    m_Slots[n] = nullptr;
   }
+  m_HeldCount = kept;
   m_Count = std::min(m_Count, other.m_Count);
   m_FailureShown = false;
   if (other.m_Count == 0) return true;
@@ -125,22 +157,24 @@ bool ZcTileStore::CopyFrom(const ZcTileStore& other) {
     FreeAll();
     return false;
   }
-  for (uint32_t i = 0; i < other.m_Count; ++i) {
-    if (other.m_Slots[i] == nullptr) continue;
-    if (m_Slots[i] == nullptr) m_Slots[i] = NewTile();
-    if (m_Slots[i] == nullptr) {
-      FreeAll();
-      return false;
+  for (uint32_t i = 0; i < other.m_HeldCount; ++i) {
+    const uint32_t n = other.m_Held[i];
+    if (m_Slots[n] == nullptr) {
+      uint8_t* tile = NewTile();
+      if (tile == nullptr || !Place(n, tile)) {
+        FreeAll();
+        return false;
+      }
     }
-    ZcMemory::CopyBytes(m_Slots[i], other.m_Slots[i], m_TileBytes);
+    ZcMemory::CopyBytes(m_Slots[n], other.m_Slots[n], m_TileBytes);
   }
   return true;
 }
 
 ZcRect ZcTileStore::AllocatedBounds() const {
   ZcRect bounds(0, 0, -1, -1);
-  for (uint32_t n = 0; n < m_Count; ++n) {
-    if (m_Slots[n] == nullptr) continue;
+  for (uint32_t i = 0; i < m_HeldCount; ++i) {
+    const uint32_t n = m_Held[i];
     const ZcPoint origin = TileOrigin(n);
     bounds.IncludePoint(origin);
     bounds.IncludePoint(ZcPoint(origin.x + kTileSize - 1, origin.y + kTileSize - 1));
@@ -153,5 +187,8 @@ void ZcTileStore::Swap(ZcTileStore& other) {
   std::swap(m_Slots, other.m_Slots);
   std::swap(m_Count, other.m_Count);
   std::swap(m_Capacity, other.m_Capacity);
+  std::swap(m_Held, other.m_Held);
+  std::swap(m_HeldCount, other.m_HeldCount);
+  std::swap(m_HeldCapacity, other.m_HeldCapacity);
   std::swap(m_FailureShown, other.m_FailureShown);
 }

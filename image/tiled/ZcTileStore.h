@@ -7,7 +7,11 @@
 // tile column and row, folded into non-negative codes (0, -1, 1, -2, ... give
 // 0, 1, 2, 3, ...), are numbered shell by shell around the origin, so the
 // table of a picture near the origin stays dense in every direction. The
-// table grows by doubling.
+// table grows by doubling. The numbers of the slots that hold a tile are
+// listed beside it: a picture of a few rows or columns holds a few tiles
+// under numbers spread over millions of slots, and every walk over the
+// tiles (freeing, copying, the table's growth) goes by the list, so it
+// costs what the tiles cost, not what the table spans.
 //
 // Positions are bounded to -262144 .. 262143 on each axis (2048 tile columns
 // and rows to each side): tile numbers stay below 2^24 and the table below
@@ -91,10 +95,17 @@ class ZcTileStore {
   // Slots up to number n exist (empty ones added); false when the table
   // cannot grow.
   bool Reach(uint32_t n);
+  // Gives slot n the tile, listing it; false (the tile freed) when the list
+  // cannot grow.
+  bool Place(uint32_t n, uint8_t* tile);
 
   int64_t m_TileBytes;
   uint8_t** m_Slots = nullptr;
   uint32_t m_Count = 0;
   uint32_t m_Capacity = 0;
+  // The numbers of the slots that hold a tile, in the order made.
+  uint32_t* m_Held = nullptr;
+  uint32_t m_HeldCount = 0;
+  uint32_t m_HeldCapacity = 0;
   bool m_FailureShown = false;
 };

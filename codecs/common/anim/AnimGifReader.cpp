@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "codecs/common/ColourTableIndices.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/anim/AnimGifLzw.h"
 #include "foundation/ZcSizeGuard.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -44,8 +46,15 @@ struct AnimGifState {
   int32_t globalCount = 0;
   uint8_t* canvas8 = nullptr;
   uint32_t* canvas32 = nullptr;
+  // The mask (nonzero where some image drew the canvas pixel) and the
+  // index buffer are made when a frame first needs them: a still whose one
+  // image covers the screen is decoded onto the canvas itself and, drawn
+  // whole, needs neither. Until the mask is made, every pixel's is
+  // `maskFill`.
   uint8_t* mask = nullptr;
+  uint8_t maskFill = 0;
   uint8_t* indices = nullptr;
+  int64_t indexBytes = 0;
   // Canvas pixels whose mask is set: fewer than the canvas holds, and the
   // frame shows pixels no image drew.
   int64_t drawn = 0;
@@ -70,6 +79,13 @@ struct AnimGifState {
   bool counted = true;
   // An image had pixels whose index lies beyond its colour table.
   bool damaged = false;
+  // The smallest area holding the rectangle of every image met so far.
+  // Every write to the canvas and the mask lies within it (a frame writes
+  // within its rectangle, a disposal within an earlier one's; a mask made
+  // whole follows a frame covering the screen): outside it they are still
+  // zero as allocated, so that a small image on a large screen has nothing
+  // more stored from it, nor cleared.
+  AnimGifRect painted;
 };
 
 int32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -248,6 +264,7 @@ struct AnimGifFrame {
   bool interlaced = false;
   int32_t transparent = -1;
   int64_t given = 0;
+  const uint8_t* indices = nullptr;  // the decoded indices, in stream order
 };
 
 // Calls place(bufferRow, imageRow, count) for the frame's rows in stream
@@ -279,7 +296,7 @@ void AnimGifPaint8(AnimGifState& state, const AnimGifFrame& f, uint8_t* table, i
   const AnimGifRect& r = f.rect;
   const int32_t transparent = f.transparent;
   ForEachImageRow(f, [&](int32_t bufferRow, int32_t imageRow, int32_t count) {
-    const uint8_t* from = state.indices + static_cast<int64_t>(bufferRow) * r.width;
+    const uint8_t* from = f.indices + static_cast<int64_t>(bufferRow) * r.width;
     const int64_t at = static_cast<int64_t>(r.top + imageRow) * state.canvasWidth + r.left;
     uint8_t* canvas = state.canvas8 + at;
     uint8_t* mask = state.mask + at;
@@ -305,7 +322,7 @@ void AnimGifPaint8(AnimGifState& state, const AnimGifFrame& f, uint8_t* table, i
 void AnimGifPaint32(AnimGifState& state, const AnimGifFrame& f, const uint32_t* words) {
   const AnimGifRect& r = f.rect;
   ForEachImageRow(f, [&](int32_t bufferRow, int32_t imageRow, int32_t count) {
-    const uint8_t* from = state.indices + static_cast<int64_t>(bufferRow) * r.width;
+    const uint8_t* from = f.indices + static_cast<int64_t>(bufferRow) * r.width;
     const int64_t at = static_cast<int64_t>(r.top + imageRow) * state.canvasWidth + r.left;
     for (int32_t k = 0; k < count; ++k) {
       if (from[k] == f.transparent) continue;
@@ -452,6 +469,13 @@ bool AnimGifMergePalette(uint32_t* palette, uint8_t* kept, const uint8_t* table,
   return true;
 }
 
+// Frees the canvas or the mask, cleared where the images met wrote it.
+void AnimGifFreeScreenBuffer(const AnimGifState& state, uint8_t*& buffer) {
+  const int64_t from = static_cast<int64_t>(state.painted.top) * state.canvasWidth;
+  AnimFreeWrittenPart(buffer, from, static_cast<int64_t>(state.painted.height) * state.canvasWidth);
+  buffer = nullptr;
+}
+
 bool AnimGifGoWide(AnimGifState& state) {
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   if (!ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 32) ||
@@ -460,7 +484,7 @@ bool AnimGifGoWide(AnimGifState& state) {
     return false;
   }
   for (int64_t p = 0; p < pixels; ++p) state.canvas32[p] = state.palette[state.canvas8[p]] >> 8;
-  AnimFree(state.canvas8);
+  AnimGifFreeScreenBuffer(state, state.canvas8);
   state.wide = true;
   return true;
 }
@@ -471,14 +495,115 @@ bool AnimGifGoWide(AnimGifState& state) {
 // transparent one (without one, the first index past the table), and the
 // answer says that the image had such pixels. The transparent index itself,
 // inside the table or not, is the file's own word for no colour.
-bool AnimGifLeaveOutIndicesBeyondTable(AnimGifState& state, int32_t tableCount, AnimGifFrame& f) {
+bool AnimGifLeaveOutIndicesBeyondTable(uint8_t* indices, int32_t tableCount, AnimGifFrame& f) {
   if (tableCount >= 256) return false;
   ColourTableIndices table(tableCount);
   if (f.transparent >= 0) table.AddEntries(f.transparent, 1);
   const uint8_t hole = static_cast<uint8_t>(f.transparent >= 0 ? f.transparent : tableCount);
-  if (!table.LeaveOut(state.indices, static_cast<size_t>(f.given), hole)) return false;
+  if (!table.LeaveOut(indices, static_cast<size_t>(f.given), hole)) return false;
   f.transparent = hole;
   return true;
+}
+
+// Marks in `present` the values among the first `count` indices; stops
+// early once every value is found (a photograph's frame finds all 256 in
+// its first rows).
+void AnimGifValuesPresent(const uint8_t* indices, int64_t count, bool* present) {
+  constexpr int64_t kStretch = 16384;
+  for (int64_t from = 0; from < count; from += kStretch) {
+    const int64_t to = std::min(count, from + kStretch);
+    for (int64_t p = from; p < to; ++p) present[indices[p]] = true;
+    if (std::all_of(present, present + 256, [](bool b) { return b; })) return;
+  }
+}
+
+// Makes the mask where it is not made yet, every pixel's set to `maskFill`;
+// false (after the report) when the memory is not there.
+bool AnimGifMakeMask(AnimGifState& state) {
+  if (state.mask != nullptr) return true;
+  const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
+  state.mask = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
+  if (state.mask == nullptr) {
+    AnimOutOfMemory("animfromgif");
+    return false;
+  }
+  if (state.maskFill != 0) std::memset(state.mask, state.maskFill, static_cast<size_t>(pixels));
+  return true;
+}
+
+bool AnimGifMakeIndices(AnimGifState& state) {
+  if (state.indices != nullptr) return true;
+  state.indices = static_cast<uint8_t*>(AnimAllocZeroed(state.indexBytes));
+  if (state.indices == nullptr) AnimOutOfMemory("animfromgif");
+  return state.indices != nullptr;
+}
+
+// Puts the rows of an interlaced frame decoded onto the canvas in stream
+// order where they show, each moved once: row after row along each cycle of
+// the order, one row held aside.
+void AnimGifRowsInPlace(uint8_t* canvas, const AnimGifFrame& f) {
+  const AnimGifRect& r = f.rect;
+  const size_t width = static_cast<size_t>(r.width);
+  std::vector<int32_t> streamRow(static_cast<size_t>(r.height));
+  ForEachImageRow(f, [&](int32_t bufferRow, int32_t imageRow, int32_t) { streamRow[imageRow] = bufferRow; });
+  const auto row = [&](int32_t y) { return canvas + static_cast<int64_t>(y) * r.width; };
+  std::vector<bool> placed(static_cast<size_t>(r.height));
+  ZcPictureVector<uint8_t> held(width);
+  for (int32_t start = 0; start < r.height; ++start) {
+    if (placed[start] || streamRow[start] == start) continue;
+    std::memcpy(held.data(), row(start), width);
+    int32_t y = start;
+    for (; streamRow[y] != start; y = streamRow[y]) {
+      std::memcpy(row(y), row(streamRow[y]), width);
+      placed[y] = true;
+    }
+    std::memcpy(row(y), held.data(), width);
+    placed[y] = true;
+  }
+}
+
+// Paints the screen's first frame, decoded onto the untouched canvas
+// itself (its indices stand as they are: the palette is its colour table):
+// a transparent pixel (or one left out, or one the data did not reach)
+// becomes zero and undrawn. A frame that draws every pixel leaves the mask
+// unmade, every pixel drawn.
+bool AnimGifPaintInPlace(AnimGifState& state, const AnimGifFrame& f, bool transparentFound) {
+  uint8_t* canvas = state.canvas8;
+  if (f.interlaced) AnimGifRowsInPlace(canvas, f);
+  const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
+  if (f.given == pixels && !transparentFound) {
+    state.drawn = pixels;
+    state.maskFill = 1;
+    // A frame that asks for the picture before it back made the mask first.
+    if (state.mask != nullptr) std::memset(state.mask, 1, static_cast<size_t>(pixels));
+    return true;
+  }
+  if (!AnimGifMakeMask(state)) return false;
+  ForEachImageRow(f, [&](int32_t, int32_t imageRow, int32_t count) {
+    const int64_t at = static_cast<int64_t>(imageRow) * state.canvasWidth;
+    for (int64_t p = at; p < at + count; ++p) {
+      const bool shown = canvas[p] != f.transparent;
+      if (!shown) canvas[p] = 0;
+      state.mask[p] = shown ? 1 : 0;
+      state.drawn += shown ? 1 : 0;
+    }
+  });
+  return true;
+}
+
+// Enlarges `painted` to hold `r` (a rectangle of no pixels adds none).
+void AnimGifTakeInPainted(AnimGifRect& painted, const AnimGifRect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  if (painted.width <= 0) {
+    painted = r;
+    return;
+  }
+  const int32_t right = std::max(painted.left + painted.width, r.left + r.width);
+  const int32_t bottom = std::max(painted.top + painted.height, r.top + r.height);
+  painted.left = std::min(painted.left, r.left);
+  painted.top = std::min(painted.top, r.top);
+  painted.width = right - painted.left;
+  painted.height = bottom - painted.top;
 }
 
 // kCut: the image was delivered, but its data ended before its pixels did.
@@ -494,6 +619,19 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   f.rect = r;
   f.interlaced = image.interlaced;
   f.transparent = control != nullptr && (control[3] & 1) ? control[6] : -1;
+  // (The scan saw every control the read meets, and made the room to keep
+  // a picture where one asks for it back.)
+  const bool restores = control != nullptr && ((control[3] >> 2) & 7) == 3 && state.saved != nullptr;
+
+  // The first frame, of an image covering the screen, is decoded onto the
+  // canvas, which holds nothing yet, and painted there: the read of a still
+  // makes no picture-size buffer but its canvas. Every other frame is
+  // decoded into the index buffer and painted from it.
+  const bool inPlace = state.frames == 0 && r.left == 0 && r.top == 0 &&
+                       static_cast<uint32_t>(r.width) == state.canvasWidth &&
+                       static_cast<uint32_t>(r.height) == state.canvasHeight;
+  if (!inPlace && (!AnimGifMakeMask(state) || !AnimGifMakeIndices(state))) return ImageOutcome::kStop;
+  AnimGifTakeInPainted(state.painted, r);
 
   // Before the first frame the canvas and mask are as allocated: zero,
   // nothing drawn. Disposal 2 (to the background) clears the previous
@@ -517,7 +655,14 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   }
 
   const int32_t pixels = r.width * r.height;
-  const int32_t given = gifdecodeframe(image.data, state.end, state.indices, pixels);
+  // The canvas is still zero under the first frame: it is kept so before
+  // the frame lands on it.
+  if (inPlace && restores) {
+    if (!AnimGifMakeMask(state)) return ImageOutcome::kStop;
+    AnimGifSave(state, r);
+  }
+  uint8_t* indices = inPlace ? state.canvas8 : state.indices;
+  const int32_t given = gifdecodeframe(image.data, state.end, indices, pixels);
   if (given < 0) return ImageOutcome::kStop;
   // An image of no pixels before any image of pixels gives no frame: a file
   // whose images all cover nothing holds no picture, as a file of no image.
@@ -526,19 +671,33 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
     position = image.next;
     return image.cut ? ImageOutcome::kDataEnds : ImageOutcome::kGoOn;
   }
-  // (The scan saw every control the read meets, and made the room to keep
-  // a picture where one asks for it back.)
-  const bool restores = control != nullptr && ((control[3] >> 2) & 7) == 3 && state.saved != nullptr;
-  if (restores) AnimGifSave(state, r);
+  if (restores && !inPlace) AnimGifSave(state, r);
   f.given = given;
-  uint8_t used[256] = {};
-  for (int32_t i = 0; i < given; ++i) {
-    if (state.indices[i] != f.transparent) used[state.indices[i]] = 1;
+  f.indices = indices;
+  // The values the indices take: a frame painted in place needs them only
+  // to find indices past a table of fewer than 256 entries and transparent
+  // pixels; any other frame also to give its colours palette entries.
+  bool present[256] = {};
+  if (!inPlace || image.tableCount < 256 || f.transparent >= 0) AnimGifValuesPresent(indices, given, present);
+  // Indices past the table are left out only where there are any.
+  if (std::find(present + std::clamp(image.tableCount, 0, 256), present + 256, true) != present + 256 &&
+      AnimGifLeaveOutIndicesBeyondTable(indices, image.tableCount, f)) {
+    state.damaged = true;
+    present[f.transparent] = true;
   }
-  if (AnimGifLeaveOutIndicesBeyondTable(state, image.tableCount, f)) state.damaged = true;
   const int32_t transparent = f.transparent;
 
-  if (!state.wide) {
+  if (inPlace) {
+    // The palette holds nothing before the first frame: it becomes the
+    // frame's colour table, so that the frame's indices stand on the canvas
+    // as they are.
+    std::fill(std::begin(state.palette), std::end(state.palette), 0u);
+    if (image.table != nullptr) AnimGifPaletteWords(state.palette, image.table, image.tableCount);
+    state.counted = false;
+    if (!AnimGifPaintInPlace(state, f, transparent >= 0 && present[transparent])) return ImageOutcome::kStop;
+  } else if (!state.wide) {
+    uint8_t used[256] = {};
+    for (int32_t i = 0; i < 256; ++i) used[i] = present[i] && i != transparent ? 1 : 0;
     uint8_t kept[256] = {};
     uint8_t map[256];
     for (int32_t i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
@@ -562,6 +721,8 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   }
 
   AnimImage record;
+  record.drawnKnown = true;
+  record.drawn = AnimArea{state.painted.left, state.painted.top, state.painted.width, state.painted.height};
   record.width = static_cast<int32_t>(state.canvasWidth);
   record.height = static_cast<int32_t>(state.canvasHeight);
   record.bpp = state.wide ? 32 : 8;
@@ -582,7 +743,7 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   const bool undrawn = state.drawn < static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   if (undrawn && !state.trueColourCounted) {
     const int64_t held = state.held + static_cast<int64_t>(state.canvasWidth) * state.canvasHeight * kTrueColourBytes;
-    if (!ZcCheckHeldTogether(held, ZcAllocationKind::kImage)) return ImageOutcome::kStop;
+    if (!PicturesOfOneFileAllowed(held)) return ImageOutcome::kStop;
     state.held = held;
     state.trueColourCounted = true;
   }
@@ -609,9 +770,9 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
 }
 
 void FreeCanvases(AnimGifState& state) {
-  AnimFree(state.canvas8);
+  AnimGifFreeScreenBuffer(state, state.canvas8);
+  AnimGifFreeScreenBuffer(state, state.mask);
   AnimFree(state.canvas32);
-  AnimFree(state.mask);
   AnimFree(state.indices);
   AnimFree(state.saved);
   AnimFree(state.savedMask);
@@ -660,14 +821,12 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
     return 0;
   }
   state.canvas8 = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
-  state.mask = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
-  state.indices = static_cast<uint8_t*>(AnimAllocZeroed(indexBytes));
+  state.indexBytes = indexBytes;
   if (savedPixels > 0) {
     state.saved = static_cast<uint8_t*>(AnimAllocZeroed(savedPixels * kTrueColourBytes));
     state.savedMask = static_cast<uint8_t*>(AnimAllocZeroed(savedPixels));
   }
-  if (state.canvas8 == nullptr || state.mask == nullptr || state.indices == nullptr ||
-      (savedPixels > 0 && (state.saved == nullptr || state.savedMask == nullptr))) {
+  if (state.canvas8 == nullptr || (savedPixels > 0 && (state.saved == nullptr || state.savedMask == nullptr))) {
     AnimOutOfMemory("animfromgif");
     FreeCanvases(state);
     return 0;

@@ -56,12 +56,17 @@ void* AnimAlloc(int64_t size) {
 }
 
 void* AnimAllocZeroed(int64_t size) {
-  void* block = AnimAlloc(size);
-  if (block != nullptr) std::memset(block, 0, static_cast<size_t>(size));
-  return block;
+  if (size <= 0) return nullptr;
+  return ZcClearingAllocZeroed(static_cast<size_t>(size));
 }
 
 void AnimFreeBlock(void* block) { ZcClearingFree(block, &ClearPictureBytes); }
+
+void AnimFreeWrittenPart(void* block, int64_t offset, int64_t length) {
+  if (block == nullptr) return;
+  if (length > 0) ClearPictureBytes(static_cast<uint8_t*>(block) + offset, static_cast<size_t>(length));
+  ZcClearingFree(block, [](void*, size_t) {});
+}
 
 void AnimFreeColourTable(AnimColourTable*& variable) { AnimFree(variable); }
 

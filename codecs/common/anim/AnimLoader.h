@@ -37,6 +37,12 @@ struct AnimImage {
   // without going over the whole canvas each time.
   AnimArea changed[2];
   int32_t changedCount = 0;
+  // Where the loader knows it, an area outside which no pixel of this frame
+  // was ever drawn (there the mask is 0 and the pixels are 0); with
+  // `drawnKnown` false, any pixel may be drawn. A picture made blank for the
+  // frame needs nothing stored outside it.
+  AnimArea drawn;
+  bool drawnKnown = false;
 };
 
 // A palette word: red in bits 8-15, green in 16-23, blue in 24-31.
@@ -82,6 +88,9 @@ void* AnimAlloc(int64_t size);
 // Zero-filled, so that no reader ever shows memory it did not write.
 void* AnimAllocZeroed(int64_t size);
 void AnimFreeBlock(void* block);
+// Frees a block of AnimAllocZeroed of which only the `length` bytes from
+// `offset` were ever written: those are cleared, the rest is still zero.
+void AnimFreeWrittenPart(void* block, int64_t offset, int64_t length);
 // Frees the block the variable holds, if any, and sets it to null.
 template <typename T>
 void AnimFree(T*& variable) {

@@ -125,19 +125,25 @@ TEST(AnimGifReader, ASmallImageIsPlacedOnTheWholeCanvasWithItsMask) {
 }
 
 // The canvas, the mask and the index buffer hold the decoded frames (of a
-// decrypted picture, when one is viewed): each is cleared as it is freed.
-// The canvas and the mask cover the screen; the index buffer holds one
-// image, the largest, with 32 bytes of room: an image placed far down a
-// small screen (as a fuzzed 798-byte file put a 257 x 5 image 65532 rows
-// down) grows the screen, not the index buffer.
+// decrypted picture, when one is viewed): each is cleared as it is freed,
+// the canvas and the mask over the rows the images lie in (the rest was
+// never written: a small image far down a large screen costs its own rows,
+// not the screen's). The index buffer holds one image, the largest, with 32
+// bytes of room: an image placed far down a small screen (as a fuzzed
+// 798-byte file put a 257 x 5 image 65532 rows down) grows the screen, not
+// the index buffer. An image that covers the screen is decoded onto the
+// canvas and, drawing every pixel, needs no mask: its read makes neither of
+// the other buffers.
 TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
   const struct {
     const char* name;
     int32_t top;
-    int64_t canvas;  // pixels of the screen
+    int64_t screen;       // pixels of the screen
+    int32_t rowsCleared;  // clears of the image's rows: the canvas's, and the mask's
+    int32_t indexBuffers;
   } cases[] = {
-      {"an image filling the screen", 0, 4 * 3},
-      {"an image 100 rows down", 100, 4 * 103},
+      {"an image filling the screen", 0, 4 * 3, 1, 0},
+      {"an image 100 rows down", 100, 4 * 103, 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,9 +155,11 @@ TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
     const PictureClearLog log;
     Recording r;
     ASSERT_EQ(Load(MakeGifFile(file), r), 1);
-    EXPECT_GE(log.ClearedOfSize(c.canvas), 2);
-    EXPECT_EQ(log.ClearedOfSize(12 + 32), 1);
-    EXPECT_EQ(log.ClearedOfSize(c.canvas + 32), c.canvas == 12 ? 1 : 0);
+    EXPECT_EQ(log.ClearedOfSize(4 * 3), c.rowsCleared);
+    EXPECT_EQ(log.ClearedOfSize(12 + 32), c.indexBuffers);
+    if (c.screen != 4 * 3) {
+      EXPECT_EQ(log.ClearedOfSize(c.screen), 0);
+    }
   }
 }
 
@@ -374,6 +382,28 @@ INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
                                          DisposalCase{"Reserved4Keeps", 4, true, LeftPixel::kKept},
                                          DisposalCase{"Reserved7Keeps", 7, true, LeftPixel::kKept}),
                          [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
+
+// A first image covering the screen that asks for the picture before it
+// back leaves the screen undrawn again: the next image shows alone, with
+// the mask.
+TEST(AnimGifReader, AFirstImageOverTheScreenAskingForThePictureBackLeavesNothingDrawn) {
+  GifTestFile file;
+  file.width = 3;
+  file.height = 1;
+  file.globalTable = DistinctColours(4);
+  GifTestFrame first = Image(0, 0, 3, 1, 1);
+  first.control = true;
+  first.disposal = 3;
+  file.frames = {first, Image(2, 0, 1, 1, 2)};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 2u);
+  EXPECT_FALSE(r.frames[0].masked);
+  const Frame& last = r.frames.back();
+  EXPECT_TRUE(last.masked);
+  EXPECT_EQ(last.mask, (std::vector<uint8_t>{0, 0, 1}));
+  EXPECT_EQ(last.Colour(2, 0), Word(file.globalTable[2]));
+}
 
 // A picture to be restored names palette entries that the image over it
 // hides: they are kept through its merge. Row 0 of a 16 x 16 screen shows

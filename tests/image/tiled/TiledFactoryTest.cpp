@@ -77,6 +77,30 @@ TEST_F(TiledFactoryTest, TiledRequestsTakeTheTiledClasses) {
   }
 }
 
+// A tiled image makes whole 128 x 128 tiles: a strip of a few rows or
+// columns asked for in tiles is made in one block, where its tiles would
+// cost up to 128 times its bytes (a 23-byte Targa file's row of 37,473
+// pixels made 19 MB of tiles). Pictures that fill their tiles, and small
+// ones, stay tiled; so do the ones of a megabyte of tiles or less.
+TEST_F(TiledFactoryTest, StripsAskedForInTilesAreMadeInOneBlock) {
+  const struct {
+    int32_t width, height, bits;
+    bool tiled;
+  } cases[] = {
+      {37473, 1, 32, false}, {1, 37473, 32, false}, {4096, 8, 32, false}, {65536, 1, 128, false},
+      {300, 300, 32, true},  {100, 1, 32, true},    {2048, 8, 32, true},  {65536, 1, 8, false},
+      {8192, 1, 8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " x " + std::to_string(c.bits));
+    ZcPtr<ZcImage> image =
+        ZcPtr<ZcImage>::Adopt(CreateImageOfType(c.width, c.height, c.bits, ZcFourCC("Rgba"), true, 0, nullptr));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->IsTiled(), c.tiled);
+    EXPECT_EQ(image->GetBitsPerPixel(), c.bits);
+  }
+}
+
 TEST_F(TiledFactoryTest, TiledRequestsBeyondTheTilesAreRefused) {
   const struct {
     int32_t width, height;

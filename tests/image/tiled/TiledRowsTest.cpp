@@ -63,6 +63,35 @@ TYPED_TEST(TiledRowsPerTypeTest, RowsAndBuffersRoundTrip) {
             tiled_test::StoredBytes(empty.Background()));
 }
 
+// A row of zero bytes past a reader's data (or a row a file gives only in
+// part) makes no tile where an absent tile reads as zero bytes: a 23-byte
+// Targa file of 37,473 x 1 pixels, read tiled, made 293 tiles of zeros.
+// Where the background is not zero bytes (CMYK's black ink, grey's
+// background colour), the tile is made, as it reads differently. Every
+// pixel reads back as written either way, and zeros over a made tile land.
+TYPED_TEST(TiledRowsPerTypeTest, ZeroRunsMakeNoTileWhereAnAbsentOneReadsAlike) {
+  using P = TypeParam;
+  using Traits = ZcPixelTraits<P>;
+  constexpr int32_t kWidth = 400;
+  ZcImageTiled<P> image(kWidth, 2);
+  std::vector<uint8_t> row(static_cast<size_t>(kWidth) * Traits::kBytesPerPixel, 0);
+  std::fill_n(row.begin() + 130 * Traits::kBytesPerPixel, 2 * Traits::kBytesPerPixel, 0x3C);
+  image.PutRow(row.data(), 0, 0, kWidth);
+  const std::vector<uint8_t> background = tiled_test::StoredBytes(image.Background());
+  const bool zeroBackground = std::all_of(background.begin(), background.end(), [](uint8_t b) { return b == 0; });
+  EXPECT_NE(image.TileIndex(130, 0), nullptr);
+  EXPECT_EQ(image.TileIndex(0, 0) != nullptr, !zeroBackground);
+  EXPECT_EQ(image.TileIndex(300, 0) != nullptr, !zeroBackground);
+  std::vector<uint8_t> back(row.size(), 0xEE);
+  image.GetRow(back.data(), 0, 0, kWidth);
+  EXPECT_EQ(back, row);
+  // Zeros over the pixels just written replace them.
+  std::vector<uint8_t> zeros(row.size(), 0);
+  image.PutRow(zeros.data(), 0, 0, kWidth);
+  image.GetRow(back.data(), 0, 0, kWidth);
+  EXPECT_EQ(back, zeros);
+}
+
 // A picture larger than the caches takes its rows through streamed copies:
 // runs that start or end inside a tile's lines, and runs before the origin,
 // land exactly, and nothing else changes. Its rows read down one buffer (as
