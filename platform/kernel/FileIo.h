@@ -25,6 +25,9 @@
 // name the folder is flushed too, so that the name is as durable as the
 // data.
 //
+// How a finished file gets its name in its folder, or goes without one, is
+// the write place's part (WritePlace.h).
+//
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
 #include <cstddef>
