@@ -300,6 +300,106 @@ ZkFileResult ZkFileReader::ExpectEnd() {
   return ZkIdentityOfOpenFile(m_Fd) == m_Identity ? ZkFileResult::kOk : ChangedWhileRead();
 }
 
+namespace {
+
+// Why this process could not delete whole now the regular file `file`
+// describes, as its name `name` in the folder open at `folder` shows it:
+// ERROR_SUCCESS when it can (ZkFileDeletion).
+uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct stat& file) {
+  // A read-only file stays, as DeleteFileA leaves it.
+  if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERROR_ACCESS_DENIED;
+  // The name goes from the folder: a folder this process may not write to,
+  // or one on a read-only file system, keeps it.
+  if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
+  // In a sticky folder (/tmp) only the file's owner, the folder's or root
+  // removes a name.
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return ZkWinErrorFromErrno(errno);
+  const uid_t user = ::geteuid();
+  if ((info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid && user != info.st_uid) {
+    return ERROR_ACCESS_DENIED;
+  }
+  // The file of an only name is overwritten before the name goes.
+  if (file.st_nlink <= 1 && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
+    return ZkWinErrorFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool ZkFileDeletion::Possible(const std::string& path, const ZkFileIdentity& read) {
+  ZkFileDeletion probe;
+  struct stat file {};
+  return probe.Look(path, read, file) == ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity& read, struct stat& file) {
+  Close();
+  m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
+  if (m_Folder < 0) return Refuse(ZkPathError(errno, path));
+  m_Name = zk_write::NameOf(path);
+  m_Read = read;
+  if (!ZkNamesUnchangedIn(m_Folder, m_Name, read)) return Refuse(GetLastError());
+  if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkPathError(errno, path));
+  const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
+  return refused == ERROR_SUCCESS ? ZkFileResult::kOk : Refuse(refused);
+}
+
+ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity& read) {
+  struct stat file {};
+  const ZkFileResult looked = Look(path, read, file);
+  if (looked != ZkFileResult::kOk) return looked;
+  // Open for writing where the bytes are to be overwritten.
+  const int access = file.st_nlink <= 1 ? O_RDWR : O_RDONLY;
+  const int fd = ::openat(m_Folder, m_Name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Refuse(ZkPathError(errno, path));
+  m_Reader.m_Fd = fd;
+  m_Reader.m_Identity = ZkIdentityOfOpenFile(fd);
+  // Another file put at the name between the look and the open.
+  if (m_Reader.m_Identity != read) return Refuse(ERROR_FILE_CHANGED);
+  static_cast<void>(::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL));
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Delete() {
+  const int fd = m_Reader.m_Fd;
+  if (fd < 0) return Refuse(ERROR_INVALID_HANDLE);
+  // Looked at again once the caller's checks are done: nothing is
+  // overwritten unless the name can go too.
+  struct stat file {};
+  if (!ZkNamesUnchangedIn(m_Folder, m_Name, m_Read)) return Refuse(GetLastError());
+  if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
+  if (refused != ERROR_SUCCESS) return Refuse(refused);
+  struct stat open {};
+  if (::fstat(fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (zk_write::HasNoOtherName(open, m_Folder, m_Name)) {
+    // Opened when it had other names, which went meanwhile.
+    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR) return Refuse(ERROR_FILE_CHANGED);
+    if (!zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(open.st_size))) {
+      return Refuse(ZkWinErrorFromErrno(errno));
+    }
+  }
+  if (::unlinkat(m_Folder, m_Name.c_str(), 0) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  Close();
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
+  Close();
+  SetLastError(error);
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ZkFileResult::kNotFound
+                                                                         : ZkFileResult::kWriteError;
+}
+
+void ZkFileDeletion::Close() {
+  if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);
+  m_Reader.m_Fd = -1;
+  if (m_Folder >= 0) ::close(m_Folder);
+  m_Folder = -1;
+}
+
 // Written bytes between two flushes behind the writer: rarely enough that
 // the flushes (each a journal commit and a disk cache flush) stay few, often
 // enough that Commit finds little left.

@@ -1,7 +1,6 @@
 #include "platform/kernel/WritePlace.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,13 +161,21 @@ bool HasNoOtherName(const struct stat& file, int folder, const std::string& temp
   return !temporary.empty() && file.st_nlink == 1 && NamesFile(folder, temporary, file);
 }
 
+bool ClearToTheDisk(int fd, uint64_t size) {
+  const bool zeroed = ZkZeroFileBytes(fd, size);
+  const int cause = errno;
+  // What was zeroed reaches the disk even where a later write was refused.
+  const bool flushed = ZkGetFileCalls().FlushData(fd) == 0;
+  if (!zeroed) errno = cause;
+  return zeroed && flushed;
+}
+
 void DropWritten(int fd, int folder, const std::string& temporary) {
   const int cause = errno;
   struct stat info {};
   if (::fstat(fd, &info) == 0) {
     if (HasNoOtherName(info, folder, temporary) && info.st_size > 0) {
-      ZkZeroFileBytes(fd, static_cast<uint64_t>(info.st_size));
-      static_cast<void>(ZkGetFileCalls().FlushData(fd));
+      static_cast<void>(ClearToTheDisk(fd, static_cast<uint64_t>(info.st_size)));
     }
     if (!temporary.empty() && NamesFile(folder, temporary, info)) ::unlinkat(folder, temporary.c_str(), 0);
   }

@@ -96,6 +96,12 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 // user's file.
 bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary);
 
+// Clears the file open at `fd` to the disk: zeros over its first `size`
+// bytes, flushed (through the installed file calls), so that the blocks the
+// file system frees once the file goes keep nothing of it. False with errno
+// set when a zero or the flush did not reach it.
+bool ClearToTheDisk(int fd, uint64_t size);
+
 // Drops a write that will not be named, and a dead writer's file that a
 // sweep found, by one rule: the file open at `fd` is cleared to the disk
 // where it has no other name (HasNoOtherName), loses its temporary name in
@@ -103,8 +109,8 @@ bool HasNoOtherName(const struct stat& file, int folder, const std::string& temp
 // and locked, and is closed. errno stays as it was.
 //
 // The clearing writes zeros over every byte and flushes them before the file
-// goes: otherwise the file system drops them unwritten and the freed blocks
-// keep what they held.
+// goes (ClearToTheDisk): otherwise the file system drops them unwritten and
+// the freed blocks keep what they held.
 void DropWritten(int fd, int folder, const std::string& temporary);
 
 // kOk unless something is at `name` in the folder open at `folder` that a

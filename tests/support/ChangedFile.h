@@ -42,6 +42,25 @@ class ZcChangeAtFileCall : public ZkFileCalls {
 // times changed.
 void ZcWriteInPlace(const std::string& path, const std::string& bytes);
 
+// Writes `bytes` over the start of the file at `path`, in place, and sets
+// its modification time back to what it was: under ZcNoStatusChangeTime,
+// a change that leaves no sign in the file's identity, as a write in place
+// leaves none on a file system that keeps no times (FAT through FUSE).
+void ZcWriteInPlaceUnseen(const std::string& path, const std::string& bytes);
+
+// While it lives, identities are taken as on a file system that keeps no
+// status change time (ZkSetStatusChangeTimeKept).
+class ZcNoStatusChangeTime {
+ public:
+  ZcNoStatusChangeTime();
+  ~ZcNoStatusChangeTime();
+  ZcNoStatusChangeTime(const ZcNoStatusChangeTime&) = delete;
+  ZcNoStatusChangeTime& operator=(const ZcNoStatusChangeTime&) = delete;
+
+ private:
+  bool m_Previous;
+};
+
 // Gives the file at `path` times long past, so that any write now changes
 // them however coarse the file system's clock.
 void ZcAgeFile(const std::string& path);
