@@ -1,6 +1,7 @@
 #include "crypt/ZcxFileEngine.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -522,5 +523,50 @@ ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, 
   if (status == ZcxStatus::kDone) status = FromRead(reader.ExpectEnd());
   Sha256Final(&context, digest);
   ZcSecureZero(&context, sizeof context);
+  return status;
+}
+
+ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
+                                  const ZcString& saltText, ZcxFlags flags, ZkFileReader& original,
+                                  uint64_t originalSize, ZcxCheckedFile& failed, const ZcxChunkReport& report) {
+  uint8_t fromEncrypted[kSha256DigestSize];
+  uint8_t fromOriginal[kSha256DigestSize];
+  // The original's digest on a thread of its own beside the read-back, which
+  // takes the calling thread and its report; it stops early once the
+  // read-back has failed or was cancelled.
+  std::atomic<bool> stop{false};
+  ZcxStatus originalStatus = ZcxStatus::kCancelled;
+  DWORD originalCause = ERROR_SUCCESS;
+  const auto digestOriginal = [&] {
+    originalStatus = ZcxDigestOfFile(original, originalSize, fromOriginal,
+                                     [&stop](const ZcxProgressPoint&) { return stop.load(); });
+    originalCause = GetLastError();
+  };
+  std::thread beside;
+  try {
+    beside = std::thread(digestOriginal);
+  } catch (const std::system_error&) {
+    // Without a thread, one after the other.
+  }
+  ZcxStatus status = ZcxReadBack(path, written, password, saltText, flags, fromEncrypted, report);
+  const DWORD cause = GetLastError();
+  if (status != ZcxStatus::kDone) stop = true;
+  if (beside.joinable()) {
+    beside.join();
+  } else if (status == ZcxStatus::kDone) {
+    digestOriginal();
+  }
+  failed = ZcxCheckedFile::kEncrypted;
+  SetLastError(cause);
+  if (status == ZcxStatus::kDone) {
+    failed = ZcxCheckedFile::kOriginal;
+    status = originalStatus;
+    SetLastError(originalCause);
+    if (status == ZcxStatus::kDone && std::memcmp(fromEncrypted, fromOriginal, sizeof fromOriginal) != 0) {
+      status = ZcxStatus::kDigestMismatch;
+    }
+  }
+  ZcSecureZero(fromEncrypted, sizeof fromEncrypted);
+  ZcSecureZero(fromOriginal, sizeof fromOriginal);
   return status;
 }

@@ -114,3 +114,22 @@ ZcxStatus ZcxReadBack(const ZcString& path, const ZkFileIdentity& written, const
 // kNoMemory or kCancelled. The report hears each piece read (kChunk).
 ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest,
                           const ZcxChunkReport& report = nullptr);
+
+// Which file a check found wanting.
+enum class ZcxCheckedFile : int32_t { kEncrypted, kOriginal };
+
+// The look at both files before "Delete original": the encrypted file
+// `path` read back under its key (ZcxReadBack) and the original's bytes as
+// `original` reads them now (ZcxDigestOfFile, `originalSize` of them), side
+// by side on two threads where a second one can be had. kDone when the
+// encrypted file decrypts whole into the original's bytes. Otherwise the
+// failure and `failed` the file it is about: the read-back's own (the
+// encrypted file changed since written, kDigestMismatch), or the
+// original's: kDigestMismatch when its bytes are no longer those the
+// encrypted file holds, a read's failure with the last error set. The
+// report hears the read-back's points (on the calling thread); a cancel
+// there stops both.
+ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
+                                  const ZcString& saltText, ZcxFlags flags, ZkFileReader& original,
+                                  uint64_t originalSize, ZcxCheckedFile& failed,
+                                  const ZcxChunkReport& report = nullptr);

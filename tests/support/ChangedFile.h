@@ -4,6 +4,7 @@
 // file read (FileIdentity.h): file calls (Files.h) that make a change once,
 // at the call the test picks, and then do what the real calls do.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,7 @@ class ZcChangeAtFileCall : public ZkFileCalls {
   ZkFileCalls* m_Previous;
   At m_At;
   int m_Nth;
-  int m_Seen = 0;
+  std::atomic<int> m_Seen{0};  // the calls may come from several threads
   std::function<void()> m_Change;
 };
 
