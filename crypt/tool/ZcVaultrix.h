@@ -418,6 +418,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // shown) when nothing was saved, otherwise `written` is the new file.
   bool WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key, bool ownFile,
                       const ZkFileIdentity& present, ZkFileIdentity& written);
+  // The file the editor's text now is: `path`, as `identity` describes it,
+  // in the form `form` and under the key `key` (loaded from it, or saved).
+  void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);
   // The outcome of a save: the completion, and what it could not keep of
   // the file it replaced (other names, its group), of the boxes (a kept
   // key), or of the settings (a kept salt no longer stored).

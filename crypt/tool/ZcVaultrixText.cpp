@@ -128,12 +128,17 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (WriteSavedText(bytes, size, target, key, ownFile, present, written)) return true;
   ReportSaved(target, key, ownFile, present, written);
   m_TextChanged = false;
-  m_TextFile = target;
-  m_TextFileIdentity = written;
-  m_TextFilePlace = ZkPlaceOf(target.Std());
+  TakeTextFile(target, written, form, key);
+  return false;
+}
+
+void ZcVaultrix::TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form,
+                              const FileKey& key) {
+  m_TextFile = path;
+  m_TextFileIdentity = identity;
+  m_TextFilePlace = ZkPlaceOf(path.Std());
   m_TextForm = form;
   m_TextKey = key;
-  return false;
 }
 
 bool ZcVaultrix::RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed) {
@@ -270,11 +275,7 @@ bool ZcVaultrix::EditEncryptedText() {
   ShowMessage(Message(kDecryptionComplete), source, kMessageOk);
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
-  m_TextFile = source;
-  m_TextFileIdentity = m_DecryptedFrom;
-  m_TextFilePlace = ZkPlaceOf(source.Std());
-  m_TextForm = form;
-  m_TextKey = key;
+  TakeTextFile(source, m_DecryptedFrom, form, key);
   return false;
 }
 

@@ -57,16 +57,23 @@ std::vector<Change> Changes(const ZcTempFolder& folder) {
   };
 }
 
+// The file at `path` written long ago and read (`read` its identity), then
+// changed: what it holds afterwards, "" when it is gone.
+std::string ReadThenChanged(const std::string& path, const Change& change, ZkFileIdentity& read) {
+  WriteOldFile(path, "old text");
+  read = ZkIdentityAt(path, true);
+  EXPECT_TRUE(read.known);
+  change.make(path);
+  return fs::exists(path) ? ZcReadTestFile(path) : "";
+}
+
 TEST(KernelFileIdentity, ARemovalTakesTheFileOnlyAsItWasRead) {
   ZcTempFolder folder;
   const std::string path = folder.File("note.txt");
   for (const Change& change : Changes(folder)) {
     SCOPED_TRACE(change.name);
-    WriteOldFile(path, "old text");
-    const ZkFileIdentity read = ZkIdentityAt(path, true);
-    ASSERT_TRUE(read.known);
-    change.make(path);
-    const std::string after = fs::exists(path) ? ZcReadTestFile(path) : "";
+    ZkFileIdentity read;
+    const std::string after = ReadThenChanged(path, change, read);
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(ZkRemoveIfUnchanged(path, read), change.error == ERROR_SUCCESS);
     EXPECT_EQ(GetLastError(), change.error);
@@ -114,10 +121,8 @@ TEST(KernelFileIdentity, ADeletionTakesTheTextWithTheNameOfTheFileAsItWasRead) {
   const std::string path = folder.File("note.txt");
   for (const Change& change : Changes(folder)) {
     SCOPED_TRACE(change.name);
-    WriteOldFile(path, "old text");
-    const ZkFileIdentity read = ZkIdentityAt(path, true);
-    change.make(path);
-    const std::string after = fs::exists(path) ? ZcReadTestFile(path) : "";
+    ZkFileIdentity read;
+    const std::string after = ReadThenChanged(path, change, read);
     const int witness = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_EQ(ZkFileDeletion::Possible(path, read), change.error == ERROR_SUCCESS);
     ZkFileDeletion deletion;

@@ -257,37 +257,6 @@ class UnremovableFolder {
   std::string m_Folder;
 };
 
-// The lines `run` gives in a child process of this one.
-std::vector<std::string> RunInChild(const std::function<std::vector<std::string>()>& run) {
-  int pipe[2];
-  EXPECT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    std::string out;
-    for (std::string line : run()) {
-      // One line each: a box's second line goes as "\n".
-      for (size_t at; (at = line.find('\n')) != std::string::npos;) line.replace(at, 1, "\\n");
-      out += line + "\n";
-    }
-    const ssize_t written = ::write(pipe[1], out.data(), out.size());
-    ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  ::close(pipe[0]);
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::vector<std::string> lines;
-  for (size_t start = 0, end; (end = got.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(got.substr(start, end - start));
-  }
-  return lines;
-}
-
 // A deletion that cannot happen (the original in a folder without write
 // permission, or on a read-only file system) is not asked about: the alert
 // says why at once. The same found once the user has said Yes (the folder

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -20,13 +19,17 @@ namespace {
 // The flags byte's place in the 40-byte trailer that follows n bytes.
 constexpr size_t kFlagsAt = 35;
 
-Bytes EncryptedText(const std::string& text, const char* password, ZcxFlags flags) {
+Bytes EncryptedText(const std::string& text, const char* password, ZcxFlags flags, const std::string& salt = "") {
   ZcByteBuffer file;
   EXPECT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ZcString(password),
-                             ZcString(), flags, file),
+                             ZcString(salt.c_str()), flags, file),
             ZcxStatus::kDone);
   return Bytes(file.Data(), file.Data() + file.Size());
 }
+
+// The salt of the notes under the salt, and their flags (07).
+const std::string kNoteSalt = "0x00112233445566778899aabbccddeeff";
+constexpr ZcxFlags kSalted{true, true, true};
 
 class TextTest : public FileNamesTest {
  protected:
@@ -36,6 +39,11 @@ class TextTest : public FileNamesTest {
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
     services.table[Code("VxBy")] = "This file holds bytes the editor cannot show";
     services.table[Code("VxU6")] = "The text holds bytes that cannot be saved as UTF-16, the form of its file";
+    services.table[Code("VxKk")] =
+        "Saved with the key the text was opened or last saved with; to save it under another key, save it to "
+        "another file. Changed since:";
+    services.table[Code("VxSe")] =
+        "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));
     TypePassword(kStrongPassword);
@@ -532,11 +540,6 @@ TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
 // settings is shown, for the user to keep. A save to another file follows
 // the boxes.
 TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
-  services.table[Code("VxKk")] =
-      "Saved with the key the text was opened or last saved with; to save it under another key, save it to another "
-      "file. Changed since:";
-  services.table[Code("VxSe")] =
-      "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
   const std::string salt = "0x00112233445566778899aabbccddeeff";
   const std::string other = "An0ther-Str0ng-Passw0rd!";
   // The boxes and options as the user leaves them before "Save text file".
@@ -628,11 +631,7 @@ TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
 // other way round, it keeps the key it was read with (here under the salt,
 // flags 07) and asks nothing, whatever word is in the password box.
 TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
-  services.table[Code("VxKk")] =
-      "Saved with the key the text was opened or last saved with; to save it under another key, save it to another "
-      "file. Changed since:";
-  const std::string salt = "0x00112233445566778899aabbccddeeff";
-  const ZcxFlags salted{true, true, true};
+  const std::string& salt = kNoteSalt;
   const std::string plain = "data/n.zcx";
   fs::create_directory(File("data"));
   fs::create_directory(File("h"));
@@ -644,11 +643,7 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
       SCOPED_TRACE(std::string(spelling) + (openedPlain ? ", opened as " + plain : ", saved as " + plain));
       const std::string opened = File(openedPlain ? plain : spelling);
       const std::string saved = File(openedPlain ? spelling : plain);
-      ZcByteBuffer note;
-      ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>("my note"), 7, ZcString(kStrongPassword),
-                                 ZcString(salt.c_str()), salted, note),
-                ZcxStatus::kDone);
-      WriteFileBytes(File(plain), Bytes(note.Data(), note.Data() + note.Size()));
+      WriteFileBytes(File(plain), EncryptedText("my note", kStrongPassword, kSalted, salt));
       SetPath("FilB", opened);
       Send("UTso", ZcMake<ZcStringEventData>(ZcString(salt.c_str())));
       TypePassword(kStrongPassword);
@@ -667,7 +662,7 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
       ASSERT_EQ(ZcxDecryptBuffer(bytes.data(), bytes.size(), ZcString(kStrongPassword), ZcString(salt.c_str()),
                                  plaintext, &info),
                 ZcxStatus::kDone);
-      EXPECT_EQ(info.flags, salted);
+      EXPECT_EQ(info.flags, kSalted);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(plaintext.Data()), plaintext.Size()), "my note, edited");
     }
   }
@@ -678,26 +673,15 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
 // replaces it in the settings), shows that salt as "Encrypt file" does: the
 // file opens with nothing else.
 TEST_F(TextTest, ASaveUnderAKeptSaltNoLongerStoredShowsThatSalt) {
-  services.table[Code("VxKk")] =
-      "Saved with the key the text was opened or last saved with; to save it under another key, save it to another "
-      "file. Changed since:";
-  services.table[Code("VxSe")] =
-      "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
-  const std::string salt = "0x00112233445566778899aabbccddeeff";
-  const ZcxFlags salted{true, true, true};
   static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
-  ZcByteBuffer note;
-  ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>("my note"), 7, ZcString(kStrongPassword),
-                             ZcString(salt.c_str()), salted, note),
-            ZcxStatus::kDone);
-  WriteFileBytes(File("notes.zcx"), Bytes(note.Data(), note.Data() + note.Size()));
-  Send("UTso", ZcMake<ZcStringEventData>(ZcString(salt.c_str())));
+  WriteFileBytes(File("notes.zcx"), EncryptedText("my note", kStrongPassword, kSalted, kNoteSalt));
+  Send("UTso", ZcMake<ZcStringEventData>(ZcString(kNoteSalt.c_str())));
   ASSERT_FALSE(Tool().EditEncryptedText());
   Send("UTso", ZcMake<ZcStringEventData>(ZcString("0xfeedface0123456789")));
   EXPECT_FALSE(TypeAndSave("my note, edited"));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx"),
                                                   "5: " + services.table[Code("VxKk")] + " | the salt",
-                                                  "1: " + services.table[Code("VxSe")] + " | " + salt}));
+                                                  "1: " + services.table[Code("VxSe")] + " | " + kNoteSalt}));
 }
 
 // A user outside the note's group cannot give the new file that group (only
@@ -724,29 +708,18 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   ASSERT_FALSE(Tool().EditEncryptedText());
   editor->KeyRelease("shared with the team, edited");
   services.Forget();
-  int pipe[2];
-  ASSERT_EQ(::pipe(pipe), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
+  const std::vector<std::string> shown = RunInChild([this] {
     // The note's owner, in no group but its own.
-    const bool user = ::setgroups(0, nullptr) == 0 && ::setresgid(kUserGroup, kUserGroup, kUserGroup) == 0 &&
-                      ::setresuid(kUser, kUser, kUser) == 0;
-    std::string out = user ? "" : "could not become the user\n";
-    if (user) {
-      out += Tool().SaveEncryptedText() ? "not saved\n" : "saved\n";
-      for (const std::string& line : Messages()) out += line + "\n";
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUserGroup, kUserGroup, kUserGroup) != 0 ||
+        ::setresuid(kUser, kUser, kUser) != 0) {
+      return std::vector<std::string>{"could not become the user"};
     }
-    ::_exit(::write(pipe[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string shown;
-  char buffer[1024];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(n));
-  ::close(pipe[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_EQ(shown, "saved\n4: Encryption complete - file saved | " + notes + "\n1: " +
-                       services.table[Code("VxGk")] + " | " + notes + "\n");
+    std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
+    for (const std::string& line : Messages()) lines.push_back(line);
+    return lines;
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"saved", "4: Encryption complete - file saved | " + notes,
+                                             "1: " + services.table[Code("VxGk")] + " | " + notes}));
   struct stat info {};
   ASSERT_EQ(::stat(notes.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
