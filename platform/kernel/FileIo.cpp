@@ -350,15 +350,21 @@ ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity&
   struct stat file {};
   const ZkFileResult looked = Look(path, read, file);
   if (looked != ZkFileResult::kOk) return looked;
-  // Open for writing where the bytes are to be overwritten.
-  const int access = file.st_nlink <= 1 ? O_RDWR : O_RDONLY;
-  const int fd = ::openat(m_Folder, m_Name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int fd = ::openat(m_Folder, m_Name.c_str(), O_RDONLY | kFlags);
   if (fd < 0) return Refuse(ZkPathError(errno, path));
   m_Reader.m_Fd = fd;
   m_Reader.m_Identity = ZkIdentityOfOpenFile(fd);
   // Another file put at the name between the look and the open.
   if (m_Reader.m_Identity != read) return Refuse(ERROR_FILE_CHANGED);
   static_cast<void>(::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL));
+  if (file.st_nlink > 1) return ZkFileResult::kOk;
+  // The overwrite has a descriptor of its own: a write through the one
+  // that was read is lost on some FUSE file systems (fusefat drops it,
+  // answering that it was made).
+  m_Writer = ::openat(m_Folder, m_Name.c_str(), O_WRONLY | kFlags);
+  if (m_Writer < 0) return Refuse(ZkPathError(errno, path));
+  if (!ZkSameFile(ZkIdentityOfOpenFile(m_Writer), m_Reader.m_Identity)) return Refuse(ERROR_FILE_CHANGED);
   return ZkFileResult::kOk;
 }
 
@@ -376,8 +382,8 @@ ZkFileResult ZkFileDeletion::Delete() {
   if (::fstat(fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   if (zk_write::HasNoOtherName(open, m_Folder, m_Name)) {
     // Opened when it had other names, which went meanwhile.
-    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR) return Refuse(ERROR_FILE_CHANGED);
-    if (!zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(open.st_size))) {
+    if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
+    if (!zk_write::ClearToTheDisk(m_Writer, static_cast<uint64_t>(open.st_size))) {
       return Refuse(ZkWinErrorFromErrno(errno));
     }
   }
@@ -394,6 +400,8 @@ ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
 }
 
 void ZkFileDeletion::Close() {
+  if (m_Writer >= 0) ::close(m_Writer);
+  m_Writer = -1;
   if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);
   m_Reader.m_Fd = -1;
   if (m_Folder >= 0) ::close(m_Folder);

@@ -109,8 +109,9 @@ class ZkFileReader {
 // only this name goes.
 //
 // The file is opened once, with its folder, and every later step goes
-// through those two handles: the caller's look at the bytes (Reader), the
-// overwrite, the removal of the name. A deletion is refused, nothing done,
+// through those handles: the caller's look at the bytes (Reader), the
+// overwrite (through a second descriptor of the same file, opened with
+// the first), the removal of the name. A deletion is refused, nothing done,
 // where it could not be made whole: the name cannot be removed (a folder
 // without write permission, a sticky folder of another's file, a read-only
 // file system) or the only name's file cannot be overwritten (a read-only
@@ -150,7 +151,8 @@ class ZkFileDeletion {
   ZkFileResult Refuse(uint32_t error);
   void Close();
 
-  ZkFileReader m_Reader;  // holds the file's descriptor
+  ZkFileReader m_Reader;  // holds the file's descriptor for reading
+  int m_Writer = -1;      // and, where the name is its only one, for the overwrite
   int m_Folder = -1;
   std::string m_Name;
   ZkFileIdentity m_Read;
