@@ -40,6 +40,7 @@
 
 struct ZcxEncryptedFiles;
 class ZcVaultrixProgress;
+class ZkFileDeletion;
 class ZkFileReader;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
@@ -367,14 +368,22 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // system), and `about` the file it is about.
   static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                   ZcString& about);
-  // Deletes the original, its text with it (ZkFileDeletion: overwritten on
-  // the disk where the name is its only one), once the encrypted file's
-  // folder is synced, and only while DeletionRefused, looked at then, finds
-  // nothing and both files hold the text the encryption read
-  // (ContentDiffers): ERROR_SUCCESS, or the cause that kept it (the sync's
-  // or the deletion's failure too), with `about` the file it is about.
-  static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const FileKey& key,
-                                 const ZcxEncryptedFiles& files, ZcVaultrixProgress& progress, ZcString& about);
+  // Everything "Delete original" relies on, looked at once the user has
+  // said Yes, without the settings lock: the encrypted file's folder synced,
+  // DeletionRefused finding nothing, the original open for its deletion in
+  // `deletion`, and both files holding the text the encryption read
+  // (ContentDiffers). ERROR_SUCCESS, or the cause that keeps the original
+  // (the sync's failure too), with `about` the file it is about.
+  static uint32_t CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
+                                      const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
+                                      ZcVaultrixProgress& progress, ZcString& about);
+  // The deletion of the original with its text (ZkFileDeletion::Delete:
+  // overwritten on the disk where the name is its only one), while the
+  // encrypted file's name still names the unchanged file written:
+  // ERROR_SUCCESS, or the cause that kept it, with `about` the file it is
+  // about.
+  static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                 ZkFileDeletion& deletion, ZcString& about);
   // Step 6 of the report, both files read again: the encrypted file
   // `target` must decrypt under `key` with its digest whole (ZcxReadBack),
   // and that digest must be the digest of the original's bytes as

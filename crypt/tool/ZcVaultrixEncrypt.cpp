@@ -148,11 +148,17 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
     // name (and what that cannot reach), or nothing but the name.
     const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
     if (AskYesNo(Message(kDeleteQuestion), original, reach) == IDYES) {
-      // Held from the salt's check to the deletion: another copy's settings
-      // save waits for it.
-      const ZcPrefsFileLock lock;
-      saltGone = !KeyStillStored(key);
-      if (!saltGone) kept = DeleteOriginal(original, target, key, files, progress, about);
+      // The original stays open from the checks to its deletion: what is
+      // read of it is what is overwritten.
+      ZkFileDeletion deletion;
+      kept = CheckBeforeDeleting(original, target, key, files, deletion, progress, about);
+      if (kept == ERROR_SUCCESS) {
+        // Held from the salt's check to the deletion, not while the files
+        // are read again: another copy's settings save waits for it.
+        const ZcPrefsFileLock lock;
+        saltGone = !KeyStillStored(key);
+        if (!saltGone) kept = DeleteOriginal(original, target, files, deletion, about);
+      }
       deleted = !saltGone && kept == ERROR_SUCCESS;
     }
   }
@@ -186,20 +192,25 @@ uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& t
   return ERROR_SUCCESS;
 }
 
-uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const FileKey& key,
-                                    const ZcxEncryptedFiles& files, ZcVaultrixProgress& progress, ZcString& about) {
+uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
+                                         const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
+                                         ZcVaultrixProgress& progress, ZcString& about) {
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
   about = original;
   if (!ZkSyncFolderOf(target.Std())) return GetLastError();
   const uint32_t refused = DeletionRefused(original, target, files, about);
   if (refused != ERROR_SUCCESS) return refused;
-  // The original stays open from here to its deletion: what is read of it
-  // is what is overwritten.
-  ZkFileDeletion deletion;
   if (deletion.Open(original.Std(), files.source) != ZkFileResult::kOk) return GetLastError();
-  const uint32_t differs = ContentDiffers(original, target, key, files, deletion.Reader(), progress, about);
-  if (differs != ERROR_SUCCESS) return differs;
+  return ContentDiffers(original, target, key, files, deletion.Reader(), progress, about);
+}
+
+uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                    ZkFileDeletion& deletion, ZcString& about) {
+  // Looked at once more, as the original is: the deletion looks at that
+  // itself.
+  about = target;
+  if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
   about = original;
   return deletion.Delete() == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
 }
