@@ -207,8 +207,8 @@ uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcStrin
 
 uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                     ZkFileDeletion& deletion, ZcString& about) {
-  // Looked at once more, as the original is: the deletion looks at that
-  // itself.
+  // The encrypted file looked at once more; the deletion looks at the
+  // original itself (the file at its name, unchanged, still deletable).
   about = target;
   if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
   about = original;
@@ -237,7 +237,8 @@ uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& ta
   progress.EndBytes();
   if (status == ZcxStatus::kDone) return ERROR_SUCCESS;
   about = failed == ZcxCheckedFile::kEncrypted ? target : original;
-  return status == ZcxStatus::kReadError ? cause : ERROR_FILE_CHANGED;
+  if (status == ZcxStatus::kReadError) return cause;
+  return status == ZcxStatus::kNoMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_FILE_CHANGED;
 }
 
 void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile) {
