@@ -1,6 +1,7 @@
 #include "crypt/ZcxFileEngine.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -184,10 +185,11 @@ ZcxStatus FromWrite(ZkFileResult result) {
 }
 
 // One pass of `length` bytes from the reader's position through the cipher
-// into `output`, with the digest of the plaintext side in `digest`.
+// into `output` (or, null, into nothing: a read-back keeps only the
+// digest), with the digest of the plaintext side in `digest`.
 class Pass {
  public:
-  Pass(ZkFileReader& reader, ZkNewFile& output, uint64_t length, const ZcxKey& key, bool encrypting,
+  Pass(ZkFileReader& reader, ZkNewFile* output, uint64_t length, const ZcxKey& key, bool encrypting,
        const ZcxEngineOptions& options)
       : m_Reader(reader),
         m_Output(output),
@@ -315,7 +317,8 @@ class Pass {
         uint64_t last = i + 1;
         while (last < end && last - i < most && last % m_Depth != 0) ++last;
         const uint64_t bytes = (last - 1 - i) * m_ChunkSize + ChunkLength(last - 1);
-        const ZcxStatus written = FromWrite(m_Output.Write(Slot(m_Processed, i), bytes));
+        const ZcxStatus written =
+            m_Output != nullptr ? FromWrite(m_Output->Write(Slot(m_Processed, i), bytes)) : ZcxStatus::kDone;
         if (written != ZcxStatus::kDone) {
           m_WriteCause = GetLastError();
           return m_Pipeline.Stop(written);
@@ -338,7 +341,7 @@ class Pass {
   }
 
   ZkFileReader& m_Reader;
-  ZkNewFile& m_Output;
+  ZkNewFile* m_Output;
   const uint64_t m_Length;
   const ZcxKey& m_Key;
   const bool m_Encrypting;
@@ -387,7 +390,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   if (Tell(report, ZcxPhase::kCreated, 0, size)) return ZcxStatus::kCancelled;
 
   uint8_t digest[kSha256DigestSize];
-  const ZcxStatus passed = Pass(reader, output, size, key, true, options).Run(report, digest);
+  const ZcxStatus passed = Pass(reader, &output, size, key, true, options).Run(report, digest);
   if (passed != ZcxStatus::kDone) return passed;  // the output is abandoned with `output`
   // A file that grew, or was written in place, while it was read was not
   // encrypted whole as one version.
@@ -405,23 +408,20 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   return committed;
 }
 
-ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
-                         const ZcString& saltText, ZcxDecryptInfo* info, const ZcxChunkReport& report,
-                         const ZcxEngineOptions& options) {
-  if (info != nullptr) *info = ZcxDecryptInfo();
-  if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
-  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
+namespace {
 
-  ZkFileReader reader;
-  uint64_t size = 0;
-  const ZcxStatus opened = OpenInput(reader, inPath, size);
-  if (opened != ZcxStatus::kDone) return opened;
+// The decryption of the file open in `reader` (`size` bytes), with the
+// flags of its trailer (`parsed` receives what it holds), into the new file
+// `outPath`, or with none into nothing but the plaintext's digest, which
+// `digest` receives either way.
+ZcxStatus Decrypt(ZkFileReader& reader, uint64_t size, const ZcString* outPath, const ZcString& password,
+                  const ZcString& saltText, ZcxTrailer::Parsed& parsed, uint8_t* digest,
+                  const ZcxChunkReport& report, const ZcxEngineOptions& options) {
   if (Tell(report, ZcxPhase::kOpened, 0, size)) return ZcxStatus::kCancelled;
   uint8_t tail[ZcxTrailer::kSize] = {};
   const size_t tailLength = size < sizeof tail ? static_cast<size_t>(size) : sizeof tail;
   const ZcxStatus tailRead = FromRead(reader.ReadAt(size - tailLength, tail, tailLength));
   if (tailRead != ZcxStatus::kDone) return tailRead;
-  ZcxTrailer::Parsed parsed;
   const ZcxStatus recognised = ZcxTrailer::ParseEnd(tail + tailLength, size, parsed);
   if (recognised != ZcxStatus::kDone) return recognised;
   if (!parsed.present && options.unverified != ZcxUnverified::kAllow) return ZcxStatus::kUnverified;
@@ -430,12 +430,14 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
   ZcxKey key;
   if (!ZcxBuildKey(password, saltText, parsed.flags, key)) return ZcxStatus::kNoMemory;
   ZkNewFile output;
-  const ZcxStatus created = FromWrite(output.Open(outPath.Std()));
-  if (created != ZcxStatus::kDone) return created;
+  if (outPath != nullptr) {
+    const ZcxStatus created = FromWrite(output.Open(outPath->Std()));
+    if (created != ZcxStatus::kDone) return created;
+  }
   if (Tell(report, ZcxPhase::kCreated, 0, parsed.dataLength)) return ZcxStatus::kCancelled;
 
-  uint8_t digest[kSha256DigestSize];
-  const ZcxStatus passed = Pass(reader, output, parsed.dataLength, key, false, options).Run(report, digest);
+  ZkNewFile* into = outPath != nullptr ? &output : nullptr;
+  const ZcxStatus passed = Pass(reader, into, parsed.dataLength, key, false, options).Run(report, digest);
   if (passed != ZcxStatus::kDone) return passed;
   // The trailer read again at the end: a file that changed meanwhile is not
   // the file that was checked.
@@ -453,11 +455,118 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
   // Nothing decrypted with a wrong key is kept.
   if (parsed.present && !ZcxTrailer::DigestMatches(digest, 0, tail)) return ZcxStatus::kDigestMismatch;
   if (Tell(report, ZcxPhase::kPassed, parsed.dataLength, parsed.dataLength)) return ZcxStatus::kCancelled;
-  const ZcxStatus committed = FromWrite(output.Commit());
-  if (committed != ZcxStatus::kDone) return committed;
+  return outPath != nullptr ? FromWrite(output.Commit()) : ZcxStatus::kDone;
+}
+
+}  // namespace
+
+ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
+                         const ZcString& saltText, ZcxDecryptInfo* info, const ZcxChunkReport& report,
+                         const ZcxEngineOptions& options) {
+  if (info != nullptr) *info = ZcxDecryptInfo();
+  if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
+  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
+
+  ZkFileReader reader;
+  uint64_t size = 0;
+  const ZcxStatus opened = OpenInput(reader, inPath, size);
+  if (opened != ZcxStatus::kDone) return opened;
+  ZcxTrailer::Parsed parsed;
+  uint8_t digest[kSha256DigestSize];
+  const ZcxStatus decrypted = Decrypt(reader, size, &outPath, password, saltText, parsed, digest, report, options);
+  if (decrypted != ZcxStatus::kDone) return decrypted;
   if (info != nullptr) {
     info->verified = parsed.present;
     info->flags = parsed.flags;
   }
   return ZcxStatus::kDone;
+}
+
+ZcxStatus ZcxReadBack(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
+                      const ZcString& saltText, ZcxFlags flags, uint8_t* digest, const ZcxChunkReport& report,
+                      const ZcxEngineOptions& options) {
+  ZkFileReader reader;
+  uint64_t size = 0;
+  const ZcxStatus opened = OpenInput(reader, path, size);
+  if (opened != ZcxStatus::kDone) return opened;
+  if (reader.Identity() != written) {
+    SetLastError(ERROR_FILE_CHANGED);
+    return ZcxStatus::kReadError;
+  }
+  // A file written under this key holds its flags and its digest.
+  ZcxEngineOptions verified = options;
+  verified.unverified = ZcxUnverified::kRefuse;
+  ZcxTrailer::Parsed parsed;
+  const ZcxStatus decrypted = Decrypt(reader, size, nullptr, password, saltText, parsed, digest, report, verified);
+  if (decrypted != ZcxStatus::kDone) return decrypted;
+  return parsed.flags == flags ? ZcxStatus::kDone : ZcxStatus::kDigestMismatch;
+}
+
+ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, const ZcxChunkReport& report) {
+  // The bytes are plaintext: their block is cleared when freed.
+  constexpr size_t kPiece = size_t{1} << 20;
+  ZcByteBuffer piece;
+  if (!piece.Allocate(static_cast<size_t>(size < kPiece ? size : kPiece), true)) return ZcxStatus::kNoMemory;
+  Sha256Context context;
+  Sha256Init(&context);
+  ZcxStatus status = ZcxStatus::kDone;
+  for (uint64_t done = 0; done < size && status == ZcxStatus::kDone;) {
+    const size_t length = static_cast<size_t>(size - done < piece.Size() ? size - done : piece.Size());
+    status = FromRead(reader.Read(piece.Data(), length));
+    if (status != ZcxStatus::kDone) break;
+    Sha256Update(&context, piece.Data(), length);
+    done += length;
+    if (Tell(report, ZcxPhase::kChunk, done, size)) status = ZcxStatus::kCancelled;
+  }
+  // One version of the file: one that grew, or was written meanwhile where
+  // its times tell, was not read whole.
+  if (status == ZcxStatus::kDone) status = FromRead(reader.ExpectEnd());
+  Sha256Final(&context, digest);
+  ZcSecureZero(&context, sizeof context);
+  return status;
+}
+
+ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
+                                  const ZcString& saltText, ZcxFlags flags, ZkFileReader& original,
+                                  uint64_t originalSize, ZcxCheckedFile& failed, const ZcxChunkReport& report) {
+  uint8_t fromEncrypted[kSha256DigestSize];
+  uint8_t fromOriginal[kSha256DigestSize];
+  // The original's digest on a thread of its own beside the read-back, which
+  // takes the calling thread and its report; it stops early once the
+  // read-back has failed or was cancelled.
+  std::atomic<bool> stop{false};
+  ZcxStatus originalStatus = ZcxStatus::kCancelled;
+  DWORD originalCause = ERROR_SUCCESS;
+  const auto digestOriginal = [&] {
+    originalStatus = ZcxDigestOfFile(original, originalSize, fromOriginal,
+                                     [&stop](const ZcxProgressPoint&) { return stop.load(); });
+    originalCause = GetLastError();
+  };
+  std::thread beside;
+  try {
+    beside = std::thread(digestOriginal);
+  } catch (const std::system_error&) {
+    // Without a thread, one after the other.
+  }
+  ZcxStatus status = ZcxReadBack(path, written, password, saltText, flags, fromEncrypted, report);
+  const DWORD cause = GetLastError();
+  if (status != ZcxStatus::kDone) stop = true;
+  if (beside.joinable()) {
+    beside.join();
+  } else if (status == ZcxStatus::kDone) {
+    digestOriginal();
+  }
+  failed = ZcxCheckedFile::kEncrypted;
+  SetLastError(cause);
+  if (status == ZcxStatus::kDone) {
+    failed = ZcxCheckedFile::kOriginal;
+    status = originalStatus;
+    SetLastError(originalCause);
+    if (status == ZcxStatus::kDone && std::memcmp(fromEncrypted, fromOriginal, sizeof fromOriginal) != 0) {
+      status = ZcxStatus::kDigestMismatch;
+    }
+  }
+  ZcSecureZero(fromEncrypted, sizeof fromEncrypted);
+  ZcSecureZero(fromOriginal, sizeof fromOriginal);
+  return status;
 }

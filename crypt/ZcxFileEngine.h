@@ -29,6 +29,8 @@
 #include "foundation/ZcString.h"
 #include "platform/kernel/FileIdentity.h"
 
+class ZkFileReader;
+
 // The points of a run at which the caller hears of it, in order.
 enum class ZcxPhase : int32_t {
   kOpened,   // the input is open and its size known (before it is checked)
@@ -89,3 +91,45 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
 ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
                          const ZcString& saltText, ZcxDecryptInfo* info = nullptr,
                          const ZcxChunkReport& report = nullptr, const ZcxEngineOptions& options = ZcxEngineOptions());
+
+// Reads the encrypted file `path` back, as one version and only while it is
+// the unchanged file `written` describes, and decrypts it under the key of
+// `password`, `saltText` and `flags` into nothing but the digest of its
+// plaintext, which `digest` (kSha256DigestSize bytes) receives; the
+// deciphered bytes are cleared as they go. kDone when the file holds its
+// trailer, with these flags and the digest of that plaintext: the file
+// decrypts whole under the key. kDigestMismatch when it decrypts to other
+// bytes (one changed since it was written) or holds other flags;
+// kUnverified without a trailer; kReadError with the last error set
+// (ERROR_FILE_CHANGED: another file, or the file in another state, at the
+// name); the trailer's own refusals (kDamaged).
+ZcxStatus ZcxReadBack(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
+                      const ZcString& saltText, ZcxFlags flags, uint8_t* digest,
+                      const ZcxChunkReport& report = nullptr, const ZcxEngineOptions& options = ZcxEngineOptions());
+
+// The SHA-256 (kSha256DigestSize bytes into `digest`) of the `size` bytes
+// `reader` holds from its position to its end, read as one version: kDone,
+// kReadError with the last error set (ERROR_FILE_INVALID: the file ended
+// early, grew or, where its times tell, was written while it was read),
+// kNoMemory or kCancelled. The report hears each piece read (kChunk).
+ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest,
+                          const ZcxChunkReport& report = nullptr);
+
+// Which file a check found wanting.
+enum class ZcxCheckedFile : int32_t { kEncrypted, kOriginal };
+
+// The look at both files before "Delete original": the encrypted file
+// `path` read back under its key (ZcxReadBack) and the original's bytes as
+// `original` reads them now (ZcxDigestOfFile, `originalSize` of them), side
+// by side on two threads where a second one can be had. kDone when the
+// encrypted file decrypts whole into the original's bytes. Otherwise the
+// failure and `failed` the file it is about: the read-back's own (the
+// encrypted file changed since written, kDigestMismatch), or the
+// original's: kDigestMismatch when its bytes are no longer those the
+// encrypted file holds, a read's failure with the last error set. The
+// report hears the read-back's points (on the calling thread); a cancel
+// there stops both.
+ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
+                                  const ZcString& saltText, ZcxFlags flags, ZkFileReader& original,
+                                  uint64_t originalSize, ZcxCheckedFile& failed,
+                                  const ZcxChunkReport& report = nullptr);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
+#include "platform/kernel/FileIdentity.h"
+#include "platform/kernel/FileIo.h"
 
 namespace crypt_bench {
 
@@ -250,6 +253,66 @@ void ZcxFileEngineDecryptFailed(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size() * kCopies));
 }
 BENCHMARK(ZcxFileEngineDecryptFailed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Encrypt file" with "Delete original", as the program makes them, on an
+// original of 256 MiB written anew (and flushed) before each run. The
+// argument says how the original goes: 0, its name alone (as before its
+// text went with it); 1, once both files were read again one after the
+// other (the encrypted file decrypted into its digest, then the original's
+// digest taken); 2, once they were read side by side
+// (ZcxCheckAgainstOriginal); 3, that and its bytes overwritten and flushed
+// (as the program deletes it).
+void ZcxEncryptAndDeleteOriginal(benchmark::State& state) {
+  const FileInput& files = Files();
+  const int64_t deletion = state.range(0);
+  const ZcString password("benchmark password");
+  const ZcString salt;
+  const std::string original = files.folder + "/original.bin";
+  const std::string encrypted = files.folder + "/original.zcx";
+  constexpr int kCopies = 4;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::FILE* file = std::fopen(original.c_str(), "wb");
+    for (int i = 0; file != nullptr && i < kCopies; ++i) std::fwrite(Input().data(), 1, Input().size(), file);
+    const bool written = file != nullptr && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    if (file != nullptr) std::fclose(file);
+    state.ResumeTiming();
+    ZcxEncryptedFiles made;
+    bool done = written && ZcxEncryptFile(ZcString(original), ZcString(encrypted), password, salt,
+                                          ZcxFlags::Defaults(), nullptr, ZcxEngineOptions(), &made) == ZcxStatus::kDone;
+    ZkFileDeletion deleting;
+    if (done && deletion > 0) done = deleting.Open(original, made.source) == ZkFileResult::kOk;
+    if (done && deletion == 1) {
+      uint8_t fromEncrypted[kSha256DigestSize];
+      uint8_t fromOriginal[kSha256DigestSize];
+      done = ZcxReadBack(ZcString(encrypted), made.output, password, salt, ZcxFlags::Defaults(), fromEncrypted) ==
+                 ZcxStatus::kDone &&
+             ZcxDigestOfFile(deleting.Reader(), made.source.size, fromOriginal) == ZcxStatus::kDone &&
+             std::memcmp(fromEncrypted, fromOriginal, sizeof fromOriginal) == 0;
+    }
+    if (done && deletion >= 2) {
+      ZcxCheckedFile failed = ZcxCheckedFile::kEncrypted;
+      done = ZcxCheckAgainstOriginal(ZcString(encrypted), made.output, password, salt, ZcxFlags::Defaults(),
+                                     deleting.Reader(), made.source.size, failed) == ZcxStatus::kDone;
+    }
+    if (done && deletion == 3) done = deleting.Delete() == ZkFileResult::kOk;
+    if (done && deletion < 3) done = ZkRemoveIfUnchanged(original, made.source);
+    state.PauseTiming();
+    std::remove(encrypted.c_str());
+    std::remove(original.c_str());
+    state.ResumeTiming();
+    if (!done) {
+      state.SkipWithError("encryption or deletion failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size() * kCopies));
+}
+BENCHMARK(ZcxEncryptAndDeleteOriginal)
+    ->ArgNames({"deletion"})
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The baseline of the aims: what `openssl enc -d -aes-256-cfb` does with a
 // file, in this process: 8 KiB reads through OpenSSL's CFB-128 into 8 KiB

@@ -152,6 +152,7 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_HashedFilePath = m_HashedFilePath;
   copy->m_TextFile = m_TextFile;
   copy->m_TextFileIdentity = m_TextFileIdentity;
+  copy->m_TextFilePlace = m_TextFilePlace;
   copy->m_DecryptedFrom = m_DecryptedFrom;
   copy->m_TextForm = m_TextForm;
   copy->m_TextKey = m_TextKey;

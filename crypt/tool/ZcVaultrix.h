@@ -39,6 +39,9 @@
 #include "platform/win32/WinTypes.h"
 
 struct ZcxEncryptedFiles;
+class ZcVaultrixProgress;
+class ZkFileDeletion;
+class ZkFileReader;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
@@ -198,16 +201,22 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // "Save encrypted text": the editor's text encrypted into the encrypted
   // file, which it replaces only once the new file is complete, in the form
   // of the file the text was loaded from (ZcTextFileForm.h) and, over that
-  // file (or the one it was last saved to), with the key it was read or
-  // written with (m_TextKey); to any other file with the boxes' key
-  // (RefuseBoxesKey). A save over its own file while the boxes hold another
-  // key says what differs. An empty text
-  // is refused, and so is a text that cannot take that form; an existing
-  // file other than the one the text was loaded from or last saved to, as it
-  // was then, is replaced only when the user confirms, and only while the
-  // name names what the user confirmed. No report while the program quits.
-  // False when saved (the text-changed flag then cleared).
+  // file (or the one it was last saved to: IsTextsOwnFile), with the key it
+  // was read or written with (m_TextKey); to any other file with the boxes'
+  // key (RefuseBoxesKey). A save over its own file while the boxes hold
+  // another key says what differs, and shows the kept salt where it is no
+  // longer the stored one. An empty text is refused, and so is a text that
+  // cannot take that form; an existing file other than the one the text was
+  // loaded from or last saved to, as it was then, is replaced only when the
+  // user confirms, and only while the name names what the user confirmed.
+  // No report while the program quits. False when saved (the text-changed
+  // flag then cleared).
   bool SaveEncryptedText();
+  // Whether `path` names the text's own file: the file it was loaded from or
+  // last saved to, by its identity (device and inode) however the name is
+  // spelt, or, where another file has taken its place since, a name of the
+  // same place (ZkPlaceOf). False for a text of no file.
+  bool IsTextsOwnFile(const ZcString& path) const;
   // "Edit encrypted text file": the encrypted file decrypted into memory and
   // its text put into the editor (ZcReadTextFile). A file the editor cannot
   // hold whole is refused with that reason, the editor left as it was, so
@@ -351,17 +360,41 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Why "Delete original" may not delete now, ERROR_SUCCESS when it may:
   // the encrypted file's name must still name the unchanged file the
   // encryption wrote (its only copy of the text, once the original is gone),
-  // and the original's the unchanged file it read (`files`). Otherwise the
-  // cause (ERROR_FILE_NOT_FOUND, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for
-  // a link or what is no regular file), and `about` the file it is about.
+  // and the original's the unchanged file it read (`files`), which this
+  // process can delete whole (ZkFileDeletion::Possible). Otherwise the cause
+  // (ERROR_FILE_NOT_FOUND, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for a
+  // link or what is no regular file, ERROR_ACCESS_DENIED for a folder
+  // without write permission, ERROR_WRITE_PROTECT on a read-only file
+  // system), and `about` the file it is about.
   static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                   ZcString& about);
-  // Deletes the original once the encrypted file's folder is synced, and
-  // only while DeletionRefused, looked at then, finds nothing: ERROR_SUCCESS,
-  // or the cause that kept it (the sync's or the deletion's failure too),
-  // with `about` the file it is about.
+  // Everything "Delete original" relies on, looked at once the user has
+  // said Yes, without the settings lock: the encrypted file's folder synced,
+  // DeletionRefused finding nothing, the original open for its deletion in
+  // `deletion`, and both files holding the text the encryption read
+  // (ContentDiffers). ERROR_SUCCESS, or the cause that keeps the original
+  // (the sync's failure too), with `about` the file it is about.
+  static uint32_t CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
+                                      const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
+                                      ZcVaultrixProgress& progress, ZcString& about);
+  // The deletion of the original with its text (ZkFileDeletion::Delete:
+  // overwritten on the disk where the name is its only one), while the
+  // encrypted file's name still names the unchanged file written:
+  // ERROR_SUCCESS, or the cause that kept it, with `about` the file it is
+  // about.
   static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                 ZcString& about);
+                                 ZkFileDeletion& deletion, ZcString& about);
+  // Step 6 of the report, both files read again: the encrypted file
+  // `target` must decrypt under `key` with its digest whole (ZcxReadBack),
+  // and that digest must be the digest of the original's bytes as
+  // `originalBytes` reads them now. The file system's times are not trusted
+  // for it: some file systems (FAT through FUSE) change none on a write in
+  // place. ERROR_SUCCESS, or the cause (ERROR_FILE_CHANGED for other bytes;
+  // a read's own failure), with `about` the file it is about; a cancel
+  // heard meanwhile (progress.Cancelled()) ends it with ERROR_FILE_CHANGED.
+  static uint32_t ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,
+                                 const ZcxEncryptedFiles& files, ZkFileReader& originalBytes,
+                                 ZcVaultrixProgress& progress, ZcString& about);
   // The alert of an original kept for the reason `error` about `file`: "Error
   // deleting file" titled by the reason, or, about the encrypted file, that
   // the original was kept since that file is not as it was written.
@@ -379,6 +412,29 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // without write permission) and then the path as its detail; the message
   // log keeps the same line.
   static void ShowWriteFailure(const ZcString& path, uint32_t error, bool created);
+
+  // The parts of SaveEncryptedText. The editor's text, asked once, in the
+  // form of its file (`formed`, unless the form is the bytes as they are);
+  // true (the alert shown) for no text, an empty one, the banner, or one
+  // that cannot take the form.
+  bool RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed);
+  // The key of the save: over the text's own file (`ownFile`) the kept
+  // one, otherwise the boxes' (RefuseBoxesKey, unless `key` holds it
+  // already). True (the refusal shown) when the boxes' key is refused.
+  bool ChooseSaveKey(bool ownFile, FileKey& key);
+  // The text's bytes encrypted under `key` and written over `target`, which
+  // holds `present` (ZkWriteFileOver), under the report: true (the alert
+  // shown) when nothing was saved, otherwise `written` is the new file.
+  bool WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key, bool ownFile,
+                      const ZkFileIdentity& present, ZkFileIdentity& written);
+  // The file the editor's text now is: `path`, as `identity` describes it,
+  // in the form `form` and under the key `key` (loaded from it, or saved).
+  void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);
+  // The outcome of a save: the completion, and what it could not keep of
+  // the file it replaced (other names, its group), of the boxes (a kept
+  // key), or of the settings (a kept salt no longer stored).
+  void ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,
+                   const ZkFileIdentity& written);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.
@@ -457,12 +513,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_EncryptedPath;
   ZcString m_HashedFilePath;
   // The file the editor's text was loaded from or last saved to, which a
-  // save may replace without asking while its name names that file as it
-  // was read or written (`m_TextFileIdentity`); empty when the text is no
-  // file's. A save writes the text in that file's form (a text of no file
-  // as bytes).
+  // save may replace without asking while a name names that file as it
+  // was read or written (`m_TextFileIdentity`), and the place its name led
+  // to (`m_TextFilePlace`); empty when the text is no file's. A save writes
+  // the text in that file's form (a text of no file as bytes).
   ZcString m_TextFile;
   ZkFileIdentity m_TextFileIdentity;
+  ZkFilePlace m_TextFilePlace;
   ZcTextFileForm m_TextForm = ZcTextFileForm::kBytes;
   // The key the text was read or last written with: a save over its own
   // file (`m_TextFile`) keeps it, as it keeps the file's form, whatever the

@@ -3,18 +3,19 @@
 // deletion of the original and the completion message.
 
 #include "app/ZcNotices.h"
-#include "app/ZcPrefsFile.h"
 #include "app/ZcPrefAccess.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
 #include "crypt/ZcxFileEngine.h"
+#include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
-#include "filetools/ZcFileOperations.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/kernel/FileIo.h"
 #include "platform/kernel/Folders.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -28,13 +29,14 @@ constexpr ZcID kDeleteError = ZcFourCC("Ms24");
 constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
 constexpr ZcID kOriginalDeleted = ZcFourCC("VxOd");
 constexpr ZcID kOtherNamesQuestion = ZcFourCC("VxLq");
+constexpr ZcID kOverwrittenQuestion = ZcFourCC("VxOw");
 constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
 constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
-constexpr ZcID kSaltChangedEncrypting = ZcFourCC("VxSe");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
-// The report's six steps (the sixth is never reached) and its start value.
+// The report's six steps (the sixth: both files read again before the
+// original is deleted) and its start value.
 constexpr int32_t kEncryptStepCount = 6;
 constexpr int32_t kEncryptStartValue = 100;
 
@@ -142,13 +144,21 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
   bool deleted = false;
   if (kept == ERROR_SUCCESS && !saltGone) {
-    const ZcString otherNames = files.source.links > 1 ? Message(kOtherNamesQuestion) : ZcString();
-    if (AskYesNo(Message(kDeleteQuestion), original, otherNames) == IDYES) {
-      // Held from the salt's check to the deletion: another copy's settings
-      // save waits for it.
-      const ZcPrefsFileLock lock;
-      saltGone = !KeyStillStored(key);
-      if (!saltGone) kept = DeleteOriginal(original, target, files, about);
+    // What goes with the name: the text, overwritten where this is its only
+    // name (and what that cannot reach), or nothing but the name.
+    const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
+    if (AskYesNo(Message(kDeleteQuestion), original, reach) == IDYES) {
+      // The original stays open from the checks to its deletion: what is
+      // read of it is what is overwritten.
+      ZkFileDeletion deletion;
+      kept = CheckBeforeDeleting(original, target, key, files, deletion, progress, about);
+      if (kept == ERROR_SUCCESS) {
+        // Held from the salt's check to the deletion, not while the files
+        // are read again: another copy's settings save waits for it.
+        const ZcPrefsFileLock lock;
+        saltGone = !KeyStillStored(key);
+        if (!saltGone) kept = DeleteOriginal(original, target, files, deletion, about);
+      }
       deleted = !saltGone && kept == ERROR_SUCCESS;
     }
   }
@@ -162,7 +172,9 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
     detail.Append(original);
   }
   ShowMessage(Message(kEncryptionComplete), detail, kMessageOk);
-  if (kept != ERROR_SUCCESS) ShowDeletionRefused(kept, about, about == target);
+  // A cancel while the files were read again kept the original: the user's
+  // own answer, said by the outcome alone.
+  if (kept != ERROR_SUCCESS && !progress.Cancelled()) ShowDeletionRefused(kept, about, about == target);
   if (saltGone) ShowMessage(Message(kSaltChangedDeleting), key.salt, kMessageAlert);
   return false;
 }
@@ -173,21 +185,60 @@ uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& t
   // as it was written.
   about = target;
   if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
+  // The original, still the file read, and a deletion this process can
+  // make whole (its folder writable, on a writable file system).
   about = original;
-  if (!ZkNamesUnchanged(original.Std(), files.source)) return GetLastError();
+  if (!ZkFileDeletion::Possible(original.Std(), files.source)) return GetLastError();
   return ERROR_SUCCESS;
 }
 
-uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                    ZcString& about) {
+uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
+                                         const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
+                                         ZcVaultrixProgress& progress, ZcString& about) {
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
   about = original;
   if (!ZkSyncFolderOf(target.Std())) return GetLastError();
   const uint32_t refused = DeletionRefused(original, target, files, about);
   if (refused != ERROR_SUCCESS) return refused;
-  ZcString reason;
-  return DeleteFileWithError(original, files.source, reason) ? GetLastError() : ERROR_SUCCESS;
+  if (deletion.Open(original.Std(), files.source) != ZkFileResult::kOk) return GetLastError();
+  return ContentDiffers(original, target, key, files, deletion.Reader(), progress, about);
+}
+
+uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                    ZkFileDeletion& deletion, ZcString& about) {
+  // The encrypted file looked at once more; the deletion looks at the
+  // original itself (the file at its name, unchanged, still deletable).
+  about = target;
+  if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
+  about = original;
+  return deletion.Delete() == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
+}
+
+uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,
+                                    const ZcxEncryptedFiles& files, ZkFileReader& originalBytes,
+                                    ZcVaultrixProgress& progress, ZcString& about) {
+  about = original;
+  if (progress.Step(6)) return ERROR_FILE_CHANGED;
+  // Once the original is gone, the encrypted file is the only copy of its
+  // text: it must decrypt whole under its key, as it is on the disk now,
+  // into the original's text as it is now, where the file system's times
+  // would not tell a change (FAT through FUSE). The report follows the
+  // encrypted file; the original is read beside it.
+  const uint64_t cipherBytes = files.output.size > ZcxTrailer::kSize ? files.output.size - ZcxTrailer::kSize : 0;
+  const ZcxChunkReport report = [&progress, cipherBytes](const ZcxProgressPoint& point) {
+    return point.phase == ZcxPhase::kChunk ? progress.Chunk(point.done, cipherBytes) : progress.Cancelled();
+  };
+  progress.BeginBytes();
+  ZcxCheckedFile failed = ZcxCheckedFile::kEncrypted;
+  const ZcxStatus status = ZcxCheckAgainstOriginal(target, files.output, key.password, key.salt, key.flags,
+                                                   originalBytes, files.source.size, failed, report);
+  const uint32_t cause = GetLastError();
+  progress.EndBytes();
+  if (status == ZcxStatus::kDone) return ERROR_SUCCESS;
+  about = failed == ZcxCheckedFile::kEncrypted ? target : original;
+  if (status == ZcxStatus::kReadError) return cause;
+  return status == ZcxStatus::kNoMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_FILE_CHANGED;
 }
 
 void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile) {

@@ -22,5 +22,7 @@ constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
 constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
 constexpr ZcID kTextBlank = ZcFourCC("Ms40");
 constexpr ZcID kTextPrinted = ZcFourCC("Ms41");
+// The salt of a file just written is no longer the stored one.
+constexpr ZcID kSaltChangedEncrypting = ZcFourCC("VxSe");
 
 }  // namespace vaultrix_message

@@ -37,6 +37,7 @@ constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 constexpr ZcID kKeyKept = ZcFourCC("VxKk");
 constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
+constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -86,19 +87,61 @@ bool ZcVaultrix::IsBannerText(const ZcString& text, const ZcString& banner) {
   return !prefix.IsEmpty() && text.StartsWith(prefix, false);
 }
 
+bool ZcVaultrix::IsTextsOwnFile(const ZcString& path) const {
+  if (m_TextFile.IsEmpty()) return false;
+  // The file itself, however its name is spelt now; or, where another file
+  // took its place since (saved by another program), the same name in the
+  // same folder.
+  return ZkSameFile(ZkIdentityAt(path.Std(), true), m_TextFileIdentity) || ZkPlaceOf(path.Std()) == m_TextFilePlace;
+}
+
 bool ZcVaultrix::SaveEncryptedText() {
-  // Over the text's own file, the key it was read or last written with: the
-  // file opens as it did, whatever the boxes hold now. Any other file takes
-  // the boxes' key, whose guards come first where the name of another file
-  // is in hand (or none, and the dialog will ask for one).
+  // The boxes' key is guarded first where the name of another file is in
+  // hand (or none, and the dialog will ask for one).
   FileKey key;
   RefreshPath(ZcFourCC("FilB"));
-  const bool ownFileNamed = m_TextKey.known && m_EncryptedPath == m_TextFile;
-  if (!ownFileNamed && RefuseBoxesKey(key)) return true;
+  if (!IsTextsOwnFile(m_EncryptedPath) && RefuseBoxesKey(key)) return true;
   // The editor is asked once: this copy is what is saved, whatever the
   // editor does during the report's pumps.
   ZcString text;
   const ClearedOnExit clearText(text);
+  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  ZcByteBuffer formed;
+  if (RefuseTextToSave(text, form, formed)) return true;
+  if (ChooseEncryptedFile(FileUse::kSaving)) return true;
+  const ZcString target(m_EncryptedPath);
+  const bool ownFile = IsTextsOwnFile(target);
+  if (ChooseSaveKey(ownFile, key)) return true;
+  // The save replaces only what is at the name now, unchanged until the
+  // rename. The text's own file, as it was read or last written, is saved
+  // over without a word; another file of that name, or the text's own
+  // changed since (saved by another copy, another program), only when the
+  // user says so.
+  const ZkFileIdentity present = ZkIdentityAt(target.Std(), true);
+  if (present.known && (!ownFile || present != m_TextFileIdentity)) {
+    if (AskYesNo(Message(ownFile ? kChangedQuestion : kReplaceQuestion), target) != IDYES) return true;
+  }
+  const bool asItIs = form == ZcTextFileForm::kBytes;
+  const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
+  const size_t size = asItIs ? text.Std().size() : formed.Size();
+  ZkFileIdentity written;
+  if (WriteSavedText(bytes, size, target, key, ownFile, present, written)) return true;
+  ReportSaved(target, key, ownFile, present, written);
+  m_TextChanged = false;
+  TakeTextFile(target, written, form, key);
+  return false;
+}
+
+void ZcVaultrix::TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form,
+                              const FileKey& key) {
+  m_TextFile = path;
+  m_TextFileIdentity = identity;
+  m_TextFilePlace = ZkPlaceOf(path.Std());
+  m_TextForm = form;
+  m_TextKey = key;
+}
+
+bool ZcVaultrix::RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed) {
   if (!QueryEditorText(text)) {
     ShowTextAlert(kNoEditedText);
     return true;
@@ -114,38 +157,33 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   }
   // The text in the form of its file: as it is, or in a block of its own.
-  const ZcTextFileForm form = m_TextFile.IsEmpty() ? ZcTextFileForm::kBytes : m_TextForm;
-  ZcByteBuffer formed;
-  if (form != ZcTextFileForm::kBytes) {
-    const ZcTextFormWrite written = ZcWriteTextFile(text, form, formed);
-    if (written == ZcTextFormWrite::kNotInForm) {
-      ShowMessage(Message(kCannotWriteForm), m_TextFile, kMessageAlert);
-      return true;
-    }
-    if (written != ZcTextFormWrite::kDone) {
-      ShowTextAlert(kNoMemory);
-      return true;
-    }
-  }
-  if (ChooseEncryptedFile(FileUse::kSaving)) return true;
-  const ZcString target(m_EncryptedPath);
-  const bool ownKey = m_TextKey.known && target == m_TextFile;
-  if (ownKey) {
-    key = m_TextKey;
-  } else if (!key.known && RefuseBoxesKey(key)) {
+  form = m_TextFile.IsEmpty() ? ZcTextFileForm::kBytes : m_TextForm;
+  if (form == ZcTextFileForm::kBytes) return false;
+  const ZcTextFormWrite result = ZcWriteTextFile(text, form, formed);
+  if (result == ZcTextFormWrite::kNotInForm) {
+    ShowMessage(Message(kCannotWriteForm), m_TextFile, kMessageAlert);
     return true;
   }
-  // The save replaces only what is at the name now, unchanged until the
-  // rename. The text's own file, as it was read or last written, is saved
-  // over without a word; another file of that name, or the text's own
-  // changed since (saved by another copy, another program), only when the
-  // user says so.
-  const ZkFileIdentity present = ZkIdentityAt(target.Std(), true);
-  if (present.known && (target != m_TextFile || present != m_TextFileIdentity)) {
-    const ZcID question = target == m_TextFile ? kChangedQuestion : kReplaceQuestion;
-    if (AskYesNo(Message(question), target) != IDYES) return true;
+  if (result != ZcTextFormWrite::kDone) {
+    ShowTextAlert(kNoMemory);
+    return true;
   }
+  return false;
+}
 
+bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
+  // Over the text's own file, the key it was read or last written with: the
+  // file opens as it did, whatever the boxes hold now. Any other file takes
+  // the boxes' key, guarded now if it was not before the dialog.
+  if (ownFile && m_TextKey.known) {
+    key = m_TextKey;
+    return false;
+  }
+  return !key.known && RefuseBoxesKey(key);
+}
+
+bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key,
+                                bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written) {
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
@@ -153,9 +191,6 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   };
   if (progress.Step(2)) return cancelled();
-  const bool asItIs = form == ZcTextFileForm::kBytes;
-  const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
-  const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZcByteBuffer file;
   if (ZcxEncryptBuffer(bytes, size, key.password, key.salt, key.flags, file) != ZcxStatus::kDone) {
     ShowTextAlert(kNoMemory);
@@ -169,13 +204,13 @@ bool ZcVaultrix::SaveEncryptedText() {
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole. The settings file's lock is held from the
   // salt's check to the write: another copy's settings save waits for it.
-  ZkFileIdentity written;
+  const bool keptKey = ownFile && m_TextKey.known;
   bool saltGone = false;
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
   {
     const ZcPrefsFileLock lock;
-    saltGone = !ownKey && !KeyStillStored(key);
+    saltGone = !keptKey && !KeyStillStored(key);
     if (!saltGone) {
       result = ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written);
       cause = GetLastError();
@@ -195,20 +230,28 @@ bool ZcVaultrix::SaveEncryptedText() {
   // so the save completes and the text counts as saved.
   static_cast<void>(progress.Step(5));
   progress.End();
+  return false;
+}
+
+void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,
+                             const ZkFileIdentity& written) {
   ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
   // The file is replaced, never written in place (a failed save would leave
-  // half a file): names of the old one elsewhere still name the old one.
+  // half a file): names of the old one elsewhere still name the old one,
+  // and a group the user is not in cannot be given to the new one.
   if (present.links > 1) ShowMessage(Message(kLinksNotKept), target, kMessageAlert);
-  if (ownKey) {
-    const ZcString changed = KeyChangesSince(key);
-    if (!changed.IsEmpty()) ShowMessage(Message(kKeyKept), changed, kMessageInfo);
+  if (present.known && written.known && written.group != present.group) {
+    ShowMessage(Message(kGroupNotKept), target, kMessageAlert);
   }
-  m_TextChanged = false;
-  m_TextFile = target;
-  m_TextFileIdentity = written;
-  m_TextForm = form;
-  m_TextKey = key;
-  return false;
+  if (!ownFile || !m_TextKey.known) return;
+  const ZcString changed = KeyChangesSince(key);
+  if (!changed.IsEmpty()) ShowMessage(Message(kKeyKept), changed, kMessageInfo);
+  // A salt typed meanwhile replaces the kept key's in the settings (or
+  // another copy stored another): nothing else would open the file, so the
+  // salt is shown, as "Encrypt file" shows it.
+  if (key.flags.useSalt && (!ZcxSameSalt(m_SaltText, key.salt) || !KeyStillStored(key))) {
+    ShowMessage(Message(kSaltChangedEncrypting), key.salt, kMessageAlert);
+  }
 }
 
 bool ZcVaultrix::EditEncryptedText() {
@@ -232,10 +275,7 @@ bool ZcVaultrix::EditEncryptedText() {
   ShowMessage(Message(kDecryptionComplete), source, kMessageOk);
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
-  m_TextFile = source;
-  m_TextFileIdentity = m_DecryptedFrom;
-  m_TextForm = form;
-  m_TextKey = key;
+  TakeTextFile(source, m_DecryptedFrom, form, key);
   return false;
 }
 

@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
+
+std::atomic<bool> g_statusChangeTimeKept{true};
 
 ZkFileIdentity IdentityOf(const struct stat& info) {
   ZkFileIdentity identity;
@@ -22,9 +26,12 @@ ZkFileIdentity IdentityOf(const struct stat& info) {
   identity.size = static_cast<uint64_t>(info.st_size);
   identity.modifiedSeconds = info.st_mtim.tv_sec;
   identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
-  identity.changedSeconds = info.st_ctim.tv_sec;
-  identity.changedNanoseconds = info.st_ctim.tv_nsec;
+  const timespec& changed = g_statusChangeTimeKept ? info.st_ctim : info.st_mtim;
+  identity.changedSeconds = changed.tv_sec;
+  identity.changedNanoseconds = changed.tv_nsec;
   identity.links = static_cast<uint64_t>(info.st_nlink);
+  identity.group = static_cast<uint32_t>(info.st_gid);
+  identity.permissions = static_cast<uint32_t>(info.st_mode & 07777);
   return identity;
 }
 
@@ -35,6 +42,26 @@ bool ZkFileIdentity::operator==(const ZkFileIdentity& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
          modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
          changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+}
+
+bool ZkFilePlace::operator==(const ZkFilePlace& other) const {
+  return known && other.known && device == other.device && inode == other.inode && name == other.name;
+}
+
+ZkFilePlace ZkPlaceOf(const std::string& path) {
+  ZkFilePlace place;
+  std::string end;
+  struct stat folder {};
+  if (!zk_write::FollowLinks(path, end) || ::stat(zk_write::FolderOf(end).c_str(), &folder) != 0) return place;
+  place.known = true;
+  place.device = static_cast<uint64_t>(folder.st_dev);
+  place.inode = static_cast<uint64_t>(folder.st_ino);
+  place.name = zk_write::NameOf(end);
+  return place;
+}
+
+bool ZkSameFile(const ZkFileIdentity& one, const ZkFileIdentity& other) {
+  return one.known && other.known && one.device == other.device && one.inode == other.inode;
 }
 
 ZkFileIdentity ZkIdentityOfOpenFile(int fd) {
@@ -96,4 +123,8 @@ bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read) {
   // As DeleteFileA deletes: a read-only file, or one open here without
   // delete sharing, stays.
   return ZkNamesUnchanged(path, read) && ZkGetFileCalls().Delete(path) != FALSE;
+}
+
+bool ZkSetStatusChangeTimeKept(bool kept) {
+  return g_statusChangeTimeKept.exchange(kept);
 }

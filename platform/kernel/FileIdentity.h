@@ -30,11 +30,36 @@ struct ZkFileIdentity {
   // removed name changes the status change time, so it takes no part in
   // the comparison.
   uint64_t links = 0;
+  // Its group and permission bits then: what a save that replaces it keeps
+  // of it. A change to either changes the status change time too.
+  uint32_t group = 0;
+  uint32_t permissions = 0;
 
   // The same file in the same state; two unknown identities are equal.
   bool operator==(const ZkFileIdentity& other) const;
   bool operator!=(const ZkFileIdentity& other) const { return !(*this == other); }
 };
+
+// Where a name leads, as a write that follows links puts its file: the
+// folder at the end of its chain of symbolic links, by the folder's device
+// and inode, and the last name there. Every spelling of one name
+// ("data//n.zcx", "data/./n.zcx", "h/../data/n.zcx", through a linked
+// folder) leads to one place, whichever file is at it now.
+struct ZkFilePlace {
+  bool known = false;  // false: the folder could not be looked at
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::string name;
+
+  // The same place; two unknown places are not.
+  bool operator==(const ZkFilePlace& other) const;
+  bool operator!=(const ZkFilePlace& other) const { return !(*this == other); }
+};
+ZkFilePlace ZkPlaceOf(const std::string& path);
+
+// Whether two identities are of one file (its device and inode), in
+// whatever state.
+bool ZkSameFile(const ZkFileIdentity& one, const ZkFileIdentity& other);
 
 // The identity of the file open at `fd`; unknown when it cannot be had.
 ZkFileIdentity ZkIdentityOfOpenFile(int fd);
@@ -59,6 +84,14 @@ std::string ZkIdentityText(const ZkFileIdentity& identity);
 // The same for the name `name` in the folder open at `folder` (a write's
 // folder, FileIo.h): nothing there is ERROR_FILE_NOT_FOUND.
 [[nodiscard]] bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentity& read);
+
+// For tests: false makes every identity take the last modification for the
+// status change, as the program sees a file system that keeps no status
+// change time (FAT, through the kernel's driver or through FUSE): a write
+// in place whose modification time is then set back (utimensat) leaves the
+// identity as it was, as such a write does there. Returns the previous
+// setting.
+bool ZkSetStatusChangeTimeKept(bool kept);
 
 // Removes the name `path` only while it names the unchanged file `read`
 // describes (ZkNamesUnchanged); false otherwise, the file left as it is,

@@ -25,6 +25,9 @@
 // name the folder is flushed too, so that the name is as durable as the
 // data.
 //
+// How a finished file gets its name in its folder, or goes without one, is
+// the write place's part (WritePlace.h).
+//
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
 #include <cstddef>
@@ -34,6 +37,8 @@
 #include <string>
 
 #include "platform/kernel/FileIdentity.h"
+
+struct stat;
 
 // Every result is looked at: a call whose result is dropped does not compile
 // quietly.
@@ -85,8 +90,72 @@ class ZkFileReader {
   ZkFileResult ExpectEnd();
 
  private:
+  // Reads the file a deletion holds open (below).
+  friend class ZkFileDeletion;
+
   int m_Fd = -1;
   ZkFileIdentity m_Identity;
+};
+
+// The deletion of a user's file with its text ("Delete original" after an
+// encryption). The name goes only while it names the unchanged regular file
+// the caller read (ZkNamesUnchanged), and where it is the file's only name
+// its bytes are first overwritten with zeros and flushed, as a write that
+// gets no name is dropped (WritePlace.h): the blocks the file system frees
+// then keep nothing of the text, where it writes in place. It does not
+// reach what copy-on-write file systems (btrfs, ZFS) and snapshots keep of
+// the old blocks, what a flash drive remaps, nor backups. A file with other
+// names (hard links) keeps its text under them: nothing is overwritten, and
+// only this name goes.
+//
+// The file is opened once, with its folder, and every later step goes
+// through those handles: the caller's look at the bytes (Reader), the
+// overwrite (through a second descriptor of the same file, opened with
+// the first), the removal of the name. A deletion is refused, nothing done,
+// where it could not be made whole: the name cannot be removed (a folder
+// without write permission, a sticky folder of another's file, a read-only
+// file system) or the only name's file cannot be overwritten (a read-only
+// file: no write permission bit, as DeleteFileA refuses it; one this
+// process may not write). Failures set the last error: as ZkNamesUnchanged
+// sets it, or ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT (a read-only file
+// system) or the system's reason.
+class ZkFileDeletion {
+ public:
+  ZkFileDeletion() = default;
+  ~ZkFileDeletion() { Close(); }
+  ZkFileDeletion(const ZkFileDeletion&) = delete;
+  ZkFileDeletion& operator=(const ZkFileDeletion&) = delete;
+
+  // Whether the deletion of `path`, as the file `read` describes, could be
+  // made whole now (the checks of Open, nothing opened): for the question
+  // before it, which a deletion that cannot happen does not ask.
+  [[nodiscard]] static bool Possible(const std::string& path, const ZkFileIdentity& read);
+  // Opens the file `path` names, and its folder, while the deletion is
+  // Possible and the file opened is the one `read` describes: kOk, or a
+  // failure with the last error set.
+  ZkFileResult Open(const std::string& path, const ZkFileIdentity& read);
+  // The open file from its start, for what the caller checks of its bytes
+  // before they go.
+  ZkFileReader& Reader() { return m_Reader; }
+  // The deletion, while the name still names the unchanged file and the
+  // deletion is still Possible: the bytes overwritten and flushed where the
+  // name is the file's only one, then the name removed. A failed overwrite
+  // or flush keeps the name. After any result the file is closed.
+  ZkFileResult Delete();
+
+ private:
+  // Opens the folder of `path` and looks at the name there: the file's
+  // status in `file` while the deletion is Possible; kOk or a failure with
+  // the last error set (the folder stays open either way).
+  ZkFileResult Look(const std::string& path, const ZkFileIdentity& read, struct stat& file);
+  ZkFileResult Refuse(uint32_t error);
+  void Close();
+
+  ZkFileReader m_Reader;  // holds the file's descriptor for reading
+  int m_Writer = -1;      // and, where the name is its only one, for the overwrite
+  int m_Folder = -1;
+  std::string m_Name;
+  ZkFileIdentity m_Read;
 };
 
 // A new file written in pieces: an unnamed file (mode 0600) in the target's

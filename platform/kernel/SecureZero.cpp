@@ -22,13 +22,17 @@ ZkWatchedClear::Watcher ZkWatchedClear::Watch(Watcher watcher) {
   return previous;
 }
 
-void ZkZeroFileBytes(int fd, uint64_t size) {
+bool ZkZeroFileBytes(int fd, uint64_t size) {
   static const uint8_t zeros[64 * 1024] = {};
   for (uint64_t done = 0; done < size;) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, sizeof zeros));
     const ssize_t put = ::pwrite(fd, zeros, want, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
     done += static_cast<uint64_t>(put);
   }
+  return true;
 }

@@ -29,5 +29,5 @@ class ZkWatchedClear {
 };
 
 // Writes zeros over the first `size` bytes of the file open at `fd`, from its
-// start; stops at the first write the file refuses.
-void ZkZeroFileBytes(int fd, uint64_t size);
+// start; stops at the first write the file refuses: false then, errno set.
+bool ZkZeroFileBytes(int fd, uint64_t size);

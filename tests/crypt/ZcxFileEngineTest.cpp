@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "crypt/Sha256.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
@@ -593,6 +595,91 @@ TEST_F(ZcxFileEngineTest, AnOutputFolderSwappedForALinkMidRunKeepsTheOutputWhere
       EXPECT_EQ(ReadFileBytes(moved + "/out"), plaintext);
     } else {
       EXPECT_EQ(ReadFileBytes(moved + "/out"), ReadFileBytes(File("in.zcx")));
+    }
+  }
+}
+
+// The read-back before "Delete original": the encrypted file decrypts
+// under the key it was written with, with its digest whole, into nothing but
+// that digest, and only while it is the file that was written. A file
+// changed since (even where its times do not tell), another key or other
+// flags is refused, as is another file renamed over it.
+TEST_F(ZcxFileEngineTest, AReadBackDecryptsTheFileWrittenUnderItsKeyIntoItsDigestAlone) {
+  const ZcNoStatusChangeTime timesNotKept;
+  const Bytes plaintext = Pattern(1000);
+  uint8_t expected[kSha256DigestSize];
+  Sha256Digest(plaintext.data(), plaintext.size(), expected);
+  const ZcxFlags salted{true, true, true};
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> change;
+    ZcString password;
+    ZcxFlags flags;
+    ZcxStatus status;
+  };
+  const Case cases[] = {
+      {"as written", nullptr, kEnginePassword, salted, ZcxStatus::kDone},
+      {"another password", nullptr, ZcString("another password 8"), salted, ZcxStatus::kDigestMismatch},
+      {"other flags", nullptr, kEnginePassword, ZcxFlags::Defaults(), ZcxStatus::kDigestMismatch},
+      {"a byte written in place, its times set back",
+       [](const std::string& path) { ZcWriteInPlaceUnseen(path, "X"); }, kEnginePassword, salted,
+       ZcxStatus::kDigestMismatch},
+      {"another file renamed over it",
+       [this](const std::string& path) {
+         WriteFileBytes(File("other.zcx"), BufferFormOf(Pattern(1000), ZcxFlags{true, true, true}));
+         fs::rename(File("other.zcx"), path);
+       },
+       kEnginePassword, salted, ZcxStatus::kReadError},
+  };
+  WriteFileBytes(File("plain"), plaintext);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("out.zcx"));
+    ZcxEncryptedFiles files;
+    ASSERT_EQ(ZcxEncryptFile(ZcString(File("plain")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt,
+                             salted, nullptr, kSmall, &files),
+              ZcxStatus::kDone);
+    if (c.change) c.change(File("out.zcx"));
+    uint8_t digest[kSha256DigestSize] = {};
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(ZcxReadBack(ZcString(File("out.zcx")), files.output, c.password, kEngineSalt, c.flags, digest, nullptr,
+                          kSmall),
+              c.status);
+    const Bytes got(digest, digest + sizeof digest);
+    if (c.status == ZcxStatus::kDone) {
+      EXPECT_EQ(got, Bytes(expected, expected + sizeof expected));
+    }
+    if (c.status == ZcxStatus::kReadError) {
+      EXPECT_EQ(GetLastError(), ERROR_FILE_CHANGED);
+    }
+  }
+  ExpectFolderHolds({"plain", "out.zcx"});
+}
+
+// The digest of a plaintext file as it is now, read as one version: one
+// that grows while it is read is refused.
+TEST_F(ZcxFileEngineTest, TheDigestOfAFileIsTakenOfOneVersion) {
+  const Bytes plaintext = Pattern(3 * 1024 * 1024 + 5);
+  uint8_t expected[kSha256DigestSize];
+  Sha256Digest(plaintext.data(), plaintext.size(), expected);
+  WriteFileBytes(File("plain"), plaintext);
+  for (const bool grows : {false, true}) {
+    SCOPED_TRACE(grows ? "grows while read" : "as it is");
+    ZkFileReader reader;
+    uint64_t size = 0;
+    ASSERT_EQ(reader.Open(File("plain"), size), ZkFileResult::kOk);
+    int pieces = 0;
+    const ZcxChunkReport report = [&](const ZcxProgressPoint& point) {
+      EXPECT_EQ(point.phase, ZcxPhase::kChunk);
+      EXPECT_EQ(point.total, size);
+      if (++pieces == 2 && grows) std::ofstream(File("plain"), std::ios::binary | std::ios::app) << "more";
+      return false;
+    };
+    uint8_t digest[kSha256DigestSize] = {};
+    EXPECT_EQ(ZcxDigestOfFile(reader, size, digest, report), grows ? ZcxStatus::kReadError : ZcxStatus::kDone);
+    EXPECT_EQ(pieces, 4);
+    if (!grows) {
+      EXPECT_EQ(Bytes(digest, digest + sizeof digest), Bytes(expected, expected + sizeof expected));
     }
   }
 }

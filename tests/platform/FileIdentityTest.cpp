@@ -3,6 +3,7 @@
 
 #include "platform/kernel/FileIdentity.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessRun.h"
@@ -55,16 +57,23 @@ std::vector<Change> Changes(const ZcTempFolder& folder) {
   };
 }
 
+// The file at `path` written long ago and read (`read` its identity), then
+// changed: what it holds afterwards, "" when it is gone.
+std::string ReadThenChanged(const std::string& path, const Change& change, ZkFileIdentity& read) {
+  WriteOldFile(path, "old text");
+  read = ZkIdentityAt(path, true);
+  EXPECT_TRUE(read.known);
+  change.make(path);
+  return fs::exists(path) ? ZcReadTestFile(path) : "";
+}
+
 TEST(KernelFileIdentity, ARemovalTakesTheFileOnlyAsItWasRead) {
   ZcTempFolder folder;
   const std::string path = folder.File("note.txt");
   for (const Change& change : Changes(folder)) {
     SCOPED_TRACE(change.name);
-    WriteOldFile(path, "old text");
-    const ZkFileIdentity read = ZkIdentityAt(path, true);
-    ASSERT_TRUE(read.known);
-    change.make(path);
-    const std::string after = fs::exists(path) ? ZcReadTestFile(path) : "";
+    ZkFileIdentity read;
+    const std::string after = ReadThenChanged(path, change, read);
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(ZkRemoveIfUnchanged(path, read), change.error == ERROR_SUCCESS);
     EXPECT_EQ(GetLastError(), change.error);
@@ -83,6 +92,124 @@ TEST(KernelFileIdentity, ARemovalTakesTheFileOnlyAsItWasRead) {
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(ZcReadTestFile(folder.File("target")), "kept");
   EXPECT_NE(ZkIdentityAt(path, false), ZkIdentityAt(path, true)) << "unfollowed, the link's own";
+}
+
+// Breaks the flushes of the data, as a disk that fails them.
+class FailedFlushes : public ZkFileCalls {
+ public:
+  FailedFlushes() : m_Previous(ZkInstallFileCalls(this)) {}
+  ~FailedFlushes() override { ZkInstallFileCalls(m_Previous); }
+  FailedFlushes(const FailedFlushes&) = delete;
+  FailedFlushes& operator=(const FailedFlushes&) = delete;
+  int FlushData(int) override {
+    errno = EIO;
+    return -1;
+  }
+
+ private:
+  ZkFileCalls* m_Previous;
+};
+
+// The deletion of a file with its text: the name goes only while it names
+// the file as read, and, where it is the file's only name, after its bytes
+// were overwritten with zeros on the disk (a descriptor opened before reads
+// them); with another name nothing is overwritten. What cannot be deleted
+// whole (a read-only file, a link at the name, bytes whose overwrite does
+// not reach the disk) is refused and left as it was.
+TEST(KernelFileIdentity, ADeletionTakesTheTextWithTheNameOfTheFileAsItWasRead) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("note.txt");
+  for (const Change& change : Changes(folder)) {
+    SCOPED_TRACE(change.name);
+    ZkFileIdentity read;
+    const std::string after = ReadThenChanged(path, change, read);
+    const int witness = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(ZkFileDeletion::Possible(path, read), change.error == ERROR_SUCCESS);
+    ZkFileDeletion deletion;
+    SetLastError(ERROR_SUCCESS);
+    const ZkFileResult opened = deletion.Open(path, read);
+    EXPECT_EQ(GetLastError(), change.error);
+    if (opened == ZkFileResult::kOk) {
+      EXPECT_EQ(deletion.Delete(), ZkFileResult::kOk);
+    }
+    EXPECT_EQ(fs::exists(path), change.error == ERROR_FILE_CHANGED);
+    if (change.error == ERROR_FILE_CHANGED) {
+      EXPECT_EQ(ZcReadTestFile(path), after) << "kept as it is now";
+    }
+    if (witness >= 0) {
+      char left[8] = {};
+      EXPECT_EQ(::pread(witness, left, sizeof left, 0), static_cast<ssize_t>(after.size()));
+      const std::string seen(left, after.size());
+      EXPECT_EQ(seen, change.error == ERROR_SUCCESS ? std::string(after.size(), '\0') : after);
+      ::close(witness);
+    }
+    fs::remove(path);
+  }
+
+  // Another name keeps the text: nothing is overwritten, this name goes.
+  WriteOldFile(path, "old text");
+  fs::create_hard_link(path, folder.File("other name"));
+  ZkFileDeletion deletion;
+  ASSERT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
+  EXPECT_EQ(deletion.Delete(), ZkFileResult::kOk);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(ZcReadTestFile(folder.File("other name")), "old text");
+
+  struct Refusal {
+    const char* name;
+    std::function<void()> make;
+    DWORD error;
+  };
+  const Refusal refusals[] = {
+      {"a read-only file", [&] { ASSERT_EQ(::chmod(path.c_str(), 0444), 0); }, ERROR_ACCESS_DENIED},
+      {"a link at the name",
+       [&] {
+         fs::rename(path, folder.File("target"));
+         fs::create_symlink(folder.File("target"), path);
+       },
+       ERROR_BAD_FILE_TYPE},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    fs::remove(folder.File("target"));
+    WriteOldFile(path, "old text");
+    refusal.make();
+    const ZkFileIdentity read = ZkIdentityAt(path, false);
+    EXPECT_FALSE(ZkFileDeletion::Possible(path, read));
+    EXPECT_EQ(GetLastError(), refusal.error);
+    EXPECT_NE(deletion.Open(path, read), ZkFileResult::kOk);
+    EXPECT_EQ(ZcReadTestFile(path), "old text");
+    fs::remove(path);
+  }
+
+  // An overwrite that does not reach the disk keeps the name.
+  WriteOldFile(path, "old text");
+  ASSERT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
+  {
+    const FailedFlushes failing;
+    EXPECT_EQ(deletion.Delete(), ZkFileResult::kWriteError);
+  }
+  EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
+  EXPECT_TRUE(fs::exists(path));
+}
+
+// Every spelling of a name leads to one place, whichever file is there: the
+// folder at the end of its links and the last name in it.
+TEST(KernelFileIdentity, EverySpellingOfANameLeadsToOnePlace) {
+  ZcTempFolder folder;
+  fs::create_directory(folder.File("data"));
+  fs::create_directory(folder.File("h"));
+  fs::create_directory_symlink(folder.File("data"), folder.File("linked"));
+  fs::create_symlink(folder.File("data/n.zcx"), folder.File("link.zcx"));
+  const ZkFilePlace place = ZkPlaceOf(folder.File("data/n.zcx"));
+  ASSERT_TRUE(place.known);
+  for (const char* same : {"data//n.zcx", "data/./n.zcx", "h/../data/n.zcx", "linked/n.zcx", "link.zcx"}) {
+    EXPECT_EQ(ZkPlaceOf(folder.File(same)), place) << same;
+  }
+  for (const char* other : {"data/m.zcx", "h/n.zcx", "n.zcx", "no such folder/n.zcx"}) {
+    EXPECT_NE(ZkPlaceOf(folder.File(other)), place) << other;
+  }
+  EXPECT_NE(ZkPlaceOf(folder.File("no such folder/n.zcx")), ZkPlaceOf(folder.File("no such folder/n.zcx")));
 }
 
 // The update script compares the files it copies and replaces with the

@@ -6,7 +6,9 @@
 // toggle, a resize, and restarts from the saved preferences. The window
 // after an encryption is compared with its reference picture.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -241,22 +243,32 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
 }
 
 // With "Delete original after encryption" checked, Enter at the question
-// (the box's default button) keeps the original; a Yes deletes it and the
-// outcome says so.
+// (the box's default button) keeps the original; a Yes deletes it, its text
+// with it (a descriptor opened before reads zeros where the text was), and
+// the outcome says so.
 TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ClickOn(CheckBox("UTdo"));
   ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   ASSERT_EQ(driver.Boxes().size(), 1u);
-  EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath);
+  EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath +
+                                        "\nIts text is overwritten on the disk before its name goes; copies kept by "
+                                        "a copy-on-write file system, a snapshot, the remapping of a flash drive or a "
+                                        "backup are not reached");
   EXPECT_EQ(ZcReadTestFile(plainPath), kScenarioPlainBytes);
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
 
   ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
+  const int witness = ::open(plainPath.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(witness, 0);
   driver.AnswerNextBox(IDYES);
   ClickOn(ByEvent("UTec"));
   ASSERT_EQ(driver.Boxes().size(), 2u);
   EXPECT_FALSE(std::ifstream(plainPath).good());
+  std::string left(sizeof kScenarioPlainBytes - 1, 'u');
+  EXPECT_EQ(::pread(witness, left.data(), left.size(), 0), static_cast<ssize_t>(left.size()));
+  ::close(witness);
+  EXPECT_EQ(left, std::string(left.size(), '\0'));
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kScenarioPlainBytes - 1 + 40);
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
   EXPECT_EQ(LastDetail(), "The original file was deleted: " + plainPath);

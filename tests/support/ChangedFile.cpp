@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include "platform/kernel/FileIdentity.h"
+
 ZcChangeAtFileCall::ZcChangeAtFileCall(At at, int nth, std::function<void()> change)
     : m_At(at), m_Nth(nth), m_Change(std::move(change)) {
   m_Previous = ZkInstallFileCalls(this);
@@ -38,6 +40,18 @@ void ZcWriteInPlace(const std::string& path, const std::string& bytes) {
   EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
   ::close(fd);
 }
+
+void ZcWriteInPlaceUnseen(const std::string& path, const std::string& bytes) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0) << path;
+  ZcWriteInPlace(path, bytes);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+ZcNoStatusChangeTime::ZcNoStatusChangeTime() : m_Previous(ZkSetStatusChangeTimeKept(false)) {}
+
+ZcNoStatusChangeTime::~ZcNoStatusChangeTime() { static_cast<void>(ZkSetStatusChangeTimeKept(m_Previous)); }
 
 void ZcAgeFile(const std::string& path) {
   const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};

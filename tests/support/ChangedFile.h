@@ -4,6 +4,7 @@
 // file read (FileIdentity.h): file calls (Files.h) that make a change once,
 // at the call the test picks, and then do what the real calls do.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,7 @@ class ZcChangeAtFileCall : public ZkFileCalls {
   ZkFileCalls* m_Previous;
   At m_At;
   int m_Nth;
-  int m_Seen = 0;
+  std::atomic<int> m_Seen{0};  // the calls may come from several threads
   std::function<void()> m_Change;
 };
 
@@ -41,6 +42,25 @@ class ZcChangeAtFileCall : public ZkFileCalls {
 // stays the same file, its size kept where it is at least as long, its
 // times changed.
 void ZcWriteInPlace(const std::string& path, const std::string& bytes);
+
+// Writes `bytes` over the start of the file at `path`, in place, and sets
+// its modification time back to what it was: under ZcNoStatusChangeTime,
+// a change that leaves no sign in the file's identity, as a write in place
+// leaves none on a file system that keeps no times (FAT through FUSE).
+void ZcWriteInPlaceUnseen(const std::string& path, const std::string& bytes);
+
+// While it lives, identities are taken as on a file system that keeps no
+// status change time (ZkSetStatusChangeTimeKept).
+class ZcNoStatusChangeTime {
+ public:
+  ZcNoStatusChangeTime();
+  ~ZcNoStatusChangeTime();
+  ZcNoStatusChangeTime(const ZcNoStatusChangeTime&) = delete;
+  ZcNoStatusChangeTime& operator=(const ZcNoStatusChangeTime&) = delete;
+
+ private:
+  bool m_Previous;
+};
 
 // Gives the file at `path` times long past, so that any write now changes
 // them however coarse the file system's clock.

@@ -4,7 +4,9 @@
 // watches of the name announcements and of the progress report.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,3 +241,36 @@ class ChangingWhileAsked : public ZcSystemUiDouble {
   std::function<void()> m_Change;
   ZcSystemUi* m_Previous;
 };
+
+// The lines `run` gives in a child process of this one (a box's second line
+// as "\\n" within its line), for what the process itself must be changed
+// for (its user, its mounts) and back.
+inline std::vector<std::string> RunInChild(const std::function<std::vector<std::string>()>& run) {
+  int pipe[2];
+  EXPECT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    std::string out;
+    for (std::string line : run()) {
+      // One line each: a box's second line goes as "\n".
+      for (size_t at; (at = line.find('\n')) != std::string::npos;) line.replace(at, 1, "\\n");
+      out += line + "\n";
+    }
+    const ssize_t written = ::write(pipe[1], out.data(), out.size());
+    ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = got.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(got.substr(start, end - start));
+  }
+  return lines;
+}

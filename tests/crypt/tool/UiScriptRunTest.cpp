@@ -130,6 +130,16 @@ std::vector<std::string> Only(const ScriptRun& run, std::initializer_list<const 
   return kept;
 }
 
+// The lines with each question ("BOX: ") cut after `path`: what the
+// question says after the file's name is not compared.
+std::vector<std::string> QuestionsUpTo(std::vector<std::string> lines, const std::string& path) {
+  for (std::string& line : lines) {
+    const size_t at = line.find(path);
+    if (line.rfind("BOX: ", 0) == 0 && at != std::string::npos) line.resize(at + path.size());
+  }
+  return lines;
+}
+
 std::string PrefsFile(const ZcTestHome& home) {
   std::ifstream file(home.Path() + "/.config/Pellory/PellorySafePrefs.zst", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -313,16 +323,19 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
       "answer yes\n"
       "send UTec\n");
   ASSERT_EQ(completed.status, 0);
-  const std::vector<std::string> tail = {
-      "PROGRESS: Encryption 5/6",
-      "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
-      "PROGRESS: end",
-      "ok: Encryption complete - file saved | The original file was deleted: " + original,
-      "exit 0",
-  };
-  ASSERT_GE(completed.lines.size(), tail.size());
-  EXPECT_EQ(std::vector<std::string>(completed.lines.end() - static_cast<long>(tail.size()), completed.lines.end()),
-            tail);
+  // The question's first two lines (the third says what the overwrite
+  // cannot reach), then both files read again before the original goes.
+  EXPECT_EQ(QuestionsUpTo(Only(completed, {"PROGRESS: Encryption 5/6", "BOX: ", "PROGRESS: Encryption 6/6",
+                                           "PROGRESS: end", "ok: Encryption", "exit "}),
+                          original),
+            (std::vector<std::string>{
+                "PROGRESS: Encryption 5/6",
+                "BOX: Are you sure you want to delete the original file? | " + original,
+                "PROGRESS: Encryption 6/6",
+                "PROGRESS: end",
+                "ok: Encryption complete - file saved | The original file was deleted: " + original,
+                "exit 0",
+            }));
   std::ifstream target(original + ".zcx", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.size(), 12u + 40u);
@@ -347,9 +360,9 @@ TEST(UiScriptRun, EachLineStartsWhenTheOperationBeforeItHasEnded) {
       "send UTh1\n"
       "quit\n");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(Only(run, {"BOX: ", "ok: Encryption", "alert: ", "PROGRESS: end", "exit "}),
+  EXPECT_EQ(QuestionsUpTo(Only(run, {"BOX: ", "ok: Encryption", "alert: ", "PROGRESS: end", "exit "}), original),
             (std::vector<std::string>{
-                "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
+                "BOX: Are you sure you want to delete the original file? | " + original,
                 "PROGRESS: end",
                 "ok: Encryption complete - file saved | The original file was deleted: " + original,
                 "exit 0",

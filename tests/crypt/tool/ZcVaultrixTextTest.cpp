@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,13 +19,17 @@ namespace {
 // The flags byte's place in the 40-byte trailer that follows n bytes.
 constexpr size_t kFlagsAt = 35;
 
-Bytes EncryptedText(const std::string& text, const char* password, ZcxFlags flags) {
+Bytes EncryptedText(const std::string& text, const char* password, ZcxFlags flags, const std::string& salt = "") {
   ZcByteBuffer file;
   EXPECT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ZcString(password),
-                             ZcString(), flags, file),
+                             ZcString(salt.c_str()), flags, file),
             ZcxStatus::kDone);
   return Bytes(file.Data(), file.Data() + file.Size());
 }
+
+// The salt of the notes under the salt, and their flags (07).
+const std::string kNoteSalt = "0x00112233445566778899aabbccddeeff";
+constexpr ZcxFlags kSalted{true, true, true};
 
 class TextTest : public FileNamesTest {
  protected:
@@ -34,6 +39,11 @@ class TextTest : public FileNamesTest {
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
     services.table[Code("VxBy")] = "This file holds bytes the editor cannot show";
     services.table[Code("VxU6")] = "The text holds bytes that cannot be saved as UTF-16, the form of its file";
+    services.table[Code("VxKk")] =
+        "Saved with the key the text was opened or last saved with; to save it under another key, save it to "
+        "another file. Changed since:";
+    services.table[Code("VxSe")] =
+        "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));
     TypePassword(kStrongPassword);
@@ -526,11 +536,10 @@ TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
 // holds them), as it keeps the text's form, whatever the boxes hold by then:
 // a word typed into the password box by mistake, a salt option changed for
 // other work. The file opens as it did, and the save says what of the boxes
-// it did not follow. A save to another file follows the boxes.
+// it did not follow; a kept salt that another one typed replaces in the
+// settings is shown, for the user to keep. A save to another file follows
+// the boxes.
 TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
-  services.table[Code("VxKk")] =
-      "Saved with the key the text was opened or last saved with; to save it under another key, save it to another "
-      "file. Changed since:";
   const std::string salt = "0x00112233445566778899aabbccddeeff";
   const std::string other = "An0ther-Str0ng-Passw0rd!";
   // The boxes and options as the user leaves them before "Save text file".
@@ -544,20 +553,22 @@ TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
     ZcxFlags read;      // the flags of the file opened
     Boxes changedTo;    // the boxes after "Edit text file"
     std::string said;   // what differs, "" for no note
+    bool saltShown;     // the kept salt, no longer the stored one
   };
   const ZcxFlags defaults = ZcxFlags::Defaults();  // 06
   const ZcxFlags salted{true, true, true};        // 07
   const Case cases[] = {
-      {"nothing changed", salted, {kStrongPassword, salt, salted}, ""},
-      {"Use Salt turned off", salted, {kStrongPassword, salt, defaults}, "Use Salt"},
-      {"Use Salt turned on", defaults, {kStrongPassword, salt, salted}, "Use Salt"},
-      {"a word typed into the password box", defaults, {other, salt, defaults}, "the password"},
-      {"another salt typed", salted, {kStrongPassword, "0xfeedface0123456789", salted}, "the salt"},
-      {"the same salt in capitals", salted, {kStrongPassword, "0x00112233445566778899AABBCCDDEEFF", salted}, ""},
+      {"nothing changed", salted, {kStrongPassword, salt, salted}, "", false},
+      {"Use Salt turned off", salted, {kStrongPassword, salt, defaults}, "Use Salt", false},
+      {"Use Salt turned on", defaults, {kStrongPassword, salt, salted}, "Use Salt", false},
+      {"a word typed into the password box", defaults, {other, salt, defaults}, "the password", false},
+      {"another salt typed", salted, {kStrongPassword, "0xfeedface0123456789", salted}, "the salt", true},
+      {"the same salt in capitals", salted, {kStrongPassword, "0x00112233445566778899AABBCCDDEEFF", salted}, "",
+       false},
       {"Hash password and the added salt off", defaults, {kStrongPassword, salt, ZcxFlags{false, false, false}},
-       "Hash password, the added salt"},
+       "Hash password, the added salt", false},
       {"everything", salted, {"", "", ZcxFlags{false, false, false}},
-       "the password, Use Salt, Hash password, the added salt"},
+       "the password, Use Salt, Hash password, the added salt", true},
   };
   const auto setOptions = [](ZcxFlags flags) {
     for (const auto& [key, code, value] : {std::tuple{"UseSalt", "UTus", flags.useSalt},
@@ -594,6 +605,7 @@ TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
     EXPECT_FALSE(TypeAndSave("my note, edited"));
     std::vector<std::string> said{"4: Encryption complete - file saved | " + File("notes.zcx")};
     if (!c.said.empty()) said.push_back("5: " + services.table[Code("VxKk")] + " | " + c.said);
+    if (c.saltShown) said.push_back("1: " + services.table[Code("VxSe")] + " | " + salt);
     EXPECT_EQ(Messages(), said);
     EXPECT_TRUE(opensAsRead(File("notes.zcx"), c.read, "my note, edited"));
     // Saved again: still the key it was read with.
@@ -611,6 +623,108 @@ TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
   TypePassword(kStrongPassword);
   EXPECT_FALSE(TypeAndSave("my note, copied and edited"));
   EXPECT_EQ(ReadFileBytes(File("copy.zcx")), EncryptedText("my note, copied and edited", other.c_str(), defaults));
+}
+
+// The text's own file is the file itself (its device and inode), however
+// its name is spelt: opened as "data/n.zcx" and saved as "data//n.zcx",
+// "data/./n.zcx", "h/../data/n.zcx" or through a linked folder, or the
+// other way round, it keeps the key it was read with (here under the salt,
+// flags 07) and asks nothing, whatever word is in the password box.
+TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
+  const std::string& salt = kNoteSalt;
+  const std::string plain = "data/n.zcx";
+  fs::create_directory(File("data"));
+  fs::create_directory(File("h"));
+  fs::create_directory_symlink(File("data"), File("linked"));
+  // The options as the note holds them: only the password box differs.
+  static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
+  for (const char* spelling : {"data//n.zcx", "data/./n.zcx", "h/../data/n.zcx", "linked/n.zcx"}) {
+    for (const bool openedPlain : {true, false}) {
+      SCOPED_TRACE(std::string(spelling) + (openedPlain ? ", opened as " + plain : ", saved as " + plain));
+      const std::string opened = File(openedPlain ? plain : spelling);
+      const std::string saved = File(openedPlain ? spelling : plain);
+      WriteFileBytes(File(plain), EncryptedText("my note", kStrongPassword, kSalted, salt));
+      SetPath("FilB", opened);
+      Send("UTso", ZcMake<ZcStringEventData>(ZcString(salt.c_str())));
+      TypePassword(kStrongPassword);
+      ASSERT_FALSE(Tool().EditEncryptedText());
+
+      SetPath("FilB", saved);
+      TypePassword("An0ther-Str0ng-Passw0rd!");
+      GetSystemUiDouble().Forget();
+      EXPECT_FALSE(TypeAndSave("my note, edited"));
+      EXPECT_TRUE(Boxes().empty());
+      EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + saved,
+                                                      "5: " + services.table[Code("VxKk")] + " | the password"}));
+      const Bytes bytes = ReadFileBytes(File(plain));
+      ZcByteBuffer plaintext;
+      ZcxDecryptInfo info;
+      ASSERT_EQ(ZcxDecryptBuffer(bytes.data(), bytes.size(), ZcString(kStrongPassword), ZcString(salt.c_str()),
+                                 plaintext, &info),
+                ZcxStatus::kDone);
+      EXPECT_EQ(info.flags, kSalted);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(plaintext.Data()), plaintext.Size()), "my note, edited");
+    }
+  }
+}
+
+// A save over the text's own file under the key it was read with, whose
+// salt is no longer the one stored (another salt typed meanwhile, which
+// replaces it in the settings), shows that salt as "Encrypt file" does: the
+// file opens with nothing else.
+TEST_F(TextTest, ASaveUnderAKeptSaltNoLongerStoredShowsThatSalt) {
+  static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
+  WriteFileBytes(File("notes.zcx"), EncryptedText("my note", kStrongPassword, kSalted, kNoteSalt));
+  Send("UTso", ZcMake<ZcStringEventData>(ZcString(kNoteSalt.c_str())));
+  ASSERT_FALSE(Tool().EditEncryptedText());
+  Send("UTso", ZcMake<ZcStringEventData>(ZcString("0xfeedface0123456789")));
+  EXPECT_FALSE(TypeAndSave("my note, edited"));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx"),
+                                                  "5: " + services.table[Code("VxKk")] + " | the salt",
+                                                  "1: " + services.table[Code("VxSe")] + " | " + kNoteSalt}));
+}
+
+// A user outside the note's group cannot give the new file that group (only
+// root and the group's members can): the save then drops the group's
+// permissions rather than give them to the user's own group (0664 becomes
+// 0604), and says so.
+TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a file of a group its owner is not in";
+  services.table[Code("VxGk")] =
+      "Saved as a new file without the group of the file it replaced, which you are not in: the permissions of "
+      "that group were dropped";
+  constexpr uid_t kUser = 65534;
+  constexpr gid_t kUserGroup = 65534;
+  constexpr gid_t kNoteGroup = 4242;
+  // The user reaches its folder through the test's own.
+  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
+  fs::create_directory(File("shared"));
+  ASSERT_EQ(::chown(File("shared").c_str(), kUser, kUserGroup), 0);
+  const std::string notes = File("shared/notes.zcx");
+  WriteFileBytes(notes, EncryptedText("shared with the team", kStrongPassword, ZcxFlags::Defaults()));
+  ASSERT_EQ(::chown(notes.c_str(), kUser, kNoteGroup), 0);
+  ASSERT_EQ(::chmod(notes.c_str(), 0664), 0);
+  SetPath("FilB", notes);
+  ASSERT_FALSE(Tool().EditEncryptedText());
+  editor->KeyRelease("shared with the team, edited");
+  services.Forget();
+  const std::vector<std::string> shown = RunInChild([this] {
+    // The note's owner, in no group but its own.
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUserGroup, kUserGroup, kUserGroup) != 0 ||
+        ::setresuid(kUser, kUser, kUser) != 0) {
+      return std::vector<std::string>{"could not become the user"};
+    }
+    std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
+    for (const std::string& line : Messages()) lines.push_back(line);
+    return lines;
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"saved", "4: Encryption complete - file saved | " + notes,
+                                             "1: " + services.table[Code("VxGk")] + " | " + notes}));
+  struct stat info {};
+  ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(info.st_gid, kUserGroup);
+  EXPECT_EQ(ReadFileBytes(notes), EncryptedText("shared with the team, edited", kStrongPassword, ZcxFlags::Defaults()));
 }
 
 TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {

@@ -1,0 +1,294 @@
+#include "platform/kernel/WritePlace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/Random.h"
+#include "platform/kernel/SecureZero.h"
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+// True when `name` in the folder open at `folder` is taken, by anything.
+bool TakenIn(int folder, const std::string& name) {
+  struct stat info {};
+  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A call that gives a file its name can take effect and still answer a
+// failure: over a network file system a reply that was lost makes the client
+// send the call again, and the second answers EEXIST (or the client EIO) for
+// what the first did. Such a call is done when `to` names the file `file`
+// describes (as it was before the call); a name `from` that still names it
+// goes then, as the move would have taken it. Both names are in the folder
+// open at `folder`. False with errno kept otherwise.
+bool TookEffect(const struct stat& file, int folder, const std::string& from, const std::string& to) {
+  const int cause = errno;
+  if (!zk_write::NamesFile(folder, to, file)) {
+    errno = cause;
+    return false;
+  }
+  if (!from.empty() && zk_write::NamesFile(folder, from, file)) ::unlinkat(folder, from.c_str(), 0);
+  return true;
+}
+
+// Gives the anonymous file open at `fd` (`file` describes it) the name
+// `name` in the folder open at `folder`; fails with EEXIST when the name is
+// taken, whatever is there, but by this file (TookEffect).
+bool LinkAnonymous(int fd, const struct stat& file, int folder, const std::string& name) {
+  return ZkGetFileCalls().LinkUnnamed(fd, folder, name) == 0 || TookEffect(file, folder, std::string(), name);
+}
+
+// True when `name` in the folder open at `folder` names, unfollowed, the
+// empty file `placeholder` was.
+bool StillPlaceholder(int folder, const std::string& name, const struct stat& placeholder) {
+  struct stat now {};
+  return ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == placeholder.st_dev &&
+         now.st_ino == placeholder.st_ino && S_ISREG(now.st_mode) && now.st_size == 0;
+}
+
+// The last way to name the regular file `from` (`source` describes it) as
+// `to`, both in the folder open at `folder`, without replacing, where the
+// file system has neither RENAME_NOREPLACE nor hard links: an empty file
+// created at `to` with O_EXCL holds the name, and a plain rename moves
+// `from` over it once it is found unchanged. Something else at `to`, or a
+// placeholder changed meanwhile, is refused (EEXIST) and left alone. A file
+// system that refuses the rename too, or a `from` that is no regular file,
+// fails with EOPNOTSUPP: no way is left.
+bool RenameOverPlaceholder(const struct stat& source, int folder, const std::string& from, const std::string& to) {
+  if (!S_ISREG(source.st_mode)) {
+    errno = EOPNOTSUPP;
+    return false;
+  }
+  ZkFileCalls& calls = ZkGetFileCalls();
+  struct stat placeholder {};
+  {
+    zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to));
+    if (fd.Get() < 0) return false;
+    if (::fstat(fd.Get(), &placeholder) != 0) {
+      const int cause = errno;
+      ::unlinkat(folder, to.c_str(), 0);
+      errno = cause;
+      return false;
+    }
+  }
+  // Just before the move: another file at the name now is not replaced.
+  if (!StillPlaceholder(folder, to, placeholder)) {
+    errno = EEXIST;
+    return false;
+  }
+  if (calls.Rename(folder, from, to) == 0 || TookEffect(source, folder, from, to)) return true;
+  const int cause = errno;
+  if (StillPlaceholder(folder, to, placeholder)) ::unlinkat(folder, to.c_str(), 0);
+  const bool refused = cause == EINVAL || cause == EPERM || cause == ENOSYS || cause == EOPNOTSUPP;
+  errno = refused ? EOPNOTSUPP : cause;
+  return false;
+}
+
+}  // namespace
+
+namespace zk_write {
+
+ZkFileResult Fail(ZkFileResult result, int errnoValue) {
+  ZkSetLastErrorFromErrno(errnoValue);
+  return result;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool FollowLinks(const std::string& path, std::string& end) {
+  end = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(end.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    const ssize_t length = ::readlink(end.c_str(), target.data(), target.size());
+    if (length < 0) return true;  // gone meanwhile: the write reports what it finds
+    if (static_cast<size_t>(length) >= target.size()) continue;  // grew meanwhile: read it again
+    const std::string next(target.data(), static_cast<size_t>(length));
+    end = !next.empty() && next[0] == '/' ? next : FolderOf(end) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+int OpenWriteFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void FlushFolder(int folder) { static_cast<void>(::fsync(folder)); }
+
+std::string TemporaryName() {
+  static std::atomic<uint64_t> counter{0};
+  uint32_t noise = 0;
+  // A source that fails leaves zeros: the count still makes the name new.
+  static_cast<void>(ZkRandomBytes(&noise, sizeof noise));
+  char text[80];
+  std::snprintf(text, sizeof text, "%s%ld-%llu-%08x", kTemporaryPrefix, static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(++counter), noise);
+  return text;
+}
+
+bool NamesFile(int folder, const std::string& name, const struct stat& file) {
+  struct stat named {};
+  return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
+         named.st_ino == file.st_ino;
+}
+
+bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary) {
+  if (file.st_nlink == 0) return true;
+  return !temporary.empty() && file.st_nlink == 1 && NamesFile(folder, temporary, file);
+}
+
+bool ClearToTheDisk(int fd, uint64_t size) {
+  const bool zeroed = ZkZeroFileBytes(fd, size);
+  const int cause = errno;
+  // What was zeroed reaches the disk even where a later write was refused.
+  const bool flushed = ZkGetFileCalls().FlushData(fd) == 0;
+  if (!zeroed) errno = cause;
+  return zeroed && flushed;
+}
+
+void DropWritten(int fd, int folder, const std::string& temporary) {
+  const int cause = errno;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) {
+    if (HasNoOtherName(info, folder, temporary) && info.st_size > 0) {
+      static_cast<void>(ClearToTheDisk(fd, static_cast<uint64_t>(info.st_size)));
+    }
+    if (!temporary.empty() && NamesFile(folder, temporary, info)) ::unlinkat(folder, temporary.c_str(), 0);
+  }
+  ::close(fd);
+  errno = cause;
+}
+
+ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIdentity* expected) {
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return ZkFileResult::kOk;
+  if (expected != nullptr) {
+    if (ZkNamesUnchangedIn(folder, name, *expected)) return ZkFileResult::kOk;
+    return ZkFileResult::kWriteError;
+  }
+  if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) return ZkFileResult::kOk;
+  SetLastError(ERROR_BAD_FILE_TYPE);
+  return ZkFileResult::kWriteError;
+}
+
+bool PlaceTaken(const WritePlace& place) { return place.name.empty() || TakenIn(place.folder, place.name); }
+
+ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
+                        const ZkFileIdentity* expected) {
+  const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
+  if (replaceable != ZkFileResult::kOk) return replaceable;
+  if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
+      TookEffect(file, place.folder, temp, place.name)) {
+    return ZkFileResult::kOk;
+  }
+  SetLastError(ZkPathError(errno, place.path));
+  return ZkFileResult::kWriteError;
+}
+
+ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlace& place, bool replace,
+                                const ZkFileIdentity* expected, ZkFileIdentity* written) {
+  ScopedFd held(::dup(fd));
+  if (held.Get() < 0) {
+    const int cause = errno;
+    DropWritten(fd, place.folder, temp);
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  struct stat file {};
+  if (::close(fd) != 0 || ::fstat(held.Get(), &file) != 0) {
+    const int cause = errno;
+    DropWritten(held.Release(), place.folder, temp);
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  if (replace) {
+    const ZkFileResult replaced = RenameOver(file, temp, place, expected);
+    if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp);
+    if (replaced == ZkFileResult::kOk && written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
+    return replaced;
+  }
+  if (RenameNoReplaceIn(place.folder, temp, place.name)) {
+    if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
+    return ZkFileResult::kOk;
+  }
+  const int cause = errno;
+  DropWritten(held.Release(), place.folder, temp);
+  SetLastError(ZkNamingError(cause, place.path));
+  return cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError;
+}
+
+ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected) {
+  struct stat file {};
+  if (::fstat(fd, &file) != 0) return Fail(ZkFileResult::kWriteError, errno);
+  if (!replace) {
+    if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
+    return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = TemporaryName();
+    if (!LinkAnonymous(fd, file, place.folder, temp)) {
+      if (errno == EEXIST) continue;
+      return Fail(ZkFileResult::kWriteError, errno);
+    }
+    const ZkFileResult replaced = RenameOver(file, temp, place, expected);
+    if (replaced != ZkFileResult::kOk && NamesFile(place.folder, temp, file)) {
+      ::unlinkat(place.folder, temp.c_str(), 0);
+    }
+    return replaced;
+  }
+  return Fail(ZkFileResult::kWriteError, EEXIST);
+}
+
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to) {
+  // What `from` is, for a call that answers a failure but takes effect
+  // (TookEffect). A `to` that names it already, as a second name, is taken,
+  // as RENAME_NOREPLACE says.
+  struct stat moved {};
+  if (::fstatat(folder, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (NamesFile(folder, to, moved)) {
+    errno = EEXIST;
+    return false;
+  }
+  ZkFileCalls& calls = ZkGetFileCalls();
+  if (calls.RenameExclusive(folder, from, to) == 0 || TookEffect(moved, folder, from, to)) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (calls.Link(folder, from, to) == 0) {
+    ::unlinkat(folder, from.c_str(), 0);
+    return true;
+  }
+  if (TookEffect(moved, folder, from, to)) return true;
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  return RenameOverPlaceholder(moved, folder, from, to);
+}
+
+}  // namespace zk_write
+
+bool ZkRenameNoReplace(const std::string& from, const std::string& to) {
+  return zk_write::RenameNoReplaceIn(AT_FDCWD, from, to);
+}
+
+uint32_t ZkNamingError(int errnoValue, const std::string& path) {
+  return errnoValue == EOPNOTSUPP ? ERROR_CANNOT_MAKE : ZkPathError(errnoValue, path);
+}

@@ -1,0 +1,166 @@
+#pragma once
+// Where a write of FileIo.h puts its file, and how the finished file gets
+// its name there, or goes without one: the folder opened once as the write
+// begins, the looks at what is at the name, the naming calls (a link of the
+// unnamed file, a move of the named temporary file, a rename over what a
+// replacing write replaces) and the dropping of a file that gets no name.
+// The writers of FileIo.cpp take their files here once the bytes are
+// written; ZkRenameNoReplace (FileIo.h) is the naming without replacing.
+//
+// Every call takes its names relative to the folder handle of the place,
+// never through the folder's path again: see FileIo.h.
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/kernel/FileIdentity.h"
+#include "platform/kernel/FileIo.h"
+
+struct stat;
+
+namespace zk_write {
+
+// A descriptor closed when it goes, unless handed over.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : m_Fd(fd) {}
+  ~ScopedFd() {
+    if (m_Fd >= 0) ::close(m_Fd);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int Get() const { return m_Fd; }
+  // Hands the descriptor over to the caller.
+  int Release() {
+    const int fd = m_Fd;
+    m_Fd = -1;
+    return fd;
+  }
+
+ private:
+  int m_Fd;
+};
+
+// `result`, with the last error set from `errnoValue`.
+ZkFileResult Fail(ZkFileResult result, int errnoValue);
+
+// The folder of `path` ("." for a bare name, "/" for a name in the root)
+// and its last element: the name a write gives its file in that folder.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+// Where a chain of symbolic links starting at `path` ends: the first name
+// that is not a link (it need not exist). False with errno ELOOP when the
+// chain is too long or a loop.
+bool FollowLinks(const std::string& path, std::string& end);
+
+// The folder a write names its file in, opened once as the write begins.
+// Every later step of the write (its temporary file, the looks at what is
+// at the name, the naming, the sweep, the clearing) is taken relative to
+// this handle, never through the folder's path again: a folder of the path
+// renamed away and replaced meanwhile (by a symbolic link to another
+// folder, above all) cannot send the file elsewhere. The file lands in the
+// folder the path led to when the write began, or nowhere. Opened for
+// reading where it may be, for the listing of the sweep and the flush of
+// the names; a folder the user may write to but not list, as a bare handle.
+// -1 with errno set.
+int OpenWriteFolder(const std::string& folder);
+
+// Makes the names the folder open at `folder` was given durable, as the
+// data was before them. Where the folder is a bare handle, or its file
+// system flushes no folders, the names reach the disk as the file system
+// takes them there; the named file is complete either way.
+void FlushFolder(int folder);
+
+// How the names begin that writes give their temporary files in the
+// target's folder.
+inline constexpr char kTemporaryPrefix[] = ".zk-write-";
+
+// A name for a temporary file in a write's folder. Each call gives another,
+// not to be guessed beforehand; the caller handles a name that is taken.
+std::string TemporaryName();
+
+// True when `name` in the folder open at `folder`, unfollowed, names the
+// file `file` describes.
+bool NamesFile(int folder, const std::string& name, const struct stat& file);
+
+// True when the file `file` describes can be reached by no name but
+// `temporary` in the folder open at `folder` (by none at all for an unnamed
+// file, `temporary` empty, or for a named one whose temporary name another
+// removed): what it holds may be cleared. A file with another name is a
+// finished one whose naming took effect, by a move cut short after its link
+// or by a naming call that answered a failure all the same: that is the
+// user's file.
+bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary);
+
+// Clears the file open at `fd` to the disk: zeros over its first `size`
+// bytes, flushed (through the installed file calls), so that the blocks the
+// file system frees once the file goes keep nothing of it. False with errno
+// set when a zero or the flush did not reach it.
+bool ClearToTheDisk(int fd, uint64_t size);
+
+// Drops a write that will not be named, and a dead writer's file that a
+// sweep found, by one rule: the file open at `fd` is cleared to the disk
+// where it has no other name (HasNoOtherName), loses its temporary name in
+// the folder open at `folder` where that still names it, while still open
+// and locked, and is closed. errno stays as it was.
+//
+// The clearing writes zeros over every byte and flushes them before the file
+// goes (ClearToTheDisk): otherwise the file system drops them unwritten and
+// the freed blocks keep what they held.
+void DropWritten(int fd, int folder, const std::string& temporary);
+
+// kOk unless something is at `name` in the folder open at `folder` that a
+// replacing write must not turn into a regular file: a FIFO, a socket or a
+// device is refused (kWriteError, ERROR_BAD_FILE_TYPE, "Not a regular
+// file"). A regular file, a link (which is there only where the write
+// replaces links) and a folder (which the rename refuses by itself) pass.
+// With `expected` (the save over a file the caller read, ZkWriteFileOver)
+// only that file, unchanged, or nothing, may be there (kWriteError,
+// ERROR_FILE_CHANGED otherwise).
+ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIdentity* expected);
+
+// Where a write puts its file: the name `name` in the folder open at
+// `folder` (OpenWriteFolder), which the path `path` named as the write
+// began; the path only names the file in errors.
+struct WritePlace {
+  int folder;
+  std::string name;
+  std::string path;
+};
+
+// True when the place's name is taken, by anything; an empty name (a path
+// that ends in '/') names the folder itself.
+bool PlaceTaken(const WritePlace& place);
+
+// Renames the finished file `temp` (`file` describes it) over the place for
+// a replacing write: kOk, or kWriteError with the last error set. What is at
+// the name is looked at just before (ReplaceableAt, with the file `expected`
+// there when given); a rename that answered a failure but took effect named
+// the file.
+ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
+                        const ZkFileIdentity* expected);
+
+// Moves the finished named temporary file open at `fd` (and closes it) to
+// its place, replacing only the file `expected` describes when given. The
+// descriptor is closed first, where a deferred write error shows, while a
+// second one keeps the lock until the file has its name; `written`, when
+// given, receives the identity of the file as named. A failure drops the
+// file (DropWritten).
+ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlace& place, bool replace,
+                                const ZkFileIdentity* expected, ZkFileIdentity* written);
+
+// Names the finished anonymous file open at `fd`: a new file links straight
+// to its name, which refuses an existing one; a replacing write links to a
+// temporary name and renames that over the old file (RenameOver, replacing
+// only the file `expected` describes when given).
+ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected);
+
+// ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
+// two paths).
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to);
+
+}  // namespace zk_write
