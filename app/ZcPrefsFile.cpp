@@ -45,10 +45,7 @@ PrefsFolderLook& CachedPrefsFolder() {
 }
 
 // Why there is no settings folder at all (ZkSettingsFolder empty).
-ZcString NoSettingsFolderReason() {
-  return ZcString("XDG_CONFIG_HOME and HOME name no absolute folder other than /, and the password database "
-                  "gives this user no such home");
-}
+ZcString NoSettingsFolderReason() { return ZcString(ZkNoSettingsFolderReason()); }
 
 bool& Loading() {
   static bool loading = false;

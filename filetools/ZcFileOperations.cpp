@@ -48,7 +48,7 @@ void AppendRenameHint(ZcString& text, const ZcString& newPath, DWORD code) {
     text.AppendText(" New name is too long.");
   } else if (code == ERROR_INVALID_NAME) {
     text.AppendText(" New name has special characters.");
-  } else if (code == ERROR_PATH_NOT_FOUND) {
+  } else if (code == ERROR_PATH_NOT_FOUND || code == ERROR_NOT_A_FOLDER) {
     text.AppendText(" New name has extra folder separators.");
   }
 }

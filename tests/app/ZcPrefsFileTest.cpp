@@ -539,9 +539,9 @@ TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {
   EXPECT_TRUE(store.List().empty());
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   // Titled by its reason, and the folder named after the system's text.
-  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. No such folder.");
+  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. Not a folder.");
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
-  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A folder of the path does not exist: " + m_Home.Path() + "/.config/Pellory");
+  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A name of the path is not a folder: " + m_Home.Path() + "/.config/Pellory");
 }
 
 // With no folder for the settings anywhere the run says so, starts with an

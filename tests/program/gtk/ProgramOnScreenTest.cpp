@@ -267,7 +267,7 @@ TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), kSettingsNotSavedExitCode);
   KillTimer(nullptr, timer);
-  EXPECT_NE(ExitBoxText().find("Could not create file. No such folder."), std::string::npos) << ExitBoxText();
+  EXPECT_NE(ExitBoxText().find("Could not create file. Not a folder."), std::string::npos) << ExitBoxText();
   EXPECT_NE(ExitBoxText().find("/.config/Pellory/PellorySafePrefs.zst"), std::string::npos) << ExitBoxText();
 }
 
