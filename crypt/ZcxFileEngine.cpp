@@ -358,7 +358,7 @@ class Pass {
 
 // Opens the input for reading; a missing or unreadable file is a read error.
 ZcxStatus OpenInput(ZkFileReader& reader, const ZcString& path, uint64_t& size) {
-  return FromRead(reader.Open(path.Std(), size));
+  return FromRead(reader.Open(path.StdCopy(), size));
 }
 
 }  // namespace
@@ -369,7 +369,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   if (files != nullptr) *files = ZcxEncryptedFiles();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
-  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
+  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
 
   ZkFileReader reader;
   uint64_t size = 0;
@@ -382,7 +382,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   ZcxKey key;
   if (!ZcxBuildKey(password, saltText, flags, key)) return ZcxStatus::kNoMemory;
   ZkNewFile output;
-  const ZcxStatus created = FromWrite(output.Open(outPath.Std()));
+  const ZcxStatus created = FromWrite(output.Open(outPath.StdCopy()));
   if (created != ZcxStatus::kDone) return created;
   if (Tell(report, ZcxPhase::kCreated, 0, size)) return ZcxStatus::kCancelled;
 
@@ -410,7 +410,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
                          const ZcxEngineOptions& options) {
   if (info != nullptr) *info = ZcxDecryptInfo();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
-  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
+  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
 
   ZkFileReader reader;
   uint64_t size = 0;
@@ -430,7 +430,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
   ZcxKey key;
   if (!ZcxBuildKey(password, saltText, parsed.flags, key)) return ZcxStatus::kNoMemory;
   ZkNewFile output;
-  const ZcxStatus created = FromWrite(output.Open(outPath.Std()));
+  const ZcxStatus created = FromWrite(output.Open(outPath.StdCopy()));
   if (created != ZcxStatus::kDone) return created;
   if (Tell(report, ZcxPhase::kCreated, 0, parsed.dataLength)) return ZcxStatus::kCancelled;
 

@@ -172,9 +172,9 @@ uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& t
   // The only copy of the text, once the original goes: still at its name,
   // as it was written.
   about = target;
-  if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
+  if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   about = original;
-  if (!ZkNamesUnchanged(original.Std(), files.source)) return GetLastError();
+  if (!ZkNamesUnchanged(original.StdCopy(), files.source)) return GetLastError();
   return ERROR_SUCCESS;
 }
 
@@ -183,7 +183,7 @@ uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& ta
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
   about = original;
-  if (!ZkSyncFolderOf(target.Std())) return GetLastError();
+  if (!ZkSyncFolderOf(target.StdCopy())) return GetLastError();
   const uint32_t refused = DeletionRefused(original, target, files, about);
   if (refused != ERROR_SUCCESS) return refused;
   ZcString reason;

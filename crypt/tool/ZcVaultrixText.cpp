@@ -140,7 +140,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   // over without a word; another file of that name, or the text's own
   // changed since (saved by another copy, another program), only when the
   // user says so.
-  const ZkFileIdentity present = ZkIdentityAt(target.Std(), true);
+  const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
   if (present.known && (target != m_TextFile || present != m_TextFileIdentity)) {
     const ZcID question = target == m_TextFile ? kChangedQuestion : kReplaceQuestion;
     if (AskYesNo(Message(question), target) != IDYES) return true;
@@ -177,7 +177,7 @@ bool ZcVaultrix::SaveEncryptedText() {
     const ZcPrefsFileLock lock;
     saltGone = !ownKey && !KeyStillStored(key);
     if (!saltGone) {
-      result = ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written);
+      result = ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
       cause = GetLastError();
     }
   }

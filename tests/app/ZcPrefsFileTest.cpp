@@ -270,7 +270,7 @@ TEST_F(PrefsFileTest, EachCopySavesOnlyWhatItChangedOverWhatTheFileHolds) {
   const auto found = [&start](const char* key) -> std::string {
     ZcPtr<ZcPrefs> next = start();
     ZcPreferenceObj* pref = next->FindPref(ZcString(key));
-    if (auto* text = ZcPrefCast<ZcStringPref>(pref)) return text->Value().Std();
+    if (auto* text = ZcPrefCast<ZcStringPref>(pref)) return text->Value().StdCopy();
     if (auto* flag = ZcPrefCast<ZcBoolPref>(pref)) return flag->Value() ? "Y" : "N";
     if (auto* number = ZcPrefCast<ZcIntPref>(pref)) return std::to_string(number->Value());
     return "<none>";
@@ -373,7 +373,7 @@ TEST_F(PrefsFileTest, TheAlertsOfASaveAreShownOnceTheLockIsLetGo) {
   failing->SetKey(ZcString("Broken"));
   store.List().push_back(ZcPtr<ZcPreferenceObj>::Adopt(failing));
   store.MarkChanged();
-  LockWatchingServices services(Folder() + "/" + PrefsLockFileName().Std());
+  LockWatchingServices services(Folder() + "/" + PrefsLockFileName().StdCopy());
   ZcShellServices* previous = InstallShellServices(&services);
   {
     const ZcPrefsFileLock outer;
@@ -426,7 +426,7 @@ class UnreadPrefsFileTest : public PrefsFileTest {
   std::vector<std::string> Told(const std::string& title) const {
     std::vector<std::string> texts;
     for (const ZcShownMessage& shown : m_Shell.Shown()) {
-      if (shown.title.Std() == title) texts.push_back(shown.text.Std());
+      if (shown.title.StdCopy() == title) texts.push_back(shown.text.StdCopy());
     }
     return texts;
   }
@@ -554,8 +554,8 @@ TEST_F(PrefsFileTest, WithoutAnyFolderForTheSettingsTheRunSaysSoAndWritesNothing
   fs::current_path(startedIn.Path());
   const std::string places[] = {"/PellorySafePrefs.zst", "/PellorySafePrefs.lock",
                                 "/.config/Pellory/PellorySafePrefs.zst", "/.config/Pellory/PellorySafePrefs.lock",
-                                GetProgramFolder().Std() + "/PellorySafePrefs.zst",
-                                GetProgramFolder().Std() + "/PellorySafePrefs.lock"};
+                                GetProgramFolder().StdCopy() + "/PellorySafePrefs.zst",
+                                GetProgramFolder().StdCopy() + "/PellorySafePrefs.lock"};
   std::vector<bool> there;
   for (const std::string& place : places) there.push_back(fs::exists(place));
 

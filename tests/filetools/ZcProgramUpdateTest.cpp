@@ -244,7 +244,7 @@ class ProgramUpdateTest : public ChooserTest {
   static std::string VersionText() { return Describe(QueryEvent("SCut")); }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
-    for (const ZcShownBox& box : m_Ui.Boxes()) texts.push_back(box.caption.Std() + ": " + box.text.Std());
+    for (const ZcShownBox& box : m_Ui.Boxes()) texts.push_back(box.caption.StdCopy() + ": " + box.text.StdCopy());
     return texts;
   }
 

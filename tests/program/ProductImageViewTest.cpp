@@ -168,7 +168,7 @@ class ProductImageViewTest : public ProductTest {
 
   // The last message the program showed.
   static std::string LastMessage() {
-    return MessageHistory().empty() ? std::string() : MessageHistory().back().title.Std();
+    return MessageHistory().empty() ? std::string() : MessageHistory().back().title.StdCopy();
   }
   ZcWin* QuickView() {
     ZcWin* folder = FindWindowBySetTextID(*root, Code("FTex"));
@@ -176,7 +176,7 @@ class ProductImageViewTest : public ProductTest {
   }
   std::string BoxText(const char* code) {
     ZcWin* box = FindWindowBySetTextID(*root, Code(code));
-    return box ? box->Text().Value().Std() : std::string("(no box)");
+    return box ? box->Text().Value().StdCopy() : std::string("(no box)");
   }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
@@ -210,7 +210,7 @@ void ExpectControlsApartAndTheZoomKnobWhole(ZcWin& view) {
     const ZcPoint at = child->Pos().Value();
     const ZcPoint size = child->Size().Value();
     const ZcRect rect(at.x, at.y, at.x + size.x - 1, at.y + size.y - 1);
-    const std::string name = child->ClassName().Std() + " \"" + child->Text().Value().Std() + "\" " +
+    const std::string name = child->ClassName().StdCopy() + " \"" + child->Text().Value().StdCopy() + "\" " +
                              CodeChars(child->Event().Value() != kNilID ? child->Event().Value()
                                                                         : child->SetTextID().Value());
     EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right < width && rect.bottom < band)
@@ -412,7 +412,7 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
     EXPECT_TRUE(View().empty());
     std::vector<std::string> shown;
     for (size_t i = before; i < MessageHistory().size(); ++i) {
-      shown.push_back(MessageHistory()[i].title.Std() + " | " + MessageHistory()[i].text.Std());
+      shown.push_back(MessageHistory()[i].title.StdCopy() + " | " + MessageHistory()[i].text.StdCopy());
     }
     EXPECT_EQ(shown, std::vector<std::string>{"Could not load image | " + picture.reason + ": " + path});
     // Each of its two lines fits across the alerts line, which does not

@@ -248,7 +248,7 @@ ZcxStatus ReadSecretFile(const ZcString& path, const char* prompt, ZcString& sec
   size_t length = 0;
   const ZkFileResult read = path == ZcString(kStandardInput)
                                 ? ZkReadSecretFromStandardInput(prompt, bytes.Data(), bytes.Size(), length)
-                                : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
+                                : ZkReadToEnd(path.StdCopy(), bytes.Data(), bytes.Size(), length);
   if (read != ZkFileResult::kOk) return ZcxStatus::kReadError;
   if (length > kSecretFileLimit) return ZcxStatus::kTooLarge;
   secret = SecretOf(bytes.Data(), length);

@@ -65,7 +65,7 @@ class PrintingServices : public ZcShellServices {
   explicit PrintingServices(ZcShellServices& shell) : m_Shell(shell) {}
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override {
     if (kind != kMessagePlain || !title.IsEmpty() || !text.IsEmpty())
-      PrintLine(std::string(KindName(kind)) + ": " + TwoParts(title.Std(), text.Std()));
+      PrintLine(std::string(KindName(kind)) + ": " + TwoParts(title.StdCopy(), text.StdCopy()));
     return m_Shell.ShowMessage(title, text, kind, historyNumber);
   }
   ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
@@ -166,7 +166,7 @@ class ScriptRunner::EditorPane : public ZcEventRecipient {
     auto* text = ZcEventCast<ZcStringEventData>(payload);
     if (text == nullptr) return ZcPtr<ZcEventData>();
     if (m_ShowTexts) {
-      PrintLine("EDITOR: " + QuoteText(text->text.Std()));
+      PrintLine("EDITOR: " + QuoteText(text->text.StdCopy()));
     } else {
       PrintLine("EDITOR: " + std::to_string(text->text.Std().size()) + " bytes");
     }
