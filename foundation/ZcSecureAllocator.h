@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 // Overwrites `size` bytes with zeros in a way the compiler cannot drop.
 void ZcSecureZero(void* data, size_t size);
@@ -43,3 +44,6 @@ struct ZcSecureAllocator {
     return false;
   }
 };
+
+// Bytes that may hold a secret, cleared as their block goes.
+using ZcClearedBytes = std::vector<char, ZcSecureAllocator<char>>;

@@ -40,14 +40,16 @@ inline bool operator!=(const ZcClearedText& a, const std::string& b) { return !(
 inline bool operator!=(const std::string& a, const ZcClearedText& b) { return !(a == b); }
 
 // UTF-16 units made on request by ZcString::ToWide; the caller owns them.
+// A copy of the text, cleared as its block goes.
 struct ZcWideBuffer {
-  std::u16string units;
+  std::basic_string<char16_t, std::char_traits<char16_t>, ZcSecureAllocator<char16_t>> units;
   uint32_t Count() const { return static_cast<uint32_t>(units.size()); }
 };
 
-// A byte buffer with a capacity, filled by ZcString::CopyToBuffer.
+// A byte buffer with a capacity, filled by ZcString::CopyToBuffer: a copy of
+// the text, cleared as its block goes.
 struct ZcCharBuffer {
-  std::vector<char> bytes;
+  ZcClearedBytes bytes;
   uint32_t Capacity() const { return static_cast<uint32_t>(bytes.size()); }
 };
 
