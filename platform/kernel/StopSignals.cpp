@@ -110,7 +110,7 @@ bool StartKeyWatch() {
 
 // Ends the process by `signal`'s own action: blocked while its handler
 // runs, the signal raised again waits, and comes to that action as the
-// handler returns.
+// handler returns (in the key watch, as its wait starts again).
 void EndByOwnAction(int signal) {
   struct sigaction own = {};
   own.sa_handler = SIG_DFL;
