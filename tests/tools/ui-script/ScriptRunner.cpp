@@ -54,8 +54,9 @@ std::string TwoParts(const std::string& first, const std::string& rest) {
 // A box's lines, "first | second | ...": the program has shown each line
 // already as it shows a name (ZkShownText), so only its line ends remain.
 std::string BoxLines(std::string text) {
+  if (text.find('\n') == std::string::npos) return text + " | ";
   for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 3) text.replace(at, 1, " | ");
-  return text.find(" | ") == std::string::npos ? text + " | " : text;
+  return text;
 }
 
 // The shell's services, with every message printed as it is shown; the
