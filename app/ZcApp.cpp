@@ -85,7 +85,7 @@ void ZcApp::Install(ZcApp* app) { g_AppSingleton = app; }
 
 const ZcString& ZcApp::GetAppFileName() {
   if (m_AppName.IsEmpty()) {
-    const std::string& file = programFileName.Std();
+    const ZcClearedText& file = programFileName.Std();
     const size_t dot = file.rfind('.');
     m_AppName = ZcString(dot == std::string::npos ? file : file.substr(0, dot));
   }
@@ -122,7 +122,7 @@ ZcString GetAppFileName() {
 
 ZcString GetEnvironmentValue(const ZcString& name) {
   std::string value;
-  if (!ZkGetEnvironmentValue(name.Std(), value)) return ZcString();
+  if (!ZkGetEnvironmentValue(name.StdCopy(), value)) return ZcString();
   return ZcString(value);
 }
 

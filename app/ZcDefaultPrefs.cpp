@@ -135,7 +135,7 @@ const ZcID* PrefsPanelCodes(uint32_t& count) {
 ZcString BuiltInUpdateFolder() { return GetProgramFolder(); }
 
 bool NamesForeignFolder(const ZcString& folder) {
-  const std::string& text = folder.Std();
+  const ZcClearedText& text = folder.Std();
   const bool drive = text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
   return drive || text.rfind("\\\\", 0) == 0;
 }

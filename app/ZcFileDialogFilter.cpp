@@ -38,7 +38,7 @@ bool AppendGroupedEntries(const ZcStringPairList& pairs, std::string& text) {
   std::string patterns;
   ZcString previous;
   const auto writeEntry = [&] {
-    text += name.Std() + " (" + UpperCased(ZcString(shown)).Std() + ")|" + patterns + "|";
+    text += name.StdCopy() + " (" + UpperCased(ZcString(shown)).StdCopy() + ")|" + patterns + "|";
   };
   for (const ZcStringPair& pair : pairs) {
     if (pair.first.Equals(name)) {

@@ -21,7 +21,7 @@ constexpr size_t kMaxFilterLength = 2047;
 
 // The filter text with every '|' turned into NUL, ending in two NULs.
 std::string FilterList(const ZcString& filter) {
-  std::string list = filter.Std().substr(0, kMaxFilterLength);
+  std::string list = filter.StdCopy().substr(0, kMaxFilterLength);
   for (char& c : list)
     if (c == '|') c = '\0';
   list.append(2, '\0');
@@ -73,7 +73,7 @@ bool ZcFileDialogLink::AskSaveName(const ZcString& title, ZcString& path, const 
 }
 
 bool ZcFileDialogLink::BrowseForFolder(const ZcString& title, ZcString& path) {
-  const std::string start = path.Std();
+  const std::string start = path.StdCopy();
   BROWSEINFOA info{};
   info.hwndOwner = FrameWindowHandle;
   info.lpszTitle = title.Text();

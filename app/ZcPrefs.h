@@ -142,7 +142,7 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   // The preference `key` counts as changed here (NoteSeen), so that the
   // next save writes it over whatever the file holds: for a value the file
   // must hold that it lost or never got.
-  void CountAsChangedHere(const ZcString& key) { m_Seen.erase(key.Std()); }
+  void CountAsChangedHere(const ZcString& key) { m_Seen.erase(key.StdCopy()); }
 
   // Writes the store to its file (ZcPrefsFile.h): resolves the path
   // (creating its folder), re-syncs the folder preferences to their form

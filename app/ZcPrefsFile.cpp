@@ -45,10 +45,7 @@ PrefsFolderLook& CachedPrefsFolder() {
 }
 
 // Why there is no settings folder at all (ZkSettingsFolder empty).
-ZcString NoSettingsFolderReason() {
-  return ZcString("XDG_CONFIG_HOME and HOME name no absolute folder other than /, and the password database "
-                  "gives this user no such home");
-}
+ZcString NoSettingsFolderReason() { return ZcString(ZkNoSettingsFolderReason()); }
 
 bool& Loading() {
   static bool loading = false;
@@ -74,7 +71,7 @@ const ZcString& PrefsFolder() {
   folder = ZcString(ZkSettingsFolder());
   if (folder.IsEmpty()) {
     ShowMessage(ZcString("Could not find a folder for the settings"), NoSettingsFolderReason(), kMessageAlert);
-  } else if (!ZkCreateFolders(folder.Std(), kPrivateFolderMode)) {
+  } else if (!ZkCreateFolders(folder.StdCopy(), kPrivateFolderMode)) {
     const uint32_t error = GetLastError();
     const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
     ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), FileFailureDetail(error, folder),
@@ -223,7 +220,7 @@ ZcPrefsFileLock::ZcPrefsFileLock() {
   m_Held.emplace();
   // Without a settings folder there is no file to guard.
   if (PrefsFolder().IsEmpty()) return;
-  m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().Std());
+  m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().StdCopy());
   // Given up only once the run was asked to end (a stop signal): said where
   // the end's own reasons go, once.
   static bool told = false;
@@ -288,7 +285,7 @@ void ZcPrefs::NoteSeen() {
 }
 
 bool ZcPrefs::ChangedHere(ZcPreferenceObj& pref) const {
-  const auto seen = m_Seen.find(pref.GetKey().Std());
+  const auto seen = m_Seen.find(pref.GetKey().StdCopy());
   if (seen == m_Seen.end()) return !pref.IsAllDefault();
   return seen->second != Fingerprint(pref);
 }
@@ -311,7 +308,7 @@ bool ZcPrefs::TakeSharedFromFile() {
     if (!written || written->Value().IsEmpty() || written->Value().Equals(shared.seen)) continue;
     shared.seen = written->Value();
     SetStringPref(*this, shared.seen, shared.key, ZcString(), kNilID);
-    if (ZcPreferenceObj* taken = FindPref(shared.key)) m_Seen[shared.key.Std()] = Fingerprint(*taken);
+    if (ZcPreferenceObj* taken = FindPref(shared.key)) m_Seen[shared.key.StdCopy()] = Fingerprint(*taken);
     took = true;
   }
   return took;
@@ -348,14 +345,14 @@ ZcPtr<ZcPrefs> ZcPrefs::StoreToWrite() {
     if (!pref) continue;
     // Only the first preference of a key is ever found: the others are
     // written as they are.
-    if (!keys.insert(pref->GetKey().Std()).second || ChangedHere(*pref)) {
+    if (!keys.insert(pref->GetKey().StdCopy()).second || ChangedHere(*pref)) {
       list.push_back(slot);
       continue;
     }
     // Unchanged here: the file's, which another copy may have changed (or
     // written at its default, and so left out), unless it is still the one
     // seen.
-    const auto seen = m_Seen.find(pref->GetKey().Std());
+    const auto seen = m_Seen.find(pref->GetKey().StdCopy());
     ZcPreferenceObj* there = file.FindPref(pref->GetKey());
     if (!there) {
       if (seen == m_Seen.end()) list.push_back(slot);
@@ -367,7 +364,7 @@ ZcPtr<ZcPrefs> ZcPrefs::StoreToWrite() {
   }
   // What another copy keeps that this one has never had.
   for (const ZcPtr<ZcPreferenceObj>& slot : file.List()) {
-    if (slot.Get() && keys.count(slot.Get()->GetKey().Std()) == 0) list.push_back(slot);
+    if (slot.Get() && keys.count(slot.Get()->GetKey().StdCopy()) == 0) list.push_back(slot);
   }
   return merged;
 }

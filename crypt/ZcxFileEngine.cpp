@@ -361,7 +361,7 @@ class Pass {
 
 // Opens the input for reading; a missing or unreadable file is a read error.
 ZcxStatus OpenInput(ZkFileReader& reader, const ZcString& path, uint64_t& size) {
-  return FromRead(reader.Open(path.Std(), size));
+  return FromRead(reader.Open(path.StdCopy(), size));
 }
 
 }  // namespace
@@ -372,7 +372,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   if (files != nullptr) *files = ZcxEncryptedFiles();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
-  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
+  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
 
   ZkFileReader reader;
   uint64_t size = 0;
@@ -385,7 +385,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   ZcxKey key;
   if (!ZcxBuildKey(password, saltText, flags, key)) return ZcxStatus::kNoMemory;
   ZkNewFile output;
-  const ZcxStatus created = FromWrite(output.Open(outPath.Std()));
+  const ZcxStatus created = FromWrite(output.Open(outPath.StdCopy()));
   if (created != ZcxStatus::kDone) return created;
   if (Tell(report, ZcxPhase::kCreated, 0, size)) return ZcxStatus::kCancelled;
 
@@ -431,7 +431,7 @@ ZcxStatus Decrypt(ZkFileReader& reader, uint64_t size, const ZcString* outPath, 
   if (!ZcxBuildKey(password, saltText, parsed.flags, key)) return ZcxStatus::kNoMemory;
   ZkNewFile output;
   if (outPath != nullptr) {
-    const ZcxStatus created = FromWrite(output.Open(outPath->Std()));
+    const ZcxStatus created = FromWrite(output.Open(outPath->StdCopy()));
     if (created != ZcxStatus::kDone) return created;
   }
   if (Tell(report, ZcxPhase::kCreated, 0, parsed.dataLength)) return ZcxStatus::kCancelled;
@@ -465,7 +465,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
                          const ZcxEngineOptions& options) {
   if (info != nullptr) *info = ZcxDecryptInfo();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
-  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
+  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
 
   ZkFileReader reader;
   uint64_t size = 0;

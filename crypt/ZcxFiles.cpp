@@ -26,7 +26,7 @@ ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes,
     return bytes.Allocate(static_cast<size_t>(size), secret) ? bytes.Data() : nullptr;
   };
   uint64_t size = 0;
-  const ZkFileResult result = ZkReadWholeFile(path.Std(), request, size);
+  const ZkFileResult result = ZkReadWholeFile(path.StdCopy(), request, size);
   if (result == ZkFileResult::kOk) return ZcxStatus::kDone;
   bytes.Free();
   if (result == ZkFileResult::kRefused) return tooLarge ? ZcxStatus::kTooLarge : ZcxStatus::kNoMemory;
@@ -34,7 +34,7 @@ ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes,
 }
 
 ZcxStatus ZcxWriteFile(const ZcString& path, const uint8_t* data, size_t size, bool replace) {
-  return FromWriteResult(ZkWriteFileReplacing(path.Std(), data, size, replace));
+  return FromWriteResult(ZkWriteFileReplacing(path.StdCopy(), data, size, replace));
 }
 
 ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& password, const ZcString& saltText,

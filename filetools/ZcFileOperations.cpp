@@ -48,7 +48,7 @@ void AppendRenameHint(ZcString& text, const ZcString& newPath, DWORD code) {
     text.AppendText(" New name is too long.");
   } else if (code == ERROR_INVALID_NAME) {
     text.AppendText(" New name has special characters.");
-  } else if (code == ERROR_PATH_NOT_FOUND) {
+  } else if (code == ERROR_PATH_NOT_FOUND || code == ERROR_NOT_A_FOLDER) {
     text.AppendText(" New name has extra folder separators.");
   }
 }
@@ -110,11 +110,11 @@ bool DeleteFileWithError(const ZcString& path, const ZkFileIdentity& read, ZcStr
 }
 
 void PathRelativeTo(ZcString& result, const ZcString& path, const ZcString& base, bool keepSeparator) {
-  const std::string& text = path.Std();
+  const ZcClearedText& text = path.Std();
   size_t start = base.Std().size();
   if (start < text.size() && !keepSeparator && IsPathSeparator(text[start])) ++start;
   // Built apart first: the caller may pass one string as result and path.
-  ZcString relative(start < text.size() ? text.substr(start) : std::string());
+  ZcString relative(start < text.size() ? text.substr(start) : ZcClearedText());
   result = relative;
 }
 
@@ -130,8 +130,8 @@ bool RunCommandScript(const ZcString& scriptPath, const ZcStringList& arguments)
   if (name.IsEmpty()) return true;
   // The script runs in its folder, so it is named from there; "./" keeps a
   // name beginning with '-' from being read as an option of the shell.
-  std::vector<std::string> argv{kScriptShell, "./" + name.Std()};
-  for (const ZcString& argument : arguments) argv.push_back(argument.Std());
+  std::vector<std::string> argv{kScriptShell, "./" + name.StdCopy()};
+  for (const ZcString& argument : arguments) argv.push_back(argument.StdCopy());
   return !ZkGetProcessCalls().StartDetached(argv, ZkNativePath(folder.Text()));
 }
 

@@ -22,7 +22,7 @@ void FillOnce(ZcStringList& list, const char* const (&entries)[N]) {
 
 // At most four characters after the last '.' anywhere in the path.
 ZcString WholePathExtension(const ZcString& path) {
-  const std::string& text = path.Std();
+  const ZcClearedText& text = path.Std();
   const size_t dot = text.rfind('.');
   if (dot == std::string::npos) return ZcString();
   return ZcString(text.substr(dot + 1, kMaxExtensionLength));

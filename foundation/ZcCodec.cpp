@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "foundation/ZcShellServices.h"
 
@@ -10,13 +11,13 @@ namespace {
 constexpr int32_t kExtensionCompareLength = 3;
 
 // Whole texts equal, ASCII letters compared without case.
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   return std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerChar(x) == ToLowerChar(y); });
 }
 
-std::string ExtensionPrefix(const ZcString& text) {
-  return text.Std().substr(0, static_cast<size_t>(kExtensionCompareLength));
+std::string_view ExtensionPrefix(const ZcString& text) {
+  return std::string_view(text.Std()).substr(0, static_cast<size_t>(kExtensionCompareLength));
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ bool IsAllDigits(const ZcString& text) {
 
 bool NextAlnumRun(const ZcString& text, int64_t start, ZcString& run) {
   run.Clear();
-  const std::string& s = text.Std();
+  const ZcClearedText& s = text.Std();
   if (start < 0) return false;
   size_t i = static_cast<size_t>(start);
   while (i < s.size() && !IsAlphanumeric(s[i])) ++i;

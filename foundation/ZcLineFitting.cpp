@@ -172,11 +172,11 @@ std::string FitLine(const std::string& line, int32_t width, const ZcTextWidth& m
 }  // namespace
 
 ZcString FitLineToWidth(const ZcString& line, int32_t width, const ZcTextWidth& measure) {
-  return ZcString(FitLine(line.Std(), width, measure));
+  return ZcString(FitLine(line.StdCopy(), width, measure));
 }
 
 ZcString FitLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure) {
-  const std::string& whole = text.Std();
+  const std::string whole = text.StdCopy();
   std::string fitted;
   size_t start = 0;
   for (;;) {

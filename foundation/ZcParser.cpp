@@ -140,11 +140,11 @@ void ZcParser::WriteRecordHead(const ZcString& className, int32_t number) {
 char ZcParser::ReadRecordHead(ZcString& value, ZcString& name) {
   const char ender = ReadNamedValue(value, &name);
   if (IsTextForm() || !name.IsEmpty()) return ender;
-  const std::string& text = value.Std();
-  const size_t open = text.find('(');
-  if (open == std::string::npos || text.empty() || text.back() != ')') return ender;
-  name = ZcString(text.substr(0, open));
-  value = ZcString(text.substr(open + 1, text.size() - open - 2));
+  const ZcString text = value;
+  const size_t open = text.Std().find('(');
+  if (open == std::string::npos || text.IsEmpty() || text.LastChar() != ')') return ender;
+  name = ZcString(text.Std().substr(0, open));
+  value = ZcString(text.Std().substr(open + 1, text.Size() - open - 2));
   return ender;
 }
 

@@ -261,8 +261,9 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   };
 
   void SkipBlockFrom(int32_t depth);
-  // The bytes of a length-prefixed binary string, as delivered.
-  std::vector<char> ReadCountedBytes();
+  // The bytes of a length-prefixed binary string, as delivered (a salt of
+  // the settings among them: cleared as they go).
+  ZcClearedBytes ReadCountedBytes();
 
   bool m_StreamLittleEndian = false;
   bool m_HostLittleEndian;

@@ -105,18 +105,18 @@ ZcString TextUpToNul(const char* bytes, size_t count) {
 
 }  // namespace
 
-std::vector<char> ZcParser::ReadCountedBytes() {
+ZcClearedBytes ZcParser::ReadCountedBytes() {
   // At most 65535 bytes: the length field alone bounds the allocation.
   uint16_t length = 0;
   ReadOrdered(&length, sizeof length);
-  std::vector<char> bytes(length);
+  ZcClearedBytes bytes(length);
   bytes.resize(ReadRawBytes(bytes.data(), length));
   return bytes;
 }
 
 void ZcParser::ReadString(ZcString& value, ZcString* name) {
   ReadTag(name);
-  const std::vector<char> bytes = ReadCountedBytes();
+  const ZcClearedBytes bytes = ReadCountedBytes();
   value = TextUpToNul(bytes.data(), bytes.size());
 }
 
@@ -132,7 +132,7 @@ uint32_t ZcParser::ReadFourCC(ZcString* name) {
 }
 
 char ZcParser::ReadNamedValue(ZcString& value, ZcString* /*name*/) {
-  std::vector<char> bytes = ReadCountedBytes();
+  ZcClearedBytes bytes = ReadCountedBytes();
   char ender = '\0';
   if (!bytes.empty() && IsOpenBraceChar(bytes.back())) {
     bytes.pop_back();

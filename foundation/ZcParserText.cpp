@@ -35,7 +35,8 @@ bool ZcParserText::IsSeparator(char c) const { return m_Separators.Std().find(c)
 bool ZcParserText::IsQuoteChar(char c) const { return m_Quotes.Std().find(c) != std::string::npos; }
 
 void ZcParserText::StripQuotes(ZcString& token) const {
-  const std::string copy = token.Std();
+  const ZcString kept = token;
+  const ZcClearedText& copy = kept.Std();
   token.Clear();
   bool keeping = false;
   for (size_t i = 0; i < copy.size(); ++i) {
@@ -235,7 +236,8 @@ char ZcParserText::ReadNamedValueRaw(ZcString& value, ZcString* name) {
 }
 
 uint32_t ZcParserText::ReadFourCC(ZcString* name) {
-  const std::string token = ReadValueToken(name, false).Std();
+  const ZcString read = ReadValueToken(name, false);
+  const ZcClearedText& token = read.Std();
   const auto byteAt = [&token](size_t i) -> uint32_t {
     return i < token.size() ? static_cast<uint8_t>(token[i]) : 0u;
   };

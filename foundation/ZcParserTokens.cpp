@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/ZcParser.h"
 #include "foundation/ZcCharClass.h"
@@ -15,9 +16,9 @@
 namespace {
 
 // The "0x" form: lower-case x only.
-bool IsHexForm(const std::string& text) { return text.size() >= 2 && text[0] == '0' && text[1] == 'x'; }
+bool IsHexForm(std::string_view text) { return text.size() >= 2 && text[0] == '0' && text[1] == 'x'; }
 
-uint32_t HexValue(const std::string& text) {
+uint32_t HexValue(std::string_view text) {
   uint32_t value = 0;
   for (size_t i = 2; i < text.size(); ++i) {
     if (IsHexDigit(text[i])) value = (value << 4) + static_cast<uint32_t>(HexDigitValue(text[i]));
@@ -26,7 +27,7 @@ uint32_t HexValue(const std::string& text) {
 }
 
 // Decimal digits, wrapping modulo 2^32; `negative` reports a '-' anywhere.
-uint32_t DecimalDigitsValue(const std::string& text, bool* negative) {
+uint32_t DecimalDigitsValue(std::string_view text, bool* negative) {
   uint32_t value = 0;
   for (char c : text) {
     if (IsDigit(c)) value = value * 10 + static_cast<uint32_t>(c - '0');
@@ -79,7 +80,7 @@ int32_t CountItemsOf(const ZcString& token, char separator) {
 // --- Number texts ------------------------------------------------------------------
 
 int32_t ParseIntegerText(const ZcString& text) {
-  const std::string& s = text.Std();
+  const ZcClearedText& s = text.Std();
   if (IsHexForm(s)) return static_cast<int32_t>(HexValue(s));
   bool negative = false;
   const uint32_t value = DecimalDigitsValue(s, &negative);
@@ -87,7 +88,7 @@ int32_t ParseIntegerText(const ZcString& text) {
 }
 
 uint32_t ParseUnsignedText(const ZcString& text) {
-  const std::string& s = text.Std();
+  const ZcClearedText& s = text.Std();
   if (IsHexForm(s)) return HexValue(s);
   return DecimalDigitsValue(s, nullptr);
 }
@@ -162,7 +163,7 @@ void ZcParser::ParseDouble(double& out, const ZcString& token) { out = ParseDeci
 void ZcParser::ParseString(ZcString& out, const ZcString& token) { out = token; }
 
 void ZcParser::ParseFourCC(uint32_t& out, const ZcString& token) {
-  const std::string& s = token.Std();
+  const ZcClearedText& s = token.Std();
   uint32_t code = 0;
   const auto shiftIn = [&code](char c) { code = code * 256 + static_cast<uint8_t>(c); };
   if (!s.empty() && s[0] == '\'') {

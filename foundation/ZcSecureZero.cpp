@@ -28,12 +28,7 @@ void ZcSecureZero(void* data, size_t size) {
   __asm__ __volatile__("" : : "r"(data) : "memory");
 }
 
-void ZcClearSecretText(ZcString& text) {
-  std::string& bytes = text.Std();
-  bytes.resize(bytes.capacity());
-  if (!bytes.empty()) ZcSecureZero(&bytes[0], bytes.size());
-  bytes.clear();
-}
+void ZcClearSecretText(ZcString& text) { text.Clear(); }
 
 namespace {
 

@@ -17,7 +17,7 @@ void WriteElement(ZcStream& stream, ZcID value) { stream.WriteFourCC(value, null
 // tokenizer.
 void WriteElement(ZcStream& stream, const ZcString& value) {
   ZcParser* parser = stream.GetParser();
-  const std::string& chars = value.Std();
+  const ZcClearedText& chars = value.Std();
   if (!parser || !parser->IsTextForm() || chars.find_first_of("\"\\") == std::string::npos) {
     stream.WriteString(value, nullptr, false);
     return;

@@ -121,6 +121,7 @@ struct ReasonSentence {
 };
 constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_PATH_NOT_FOUND, "No such folder."},
+    {ERROR_NOT_A_FOLDER, "Not a folder."},
     {ERROR_ACCESS_DENIED, "Permission denied."},
     {ERROR_WRITE_PROTECT, "The disk is read-only."},
     {ERROR_DISK_FULL, "The disk is full."},

@@ -23,6 +23,12 @@ inline char UpperIf(char c, bool caseSensitive) { return caseSensitive ? c : ToU
 
 }  // namespace
 
+ZcString::ZcString(std::string&& text) : m_Text(text.data(), text.size()) {
+  text.resize(text.capacity());
+  ZcSecureZero(&text[0], text.size());
+  text.clear();
+}
+
 ZcString& ZcString::operator=(const ZcString& other) {
   if (&other == this) return *this;
   // The old bytes go before the buffer is reused or given back.
@@ -42,6 +48,12 @@ void ZcString::Overwrite() {
   m_Text.resize(m_Text.capacity());
   ZcSecureZero(&m_Text[0], m_Text.size());
   m_Text.clear();
+}
+
+void ZcString::OverwriteOwnRoom() {
+  const char* const bytes = m_Text.data();
+  const char* const self = reinterpret_cast<const char*>(&m_Text);
+  if (bytes >= self && bytes < self + sizeof m_Text) Overwrite();
 }
 
 const ZcString& ZcString::LineEnd() {

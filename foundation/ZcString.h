@@ -1,33 +1,55 @@
 #pragma once
 // ZcString: the framework's string, a counted 8-bit text (any byte, NUL
-// included) kept in a std::string. On Linux the 8-bit text is UTF-8; character
+// included) kept in a ZcClearedText, a std::basic_string whose blocks are
+// cleared as they are freed. On Linux the 8-bit text is UTF-8; character
 // tests and case folding stay ASCII-only.
 //
-// A string may hold a password or a decrypted note: it overwrites its bytes,
-// the spare room of its buffer included, whenever it lets them go (it ends,
-// or is assigned, set or cleared anew), so every copy of a text is cleared
-// when let go, a temporary made by an expression as well, whoever made it.
-// A buffer that appending or editing outgrows is freed by std::string as it
-// is: a secret built piece by piece reserves its room first.
+// A string may hold a password or a decrypted note: no byte of a text it
+// let go stays in memory, whichever path let it go. Every block its text
+// lived in is overwritten as it is freed (ZcSecureAllocator): the block an
+// append or an edit outgrew (word wrap, replace, a character put in), a
+// text built anew by an edit, the block of a string that ends. What stays
+// in memory the string overwrites itself: its room, the spare part past its
+// text included, whenever it lets its text go (it ends, or is assigned, set
+// or cleared anew), and a short text that lives in the string itself, with
+// no block of its own. So every copy of a text is cleared when let go, a
+// temporary made by an expression as well, whoever made it.
 //
 // Comparisons treat characters as signed 8-bit values, so bytes 128-255 order
 // before every ASCII character. Three-way results are -1, 0 or 1.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/ZcCharClass.h"
+#include "foundation/ZcSecureAllocator.h"
+
+// The bytes of a ZcString: a std::basic_string whose every block is cleared
+// before it is freed. A std::string made of it (for a name handed to the
+// system, a message) is a copy that nothing clears: it is made on purpose,
+// never for a secret.
+using ZcClearedText = std::basic_string<char, std::char_traits<char>, ZcSecureAllocator<char>>;
+
+// A string's text compared with a std::string's (a name, an expected text),
+// byte for byte, without a copy.
+inline bool operator==(const ZcClearedText& a, const std::string& b) { return std::string_view(a) == b; }
+inline bool operator==(const std::string& a, const ZcClearedText& b) { return a == std::string_view(b); }
+inline bool operator!=(const ZcClearedText& a, const std::string& b) { return !(a == b); }
+inline bool operator!=(const std::string& a, const ZcClearedText& b) { return !(a == b); }
 
 // UTF-16 units made on request by ZcString::ToWide; the caller owns them.
+// A copy of the text, cleared as its block goes.
 struct ZcWideBuffer {
-  std::u16string units;
+  std::basic_string<char16_t, std::char_traits<char16_t>, ZcSecureAllocator<char16_t>> units;
   uint32_t Count() const { return static_cast<uint32_t>(units.size()); }
 };
 
-// A byte buffer with a capacity, filled by ZcString::CopyToBuffer.
+// A byte buffer with a capacity, filled by ZcString::CopyToBuffer: a copy of
+// the text, cleared as its block goes.
 struct ZcCharBuffer {
-  std::vector<char> bytes;
+  ZcClearedBytes bytes;
   uint32_t Capacity() const { return static_cast<uint32_t>(bytes.size()); }
 };
 
@@ -36,14 +58,18 @@ class ZcString {
   ZcString() = default;
   ZcString(const char* text) : m_Text(text ? text : "") {}  // NOLINT: texts convert freely
   ZcString(const char* bytes, size_t count) : m_Text(bytes, count) {}
-  explicit ZcString(std::string text) : m_Text(std::move(text)) {}
+  explicit ZcString(const std::string& text) : m_Text(text.data(), text.size()) {}
+  // Takes the text of a std::string handed over (a function's result) and
+  // overwrites what that held, its spare room included, before it goes.
+  explicit ZcString(std::string&& text);
+  explicit ZcString(ZcClearedText text) : m_Text(std::move(text)) {}
   // A string moved from keeps its bytes only where they fitted in the string
   // itself, which its end or next assignment overwrites.
   ZcString(const ZcString&) = default;
   ZcString(ZcString&&) noexcept = default;
   ZcString& operator=(const ZcString& other);
   ZcString& operator=(ZcString&& other) noexcept;
-  ~ZcString() { Overwrite(); }
+  ~ZcString() { OverwriteOwnRoom(); }
 
   // Shared constants: "\r\n", appended wherever an operation adds a line end;
   // the empty text passed wherever an argument holds no text; and the 31
@@ -81,8 +107,11 @@ class ZcString {
   bool IsEmpty() const { return m_Text.empty(); }
   char At(int32_t index) const { return m_Text[static_cast<size_t>(index)]; }
   char operator[](int32_t index) const { return At(index); }
-  const std::string& Std() const { return m_Text; }
-  std::string& Std() { return m_Text; }
+  const ZcClearedText& Std() const { return m_Text; }
+  ZcClearedText& Std() { return m_Text; }
+  // A std::string copy of the text, which nothing clears: for a name or a
+  // message handed on, never for a secret.
+  std::string StdCopy() const { return std::string(m_Text.data(), m_Text.size()); }
 
   // Comparison.
   bool Equals(const ZcString& other) const { return m_Text == other.m_Text; }
@@ -211,8 +240,12 @@ class ZcString {
   // Overwrites the bytes, the buffer's spare room included, and empties the
   // string; the buffer stays for reuse.
   void Overwrite();
+  // As the string ends: overwrites a text that lives in the string itself,
+  // which no allocator frees; a block of the heap is overwritten as the
+  // allocator frees it.
+  void OverwriteOwnRoom();
 
-  std::string m_Text;
+  ZcClearedText m_Text;
 };
 
 // A copy of s with a-z turned into A-Z.

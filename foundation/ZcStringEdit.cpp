@@ -8,7 +8,8 @@ bool ZcString::Replace(const ZcString& find, const ZcString& replacement, bool c
   if (find.m_Text.empty()) return false;
   // Built into a new text while scanning the old one: the inserted text is
   // never searched, and the whole edit stays linear.
-  std::string result;
+  ZcString built;
+  ZcClearedText& result = built.m_Text;
   bool replaced = false;
   size_t p = 0;
   while (p < m_Text.size()) {

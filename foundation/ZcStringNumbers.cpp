@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcSaturatedInt.h"
@@ -138,8 +139,8 @@ ZcString FourCCToText(uint32_t code) {
 namespace {
 
 // The first run of digits of a text, with the '-' right before it.
-std::string FirstNumber(const std::string& text) {
-  std::string number;
+ZcClearedText FirstNumber(std::string_view text) {
+  ZcClearedText number;
   for (char c : text) {
     if (IsDigit(c) || (c == '-' && number.empty())) {
       number.push_back(c);
@@ -168,7 +169,7 @@ int32_t ZcString::ToInt() const {
 }
 
 int32_t ZcSaturatedInt(const ZcString& text) {
-  const std::string number = FirstNumber(text.Std());
+  const ZcClearedText number = FirstNumber(text.Std());
   const bool negative = !number.empty() && number[0] == '-';
   // One past the largest magnitude is enough to know the end is reached.
   const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : INT32_MAX;

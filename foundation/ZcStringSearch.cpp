@@ -3,6 +3,7 @@
 #include "foundation/ZcString.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -16,7 +17,7 @@ struct LooseRule {
 
 // Whether sub matches loosely from index p of text (whose character at p is
 // already known to match sub's first one).
-bool LooseMatchAt(const std::string& text, size_t p, const std::string& sub, bool caseSensitive,
+bool LooseMatchAt(std::string_view text, size_t p, std::string_view sub, bool caseSensitive,
                   const LooseRule& rule) {
   size_t i = p;
   size_t j = 0;
@@ -35,7 +36,7 @@ bool LooseMatchAt(const std::string& text, size_t p, const std::string& sub, boo
 }
 
 template <typename Predicate>
-bool AnyChar(const std::string& text, Predicate predicate) {
+bool AnyChar(std::string_view text, Predicate predicate) {
   for (char c : text) {
     if (predicate(c)) return true;
   }
@@ -104,7 +105,7 @@ bool ZcString::HasMixedCase() const {
 bool ZcString::HasDigit() const { return AnyChar(m_Text, IsDigit); }
 
 bool ZcString::HasPunctuation() const {
-  const std::string& set = Punctuation().m_Text;
+  const ZcClearedText& set = Punctuation().m_Text;
   return AnyChar(m_Text, [&set](char c) { return set.find(c) != std::string::npos; });
 }
 

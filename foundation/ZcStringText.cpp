@@ -3,6 +3,7 @@
 #include "foundation/ZcString.h"
 
 #include <cstring>
+#include <utility>
 
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcSecureZero.h"
@@ -32,8 +33,8 @@ using SecretBuild = std::basic_string<char, std::char_traits<char>, ZcSecureAllo
 // Hands a built text to `to` in a block of its own; the block `to` held
 // before is cleared before it is freed. The built text is overwritten too:
 // a short one lies inside the object itself, where no allocator clears it.
-void TakeBuilt(SecretBuild& built, std::string& to) {
-  std::string taken(built.data(), built.size());
+void TakeBuilt(SecretBuild& built, ZcClearedText& to) {
+  ZcClearedText taken(built.data(), built.size());
   to.swap(taken);
   ZgClearTextBytes(&taken[0], taken.capacity());
   ZgClearTextBytes(&built[0], built.capacity());
@@ -112,52 +113,54 @@ bool ZcString::ExpandTabs(int32_t tabWidth) {
   return true;
 }
 
+// The texts below are built apart (`out` may be this string), in strings of
+// their own, which clear what they held as they end.
 void ZcString::Excerpt(ZcString& out, int32_t position, int32_t before, int32_t after) const {
-  std::string excerpt;
+  ZcString excerpt;
   if (!m_Text.empty()) {
     const int32_t p = ClampInt(position, 0, Length() - 1);
-    std::string reversed;
+    ZcString reversed;
     bool lastWasSpace = false;
     char shown;
-    for (int32_t k = p - 1; k >= 0 && static_cast<int64_t>(reversed.size()) < before; --k) {
-      if (TakeCollapsed(m_Text[static_cast<size_t>(k)], lastWasSpace, shown)) reversed.push_back(shown);
+    for (int32_t k = p - 1; k >= 0 && reversed.Length() < before; --k) {
+      if (TakeCollapsed(m_Text[static_cast<size_t>(k)], lastWasSpace, shown)) reversed.AppendChar(shown);
     }
-    excerpt.assign(reversed.rbegin(), reversed.rend());
+    excerpt.m_Text.assign(reversed.m_Text.rbegin(), reversed.m_Text.rend());
     lastWasSpace = false;
     int64_t taken = 0;
     for (int32_t k = p; k < Length() && taken < after; ++k) {
       if (!TakeCollapsed(m_Text[static_cast<size_t>(k)], lastWasSpace, shown)) continue;
-      excerpt.push_back(shown);
+      excerpt.AppendChar(shown);
       ++taken;
     }
   }
-  out.m_Text.swap(excerpt);
+  out = std::move(excerpt);
 }
 
 bool ZcString::NextAlnumRun(ZcString& out, int32_t start) const {
-  std::string run;
+  ZcString run;
   size_t i = start < 0 ? 0 : static_cast<size_t>(start);
   while (i < m_Text.size() && !IsAlphanumeric(m_Text[i])) ++i;
-  while (i < m_Text.size() && IsAlphanumeric(m_Text[i])) run.push_back(m_Text[i++]);
-  out.m_Text.swap(run);
+  while (i < m_Text.size() && IsAlphanumeric(m_Text[i])) run.AppendChar(m_Text[i++]);
+  out = std::move(run);
   return !out.m_Text.empty();
 }
 
 void ZcString::PadNumbers(ZcString& out, uint32_t width) const {
-  std::string padded;
+  ZcString padded;
   for (size_t i = 0; i < m_Text.size();) {
     if (!IsDigit(m_Text[i])) {
-      padded.push_back(m_Text[i++]);
+      padded.AppendChar(m_Text[i++]);
       continue;
     }
     size_t end = i;
     while (end < m_Text.size() && IsDigit(m_Text[end])) ++end;
     const size_t run = end - i;
-    if (run < width) padded.append(width - run, '0');
-    padded.append(m_Text, i, run);
+    if (run < width) padded.m_Text.append(width - run, '0');
+    padded.m_Text.append(m_Text, i, run);
     i = end;
   }
-  out.m_Text.swap(padded);
+  out = std::move(padded);
 }
 
 bool ZcString::CopyToClipboard() const {

@@ -52,7 +52,7 @@ ZcString ImageJobCaption(ZcPrintItem& item) {
   const ZcString name = item.GetFileName(true);
   const ZcString folder = item.GetFolder();
   if (folder.IsEmpty()) return name;
-  const std::string& path = item.Path.Std();
+  const ZcClearedText& path = item.Path.Std();
   const size_t at = folder.Std().size();
   const char separator = at < path.size() && (path[at] == '/' || path[at] == '\\') ? path[at] : '/';
   return ZcString((folder.Std() + separator + '\n' + name.Std()).c_str());

@@ -290,7 +290,7 @@ bool ZcCodecQt::BeginSequenceWrite(const ZcString& path, ZcStreamingInfo* settin
     return false;
   }
   if (started != 1) {
-    const std::string text = LookupMessageText(kErrorNumberId, ZcString()).Std() + std::to_string(started);
+    const std::string text = LookupMessageText(kErrorNumberId, ZcString()).StdCopy() + std::to_string(started);
     ShowMessage(LookupMessageText(kErrorTitleId, ZcString()), ZcString(text), kMessageAlert, 0);
   }
   m_Writing = false;

@@ -22,7 +22,7 @@ constexpr ZcID kRawShowSettings = ZcFourCC("RFsw");
 
 bool RawPathMatches(const ZcString& path) {
   static const char kSuffix[] = ".RAW";
-  const std::string& text = path.Std();
+  const ZcClearedText& text = path.Std();
   if (text.size() < 4) return false;
   for (size_t i = 0; i < 4; ++i) {
     char c = text[text.size() - 4 + i];

@@ -26,9 +26,9 @@ ZcString CodecReason(const ZcShownMessage& said, const ZcString& source, const Z
   const bool sizeCheck = said.title == ZcAllocationFailureTitle(ZcAllocationKind::kImage) ||
                          said.title == ZcAllocationFailureTitle(ZcAllocationKind::kMemory);
   const bool namesTheFile = said.text.IsEmpty() || said.text == source || said.text == fileName;
-  std::string reason = sizeCheck && !said.text.IsEmpty() ? said.text.Std()
-                       : namesTheFile                    ? said.title.Std()
-                                                         : MessageSentence(said.title, said.text).Std();
+  std::string reason = sizeCheck && !said.text.IsEmpty() ? said.text.StdCopy()
+                       : namesTheFile                    ? said.title.StdCopy()
+                                                         : MessageSentence(said.title, said.text).StdCopy();
   while (!reason.empty() && (reason.back() == '.' || reason.back() == ':' || reason.back() == ' ')) reason.pop_back();
   return ZcString(reason);
 }

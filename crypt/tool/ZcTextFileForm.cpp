@@ -53,7 +53,7 @@ size_t Utf8Length(uint32_t character) {
   return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
 }
 
-void AppendUtf8(std::string& out, uint32_t character) {
+void AppendUtf8(ZcClearedText& out, uint32_t character) {
   const size_t length = Utf8Length(character);
   if (length == 1) {
     out.push_back(static_cast<char>(character));
@@ -94,7 +94,7 @@ bool ReadUtf16(const uint8_t* bytes, size_t size, bool bigEndian, ZcString& text
   if (!EachUtf16Character(bytes, size, bigEndian, [&length](uint32_t c) { length += Utf8Length(c); })) return false;
   // Room for the whole text first: a string that grew would leave copies
   // of its beginning in the blocks it outgrew.
-  std::string& out = text.Std();
+  ZcClearedText& out = text.Std();
   out.reserve(length);
   return EachUtf16Character(bytes, size, bigEndian, [&out](uint32_t c) { AppendUtf8(out, c); });
 }

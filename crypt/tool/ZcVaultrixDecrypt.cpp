@@ -187,7 +187,7 @@ bool ZcVaultrix::DecryptToMemory(FileKey& decryptedKey) {
   };
   ZkFileReader reader;
   uint64_t size = 0;
-  if (reader.Open(source.Std(), size) != ZkFileResult::kOk) {
+  if (reader.Open(source.StdCopy(), size) != ZkFileResult::kOk) {
     ShowReadFailure(source, GetLastError(), false);
     progress.End();
     return true;

@@ -184,11 +184,11 @@ uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& t
   // The only copy of the text, once the original goes: still at its name,
   // as it was written.
   about = target;
-  if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
+  if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   // The original, still the file read, and a deletion this process can
   // make whole (its folder writable, on a writable file system).
   about = original;
-  if (!ZkFileDeletion::Possible(original.Std(), files.source)) return GetLastError();
+  if (!ZkFileDeletion::Possible(original.StdCopy(), files.source)) return GetLastError();
   return ERROR_SUCCESS;
 }
 
@@ -198,10 +198,10 @@ uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcStrin
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
   about = original;
-  if (!ZkSyncFolderOf(target.Std())) return GetLastError();
+  if (!ZkSyncFolderOf(target.StdCopy())) return GetLastError();
   const uint32_t refused = DeletionRefused(original, target, files, about);
   if (refused != ERROR_SUCCESS) return refused;
-  if (deletion.Open(original.Std(), files.source) != ZkFileResult::kOk) return GetLastError();
+  if (deletion.Open(original.StdCopy(), files.source) != ZkFileResult::kOk) return GetLastError();
   return ContentDiffers(original, target, key, files, deletion.Reader(), progress, about);
 }
 
@@ -210,7 +210,7 @@ uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& ta
   // The encrypted file looked at once more; the deletion looks at the
   // original itself (the file at its name, unchanged, still deletable).
   about = target;
-  if (!ZkNamesUnchanged(target.Std(), files.output)) return GetLastError();
+  if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   about = original;
   return deletion.Delete() == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
 }

@@ -108,7 +108,7 @@ bool ZcVaultrix::HashFile() {
   // Only a regular file is opened: a FIFO or a device is never waited on.
   ZkFileReader reader;
   uint64_t size = 0;
-  if (reader.Open(m_HashedFilePath.Std(), size) != ZkFileResult::kOk) {
+  if (reader.Open(m_HashedFilePath.StdCopy(), size) != ZkFileResult::kOk) {
     ShowReadFailure(m_HashedFilePath, GetLastError(), false);
     return true;
   }

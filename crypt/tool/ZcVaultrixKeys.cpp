@@ -293,7 +293,7 @@ bool ZcVaultrix::SaltIsStored(const ZcString& salt) {
   ZcString written;
   // Read back from the file, and the file's name on the disk: a power cut
   // after the encryption must not take the salt with it.
-  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.Std());
+  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.StdCopy());
   if (stored) {
     ZcString inFile = ZcxRecoverStoredSalt(written);
     stored = ZcxSameSalt(inFile, salt);

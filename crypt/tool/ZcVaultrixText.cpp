@@ -92,7 +92,7 @@ bool ZcVaultrix::IsTextsOwnFile(const ZcString& path) const {
   // The file itself, however its name is spelt now; or, where another file
   // took its place since (saved by another program), the same name in the
   // same folder.
-  return ZkSameFile(ZkIdentityAt(path.Std(), true), m_TextFileIdentity) || ZkPlaceOf(path.Std()) == m_TextFilePlace;
+  return ZkSameFile(ZkIdentityAt(path.StdCopy(), true), m_TextFileIdentity) || ZkPlaceOf(path.StdCopy()) == m_TextFilePlace;
 }
 
 bool ZcVaultrix::SaveEncryptedText() {
@@ -117,7 +117,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   // over without a word; another file of that name, or the text's own
   // changed since (saved by another copy, another program), only when the
   // user says so.
-  const ZkFileIdentity present = ZkIdentityAt(target.Std(), true);
+  const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
   if (present.known && (!ownFile || present != m_TextFileIdentity)) {
     if (AskYesNo(Message(ownFile ? kChangedQuestion : kReplaceQuestion), target) != IDYES) return true;
   }
@@ -136,7 +136,7 @@ void ZcVaultrix::TakeTextFile(const ZcString& path, const ZkFileIdentity& identi
                               const FileKey& key) {
   m_TextFile = path;
   m_TextFileIdentity = identity;
-  m_TextFilePlace = ZkPlaceOf(path.Std());
+  m_TextFilePlace = ZkPlaceOf(path.StdCopy());
   m_TextForm = form;
   m_TextKey = key;
 }
@@ -212,7 +212,7 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
     const ZcPrefsFileLock lock;
     saltGone = !keptKey && !KeyStillStored(key);
     if (!saltGone) {
-      result = ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written);
+      result = ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
       cause = GetLastError();
     }
   }

@@ -8,6 +8,7 @@
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void ZcImage::Write(ZcStream& stream) {
   stream.WriteChar(0, "Compress", true);
   const int32_t s = ValueBytes(GetBitsPerChannel());
   const int32_t channels = GetChannelCount();
-  std::vector<uint8_t> row(static_cast<size_t>(m_Width) * s);
+  ZcPictureVector<uint8_t> row(static_cast<size_t>(m_Width) * s);
   for (int32_t c = 0; c < channels; ++c) {
     for (int32_t y = 0; y < m_Height; ++y) {
       for (int32_t x = 0; x < m_Width; ++x) GetChannelValue(row.data() + static_cast<size_t>(x) * s, x, y, c);
@@ -85,7 +86,7 @@ void ZcImage::Read(ZcStream& stream) {
   }
 
   // A stream that ends inside the planes leaves the rest of them zero.
-  std::vector<uint8_t> row(static_cast<size_t>(m_Width) * s);
+  ZcPictureVector<uint8_t> row(static_cast<size_t>(m_Width) * s);
   bool ended = false;
   for (int32_t c = 0; c < channels; ++c) {
     for (int32_t y = 0; y < m_Height; ++y) {

@@ -38,7 +38,7 @@ std::string Absolute(const std::string& path) {
 }
 
 int StatusFailure(DWORD error) {
-  if (error == ERROR_PATH_NOT_FOUND) return SE_ERR_PNF;
+  if (error == ERROR_PATH_NOT_FOUND || error == ERROR_NOT_A_FOLDER) return SE_ERR_PNF;
   if (error == ERROR_ACCESS_DENIED) return SE_ERR_ACCESSDENIED;
   return SE_ERR_FNF;
 }

@@ -1,10 +1,14 @@
 #include "platform/kernel/Environment.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/win32/Kernel32.h"
@@ -29,15 +33,54 @@ std::string StripTrailingSlashes(std::string path) {
   return path;
 }
 
-// A folder the user's own files may go under: an absolute path that is not
-// the root. A relative one would depend on the folder the program was
-// started in, and the root is no user's (a run with HOME unset would make
-// its folders at the top of the machine). Empty when `path` is no such
-// folder.
+// What `path` resolves to, every link and "." and ".." followed; empty
+// where it names nothing (or a name on the way is missing).
+std::string Resolved(const std::string& path) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+// Whether `path` names a folder (through links) other than the root.
+bool FolderOtherThanRoot(const std::string& path) {
+  struct stat info {};
+  const std::string resolved = Resolved(path);
+  return !resolved.empty() && resolved != "/" && stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A folder the user's own files may go under: an absolute path of a folder
+// that exists and is not the root, judged by what it resolves to ("/.",
+// "/var/.." and a link to "/" are the root). A relative one would depend on
+// the folder the program was started in; the root is no user's (a run with
+// HOME unset would make its folders at the top of the machine); and a
+// missing one is no home: made, it would be made with every missing folder
+// above it, a mistyped HOME's new tree. Empty when `path` is no such
+// folder; else `path` as it was given, less its trailing slashes.
 std::string UsableFolder(const char* path) {
   if (path == nullptr || path[0] != '/') return {};
   std::string folder = StripTrailingSlashes(path);
-  return folder == "/" ? std::string() : folder;
+  return FolderOtherThanRoot(folder) ? folder : std::string();
+}
+
+// Whether `path` is an absolute path that names no folder (nothing, or a
+// file) and is not the root: a home that is missing, where no other home
+// stands in (the settings would go where the user did not say).
+bool NamesNoFolder(const char* path) {
+  return path != nullptr && path[0] == '/' && Resolved(path) != "/" && UsableFolder(path).empty();
+}
+
+// XDG_CONFIG_HOME, where it is usable: a usable folder, or a missing one
+// whose folder exists (other than the root: not one at the top of the
+// machine), which is made then, as the XDG rules ask; never the folders
+// above it. Empty otherwise.
+std::string ConfigHome() {
+  const char* path = getenv("XDG_CONFIG_HOME");
+  std::string folder = UsableFolder(path);
+  if (!folder.empty() || path == nullptr || path[0] != '/') return folder;
+  folder = StripTrailingSlashes(path);
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) == 0 || errno != ENOENT) return {};
+  const std::string above = folder.substr(0, folder.rfind('/'));
+  return FolderOtherThanRoot(above) ? folder : std::string();
 }
 
 // The home the password database gives the user who runs the program.
@@ -111,16 +154,27 @@ DWORD GetModuleFileNameA(HMODULE /*module*/, LPSTR buffer, DWORD size) {
 }
 
 std::string ZkUserProfileFolder() {
-  std::string home = UsableFolder(getenv("HOME"));
-  if (home.empty()) home = UsableFolder(g_accountHome().c_str());
-  return home;
+  const char* home = getenv("HOME");
+  const std::string folder = UsableFolder(home);
+  if (!folder.empty() || NamesNoFolder(home)) return folder;
+  return UsableFolder(g_accountHome().c_str());
 }
 
 std::string ZkSettingsFolder() {
-  const std::string config = UsableFolder(getenv("XDG_CONFIG_HOME"));
+  const std::string config = ConfigHome();
   if (!config.empty()) return config + "/Pellory";
   const std::string home = ZkUserProfileFolder();
   return home.empty() ? std::string() : home + "/.config/Pellory";
+}
+
+std::string ZkNoSettingsFolderReason() {
+  const char* home = getenv("HOME");
+  if (NamesNoFolder(home)) {
+    return std::string("XDG_CONFIG_HOME names no usable folder, and HOME names no folder: ") + home +
+           " (a missing home is not made)";
+  }
+  return "XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database gives this "
+         "user no such home";
 }
 
 ZkAccountHomeLookup ZkSetAccountHomeLookup(ZkAccountHomeLookup lookup) {

@@ -15,15 +15,23 @@ std::string ZkProgramFolder();
 
 // The user's profile (home) folder: $HOME, else the home the password
 // database gives the user (getpwuid), each only when it is an absolute path
-// other than the root; empty when neither is. No variable of another
-// system's name counts: two starts in environments that differ only in
-// such a variable find the same folders.
+// of an existing folder that does not resolve to the root ("/.", "/var/..",
+// a link to "/" do); empty when neither is, and when HOME names a folder
+// that does not exist (or a file): such a home is never made (with the
+// folders above it), nor does another stand in for it.
+// No variable of another system's name counts: two starts in environments
+// that differ only in such a variable find the same folders.
 std::string ZkUserProfileFolder();
 // Where the program keeps its settings: $XDG_CONFIG_HOME/Pellory, else
-// <profile>/.config/Pellory, XDG_CONFIG_HOME taken by the profile's rule
-// (absolute, not the root); empty when there is no such folder, for the
-// caller to say so instead of writing anywhere else.
+// <profile>/.config/Pellory. XDG_CONFIG_HOME is taken by the profile's rule,
+// or where it is missing but its own folder exists (not the root): the
+// caller makes it then, as the XDG rules ask. So the folders to make lie
+// below a folder that exists: the config home or ".config", and the
+// settings' own. Empty when there is no such folder, for the caller to say
+// so instead of writing anywhere else.
 std::string ZkSettingsFolder();
+// Why ZkSettingsFolder is empty, a sentence for the user.
+std::string ZkNoSettingsFolderReason();
 
 // For tests: `lookup` stands in for the password database's home of the
 // user (null puts the database back). Returns the previous one.

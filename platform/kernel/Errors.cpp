@@ -22,7 +22,7 @@ struct ErrorRow {
 constexpr ErrorRow kErrorRows[] = {
     {ERROR_SUCCESS, 0},
     {ERROR_FILE_NOT_FOUND, ENOENT},
-    {ERROR_PATH_NOT_FOUND, ENOTDIR},
+    {ERROR_NOT_A_FOLDER, ENOTDIR},
     {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
     {ERROR_TOO_MANY_OPEN_FILES, ENFILE},
     {ERROR_ACCESS_DENIED, EACCES},
@@ -93,6 +93,7 @@ std::string ZkErrorText(uint32_t code) {
   if ((code & ~kErrnoBits) == ERROR_FROM_ERRNO) return std::strerror(static_cast<int>(code & kErrnoBits));
   if (code == ERROR_INVALID_FUNCTION) return "Incorrect function";
   if (code == ERROR_PATH_NOT_FOUND) return "A folder of the path does not exist";
+  if (code == ERROR_NOT_A_FOLDER) return "A name of the path is not a folder";
   if (code == ERROR_INVALID_NAME) return "The name is not valid";
   if (code == ERROR_ENVVAR_NOT_FOUND) return "The environment variable was not found";
   if (code == ERROR_ALREADY_EXISTS) return "The file or folder already exists";

@@ -66,13 +66,6 @@ termios g_shownTerminal{};
 // them), set before the read's own.
 struct sigaction g_actionsBeforeRead[32];
 
-bool IsFault(int signal) {
-  for (const int fault : ZkFaultSignals()) {
-    if (signal == fault) return true;
-  }
-  return false;
-}
-
 // Async-signal-safe: tcsetattr is, and so is handing the signal on. A stop
 // signal, and a fault another process sent, end the process by their own
 // action as the handler returns; a fault of the process itself comes to
@@ -82,7 +75,7 @@ void RestoreTerminalAndEnd(int signal, siginfo_t* info, void* /*context*/) {
   struct sigaction own = {};
   own.sa_handler = SIG_DFL;
   sigemptyset(&own.sa_mask);
-  const bool ownFault = IsFault(signal) && (info == nullptr || !ZkSentByAnotherProcess(*info));
+  const bool ownFault = ZkSignalAmong(signal, kZkFaultSignals) && (info == nullptr || !ZkSentByAnotherProcess(*info));
   ZkPassSignalOn(signal, info, ownFault ? g_actionsBeforeRead[signal] : own);
 }
 
@@ -138,7 +131,7 @@ class TerminalReader {
     for (const int signal : ZkStopSignals()) TakeOver(signal, ending);
     // On the alternate stack where the thread has one, as the watch's.
     ending.sa_flags |= SA_ONSTACK;
-    for (const int signal : ZkFaultSignals()) TakeOver(signal, ending);
+    for (const int signal : kZkFaultSignals) TakeOver(signal, ending);
     sigset_t stops;
     sigemptyset(&stops);
     g_stopAsked = 0;

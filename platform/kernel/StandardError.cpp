@@ -38,7 +38,7 @@ bool Escaped(uint32_t character) {
 
 }  // namespace
 
-std::string ZkShownText(const std::string& text) {
+std::string ZkShownText(std::string_view text) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string shown;
   const char* end = text.data() + text.size();

@@ -8,6 +8,7 @@
 // passes through ZkShownText on its way there.
 
 #include <string>
+#include <string_view>
 
 // `text` as standard error shows it: control characters (C0, DEL and C1),
 // Unicode's format characters (the class Cf: the bidirectional marks,
@@ -15,7 +16,7 @@
 // hyphen, the byte-order mark and the rest), the line and paragraph
 // separators (U+2028, U+2029), bytes that are no UTF-8 and '\' itself are
 // escaped, byte by byte (\n, \t, \r, \\, \xNN); the rest as it is.
-std::string ZkShownText(const std::string& text);
+std::string ZkShownText(std::string_view text);
 
 // The name the program's own lines on standard error begin with.
 extern const char kZkProgramName[];

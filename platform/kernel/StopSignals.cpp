@@ -1,5 +1,6 @@
 #include "platform/kernel/StopSignals.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -15,19 +16,25 @@ namespace {
 // The stop signals of fixed numbers; the real-time ones follow them.
 constexpr int kFixedStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGTERM,
                                      SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
-// Those a person sends, and sends again to end the process at once.
-constexpr int kPersonsStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-// Stop signals only when another process sends them.
-constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+// The keys' signals: those a person sends again, pressing the key again,
+// to end the process at once.
+constexpr int kKeySignals[] = {SIGINT, SIGQUIT};
 // Turned into failed writes.
 constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
 std::atomic<bool> g_stopSignalled{false};
 std::atomic<bool> g_endAtOnce{false};
 std::atomic<void (*)()> g_heard{nullptr};
-// When the first of a person's stop signals came, on the monotonic clock in
-// nanoseconds; 0 while none has.
-std::atomic<int64_t> g_firstPersonsAt{0};
+// When a person's first key signal was taken, on the monotonic clock in
+// nanoseconds; 0 while none has been.
+std::atomic<int64_t> g_firstKeyAt{0};
+// The start of the key watch's last round that ended with no key signal
+// taken: a key signal taken after it was sent after it. 0 before the first
+// such round after the first key.
+std::atomic<int64_t> g_keysQuietSince{0};
+// The key watch's round while it counts: short against
+// kPersonsSecondRequestMs, which it may shorten by as much.
+constexpr long kKeyRoundNs = 10 * 1000 * 1000;
 // Zero-initialised: the empty set.
 sigset_t g_ignoredForThisProcess;
 // The faults' actions before the watch, by signal number (all below 32),
@@ -38,13 +45,6 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)()>:
                   std::atomic<int64_t>::is_always_lock_free,
               "the signal handler reads them");
 
-bool IsPersons(int signal) {
-  for (const int persons : kPersonsStopSignals) {
-    if (signal == persons) return true;
-  }
-  return false;
-}
-
 // Async-signal-safe, as clock_gettime is.
 int64_t MonotonicNanoseconds() {
   timespec now = {};
@@ -52,22 +52,65 @@ int64_t MonotonicNanoseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Whether `signal` is a person's second request: one of theirs that comes
-// well after the first of theirs, as a second key press does. Those that
-// come with the first (or before it was taken, still waiting as the watch
-// begins) belong to the same request: two senders of one event are not a
-// person sending again. The first starts the count.
+// Whether `signal` is a person's second request: a key's signal sent well
+// after the first key's, as a second key press comes (StopSignals.h). Taken
+// by the key watch only, inside its wait: it is timed from the start of the
+// watch's last round that no key ended, before which it had not been sent;
+// the first is timed from when it was taken, not before it was sent. Those
+// that come with the first (or before it was taken, still waiting as the
+// watch begins) belong to the same request.
 bool SecondRequest(int signal) {
-  if (!g_endAtOnce.load() || !IsPersons(signal)) return false;
-  const int64_t now = MonotonicNanoseconds();
+  if (!g_endAtOnce.load() || !ZkSignalAmong(signal, kKeySignals)) return false;
   int64_t first = 0;
-  if (g_firstPersonsAt.compare_exchange_strong(first, now)) return false;
-  return now - first >= int64_t{kPersonsSecondRequestMs} * 1000000;
+  if (g_firstKeyAt.compare_exchange_strong(first, MonotonicNanoseconds())) return false;
+  return g_keysQuietSince.load() - first >= int64_t{kPersonsSecondRequestMs} * 1000000;
+}
+
+// The key watch: takes the key signals, which every other thread blocks,
+// and only while it waits, so that no key is taken between the clock's
+// reading and the wait's start. Until the first key it waits for a signal;
+// from then on in rounds of kKeyRoundNs, each of which, ended by its time
+// and not by a signal, proves that no key had been sent by its start.
+void* WatchKeys(void* /*unused*/) {
+  // Named by itself: naming another thread writes to a file of /proc, a
+  // write that a watcher of the process's writes would count.
+  pthread_setname_np(pthread_self(), kZkKeyWatchName);
+  sigset_t open;
+  sigfillset(&open);
+  for (const int signal : kKeySignals) sigdelset(&open, signal);
+  for (;;) {
+    const int64_t start = MonotonicNanoseconds();
+    const timespec round = {0, kKeyRoundNs};
+    const bool counting = g_firstKeyAt.load() != 0;
+    if (::ppoll(nullptr, 0, counting ? &round : nullptr, &open) == 0) g_keysQuietSince.store(start);
+  }
+  return nullptr;
+}
+
+// Starts the key watch, once, with every signal blocked (it lets the keys
+// through in its wait), and leaves the keys to it: the calling thread blocks
+// them from now on, and so do the threads it starts later. False where no
+// thread could be started: the keys stay with the caller.
+bool StartKeyWatch() {
+  static bool started = false;
+  if (started) return true;
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pthread_t thread;
+  started = pthread_create(&thread, nullptr, &WatchKeys, nullptr) == 0;
+  if (started) {
+    pthread_detach(thread);
+    for (const int signal : kKeySignals) sigaddset(&before, signal);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return started;
 }
 
 // Ends the process by `signal`'s own action: blocked while its handler
 // runs, the signal raised again waits, and comes to that action as the
-// handler returns.
+// handler returns (in the key watch, as its wait starts again).
 void EndByOwnAction(int signal) {
   struct sigaction own = {};
   own.sa_handler = SIG_DFL;
@@ -122,11 +165,6 @@ void ZkPassSignalOn(int signal, siginfo_t* info, const struct sigaction& action)
   errno = savedErrno;
 }
 
-const std::vector<int>& ZkFaultSignals() {
-  static const std::vector<int> signals(std::begin(kFaultSignals), std::end(kFaultSignals));
-  return signals;
-}
-
 const std::vector<int>& ZkStopSignals() {
   static const std::vector<int> signals = [] {
     std::vector<int> all(std::begin(kFixedStopSignals), std::end(kFixedStopSignals));
@@ -144,7 +182,7 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : ZkStopSignals()) sigaddset(&action.sa_mask, signal);
-  for (const int signal : kFaultSignals) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kZkFaultSignals) sigaddset(&action.sa_mask, signal);
   // A fault's handler runs on the alternate stack where the thread has one
   // (a sanitizer's): a stack overflow's SIGSEGV reaches the action before.
   struct sigaction fault = action;
@@ -158,13 +196,18 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
     sigaction(signal, &action, nullptr);
     sigaddset(&watched, signal);
   }
-  for (const int signal : kFaultSignals) {
+  for (const int signal : kZkFaultSignals) {
     struct sigaction before = {};
     if (!Heeded(signal, before)) continue;
     // A renewed watch keeps the action from before the first.
     if (before.sa_sigaction != &OnFaultSignal) g_faultActions[signal] = before;
     sigaction(signal, &fault, nullptr);
     sigaddset(&watched, signal);
+  }
+  // The keys go to their watch, which takes them as they come: the calling
+  // thread leaves them to it.
+  if (later == ZkLaterStops::kEndTheProcess && StartKeyWatch()) {
+    for (const int signal : kKeySignals) sigdelset(&watched, signal);
   }
   pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
 }

@@ -40,14 +40,25 @@
 
 #include <signal.h>
 
+#include <cstddef>
 #include <vector>
 
 // The stop signals named above, in the order of their numbers (the
 // real-time ones are known only once the process runs); not the faults.
 const std::vector<int>& ZkStopSignals();
 
-// The faults named above, stop signals only when another process sends one.
-const std::vector<int>& ZkFaultSignals();
+// The faults named above, stop signals only when another process sends one:
+// a constant table, which a signal handler may read at any time.
+constexpr int kZkFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+
+// Whether `signal` is one of `table`'s. Async-signal-safe.
+template <size_t N>
+constexpr bool ZkSignalAmong(int signal, const int (&table)[N]) {
+  for (const int member : table) {
+    if (signal == member) return true;
+  }
+  return false;
+}
 
 // Whether the signal `info` describes came from another process: sent with
 // kill, sigqueue or tgkill by a process other than this one. Not a fault
@@ -64,34 +75,54 @@ void ZkPassSignalOn(int signal, siginfo_t* info, const struct sigaction& action)
 
 // What the stop signals after the first do.
 enum class ZkLaterStops {
-  // A later SIGINT, SIGQUIT, SIGTERM or SIGHUP ends the process at once,
-  // with the signal's own action, when it comes as a second request: the
-  // signals a person sends, and sends again when not willing to wait for
-  // the cleaning up (a second Ctrl+C). It is a second request only when it
-  // comes kPersonsSecondRequestMs or more after the first of them, as a
-  // person's second key press comes: signals that come together are one
-  // request (a closed terminal's SIGHUP from the shell and from the system
-  // as the session ends, a logout's SIGTERM and SIGHUP, `timeout`'s SIGTERM
-  // to the process and to its group). Only a person's signal starts that
-  // count: the others (and the faults sent from outside) ask to stop again,
-  // as the first did, and the system repeats some of them by itself
-  // (SIGXCPU every second of processor time past the soft limit, an
-  // interval timer's SIGALRM), which must not end a cleaning up under way.
+  // A person's second request ends the process at once, with the signal's
+  // own action: a key of the terminal pressed again (Ctrl+C's SIGINT,
+  // Ctrl+\'s SIGQUIT) by one not willing to wait for the cleaning up. It
+  // is a second request only when it was sent kPersonsSecondRequestMs or
+  // more after the first key's signal, as a second key press comes:
+  // signals that come together are one request (`timeout -s INT` sends to
+  // the process and to its group; a double tap). No other signal is ever a
+  // second request, nor starts the count: a closed terminal's SIGHUP comes
+  // from the shell and again from the system once the shell has ended,
+  // which may be seconds later; a logout sends SIGTERM and SIGHUP, and
+  // `timeout` SIGTERM twice; the system repeats some by itself (SIGXCPU
+  // every second of processor time past the soft limit, an interval
+  // timer's SIGALRM). Each of those asks to stop again, as the first did.
+  //
+  // When a signal was sent the system does not say; the moment its handler
+  // runs is no stand-in for it: a process that stands still (stopped,
+  // starved of processor time by a quota or a busy machine) takes a signal
+  // sent long before only as it runs again, so two sent together would
+  // look apart. The key signals are therefore taken by a thread of their
+  // own (the key watch), which all other threads leave them to, and which
+  // takes them only while it waits in short rounds: a round that ended
+  // with none proves that none had been sent by the round's start, and a
+  // key is timed from the start of the last such round before it. So a key
+  // is never judged later than it was sent (it may be judged up to a round
+  // earlier): one that came while the process stood still counts from when
+  // it last ran.
   kEndTheProcess,
   // Every one asks to stop again, as the first did (a run that ends its
   // session once).
   kAskAgain,
 };
 
-// How long after a person's first stop signal one of theirs is a second
-// request (kEndTheProcess).
+// How long after a person's first key signal another key signal is a
+// second request (kEndTheProcess).
 constexpr int kPersonsSecondRequestMs = 500;
+
+// The key watch's name, as its thread shows in /proc/PID/task/TID/comm.
+constexpr char kZkKeyWatchName[] = "key-watch";
 
 // Begins the watch, or renews it with new `later` and `heard`. `heard`,
 // when given, is called for each stop signal, inside the signal handler: it
 // may only do what a handler may (set a flag, write to a descriptor). The
 // stop signals are unblocked in the calling thread, so that one sent while
-// the process had them blocked (from its start) is heard now.
+// the process had them blocked (from its start) is heard now; with
+// kEndTheProcess, the key signals are left to the key watch instead, which
+// this starts (once): the calling thread blocks them, and so do the threads
+// it starts after. Where no thread can be started, the keys are taken as
+// the others are, and none is ever a second request.
 void ZkWatchStopSignals(ZkLaterStops later, void (*heard)() = nullptr);
 
 // Whether a stop signal came since the watch began. Async-signal-safe, and

@@ -41,6 +41,10 @@ constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 // The framework's own codes, with the bit Windows leaves to applications.
 // A file that the name no longer names as it was read (FileIdentity.h).
 constexpr DWORD ERROR_FILE_CHANGED = 0x20000001;
+// A name of the path that must be a folder is something else: a file where
+// a folder was to be made or looked in (where Windows says
+// ERROR_PATH_NOT_FOUND, as if nothing were there).
+constexpr DWORD ERROR_NOT_A_FOLDER = 0x20000002;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

@@ -19,7 +19,7 @@ void ZcPreviewCaptions::StartRun(const ZcString& face, int32_t height) {
 }
 
 const ZcPreviewCaptions::Caption& ZcPreviewCaptions::Find(const ZcString& label) {
-  const auto [it, made] = m_Captions.try_emplace(label.Std());
+  const auto [it, made] = m_Captions.try_emplace(label.StdCopy());
   Caption& caption = it->second;
   caption.run = m_Run;
   if (made) {

@@ -71,7 +71,7 @@ class ProbeRecipient : public ZcEventRecipient {
   }
   static std::string Describe(const ZcPtr<ZcEventData>& payload) {
     if (!payload) return "-";
-    if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return text->text.Std();
+    if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return text->text.StdCopy();
     if (auto* id = ZcEventCast<ZcIDEventData>(payload)) return id->id == kNilID ? "nil" : CodeText(id->id);
     if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) return flag->value ? "true" : "false";
     if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) return std::to_string(number->value);

@@ -93,10 +93,10 @@ inline std::string Describe(const ZcPtr<ZcEventData>& data) {
     return "rgba:" + std::to_string(colour->colour.red) + "," + std::to_string(colour->colour.green) + "," +
            std::to_string(colour->colour.blue) + "," + std::to_string(colour->colour.alpha);
   }
-  if (auto* text = ZcEventCast<ZcStringEventData>(data)) return "text:" + text->text.Std();
+  if (auto* text = ZcEventCast<ZcStringEventData>(data)) return "text:" + text->text.StdCopy();
   if (auto* list = ZcEventCast<ZcStringListEventData>(data)) {
     std::string joined = "list:";
-    for (const ZcString& entry : list->list) joined += entry.Std() + ";";
+    for (const ZcString& entry : list->list) joined += entry.StdCopy() + ";";
     return joined;
   }
   return "?";

@@ -19,7 +19,7 @@ class NameListener : public ZcEventRecipient {
     ++sends;
     fromNobody = sender == nullptr && !query;
     if (auto* list = ZcEventCast<ZcStringListPointEventData>(payload)) {
-      for (const ZcString& name : list->list) names.push_back(name.Std());
+      for (const ZcString& name : list->list) names.push_back(name.StdCopy());
       point = list->point;
     }
     return ZcPtr<ZcEventData>();

@@ -38,8 +38,8 @@ std::string Summary(ZcPreferenceObj* pref) {
     value = "'" + text->Value().Std() + "'";
     fallback = "'" + text->Default().Std() + "'";
   }
-  return pref->GetClassName().Std() + " " + pref->GetKey().Std() + " " + PrefCodeText(pref->GetEventCode()) + " " +
-         value + " " + fallback + (pref->IsChanged() ? " changed" : "");
+  return pref->GetClassName().StdCopy() + " " + pref->GetKey().StdCopy() + " " +
+         PrefCodeText(pref->GetEventCode()) + " " + value + " " + fallback + (pref->IsChanged() ? " changed" : "");
 }
 
 std::vector<std::string> StoreSummary(ZcPrefs& store) {
@@ -87,7 +87,8 @@ TEST_F(DefaultPrefsTest, AFirstStartRegistersEveryDefault) {
       "ZcStringPref MaterialsFolder - '.\\Materials' '.\\Materials' changed",
       "ZcIntPref NumUndo UNli 20 20",
       // The program's own folder, value and default alike.
-      "ZcStringPref UpdateFolder SCuf '" + GetProgramFolder().Std() + "' '" + GetProgramFolder().Std() + "' changed",
+      "ZcStringPref UpdateFolder SCuf '" + GetProgramFolder().StdCopy() + "' '" + GetProgramFolder().StdCopy() +
+          "' changed",
       "ZcIntPref BackG BacG 0 0",
   };
   EXPECT_EQ(StoreSummary(Store()), expected);
@@ -119,7 +120,7 @@ TEST_F(DefaultPrefsTest, AFirstStartRegistersEveryDefault) {
 // system (the drive of the Windows builds): then the program's own folder
 // takes its place.
 TEST_F(DefaultPrefsTest, AnUpdateFolderOfAnotherSystemIsTheProgramsOwn) {
-  const std::string own = GetProgramFolder().Std();
+  const std::string own = GetProgramFolder().StdCopy();
   const struct {
     const char* stored;
     std::string kept;

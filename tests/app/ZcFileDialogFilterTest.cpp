@@ -46,7 +46,7 @@ class FilterCodec : public ZcCodec {
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override {
     if (canOpen) *canOpen = m_Config.canOpen;
     if (canSave) *canSave = m_Config.canSave;
-    return className.Std() == m_Config.servedClass;
+    return className.StdCopy() == m_Config.servedClass;
   }
   ZcString TypeDescription() const override { return ZcString(); }
   bool Read(ZcStream&, ZcPtr<ZcStreamable>&, ZcPtr<ZcStreamingInfo>&, ZcProgressMgr*) override { return false; }

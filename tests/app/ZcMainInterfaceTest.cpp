@@ -33,7 +33,7 @@ class ProbeMainWindow : public ZcInlineSerialization, public ZcMainWindowClient 
  public:
   ZcString ClassName() const override { return ZcString("ProbeMainWindow"); }
   void Read(ZcStream& stream) override {
-    InterfaceCalls().push_back("read " + stream.NameRef().Std() + " from " + stream.PathRef().Std());
+    InterfaceCalls().push_back("read " + stream.NameRef().StdCopy() + " from " + stream.PathRef().StdCopy());
     ZcInlineSerialization::Read(stream);
   }
   void AdoptNativeWindow(HWND window) override {
@@ -174,7 +174,7 @@ TEST_F(MainInterfaceTest, ALayoutThatGivesNoObjectRaisesTheAlert) {
     EXPECT_EQ(app.MainWindow(), nullptr) << c.path;
     EXPECT_EQ(Boxes().size(), c.boxes) << c.path;
     std::vector<std::string> titles;
-    for (size_t i = before; i < MessageHistory().size(); ++i) titles.push_back(MessageHistory()[i].title.Std());
+    for (size_t i = before; i < MessageHistory().size(); ++i) titles.push_back(MessageHistory()[i].title.StdCopy());
     EXPECT_EQ(titles, c.messages) << c.path;
     const ZcMessageHistoryEntry& alert = MessageHistory().back();
     EXPECT_EQ(alert.text.Std(), MainInterfaceResourceName(ZcString(c.path)).Std()) << c.path;

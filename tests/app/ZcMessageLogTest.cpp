@@ -34,7 +34,7 @@ class MessageLogTest : public HeadlessShellTest {
     ForgetPrefs();
     HeadlessShellTest::TearDown();
   }
-  static std::string Log() { return MessageLogText().Std(); }
+  static std::string Log() { return MessageLogText().StdCopy(); }
 };
 
 TEST_F(MessageLogTest, EntriesAndLineBreaks) {

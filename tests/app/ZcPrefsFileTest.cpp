@@ -270,7 +270,7 @@ TEST_F(PrefsFileTest, EachCopySavesOnlyWhatItChangedOverWhatTheFileHolds) {
   const auto found = [&start](const char* key) -> std::string {
     ZcPtr<ZcPrefs> next = start();
     ZcPreferenceObj* pref = next->FindPref(ZcString(key));
-    if (auto* text = ZcPrefCast<ZcStringPref>(pref)) return text->Value().Std();
+    if (auto* text = ZcPrefCast<ZcStringPref>(pref)) return text->Value().StdCopy();
     if (auto* flag = ZcPrefCast<ZcBoolPref>(pref)) return flag->Value() ? "Y" : "N";
     if (auto* number = ZcPrefCast<ZcIntPref>(pref)) return std::to_string(number->Value());
     return "<none>";
@@ -373,7 +373,7 @@ TEST_F(PrefsFileTest, TheAlertsOfASaveAreShownOnceTheLockIsLetGo) {
   failing->SetKey(ZcString("Broken"));
   store.List().push_back(ZcPtr<ZcPreferenceObj>::Adopt(failing));
   store.MarkChanged();
-  LockWatchingServices services(Folder() + "/" + PrefsLockFileName().Std());
+  LockWatchingServices services(Folder() + "/" + PrefsLockFileName().StdCopy());
   ZcShellServices* previous = InstallShellServices(&services);
   {
     const ZcPrefsFileLock outer;
@@ -426,7 +426,7 @@ class UnreadPrefsFileTest : public PrefsFileTest {
   std::vector<std::string> Told(const std::string& title) const {
     std::vector<std::string> texts;
     for (const ZcShownMessage& shown : m_Shell.Shown()) {
-      if (shown.title.Std() == title) texts.push_back(shown.text.Std());
+      if (shown.title.StdCopy() == title) texts.push_back(shown.text.StdCopy());
     }
     return texts;
   }
@@ -539,9 +539,9 @@ TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {
   EXPECT_TRUE(store.List().empty());
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   // Titled by its reason, and the folder named after the system's text.
-  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. No such folder.");
+  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. Not a folder.");
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
-  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A folder of the path does not exist: " + m_Home.Path() + "/.config/Pellory");
+  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A name of the path is not a folder: " + m_Home.Path() + "/.config/Pellory");
 }
 
 // With no folder for the settings anywhere the run says so, starts with an
@@ -554,8 +554,8 @@ TEST_F(PrefsFileTest, WithoutAnyFolderForTheSettingsTheRunSaysSoAndWritesNothing
   fs::current_path(startedIn.Path());
   const std::string places[] = {"/PellorySafePrefs.zst", "/PellorySafePrefs.lock",
                                 "/.config/Pellory/PellorySafePrefs.zst", "/.config/Pellory/PellorySafePrefs.lock",
-                                GetProgramFolder().Std() + "/PellorySafePrefs.zst",
-                                GetProgramFolder().Std() + "/PellorySafePrefs.lock"};
+                                GetProgramFolder().StdCopy() + "/PellorySafePrefs.zst",
+                                GetProgramFolder().StdCopy() + "/PellorySafePrefs.lock"};
   std::vector<bool> there;
   for (const std::string& place : places) there.push_back(fs::exists(place));
 

@@ -24,7 +24,7 @@ class NameWatcher : public ZcEventRecipient {
   NameWatcher() { ZcEventQue::Get()->AddRecipient(ZcProject::kNameEvent, this, 5); }
   ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
     const auto* text = ZcEventCast<ZcStringEventData>(payload);
-    seen.push_back(std::string(query ? "?" : "") + (text ? text->text.Std() : "-"));
+    seen.push_back(std::string(query ? "?" : "") + (text ? text->text.StdCopy() : "-"));
     return ZcPtr<ZcEventData>();
   }
   std::vector<std::string> seen;
@@ -52,7 +52,7 @@ class ProjectTest : public ::testing::Test {
   static std::string Send(const ZcPtr<ZcEventData>& payload, bool query) {
     const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(ZcProject::kNameEvent, nullptr, payload, query);
     const auto* text = ZcEventCast<ZcStringEventData>(reply);
-    return text ? text->text.Std() : "none";
+    return text ? text->text.StdCopy() : "none";
   }
   static ZcPtr<ZcEventData> Text(const char* text) { return ZcMake<ZcStringEventData>(ZcString(text)); }
 

@@ -127,7 +127,8 @@ class FittedTextProbe : public ZcEventRecipient {
   }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) override {
     const auto* fitted = ZcEventCast<ZcFittedStringEventData>(payload);
-    received.push_back(ProbeRecipient::CodeText(code) + (fitted ? " fitted=" + fitted->text.Std() : " as it stands"));
+    received.push_back(ProbeRecipient::CodeText(code) +
+                       (fitted ? " fitted=" + fitted->text.StdCopy() : " as it stands"));
     return ZcPtr<ZcEventData>();
   }
   std::vector<std::string> received;
@@ -171,7 +172,7 @@ TEST_F(ShowMessageTest, ARatingReplacesTheRatingBeforeItInTheHistory) {
   ShowMessage(ZcString("File cancelled"), ZcString(), kMessageInfo);
   ShowRating(ZcString("Password strength: Very Strong"), ZcString(), kMessageOk);
   std::vector<std::string> titles;
-  for (size_t i = before; i < HistorySize(); ++i) titles.push_back(MessageHistory()[i].title.Std());
+  for (size_t i = before; i < HistorySize(); ++i) titles.push_back(MessageHistory()[i].title.StdCopy());
   EXPECT_EQ(titles, (std::vector<std::string>{"Could not save file", "Password strength: Strong", "File cancelled",
                                               "Password strength: Very Strong"}));
   EXPECT_EQ(MessageHistory().back().kind, kMessageOk);

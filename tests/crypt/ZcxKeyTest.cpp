@@ -139,7 +139,7 @@ TEST(ZcxKey, StoredSaltRoundTripsUnderTheStoredSaltKey) {
   EXPECT_TRUE(ZcxRecoverStoredSalt(ZcString()).IsEmpty());
 
   // The stored form is the CFB ciphertext under the stored-salt key's text.
-  const Bytes plain = FromHex(salt.Std().substr(2));
+  const Bytes plain = FromHex(salt.StdCopy().substr(2));
   Bytes cipher(plain.size());
   const std::string key = ZcxSettings::kDefaultStoredSaltKey;
   AesCfbEncrypt(plain.data(), cipher.data(), plain.size(), reinterpret_cast<const uint8_t*>(key.data()),

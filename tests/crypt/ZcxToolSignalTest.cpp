@@ -121,11 +121,53 @@ void AwaitTaken(pid_t pid, int signal) {
   }
 }
 
-// A person's second request: the time after their first signal from which
-// a signal of theirs ends the tool at once, and a margin for a busy machine.
-void WaitForASecondRequest() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+// How many times the key watch of the tool `pid` (the thread that takes a
+// person's key signals) has waited; -1 where it is not found.
+long KeyWatchWaits(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  const fs::directory_iterator end;
+  for (fs::directory_iterator it(tasks, error); !error && it != end; it.increment(error)) {
+    std::string name;
+    std::getline(std::ifstream(it->path() / "comm"), name);
+    if (name != kZkKeyWatchName) continue;
+    std::ifstream status(it->path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    }
+  }
+  return -1;
 }
+
+// Waits up to 30 s until the key watch of the tool `pid` has waited `more`
+// times again.
+void AwaitKeyWatchWaits(pid_t pid, long more) {
+  const long from = KeyWatchWaits(pid);
+  ASSERT_GE(from, 0) << "the tool has no key watch";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (KeyWatchWaits(pid) < from + more && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
+// Waits until a signal of a person sent now to the tool `pid` comes as a
+// second request, well after the `first`, which it took: the time after
+// which a key's signal ends the tool at once, and a margin. A key's signal
+// is timed from the start of the last round of the tool's key watch that
+// ended with none, which a tool that a busy machine holds back may not have
+// had: the first key was timed once the watch counts in rounds, and three
+// waits of it after the time one such round started after it and ended.
+void WaitForASecondRequest(pid_t pid, int first) {
+  const bool key = first == SIGINT || first == SIGQUIT;
+  if (key) AwaitKeyWatchWaits(pid, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+  if (key) AwaitKeyWatchWaits(pid, 3);
+}
+
+// Holds the tool `pid` still, as a processor-time quota or a busy machine
+// would, while the next signal is sent, for longer than a second request
+// needs: the signal waits, and the tool takes it only once continued.
+void StandStill(pid_t pid) { ASSERT_TRUE(ZcFreezeChild(pid)) << "the tool ended"; }
 
 // What the tool said on its standard error, a pipe filled before it started
 // (FillPipe), read to its end: what followed the filling.
@@ -145,13 +187,17 @@ Bytes SaidAfterTheFilling(int readEnd) {
 // real-time signal, a fault signal another process sent: systemd's SIGABRT
 // past a stop timeout, SIGSEGV, which the sanitizers' build catches for
 // its reports too). A signal that came before the run began cancels it
-// before anything is written. A second signal of a person ends the tool at
-// once, by that signal, when it comes as a person's second request, well
-// after the first of theirs; signals that come together are one request,
-// whether they came before the run or while it writes (a logout's SIGTERM
-// and SIGHUP, SIGTERM twice), and so is a person's signal after one of the
-// others (the system repeats SIGALRM and SIGXCPU by itself, a program's
-// SIGUSR1 is no person's first). One the tool was started ignoring (nohup's
+// before anything is written. A key pressed again (SIGINT, SIGQUIT) ends
+// the tool at once, by its signal, when it was sent well after the first
+// key's: a person's second request. Signals that come together are one
+// request, whether they came before the run or while it writes (a logout's
+// SIGTERM and SIGHUP, SIGTERM twice), and so are two keys sent together
+// that the tool took apart, as it stood still between them (a quota of
+// processor time, a busy machine). No other signal ever ends it at once,
+// however far apart: a closed terminal's SIGHUP comes again from the
+// system when its shell has ended, maybe seconds later; a second kill's
+// SIGTERM; nor does a key after one of those (the system repeats SIGALRM
+// and SIGXCPU by itself, a program's SIGUSR1 is no person's first). One the tool was started ignoring (nohup's
 // SIGHUP) stays ignored, and so does SIGPIPE, sent or not: it comes with a
 // failed write. While it runs its core-file limit is 0, though it was given
 // one: the password and the plaintext pass through it. A cancelled run
@@ -161,7 +207,9 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
   WriteFile(File("plain"), plaintext);
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
   enum class End { kCancelled, kBySignal, kDone };
-  enum class Later { kAtOnce, kApart };  // once the one before was taken, or well after that
+  // Once the one before was taken; well after that; or sent at once, but
+  // the tool standing still until well after that.
+  enum class Later { kAtOnce, kApart, kStoodStill };
   struct Case {
     const char* name;
     const char* command;
@@ -190,6 +238,18 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       {"decrypt, SIGTERM twice at once", "decrypt", {}, {SIGTERM, SIGTERM}, Later::kAtOnce, {}, End::kCancelled},
       {"decrypt, SIGINT, and SIGINT again well after", "decrypt", {}, {SIGINT, SIGINT}, Later::kApart, {},
        End::kBySignal},
+      {"decrypt, SIGINT, and SIGQUIT well after", "decrypt", {}, {SIGINT, SIGQUIT}, Later::kApart, {},
+       End::kBySignal},
+      {"decrypt, SIGINT twice together, taken apart", "decrypt", {}, {SIGINT, SIGINT}, Later::kStoodStill, {},
+       End::kCancelled},
+      {"decrypt, SIGHUP, and SIGHUP again well after", "decrypt", {}, {SIGHUP, SIGHUP}, Later::kApart, {},
+       End::kCancelled},
+      {"decrypt, SIGHUP twice together, taken apart", "decrypt", {}, {SIGHUP, SIGHUP}, Later::kStoodStill, {},
+       End::kCancelled},
+      {"decrypt, SIGTERM, and SIGTERM again well after", "decrypt", {}, {SIGTERM, SIGTERM}, Later::kApart, {},
+       End::kCancelled},
+      {"decrypt, SIGTERM, then SIGINT well after", "decrypt", {}, {SIGTERM, SIGINT}, Later::kApart, {},
+       End::kCancelled},
       {"decrypt, SIGUSR1, then SIGTERM well after", "decrypt", {}, {SIGUSR1, SIGTERM}, Later::kApart, {},
        End::kCancelled},
       {"decrypt, SIGXCPU, then SIGTERM well after", "decrypt", {}, {SIGXCPU, SIGTERM}, Later::kApart, {},
@@ -244,9 +304,13 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       // The next is sent once the one before was taken: the same signal
       // sent again while the first still waits would be merged with it.
       if (i > 0) AwaitTaken(run.pid, c.late[i - 1]);
-      if (i > 0 && c.later == Later::kApart) WaitForASecondRequest();
+      if (i > 0 && c.later == Later::kApart) WaitForASecondRequest(run.pid, c.late[0]);
+      if (i > 0 && c.later == Later::kStoodStill) StandStill(run.pid);
       kill(run.pid, c.late[i]);
-      if (i == 0) kill(run.pid, SIGCONT);
+      if (i > 0 && c.later == Later::kStoodStill) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+      }
+      if (i == 0 || c.later == Later::kStoodStill) kill(run.pid, SIGCONT);
     }
     Bytes said;
     const bool throughPipe = errorPipe[0] >= 0;
@@ -292,11 +356,12 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
   }
 }
 
-// Two senders of one event, each sending the tool a signal, at once: one
-// request, which cancels the run and clears what it wrote. A terminal
-// closed while the tool decrypts (or an SSH link dropped): the shell passes
-// the SIGHUP it got on to its job and ends, and as its session ends with
-// it, the system sends the job SIGHUP too. `timeout` past its time
+// Two senders of one event, each sending the tool a signal: one request,
+// which cancels the run and clears what it wrote. A terminal closed while
+// the tool decrypts (or an SSH link dropped): the shell passes the SIGHUP
+// it got on to its job and ends, and as its session ends with it, the
+// system sends the job SIGHUP too: at once, or a second later where the
+// shell ends slowly (an EXIT trap, a slow disk). `timeout` past its time
 // (`timeout 5 zcx-tool decrypt ...`): it sends SIGTERM to the tool, and at
 // once to its process group, which the tool is in; whether the second
 // comes before the tool took the first (the two are then one signal) or
@@ -305,9 +370,9 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
 TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
   WriteFile(File("plain"), Pattern(size_t{64} << 20));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
-  for (const char* sender : {"a closed terminal", "timeout"}) {
+  for (const char* sender : {"a closed terminal", "a closed terminal whose shell ends a second later", "timeout"}) {
     SCOPED_TRACE(sender);
-    const bool terminal = std::string(sender) == "a closed terminal";
+    const bool terminal = std::string(sender) != "timeout";
     int errorPipe[2] = {-1, -1};
     ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
     FillPipe(errorPipe[1]);
@@ -344,6 +409,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       kill(tool, SIGHUP);
       kill(tool, SIGCONT);
       AwaitTaken(tool, SIGHUP);
+      if (std::string(sender) != "a closed terminal") std::this_thread::sleep_for(std::chrono::seconds(1));
       typed->EndTheSession();
       AwaitTaken(tool, SIGHUP);
     } else {

@@ -81,7 +81,7 @@ class ReportWatch : public ZcEventRecipient {
       ZcProgress* report = manager->ReportAt(i);
       if (above) {
         if (report != m_LastNested) {
-          nested.push_back(report->Text().Std());
+          nested.push_back(report->Text().StdCopy());
           if (atNested) atNested();
         }
         m_LastNested = report;
@@ -173,7 +173,7 @@ class SearchRunTest : public PrefsTest {
     for (const ZcShownMessage& shown : m_Shell.Shown()) {
       EXPECT_EQ(shown.kind, 1);
       EXPECT_EQ(shown.historyNumber, 0);
-      lines.push_back(shown.title.Std() + "|" + shown.text.Std());
+      lines.push_back(shown.title.StdCopy() + "|" + shown.text.StdCopy());
     }
     return lines;
   }
@@ -185,7 +185,7 @@ class SearchRunTest : public PrefsTest {
     Lines names;
     for (ZcPtr<ZcFileInfo>& slot : Search().FileList) {
       ZcFileInfo* record = slot.Get();
-      names.push_back(record ? record->GetFileName().Std() + (record->SearchTextLoaded() ? "*" : "") : "-");
+      names.push_back(record ? record->GetFileName().StdCopy() + (record->SearchTextLoaded() ? "*" : "") : "-");
     }
     return names;
   }
@@ -194,7 +194,7 @@ class SearchRunTest : public PrefsTest {
   // incomplete.
   Lines ListMembers() {
     const ZcSearch& search = Search();
-    return {search.ListFolderA.Std(), search.ListFolderB.Std(), search.ListSubfolders ? "Y" : "N",
+    return {search.ListFolderA.StdCopy(), search.ListFolderB.StdCopy(), search.ListSubfolders ? "Y" : "N",
             search.ListContents ? "Y" : "N", search.ListIncomplete ? "Y" : "N"};
   }
 

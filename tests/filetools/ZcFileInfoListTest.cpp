@@ -30,7 +30,7 @@ ZcPtr<ZcFileInfoList> ListOf(const Paths& paths) {
 
 Paths PathsOf(ZcFileInfoList& list) {
   Paths paths;
-  for (const ZcPtr<ZcFileInfo>& record : list) paths.push_back(record->GetFullPath().Std());
+  for (const ZcPtr<ZcFileInfo>& record : list) paths.push_back(record->GetFullPath().StdCopy());
   return paths;
 }
 
@@ -55,7 +55,7 @@ class ProgressProbe : public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
     if (query) return ZcPtr<ZcEventData>();
     if (code == ZcFourCC("PGti")) {
-      if (auto* text = ZcEventCast<ZcStringEventData>(payload)) titles.push_back(text->text.Std());
+      if (auto* text = ZcEventCast<ZcStringEventData>(payload)) titles.push_back(text->text.StdCopy());
     } else if (++positions > 1 && onStep) {
       onStep();
     }

@@ -208,7 +208,7 @@ TEST_F(UtcRecordTest, ALaterBirthTimeWinsOnlyWhenAskedFor) {
 
   ZcFileInfo record{ZcString(path)};
   EXPECT_EQ(record.GetTimeStampText(false).Std(), "2004-03-05_07-08-09");
-  const std::string later = record.GetTimeStampText(true).Std();
+  const std::string later = record.GetTimeStampText(true).StdCopy();
   EXPECT_GT(later, "2004-03-05_07-08-09");
   EXPECT_EQ(later.size(), 19u);
   EXPECT_EQ(record.FindData().creationTime, status.creationTime);

@@ -137,7 +137,7 @@ TEST(ZcFileOperations, CreateFolderFailuresGiveTheirReasons) {
   };
   const Case cases[] = {
       {ZcString(folder.File("file")), ERROR_ALREADY_EXISTS},  // a file stands there
-      {ZcString(folder.File("file/sub")), ERROR_PATH_NOT_FOUND},
+      {ZcString(folder.File("file/sub")), ERROR_NOT_A_FOLDER},
       {ZcString(folder.File(std::string(300, 'n'))), ERROR_INVALID_NAME},
       {WithNul(folder.File("cut"), "rest"), ERROR_INVALID_NAME},
       {ZcString(""), ERROR_PATH_NOT_FOUND},

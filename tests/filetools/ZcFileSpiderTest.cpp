@@ -107,7 +107,7 @@ class ProgressWatch : public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
     if (query) return ZcPtr<ZcEventData>();
     if (code == ZcFourCC("PGti")) {
-      if (auto* text = ZcEventCast<ZcStringEventData>(payload)) titles.push_back(text->text.Std());
+      if (auto* text = ZcEventCast<ZcStringEventData>(payload)) titles.push_back(text->text.StdCopy());
     } else if (onProgress) {
       onProgress();
     }
@@ -119,13 +119,13 @@ class ProgressWatch : public ZcEventRecipient {
 
 Names FullPaths(const ZcFileInfoList& list) {
   Names paths;
-  for (const ZcPtr<ZcFileInfo>& record : list) paths.push_back(record->GetFullPath().Std());
+  for (const ZcPtr<ZcFileInfo>& record : list) paths.push_back(record->GetFullPath().StdCopy());
   return paths;
 }
 
 Names SortedRelativePaths(const ZcFileInfoList& list) {
   Names paths;
-  for (const ZcPtr<ZcFileInfo>& record : list) paths.push_back(record->GetRelativePath().Std());
+  for (const ZcPtr<ZcFileInfo>& record : list) paths.push_back(record->GetRelativePath().StdCopy());
   std::sort(paths.begin(), paths.end());
   return paths;
 }
@@ -233,7 +233,7 @@ TEST_F(FileSpiderTest, AppendingAndAMissingStartFolder) {
   EXPECT_EQ(Walk(root, true, nullptr, true), 3);
   ASSERT_EQ(m_List->size(), 8u);
   Names added;
-  for (size_t i = 5; i < 8; ++i) added.push_back((*m_List)[i]->GetFileName().Std());
+  for (size_t i = 5; i < 8; ++i) added.push_back((*m_List)[i]->GetFileName().StdCopy());
   std::sort(added.begin(), added.end());
   EXPECT_EQ(added, (Names{"a", "b", "c"}));
 
@@ -280,7 +280,9 @@ TEST_F(FileSpiderTest, LinksAndPipesAreListedButNeverEnteredOrOpened) {
   EXPECT_TRUE(opens.opened.empty());
 
   std::map<std::string, uint32_t> attributes;
-  for (const ZcPtr<ZcFileInfo>& record : *m_List) attributes[record->GetFileName().Std()] = record->FindData().attributes;
+  for (const ZcPtr<ZcFileInfo>& record : *m_List) {
+    attributes[record->GetFileName().StdCopy()] = record->FindData().attributes;
+  }
   EXPECT_EQ(attributes["f.txt"], 0u);
   EXPECT_EQ(attributes["file-link"], kFileAttributeLink);
   EXPECT_EQ(attributes["own-pipe"], kFileAttributeDevice);
@@ -494,7 +496,7 @@ TEST_F(FileSpiderTest, PluginSearchHandsOnDllNamesDepthFirstWithoutLinks) {
 
   Names loaded;
   ZcFileSpider::PluginLoader previous =
-      ZcFileSpider::InstallPluginLoader([&loaded](const ZcString& path) { loaded.push_back(path.Std()); });
+      ZcFileSpider::InstallPluginLoader([&loaded](const ZcString& path) { loaded.push_back(path.StdCopy()); });
   walker.LoadPluginLibraries(ZcString(root));
   ZcFileSpider::InstallPluginLoader(previous);
   std::sort(loaded.begin(), loaded.end());

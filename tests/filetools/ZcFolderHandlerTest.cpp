@@ -48,7 +48,7 @@ class FolderSetTest : public ChooserTest {
     for (const ZcFolderSlot& slot : kFolderSlots) {
       ZcStringPref* pref = StringPref(slot.key);
       lines.push_back(pref ? std::string(slot.key) + " " + CodeText(pref->GetEventCode()) + " '" +
-                                 pref->Value().Std() + "'"
+                                 pref->Value().StdCopy() + "'"
                            : std::string(slot.key) + " missing");
     }
     for (const ZcFolderSwitch& entry : kFolderSwitches) {

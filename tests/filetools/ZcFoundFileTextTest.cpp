@@ -25,7 +25,7 @@ std::vector<std::string> FoundExifReads;
 // Stands in for the image codecs' Exif reader: records the path and answers
 // with a text of its own.
 void RecordingFoundExifReader(const ZcString& path, ZcString& text) {
-  FoundExifReads.push_back(path.Std());
+  FoundExifReads.push_back(path.StdCopy());
   text = ZcString("exif text");
 }
 

@@ -244,7 +244,7 @@ class ProgramUpdateTest : public ChooserTest {
   static std::string VersionText() { return Describe(QueryEvent("SCut")); }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
-    for (const ZcShownBox& box : m_Ui.Boxes()) texts.push_back(box.caption.Std() + ": " + box.text.Std());
+    for (const ZcShownBox& box : m_Ui.Boxes()) texts.push_back(box.caption.StdCopy() + ": " + box.text.StdCopy());
     return texts;
   }
 
@@ -796,8 +796,8 @@ TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   const std::string below = path + "/x.txt";
   EXPECT_TRUE(WriteTextLines(ZcString(below), ZcStringList{ZcString("a")}));
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. No such folder.");
-  EXPECT_EQ(Shown()[0].text.Std(), "A folder of the path does not exist: " + below);
+  EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. Not a folder.");
+  EXPECT_EQ(Shown()[0].text.Std(), "A name of the path is not a folder: " + below);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
   EXPECT_EQ(ZcReadTestFile(path), "");

@@ -84,7 +84,7 @@ class SearchMatchTest : public SearchRunTest {
         rows.push_back("?");
         continue;
       }
-      std::string row = node->FileName.Std();
+      std::string row = node->FileName.StdCopy();
       const ZcStringPairList& columns = node->Columns;
       for (int32_t c = 0; c < columns.Count(); ++c) row += "|" + columns[c].first.Std() + "=" + columns[c].second.Std();
       rows.push_back(row);
@@ -359,7 +359,7 @@ TEST_F(SearchMatchTest, OptionsAreReadAfreshOnlyWhenTheMatchingStarts) {
   // In a new store, a preference of another type under the key leaves the
   // option as it is, and a missing one is made with the option's value and
   // its code.
-  const std::string folder = Search().FolderA.Std();
+  const std::string folder = Search().FolderA.StdCopy();
   PrefStoreSlot() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
   SetFolders(folder, "");
   SetTerm("readme");

@@ -44,7 +44,7 @@ class WindowListener : public ZcEventRecipient {
   WindowListener() { ZcEventQue::Get()->AddRecipient(CodeOf("SRsh"), this, 5); }
   ZcPtr<ZcEventData> HandleEvent(ZcID /*code*/, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool /*query*/) override {
-    std::string text = payload ? payload->GetClassName().Std() : "-";
+    std::string text = payload ? payload->GetClassName().StdCopy() : "-";
     if (auto* pair = ZcEventCast<ZcBoolPairEventData>(payload)) {
       text += std::string(pair->value ? " Y" : " N") + (pair->activate ? "Y" : "N");
     } else if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) {
@@ -104,7 +104,7 @@ class SearchTest : public PrefsTest {
   }
 
   static std::vector<std::string> Members(const ZcSearch& search) {
-    return {"'" + search.SearchText.Std() + "'", search.DoSubfolders ? "Y" : "N", search.MatchCase ? "Y" : "N",
+    return {"'" + search.SearchText.StdCopy() + "'", search.DoSubfolders ? "Y" : "N", search.MatchCase ? "Y" : "N",
             search.IgnoreSpaces ? "Y" : "N",     search.IgnorePunct ? "Y" : "N",  search.MultiMatch ? "Y" : "N",
             std::to_string(search.MultNum),      search.SearchContents ? "Y" : "N"};
   }
@@ -385,7 +385,7 @@ TEST(SearchModuleDeathTest, StartsThroughItsHooksAndGoesAtExit) {
 
 std::vector<std::string> Words() {
   std::vector<std::string> words;
-  for (const ZcString& word : BrowseNodeWords()) words.push_back(word.Std());
+  for (const ZcString& word : BrowseNodeWords()) words.push_back(word.StdCopy());
   return words;
 }
 

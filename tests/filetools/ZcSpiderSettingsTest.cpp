@@ -140,7 +140,7 @@ class SpiderSettingsTest : public PrefsTest {
     return Field<ZcSerialMember<bool>>(record, keyword).Value();
   }
   static std::string Text(ZcSpiderSettings& record, const char* keyword) {
-    return Field<ZcSerialString>(record, keyword).Value().Std();
+    return Field<ZcSerialString>(record, keyword).Value().StdCopy();
   }
 };
 

@@ -88,6 +88,6 @@ inline std::string Flat(const std::string& text) {
 // The keywords of the object's fields in list order.
 inline std::vector<std::string> FieldNames(const ZcInlineSerialization& object) {
   std::vector<std::string> names;
-  for (uint32_t i = 0; i < object.FieldCount(); ++i) names.push_back(object.FieldAt(i)->GetName().Std());
+  for (uint32_t i = 0; i < object.FieldCount(); ++i) names.push_back(object.FieldAt(i)->GetName().StdCopy());
   return names;
 }

@@ -41,7 +41,7 @@ class StandInNode : public ZcStreamable {
       stream.ReadNamedValue(value, &name);
       if (name.IsEmpty() && value.IsEmpty()) continue;
       if (name.IsEmpty()) {
-        ReadList(stream, lists[value.Std()]);
+        ReadList(stream, lists[value.StdCopy()]);
         continue;
       }
       fields.emplace_back(name.Std(), value.Std());

@@ -103,7 +103,7 @@ class TestCodec : public ZcCodec {
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override {
     if (canOpen) *canOpen = true;
     if (canSave) *canSave = false;
-    return className.Std() == m_Config.producedClass;
+    return className.StdCopy() == m_Config.producedClass;
   }
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(m_Config.type); }
   bool NeedsFreshInstance() const override { return m_Config.fresh; }

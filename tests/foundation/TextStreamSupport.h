@@ -32,5 +32,5 @@ inline Token NextToken(TestTextStream& stream, bool literalQuotes = false) {
   ZcString value;
   ZcString name;
   const char result = stream.Text().ReadToken(value, name, literalQuotes);
-  return Token{name.Std(), value.Std(), result};
+  return Token{name.StdCopy(), value.StdCopy(), result};
 }

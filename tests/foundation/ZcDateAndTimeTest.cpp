@@ -27,7 +27,7 @@ void SetAll(ZcDateAndTime& date, const Fields& f) {
 }
 
 std::string Text(ZcDateAndTime& date, bool withTime, bool withMillis) {
-  return date.GetText(withTime, withMillis, true).Std();
+  return date.GetText(withTime, withMillis, true).StdCopy();
 }
 
 TEST(ZcDateAndTimeTest, NewValueIsFirstOfJanuary1975) {
@@ -269,7 +269,7 @@ TEST(ZcDateAndTimeTest, SetToNowStoresTheWholeYearAndLeavesCenturyAndText) {
   date.SetYear(5);
   date.SetHour(3);
   date.GetText(true, false, false);
-  const std::string before = date.CachedText().Std();
+  const std::string before = date.CachedText().StdCopy();
 
   date.SetToNow();
   SYSTEMTIME now{};
@@ -283,7 +283,7 @@ TEST(ZcDateAndTimeTest, SetToNowStoresTheWholeYearAndLeavesCenturyAndText) {
   EXPECT_LE(date.DayOfYear(), 365);
   EXPECT_GE(date.MillisOfDay(), 0);
   EXPECT_LE(date.MillisOfDay(), 86399999);
-  const std::string text = date.GetText(true, true, true).Std();
+  const std::string text = date.GetText(true, true, true).StdCopy();
   ASSERT_EQ(text.size(), 23u);
   EXPECT_EQ(text.substr(0, 4), std::to_string(date.Year()));
 }

@@ -26,7 +26,7 @@ class Recorder : public ZcEventRecipient {
   explicit Recorder(ZcID code) { ZcEventQue::Get()->AddRecipient(code, this, 5); }
   ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload, bool) override {
     senders.push_back(sender);
-    if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) texts.push_back(text->text.Std());
+    if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) texts.push_back(text->text.StdCopy());
     if (const auto* flag = ZcEventCast<ZcBoolEventData>(payload)) flags.push_back(flag->value);
     return ZcPtr<ZcEventData>();
   }

@@ -329,7 +329,7 @@ class Listener : public ZcEventRecipient {
     ++calls;
     lastSender = sender;
     lastQuery = query;
-    if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) texts.push_back(text->text.Std());
+    if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) texts.push_back(text->text.StdCopy());
     if (const auto* flag = ZcEventCast<ZcBoolEventData>(payload)) flags.push_back(flag->value);
     if (action) action();
     return ZcPtr<ZcEventData>();

@@ -23,7 +23,7 @@ int32_t CharacterWidth(uint32_t codePoint) {
 }
 
 int32_t TenPerCharacter(const ZcString& text) {
-  const std::string& bytes = text.Std();
+  const ZcClearedText& bytes = text.Std();
   int32_t width = 0;
   for (size_t i = 0; i < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -128,7 +128,7 @@ TEST(ZcLineFitting, ANameThatFitsAloneIsNeverCut) {
     const int32_t alone = TenPerCharacter(ZcString((inAFolder ? kEllipsis : std::string()) + name));
     for (int32_t width = 10; width <= TenPerCharacter(ZcString(line)); width += 5) {
       SCOPED_TRACE(line + " at " + std::to_string(width));
-      const std::string shown = FitLineToWidth(ZcString(line), width, &TenPerCharacter).Std();
+      const std::string shown = FitLineToWidth(ZcString(line), width, &TenPerCharacter).StdCopy();
       EXPECT_LE(TenPerCharacter(ZcString(shown)), width) << shown;
       if (alone <= width) {
         EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), name.size())), name) << shown;
@@ -151,7 +151,7 @@ TEST(ZcLineFitting, ANumberIsNeverCut) {
     const std::vector<std::string> whole = Numbers(line);
     for (int32_t width = 10; width <= TenPerCharacter(ZcString(line)); width += 5) {
       SCOPED_TRACE(line + " at " + std::to_string(width));
-      const std::string shown = FitLineToWidth(ZcString(line), width, &TenPerCharacter).Std();
+      const std::string shown = FitLineToWidth(ZcString(line), width, &TenPerCharacter).StdCopy();
       EXPECT_LE(TenPerCharacter(ZcString(shown)), width) << shown;
       for (const std::string& number : Numbers(shown)) {
         EXPECT_NE(std::find(whole.begin(), whole.end(), number), whole.end()) << shown;

@@ -168,7 +168,7 @@ TEST_F(ObjectFieldsTest, UnknownClassesAreReportedAndSkipped) {
   EXPECT_EQ(list[0]->v.Value(), 1);
   EXPECT_EQ(list[1]->v.Value(), 2);  // a brace straight after the class name
   EXPECT_EQ(stream.Rest(), " END");
-  const std::string log = m_Shell.Log().Std();
+  const std::string log = m_Shell.Log().StdCopy();
   EXPECT_NE(log.find("NoSuchClass"), std::string::npos);
   EXPECT_NE(log.find("ZcFilePath"), std::string::npos);
 }

@@ -117,7 +117,7 @@ TEST(ZcSerialVectorTest, ReadInterpretsQuotesAndEmptiesOnAHash) {
     for (const std::string& s : c.before) field.push_back(ZcString(s));
     field.Read(parser, ZcString(c.token));
     std::vector<std::string> got;
-    for (const ZcString& s : field) got.push_back(s.Std());
+    for (const ZcString& s : field) got.push_back(s.StdCopy());
     EXPECT_EQ(got, c.after) << c.token;
   }
 }
@@ -219,7 +219,7 @@ TEST(ZcSerialVectorTest, ListsAlreadyStoredReadAsBefore) {
     TestTextStream stream(text);
     read.Read(stream);
     std::vector<std::string> got;
-    for (const ZcString& item : read.items) got.push_back(item.Std());
+    for (const ZcString& item : read.items) got.push_back(item.StdCopy());
     EXPECT_EQ(got, expected) << text;
   }
 }

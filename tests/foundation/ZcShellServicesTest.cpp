@@ -127,13 +127,13 @@ TEST(ZcShellServicesTest, EveryErrnoGivesATitleWithAReasonAndADetailWithTheSyste
   for (int errnoValue = 1; errnoValue < 134; ++errnoValue) {
     const uint32_t error = ZkWinErrorFromErrno(errnoValue);
     for (const ZcFileAction action : {ZcFileAction::kUsing, ZcFileAction::kMaking}) {
-      const std::string title = FileFailureTitle(ZcString("Could not save file"), error, action).Std();
+      const std::string title = FileFailureTitle(ZcString("Could not save file"), error, action).StdCopy();
       SCOPED_TRACE(title);
       EXPECT_EQ(title.rfind("Could not save file. ", 0), 0u) << errnoValue;
       EXPECT_GT(title.size(), std::string("Could not save file. ").size() + 1) << errnoValue;
       EXPECT_EQ(title.back(), '.') << errnoValue;
     }
-    const std::string detail = FileFailureDetail(error, ZcString("/a/b.zcx")).Std();
+    const std::string detail = FileFailureDetail(error, ZcString("/a/b.zcx")).StdCopy();
     EXPECT_EQ(detail, ZkErrorText(error) + ": /a/b.zcx") << errnoValue;
     EXPECT_EQ(detail.find("Incorrect function"), std::string::npos) << errnoValue;
   }

@@ -118,7 +118,7 @@ TEST(ZcStringNumbers, NumberTextIgnoresTheProcessLocale) {
   }
   ZcString s;
   s.AppendDouble(1234.5, 1, false, false);
-  const std::string text = s.Std();
+  const std::string text = s.StdCopy();
   const double back = ZcString("1234.5").ToDouble();
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(text, "1234.5") << (chosen ? chosen : "no comma locale installed");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -253,7 +254,47 @@ TEST(ZcStringStorage, AStringLettingItsTextGoOverwritesIt) {
          copy.AppendText(std::string(400, 'w').c_str());
        },
        false},
-      {"in a std::string", [](const ZcString& text) { std::string copy(text.Std()); }, true},
+      // The edits that outgrow the buffer, or build the text anew: the
+      // block let go is cleared whoever frees it.
+      {"grown by appending",
+       [](const ZcString& text) {
+         ZcString copy(text);
+         copy.AppendText(std::string(400, 'w').c_str());
+       },
+       false},
+      {"grown a character at a time",
+       [](const ZcString& text) {
+         ZcString copy(text);
+         for (int i = 0; i < 400; ++i) copy.AppendChar('w');
+       },
+       false},
+      {"a character put in past its room",
+       [](const ZcString& text) {
+         ZcString copy(text);
+         for (int i = 0; i < 100; ++i) copy.InsertChar('w', 1);
+       },
+       false},
+      {"word wrapped", [](const ZcString& text) { ZcString(text).WordWrap(4); }, false},
+      {"tabs expanded",
+       [](const ZcString& text) {
+         ZcString copy("\t");
+         copy.Append(text);
+         copy.ExpandTabs(64);
+       },
+       false},
+      {"a word replaced",
+       [](const ZcString& text) { ZcString(text).Replace(ZcString("a"), ZcString("xyz"), true, false); }, false},
+      {"shortened, its end kept", [](const ZcString& text) { ZcString(text).Shorten(30, true); }, false},
+      {"its lines read", [](const ZcString& text) {
+         uint32_t position = 0;
+         ZcString line;
+         while (text.ReadLine(line, position, false, false)) {
+         }
+       },
+       false},
+      {"a std::string handed over to a string", [](const ZcString& text) { ZcString taken(text.StdCopy()); },
+       false},
+      {"in a std::string", [](const ZcString& text) { std::string copy(text.StdCopy()); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,6 +312,66 @@ TEST(ZcStringStorage, AStringLettingItsTextGoOverwritesIt) {
     EXPECT_EQ(LetGoText::blocksHolding > 0, c.found) << LetGoText::blocksHolding << " blocks";
   }
   std::fill(std::begin(LetGoText::text), std::end(LetGoText::text), '\0');
+}
+
+// What a string's own room holds, the bytes past its text included: the
+// room a text lives in while the string lives (a key kept, a password box's
+// text), in a block of the heap or, for a short text, in the string itself.
+// None of a text it let go stays there: not after a shorter text was
+// assigned (a copy of a kept key over a longer one), nor after a text
+// shortened in place (which leaves the rest past its end) was cleared,
+// assigned or ended.
+bool RoomHolds(const char* room, size_t size, const std::string& piece) {
+  return std::search(room, room + size, piece.begin(), piece.end()) != room + size;
+}
+
+TEST(ZcStringStorage, AStringsRoomKeepsNothingOfATextItLetGo) {
+  const std::string longSecret = "Tr0ub4dor&3-Horse-battery-staple!";  // in a block of the heap
+  const std::string shortSecret = "hunter2-pw!";                        // in the string itself
+  const struct {
+    const char* what;
+    std::function<void(ZcString&)> letGo;
+  } cases[] = {
+      {"assigned a shorter text",
+       [](ZcString& text) {
+         const ZcString shorter("pw");
+         text = shorter;
+       }},
+      {"assigned a shorter text by move", [](ZcString& text) { text = ZcString("pw"); }},
+      {"set to a shorter text", [](ZcString& text) { text.SetText("pw"); }},
+      {"shortened, then cleared",
+       [](ZcString& text) {
+         text.Truncate(2);
+         text.Clear();
+       }},
+      {"shortened, then assigned",
+       [](ZcString& text) {
+         text.Truncate(2);
+         const ZcString other("pw");
+         text = other;
+       }},
+      {"shortened, then set anew",
+       [](ZcString& text) {
+         text.Truncate(2);
+         text.SetText("p");
+       }},
+  };
+  for (const std::string& secret : {longSecret, shortSecret}) {
+    const std::string piece = secret.substr(3);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (secret == longSecret ? ", on the heap" : ", in the string itself"));
+      ZcString text(secret);
+      c.letGo(text);
+      EXPECT_FALSE(RoomHolds(text.Text(), text.Std().capacity() + 1, piece));
+    }
+  }
+  // A short text shortened, then ended: the string's own room, which no
+  // allocator clears, is cleared whole.
+  alignas(ZcString) unsigned char storage[sizeof(ZcString)];
+  ZcString* text = new (storage) ZcString(shortSecret);
+  text->Truncate(2);
+  text->~ZcString();
+  EXPECT_FALSE(RoomHolds(reinterpret_cast<const char*>(storage), sizeof storage, shortSecret.substr(3)));
 }
 
 }  // namespace

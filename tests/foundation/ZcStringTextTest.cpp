@@ -24,7 +24,7 @@ std::vector<std::string> ReadAll(const std::string& text, bool commaSeparates, b
   std::vector<std::string> lines;
   uint32_t position = 0;
   ZcString line;
-  while (source.ReadLine(line, position, commaSeparates, skipEmpty)) lines.push_back(line.Std());
+  while (source.ReadLine(line, position, commaSeparates, skipEmpty)) lines.push_back(line.StdCopy());
   return lines;
 }
 
@@ -267,7 +267,7 @@ TEST(ZcStringList, SplitWords) {
     list.Append(ZcString("kept"));
     EXPECT_EQ(ZcStringList::SplitWords(list, ZcString(c.text)), static_cast<int32_t>(c.words.size())) << c.text;
     Lines words;
-    for (size_t i = 1; i < list.size(); ++i) words.push_back(list[i].Std());
+    for (size_t i = 1; i < list.size(); ++i) words.push_back(list[i].StdCopy());
     EXPECT_EQ(words, c.words) << c.text;
   }
 }
@@ -302,7 +302,7 @@ TEST(ZcStringPairList, GrowsByDoublingAndSortsStably) {
 
   EXPECT_TRUE(pairs.Sort(false));
   Lines order;
-  for (const ZcStringPair& pair : pairs) order.push_back(pair.first.Std() + "=" + pair.second.Std());
+  for (const ZcStringPair& pair : pairs) order.push_back(pair.first.StdCopy() + "=" + pair.second.StdCopy());
   EXPECT_EQ(order, (Lines{"_x=3", "A=1", "a=2", "b=0", "c=4"}));
   EXPECT_FALSE(pairs.Sort(false));
 
@@ -320,7 +320,7 @@ TEST(ZcStringPairList, CaseSensitiveOrderPutsCapitalsFirst) {
   for (const char* first : {"b", "a", "B", "_"}) pairs.Append(ZcStringPair{ZcString(first), ZcString()});
   EXPECT_TRUE(pairs.Sort(true));
   Lines order;
-  for (const ZcStringPair& pair : pairs) order.push_back(pair.first.Std());
+  for (const ZcStringPair& pair : pairs) order.push_back(pair.first.StdCopy());
   EXPECT_EQ(order, (Lines{"B", "_", "a", "b"}));
 }
 
@@ -361,7 +361,7 @@ TEST(ZcTextConstants, Values) {
   EXPECT_EQ(LineFeed().Std(), "\n");
   EXPECT_EQ(PunctuationSet().Length(), 31);
   EXPECT_EQ(&PunctuationSet(), &ZcString::Punctuation());
-  const std::string punctuation = PunctuationSet().Std();
+  const std::string punctuation = PunctuationSet().StdCopy();
   EXPECT_EQ(std::count(punctuation.begin(), punctuation.end(), '"'), 1);
   EXPECT_EQ(std::count(punctuation.begin(), punctuation.end(), '\\'), 1);
   EXPECT_EQ(punctuation.find_first_of(" |abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);

@@ -30,7 +30,7 @@ class TreeListTest : public ::testing::Test {
 
 // The node and its subtree on one line: name, flags (o, s) and children.
 std::string Describe(const ZcTreeList& node) {
-  std::string text = node.Name.Value().Std();
+  std::string text = node.Name.Value().StdCopy();
   if (node.Open.Value()) text += "+o";
   if (node.Selected.Value()) text += "+s";
   if (node.Leaves.List().empty()) return text;

@@ -96,7 +96,7 @@ TEST_F(EntryCallsTest, MissingEntriesGiveTheWindowsCodes) {
       {File("missing.txt"), true, ERROR_FILE_NOT_FOUND},
       {File("no-folder/missing.txt"), true, ERROR_PATH_NOT_FOUND},
       {File("dangling"), true, ERROR_FILE_NOT_FOUND},  // a link to nothing, followed
-      {File("plain.txt/x"), true, ERROR_PATH_NOT_FOUND},
+      {File("plain.txt/x"), true, ERROR_NOT_A_FOLDER},  // told apart from a missing folder
       {"", false, ERROR_PATH_NOT_FOUND},
   };
   for (const Case& c : cases) {
@@ -161,8 +161,8 @@ TEST_F(EntryCallsTest, ListingWhatIsNoFolderFails) {
   const std::pair<std::string, DWORD> cases[] = {
       {File("missing"), ERROR_FILE_NOT_FOUND},
       {File("missing/deeper"), ERROR_PATH_NOT_FOUND},
-      {File("plain.txt"), ERROR_PATH_NOT_FOUND},
-      {File("pipe"), ERROR_PATH_NOT_FOUND},  // refused at once, never waited on
+      {File("plain.txt"), ERROR_NOT_A_FOLDER},
+      {File("pipe"), ERROR_NOT_A_FOLDER},  // refused at once, never waited on
       {"", ERROR_PATH_NOT_FOUND},
   };
   for (const auto& [path, code] : cases) {

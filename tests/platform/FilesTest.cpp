@@ -73,7 +73,7 @@ TEST_F(KernelFiles, OpenFailuresGiveTheWindowsCodes) {
       {m_Folder.File("missing.txt"), GENERIC_WRITE, TRUNCATE_EXISTING, ERROR_FILE_NOT_FOUND},
       {m_Folder.File("no/such/folder.txt"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
       {m_Folder.File("no/such/folder.txt"), GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
-      {m_Folder.File("there.txt/below"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+      {m_Folder.File("there.txt/below"), GENERIC_READ, OPEN_EXISTING, ERROR_NOT_A_FOLDER},
       {"", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
       {m_Folder.File("folder"), GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
       {m_Folder.File("folder"), GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},

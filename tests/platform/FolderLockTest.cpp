@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -173,7 +174,7 @@ std::string OutcomeName(const std::optional<ZkLockOutcome>& outcome) {
 TEST(KernelFolderLock, AStopSignalEndsTheWaitAfterItsGrace) {
   ZcTempFolder folder;
   std::vector<int> signals = ZkStopSignals();
-  signals.insert(signals.end(), ZkFaultSignals().begin(), ZkFaultSignals().end());
+  signals.insert(signals.end(), std::begin(kZkFaultSignals), std::end(kZkFaultSignals));
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     EXPECT_EQ(OutcomeName(WaitInACopy(folder.Path(), {signal, 0, false})), "gave up");

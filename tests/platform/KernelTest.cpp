@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -16,14 +17,17 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Resources.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/TestSupport.h"
 
 const ZkResourceTable& ZcTestResources();
 
 namespace {
 
+namespace fs = std::filesystem;
+
 TEST(KernelErrors, ErrnoMapsToTheWindowsCodes) {
   const std::pair<int, DWORD> cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},    {EBUSY, 32},
+      {ENOENT, 2}, {ENOTDIR, ERROR_NOT_A_FOLDER}, {EACCES, 5}, {EPERM, 5},    {EBUSY, 32},
       {EEXIST, 80}, {ENOSPC, 112}, {EILSEQ, 123}, {0, 0}, {EXDEV, ERROR_FROM_ERRNO | EXDEV},
   };
   for (const auto& [errnoValue, code] : cases) EXPECT_EQ(ZkWinErrorFromErrno(errnoValue), code) << errnoValue;
@@ -132,10 +136,20 @@ std::string g_databaseHome;
 std::string DatabaseHome() { return g_databaseHome; }
 
 // The settings and the profile are found from XDG_CONFIG_HOME, then HOME,
-// then the password database, each taken only as an absolute folder other
-// than the root; a Windows-named variable is never read, and with nothing
-// usable there is no folder, never one at the root or a relative one.
+// then the password database, each taken only as an existing folder that
+// does not resolve to the root, judged by what it resolves to: a
+// Windows-named variable is never read, and with nothing usable there is no
+// folder, never one at the root or a relative one. A HOME that names no
+// folder is no home, and no other stands in for it; a missing config home
+// is taken where its folder exists (it is made with the settings' own).
 TEST(KernelEnvironment, TheUsersFoldersComeFromTheConfigHomeThenTheHomeThenTheDatabase) {
+  // "@" stands for a folder of the test's, which holds the folders h, db
+  // and x/config, a file and a link to the root.
+  ZcTempFolder place;
+  ASSERT_TRUE(fs::create_directories(place.File("h")) && fs::create_directories(place.File("db")) &&
+              fs::create_directories(place.File("x/config")));
+  ZcWriteTestFile(place.File("file"), "not a folder");
+  fs::create_directory_symlink("/", place.File("root"));
   struct Case {
     const char* what;
     const char* xdg;
@@ -146,31 +160,52 @@ TEST(KernelEnvironment, TheUsersFoldersComeFromTheConfigHomeThenTheHomeThenTheDa
     const char* settings;
   };
   const Case cases[] = {
-      {"all set", "/x/config/", "/h", "/w", "/db", "/h", "/x/config/Pellory"},
-      {"no config home", nullptr, "/h//", "/w", "/db", "/h", "/h/.config/Pellory"},
-      {"a relative config home", "config", "/h", nullptr, "/db", "/h", "/h/.config/Pellory"},
-      {"the root as config home", "/", "/h", nullptr, "/db", "/h", "/h/.config/Pellory"},
-      {"no home", nullptr, nullptr, "/w", "/db", "/db", "/db/.config/Pellory"},
-      {"an empty home", nullptr, "", "/w", "/db", "/db", "/db/.config/Pellory"},
-      {"a relative home", nullptr, "h", "/w", "/db", "/db", "/db/.config/Pellory"},
-      {"the root as home", nullptr, "//", "/w", "/db", "/db", "/db/.config/Pellory"},
+      {"all set", "@/x/config/", "@/h", "/w", "@/db", "@/h", "@/x/config/Pellory"},
+      {"no config home", nullptr, "@/h//", "/w", "@/db", "@/h", "@/h/.config/Pellory"},
+      {"a relative config home", "config", "@/h", nullptr, "@/db", "@/h", "@/h/.config/Pellory"},
+      {"the root as config home", "/", "@/h", nullptr, "@/db", "@/h", "@/h/.config/Pellory"},
+      {"the root as config home, spelt /.", "/.", "@/h", nullptr, "@/db", "@/h", "@/h/.config/Pellory"},
+      {"a missing config home in a folder", "@/x/new/", "@/h", nullptr, "@/db", "@/h", "@/x/new/Pellory"},
+      {"a missing config home in a missing folder", "@/gone/config", "@/h", nullptr, "@/db", "@/h",
+       "@/h/.config/Pellory"},
+      {"a missing config home at the root", "/zc-no-such-folder", "@/h", nullptr, "@/db", "@/h",
+       "@/h/.config/Pellory"},
+      {"a file as config home", "@/file", "@/h", nullptr, "@/db", "@/h", "@/h/.config/Pellory"},
+      {"no home", nullptr, nullptr, "/w", "@/db", "@/db", "@/db/.config/Pellory"},
+      {"an empty home", nullptr, "", "/w", "@/db", "@/db", "@/db/.config/Pellory"},
+      {"a relative home", nullptr, "h", "/w", "@/db", "@/db", "@/db/.config/Pellory"},
+      {"the root as home", nullptr, "//", "/w", "@/db", "@/db", "@/db/.config/Pellory"},
+      {"the root as home, spelt /.", nullptr, "/.", "/w", "@/db", "@/db", "@/db/.config/Pellory"},
+      {"the root as home, spelt /var/..", nullptr, "/var/..", "/w", "@/db", "@/db", "@/db/.config/Pellory"},
+      {"a link to the root as home", nullptr, "@/root", "/w", "@/db", "@/db", "@/db/.config/Pellory"},
+      {"a missing home", nullptr, "@/gone/h", "/w", "@/db", "", ""},
+      {"a file as home", nullptr, "@/file", "/w", "@/db", "", ""},
+      {"a missing home and a config home", "@/x/config", "@/gone/h", "/w", "@/db", "", "@/x/config/Pellory"},
       {"the root as every home", nullptr, "/", "/w", "/", "", ""},
       {"no home anywhere", nullptr, nullptr, "/w", "", "", ""},
       {"a relative home in the database", nullptr, nullptr, nullptr, "db", "", ""},
-      {"only a config home", "/x/config", nullptr, "/w", "", "", "/x/config/Pellory"},
+      {"a missing home in the database", nullptr, nullptr, nullptr, "@/gone/db", "", ""},
+      {"only a config home", "@/x/config", nullptr, "/w", "", "", "@/x/config/Pellory"},
+  };
+  const auto in = [&place](const char* text) -> std::string {
+    if (text == nullptr) return {};
+    std::string path = text;
+    return path.rfind('@', 0) == 0 ? place.Path() + path.substr(1) : path;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UserFolderEnvironment environment;
-    UserFolderEnvironment::Set("XDG_CONFIG_HOME", c.xdg);
-    UserFolderEnvironment::Set("HOME", c.home);
+    UserFolderEnvironment::Set("XDG_CONFIG_HOME", c.xdg ? in(c.xdg).c_str() : nullptr);
+    UserFolderEnvironment::Set("HOME", c.home ? in(c.home).c_str() : nullptr);
     UserFolderEnvironment::Set("UserProfile", c.windows);
     UserFolderEnvironment::Set("USERPROFILE", c.windows);
-    g_databaseHome = c.database;
+    g_databaseHome = in(c.database);
     ZkSetAccountHomeLookup(&DatabaseHome);
-    EXPECT_EQ(ZkUserProfileFolder(), c.profile);
-    EXPECT_EQ(ZkSettingsFolder(), c.settings);
+    EXPECT_EQ(ZkUserProfileFolder(), in(c.profile));
+    EXPECT_EQ(ZkSettingsFolder(), in(c.settings));
   }
+  EXPECT_FALSE(fs::exists(place.File("gone"))) << "a missing folder was made";
+  EXPECT_FALSE(fs::exists(place.File("x/new"))) << "a missing folder was made";
 }
 
 // Without HOME the home is the one the system's password database gives

@@ -624,7 +624,7 @@ TEST_F(PrintingTest, AFailedPrintLeavesNoFileAndSaysWhy) {
   const Case cases[] = {
       // The system's code, so that the alert can give its reason.
       {"a missing folder", folder.File("missing/out.pdf"), ERROR_PATH_NOT_FOUND, false, false},
-      {"a file for a folder", aFile + "/out.pdf", ERROR_PATH_NOT_FOUND, false, false},
+      {"a file for a folder", aFile + "/out.pdf", ERROR_NOT_A_FOLDER, false, false},
       {"a read-only folder", readOnly + "/out.pdf", ERROR_ACCESS_DENIED, false, false},
       {"a FIFO at the name", fifo, ERROR_BAD_FILE_TYPE, false, false},
       {"no output named", "", ERROR_GEN_FAILURE, false, false},

@@ -27,7 +27,7 @@ class PhotoServices : public ZcDefaultShellServices {
   PhotoServices() { SetEcho(false); }
   ZcProgressMgr* GetProgressMgr() override { return progress.Get(); }
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t history) override {
-    shown.push_back(title.Std());
+    shown.push_back(title.StdCopy());
     if (watchedDc != nullptr) dcHeld.push_back(*watchedDc != nullptr);
     return ZcDefaultShellServices::ShowMessage(title, text, kind, history);
   }

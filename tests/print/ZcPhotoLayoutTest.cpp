@@ -27,7 +27,7 @@ class PhotoAlertRecorder : public ZcDefaultShellServices {
   ZcProgressMgr* GetProgressMgr() override { return progress.Get(); }
   ZcPtr<ZcProgressMgr> progress = ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr());
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t history) override {
-    alerts.push_back(std::to_string(kind) + ": " + title.Std());
+    alerts.push_back(std::to_string(kind) + ": " + title.StdCopy());
     return ZcDefaultShellServices::ShowMessage(title, text, kind, history);
   }
   std::vector<std::string> alerts;
@@ -354,7 +354,7 @@ TEST_F(ZcPhotoLayoutTest, ARunReadsItsSettingsInOrderAndCreatesOnlyThoseItMay) {
   Letter();
   Preview();
   std::vector<std::string> keys;
-  for (const auto& pref : GetPrefList()->Items().List()) keys.push_back(pref->GetKey().Std());
+  for (const auto& pref : GetPrefList()->Items().List()) keys.push_back(pref->GetKey().StdCopy());
   EXPECT_EQ(keys, (std::vector<std::string>{"PtLabel", "PtCopies", "PtSizeX", "PtSizeY", "PtSep", "PtInterp",
                                             "PtRotate", "PtTurn", "PtExtn", "PtCenter"}));
   for (const auto& pref : GetPrefList()->Items().List()) EXPECT_EQ(pref->GetEventCode(), kNilID) << pref->GetKey().Std();

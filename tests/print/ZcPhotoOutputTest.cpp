@@ -51,7 +51,7 @@ class PreviewWatcher : public ZcEventRecipient {
     codes.push_back(code);
     if (auto* image = ZcEventCast<ZcImageEventData>(payload)) {
       images.push_back(image->image.Get());
-      names.push_back(image->name.Std());
+      names.push_back(image->name.StdCopy());
     }
     return nullptr;
   }

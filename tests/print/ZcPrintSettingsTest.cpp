@@ -219,7 +219,7 @@ TEST_F(ZcPrintSettingsTest, TheSizeChoicesFollowThePrintUnit) {
     names = ZcEventCast<ZcStringListEventData>(reply);
     ASSERT_NE(names, nullptr) << "an empty list is still an answer";
     std::vector<std::string> texts;
-    for (const ZcString& name : names->list) texts.push_back(name.Std());
+    for (const ZcString& name : names->list) texts.push_back(name.StdCopy());
     EXPECT_EQ(texts, c.names);
   }
   // The module's own announcement of names is answered by nothing.

@@ -27,7 +27,7 @@ class AlertRecorder : public ZcDefaultShellServices {
   explicit AlertRecorder(const ZcPtr<ZcPrint>& module) : m_Module(module) { SetEcho(false); }
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t history) override {
     const bool live = m_Module && m_Module->PrinterDC != nullptr;
-    alerts.push_back(std::to_string(kind) + ": " + title.Std() + (live ? " (context live)" : ""));
+    alerts.push_back(std::to_string(kind) + ": " + title.StdCopy() + (live ? " (context live)" : ""));
     return ZcDefaultShellServices::ShowMessage(title, text, kind, history);
   }
   std::vector<std::string> alerts;

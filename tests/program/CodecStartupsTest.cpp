@@ -56,7 +56,9 @@ TEST(CodecStartupsTest, TheProgramsStartUpFillsTheCodecListInTableOrder) {
   StartModulesOnce();
 
   std::vector<std::string> listed;
-  for (uint32_t i = 0; i < GetCodecList().Count(); ++i) listed.push_back(GetCodecList().At(i)->GetClassName().Std());
+  for (uint32_t i = 0; i < GetCodecList().Count(); ++i) {
+    listed.push_back(GetCodecList().At(i)->GetClassName().StdCopy());
+  }
   // A whole start of the program in this process (the product tests make
   // them) runs list 2 again, which enters the codecs once more behind these.
   ASSERT_GE(listed.size(), TableNames().size());

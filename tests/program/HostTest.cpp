@@ -210,7 +210,7 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   };
   const Case cases[] = {
       {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, false,
-       "Could not create file. No such folder.", "A folder of the path does not exist"},
+       "Could not create file. Not a folder.", "A name of the path is not a folder"},
       {"a read-only folder", readOnly, false, "Could not create file. Permission denied.", "Permission denied"},
       {"a full disk", writable, true, "Could not create file. The disk is full.", "No space left on device"},
   };
@@ -278,7 +278,7 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
     EXPECT_EQ(ReadText(PrefsFilePath()).substr(0, 4), "ZSTT");
   } else {
     // The box nobody sees, its caption said once.
-    EXPECT_NE(said.find("Alert: Could not create file. No such folder.\nA folder of the path does not exist: " +
+    EXPECT_NE(said.find("Alert: Could not create file. Not a folder.\nA name of the path is not a folder: " +
                         home.Path() + "/set\\n\\x1b[31mtings/Pellory/PellorySafePrefs.zst\n"),
               std::string::npos)
         << said;

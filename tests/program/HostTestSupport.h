@@ -139,7 +139,7 @@ class HostTest : public testing::Test {
   static std::string PrefsFilePath() {
     ZcString path;
     GetPrefsFilePath(path);
-    return path.Std();
+    return path.StdCopy();
   }
   static std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -150,7 +150,7 @@ class HostTest : public testing::Test {
 
   std::vector<std::string> Titles(size_t from) const {
     std::vector<std::string> titles;
-    for (size_t i = from; i < MessageHistory().size(); ++i) titles.push_back(MessageHistory()[i].title.Std());
+    for (size_t i = from; i < MessageHistory().size(); ++i) titles.push_back(MessageHistory()[i].title.StdCopy());
     return titles;
   }
 

@@ -169,7 +169,7 @@ class ProductImageViewTest : public ProductTest {
 
   // The last message the program showed.
   static std::string LastMessage() {
-    return MessageHistory().empty() ? std::string() : MessageHistory().back().title.Std();
+    return MessageHistory().empty() ? std::string() : MessageHistory().back().title.StdCopy();
   }
   ZcWin* QuickView() {
     ZcWin* folder = FindWindowBySetTextID(*root, Code("FTex"));
@@ -177,7 +177,7 @@ class ProductImageViewTest : public ProductTest {
   }
   std::string BoxText(const char* code) {
     ZcWin* box = FindWindowBySetTextID(*root, Code(code));
-    return box ? box->Text().Value().Std() : std::string("(no box)");
+    return box ? box->Text().Value().StdCopy() : std::string("(no box)");
   }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
@@ -211,7 +211,7 @@ void ExpectControlsApartAndTheZoomKnobWhole(ZcWin& view) {
     const ZcPoint at = child->Pos().Value();
     const ZcPoint size = child->Size().Value();
     const ZcRect rect(at.x, at.y, at.x + size.x - 1, at.y + size.y - 1);
-    const std::string name = child->ClassName().Std() + " \"" + child->Text().Value().Std() + "\" " +
+    const std::string name = child->ClassName().StdCopy() + " \"" + child->Text().Value().StdCopy() + "\" " +
                              CodeChars(child->Event().Value() != kNilID ? child->Event().Value()
                                                                         : child->SetTextID().Value());
     EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right < width && rect.bottom < band)
@@ -413,7 +413,7 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
     EXPECT_TRUE(View().empty());
     std::vector<std::string> shown;
     for (size_t i = before; i < MessageHistory().size(); ++i) {
-      shown.push_back(MessageHistory()[i].title.Std() + " | " + MessageHistory()[i].text.Std());
+      shown.push_back(MessageHistory()[i].title.StdCopy() + " | " + MessageHistory()[i].text.StdCopy());
     }
     EXPECT_EQ(shown, std::vector<std::string>{"Could not load image | " + picture.reason + ": " + path});
     // Each of its two lines fits across the alerts line, which does not
@@ -554,8 +554,8 @@ TEST_F(ProductImageViewTest, TheViewAndTheImageToolTellOneFateOfEachFile) {
     const size_t before = MessageHistory().size();
     const bool sent = !View().empty();
     ASSERT_EQ(MessageHistory().size(), before + 1);
-    const std::string title = MessageHistory().back().title.Std();
-    const std::string text = MessageHistory().back().text.Std();
+    const std::string title = MessageHistory().back().title.StdCopy();
+    const std::string text = MessageHistory().back().text.StdCopy();
     if (one.fate == Fate::kWhole) {
       EXPECT_TRUE(sent);
       EXPECT_EQ(title, "Decryption complete");

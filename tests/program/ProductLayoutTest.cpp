@@ -172,7 +172,7 @@ TEST_F(ProductLayoutTest, TheSkinPicturesDecodeAndTheStartIsQuiet) {
     EXPECT_TRUE(element->GetImage()) << CodeChars(element->ID.Value()) << " " << element->Img.Value().Std();
   }
   for (size_t i = before; i < MessageHistory().size(); ++i) {
-    const std::string title = MessageHistory()[i].title.Std();
+    const std::string title = MessageHistory()[i].title.StdCopy();
     EXPECT_EQ(title.find("UI element missing"), std::string::npos) << title;
     EXPECT_EQ(title.find("Could not load UI image"), std::string::npos) << title;
   }
@@ -319,7 +319,7 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
   ResizeClient(1016, 743);
   ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
   ASSERT_NE(status, nullptr);
-  const std::string line = status->Text().Value().Std();
+  const std::string line = status->Text().Value().StdCopy();
   EXPECT_EQ(line.rfind("Could not save file. " + reason + ": ", 0), 0u) << line;
   EXPECT_EQ(line.size() - line.rfind("/" + fileName), fileName.size() + 1) << line;
   ZcRichText layout;
@@ -405,7 +405,7 @@ TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
           [&](const std::string& line) { return TextWidthIn(alertsLine, line); });
     for (const int32_t width : {1016, 100}) {  // the size of a first start, then the least
       ResizeClient(width, 743);
-      holds(status->Text().Value().Std(), "Could not save file. ",
+      holds(status->Text().Value().StdCopy(), "Could not save file. ",
             status->GetClientSize().x - 2 * status->TextInset().Value().x,
             [&](const std::string& line) { return DrawnTextWidth(*status, line); });
     }
@@ -724,8 +724,8 @@ TEST_F(ProductLayoutTest, ThePrintCommandsHaveTheirMenuRowsAndKeys) {
     EXPECT_EQ(rows.count({row.first, row.second}), 1u) << row.first;
   std::set<std::string> keys;
   for (const ZcPtr<ZcKeyBinding>& binding : main->Keys())
-    keys.insert(CodeChars(binding->GetEventCode()) + " " + binding->Key().Std() + " " + binding->Key2().Std() + " " +
-                binding->Key3().Std());
+    keys.insert(CodeChars(binding->GetEventCode()) + " " + binding->Key().StdCopy() + " " +
+                binding->Key2().StdCopy() + " " + binding->Key3().StdCopy());
   for (const char* key : {"PTim M Ctrl ", "PTal P Ctrl Alt", "PTpd P Shift Ctrl", "PTtx P Ctrl "})
     EXPECT_EQ(keys.count(key), 1u) << key;
 

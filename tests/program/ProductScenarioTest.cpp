@@ -114,7 +114,7 @@ class ProductScenarioTest : public ProductTest {
   }
   // The last message's detail, whole.
   static std::string LastDetail() {
-    return MessageHistory().empty() ? std::string() : MessageHistory().back().text.Std();
+    return MessageHistory().empty() ? std::string() : MessageHistory().back().text.StdCopy();
   }
 
   // A click at the middle of the window, as the user gives it: never so soon
@@ -829,7 +829,7 @@ TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
   const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTte"), nullptr, nullptr, true);
   auto* shown = ZcEventCast<ZcStringEventData>(reply);
   ASSERT_NE(shown, nullptr);
-  const std::vector<std::string> editorLines = LinesOf(shown->text.Std());
+  const std::vector<std::string> editorLines = LinesOf(shown->text.StdCopy());
   ASSERT_EQ(editorLines.size(), 2u);
 
   // "Print text..." with the print dialog answered.

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/StopSignals.h"
 #include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
@@ -166,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
 // the system sends past the soft processor-time limit; SIGABRT, which
 // systemd sends past a stop timeout) cancels it as SIGTERM does, and the
 // run ends in order; started ignoring SIGHUP (nohup),
-// the program stays deaf to it; under a file-size limit smaller than the
+// the program stays deaf to it; a second signal, even a key's taken well
+// after the first (a person's Ctrl+C again, which ends zcx-tool at once),
+// asks to end the run again, as the first did; under a file-size limit smaller than the
 // plaintext the write fails as on a full disk and says so, where the
 // limit's signal would kill it. SIGPIPE, which comes with a write to a pipe
 // without a reader, is ignored: such a write fails instead. Where the
@@ -191,17 +194,20 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   struct Case {
     const char* name;
     int signal;             // sent once the plaintext is being written (0: none)
+    int again;              // sent next, taken well after it (0: none)
     std::vector<int> ignored;
     rlim_t fileSizeLimit;
     std::string told;       // what a message of the run says
     bool completes;
   };
   const Case cases[] = {
-      {"SIGHUP", SIGHUP, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
-      {"SIGXCPU", SIGXCPU, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
-      {"SIGABRT from another process", SIGABRT, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
-      {"SIGHUP ignored from the start", SIGHUP, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
-      {"a file-size limit of 4 MiB", 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
+      {"SIGHUP", SIGHUP, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGXCPU", SIGXCPU, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGABRT from another process", SIGABRT, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGINT, and SIGINT again taken well after", SIGINT, SIGINT, {}, RLIM_INFINITY, "\nalert: Cancelled |",
+       false},
+      {"SIGHUP ignored from the start", SIGHUP, 0, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
+      {"a file-size limit of 4 MiB", 0, 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +245,14 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
           << "the run ended before the signal: " << ZcReadTestFile(output);
       EXPECT_TRUE(ZcSignalIgnored(pid, SIGPIPE));
       kill(pid, c.signal);
+      if (c.again != 0) {
+        // The next once the first was taken, the program standing still
+        // from then until well after, as a busy machine may hold it.
+        ASSERT_TRUE(ZcRunChildUntil(pid, [&] { return !ZcSignalPending(pid, c.signal); }, std::chrono::seconds(60)))
+            << "the program ended before the second signal: " << ZcReadTestFile(output);
+        kill(pid, c.again);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+      }
       kill(pid, SIGCONT);
     }
     EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
@@ -310,16 +324,53 @@ TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
   }
 }
 
+// Settings that cannot be written, and why: a file where the settings
+// folder belongs is no folder (not a missing one); a home that does not
+// exist is no home, and is not made (nor the folders above it). (The
+// libraries' own caches go where XDG_CACHE_HOME says: fontconfig makes its
+// folder there, and every missing one above it, as for any program.)
 TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFailTheRun) {
-  // A file stands where the settings folder belongs.
-  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
-  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
-  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
-  ASSERT_NE(pid, 0);
-  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ZcReadTestFile(output);
-  const std::string told = "Could not create file. No such folder.\nA folder of the path does not exist: " +
-                           home.Path() + "/.config/Pellory/PellorySafePrefs.zst";
-  EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
+  const std::string missingHome = home.Path() + "/gone/home";
+  struct Case {
+    const char* what;
+    bool fileAsFolder;
+    std::vector<std::string> environment;  // in place of the test home's
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"a file where the settings folder belongs",
+       true,
+       {},
+       {"Alert: Could not create preferences folder. Not a folder.\nA name of the path is not a folder: " +
+            home.Path() + "/.config/Pellory",
+        "Alert: Could not create file. Not a folder.\nA name of the path is not a folder: " + home.Path() +
+            "/.config/Pellory/PellorySafePrefs.zst"}},
+      {"a home that does not exist",
+       false,
+       {"HOME=" + missingHome, "XDG_CACHE_HOME=" + home.Path() + "/.cache"},
+       {"Alert: Could not find a folder for the settings\nXDG_CONFIG_HOME names no usable folder, and HOME names "
+        "no folder: " + missingHome + " (a missing home is not made)",
+        "Alert: Could not save the settings\nXDG_CONFIG_HOME names no usable folder, and HOME names no folder: " +
+            missingHome}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home.Path() + "/.config");
+    if (c.fileAsFolder) {
+      ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+      std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+    }
+    std::vector<std::string> environment = EnvironmentWithout({"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"});
+    if (c.environment.empty()) environment.push_back("HOME=" + home.Path());
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const pid_t pid = StartProgram({"--headless"}, environment, output);
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ZcReadTestFile(output);
+    for (const std::string& told : c.told) {
+      EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << told << "\nin:\n" << ZcReadTestFile(output);
+    }
+    EXPECT_FALSE(fs::exists(home.Path() + "/gone")) << "the missing home was made";
+  }
 }
 
 // Another copy holds the settings lock for ever (stopped by Ctrl+Z in the

@@ -55,7 +55,7 @@ TEST(SearchStartup, ListThreeEndsWithTheSearchTheProgramUpdateAndTheFolderSet) {
 
   // Each run of list 2 adds the six words once more.
   std::vector<std::string> words;
-  for (const ZcString& word : BrowseNodeWords()) words.push_back(word.Std());
+  for (const ZcString& word : BrowseNodeWords()) words.push_back(word.StdCopy());
   ASSERT_GE(words.size(), 6u);
   EXPECT_EQ(words.size() % 6, 0u);
   EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 6),

@@ -195,7 +195,7 @@ Decoded Decode(const std::string& path, bool tiled = false) {
   if (!outcome.recognised) {
     decoded.code = Fail(kExitNotRecognised, "no codec recognises " + path);
   } else if (!outcome.shown) {
-    decoded.code = Fail(kExitDamaged, DecryptedImageRefusalText(outcome, name).Std());
+    decoded.code = Fail(kExitDamaged, DecryptedImageRefusalText(outcome, name).StdCopy());
   }
   return decoded;
 }
@@ -297,7 +297,7 @@ int EncodeFromPam(const std::string& in, const std::string& out, bool tiled) {
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
   info->quiet = true;
   if (!codec->Write(*stream, image.Get(), info, nullptr)) {
-    return Fail(kExitDamaged, codec->GetClassName().Std() + " refused or failed to write " + out);
+    return Fail(kExitDamaged, codec->GetClassName().StdCopy() + " refused or failed to write " + out);
   }
   return WriteWholeFile(out, [&stream](ZcFileStream& file) { file.WriteRaw(stream->Block(), stream->GetSize()); });
 }

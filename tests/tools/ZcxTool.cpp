@@ -23,11 +23,11 @@
 // platform/kernel/StopSignals.h, a fault's signal that another process
 // sent among them) during a run cancels it: what was written
 // is cleared and flushed as after any failure, no OUT is left, and the tool
-// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a
-// second or more after the first of them, ends it at once, without
-// clearing; those that come together (a closed terminal's SIGHUP from the
-// shell and from the system, timeout's SIGTERM to the tool and to its group)
-// are one request. A write past the file-size limit (ulimit -f) is a
+// says "cancelled". A person's second request, a key pressed again (SIGINT
+// or SIGQUIT sent half a second or more after the first of them), ends it
+// at once, without clearing; no other signal does (a closed terminal's
+// SIGHUP from the shell and later from the system, timeout's SIGTERM to the
+// tool and to its group), nor do keys sent together. A write past the file-size limit (ulimit -f) is a
 // write error like any other, and a message to a closed pipe is lost
 // without ending the tool (SIGPIPE is ignored).
 //
@@ -103,10 +103,10 @@ constexpr const char* kHelp =
     "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
     "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ..., a SIGABRT or\n"
     "SIGSEGV that another process sent) during the run cancels it: what\n"
-    "was written is cleared and no OUT is left. A second\n"
-    "SIGINT, SIGTERM, SIGHUP or SIGQUIT, half a second or more after the\n"
-    "first of them, ends the tool at once, without clearing; signals that\n"
-    "come together (a closed terminal's) are one request.\n"
+    "was written is cleared and no OUT is left. Ctrl+C or Ctrl+\\ pressed\n"
+    "again, its signal sent half a second or more after the first one's,\n"
+    "ends the tool at once, without clearing: the plaintext written so far\n"
+    "stays in the disk's free blocks. No other signal does, however late.\n"
     "\n"
     "exit codes:\n"
     "  0   done\n"
@@ -248,7 +248,7 @@ ZcxStatus ReadSecretFile(const ZcString& path, const char* prompt, ZcString& sec
   size_t length = 0;
   const ZkFileResult read = path == ZcString(kStandardInput)
                                 ? ZkReadSecretFromStandardInput(prompt, bytes.Data(), bytes.Size(), length)
-                                : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
+                                : ZkReadToEnd(path.StdCopy(), bytes.Data(), bytes.Size(), length);
   if (read != ZkFileResult::kOk) return ZcxStatus::kReadError;
   if (length > kSecretFileLimit) return ZcxStatus::kTooLarge;
   secret = SecretOf(bytes.Data(), length);

@@ -40,7 +40,7 @@ TEST_F(SkinLayoutLintTest, TheLayoutsMapNamesOnlyCarriedPicturesAndKnownParts) {
   for (const SkinImageSpec& spec : SkinImageTable()) carried[spec.name] = spec.layers;
 
   for (const ZcPtr<ZcUiElement>& element : map.Elements.List()) {
-    const std::string name = element->Img.Value().Std();
+    const std::string name = element->Img.Value().StdCopy();
     SCOPED_TRACE(CodeText(element->ID.Value()) + " " + name);
     // A colour-only element names no picture.
     if (name.empty()) continue;

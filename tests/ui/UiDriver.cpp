@@ -84,7 +84,7 @@ ZcWin* FindWindowByWindowID(ZcWin& root, ZcID code) {
 std::string PayloadText(const ZcPtr<ZcEventData>& payload) {
   if (!payload.Get()) return "-";
   if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) return flag->value ? "true" : "false";
-  if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return text->text.Std();
+  if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return text->text.StdCopy();
   if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) return std::to_string(number->value);
   if (auto* real = ZcEventCast<ZcFloatEventData>(payload)) {
     char digits[32];
@@ -93,7 +93,7 @@ std::string PayloadText(const ZcPtr<ZcEventData>& payload) {
   }
   if (auto* point = ZcEventCast<ZcPointEventData>(payload)) return PointText(point->point);
   if (auto* id = ZcEventCast<ZcIDEventData>(payload)) return CodeChars(id->id);
-  return payload->GetClassName().Std();
+  return payload->GetClassName().StdCopy();
 }
 
 UiEventTap::UiEventTap(const std::vector<ZcID>& codes, bool withQueries) : m_WithQueries(withQueries) {

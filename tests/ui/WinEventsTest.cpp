@@ -72,7 +72,7 @@ TEST_F(WinEventsTest, EachAppearanceCodeChangesItsValueAndRepaintsOnlyAShownWind
   };
   const Case cases[] = {
       {"Ev01", [] { return Payload<ZcStringPointEventData>(ZcString("New text"), ZcPoint(1, 1)); },
-       [](RenderCountWin& w) { return w.Text().Value().Std(); }, "New text", 1, 0},
+       [](RenderCountWin& w) { return w.Text().Value().StdCopy(); }, "New text", 1, 0},
       {"Ev02", [] { return Payload<ZcTableSelectData>(20); },
        [](RenderCountWin& w) { return std::to_string(w.FontSize().Value()); }, "20", 1, 0},
       {"Ev03", [] { return Payload<ZcRgbaEventData>(ZcRgbaFloats(1.5f, 0, -1, 1)); },

@@ -60,7 +60,7 @@ class WinFocusTest : public WinHostTest {
   // The control holding the focus, by name; "-" for none of them.
   std::string Focused() const {
     for (const FocusWin* window : {a, b, c, d, e, g, i}) {
-      if (GetFocus() == window->NativeWindow()) return window->Text().Value().Std();
+      if (GetFocus() == window->NativeWindow()) return window->Text().Value().StdCopy();
     }
     return "-";
   }

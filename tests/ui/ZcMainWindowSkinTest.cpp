@@ -56,7 +56,7 @@ TEST_F(MainWindowSkinTest, ReadingAMainWindowInstallsItsMapAndTheNextReplacesIt)
 TEST_F(MainWindowSkinTest, TheMapIsAlwaysWrittenBetweenTheKeysAndTheStrings) {
   ZcPtr<ZcMainWindow> window = ZcMake<ZcMainWindow>();
   std::vector<std::string> names;
-  for (uint32_t i = 0; i < window->FieldCount(); ++i) names.push_back(window->FieldAt(i)->GetName().Std());
+  for (uint32_t i = 0; i < window->FieldCount(); ++i) names.push_back(window->FieldAt(i)->GetName().StdCopy());
   const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
   EXPECT_EQ(at("UIMap"), at("Keys") + 1);
   EXPECT_EQ(at("Strings"), at("UIMap") + 1);

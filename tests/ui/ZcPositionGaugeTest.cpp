@@ -36,7 +36,7 @@ void RecordText(ZcImage& /*image*/, const ZcString& text, const ZcDPoint2d& posi
   EXPECT_EQ(angle, 0.0);
   EXPECT_EQ(colour.alpha, 255);
   EXPECT_TRUE(colour.red == colour.green && colour.green == colour.blue);
-  Drawn().push_back(DrawnText{text.Std(), position.x, position.y, colour.red, height});
+  Drawn().push_back(DrawnText{text.StdCopy(), position.x, position.y, colour.red, height});
 }
 
 class GaugeTest : public WinHostTest {

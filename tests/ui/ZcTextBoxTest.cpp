@@ -358,7 +358,7 @@ TEST_F(ZcTextBoxTest, AKeyInTheEditorPaneReadsNoTextUntilItIsAskedFor) {
       const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTte"), nullptr, nullptr, true);
       const auto* text = ZcEventCast<ZcStringEventData>(reply);
       ASSERT_NE(text, nullptr);
-      answers.push_back(text->text.Std());
+      answers.push_back(text->text.StdCopy());
     }
     EXPECT_EQ(reads.Count(), 1) << "read once, when first asked";
   }

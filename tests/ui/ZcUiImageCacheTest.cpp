@@ -40,7 +40,7 @@ class UiImageCacheTest : public testing::Test {
     std::vector<std::string> names;
     for (int32_t i = 0; i < ZcUiImageCache::kEntryCount; ++i) {
       const ZcUiImageCacheEntry& entry = ZcUiImageCache::Global().Entry(i);
-      names.push_back(entry.stamp == 0 ? "-" : entry.name.Std());
+      names.push_back(entry.stamp == 0 ? "-" : entry.name.StdCopy());
     }
     return names;
   }

@@ -245,7 +245,7 @@ void ZcTextBox::TakeControlText() {
   // first: no other copy is made.
   ZcString& stored = Text().EditValue();
   ZcClearSecretText(stored);
-  std::string& bytes = stored.Std();
+  ZcClearedText& bytes = stored.Std();
   const int length = GetWindowTextLengthA(window);
   bytes.resize(static_cast<size_t>(length) + 1);
   bytes.resize(static_cast<size_t>(GetWindowTextA(window, &bytes[0], length + 1)));

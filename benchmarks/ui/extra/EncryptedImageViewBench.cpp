@@ -86,7 +86,7 @@ void BM_ViewEncryptedJpeg(benchmark::State& state) {
   }
   const ZcPtr<ZcImageViewer>& viewer = TheImageViewer();
   if (!viewer || !viewer->Image() || viewer->Image()->GetSizePoint().x != BenchmarkPicture::kWidth) {
-    const std::string said = MessageHistory().empty() ? std::string() : MessageHistory().back().title.Std();
+    const std::string said = MessageHistory().empty() ? std::string() : MessageHistory().back().title.StdCopy();
     state.SkipWithError(("the picture was not viewed; the last message: " + said).c_str());
     return;
   }

@@ -147,7 +147,7 @@ TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes
   for (uint32_t i = 0; i < GetCodecList().Count(); ++i) {
     const ZcPtr<ZcCodec> codec = GetCodecList().At(i);
     if (!codec || !codec->AcceptsClass(ZcString("ZcImage"), nullptr, nullptr)) continue;
-    const std::string name = codec->GetClassName().Std();
+    const std::string name = codec->GetClassName().StdCopy();
     SCOPED_TRACE(name);
     bool saved = false;
     for (const bool full : {false, true}) {

@@ -301,7 +301,7 @@ TEST_P(ExifTagsTest, GpsListingLines) {
   const GpsCase below = {"", "N", "W", 1, 1, 0, 0, 0};
   TestDirectory first{{{kExifTagGpsInfo, kExifFormatULong, 1, {}, 1}}};
   const ExifImageInfo info = ParseTags(LayOut(big, {first, GpsDirectory(big, below, true)}), true);
-  const std::string listing = info.TagListing.Std();
+  const std::string listing = info.TagListing.StdCopy();
   EXPECT_NE(listing.find("\r\nLatitude: degrees 48 / 1 minutes 51 / 1 seconds 235 / 10 N (48.85653)\r\n"
                          "Longitude: degrees 2 / 1 minutes 17 / 1 seconds 40 / 1 W (-2.29444)\r\n"
                          "Altitude: 125 / 1 Below sea level (-125.00000)\r\n"),

@@ -146,7 +146,7 @@ std::vector<FileTypeRow> Rows(const ZcCodec& codec, bool forSave) {
   std::vector<FileTypeRow> rows;
   for (const CodecFileType& row : codec.GetFileTypes(forSave)) {
     EXPECT_EQ(row.typeCode, codec.GetType());
-    rows.push_back({row.displayName.Std(), row.extension.Std(), row.fileCode});
+    rows.push_back({row.displayName.StdCopy(), row.extension.StdCopy(), row.fileCode});
   }
   return rows;
 }

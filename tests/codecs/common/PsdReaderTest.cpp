@@ -489,7 +489,7 @@ TEST(PsdCorpusTest, DocumentsOfFewerChannelsThanTheirColoursOrMoreThan56AreRefus
     EXPECT_EQ(read.answer, *c.reason == '\0');
     EXPECT_EQ(read.object == nullptr, *c.reason != '\0');
     std::vector<std::string> titles;
-    for (const ZcShownMessage& shown : shell.Shown()) titles.push_back(shown.title.Std());
+    for (const ZcShownMessage& shown : shell.Shown()) titles.push_back(shown.title.StdCopy());
     EXPECT_EQ(titles, *c.reason == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.reason});
   }
 }

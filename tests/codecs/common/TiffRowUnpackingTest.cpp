@@ -39,7 +39,7 @@ std::string OneStripFile(int32_t bits, uint32_t width, uint32_t rows, uint32_t p
   return TiffBuildWithStrip(file, pixels);
 }
 
-std::string TypeOf(ZcImage* image) { return image == nullptr ? "none" : image->GetTypeName().Std(); }
+std::string TypeOf(ZcImage* image) { return image == nullptr ? "none" : image->GetTypeName().StdCopy(); }
 
 std::vector<int> Greys(ZcImage& image, int32_t y = 0) {
   int32_t width = 0;

@@ -99,7 +99,9 @@ class SecondaryProbe : public ZcEventRecipient {
     for (const ZcID code : {kTitle, kPosition}) ZcEventQue::Get()->RemoveRecipient(code, this);
   }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) override {
-    if (auto* text = ZcEventCast<ZcStringEventData>(payload); text && code == kTitle) titles.push_back(text->text.Std());
+    if (auto* text = ZcEventCast<ZcStringEventData>(payload); text && code == kTitle) {
+      titles.push_back(text->text.StdCopy());
+    }
     if (auto* value = ZcEventCast<ZcFloatEventData>(payload); value && code == kPosition) positions.push_back(value->value);
     return ZcPtr<ZcEventData>();
   }

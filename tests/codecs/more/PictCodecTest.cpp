@@ -219,7 +219,7 @@ TEST(PictCodecTest, TheCodecChoiceGoesByTheHeaderNotTheName) {
     stream.SetPath(ZcString(name));
     stream.Open();
     const ZcPtr<ZcCodec> codec = ZcCodec::FindCodec(stream, ImageClassName());
-    return codec ? codec->ClassName().Std() : std::string("none");
+    return codec ? codec->ClassName().StdCopy() : std::string("none");
   };
   EXPECT_EQ(chosen(PictBytes(PictHeader()), "/tmp/picture.dat"), "ZcCodecPict");
   EXPECT_EQ(chosen(PictBytes(PictHeader()), "/tmp/picture.png"), "ZcCodecPict");

@@ -245,7 +245,7 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.object, nullptr);
     std::vector<std::string> titles;
-    for (const ZcShownMessage& shown : shell.Shown()) titles.push_back(shown.title.Std());
+    for (const ZcShownMessage& shown : shell.Shown()) titles.push_back(shown.title.StdCopy());
     EXPECT_EQ(titles, c.alerts);
   }
 }

@@ -329,7 +329,7 @@ TEST(TextCodecTest, BothTextCodecsWriteTheCharactersExactly) {
   ZcCodecUnicodeText unicode;
   for (ZcCodec* codec : std::vector<ZcCodec*>{&plain, &unicode}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(codec->ClassName().Std() + " " + HexBytes(c.text));
+      SCOPED_TRACE(codec->ClassName().StdCopy() + " " + HexBytes(c.text));
       ZcShellCapture shell;
       ZcPtr<ZcTextClass> text = TextObject(c.text);
       bool answer = false;
@@ -390,7 +390,7 @@ TEST(TextCodecTest, AFailedWriteIsReportedAndKeepsWhatWasWritten) {
   ZcCodecUnicodeText unicode;
   for (ZcCodec* codec : std::vector<ZcCodec*>{&plain, &unicode}) {
     for (const TextFailingStream::Mode mode : {TextFailingStream::kShortWrite, TextFailingStream::kRefusedFlush}) {
-      SCOPED_TRACE(codec->ClassName().Std() + " " + std::to_string(mode));
+      SCOPED_TRACE(codec->ClassName().StdCopy() + " " + std::to_string(mode));
       ZcShellCapture shell;
       TextFailingStream stream(mode);
       ZcPtr<ZcTextClass> text = TextObject("abcdef");

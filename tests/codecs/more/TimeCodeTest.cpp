@@ -51,7 +51,8 @@ ZcPtr<ZcTimeCode> ReadTimeCode(const std::string& block) {
 std::string TimeCodeValues(const ZcTimeCode& code) {
   return std::to_string(static_cast<int>(code.Mode.Value())) + " " + std::to_string(code.Rate.Value()) + " " +
          std::to_string(code.Frame.Value()) + " " + std::to_string(code.Time.Value()) + " " +
-         code.Smpte.Value().Std() + " " + std::to_string(code.ShowHr.Value()) + std::to_string(code.ShowMn.Value()) +
+         code.Smpte.Value().StdCopy() + " " + std::to_string(code.ShowHr.Value()) +
+         std::to_string(code.ShowMn.Value()) +
          std::to_string(code.ShowMi.Value()) + " " + std::to_string(code.Hours.Value()) + ":" +
          std::to_string(code.Minutes.Value()) + ":" + std::to_string(code.Seconds.Value()) + ":" +
          std::to_string(code.Frames.Value()) + ":" + std::to_string(code.Millis.Value()) + " " +
@@ -101,7 +102,7 @@ TEST(TimeCodeTest, EachValueIsWrittenInItsFormAndReadBack) {
       {[](ZcTimeCode& c) { c.ShowMi = true; }, "ShowMi(Y)",
        [](const ZcTimeCode& c) { return std::to_string(c.ShowMi.Value()); }, "1"},
       {[](ZcTimeCode& c) { c.Smpte = ZcString("01:02:03:04"); }, "SMPTE(\"01:02:03:04\")",
-       [](const ZcTimeCode& c) { return c.Smpte.Value().Std(); }, "01:02:03:04"},
+       [](const ZcTimeCode& c) { return c.Smpte.Value().StdCopy(); }, "01:02:03:04"},
       {[](ZcTimeCode& c) { c.Frames = -12; }, "Frames(-12)",
        [](const ZcTimeCode& c) { return std::to_string(c.Frames.Value()); }, "-12"},
       {[](ZcTimeCode& c) { c.Time = 1.5; }, "Time(1.5)",

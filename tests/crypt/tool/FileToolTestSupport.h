@@ -46,7 +46,7 @@ class PathEvents : public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
     if (query) return nullptr;
     auto* text = ZcEventCast<ZcStringEventData>(payload);
-    seen.push_back((code == Code("FilA") ? "FilA " : "FilB ") + (text ? text->text.Std() : std::string("?")));
+    seen.push_back((code == Code("FilA") ? "FilA " : "FilB ") + (text ? text->text.StdCopy() : std::string("?")));
     return nullptr;
   }
   std::vector<std::string> seen;
@@ -150,7 +150,7 @@ class FileNamesTest : public VaultrixTest {
   static std::string Pref(const char* key) {
     ZcString value;
     GetStringPref(value, ZcString(key), ZcString(), Code(key[4] == 'A' ? "FilA" : "FilB"), false);
-    return value.Std();
+    return value.StdCopy();
   }
   static void SetPath(const char* code, const std::string& path) {
     Send(code, ZcMake<ZcStringEventData>(ZcString(path.c_str())));

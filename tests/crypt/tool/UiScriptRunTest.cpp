@@ -342,6 +342,34 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
   EXPECT_FALSE(std::ifstream(original).good());
 }
 
+// A file's name may hold a line end: every line of the run that names the
+// file shows it escaped, as a box shows it ("\\n"), and keeps to one line:
+// the chooser's, the question's, and the messages' (ok: and alert:).
+TEST(UiScriptRun, ANamesLineEndKeepsToItsLine) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string original = folder.File("two\nlines.txt");
+  const std::string shown = folder.File("two\\nlines.txt");
+  std::ofstream(original) << "twelve bytes";
+  const ScriptRun run = RunScript(
+      "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
+      "send UTdo bool true\n"
+      "dialog choose \"" + shown + "\"\n"
+      "answer yes\n"
+      "send UTec\n"
+      "send UTdc\n"
+      "send UTdc\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"DIALOG: ", "BOX: ", "ok: Encryption", "ok: Decryption", "alert: "}),
+            (std::vector<std::string>{
+                "DIALOG: Select original file... |  -> " + shown,
+                "BOX: Are you sure you want to delete the original file? | " + shown + " -> yes",
+                "ok: Encryption complete - file saved | The original file was deleted: " + shown,
+                "ok: Decryption complete | " + shown,
+                "alert: Unencrypted file already exists | " + shown,
+            }));
+}
+
 // A script reads as a person acts: each line starts when the operation of
 // the line before has ended, so neither a command nor the Exit that follows
 // an encryption stops it. Only replies act inside it: the Yes for the

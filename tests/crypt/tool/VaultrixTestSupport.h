@@ -118,7 +118,7 @@ class TextBoxStandIn : public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
     if (query) return nullptr;
     auto* text = ZcEventCast<ZcStringEventData>(payload);
-    shown.push_back(text ? text->text.Std() : "?");
+    shown.push_back(text ? text->text.StdCopy() : "?");
     return nullptr;
   }
   std::vector<std::string> shown;
@@ -161,13 +161,13 @@ class VaultrixTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (const ZcShownMessage& shown : services.ShownMessages()) {
       if (shown.kind == kMessagePlain && shown.title.IsEmpty() && shown.text.IsEmpty()) continue;
-      lines.push_back(std::to_string(shown.kind) + ": " + shown.title.Std() + " | " + shown.text.Std());
+      lines.push_back(std::to_string(shown.kind) + ": " + shown.title.StdCopy() + " | " + shown.text.StdCopy());
     }
     return lines;
   }
   static std::vector<std::string> Boxes() {
     std::vector<std::string> texts;
-    for (const ZcShownBox& box : GetSystemUiDouble().Boxes()) texts.push_back(box.text.Std());
+    for (const ZcShownBox& box : GetSystemUiDouble().Boxes()) texts.push_back(box.text.StdCopy());
     return texts;
   }
 

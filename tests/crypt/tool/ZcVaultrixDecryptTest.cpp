@@ -460,7 +460,7 @@ TEST_F(FileNamesTest, ChoosingTheEncryptedFileForASave) {
     if (c.dialog == 2) Backend().QueueChooserCancel();
     services.Forget();
     PathEvents events;
-    const std::string fileA = Tool().OriginalPath().Std();
+    const std::string fileA = Tool().OriginalPath().StdCopy();
     EXPECT_EQ(Tool().ChooseEncryptedFile(ZcVaultrix::FileUse::kSaving), c.stops);
     EXPECT_EQ(Backend().Choosers().size(), dialogs + (c.dialog != 0 ? 1 : 0));
     EXPECT_EQ(Messages(), c.messages);

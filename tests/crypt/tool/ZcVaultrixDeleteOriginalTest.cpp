@@ -277,7 +277,7 @@ TEST_F(DeleteOriginalTest, ADeletionThatCannotHappenIsNotAskedAboutAndOverwrites
       if (!whileAsked && !folder.Make()) return std::vector<std::string>{"no way to make such a folder here"};
       static_cast<void>(Tool().EncryptFile());
       std::vector<std::string> lines;
-      for (const ZcShownBox& box : ui.Boxes()) lines.push_back(box.text.Std());
+      for (const ZcShownBox& box : ui.Boxes()) lines.push_back(box.text.StdCopy());
       lines.push_back("-");
       for (const std::string& line : Messages()) lines.push_back(line);
       return lines;

@@ -76,7 +76,7 @@ class ViewTexts : public ZcEventRecipient {
     const auto* text = ZcEventCast<ZcStringEventData>(payload);
     const std::string chars{static_cast<char>(code >> 24), static_cast<char>(code >> 16),
                             static_cast<char>(code >> 8), static_cast<char>(code)};
-    if (!query && text) seen.push_back(chars + "=" + text->text.Std());
+    if (!query && text) seen.push_back(chars + "=" + text->text.StdCopy());
     senders.push_back(sender);
     return ZcPtr<ZcEventData>();
   }

@@ -31,7 +31,7 @@ namespace {
 
 std::string TextOf(const ZcPtr<ZcEventData>& reply) {
   auto* text = ZcEventCast<ZcStringEventData>(reply);
-  return text ? text->text.Std() : "<none>";
+  return text ? text->text.StdCopy() : "<none>";
 }
 
 ZcPtr<ZcEventData> Text(const std::string& text) { return ZcMake<ZcStringEventData>(ZcString(text)); }
@@ -53,7 +53,7 @@ void PutOnClipboard(const std::string& text) { ASSERT_TRUE(ZcString(text).CopyTo
 std::string PrefsFileContent() {
   ZcString path;
   GetPrefsFilePath(path);
-  std::ifstream file(path.Std(), std::ios::binary);
+  std::ifstream file(path.StdCopy(), std::ios::binary);
   if (!file) return "<no file>";
   std::ostringstream content;
   content << file.rdbuf();
@@ -239,7 +239,7 @@ TEST_F(VaultrixTest, WeakPasswordsPassOnlyWhileAllowedAndNeverWhenRatedZero) {
     for (const Case& entry : cases) {
       SCOPED_TRACE(std::string(entry.password) + (allowWeak ? " (weak allowed)" : ""));
       Send("UTpw", Text(entry.password));
-      const std::string label = Tool().StrengthLabel().Std();
+      const std::string label = Tool().StrengthLabel().StdCopy();
       EXPECT_EQ(Tool().IsPasswordAcceptable(), allowWeak ? entry.allowedWhenWeakAllowed : entry.refused);
       // The guard rates for itself; the shown label stays.
       EXPECT_EQ(Tool().StrengthLabel().Std(), label);
@@ -269,7 +269,7 @@ TEST_F(VaultrixTest, TheFirstQueryMakesASaltKeepsItEncryptedAndSavesItAtOnce) {
   EXPECT_TRUE(ZcVaultrix::SaltGeneratedThisRun());
   // The preference holds the salt enciphered, never the salt itself.
   const ZcString stored = StoredSaltPref();
-  EXPECT_TRUE(IsCanonicalSalt(stored.Std(), 32)) << stored.Std();
+  EXPECT_TRUE(IsCanonicalSalt(stored.StdCopy(), 32)) << stored.StdCopy();
   EXPECT_NE(stored.Std(), salt);
   EXPECT_EQ(stored, Tool().StoredSalt());
   EXPECT_EQ(ZcxRecoverStoredSalt(stored).Std(), salt);
@@ -298,7 +298,7 @@ TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
   const std::string salt = TextOf(Query("UTso"));
   EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. Permission denied. | Permission denied: " +
-                                                 path.Std()});
+                                                 path.StdCopy()});
   // The save at exit still has the salt to write.
   ASSERT_EQ(rmdir(path.Text()), 0);
   EXPECT_TRUE(SaveHostPreferences());

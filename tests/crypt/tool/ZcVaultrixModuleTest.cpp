@@ -115,10 +115,10 @@ TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
   GetPrefsFilePath(settingsFile);
   ZcString settings;
   PathFolder(settings, settingsFile, false);
-  ASSERT_TRUE(ZkCreateFolders(settings.Std(), 0700));
+  ASSERT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
   SetStringPrefValue(ZcString(originals.File("notes.txt").c_str()), ZcString("FileA"));
   SetStringPrefValue(ZcString(sealed.File("notes.txt.zcx").c_str()), ZcString("FileB"));
-  const std::vector<std::string> folders = {settings.Std(), originals.Path(), sealed.Path()};
+  const std::vector<std::string> folders = {settings.StdCopy(), originals.Path(), sealed.Path()};
   for (const std::string& folder : folders) {
     ZcWriteTestFile(folder + "/.zk-write-dead01", "decrypted words");
     ZcWriteTestFile(folder + "/kept.txt", "kept");

@@ -9,7 +9,7 @@ namespace {
 
 std::string EventTextOf(const ZcPtr<ZcEventData>& reply) {
   auto* text = ZcEventCast<ZcStringEventData>(reply);
-  return text ? text->text.Std() : "<none>";
+  return text ? text->text.StdCopy() : "<none>";
 }
 
 TEST_F(VaultrixTest, ValueQueriesAnswerTheCurrentValues) {

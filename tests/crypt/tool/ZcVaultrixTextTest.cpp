@@ -750,7 +750,7 @@ class PrintLinkStandIn : public ZcTextPrintLink {
   ~PrintLinkStandIn() override { InstallTextPrintLink(m_Previous); }
   bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
                  int32_t tabWidth) override {
-    asked.push_back(text.Std() + " | " + title.Std() + " | " + (withDate ? "date" : "") + " " +
+    asked.push_back(text.StdCopy() + " | " + title.StdCopy() + " | " + (withDate ? "date" : "") + " " +
                     (withPageNumbers ? "pages" : "") + " " + std::to_string(tabWidth));
     return notPrinted;
   }

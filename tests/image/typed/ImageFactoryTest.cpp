@@ -84,7 +84,7 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
   for (const auto& c : cases) {
     ZcString code;
     code.AppendFourCC(c.code, false);
-    SCOPED_TRACE(std::to_string(c.bits) + " " + code.Std() + (c.tiled ? " tiled" : ""));
+    SCOPED_TRACE(std::to_string(c.bits) + " " + code.StdCopy() + (c.tiled ? " tiled" : ""));
     ZcShellCapture shell;
     ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(7, 5, c.bits, c.code, c.tiled, c.count, c.palette));
     ASSERT_NE(image.Get(), nullptr);

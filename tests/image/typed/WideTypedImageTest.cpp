@@ -81,7 +81,7 @@ const WideClass kClasses[] = {
 std::string Code(uint32_t code) {
   ZcString text;
   text.AppendFourCC(code, false);
-  return text.Std();
+  return text.StdCopy();
 }
 
 TEST(WideImageLayoutTest, TypeAnswersAndRowLengths) {

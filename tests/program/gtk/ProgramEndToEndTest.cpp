@@ -384,7 +384,7 @@ TEST_F(ProgramEndToEndTest, EncryptsAndDecryptsAFileThroughTheWindow) {
   EXPECT_EQ(exitCode, 0);
   ZcString prefsPath;
   GetPrefsFilePath(prefsPath);
-  const std::string prefs = ZcReadTestFile(prefsPath.Std());
+  const std::string prefs = ZcReadTestFile(prefsPath.StdCopy());
   EXPECT_EQ(prefs.substr(0, 4), "ZSTT");
   EXPECT_EQ(prefs.find(kPasswordUtf8), std::string::npos) << "the preferences hold the password";
   EXPECT_EQ(prefs.find(kPasswordAscii), std::string::npos) << "the preferences hold the password";

@@ -108,7 +108,7 @@ TEST_F(ProgramOnScreenTest, TheFrameAppearsWithItsCaptionMenuBarAndADrawnClientA
   EXPECT_EQ(app.Run(), 0);
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
 }
 
 // The window of the layout that raises `code`, null when none does.
@@ -236,7 +236,7 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   EXPECT_FALSE(IsWindow(frame));
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
 }
 
 // What the box at exit showed, pressed by a timer inside the box's own loop.
@@ -267,14 +267,14 @@ TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), kSettingsNotSavedExitCode);
   KillTimer(nullptr, timer);
-  EXPECT_NE(ExitBoxText().find("Could not create file. No such folder."), std::string::npos) << ExitBoxText();
+  EXPECT_NE(ExitBoxText().find("Could not create file. Not a folder."), std::string::npos) << ExitBoxText();
   EXPECT_NE(ExitBoxText().find("/.config/Pellory/PellorySafePrefs.zst"), std::string::npos) << ExitBoxText();
 }
 
 TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  std::ofstream(prefs.Std(), std::ios::binary)
+  std::ofstream(prefs.StdCopy(), std::ios::binary)
       << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
          "\t\tZcWindowPref { Obj(MWin) Pos(100,50,999,749) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
   ForgetPrefsFolder();
@@ -295,7 +295,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
 
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
-  const std::string saved = ZcReadTestFile(prefs.Std());
+  const std::string saved = ZcReadTestFile(prefs.StdCopy());
   EXPECT_NE(saved.find("Pos(100,50,999,749)"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
 }
@@ -389,7 +389,7 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheAlertAnd
   EXPECT_FALSE(IsWindow(frame));
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
 }
 
 // A termination signal (a logout) ends the run in order from any state,
@@ -458,7 +458,7 @@ TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnythi
   EXPECT_NE(said.find("the editor's unsaved text was dropped"), std::string::npos) << said;
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
   EXPECT_LT(took.count(), 1000) << "the run ended " << took.count() << " ms after the signal";
 }
 
@@ -763,7 +763,7 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
       << said;
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
 }
 
 // What the question about unsaved text showed once it was on the screen, and
@@ -844,7 +844,7 @@ TEST_P(ProgramUnsavedTextTest, AFrameAnotherProgramDestroysAsksAboutItInABoxOfIt
   EXPECT_EQ(said.find("the editor's unsaved text was dropped") != std::string::npos, c.dropped) << said;
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ProgramUnsavedTextTest,
@@ -1189,7 +1189,7 @@ class DropListener : public ZcEventRecipient {
     if (query || !dropped) return ZcPtr<ZcEventData>();
     ++drops;
     names.clear();
-    for (const ZcString& name : dropped->list) names.push_back(name.Std());
+    for (const ZcString& name : dropped->list) names.push_back(name.StdCopy());
     point = dropped->point;
     return ZcPtr<ZcEventData>();
   }

@@ -236,7 +236,7 @@ std::string ProgramScenarioTest::ShownText(ZcWin* window) {
     GetWindowTextA(window->NativeWindow(), text, sizeof text);
     return text;
   }
-  return window->Text().Value().Std();
+  return window->Text().Value().StdCopy();
 }
 std::string ProgramScenarioTest::TextOf(const char* code) {
   const Found box = Find(code);
@@ -247,7 +247,7 @@ std::string ProgramScenarioTest::ToolValue(const char* code) {
   return Ask<std::string>([code] {
     ZcPtr<ZcEventData> answer = ZcEventQue::Get()->Send(Code(code), nullptr, ZcPtr<ZcEventData>(), true);
     auto* text = ZcEventCast<ZcStringEventData>(answer);
-    return text ? text->text.Std() : std::string("(no answer)");
+    return text ? text->text.StdCopy() : std::string("(no answer)");
   });
 }
 

@@ -47,7 +47,7 @@ TEST(StartUpFunctionOnScreenTest, RunsTheProgramOnTheGtkDisplayItIsGiven) {
   EXPECT_TRUE(run.displayPutBack);
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
   FrameWindowHandle = nullptr;
   PrefStoreSlot().Reset();
   ForgetPrefsFolder();

@@ -1023,7 +1023,7 @@ TEST_F(ViewImageEndToEndTest, EncryptedPicturesAreViewedWithoutReachingTheDisk) 
   // file is one of them.
   ZcString prefsPath;
   GetPrefsFilePath(prefsPath);
-  const std::string prefs = Canonical(prefsPath.Std());
+  const std::string prefs = Canonical(prefsPath.StdCopy());
   std::string changedList;
   for (const auto& [path, facts] : RecordPlaces(WritablePlaces())) {
     const auto was = m_Before.find(path);

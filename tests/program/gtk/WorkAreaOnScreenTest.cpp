@@ -209,7 +209,7 @@ class WorkAreaOnScreenTest : public ProgramOnScreenTest {
   static ZcPoint StoredFrameSize(std::string& saved) {
     ZcString prefs;
     GetPrefsFilePath(prefs);
-    saved = ZcReadTestFile(prefs.Std());
+    saved = ZcReadTestFile(prefs.StdCopy());
     const size_t pos = saved.find("Obj(MWin)");
     if (pos == std::string::npos) return ZcPoint();
     const size_t rect = saved.find("Pos(", pos);
@@ -290,7 +290,7 @@ TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
   ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  std::ofstream(prefs.Std(), std::ios::binary)
+  std::ofstream(prefs.StdCopy(), std::ios::binary)
       << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n\t\tZcWindowPref { Obj(MWin) "
          "Pos(0,0,640,320) }\r\n\t\tZcWindowPref { Obj(RWin) Pos(0,0,300,200) }\r\n\t}\r\n}\r\nEND\r\n";
   ForgetPrefsFolder();

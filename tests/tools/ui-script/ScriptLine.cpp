@@ -297,10 +297,10 @@ std::string DescribePayload(const ZcPtr<ZcEventData>& payload) {
   if (!payload) return "none";
   if (auto* list = ZcEventCast<ZcStringListEventData>(payload)) {
     std::string text = "strings";
-    for (const ZcString& entry : list->list) text += " " + QuoteText(entry.Std());
+    for (const ZcString& entry : list->list) text += " " + QuoteText(entry.StdCopy());
     return text;
   }
-  if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return "string " + QuoteText(text->text.Std());
+  if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return "string " + QuoteText(text->text.StdCopy());
   if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) return flag->value ? "bool true" : "bool false";
   if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) return "int " + std::to_string(number->value);
   if (auto* real = ZcEventCast<ZcFloatEventData>(payload)) {
@@ -311,7 +311,7 @@ std::string DescribePayload(const ZcPtr<ZcEventData>& payload) {
   if (auto* point = ZcEventCast<ZcPointEventData>(payload))
     return "point " + std::to_string(point->point.x) + " " + std::to_string(point->point.y);
   if (auto* id = ZcEventCast<ZcIDEventData>(payload)) return "id " + CodeText(id->id);
-  return "other " + payload->GetClassName().Std();
+  return "other " + payload->GetClassName().StdCopy();
 }
 
 ZcPtr<ZcEventData> MakePayload(const ScriptValue& value) {

@@ -17,6 +17,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/kernel/StandardError.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "platform/testing/OwnMemory.h"
 #include "platform/user/Clipboard.h"
@@ -43,11 +44,19 @@ const char* KindName(int32_t kind) {
   return kind >= 0 && kind <= 5 ? names[kind] : "plain";
 }
 
-// "first line | the rest" of a text that may have several lines.
-std::string TwoParts(const std::string& text) {
-  const size_t lineEnd = text.find('\n');
-  if (lineEnd == std::string::npos) return text + " | ";
-  return text.substr(0, lineEnd) + " | " + text.substr(lineEnd + 1);
+// "first | rest" of a message's title and text, or a chooser's, each shown
+// as the program shows a name in a box and on standard error (ZkShownText):
+// a line end or a control character of a file's name keeps to its line.
+std::string TwoParts(const std::string& first, const std::string& rest) {
+  return ZkShownText(first) + " | " + ZkShownText(rest);
+}
+
+// A box's lines, "first | second | ...": the program has shown each line
+// already as it shows a name (ZkShownText), so only its line ends remain.
+std::string BoxLines(std::string text) {
+  if (text.find('\n') == std::string::npos) return text + " | ";
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 3) text.replace(at, 1, " | ");
+  return text;
 }
 
 // The shell's services, with every message printed as it is shown; the
@@ -57,7 +66,7 @@ class PrintingServices : public ZcShellServices {
   explicit PrintingServices(ZcShellServices& shell) : m_Shell(shell) {}
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override {
     if (kind != kMessagePlain || !title.IsEmpty() || !text.IsEmpty())
-      PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
+      PrintLine(std::string(KindName(kind)) + ": " + TwoParts(title.StdCopy(), text.StdCopy()));
     return m_Shell.ShowMessage(title, text, kind, historyNumber);
   }
   ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
@@ -158,7 +167,7 @@ class ScriptRunner::EditorPane : public ZcEventRecipient {
     auto* text = ZcEventCast<ZcStringEventData>(payload);
     if (text == nullptr) return ZcPtr<ZcEventData>();
     if (m_ShowTexts) {
-      PrintLine("EDITOR: " + QuoteText(text->text.Std()));
+      PrintLine("EDITOR: " + QuoteText(text->text.StdCopy()));
     } else {
       PrintLine("EDITOR: " + std::to_string(text->text.Std().size()) + " bytes");
     }
@@ -360,7 +369,7 @@ void ScriptBackend::CursorChanged(HCURSOR cursor) { Headless().CursorChanged(cur
 
 int ScriptBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
   const int answer = Headless().ShowMessageBox(owner, text, caption, style);
-  PrintLine("BOX: " + TwoParts(text ? text : "") + " -> " + ButtonName(answer));
+  PrintLine("BOX: " + BoxLines(text ? text : "") + " -> " + ButtonName(answer));
   return answer;
 }
 
@@ -371,14 +380,14 @@ bool ScriptBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::st
   const bool picked = Headless().ChooseFile(owner, request, chosen);
   std::string start = request.folder;
   if (!request.name.empty()) start += (start.empty() || start.back() == '/' ? "" : "/") + request.name;
-  PrintLine("DIALOG: " + request.title + " | " + start + " -> " + (picked ? chosen : "cancel"));
+  PrintLine("DIALOG: " + TwoParts(request.title, start) + " -> " + (picked ? ZkShownText(chosen) : "cancel"));
   return picked;
 }
 
 bool ScriptBackend::ChooseFolder(HWND owner, const std::string& title, const std::string& folder,
                                  std::string& chosen) {
   const bool picked = Headless().ChooseFolder(owner, title, folder, chosen);
-  PrintLine("DIALOG: " + title + " | " + folder + " -> " + (picked ? chosen : "cancel"));
+  PrintLine("DIALOG: " + TwoParts(title, folder) + " -> " + (picked ? ZkShownText(chosen) : "cancel"));
   return picked;
 }
 
@@ -392,7 +401,7 @@ bool ScriptBackend::FindPrinter(const std::string& name, ZbPrinter& printer) {
 bool ScriptBackend::ShowPrintDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) {
   const std::string printer = choice.printer;
   const bool confirmed = Headless().ShowPrintDialog(owner, flags, choice);
-  PrintLine("PRINT: " + printer + " -> " + (confirmed ? choice.output : "cancel"));
+  PrintLine("PRINT: " + printer + " -> " + (confirmed ? ZkShownText(choice.output) : "cancel"));
   return confirmed;
 }
 

@@ -116,7 +116,7 @@ TEST_F(ExtendedControlEventsTest, EachClassTakesOnlyItsKindsOfValueOnEventAndAns
          return std::to_string(c.red) + "," + std::to_string(c.alpha);
        }},
       {"ZcFullScreen", "Size(300,200)", {"text"}, {},
-       [](ZcWin& w) { return w.Text().Value().Std(); }},
+       [](ZcWin& w) { return w.Text().Value().StdCopy(); }},
   };
   for (const ControlRow& row : rows) {
     SCOPED_TRACE(row.className);

@@ -79,7 +79,7 @@ class NotedCurve : public ZcBezierCurve {
 
 // A curve's points and the values of its plain fields, on one line.
 std::string Describe(const ZcBezierCurve& curve) {
-  std::string text = curve.Name.Value().Std() + ":";
+  std::string text = curve.Name.Value().StdCopy() + ":";
   for (const ZcBezierPoint& p : curve.Points.List())
     text += " (" + std::to_string(p.anchor.x) + "," + std::to_string(p.anchor.y) + ")" + (p.tag ? "t" : "");
   text += curve.Closed.Value() ? " closed" : "";

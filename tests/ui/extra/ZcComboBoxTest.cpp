@@ -49,7 +49,7 @@ class ComboResponder : public ZcEventRecipient {
                                  bool query) override {
     if (query) return m_Answer ? m_Answer() : ZcPtr<ZcEventData>();
     if (auto* items = ZcEventCast<ZcStringListEventData>(payload))
-      for (const ZcString& item : items->list) seenItems.push_back(item.Std());
+      for (const ZcString& item : items->list) seenItems.push_back(item.StdCopy());
     return ZcPtr<ZcEventData>();
   }
 
@@ -108,7 +108,7 @@ class ZcComboBoxTest : public WinHostTest {
 
   static std::vector<std::string> StoredItems(ZcComboBox& box) {
     std::vector<std::string> items;
-    for (const ZcString& item : box.ItemList().Value()) items.push_back(item.Std());
+    for (const ZcString& item : box.ItemList().Value()) items.push_back(item.StdCopy());
     return items;
   }
 

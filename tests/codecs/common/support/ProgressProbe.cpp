@@ -21,7 +21,7 @@ ProgressProbe::~ProgressProbe() {
 
 ZcPtr<ZcEventData> ProgressProbe::HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) {
   if (auto* text = ZcEventCast<ZcStringEventData>(payload); text && code == kTitleCode) {
-    titles.push_back(text->text.Std());
+    titles.push_back(text->text.StdCopy());
   }
   if (auto* position = ZcEventCast<ZcFloatEventData>(payload); position && code == kMainPositionCode) {
     positions.push_back(position->value);

@@ -21,11 +21,11 @@ class ReasonCapture : public ZcDefaultShellServices {
   ReasonCapture& operator=(const ReasonCapture&) = delete;
 
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t, int32_t) override {
-    Add(title.Std() + (text.IsEmpty() ? "" : ": " + text.Std()));
+    Add(title.StdCopy() + (text.IsEmpty() ? "" : ": " + text.StdCopy()));
     return false;
   }
   bool LogMessage(const ZcString& text, bool, bool) override {
-    Add(text.Std());
+    Add(text.StdCopy());
     return false;
   }
   const std::string& Text() const { return m_Text; }
