@@ -363,7 +363,9 @@ TEST(UiScriptRun, ANamesLineEndKeepsToItsLine) {
   EXPECT_EQ(Only(run, {"DIALOG: ", "BOX: ", "ok: Encryption", "ok: Decryption", "alert: "}),
             (std::vector<std::string>{
                 "DIALOG: Select original file... |  -> " + shown,
-                "BOX: Are you sure you want to delete the original file? | " + shown + " -> yes",
+                "BOX: Are you sure you want to delete the original file? | " + shown +
+                    " | Its text is overwritten on the disk before its name goes; copies kept by a copy-on-write "
+                    "file system, a snapshot, the remapping of a flash drive or a backup are not reached -> yes",
                 "ok: Encryption complete - file saved | The original file was deleted: " + shown,
                 "ok: Decryption complete | " + shown,
                 "alert: Unencrypted file already exists | " + shown,
