@@ -20,7 +20,10 @@ enum class ZuMouseButton : uint8_t { Left, Right, Middle };
 // the mouse capture, else to the deepest visible, enabled window under it.
 void ZuInputMouseMove(POINT screen);
 void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen);
-void ZuInputMouseWheel(int delta, POINT screen);
+// A turn of the wheel (WHEEL_DELTA a notch, positive away from the user),
+// or a tilt of it across (`across`, positive to the right): WM_MOUSEWHEEL or
+// WM_MOUSEHWHEEL.
+void ZuInputMouseWheel(int delta, POINT screen, bool across = false);
 // A key going down or up. `virtualKey` may name a side (VK_LSHIFT,
 // VK_RCONTROL ...); the message carries the generic code with the key's
 // set-1 scan code and extended bit. `extended` forces the extended bit (the
@@ -49,7 +52,7 @@ int ZuUnansweredBoxResult(UINT style);
 // the menu has no enabled command item with that id.
 bool ZuInputMenuCommand(HWND topLevel, UINT id);
 // Another program destroyed a top-level window's window on the display (the
-// display makes it a new one only once the layer shows or changes it again),
+// display makes it a new one only once the layer shows it again),
 // while the window was shown or `hiddenFromOutside`: hidden since another program took it off the
 // screen (ZuInputSurfaceMapped), which the user sees as the same window gone.
 // (One the program holds hidden itself just has its new display window.)

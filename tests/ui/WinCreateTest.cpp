@@ -42,9 +42,10 @@ class ProbeWin : public ZcWin {
     calls.push_back("up " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(keys) +
                     (LeftButtonDown() ? " held" : ""));
   }
-  void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override {
+  bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override {
     calls.push_back("wheel " + std::to_string(keys) + " " + std::to_string(delta) + " at " +
                     std::to_string(point.x) + "," + std::to_string(point.y));
+    return true;
   }
   void OnRepeatTimer() override { calls.push_back("repeat"); }
   void OnFilesDropped(const std::vector<ZcString>& files, const ZcPoint& point, int32_t zero) override {

@@ -186,7 +186,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   bool CloseFrameOnEscape(uint32_t key, bool up);
   virtual void OnVScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnHScroll(int32_t request, int32_t position, intptr_t extra);
-  virtual void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
+  // A turn of the wheel over the window: the window under the point scrolls
+  // its vertical numbers. True when a window took the turn, its scroll bar
+  // moving (or, in a class of its own, its zoom); false where no bar moved,
+  // and the frame's display scrolls instead.
+  virtual bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
   virtual void Render(bool all);
   virtual void PaintWindow();
   virtual void DrawOverlay(ZcImage* /*image*/) {}
