@@ -335,8 +335,9 @@ void ZxGtkBackend::HoldPointer(HWND popup) {
 
 void ZxGtkBackend::SurfaceChanged(HWND hwnd) {
   // A window whose GTK window another program destroyed gets its new one
-  // now; the next sync shows it if the layer does.
-  if (m_State->surfacesLost.count(hwnd) != 0 && IsWindow(hwnd)) SurfaceCreated(hwnd);
+  // once the layer shows it again, which the next sync does; until then
+  // nothing of it is on the display (its hiding, say, needs no window).
+  if (m_State->surfacesLost.count(hwnd) != 0 && IsWindow(hwnd) && IsWindowVisible(hwnd)) SurfaceCreated(hwnd);
   if (ZxSurface* surface = ZxFindSurface(hwnd)) surface->dirty = true;
 }
 

@@ -202,7 +202,7 @@ gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
 // place, as a window manager's close: what it closes is gone, with nothing
 // left to show it again. One that stays on the screen in the layer (its
 // close refused, or asking first) gets a new surface at once; one the layer
-// holds hidden gets one when the layer next changes it (ZxGtkBackend::
+// holds hidden gets one when the layer shows it again (ZxGtkBackend::
 // SurfaceChanged). (When the layer ends a window, its surface is gone
 // before GTK's window, and this finds none.)
 void OnDestroyed(GtkWidget* widget, gpointer data) {

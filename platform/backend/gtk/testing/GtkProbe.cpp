@@ -564,6 +564,31 @@ bool DestroyFromAnotherProgram(HWND topLevel) {
   return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
 }
 
+bool HasDisplayWindow(HWND topLevel) { return ZxFindSurface(topLevel) != nullptr; }
+
+namespace {
+
+std::vector<std::string> g_toolkitWarnings;
+bool g_collectingWarnings = false;
+
+void CollectWarning(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  g_toolkitWarnings.push_back(std::string(domain ? domain : "") + ": " + (message ? message : ""));
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
+}  // namespace
+
+void CollectToolkitWarnings() {
+  g_toolkitWarnings.clear();
+  if (g_collectingWarnings) return;
+  g_collectingWarnings = true;
+  const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+  for (const char* domain : {"Gdk", "Gtk", "GLib", "GLib-GObject", "GLib-GIO", "Pango", "GdkPixbuf"})
+    g_log_set_handler(domain, levels, &CollectWarning, nullptr);
+}
+
+std::vector<std::string> ToolkitWarnings() { return g_toolkitWarnings; }
+
 namespace {
 
 // The watching program's connection, and the windows it has seen mapped.

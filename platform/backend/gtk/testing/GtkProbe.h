@@ -189,6 +189,15 @@ void FocusFollowsPointer();
 bool UnmapFromAnotherProgram(HWND topLevel);
 bool MapFromAnotherProgram(HWND topLevel);
 bool DestroyFromAnotherProgram(HWND topLevel);
+// Whether the display holds a window (a GTK window, shown or not) for a
+// top-level window of the layer now: not after another program destroyed
+// its window, until the layer shows or changes the window again.
+bool HasDisplayWindow(HWND topLevel);
+// What GLib, GDK and GTK warn of or call critical from now on (their
+// messages, as standard error would show them), until asked again; the
+// messages are still written as before.
+void CollectToolkitWarnings();
+std::vector<std::string> ToolkitWarnings();
 // Another program's watch over the screen: from WatchWindowsPutOnScreen on
 // (called again, from then on), how many top-level windows the X server has
 // put on the screen (mapped), as it told that program. A window the program
