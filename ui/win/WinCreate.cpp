@@ -103,6 +103,12 @@ void ZcWin::Activate() {
   // one takes it.
   const HWND top = GetAncestor(m_NativeWindow, GA_ROOT);
   if (GetActiveWindow() != top) SetActiveWindow(top);
+  // A control activated is the place the user is handed to work in: it
+  // takes the keyboard itself.
+  if (top != m_NativeWindow && AcceptsFocus() && IsWindowVisible(m_NativeWindow) && IsWindowEnabled(m_NativeWindow)) {
+    SetFocus(m_NativeWindow);
+    return;
+  }
   const HWND focus = GetFocus();
   const std::vector<ZcWin*> order = FocusOrder();
   if (std::any_of(order.begin(), order.end(), [focus](ZcWin* w) { return w->NativeWindow() == focus; })) return;

@@ -102,7 +102,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
                                  bool query) override;
   // Makes the native window's top-level window the active one and gives the
   // keyboard to the first control of this window's frame, unless one of its
-  // controls has it already (nothing without a native window).
+  // controls has it already; a control activated takes the keyboard itself
+  // (nothing without a native window).
   virtual void Activate();
   // Makes the native window once, as its parent has one, then (when asked)
   // each child's in list order; a refused window is tried again next time.
