@@ -60,9 +60,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The tool's codes, in the order the component subscribes to them.
   static constexpr int32_t kCodeCount = 26;
   static const ZcID kCodes[kCodeCount];
-  // The editor pane's text and size codes.
+  // The editor pane's text, size and show codes.
   static constexpr ZcID kEditorText = ZcFourCC("UTte");
   static constexpr ZcID kEditorSize = ZcFourCC("UTsz");
+  // The editor pane shown and activated: it takes the keyboard.
+  static constexpr ZcID kEditorShown = ZcFourCC("VWcB");
   // The tool's own messages: a command of a part not built yet, and an
   // operation refused because another one runs.
   static constexpr ZcID kNotBuiltYetMessage = ZcFourCC("VxNB");
@@ -115,6 +117,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Wraps a copy of `text` to the editor's width, puts it into the editor and
   // clears the text-changed flag.
   void ShowEditorText(const ZcString& text);
+  // The note the editor now holds is where the user works: the editor takes
+  // the keyboard, its caret where the text put it (at the start), as a text
+  // editor opening a document does.
+  void HandTheEditorTheKeyboard();
   // Text columns of the editor pane: those its font fits when the pane
   // measures them, else its width / 8; 100 when it does not answer.
   int32_t GetEditorColumns();

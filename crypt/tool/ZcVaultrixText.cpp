@@ -230,6 +230,7 @@ bool ZcVaultrix::EditEncryptedText() {
     table->Send(kEditorText, nullptr, ZcSecretTextReply(text));
   }
   ShowMessage(Message(kDecryptionComplete), source, kMessageOk);
+  HandTheEditorTheKeyboard();
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
   m_TextFile = source;

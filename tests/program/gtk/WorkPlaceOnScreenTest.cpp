@@ -1,0 +1,154 @@
+// A command that hands the user a place to work hands it the keyboard too,
+// under a window manager as on a desktop: "Edit text file" gives the editor
+// the keyboard once the note is in it, its caret at the start, where the
+// keyboard stayed in the name box typed last (the words went into the
+// encrypted file's name); "View image file" makes the Image View the active
+// window, the keyboard in it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "crypt/ZcxFileEngine.h"
+#include "foundation/ZcEventQue.h"
+#include "filetools/ZcProgramUpdate.h"
+#include "tests/platform/gtk/WindowManagerOn.h"
+#include "tests/program/gtk/ProgramOnScreenTest.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+constexpr char kWorkPlacePassword[] = "Tr0ub4dor&3-";
+
+// A picture of one pixel, as a file holds it.
+constexpr unsigned char kOnePixelPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+    0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18,
+    0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// `plain` encrypted as "Encrypt file" does into `path`; false when that failed.
+bool EncryptedInto(const std::string& path, const std::string& plain, ZcTempFolder& scratch) {
+  const std::string source = scratch.Path() + "/plain";
+  ZcWriteTestFile(source, plain);
+  return ZcxEncryptFile(ZcString(source.c_str()), ZcString(path.c_str()), ZcString(kWorkPlacePassword), ZcString(),
+                        ZcxFlags::Defaults()) == ZcxStatus::kDone;
+}
+
+class WorkPlaceOnScreenTest : public ProgramOnScreenTest {
+ protected:
+  void SetUp() override {
+    ProgramOnScreenTest::SetUp();
+    hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
+    hooks.startup.Add(&ZcProgramUpdate::Install);
+    AddEncryptionTool();
+  }
+
+  // The program started under the window manager, its frame active there;
+  // false where it did not come so far.
+  bool Started(CMainApp& app) {
+    frame = Start(app);
+    root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+    return frame != nullptr && root != nullptr &&
+           PumpUntil([this] { return ZxProbe::ActiveWindowOfManager() == frame && GetFocus() != nullptr; });
+  }
+  // A real click at the centre of a control of the frame.
+  bool Click(ZcWin* control) {
+    RECT at{};
+    GetWindowRect(control->NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    if (!ZxProbe::ScrollClientTo(frame, 0, at.top) ||
+        !PumpUntil([&] { return ZxProbe::InThePartShown(frame, at); }))
+      return false;
+    return ZxProbe::ClickAtCentre(frame, at);
+  }
+  // The password and the encrypted file's name typed into their boxes as
+  // the user types them; the keyboard is left in the name box.
+  bool Typed(const std::string& encrypted) {
+    ZcWin* password = FindWindowByEvent(*root, ZcFourCC("UTpw"));
+    ZcWin* name = FindWindowByEvent(*root, ZcFourCC("FilB"));
+    return password && name && Click(password) && PumpUntil([&] { return GetFocus() == password->NativeWindow(); }) &&
+           ZxProbe::TypeText(kWorkPlacePassword) &&
+           PumpUntil([&] { return TextOf(password->NativeWindow()).size() == sizeof kWorkPlacePassword - 1; }) &&
+           Click(name) && PumpUntil([&] { return GetFocus() == name->NativeWindow(); }) &&
+           ZxProbe::TypeText(encrypted) && PumpUntil([&] { return TextOf(name->NativeWindow()) == encrypted; });
+  }
+  static std::string TextOf(HWND window) {
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+  }
+
+  HWND frame = nullptr;
+  ZcWin* root = nullptr;
+  ZcTempFolder files;
+};
+
+TEST_F(WorkPlaceOnScreenTest, EditTextFileGivesTheEditorTheKeyboardAtTheNotesStart) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  const std::string notes = files.Path() + "/notes.txt.zcx";
+  ASSERT_TRUE(EncryptedInto(notes, "first line\nsecond line\n", files));
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ASSERT_TRUE(Typed(notes));
+  ZcWin* editor = FindWindowByEvent(*root, ZcFourCC("UTte"));
+  ZcWin* name = FindWindowByEvent(*root, ZcFourCC("FilB"));
+  ZcWin* edit = FindWindowByEvent(*root, ZcFourCC("UTee"));
+  ASSERT_TRUE(editor && name && edit);
+  ASSERT_TRUE(Click(edit));
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(editor->NativeWindow()).rfind("first line", 0) == 0; }))
+      << TextOf(editor->NativeWindow());
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == editor->NativeWindow(); }))
+      << "the keyboard stayed with " << GetFocus() << ", the name box is " << name->NativeWindow();
+  EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), frame);
+  ASSERT_TRUE(ZxProbe::TypeText("Added by "));
+  EXPECT_TRUE(PumpUntil([&] { return TextOf(editor->NativeWindow()).rfind("Added by first line", 0) == 0; }))
+      << TextOf(editor->NativeWindow());
+  EXPECT_EQ(TextOf(name->NativeWindow()), notes);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  // The close asks about the changed note: No keeps nothing.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (ZxProbe::OpenBoxCount() > 0) ZxProbe::PressBoxButton(IDNO);
+  });
+  EXPECT_EQ(app.Run(), 0);
+  KillTimer(nullptr, timer);
+}
+
+TEST_F(WorkPlaceOnScreenTest, ViewImageFileMakesTheImageViewActiveWithTheKeyboard) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  const std::string picture = files.Path() + "/pixel.png.zcx";
+  ASSERT_TRUE(EncryptedInto(picture, std::string(std::begin(kOnePixelPng), std::end(kOnePixelPng)), files));
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ASSERT_TRUE(Typed(picture));
+  ZcWin* view = FindWindowByEvent(*root, ZcFourCC("UTei"));
+  ZcWin* shown = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(view && shown && shown->NativeWindow());
+  const HWND viewer = GetAncestor(shown->NativeWindow(), GA_ROOT);
+  // Twice: opened by the button, and again while it is open behind the
+  // frame, which the user made the active window (the command comes as the
+  // button sends it: the view stands over the button).
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "opened" : "open already");
+    if (round == 0) {
+      ASSERT_TRUE(Click(view));
+    } else {
+      ZcEventQue::Get()->Send(ZcFourCC("UTei"), nullptr, ZcPtr<ZcEventData>(), false);
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+      return ZxProbe::MappedOnTheDisplay(viewer) && GetActiveWindow() == viewer &&
+             ZxProbe::ActiveWindowOfManager() == viewer && ZxProbe::KeyboardFocusOnX() == viewer &&
+             GetFocus() != nullptr && GetAncestor(GetFocus(), GA_ROOT) == viewer;
+    })) << "active " << GetActiveWindow() << " (the view " << viewer << "), the manager's "
+        << ZxProbe::ActiveWindowOfManager() << ", X's " << ZxProbe::KeyboardFocusOnX();
+    ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame && ZxProbe::ActiveWindowOfManager() == frame; }));
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+}  // namespace
