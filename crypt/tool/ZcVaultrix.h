@@ -378,13 +378,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // It changed while read.", ShowFileReadAlert); both with the system's
   // reason and the path as their detail.
   static void ShowReadFailure(const ZcString& path, uint32_t error, bool opened);
-  // The one alert of a write that failed: "Could not save file", or for a
-  // file that was never made (`created` false: a missing or read-only
-  // folder) "Could not create file", titled by the reason `error`
-  // (FileFailureTitle), with the system's reason (a full disk, a folder
-  // without write permission) and then the path as its detail; the message
-  // log keeps the same line.
-  static void ShowWriteFailure(const ZcString& path, uint32_t error, bool created);
+  // The one alert of a write of the tool's that failed (the encrypted file,
+  // the decrypted original, the saved text): "Could not save file" (Ms39),
+  // whether the file was never made (a missing or read-only folder) or not
+  // written whole (a full disk), titled by the reason `error`
+  // (FileFailureTitle), with the system's reason and then the path as its
+  // detail; the message log keeps the same line.
+  static void ShowWriteFailure(const ZcString& path, uint32_t error);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.

@@ -59,13 +59,6 @@ class ClearedOnExit {
   ZcString& m_Text;
 };
 
-// Whether a failed write failed at making the file: the file system's own
-// refusal of the name or its folder, not a write that broke off.
-bool CouldNotCreate() {
-  const DWORD error = GetLastError();
-  return error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED;
-}
-
 }  // namespace
 
 ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
@@ -187,7 +180,7 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   }
   if (result != ZkFileResult::kOk) {
-    ShowWriteFailure(target, cause, !CouldNotCreate());
+    ShowWriteFailure(target, cause);
     progress.End();
     return true;
   }
