@@ -78,8 +78,15 @@ void ZuInputSurfaceMapped(HWND topLevel, bool mapped);
 // minimum and maximum tracking sizes apply.
 void ZuInputUserResize(HWND topLevel, int width, int height);
 // The user moved a top-level window: its window rectangle's top-left corner
-// is now at (x, y) on the screen.
+// is now at (x, y) on the screen. (Also where the display put a window whose
+// place it chose.)
 void ZuInputUserMove(HWND topLevel, int x, int y);
+// Whether the display chooses where a top-level window goes on the screen:
+// it was made at CW_USEDEFAULT, and neither the program placed it since nor
+// the display told where it went (ZuInputUserMove). A display with a window
+// manager leaves such a window to it, which keeps a new window from
+// covering the others exactly.
+bool ZuPlacedByDisplay(HWND topLevel);
 // The display changed a top-level window's state: minimised, maximised (a
 // full-screen window counts as maximised) or neither. A window the layer has
 // hidden, or is destroying, keeps the state it has: a display reports such

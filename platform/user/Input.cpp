@@ -528,8 +528,14 @@ void ZuInputUserResize(HWND topLevel, int width, int height) {
 void ZuInputUserMove(HWND topLevel, int x, int y) {
   const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
   if (!w || w->destroyed || w->IsChild()) return;
+  w->placedByDisplay = false;
   if (w->window.left == x && w->window.top == y) return;
   SetWindowPos(topLevel, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool ZuPlacedByDisplay(HWND topLevel) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  return w && !w->destroyed && w->placedByDisplay;
 }
 
 void ZuInputWindowState(HWND topLevel, bool minimised, bool maximised) {

@@ -128,6 +128,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     return FALSE;
   }
   WINDOWPOS pos{hwnd, after, x, y, cx, cy, flags};
+  if (!(flags & SWP_NOMOVE)) w->placedByDisplay = false;
   if (flags & SWP_NOMOVE) {
     pos.x = w->window.left;
     pos.y = w->window.top;

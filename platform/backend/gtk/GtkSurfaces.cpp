@@ -596,6 +596,12 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
     gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
   }
   const POINT offset = ZxOwnerOffset(surface);
+  if (ZuPlacedByDisplay(surface.hwnd)) {
+    // Where the window manager puts it comes back as a move (OnMovedByUser).
+    surface.position = POINT{window.left, window.top};
+    surface.offset = offset;
+    return;
+  }
   const POINT asked{window.left + offset.x, window.top + offset.y};
   const POINT at = full || !surface.decorated ? asked : InsideWorkArea(surface, asked, surface.content);
   if (window.left != surface.position.x || window.top != surface.position.y || offset.x != surface.offset.x ||

@@ -1,12 +1,15 @@
-// A command that hands the user a place to work hands it the keyboard too,
-// under a window manager as on a desktop: "Edit text file" gives the editor
-// the keyboard once the note is in it, its caret at the start, where the
-// keyboard stayed in the name box typed last (the words went into the
-// encrypted file's name); "View image file" makes the Image View the active
-// window, the keyboard in it.
+// Where the user works, under a window manager as on a desktop. A command
+// that hands the user a place to work hands it the keyboard too: "Edit text
+// file" gives the editor the keyboard once the note is in it, its caret at
+// the start, where the keyboard stayed in the name box typed last (the
+// words went into the encrypted file's name); "View image file" makes the
+// Image View the active window, the keyboard in it. A new main window goes
+// where the window manager puts it, unless a place stored for it lies on
+// the screen: every copy of the program opened at 0,0, over the others.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "crypt/ZcxFileEngine.h"
@@ -149,6 +152,57 @@ TEST_F(WorkPlaceOnScreenTest, ViewImageFileMakesTheImageViewActiveWithTheKeyboar
   }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
+}
+
+// The main window's first place, another program's window standing at the
+// screen's top-left corner (as a first copy of the program stands): with no
+// place stored, or one stored off the screen, the window manager places the
+// new window (beside the other window); a place stored on the screen is
+// taken as it is.
+TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnlessAPlaceIsStored) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  ASSERT_TRUE(ZxProbe::ShowAnotherProgramAt(RECT{0, 0, 700, 500}));
+  const struct {
+    const char* stored;  // the "MWin" preference's Pos, "" for none
+    bool kept;           // the window stands at the place stored
+  } cases[] = {{"", false}, {"Pos(-5000,-5000,-3977,-4233)", false}, {"Pos(120,80,1143,847)", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ZcString prefs;
+    GetPrefsFilePath(prefs);
+    std::remove(prefs.Text());
+    if (*c.stored != '\0') {
+      std::ofstream(prefs.Std(), std::ios::binary)
+          << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n\t\tZcWindowPref { Obj(MWin) "
+          << c.stored << " }\r\n\t}\r\n}\r\nEND\r\n";
+    }
+    ForgetRunState();
+    CMainApp app(hooks);
+    ASSERT_TRUE(Started(app));
+    ASSERT_TRUE(PumpUntil([this] { return ZxProbe::MappedOnTheDisplay(frame); }));
+    const RECT placed = ZxProbe::GeometryOnX(frame);
+    RECT layer{};
+    GetWindowRect(frame, &layer);
+    if (c.kept) {
+      EXPECT_EQ(layer.left, 120);
+      EXPECT_EQ(layer.top, 80);
+      EXPECT_TRUE(placed.left >= 120 && placed.left < 140 && placed.top >= 80 && placed.top < 120)
+          << placed.left << "," << placed.top;
+    } else {
+      // Not exactly over the other window, whose own place is the corner.
+      EXPECT_TRUE(placed.left > 60 || placed.top > 60) << "placed at " << placed.left << "," << placed.top;
+      // The layer hears where it went.
+      EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        const RECT now = ZxProbe::GeometryOnX(frame);
+        return layer.left <= now.left && now.left - layer.left < 20 && layer.top <= now.top && now.top - layer.top < 60;
+      })) << "the layer has " << layer.left << "," << layer.top << " for " << placed.left << "," << placed.top;
+    }
+    ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+    EXPECT_EQ(app.Run(), 0);
+  }
+  ZxProbe::CloseAnotherProgram();
 }
 
 }  // namespace

@@ -255,6 +255,10 @@ int ScaleFactor(HWND topLevel);
 // takes the keyboard with it, until it closes again.
 bool FocusAnotherProgram();
 void CloseAnotherProgram();
+// Another program's window (the same as FocusAnotherProgram's) at a place
+// of the screen it asks the window manager for, on the screen once this
+// returns true; closed by CloseAnotherProgram.
+bool ShowAnotherProgramAt(const RECT& place);
 
 // The X server ends the program's connection, as a server that exits or
 // crashes does (its end of the socket closed), where nothing is left to

@@ -190,6 +190,29 @@ bool FocusAnotherProgram() {
   return true;
 }
 
+bool ShowAnotherProgramAt(const RECT& place) {
+  if (!ZxState().started || g_OtherDisplay != nullptr) return false;
+  g_OtherDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+  if (g_OtherDisplay == nullptr) return false;
+  const unsigned width = static_cast<unsigned>(place.right - place.left);
+  const unsigned height = static_cast<unsigned>(place.bottom - place.top);
+  g_OtherWindow = XCreateSimpleWindow(g_OtherDisplay, DefaultRootWindow(g_OtherDisplay), place.left, place.top, width,
+                                      height, 0, 0, WhitePixel(g_OtherDisplay, DefaultScreen(g_OtherDisplay)));
+  XStoreName(g_OtherDisplay, g_OtherWindow, "Another program");
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = place.left;
+  hints.y = place.top;
+  hints.width = static_cast<int>(width);
+  hints.height = static_cast<int>(height);
+  XSetWMNormalHints(g_OtherDisplay, g_OtherWindow, &hints);
+  XSelectInput(g_OtherDisplay, g_OtherWindow, StructureNotifyMask);
+  XMapRaised(g_OtherDisplay, g_OtherWindow);
+  for (XEvent event{}; event.type != MapNotify;) XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
+  XSync(g_OtherDisplay, False);
+  return true;
+}
+
 void CloseAnotherProgram() {
   if (g_OtherDisplay == nullptr) return;
   XDestroyWindow(g_OtherDisplay, g_OtherWindow);
