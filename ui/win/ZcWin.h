@@ -171,6 +171,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // MoveFocus forward (WinFocus.cpp).
   virtual void FocusNext();
   virtual bool AcceptsFocus() const { return false; }
+  // Whether Tab passes the window's controls by (it and what it holds stay
+  // out of the focus order; a click still gives them the keyboard).
+  virtual bool OutOfTheFocusOrder() const { return false; }
   // Whether the window takes typed text (an editable text box).
   virtual bool TakesTyping() const { return false; }
   virtual void OnFocus(bool /*gained*/) {}

@@ -14,6 +14,7 @@
 
 #include "crypt/ZcxFileEngine.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
 #include "filetools/ZcProgramUpdate.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
@@ -203,6 +204,41 @@ TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnles
     EXPECT_EQ(app.Run(), 0);
   }
   ZxProbe::CloseAnotherProgram();
+}
+
+// Ctrl+Tab from the editor, the last control of the window, goes round to
+// the window's first one ("<" of the message history): the status bar's
+// cancel button (Escape cancels what it cancels) is no stop of Tab's. An
+// entry the history shows again has its number on the alerts line, and the
+// status line says only the message.
+TEST_F(WorkPlaceOnScreenTest, CtrlTabFromTheEditorGoesRoundAndTheStatusLineSaysNoHistoryNumber) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ShowMessage(ZcString("First message"), ZcString("one"), kMessageOk);
+  ShowMessage(ZcString("Second message"), ZcString("two"), kMessageOk);
+  ZcWin* editor = FindWindowByEvent(*root, ZcFourCC("UTte"));
+  ZcWin* previous = FindWindowByEvent(*root, ZcFourCC("MEup"));
+  ZcWin* alerts = FindWindowBySetTextID(*root, ZcFourCC("MeTe"));
+  ZcWin* status = FindWindowBySetTextID(*root, ZcFourCC("MeTE"));
+  ASSERT_TRUE(editor && previous && alerts && status);
+  ASSERT_TRUE(Click(editor));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == editor->NativeWindow(); }));
+  ASSERT_TRUE(ZxProbe::PressKey("Tab", true, false));
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == previous->NativeWindow(); }))
+      << "the keyboard went to " << GetFocus();
+  ASSERT_TRUE(ZxProbe::PressKey("space"));
+  // "N. First message", N its place in the history.
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::string shown = TextOf(alerts->NativeWindow());
+    const size_t number = shown.find(". First message");
+    return number != std::string::npos && number > 0 && shown.find_first_not_of("0123456789") == number;
+  })) << TextOf(alerts->NativeWindow());
+  EXPECT_TRUE(PumpUntil([&] { return status->Text().Value().Std() == "First message. one"; }))
+      << status->Text().Value().Std();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
 }
 
 }  // namespace
