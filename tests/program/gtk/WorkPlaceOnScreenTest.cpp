@@ -12,10 +12,12 @@
 #include <fstream>
 #include <string>
 
+#include "app/ZcPrefAccess.h"
 #include "crypt/ZcxFileEngine.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "filetools/ZcProgramUpdate.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
 #include "tests/ui/UiDriver.h"
@@ -237,6 +239,60 @@ TEST_F(WorkPlaceOnScreenTest, CtrlTabFromTheEditorGoesRoundAndTheStatusLineSaysN
   })) << TextOf(alerts->NativeWindow());
   EXPECT_TRUE(PumpUntil([&] { return status->Text().Value().Std() == "First message. one"; }))
       << status->Text().Value().Std();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The folder the open chooser shows once it shows the one looked for (or
+// a while has passed), then the chooser closed by Escape.
+struct HashChooserLook {
+  std::string wanted;
+  std::string seen;
+  int ticks = 0;
+  bool escaped = false;
+};
+HashChooserLook s_hashChooser;
+
+void LookWhereTheHashChooserStarts(HWND, UINT, UINT_PTR, DWORD) {
+  HashChooserLook& look = s_hashChooser;
+  if (look.escaped || !ZxChooserProbe::IsOpen()) return;
+  look.seen = ZxChooserProbe::CurrentFolder();
+  if (look.seen != look.wanted && ++look.ticks < 100) return;
+  look.escaped = ZxChooserProbe::Press("Escape");
+}
+
+// The chooser of "Sha256 hash of file" opens where the user works: at the
+// file it hashed last, else in the folder of the original file, else in
+// that of the encrypted file, where it opened in the current folder.
+TEST_F(WorkPlaceOnScreenTest, TheHashChooserStartsWhereTheUserWorks) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  ZcTempFolder hashed, original, encrypted;
+  for (ZcTempFolder* folder : {&hashed, &original, &encrypted}) ZcWriteTestFile(folder->File("a.txt"), "x");
+  const struct {
+    const char* how;
+    std::string fileC, fileA, fileB, folder;
+  } cases[] = {
+      {"hashed before", hashed.File("a.txt"), original.File("a.txt"), encrypted.File("a.txt.zcx"), hashed.Path()},
+      {"an original file", "", original.File("a.txt"), encrypted.File("a.txt.zcx"), original.Path()},
+      {"an encrypted file", "", "", encrypted.File("a.txt.zcx"), encrypted.Path()},
+  };
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcWin* hash = FindWindowByEvent(*root, ZcFourCC("UThf"));
+  ASSERT_NE(hash, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::pair<const char*, std::string> stored[] = {{"FileC", c.fileC}, {"FileA", c.fileA}, {"FileB", c.fileB}};
+    for (const auto& [key, path] : stored) SetStringPref(ZcString(path.c_str()), ZcString(key), ZcString(), kNilID);
+    s_hashChooser = HashChooserLook{};
+    s_hashChooser.wanted = c.folder;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookWhereTheHashChooserStarts);
+    ASSERT_TRUE(Click(hash));
+    EXPECT_TRUE(PumpUntil([] { return s_hashChooser.escaped && !ZxChooserProbe::IsOpen(); }));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(s_hashChooser.seen, c.folder);
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
