@@ -678,6 +678,11 @@ bool GdkHearsAnErrorOfItsOwn() {
   if (!ZxState().started) return false;
   GdkDisplay* display = gdk_display_get_default();
   Display* connection = GDK_DISPLAY_XDISPLAY(display);
+  // The refusals of the requests before have all come in first: an ID taken
+  // before its request is noted with the request before it, whose refusal,
+  // let pass, would count the ID as one never made (Xlib's own requests
+  // take theirs once under way).
+  XSync(connection, False);
   gdk_x11_display_error_trap_push(display);
   XFreePixmap(connection, XAllocID(connection));
   return gdk_x11_display_error_trap_pop(display) == BadPixmap;
