@@ -841,4 +841,45 @@ TEST_F(ScreenSizeOnScreenTest, AMaximisedMainWindowKeepsItsWholeLayoutInReach) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// Each window of the program walked by Tab (Ctrl+Tab out of the editor,
+// where Tab types a tab) from its first control round to it again: every
+// control of its focus order takes the keyboard in turn and comes into sight
+// by the least scroll that shows it.
+TEST_F(ScreenSizeOnScreenTest, TabBringsEachWindowsEveryControlIntoSight) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  CMainApp app(hooks);
+  const HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  for (const Shown& shown : ProgramWindows(*root, frame)) {
+    SCOPED_TRACE(shown.name);
+    ASSERT_TRUE(PumpUntil(shown.show));
+    ASSERT_TRUE(PumpUntil([&] { return ActiveWithTheKeyboardInSight(shown.window); }));
+    ZcWin* layout = LayoutWindowOf(*root, shown.window);
+    ASSERT_NE(layout, nullptr);
+    std::set<HWND> order;
+    for (ZcWin* control : layout->FocusOrder()) order.insert(control->NativeWindow());
+    std::set<HWND> reached{GetFocus()};
+    int outOfSight = 0;
+    for (size_t presses = 0; presses <= order.size(); ++presses) {
+      const HWND before = GetFocus();
+      const POINT scrolled = ZxProbe::ClientScrolledTo(shown.window);
+      const bool editor = (GetWindowLongA(before, GWL_STYLE) & ES_MULTILINE) != 0;
+      ASSERT_TRUE(ZxProbe::PressKey("Tab", editor));
+      ASSERT_TRUE(PumpUntil([&] { return GetFocus() != before; })) << "Tab did not move the keyboard on";
+      if (!reached.insert(GetFocus()).second) break;  // round to the first again
+      ExpectScrolledIntoSight(shown.window, GetFocus(), scrolled, outOfSight);
+    }
+    EXPECT_EQ(reached, order);
+    if (shown.window != frame) {
+      ShowWindow(shown.window, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(shown.window); }));
+    }
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 }  // namespace
