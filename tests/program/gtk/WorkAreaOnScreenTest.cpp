@@ -22,8 +22,7 @@
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
-#include "tests/platform/gtk/WindowManagerOn.h"
-#include "tests/program/gtk/ProgramOnScreenTest.h"
+#include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/win/ZcWin.h"
@@ -106,23 +105,6 @@ void ExpectEveryControlReachable(ZcWin& root, HWND window, const RECT& work) {
   ASSERT_TRUE(ZxProbe::ScrollClientTo(window, 0, 0));
 }
 
-// The window manager has activated the window, a control of it has the
-// keyboard, and that control has been scrolled into sight: nothing the
-// activation brings scrolls the window any more.
-bool ActiveWithTheKeyboardInSight(HWND window) {
-  const HWND focus = GetFocus();
-  if (ZxProbe::ActiveWindowOfManager() != window || focus == nullptr || GetAncestor(focus, GA_ROOT) != window)
-    return false;
-  if (focus == window) return true;
-  RECT at{};
-  GetWindowRect(focus, &at);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
-  const SIZE shown = ZxProbe::ClientPartShown(window);
-  at.right = std::min<LONG>(at.right, at.left + shown.cx);
-  at.bottom = std::min<LONG>(at.bottom, at.top + shown.cy);
-  return ZxProbe::InThePartShown(window, at);
-}
-
 // The lowest button of the main window, below the part shown, takes a
 // real click once the window is scrolled to it.
 void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
@@ -181,19 +163,12 @@ void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOf
       << scrolled.y << ", not " << least.x << "," << least.y << ", showing " << shown.cx << " x " << shown.cy;
 }
 
-class WorkAreaOnScreenTest : public ProgramOnScreenTest {
+class WorkAreaOnScreenTest : public ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    ProgramOnScreenTest::SetUp();
-    hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
-    hooks.startup.Add(&ZcProgramUpdate::Install);
-    AddEncryptionTool();
-  }
-
   void TearDown() override {
     m_Manager.reset();
     ZxProbe::ReleasePanels();
-    ProgramOnScreenTest::TearDown();
+    ProgramWindowsTest::TearDown();
   }
 
   // The work area smaller than the layouts: at a scale of 2 the screen's
@@ -624,15 +599,8 @@ void ExpectEveryPixelPainted(HWND window) {
 
 // The program on the screen as the test's X server has it, under a window
 // manager, nothing else taking part of it.
-class ScreenSizeOnScreenTest : public ProgramOnScreenTest {
+class ScreenSizeOnScreenTest : public ManagedProgramTest {
  protected:
-  void SetUp() override {
-    ProgramOnScreenTest::SetUp();
-    hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
-    hooks.startup.Add(&ZcProgramUpdate::Install);
-    AddEncryptionTool();
-  }
-
   // The main window, Program Update and the Image View, and how the user
   // shows each.
   struct Shown {
@@ -641,13 +609,13 @@ class ScreenSizeOnScreenTest : public ProgramOnScreenTest {
     std::function<bool()> show;
     const char* picture;  // the screenshot's name
   };
-  static std::vector<Shown> ProgramWindows(ZcWin& root, HWND frame) {
-    ZcWin* update = FindWindowByEvent(root, kUpdateRunCode);
-    ZcWin* picture = FindWindowByWindowID(root, ZcFourCC("Qviw"));
+  std::vector<Shown> ProgramWindows() {
+    ZcWin* update = FindWindowByEvent(*root, kUpdateRunCode);
+    ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
     if (!update || !update->NativeWindow() || !picture || !picture->NativeWindow()) return {};
     return {{"the main window", frame, [] { return true; }, "main"},
             {"Program Update", GetAncestor(update->NativeWindow(), GA_ROOT),
-             [frame] { return ZxProbe::ChooseMenuItem(frame, 32150); }, "update"},  // Help, "Update program..."
+             [this] { return ZxProbe::ChooseMenuItem(frame, 32150); }, "update"},  // Help, "Update program..."
             {"the Image View", GetAncestor(picture->NativeWindow(), GA_ROOT),
              [] {
                ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
@@ -661,14 +629,9 @@ class ScreenSizeOnScreenTest : public ProgramOnScreenTest {
 // layer's client area, which the window scrolls to every control, and the
 // screen shows every pixel of it painted wherever it is scrolled.
 TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   CMainApp app(hooks);
-  const HWND frame = Start(app);
-  ASSERT_NE(frame, nullptr);
-  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-  ASSERT_NE(root, nullptr);
-  const std::vector<Shown> windows = ProgramWindows(*root, frame);
+  ASSERT_TRUE(Started(app));
+  const std::vector<Shown> windows = ProgramWindows();
   ASSERT_EQ(windows.size(), 3u);
   const RECT work = ZxProbe::WorkArea();
   for (const Shown& shown : windows) {
@@ -718,17 +681,11 @@ bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
 // tilted, or turned with Shift, across to the end and back. Over the
 // editor, which scrolls its own text, the window stays where it is.
 TEST_F(ScreenSizeOnScreenTest, TheWheelOverTheControlsScrollsTheWindowBothWays) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   CMainApp app(hooks);
-  const HWND frame = Start(app);
-  ASSERT_NE(frame, nullptr);
-  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-  ASSERT_NE(root, nullptr);
   // Once the activation's scroll to the control with the keyboard is over.
-  ASSERT_TRUE(PumpUntil([frame] { return ActiveWithTheKeyboardInSight(frame); }));
+  ASSERT_TRUE(Started(app));
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
-  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::ClientScrolledTo(frame).y == 0; }));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(frame).y == 0; }));
   const SIZE shown = ZxProbe::ClientPartShown(frame);
   const auto centreOf = [&](ZcID code) {
     ZcWin* found = FindWindowByEvent(*root, code);
@@ -813,16 +770,9 @@ TEST_F(ScreenSizeOnScreenTest, TheWheelOverTheControlsScrollsTheWindowBothWays) 
 // area, whatever the layout's): its layout still stands whole, every
 // control in reach, every pixel painted; restored, the same.
 TEST_F(ScreenSizeOnScreenTest, AMaximisedMainWindowKeepsItsWholeLayoutInReach) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   CMainApp app(hooks);
-  const HWND frame = Start(app);
-  ASSERT_NE(frame, nullptr);
-  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(Started(app));
   const RECT work = ZxProbe::WorkArea();
-  // Once the window manager has taken the window in (and activated it).
-  ASSERT_TRUE(PumpUntil([frame] { return ActiveWithTheKeyboardInSight(frame); }));
   for (const bool maximised : {true, false}) {
     SCOPED_TRACE(maximised ? "maximised" : "restored");
     if (maximised) {
@@ -846,14 +796,9 @@ TEST_F(ScreenSizeOnScreenTest, AMaximisedMainWindowKeepsItsWholeLayoutInReach) {
 // control of its focus order takes the keyboard in turn and comes into sight
 // by the least scroll that shows it.
 TEST_F(ScreenSizeOnScreenTest, TabBringsEachWindowsEveryControlIntoSight) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   CMainApp app(hooks);
-  const HWND frame = Start(app);
-  ASSERT_NE(frame, nullptr);
-  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-  ASSERT_NE(root, nullptr);
-  for (const Shown& shown : ProgramWindows(*root, frame)) {
+  ASSERT_TRUE(Started(app));
+  for (const Shown& shown : ProgramWindows()) {
     SCOPED_TRACE(shown.name);
     ASSERT_TRUE(PumpUntil(shown.show));
     ASSERT_TRUE(PumpUntil([&] { return ActiveWithTheKeyboardInSight(shown.window); }));

@@ -16,10 +16,8 @@
 #include "crypt/ZcxFileEngine.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
-#include "filetools/ZcProgramUpdate.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
-#include "tests/platform/gtk/WindowManagerOn.h"
-#include "tests/program/gtk/ProgramOnScreenTest.h"
+#include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
@@ -42,23 +40,8 @@ bool EncryptedInto(const std::string& path, const std::string& plain, ZcTempFold
                         ZcxFlags::Defaults()) == ZcxStatus::kDone;
 }
 
-class WorkPlaceOnScreenTest : public ProgramOnScreenTest {
+class WorkPlaceOnScreenTest : public ManagedProgramTest {
  protected:
-  void SetUp() override {
-    ProgramOnScreenTest::SetUp();
-    hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
-    hooks.startup.Add(&ZcProgramUpdate::Install);
-    AddEncryptionTool();
-  }
-
-  // The program started under the window manager, its frame active there;
-  // false where it did not come so far.
-  bool Started(CMainApp& app) {
-    frame = Start(app);
-    root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-    return frame != nullptr && root != nullptr &&
-           PumpUntil([this] { return ZxProbe::ActiveWindowOfManager() == frame && GetFocus() != nullptr; });
-  }
   // A real click at the centre of a control of the frame.
   bool Click(ZcWin* control) {
     RECT at{};
@@ -86,14 +69,10 @@ class WorkPlaceOnScreenTest : public ProgramOnScreenTest {
     return text;
   }
 
-  HWND frame = nullptr;
-  ZcWin* root = nullptr;
   ZcTempFolder files;
 };
 
 TEST_F(WorkPlaceOnScreenTest, EditTextFileGivesTheEditorTheKeyboardAtTheNotesStart) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   const std::string notes = files.Path() + "/notes.txt.zcx";
   ASSERT_TRUE(EncryptedInto(notes, "first line\nsecond line\n", files));
   CMainApp app(hooks);
@@ -123,8 +102,6 @@ TEST_F(WorkPlaceOnScreenTest, EditTextFileGivesTheEditorTheKeyboardAtTheNotesSta
 }
 
 TEST_F(WorkPlaceOnScreenTest, ViewImageFileMakesTheImageViewActiveWithTheKeyboard) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   const std::string picture = files.Path() + "/pixel.png.zcx";
   ASSERT_TRUE(EncryptedInto(picture, std::string(std::begin(kOnePixelPng), std::end(kOnePixelPng)), files));
   CMainApp app(hooks);
@@ -163,8 +140,6 @@ TEST_F(WorkPlaceOnScreenTest, ViewImageFileMakesTheImageViewActiveWithTheKeyboar
 // new window (beside the other window); a place stored on the screen is
 // taken as it is.
 TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnlessAPlaceIsStored) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   ASSERT_TRUE(ZxProbe::ShowAnotherProgramAt(RECT{0, 0, 700, 500}));
   const struct {
     const char* stored;  // the "MWin" preference's Pos, "" for none
@@ -214,8 +189,6 @@ TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnles
 // entry the history shows again has its number on the alerts line, and the
 // status line says only the message.
 TEST_F(WorkPlaceOnScreenTest, CtrlTabFromTheEditorGoesRoundAndTheStatusLineSaysNoHistoryNumber) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   ShowMessage(ZcString("First message"), ZcString("one"), kMessageOk);
@@ -265,8 +238,6 @@ void LookWhereTheHashChooserStarts(HWND, UINT, UINT_PTR, DWORD) {
 // file it hashed last, else in the folder of the original file, else in
 // that of the encrypted file, where it opened in the current folder.
 TEST_F(WorkPlaceOnScreenTest, TheHashChooserStartsWhereTheUserWorks) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
   ZcTempFolder hashed, original, encrypted;
   for (ZcTempFolder* folder : {&hashed, &original, &encrypted}) ZcWriteTestFile(folder->File("a.txt"), "x");
   const struct {
