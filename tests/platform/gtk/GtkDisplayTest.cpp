@@ -984,11 +984,18 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
 constexpr const char* kOwnedClass = "ZcGtkOwnedWindow";
 int g_Closes = 0;
 bool g_KeepOnClose = false;
+// Closing hides the window, as the layout's windows with a frame of their
+// own close (they can be shown again).
+bool g_HideOnClose = false;
 
 LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
     ++g_Closes;
     if (g_KeepOnClose) return 0;
+    if (g_HideOnClose) {
+      ShowWindow(hwnd, SW_HIDE);
+      return 0;
+    }
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -996,6 +1003,7 @@ LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void RegisterOwnedClass() {
   g_Closes = 0;
   g_KeepOnClose = false;
+  g_HideOnClose = false;
   WNDCLASSA wc{};
   if (GetClassInfoA(nullptr, kOwnedClass, &wc)) return;
   wc.lpfnWndProc = &OwnedProc;
@@ -1146,25 +1154,12 @@ TEST_F(GtkDisplayTest, FilesDraggedFromAFileManagerReachOnlyAWindowThatAcceptsTh
   }
 }
 
-// A window whose close hides it, as the layout's windows with a frame of
-// their own close (they can be shown again).
-constexpr const char* kHidingClass = "ZcGtkHidingWindow";
-
-LRESULT HidingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_CLOSE) return DefWindowProcA(hwnd, message, wParam, lParam);
-  ShowWindow(hwnd, SW_HIDE);
-  return 0;
-}
-
-HWND MakeHidingWindow(HWND owner, DWORD style, DWORD exStyle, const char* title) {
-  WNDCLASSA wc{};
-  if (!GetClassInfoA(nullptr, kHidingClass, &wc)) {
-    wc.lpfnWndProc = &HidingProc;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kHidingClass;
-    RegisterClassA(&wc);
-  }
-  return CreateWindowExA(exStyle, kHidingClass, title, style, 120, 90, 320, 200, owner, nullptr, nullptr, nullptr);
+// A window of `owner`'s whose close hides it, or keeps it where `kept`.
+HWND MakeOwnedWindow(HWND owner, DWORD style, DWORD exStyle, const char* title, bool kept = false) {
+  RegisterOwnedClass();
+  g_HideOnClose = !kept;
+  g_KeepOnClose = kept;
+  return CreateWindowExA(exStyle, kOwnedClass, title, style, 120, 90, 320, 200, owner, nullptr, nullptr, nullptr);
 }
 
 // Another program destroys each kind of the program's windows (a tool
@@ -1184,7 +1179,7 @@ TEST_F(GtkDisplayTest, WindowsAnotherProgramDestroysLeaveTheToolkitSilent) {
   };
   for (const auto& w : windows) {
     SCOPED_TRACE(w.name);
-    const HWND window = MakeHidingWindow(hwnd, w.style, w.exStyle, w.name);
+    const HWND window = MakeOwnedWindow(hwnd, w.style, w.exStyle, w.name);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(window) && ZxProbe::DrawCount(window) > 0; }));
@@ -1233,7 +1228,6 @@ TEST_F(GtkDisplayTest, WindowsAnotherProgramDestroysLeaveTheToolkitSilent) {
 // held hidden by the program when it went; one whose close keeps it on the
 // screen gets a new one at once. Shown again, each is on the screen.
 TEST_F(GtkDisplayTest, AWindowAnotherProgramDestroysGetsANewOneOnlyWhenTheProgramAsks) {
-  RegisterOwnedClass();
   const struct {
     const char* how;
     bool shown;       // shown when destroyed
@@ -1245,11 +1239,7 @@ TEST_F(GtkDisplayTest, AWindowAnotherProgramDestroysGetsANewOneOnlyWhenTheProgra
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    g_KeepOnClose = c.keepOnClose;
-    const HWND window = c.keepOnClose ? CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, "Kept", WS_POPUP | WS_CAPTION |
-                                                        WS_SYSMENU, 120, 90, 320, 200, hwnd, nullptr, nullptr, nullptr)
-                                      : MakeHidingWindow(hwnd, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW,
-                                                         "Hidden");
+    const HWND window = MakeOwnedWindow(hwnd, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, c.how, c.keepOnClose);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(window) && ZxProbe::DrawCount(window) > 0; }));
@@ -1276,7 +1266,7 @@ TEST_F(GtkDisplayTest, AWindowAnotherProgramDestroysGetsANewOneOnlyWhenTheProgra
       EXPECT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(window) && ZxProbe::DrawCount(window) > 0; }))
           << "not on the screen when shown again";
     }
-    g_KeepOnClose = false;
+    RegisterOwnedClass();
     DestroyWindow(window);
   }
 }
