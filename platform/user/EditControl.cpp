@@ -531,7 +531,8 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const bool across = message == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0;
       if (across) {
         const RECT area = ZuEditTextArea(hwnd, *edit);
-        if (ZuEditWidestLine(hwnd, *edit) <= area.right - area.left) return DefWindowProcA(hwnd, message, wParam, lParam);
+        if (ZuEditWidestLine(hwnd, *edit) <= area.right - area.left)
+          return DefWindowProcA(hwnd, message, wParam, lParam);
         const int right = message == WM_MOUSEHWHEEL ? GET_WHEEL_DELTA_WPARAM(wParam) : -GET_WHEEL_DELTA_WPARAM(wParam);
         for (int step = 0; step < kWheelLines; ++step) OnHScroll(hwnd, *edit, right > 0 ? SB_LINERIGHT : SB_LINELEFT);
         return 0;

@@ -365,7 +365,8 @@ void ZxGtkBackend::WheelScroll(HWND topLevel, int onwards, bool across) {
   ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
   if (surface == nullptr || !surface->onScreen.Shown()) return;
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
-  GtkAdjustment* bar = across ? gtk_scrolled_window_get_hadjustment(scroller) : gtk_scrolled_window_get_vadjustment(scroller);
+  GtkAdjustment* bar =
+      across ? gtk_scrolled_window_get_hadjustment(scroller) : gtk_scrolled_window_get_vadjustment(scroller);
   // A notch moves as far as GTK's own scrolled windows move for one.
   const double page = gtk_adjustment_get_page_size(bar);
   const double notch = std::pow(page, 2.0 / 3.0);

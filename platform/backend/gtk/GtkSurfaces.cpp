@@ -454,8 +454,8 @@ SIZE WorkAreaClient(ZxSurface& surface) {
       largest = SIZE{std::max(largest.cx, surface.decorations.cx), std::max(largest.cy, surface.decorations.cy)};
     }
     surface.workPlace = RECT{work.x, work.y, work.x + work.width, work.y + work.height};
-    surface.workArea =
-        SIZE{std::max<LONG>(1, work.width - surface.decorations.cx), std::max<LONG>(1, work.height - surface.decorations.cy)};
+    surface.workArea = SIZE{std::max<LONG>(1, work.width - surface.decorations.cx),
+                            std::max<LONG>(1, work.height - surface.decorations.cy)};
   }
   return SIZE{surface.workArea.cx, std::max<LONG>(1, surface.workArea.cy - MenuBarHeight(surface))};
 }

@@ -208,7 +208,8 @@ bool ShowAnotherProgramAt(const RECT& place) {
   XSetWMNormalHints(g_OtherDisplay, g_OtherWindow, &hints);
   XSelectInput(g_OtherDisplay, g_OtherWindow, StructureNotifyMask);
   XMapRaised(g_OtherDisplay, g_OtherWindow);
-  for (XEvent event{}; event.type != MapNotify;) XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
+  for (XEvent event{}; event.type != MapNotify;)
+    XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
   XSync(g_OtherDisplay, False);
   return true;
 }
