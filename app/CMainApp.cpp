@@ -19,27 +19,35 @@ namespace {
 constexpr int kAboutHelpLineId = 616;
 constexpr int kFoldersAboveProgram = 3;
 
-bool HoldsReadme(const ZcString& folder) {
-  ZcString readme(folder);
-  if (!readme.IsEmpty() && !IsPathSeparator(readme.LastChar())) readme.AppendChar(kPathSeparator);
-  readme.AppendText("README.md");
-  return IsRegularFile(readme);
+// Whether `folder` holds the file `name` (a relative path).
+bool Holds(const ZcString& folder, const char* name) {
+  ZcString file(folder);
+  if (!file.IsEmpty() && !IsPathSeparator(file.LastChar())) file.AppendChar(kPathSeparator);
+  file.AppendText(name);
+  return IsRegularFile(file);
 }
 
 }  // namespace
 
 ZcString ReadmeFolder(const ZcString& programFolder) {
   if (programFolder.IsEmpty()) return ZcString();
+  // An installed copy's own documents come first: a copy installed inside
+  // its source tree would otherwise name the folder it was built in.
+  ZcString documents(programFolder);
+  if (!PathStripLastFolder(documents)) {
+    if (!IsPathSeparator(documents.LastChar())) documents.AppendChar(kPathSeparator);
+    documents.AppendText("share/doc/pellorysafe");
+    if (Holds(documents, "README.md")) return documents;
+  }
+  // A copy run where it was built: its source tree, which holds the user's
+  // guide beside the README (any other folder's README is not this
+  // program's).
   ZcString folder(programFolder);
   for (int up = 0; up <= kFoldersAboveProgram; ++up) {
-    if (HoldsReadme(folder)) return folder;
+    if (Holds(folder, "README.md") && Holds(folder, "docs/using.md")) return folder;
     if (PathStripLastFolder(folder)) break;
   }
-  ZcString documents(programFolder);
-  if (PathStripLastFolder(documents)) return ZcString();
-  if (!IsPathSeparator(documents.LastChar())) documents.AppendChar(kPathSeparator);
-  documents.AppendText("share/doc/pellorysafe");
-  return HoldsReadme(documents) ? documents : ZcString();
+  return ZcString();
 }
 
 CAboutDlg::CAboutDlg() : CDialog(kAboutDialogId, nullptr) {}
@@ -49,7 +57,7 @@ BOOL CAboutDlg::OnInitDialog() {
   const ZcString folder = ReadmeFolder(GetProgramFolder());
   ZcString line("See README.md in ");
   if (folder.IsEmpty()) {
-    line.AppendText("the program's source folder");
+    line.AppendText("the program's documents");
   } else {
     line.Append(folder);
   }

@@ -28,10 +28,11 @@ class CAboutDlg : public CDialog {
   BOOL OnInitDialog() override;
 };
 
-// The folder holding the program's README.md: the program's own folder or
-// one of the three above it (a build folder lies inside the source tree),
-// else the documentation folder an installation puts beside the program's
-// ("<prefix>/share/doc/pellorysafe" for "<prefix>/bin"); empty when none
+// The folder holding the program's README.md: the documentation folder an
+// installation puts beside the program's ("<prefix>/share/doc/pellorysafe"
+// for "<prefix>/bin"), else the source tree the program was built in (its
+// own folder or one of the three above it that holds docs/using.md beside
+// the README: a build folder lies inside the source tree); empty when none
 // holds it.
 ZcString ReadmeFolder(const ZcString& programFolder);
 

@@ -42,9 +42,18 @@ bool IsFrameCommand(UINT id) {
   return false;
 }
 
-ZcRect FramePlacement() {
+bool FramePlacement(ZcRect& place) {
   ZcRect stored;
-  return StoredFramePlacement(stored) ? PlacementOnScreen(stored) : kDefaultFramePlacement;
+  if (!StoredFramePlacement(stored)) {
+    place = kDefaultFramePlacement;
+    return false;
+  }
+  place = PlacementOnScreen(stored);
+  const int64_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  // A crossed rectangle counts by its corners whichever way they lie.
+  const int64_t left = std::min(stored.left, stored.right), right = std::max(stored.left, stored.right);
+  const int64_t top = std::min(stored.top, stored.bottom), bottom = std::max(stored.top, stored.bottom);
+  return left < width && right >= 0 && top < height && bottom >= 0;
 }
 
 ZcFrameMessageState& FrameMessageState() {
@@ -69,8 +78,14 @@ int CMyFrame::OnCreate(LPCREATESTRUCTA create) {
 }
 
 void CMyFrame::PlaceFromPreference() {
-  const ZcRect place = FramePlacement();
-  MoveWindow(place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1, FALSE);
+  ZcRect place;
+  const bool stored = FramePlacement(place);
+  const int width = place.right - place.left + 1, height = place.bottom - place.top + 1;
+  if (stored) {
+    MoveWindow(place.left, place.top, width, height, FALSE);
+  } else {
+    ::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 bool CMyFrame::CreateStatusBar() {

@@ -91,9 +91,12 @@ bool IsFrameCommand(UINT id);
 
 // The placement without a stored "MWin": (0, 0) to (1023, 767), inclusive.
 inline constexpr ZcRect kDefaultFramePlacement{0, 0, 1023, 767};
-// The rectangle the frame opens at: the "Pos" of the "MWin" window
-// preference held on the screen (PlacementOnScreen), or the default.
-ZcRect FramePlacement();
+// The rectangle the frame opens at (`place`): the "Pos" of the "MWin" window
+// preference held on the screen (PlacementOnScreen) when it lies on the
+// screen at least in part (true); else the default, or the stored size held
+// to the screen, at a place the desktop chooses (false: a second copy of the
+// program does not open exactly over the first).
+bool FramePlacement(ZcRect& place);
 
 // The process-wide state of the frame's messages, as the messages it follows:
 // the first background erase, and how many size notifications were replaced

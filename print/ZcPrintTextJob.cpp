@@ -180,8 +180,10 @@ class SecretLine {
 bool ZcPrint::PrintTextJob(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
                            int32_t tabWidth) {
   if (PrintBusy) return true;
-  // The text job steps no progress: one step is its whole count.
-  ZcString documentName = GetAppFileName();
+  // The text job steps no progress: one step is its whole count. Named by
+  // the file the text came from, as a picture's job is (the program's name
+  // for a text of no file).
+  ZcString documentName = title.IsEmpty() ? GetAppFileName() : title;
   documentName.Append(ZcString(" Text Print"));
   ZcPrintJob job(*this, documentName, 1);
   if (!job.Start()) return true;

@@ -1,5 +1,6 @@
 #include "ui/ZcMainWindow.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -105,7 +106,13 @@ void ZcMainWindow::CreateOwnWindow() {
     RECT client = {};
     ::GetClientRect(NativeWindow(), &client);
     if (maximised) Pos() = ZcPoint(client.left, client.top);
-    const ZcPoint size(client.right - client.left, client.bottom - client.top);
+    // Laid out no smaller than its least size, even in a frame the screen
+    // held smaller before the layout was known (a display scale, a small
+    // screen, a small stored size): squeezed below it, its windows would
+    // lose their places and sizes for good. The frame grows to it next.
+    const ZcPoint least = LeastClientSize();
+    const ZcPoint size(std::max<int32_t>(client.right - client.left, least.x),
+                       std::max<int32_t>(client.bottom - client.top, least.y));
     Size() = size;
     OnSize(SIZE_RESTORED, size.x, size.y, old.x, old.y);
     if (statusBar) {

@@ -325,6 +325,11 @@ void ZcVaultrix::ShowEditorText(const ZcString& text) {
   m_ShownWrap = width;
 }
 
+void ZcVaultrix::HandTheEditorTheKeyboard() {
+  ZcEventQue* table = ZcEventQue::Get();
+  if (table != nullptr) table->Send(kEditorShown, AsRecipient(), ZcMake<ZcBoolPairEventData>(true, true));
+}
+
 void ZcVaultrix::ShowBanner(bool forced) {
   bool on = true;
   SyncBoolPref(on, ZcString(kBannerKey), true, ZcFourCC("UTba"));

@@ -63,9 +63,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The tool's codes, in the order the component subscribes to them.
   static constexpr int32_t kCodeCount = 26;
   static const ZcID kCodes[kCodeCount];
-  // The editor pane's text and size codes.
+  // The editor pane's text, size and show codes.
   static constexpr ZcID kEditorText = ZcFourCC("UTte");
   static constexpr ZcID kEditorSize = ZcFourCC("UTsz");
+  // The editor pane shown and activated: it takes the keyboard.
+  static constexpr ZcID kEditorShown = ZcFourCC("VWcB");
   // The tool's own messages: a command of a part not built yet, and an
   // operation refused because another one runs.
   static constexpr ZcID kNotBuiltYetMessage = ZcFourCC("VxNB");
@@ -118,6 +120,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Wraps a copy of `text` to the editor's width, puts it into the editor and
   // clears the text-changed flag.
   void ShowEditorText(const ZcString& text);
+  // The note the editor now holds is where the user works: the editor takes
+  // the keyboard, its caret where the text put it (at the start), as a text
+  // editor opening a document does.
+  void HandTheEditorTheKeyboard();
   // Text columns of the editor pane: those its font fits when the pane
   // measures them, else its width / 8; 100 when it does not answer.
   int32_t GetEditorColumns();
@@ -405,13 +411,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // It changed while read.", ShowFileReadAlert); both with the system's
   // reason and the path as their detail.
   static void ShowReadFailure(const ZcString& path, uint32_t error, bool opened);
-  // The one alert of a write that failed: "Could not save file", or for a
-  // file that was never made (`created` false: a missing or read-only
-  // folder) "Could not create file", titled by the reason `error`
-  // (FileFailureTitle), with the system's reason (a full disk, a folder
-  // without write permission) and then the path as its detail; the message
-  // log keeps the same line.
-  static void ShowWriteFailure(const ZcString& path, uint32_t error, bool created);
+  // The one alert of a write of the tool's that failed (the encrypted file,
+  // the decrypted original, the saved text): "Could not save file" (Ms39),
+  // whether the file was never made (a missing or read-only folder) or not
+  // written whole (a full disk), titled by the reason `error`
+  // (FileFailureTitle), with the system's reason and then the path as its
+  // detail; the message log keeps the same line.
+  static void ShowWriteFailure(const ZcString& path, uint32_t error);
 
   // The parts of SaveEncryptedText. The editor's text, asked once, in the
   // form of its file (`formed`, unless the form is the bytes as they are);

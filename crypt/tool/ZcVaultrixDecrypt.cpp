@@ -11,7 +11,6 @@
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcFileHelpers.h"
-#include "foundation/ZcFileStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "platform/kernel/FileIo.h"
@@ -143,14 +142,8 @@ bool ZcVaultrix::WriteDecryptedFile() {
       case ZcxStatus::kDamaged: Alert(kWrongKeys, source); break;
       case ZcxStatus::kTargetExists: Alert(kDecryptTargetExists, target); break;  // made meanwhile
       case ZcxStatus::kPasswordEmpty: Alert(kBlankPassword); break;
-      case ZcxStatus::kWriteError: ShowWriteFailure(target, cause, progress.Created()); break;
-      default:
-        if (progress.Created()) {
-          Alert(kCouldNotSave, target);
-        } else {
-          ShowFileCreateAlert(target, cause);
-        }
-        break;
+      case ZcxStatus::kWriteError:
+      default: ShowWriteFailure(target, cause); break;
     }
     progress.End();
     return true;

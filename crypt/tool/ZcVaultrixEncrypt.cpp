@@ -113,7 +113,7 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
       default: break;
     }
     if (status == ZcxStatus::kWriteError) {
-      ShowWriteFailure(target, cause, progress.Created());
+      ShowWriteFailure(target, cause);
     } else if (status == ZcxStatus::kReadError) {
       ShowReadFailure(original, cause, progress.Opened());
     } else {

@@ -131,11 +131,11 @@ void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool open
   }
 }
 
-void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error, bool created) {
+void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
   const ZcString detail = FileFailureDetail(error, path);
-  // A file never made is not one that failed to be saved: the create alert's
-  // title of the file streams.
-  const ZcString failure = created ? Message(vaultrix_message::kCouldNotSave) : ZcString(kCouldNotCreateFile);
+  // One verb for the one action the user asked for, wherever the write
+  // stopped: the reason tells where.
+  const ZcString failure = Message(vaultrix_message::kCouldNotSave);
   ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), detail, kMessageAlert);
   // The log's line gives the reason once, in the system's words.
   ZcString line(failure);

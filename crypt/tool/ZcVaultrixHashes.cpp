@@ -4,6 +4,7 @@
 // digest leaves the box when the password changes.
 
 #include "app/ZcNotices.h"
+#include "app/ZcPrefAccess.h"
 #include "crypt/Sha256.h"
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/tool/ZcVaultrix.h"
@@ -23,6 +24,8 @@ using namespace vaultrix_message;
 constexpr ZcID kDigestBox = ZcFourCC("UTha");
 constexpr ZcID kBlankText = ZcFourCC("Ms40");
 constexpr const char* kFileTitle = "Select file...";
+// The preference that keeps the file hashed last.
+constexpr const char* kHashedFileKey = "FileC";
 // What the alerts line says of a digest shown, in place of the line the
 // operation cleared as it started.
 constexpr const char* kPasswordDigestShown = "Sha256 hash of password";
@@ -102,9 +105,16 @@ bool ZcVaultrix::HashText() {
 }
 
 bool ZcVaultrix::HashFile() {
-  if (SelectFile(ZcString("FileC"), m_HashedFilePath, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
+  // The chooser opens where the user works: at the file hashed last, else
+  // at the original file, else at the encrypted one (not in the folder the
+  // program was started from).
+  GetStringPref(m_HashedFilePath, ZcString(kHashedFileKey), ZcString(), kNilID, false);
+  if (m_HashedFilePath.IsEmpty()) m_HashedFilePath = RefreshPath(ZcFourCC("FilA"));
+  if (m_HashedFilePath.IsEmpty()) m_HashedFilePath = RefreshPath(ZcFourCC("FilB"));
+  if (SelectFile(ZcString(), m_HashedFilePath, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
     return Refuse(kOpenCancelled);
   }
+  SetStringPref(m_HashedFilePath, ZcString(kHashedFileKey), ZcString(), kNilID);
   // Only a regular file is opened: a FIFO or a device is never waited on.
   ZkFileReader reader;
   uint64_t size = 0;

@@ -60,13 +60,6 @@ class ClearedOnExit {
   ZcString& m_Text;
 };
 
-// Whether a failed write failed at making the file: the file system's own
-// refusal of the name or its folder, not a write that broke off.
-bool CouldNotCreate() {
-  const DWORD error = GetLastError();
-  return error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED;
-}
-
 }  // namespace
 
 ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
@@ -222,7 +215,7 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
     return true;
   }
   if (result != ZkFileResult::kOk) {
-    ShowWriteFailure(target, cause, !CouldNotCreate());
+    ShowWriteFailure(target, cause);
     progress.End();
     return true;
   }
@@ -273,6 +266,7 @@ bool ZcVaultrix::EditEncryptedText() {
     table->Send(kEditorText, nullptr, ZcSecretTextReply(text));
   }
   ShowMessage(Message(kDecryptionComplete), source, kMessageOk);
+  HandTheEditorTheKeyboard();
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
   TakeTextFile(source, m_DecryptedFrom, form, key);

@@ -120,6 +120,9 @@ class ZbBackend {
   // larger than the window can show): the part shown starts there, and a
   // control stands on the screen that much above and left of its place.
   virtual POINT ClientScroll(HWND /*topLevel*/) { return POINT{0, 0}; }
+  // A wheel no window took scrolls that part `onwards` (WHEEL_DELTA a notch;
+  // positive towards the client area's end), across or down.
+  virtual void WheelScroll(HWND /*topLevel*/, int /*onwards*/, bool /*across*/) {}
   virtual void MenuChanged(HWND) {}
   virtual void CursorChanged(HCURSOR) {}
   // An open pop-up (a drop-down list) holds the pointer: a display with

@@ -20,7 +20,10 @@ enum class ZuMouseButton : uint8_t { Left, Right, Middle };
 // the mouse capture, else to the deepest visible, enabled window under it.
 void ZuInputMouseMove(POINT screen);
 void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen);
-void ZuInputMouseWheel(int delta, POINT screen);
+// A turn of the wheel (WHEEL_DELTA a notch, positive away from the user),
+// or a tilt of it across (`across`, positive to the right): WM_MOUSEWHEEL or
+// WM_MOUSEHWHEEL.
+void ZuInputMouseWheel(int delta, POINT screen, bool across = false);
 // A key going down or up. `virtualKey` may name a side (VK_LSHIFT,
 // VK_RCONTROL ...); the message carries the generic code with the key's
 // set-1 scan code and extended bit. `extended` forces the extended bit (the
@@ -49,7 +52,7 @@ int ZuUnansweredBoxResult(UINT style);
 // the menu has no enabled command item with that id.
 bool ZuInputMenuCommand(HWND topLevel, UINT id);
 // Another program destroyed a top-level window's window on the display (the
-// display makes it a new one only once the layer shows or changes it again),
+// display makes it a new one only once the layer shows it again),
 // while the window was shown or `hiddenFromOutside`: hidden since another program took it off the
 // screen (ZuInputSurfaceMapped), which the user sees as the same window gone.
 // (One the program holds hidden itself just has its new display window.)
@@ -75,8 +78,15 @@ void ZuInputSurfaceMapped(HWND topLevel, bool mapped);
 // minimum and maximum tracking sizes apply.
 void ZuInputUserResize(HWND topLevel, int width, int height);
 // The user moved a top-level window: its window rectangle's top-left corner
-// is now at (x, y) on the screen.
+// is now at (x, y) on the screen. (Also where the display put a window whose
+// place it chose.)
 void ZuInputUserMove(HWND topLevel, int x, int y);
+// Whether the display chooses where a top-level window goes on the screen:
+// it was made at CW_USEDEFAULT, and neither the program placed it since nor
+// the display told where it went (ZuInputUserMove). A display with a window
+// manager leaves such a window to it, which keeps a new window from
+// covering the others exactly.
+bool ZuPlacedByDisplay(HWND topLevel);
 // The display changed a top-level window's state: minimised, maximised (a
 // full-screen window counts as maximised) or neither. A window the layer has
 // hidden, or is destroying, keeps the state it has: a display reports such

@@ -105,6 +105,17 @@ void WindowPosChanging(ZuWindow& w, LPARAM lParam) {
   }
 }
 
+// A top-level window's wheel that no window of it took: the display scrolls
+// the client area by it, where it shows only part of it.
+void WheelScroll(const ZuWindow& w, UINT message, WPARAM wParam) {
+  const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  if (message == WM_MOUSEHWHEEL) {
+    ZbCurrent().WheelScroll(w.handle, delta, true);
+    return;
+  }
+  ZbCurrent().WheelScroll(w.handle, -delta, (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -167,8 +178,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_MOUSEWHEEL:
-      // The wheel goes up the window tree until a window takes it.
-      return w->IsChild() ? SendMessageA(w->parent, message, wParam, lParam) : 0;
+    case WM_MOUSEHWHEEL:
+      // The wheel goes up the window tree until a window takes it; the
+      // display scrolls a top-level window's client area where no window
+      // did (down, or across with Shift or a tilt of the wheel).
+      if (w->IsChild()) return SendMessageA(w->parent, message, wParam, lParam);
+      WheelScroll(*w, message, wParam);
+      return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) SendMessageA(ZuTopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;

@@ -523,8 +523,20 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CAPTURECHANGED: edit->dragging = false; return 0;
-    case WM_MOUSEWHEEL: {
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
       if (!edit->text.MultiLine()) return DefWindowProcA(hwnd, message, wParam, lParam);
+      // Across (tilted, or turned with Shift) only where the box has lines
+      // wider than it shows; otherwise the window around it scrolls.
+      const bool across = message == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0;
+      if (across) {
+        const RECT area = ZuEditTextArea(hwnd, *edit);
+        if (ZuEditWidestLine(hwnd, *edit) <= area.right - area.left)
+          return DefWindowProcA(hwnd, message, wParam, lParam);
+        const int right = message == WM_MOUSEHWHEEL ? GET_WHEEL_DELTA_WPARAM(wParam) : -GET_WHEEL_DELTA_WPARAM(wParam);
+        for (int step = 0; step < kWheelLines; ++step) OnHScroll(hwnd, *edit, right > 0 ? SB_LINERIGHT : SB_LINELEFT);
+        return 0;
+      }
       const long lines = -GET_WHEEL_DELTA_WPARAM(wParam) * kWheelLines / WHEEL_DELTA;
       const long first = static_cast<long>(edit->firstLine) + lines;
       ZuEditScrollTo(hwnd, *edit, static_cast<size_t>(std::max(0L, first)));

@@ -396,7 +396,7 @@ void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen) {
 // The wheel scrolls the window under the pointer (the one with the capture
 // while there is one), as the display's own toolkit does, wherever the
 // keyboard is; over its frame too, so a wheel over a scroll bar scrolls.
-void ZuInputMouseWheel(int delta, POINT screen) {
+void ZuInputMouseWheel(int delta, POINT screen, bool across) {
   ZuState& state = ZuGlobal();
   state.cursor = screen;
   POINT client{0, 0};
@@ -404,7 +404,7 @@ void ZuInputMouseWheel(int delta, POINT screen) {
   const ZuWindow* w = MouseTarget(screen, client, hit);
   if (w == nullptr) return;
   const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(static_cast<int16_t>(delta)));
-  ZuPostInput(w->handle, WM_MOUSEWHEEL, wParam, PointParam(screen));
+  ZuPostInput(w->handle, across ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam, PointParam(screen));
 }
 
 void ZuInputKey(UINT virtualKey, bool down, bool extended) {
@@ -528,8 +528,14 @@ void ZuInputUserResize(HWND topLevel, int width, int height) {
 void ZuInputUserMove(HWND topLevel, int x, int y) {
   const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
   if (!w || w->destroyed || w->IsChild()) return;
+  w->placedByDisplay = false;
   if (w->window.left == x && w->window.top == y) return;
   SetWindowPos(topLevel, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool ZuPlacedByDisplay(HWND topLevel) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  return w && !w->destroyed && w->placedByDisplay;
 }
 
 void ZuInputWindowState(HWND topLevel, bool minimised, bool maximised) {

@@ -65,6 +65,9 @@ struct ZuWindow {
   HICON iconBig = nullptr;
   ZuShowState showState = ZuShowState::Normal;
   bool shownWithoutActivation = false;  // last shown by SW_SHOWNA, SW_SHOWNOACTIVATE or SWP_NOACTIVATE
+  // Made at CW_USEDEFAULT: the display chooses where it goes on the screen,
+  // until the program places it or the display tells where it went.
+  bool placedByDisplay = false;
   RECT normal{};                // the restored window rectangle
   bool normalSet = false;
 

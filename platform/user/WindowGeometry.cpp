@@ -54,8 +54,12 @@ void Reorder(ZuWindow& w, HWND after) {
 }
 
 // The rectangle that makes a window's client area fill the screen (top-level,
-// keeping the caption) or its parent's client area (child).
-RECT MaximizedRect(const ZuWindow& w) {
+// keeping the caption) or its parent's client area (child). A resizable
+// top-level window is never smaller than its minimum tracking size: the
+// least size wins over the screen's, as over the largest (a layout larger
+// than a screen that a display scale makes small, which the display then
+// scrolls).
+RECT MaximizedRect(ZuWindow& w) {
   const RECT insets = ZuFrameInsets(w.style, w.exStyle, !w.IsChild() && w.menu != nullptr);
   if (w.IsChild()) {
     const ZuWindow* parent = ZuGet(w.parent);
@@ -63,7 +67,16 @@ RECT MaximizedRect(const ZuWindow& w) {
     return RECT{-insets.left, -insets.top, pw + insets.right, ph + insets.bottom};
   }
   const SIZE screen = ZbCurrent().ScreenSize();
-  return RECT{-insets.left, -insets.left, screen.cx + insets.right, screen.cy + insets.bottom};
+  RECT r{-insets.left, -insets.left, screen.cx + insets.right, screen.cy + insets.bottom};
+  if ((w.style & WS_THICKFRAME) == 0) return r;
+  MINMAXINFO info{};
+  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = POINT{screen.cx + 12, screen.cy + 12};
+  info.ptMaxSize = POINT{r.right - r.left, r.bottom - r.top};
+  ZuCallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  r.right = std::max<LONG>(r.right, r.left + info.ptMinTrackSize.x);
+  r.bottom = std::max<LONG>(r.bottom, r.top + info.ptMinTrackSize.y);
+  return r;
 }
 
 bool ActivatesOnShow(int command) {
@@ -115,6 +128,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     return FALSE;
   }
   WINDOWPOS pos{hwnd, after, x, y, cx, cy, flags};
+  if (!(flags & SWP_NOMOVE)) w->placedByDisplay = false;
   if (flags & SWP_NOMOVE) {
     pos.x = w->window.left;
     pos.y = w->window.top;

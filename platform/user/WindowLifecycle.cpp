@@ -157,6 +157,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   ZuSetWindowRect(*w, CreationRect(x, y, width, height, child), false);
   w->normal = w->window;
+  w->placedByDisplay = !child && x == CW_USEDEFAULT;
   if (!child) ZbCurrent().SurfaceCreated(hwnd);
 
   CREATESTRUCTA create{};

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -295,6 +296,55 @@ TEST_F(CreationTest, UserResizeKeepsTheMinimumTrackingSize) {
   GetWindowRect(hwnd, &window);
   EXPECT_EQ(window.right - window.left, 434);
   EXPECT_EQ(window.bottom - window.top, 288);
+}
+
+// The least size wins over the screen's too: a maximised resizable window
+// is no smaller than its minimum tracking size (a layout larger than a
+// screen that a display scale makes small), which the display scrolls; one
+// whose least size the screen holds fills the screen as before.
+TEST_F(CreationTest, AMaximisedWindowKeepsItsMinimumTrackingSize) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const POINT cases[] = {{screenWidth + 200, screenHeight + 100}, {434, 288}};
+  for (const POINT& least : cases) {
+    SetHandler([&](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+      if (message != WM_GETMINMAXINFO) return false;
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = least;
+      result = 0;
+      return true;
+    });
+    const HWND hwnd = CreateTopLevel(300, 200, WS_OVERLAPPEDWINDOW);
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    RECT window{}, client{};
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    EXPECT_GE(window.right - window.left, least.x);
+    EXPECT_GE(window.bottom - window.top, least.y);
+    EXPECT_GE(client.right, screenWidth);
+    EXPECT_GE(client.bottom, screenHeight - GetSystemMetrics(SM_CYCAPTION));
+    DestroyWindow(hwnd);
+  }
+}
+
+// A top-level window made at CW_USEDEFAULT is placed by the display (a
+// desktop's window manager chooses its place) until the program places it or
+// the display tells where it went; sizing it keeps that, and a child or a
+// window made at a place of the program's never is.
+TEST_F(CreationTest, AWindowMadeAtTheDefaultPlaceIsTheDisplaysToPlace) {
+  const auto made = [](int x, HWND parent, DWORD style) {
+    return CreateWindowExA(0, kRecordingClass, "Top", style, x, x == CW_USEDEFAULT ? 0 : 20, 300, 200, parent,
+                           nullptr, nullptr, nullptr);
+  };
+  const HWND byDisplay = made(CW_USEDEFAULT, nullptr, WS_OVERLAPPEDWINDOW);
+  EXPECT_TRUE(ZuPlacedByDisplay(byDisplay));
+  SetWindowPos(byDisplay, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(ZuPlacedByDisplay(byDisplay)) << "sized only";
+  ZuInputUserMove(byDisplay, 200, 150);
+  EXPECT_FALSE(ZuPlacedByDisplay(byDisplay)) << "the display told where it went";
+  const HWND moved = made(CW_USEDEFAULT, nullptr, WS_OVERLAPPEDWINDOW);
+  MoveWindow(moved, 0, 0, 300, 200, FALSE);
+  EXPECT_FALSE(ZuPlacedByDisplay(moved)) << "the program placed it, at the corner too";
+  EXPECT_FALSE(ZuPlacedByDisplay(made(40, nullptr, WS_OVERLAPPEDWINDOW)));
+  EXPECT_FALSE(ZuPlacedByDisplay(made(CW_USEDEFAULT, byDisplay, WS_CHILD)));
 }
 
 TEST_F(CreationTest, WindowLongsAndExtraBytes) {

@@ -109,12 +109,13 @@ TEST_F(ZcPrintTextJobTest, AHundredAndThirtyLinesPrintOnThreePagesUnderTheirHead
   }
   EXPECT_EQ(drawn, expected);
   EXPECT_EQ(drawn[64].y, 5886) << "page 1's last line";
-  EXPECT_EQ(log.Of(ZgPrinterCall::StartDoc).at(0).text, " Text Print");
+  // The job, and so the PDF, is named by the note's file, as a picture's is.
+  EXPECT_EQ(log.Of(ZgPrinterCall::StartDoc).at(0).text, "diary.txt.zcx Text Print");
 
   ZcPdfInfo info;
   ASSERT_TRUE(ZcReadPdfInfo(output, info));
   EXPECT_EQ(info.pages, 3);
-  EXPECT_EQ(info.title, "Text Print") << "pdfinfo drops the leading blank";
+  EXPECT_EQ(info.title, "diary.txt.zcx Text Print");
   EXPECT_EQ(ZcPdfText(output, true), ZcReadTestFile(ZcTestSourceDir() + "/print/fixtures/diary.txt"));
   ZcPdfPixels pixels;
   ASSERT_TRUE(ZcRenderPdf(output, 1, 600, 4300, 250, 400, 170, pixels));
@@ -199,7 +200,10 @@ TEST_F(ZcPrintTextJobTest, EveryCharacterOfAWrappedTextReachesThePaper) {
   text += "\n";
   text += std::string(150, 'z') + "\n";
   for (int i = 0; i < 60; ++i) text += "\xc3\xa9\xe2\x82\xac";
+  ZhPrinterLog log;
   ASSERT_FALSE(PrintThroughDialog(text, "", false, output));
+  // A text of no file: the job is the program's (no name in a test).
+  EXPECT_EQ(log.Of(ZgPrinterCall::StartDoc).at(0).text, " Text Print");
   auto squeezed = [](const std::string& s) {
     std::string kept;
     for (char c : s)

@@ -369,31 +369,45 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
   EXPECT_FALSE(IsWindow(frame));
 }
 
-// Where the About box finds the README: beside the program, in a folder
-// above it, or in the documentation folder of an installation.
+// Where the About box finds the README: in the documentation folder of an
+// installation, which comes first (one installed inside its source tree
+// named the folder it was built in), or in the source tree a copy was built
+// in, below the source tree's top; another program's README in a folder
+// above is none of this program's.
 TEST(ReadmeFolderTest, FindsTheReadmeBuiltOrInstalled) {
   const struct {
     const char* readme;   // where README.md lies, below the temporary folder
+    bool sources;         // with docs/using.md beside it, as in the source tree
     const char* program;  // the program's folder, below it
     const char* found;    // below it; "-": not found
   } cases[] = {
-      {"src", "src", "src"},
-      {"src", "src/build/program", "src"},
-      {"src", "src/build-test/tests/program", "src"},
-      {"src", "src/a/b/c/d", "-"},
-      {"usr/share/doc/pellorysafe", "usr/bin", "usr/share/doc/pellorysafe"},
-      {"elsewhere", "usr/bin", "-"},
+      {"src", true, "src", "src"},
+      {"src", true, "src/build/program", "src"},
+      {"src", true, "src/build-test/tests/program", "src"},
+      {"src", true, "src/a/b/c/d", "-"},
+      {"src", false, "src/build/program", "-"},
+      {"usr/share/doc/pellorysafe", false, "usr/bin", "usr/share/doc/pellorysafe"},
+      {"src/install/share/doc/pellorysafe", false, "src/install/bin", "src/install/share/doc/pellorysafe"},
+      {"elsewhere", false, "usr/bin", "-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     ZcTempFolder root;
-    for (const std::string folder : {c.readme, c.program}) {
+    const std::string docs = std::string(c.readme) + "/docs";
+    for (const std::string& folder : {std::string(c.readme), std::string(c.program), docs}) {
       for (size_t slash = 0; slash != std::string::npos;) {
         slash = folder.find('/', slash + 1);
         mkdir(root.File(folder.substr(0, slash)).c_str(), 0700);
       }
     }
     ZcWriteTestFile(root.File(std::string(c.readme) + "/README.md"), "help\n");
+    if (c.sources) ZcWriteTestFile(root.File(docs + "/using.md"), "guide\n");
+    // The source tree above an installation inside it holds its README too.
+    if (std::string(c.readme).rfind("src/install", 0) == 0) {
+      ZcWriteTestFile(root.File("src/README.md"), "help\n");
+      mkdir(root.File("src/docs").c_str(), 0700);
+      ZcWriteTestFile(root.File("src/docs/using.md"), "guide\n");
+    }
     const std::string expected = std::string(c.found) == "-" ? "" : root.File(c.found);
     EXPECT_EQ(ReadmeFolder(ZcString(root.File(c.program).c_str())).Std(), expected);
   }

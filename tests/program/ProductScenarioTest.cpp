@@ -371,8 +371,7 @@ TEST_F(ProductScenarioTest, TabWalksEveryControlInLayoutOrder) {
       "UTec", "UTdc", "UTee", "UTes", "UTei", "SFiB", "FilB",  // encrypted data
       "UThf", "UTsh", "UTht", "UTha",                          // hashing
       "UTte",                                                  // editor
-      "PGca",                                                  // status bar
-  };
+  };  // the status bar's panes and cancel button are the frame's: Tab passes them by
   auto focused = [this]() -> std::string {
     const HWND focus = GetFocus();
     for (ZcWin* window : root->FocusOrder()) {

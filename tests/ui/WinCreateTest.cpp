@@ -42,9 +42,10 @@ class ProbeWin : public ZcWin {
     calls.push_back("up " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(keys) +
                     (LeftButtonDown() ? " held" : ""));
   }
-  void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override {
+  bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override {
     calls.push_back("wheel " + std::to_string(keys) + " " + std::to_string(delta) + " at " +
                     std::to_string(point.x) + "," + std::to_string(point.y));
+    return true;
   }
   void OnRepeatTimer() override { calls.push_back("repeat"); }
   void OnFilesDropped(const std::vector<ZcString>& files, const ZcPoint& point, int32_t zero) override {
@@ -193,7 +194,7 @@ TEST_F(WinCreateTest, FrameExtraFollowsTheSystemMetrics) {
   }
 }
 
-TEST_F(WinCreateTest, PlacementKeepsTheFarEdgeAndClampsOnlyTheStoredPos) {
+TEST_F(WinCreateTest, PlacementKeepsTheFarEdgeAndClampsOnlyTheStoredPosOfAWindowOfItsOwn) {
   const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
 
@@ -208,21 +209,28 @@ TEST_F(WinCreateTest, PlacementKeepsTheFarEdgeAndClampsOnlyTheStoredPos) {
   ScreenToClient(frame, &origin);
   EXPECT_EQ(origin.y, 582);
 
+  // Only a window on the screen of its own (a tool window) is brought back
+  // onto the screen; a child's Pos lies in its parent, whatever the screen's
+  // size (a layout taller than a small screen keeps its places).
   const struct {
+    ZcWindowFrameStyle style;
     ZcPoint pos, stored;
   } cases[] = {
-      {ZcPoint(screenWidth - 3, screenHeight - 3), ZcPoint(screenWidth - 40, screenHeight - 40)},
-      {ZcPoint(screenWidth - 4, screenHeight - 4), ZcPoint(screenWidth - 4, screenHeight - 4)},
-      {ZcPoint(-50, -50), ZcPoint(-50, -50)},
+      {ZcWindowFrameStyle::kTool, ZcPoint(screenWidth - 3, screenHeight - 3), ZcPoint(screenWidth - 40, screenHeight - 40)},
+      {ZcWindowFrameStyle::kTool, ZcPoint(screenWidth - 4, screenHeight - 4), ZcPoint(screenWidth - 4, screenHeight - 4)},
+      {ZcWindowFrameStyle::kTool, ZcPoint(-50, -50), ZcPoint(-50, -50)},
+      {ZcWindowFrameStyle::kNone, ZcPoint(screenWidth - 3, screenHeight - 3), ZcPoint(screenWidth - 3, screenHeight - 3)},
+      {ZcWindowFrameStyle::kNone, ZcPoint(20, screenHeight + 100), ZcPoint(20, screenHeight + 100)},
   };
   for (const auto& c : cases) {
     ProbeWin* child = AddChild(*host);
+    child->FrameStyle().SetValue(c.style);
     child->Pos().Value() = c.pos;
     child->Create(false);
     EXPECT_EQ(child->Pos().Value(), c.stored);
     GetWindowRect(child->NativeWindow(), &rect);
     POINT requested{rect.left, rect.top};
-    ScreenToClient(frame, &requested);
+    if (c.style == ZcWindowFrameStyle::kNone) ScreenToClient(frame, &requested);
     EXPECT_EQ(requested.x, c.pos.x);
     EXPECT_EQ(requested.y, c.pos.y);
   }

@@ -138,6 +138,23 @@ TEST_F(WinFocusTest, ActivatingGivesTheKeyboardToTheFirstTypingControl) {
   EXPECT_EQ(Focused(), "G");
 }
 
+// A control activated (shown by its ShowEvent with activation, as a command
+// hands the user the place to work in) takes the keyboard itself, from
+// another control of its frame that had it; one that takes no focus, or is
+// disabled, leaves it where it is.
+TEST_F(WinFocusTest, AnActivatedControlTakesTheKeyboardItself) {
+  const struct {
+    FocusWin* control;
+    const char* focused;
+  } cases[] = {{b, "B"}, {i, "I"}, {c, "A"}, {d, "A"}};
+  for (const auto& step : cases) {
+    SCOPED_TRACE(step.control->Text().Value().Std());
+    SetFocus(a->NativeWindow());
+    step.control->Activate();
+    EXPECT_EQ(Focused(), step.focused);
+  }
+}
+
 // Escape closes the window with a frame of its own that holds the focus,
 // as its close box does, once the key comes up; in a window without one
 // the key goes on to the key list.

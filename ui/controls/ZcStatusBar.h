@@ -31,6 +31,10 @@ class ZcStatusBar : public ZcWin, public ZcFrameClient {
   void Create(bool withChildren) override;
   // The window's rendering, then its composition with its children.
   void Render(bool invalidateNative) override;
+  // The bar's panes and its cancel button are the frame's, not a place of
+  // the user's work: Tab and Ctrl+Tab pass them by, from the editor round
+  // to the window's first control (Escape cancels what its button cancels).
+  bool OutOfTheFocusOrder() const override { return true; }
 
   // What the host frame forwards (ZcFrameClient): the window's own.
   void Paint(bool invalidateAll) override { ZcWin::Paint(invalidateAll); }

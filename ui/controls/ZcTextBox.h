@@ -121,6 +121,10 @@ class ZcTextBox : public ZcWin {
   // wrapped for it would break every few words and cut longer ones.
   int32_t LeastResizedLength(bool vertical) const override;
   static constexpr int32_t kLeastColumns = 40;
+  // The box's own control has the wheel first, under the pointer: what
+  // reaches the box through its parent is what the control passed on
+  // (nothing to scroll that way), which goes to the frame.
+  bool OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) override { return false; }
 
   // The styles the control is made with, from Size, ReadOnly, Password (and
   // the masking), Justify and ShowEdge.

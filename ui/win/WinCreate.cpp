@@ -103,6 +103,12 @@ void ZcWin::Activate() {
   // one takes it.
   const HWND top = GetAncestor(m_NativeWindow, GA_ROOT);
   if (GetActiveWindow() != top) SetActiveWindow(top);
+  // A control activated is the place the user is handed to work in: it
+  // takes the keyboard itself.
+  if (top != m_NativeWindow && AcceptsFocus() && IsWindowVisible(m_NativeWindow) && IsWindowEnabled(m_NativeWindow)) {
+    SetFocus(m_NativeWindow);
+    return;
+  }
   const HWND focus = GetFocus();
   const std::vector<ZcWin*> order = FocusOrder();
   if (std::any_of(order.begin(), order.end(), [focus](ZcWin* w) { return w->NativeWindow() == focus; })) return;
@@ -130,18 +136,23 @@ void ZcWin::Create(bool withChildren) {
       m_Pos.Value() = pos;
     }
     m_Created = true;
-    // The window is requested where Pos put it; only the stored Pos is
-    // brought back onto the screen.
-    const ZcPoint requested = pos;
-    const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (pos.x > screenWidth - 4) pos.x = screenWidth - 40;
-    if (pos.y > screenHeight - 4) pos.y = screenHeight - 40;
-    m_Pos.Value() = pos;
-
     NativeStyle chosen = m_WindowPref.Value().Equals(ZcString(kPopupPreference))
                              ? StyleOf(ZcWindowFrameStyle::kPopup)
                              : StyleOf(letter);
+    // The window is requested where Pos put it; only the stored Pos of a
+    // window on the screen of its own is brought back onto the screen. A
+    // child's Pos lies in its parent, whatever the screen's size: moved,
+    // it would no longer say where the child stands, and the layout's next
+    // size step would misplace it (a layout taller than a small screen).
+    const ZcPoint requested = pos;
+    if ((chosen.style & WS_CHILD) == 0) {
+      const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
+      const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
+      if (pos.x > screenWidth - 4) pos.x = screenWidth - 40;
+      if (pos.y > screenHeight - 4) pos.y = screenHeight - 40;
+      m_Pos.Value() = pos;
+    }
+
     const ZcString name = chosen.takesTitle ? m_Title.Value() : ZcString();
     if (m_HScroll.Value()) chosen.style |= WS_HSCROLL;
     if (m_VScroll.Value()) chosen.style |= WS_VSCROLL;

@@ -189,11 +189,15 @@ LRESULT OnRightUp(ZcWin& win, const Message& m) {
   return 0;
 }
 
-// The point comes in screen coordinates.
+// The point comes in screen coordinates. A turn no window of the layout
+// took goes to its top-level window's default handling, which scrolls what
+// the display shows of it: past the windows between, which would only hand
+// it down to the same window again.
 LRESULT OnMouseWheel(ZcWin& win, const Message& m) {
   const uint32_t keys = LOWORD(m.wParam);
   const int32_t delta = static_cast<int16_t>(HIWORD(m.wParam));
-  win.OnMouseWheel(keys, delta, win.ScreenToWindowPoint(PointOf(m.lParam)));
+  if (win.OnMouseWheel(keys, delta, win.ScreenToWindowPoint(PointOf(m.lParam)))) return 0;
+  if (const HWND top = GetAncestor(m.window, GA_ROOT)) DefWindowProcA(top, m.id, m.wParam, m.lParam);
   return 0;
 }
 

@@ -12,11 +12,12 @@
 namespace {
 
 // Every shown descendant of `window` that takes the focus and can have it;
-// a framed descendant is a top-level window of its own and is left out.
+// a framed descendant is a top-level window of its own and is left out, and
+// so is one that keeps its controls out of the order.
 void CollectFocusable(ZcWin& window, std::vector<ZcWin*>& order) {
   for (const ZcPtr<ZcWin>& entry : window.ChildWindows().List()) {
     ZcWin* child = entry.Get();
-    if (!child || child->IsFramed(true) || !child->Shown().Value()) continue;
+    if (!child || child->IsFramed(true) || !child->Shown().Value() || child->OutOfTheFocusOrder()) continue;
     const HWND native = child->NativeWindow();
     if (child->AcceptsFocus() && native && IsWindowEnabled(native)) order.push_back(child);
     CollectFocusable(*child, order);

@@ -124,20 +124,18 @@ void ZcWin::OnHScroll(int32_t request, int32_t /*position*/, intptr_t /*extra*/)
   Scroll(m_NativeWindow, Horizontal(*this), request);
 }
 
-void ZcWin::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) {
+bool ZcWin::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) {
   const ZcPoint size = m_Size.Value();
   if (m_Parent && (point.x < 0 || point.y < 0 || point.x >= size.x || point.y >= size.y)) {
     const ZcPoint pos = m_Pos.Value();
-    m_Parent->OnMouseWheel(keys, delta, ZcPoint(point.x + pos.x, point.y + pos.y));
-    return;
+    return m_Parent->OnMouseWheel(keys, delta, ZcPoint(point.x + pos.x, point.y + pos.y));
   }
   if (ZcWin* child = ChildAtPoint(point)) {
     // Held: the child's handling may take it out of the list.
     const ZcPtr<ZcWin> hold(child);
-    child->OnMouseWheel(keys, delta, WindowToChildPoint(point, *child));
-    return;
+    return child->OnMouseWheel(keys, delta, WindowToChildPoint(point, *child));
   }
-  if (!m_NativeWindow) return;
+  if (!m_NativeWindow) return false;
   const Axis axis = Vertical(*this);
   const double span = TakeSpanFromSize(axis);
   SCROLLINFO info;
@@ -152,6 +150,7 @@ void ZcWin::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) {
     info.nPos = TruncToInt32(pos);
     SetScrollInfo(m_NativeWindow, axis.bar, &info, TRUE);
   }
+  return hasBar;
 }
 
 void ZcWin::SetVScrollRange(double extent) {

@@ -102,7 +102,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
                                  bool query) override;
   // Makes the native window's top-level window the active one and gives the
   // keyboard to the first control of this window's frame, unless one of its
-  // controls has it already (nothing without a native window).
+  // controls has it already; a control activated takes the keyboard itself
+  // (nothing without a native window).
   virtual void Activate();
   // Makes the native window once, as its parent has one, then (when asked)
   // each child's in list order; a refused window is tried again next time.
@@ -170,6 +171,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // MoveFocus forward (WinFocus.cpp).
   virtual void FocusNext();
   virtual bool AcceptsFocus() const { return false; }
+  // Whether Tab passes the window's controls by (it and what it holds stay
+  // out of the focus order; a click still gives them the keyboard).
+  virtual bool OutOfTheFocusOrder() const { return false; }
   // Whether the window takes typed text (an editable text box).
   virtual bool TakesTyping() const { return false; }
   virtual void OnFocus(bool /*gained*/) {}
@@ -186,7 +190,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   bool CloseFrameOnEscape(uint32_t key, bool up);
   virtual void OnVScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnHScroll(int32_t request, int32_t position, intptr_t extra);
-  virtual void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
+  // A turn of the wheel over the window: the window under the point scrolls
+  // its vertical numbers. True when a window took the turn, its scroll bar
+  // moving (or, in a class of its own, its zoom); false where no bar moved,
+  // and the frame's display scrolls instead.
+  virtual bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
   virtual void Render(bool all);
   virtual void PaintWindow();
   virtual void DrawOverlay(ZcImage* /*image*/) {}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -335,8 +336,9 @@ void ZxGtkBackend::HoldPointer(HWND popup) {
 
 void ZxGtkBackend::SurfaceChanged(HWND hwnd) {
   // A window whose GTK window another program destroyed gets its new one
-  // now; the next sync shows it if the layer does.
-  if (m_State->surfacesLost.count(hwnd) != 0 && IsWindow(hwnd)) SurfaceCreated(hwnd);
+  // once the layer shows it again, which the next sync does; until then
+  // nothing of it is on the display (its hiding, say, needs no window).
+  if (m_State->surfacesLost.count(hwnd) != 0 && IsWindow(hwnd) && IsWindowVisible(hwnd)) SurfaceCreated(hwnd);
   if (ZxSurface* surface = ZxFindSurface(hwnd)) surface->dirty = true;
 }
 
@@ -357,6 +359,20 @@ POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
   return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
                static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
+}
+
+void ZxGtkBackend::WheelScroll(HWND topLevel, int onwards, bool across) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  if (surface == nullptr || !surface->onScreen.Shown()) return;
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
+  GtkAdjustment* bar =
+      across ? gtk_scrolled_window_get_hadjustment(scroller) : gtk_scrolled_window_get_vadjustment(scroller);
+  // A notch moves as far as GTK's own scrolled windows move for one.
+  const double page = gtk_adjustment_get_page_size(bar);
+  const double notch = std::pow(page, 2.0 / 3.0);
+  const double last = gtk_adjustment_get_upper(bar) - page;
+  const double value = gtk_adjustment_get_value(bar) + notch * onwards / WHEEL_DELTA;
+  gtk_adjustment_set_value(bar, std::clamp(value, gtk_adjustment_get_lower(bar), std::max(last, 0.0)));
 }
 
 void ZxGtkBackend::MenuChanged(HWND hwnd) {

@@ -44,14 +44,39 @@ bool HeldAndOurs(Display* display, XID xid) {
 // still on their way; a few a window the program shows.
 std::unordered_set<XID> g_gone;
 
+// The GTK window that a window of ours destroyed on the server belongs to
+// goes at once, before GDK reads the destroy: GDK would otherwise take its
+// window for destroyed under GTK's feet, warn that it was "unexpectedly
+// destroyed", and GTK's teardown of the widget would then find the window's
+// frame clock and signals gone (criticals, which G_DEBUG=fatal-criticals
+// turns into the run's end). Destroyed by the program, the GDK window is
+// marked destroyed before the X server's notice comes, and GDK reads that
+// in silence. GTK destroys a top-level widget whose window another program
+// destroyed anyway; its "destroy" handlers (GtkSurfaces.cpp, GtkDialogs.cpp)
+// answer it as before.
+void DestroyTheWidgetOf(Display* display, XID xid) {
+  GdkDisplay* held = gdk_x11_lookup_xdisplay(display);
+  GdkWindow* window = held ? gdk_x11_window_lookup_for_display(held, xid) : nullptr;
+  if (window == nullptr || gdk_window_is_destroyed(window)) return;
+  GdkWindow* top = gdk_window_get_toplevel(window);
+  gpointer owner = nullptr;
+  gdk_window_get_user_data(top, &owner);
+  if (owner == nullptr || !GTK_IS_WIDGET(owner)) return;
+  GtkWidget* widget = gtk_widget_get_toplevel(GTK_WIDGET(owner));
+  if (gtk_widget_get_parent(widget) == nullptr) gtk_widget_destroy(widget);
+}
+
 // Seen before GDK reads it and lets go of the window: a DestroyNotify of a
 // window of ours. (Its own destroy of a window that another program
 // destroyed first is refused too, as are the requests it sent before.)
 GdkFilterReturn NoteDestroy(GdkXEvent* native, GdkEvent*, gpointer) {
   const XEvent& event = *static_cast<XEvent*>(native);
   if (event.type != DestroyNotify) return GDK_FILTER_CONTINUE;
-  if (HeldAndOurs(event.xdestroywindow.display, event.xdestroywindow.window))
-    g_gone.insert(event.xdestroywindow.window);
+  Display* display = event.xdestroywindow.display;
+  const XID xid = event.xdestroywindow.window;
+  if (!HeldAndOurs(display, xid)) return GDK_FILTER_CONTINUE;
+  g_gone.insert(xid);
+  DestroyTheWidgetOf(display, xid);
   return GDK_FILTER_CONTINUE;
 }
 

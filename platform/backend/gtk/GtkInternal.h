@@ -45,6 +45,10 @@ struct ZxSurface {
   // The part of the work area the window holds inside its decorations (0 x 0
   // until asked, and again once the window manager configured the window).
   SIZE workArea{0, 0};
+  // With it: the work area on the screen, and the decorations' share of the
+  // window's size (0 x 0 until the window manager has framed it).
+  RECT workPlace{0, 0, 0, 0};
+  SIZE decorations{0, 0};
   // The part of the client area the window last showed, and the client size
   // the layer kept for it: a client held larger (at its least size) is
   // scrolled there, and the layer is not asked again.
@@ -58,11 +62,13 @@ struct ZxSurface {
   // coordinates) and the content size requested (client area plus menu bar).
   POINT position{INT32_MIN, INT32_MIN};
   POINT offset{0, 0};  // added to the layer's position on screen (ZxOwnerOffset)
+  POINT placed{INT32_MIN, INT32_MIN};  // where GTK was asked to place the window (InsideWorkArea)
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
   uint64_t awaitMoveUntil = 0;
   bool gtkIconic = false;
   bool gtkMaximized = false;  // maximised or full-screen
+  int statesToReport = 0;     // window states GTK reported that the layer has not heard yet
   bool focusOnMap = false;     // takes the keyboard once mapped
   bool focusWanted = false;    // the program activated it: the keyboard comes at the next pump
 
@@ -105,6 +111,8 @@ struct ZxPrintState {
 struct ZxGtkState {
   bool started = false;
   std::map<HWND, std::unique_ptr<ZxSurface>> surfaces;
+  // The largest decorations the window manager has framed a window with.
+  SIZE largestDecorations{0, 0};
   // Layer windows whose GTK window another program destroyed, still without
   // a new one.
   std::set<HWND> surfacesLost;

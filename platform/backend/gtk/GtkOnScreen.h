@@ -23,9 +23,6 @@ class ZxOnScreen {
   bool Shown() const { return m_Shown; }
   // The X server's: its map for this showing has come, and no unmap since.
   bool Mapped() const { return m_Mapped; }
-  // Another program took the window off the screen (and the program has not
-  // shown it again since).
-  bool TakenOff() const { return m_TakenOff; }
   // An unmap that may be another program's waits to be judged.
   bool UnmapToJudge() const { return m_UnmapToJudge; }
   // Hidden in the program since another program took it off the screen:

@@ -76,6 +76,10 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
 bool ReconcileSize(ZxSurface& surface, int width, int height) {
   const HWND hwnd = surface.hwnd;
   if (IsIconic(hwnd) || !surface.onScreen.Shown()) return false;
+  // Nobody sizes a window with a caption but no sizing border but the
+  // program, nor a maximised one: a part of it shown smaller is what the
+  // work area holds, and the rest is scrolled.
+  if (IsZoomed(hwnd) || (surface.decorated && (GetWindowLongA(hwnd, GWL_STYLE) & WS_THICKFRAME) == 0)) return false;
   RECT client{}, window{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &window);
@@ -121,7 +125,11 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   surface->gtkMaximized =
       (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
   const bool maximized = surface->gtkMaximized;
-  ZxDefer([hwnd, iconic, maximized] { ZuInputWindowState(hwnd, iconic, maximized); });
+  ++surface->statesToReport;
+  ZxDefer([hwnd, iconic, maximized] {
+    if (ZxSurface* reported = ZxFindSurface(hwnd)) --reported->statesToReport;
+    ZuInputWindowState(hwnd, iconic, maximized);
+  });
   return FALSE;
 }
 
@@ -202,7 +210,7 @@ gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
 // place, as a window manager's close: what it closes is gone, with nothing
 // left to show it again. One that stays on the screen in the layer (its
 // close refused, or asking first) gets a new surface at once; one the layer
-// holds hidden gets one when the layer next changes it (ZxGtkBackend::
+// holds hidden gets one when the layer shows it again (ZxGtkBackend::
 // SurfaceChanged). (When the layer ends a window, its surface is gone
 // before GTK's window, and this finds none.)
 void OnDestroyed(GtkWidget* widget, gpointer data) {
@@ -300,21 +308,48 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return TRUE;
 }
 
+// The wheel turned (positive away from the user) or tilted across (positive
+// to the right): the layer's window under the pointer takes it, or the
+// window's display scrolls (ZxGtkBackend::WheelScroll).
 gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
-  int delta = 0;
+  int down = 0, across = 0;
   switch (event->direction) {
-    case GDK_SCROLL_UP: delta = WHEEL_DELTA; break;
-    case GDK_SCROLL_DOWN: delta = -WHEEL_DELTA; break;
-    case GDK_SCROLL_SMOOTH: delta = static_cast<int>(-event->delta_y * WHEEL_DELTA); break;
+    case GDK_SCROLL_UP: down = WHEEL_DELTA; break;
+    case GDK_SCROLL_DOWN: down = -WHEEL_DELTA; break;
+    case GDK_SCROLL_LEFT: across = -WHEEL_DELTA; break;
+    case GDK_SCROLL_RIGHT: across = WHEEL_DELTA; break;
+    case GDK_SCROLL_SMOOTH:
+      down = static_cast<int>(-event->delta_y * WHEEL_DELTA);
+      across = static_cast<int>(event->delta_x * WHEEL_DELTA);
+      break;
     default: return FALSE;
   }
-  if (delta == 0) return TRUE;
   const HWND hwnd = SurfaceHwnd(data);
   const double x = event->x, y = event->y;
-  ZxDefer([hwnd, delta, x, y] {
-    if (IsWindow(hwnd)) ZuInputMouseWheel(delta, ScreenPoint(hwnd, x, y));
+  ZxDefer([hwnd, down, across, x, y] {
+    if (!IsWindow(hwnd)) return;
+    if (down != 0) ZuInputMouseWheel(down, ScreenPoint(hwnd, x, y));
+    if (across != 0) ZuInputMouseWheel(across, ScreenPoint(hwnd, x, y), true);
   });
   return TRUE;
+}
+
+// The client area scrolled under a pointer that stayed: the layer hears the
+// pointer where it now is over the client area, as after a move, so that
+// the window under it (and its pop-up help) is the one the screen shows
+// there.
+void OnScrolled(GtkAdjustment*, gpointer data) {
+  const HWND hwnd = SurfaceHwnd(data);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  GdkWindow* area = surface && gtk_widget_get_realized(surface->area) ? gtk_widget_get_window(surface->area) : nullptr;
+  GdkSeat* seat = area ? gdk_display_get_default_seat(gdk_window_get_display(area)) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr || gdk_device_get_window_at_position(pointer, nullptr, nullptr) != area) return;
+  double x = 0, y = 0;
+  gdk_window_get_device_position_double(area, pointer, &x, &y, nullptr);
+  ZxDefer([hwnd, x, y] {
+    if (IsWindow(hwnd)) ZuInputMouseMove(ScreenPoint(hwnd, x, y));
+  });
 }
 
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
@@ -332,6 +367,10 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   cairo_surface_t* image = cairo_image_surface_create_for_data(pixels->top, CAIRO_FORMAT_RGB24, pixels->width,
                                                                pixels->height, static_cast<int>(pixels->stride));
   cairo_set_source_surface(cr, image, 0, 0);
+  // At a display scale of 2 each of the window's pixels is a square of the
+  // screen's: blended with its neighbours instead, a part drawn again on its
+  // own (a caption, a button under the pointer) shows a seam at its edge.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_surface_destroy(image);
   return TRUE;
@@ -398,7 +437,12 @@ SIZE WorkAreaClient(ZxSurface& surface) {
     if (monitor == nullptr) return SIZE{INT32_MAX, INT32_MAX};
     GdkRectangle work{};
     gdk_monitor_get_workarea(monitor, &work);
-    int decorationWidth = 0, decorationHeight = 0;
+    // Until the window manager has framed the window, its decorations are
+    // taken to be the largest it gave a window before: a window the user
+    // cannot size then comes on the screen at a size that fits already,
+    // where GTK may not hear of a new size for it once it is shown.
+    SIZE& largest = ZxState().largestDecorations;
+    surface.decorations = largest;
     if (window != nullptr && gtk_widget_get_mapped(surface.window)) {
       // Both sizes as the X server has them now: the frame's is, and GDK's
       // own size of the window may not yet have heard of a resize.
@@ -406,12 +450,28 @@ SIZE WorkAreaClient(ZxSurface& surface) {
       gdk_window_get_frame_extents(window, &frame);
       int width = 0, height = 0;
       gdk_window_get_geometry(window, nullptr, nullptr, &width, &height);
-      decorationWidth = std::max(0, frame.width - width);
-      decorationHeight = std::max(0, frame.height - height);
+      surface.decorations = SIZE{std::max(0, frame.width - width), std::max(0, frame.height - height)};
+      largest = SIZE{std::max(largest.cx, surface.decorations.cx), std::max(largest.cy, surface.decorations.cy)};
     }
-    surface.workArea = SIZE{std::max(1, work.width - decorationWidth), std::max(1, work.height - decorationHeight)};
+    surface.workPlace = RECT{work.x, work.y, work.x + work.width, work.y + work.height};
+    surface.workArea = SIZE{std::max<LONG>(1, work.width - surface.decorations.cx),
+                            std::max<LONG>(1, work.height - surface.decorations.cy)};
   }
   return SIZE{surface.workArea.cx, std::max<LONG>(1, surface.workArea.cy - MenuBarHeight(surface))};
+}
+
+// Where a window with a caption goes on the screen for the place the layer
+// asks (its frame's top-left, `asked`): inside the work area, decorations
+// and all, as far as it is not larger; at the work area's start where it
+// is. A window the program placed past the work area's end would otherwise
+// show its end (its lowest buttons, where it scrolls) under a panel or off
+// the screen, where no scrolling reaches. (After WorkAreaClient.)
+POINT InsideWorkArea(const ZxSurface& surface, POINT asked, SIZE content) {
+  const RECT& work = surface.workPlace;
+  if (work.right <= work.left || work.bottom <= work.top) return asked;
+  const LONG width = content.cx + surface.decorations.cx, height = content.cy + surface.decorations.cy;
+  return POINT{std::max(work.left, std::min(asked.x, work.right - width)),
+               std::max(work.top, std::min(asked.y, work.bottom - height))};
 }
 
 // The window's minimum tracking size from WM_GETMINMAXINFO, as the smallest
@@ -457,16 +517,42 @@ void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
   gtk_widget_set_size_request(surface.scroller, minimum.cx, minimum.cy);
 }
 
+// A window the user sizes is held at once to what the work area shows of
+// it, its least size permitting, as a window manager holds a window inside
+// the screen: scrolled, a client area larger still would only put the
+// controls at its end further away, and the layer would hear of it later
+// anyway, the controls moving under the user's pointer (ReconcileSize).
+// The rectangles are read again after.
+void HoldToWorkArea(ZxSurface& surface, RECT& window, RECT& client) {
+  const HWND hwnd = surface.hwnd;
+  if (!surface.decorated || (GetWindowLongA(hwnd, GWL_STYLE) & WS_THICKFRAME) == 0 || IsIconic(hwnd) ||
+      IsZoomed(hwnd))
+    return;
+  const SIZE work = WorkAreaClient(surface);
+  if (client.right <= work.cx && client.bottom <= work.cy) return;
+  const int frameWidth = (window.right - window.left) - client.right;
+  const int frameHeight = (window.bottom - window.top) - client.bottom;
+  ZuInputUserResize(hwnd, std::min<int>(client.right, work.cx) + frameWidth,
+                    std::min<int>(client.bottom, work.cy) + frameHeight);
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+}
+
 void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
   const bool iconic = IsIconic(surface.hwnd) != FALSE;
   const bool zoomed = IsZoomed(surface.hwnd) != FALSE;
-  if (iconic != surface.gtkIconic) {
+  // A state the display reported and the layer has not heard yet is not
+  // taken back (a maximise by the window manager, undone at once): the
+  // layer's answer comes with the next sync.
+  const bool stateHeard = surface.statesToReport == 0;
+  if (!stateHeard) surface.dirty = true;
+  if (stateHeard && iconic != surface.gtkIconic) {
     if (iconic) gtk_window_iconify(GTK_WINDOW(surface.window));
     else gtk_window_deiconify(GTK_WINDOW(surface.window));
     surface.gtkIconic = iconic;
   }
   const bool full = zoomed && CoversScreen(surface.hwnd);
-  if (!iconic && zoomed != surface.gtkMaximized) {
+  if (stateHeard && !iconic && zoomed != surface.gtkMaximized) {
     if (full) {
       gtk_window_fullscreen(GTK_WINDOW(surface.window));
     } else if (zoomed) {
@@ -493,19 +579,38 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
   const SIZE work = full ? SIZE{INT32_MAX, INT32_MAX} : WorkAreaClient(surface);
   const SIZE content{std::max<LONG>(1, std::min(client.right, work.cx)),
                      std::max<LONG>(1, std::min(client.bottom, work.cy)) + MenuBarHeight(surface)};
+  // GTK sizes a window the user cannot size by its content's natural size,
+  // the whole client area's unless held to what the work area holds.
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+  const int widest = full ? -1 : static_cast<int>(work.cx), tallest = full ? -1 : static_cast<int>(work.cy);
+  if (gtk_scrolled_window_get_max_content_width(scroller) != widest)
+    gtk_scrolled_window_set_max_content_width(scroller, widest);
+  if (gtk_scrolled_window_get_max_content_height(scroller) != tallest)
+    gtk_scrolled_window_set_max_content_height(scroller, tallest);
   if (content.cx != surface.content.cx || content.cy != surface.content.cy) {
     surface.content = content;
     surface.awaitSizeUntil = ZxNowMs() + kAwaitMs;
-    if (!surface.onScreen.Shown()) gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
+    // GTK keeps a window the user cannot size at its default size, shown or not.
+    if (!surface.onScreen.Shown() || !surface.resizable)
+      gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
     gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
   }
   const POINT offset = ZxOwnerOffset(surface);
-  if (window.left != surface.position.x || window.top != surface.position.y || offset.x != surface.offset.x ||
-      offset.y != surface.offset.y) {
+  if (ZuPlacedByDisplay(surface.hwnd)) {
+    // Where the window manager puts it comes back as a move (OnMovedByUser).
     surface.position = POINT{window.left, window.top};
     surface.offset = offset;
+    return;
+  }
+  const POINT asked{window.left + offset.x, window.top + offset.y};
+  const POINT at = full || !surface.decorated ? asked : InsideWorkArea(surface, asked, surface.content);
+  if (window.left != surface.position.x || window.top != surface.position.y || offset.x != surface.offset.x ||
+      offset.y != surface.offset.y || at.x != surface.placed.x || at.y != surface.placed.y) {
+    surface.position = POINT{window.left, window.top};
+    surface.offset = offset;
+    surface.placed = at;
     surface.awaitMoveUntil = ZxNowMs() + kAwaitMs;
-    gtk_window_move(GTK_WINDOW(surface.window), window.left + offset.x, window.top + offset.y);
+    gtk_window_move(GTK_WINDOW(surface.window), at.x, at.y);
   }
 }
 
@@ -563,6 +668,9 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
   g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
   g_signal_connect(surface->area, "grab-broken-event", G_CALLBACK(OnGrabBroken), data);
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
+  g_signal_connect(gtk_scrolled_window_get_hadjustment(scroller), "value-changed", G_CALLBACK(OnScrolled), data);
+  g_signal_connect(gtk_scrolled_window_get_vadjustment(scroller), "value-changed", G_CALLBACK(OnScrolled), data);
   ZxCreateTextInput(*surface);
   ZxAcceptDrops(*surface);
   return surface;
@@ -576,6 +684,9 @@ void ZxSyncSurface(ZxSurface& surface) {
   SyncLooks(surface, style, exStyle);
   if (surface.menuDirty) ZxSyncMenuBar(surface);
   const bool visible = IsWindowVisible(surface.hwnd) != FALSE;
+  // About to come on the screen: what the work area holds is asked anew,
+  // with the decorations the window manager has given windows meanwhile.
+  if (visible && !surface.onScreen.Shown()) surface.workArea = SIZE{0, 0};
   RECT window{}, client{};
   GetWindowRect(surface.hwnd, &window);
   GetClientRect(surface.hwnd, &client);
@@ -584,6 +695,8 @@ void ZxSyncSurface(ZxSurface& surface) {
   if (!IsWindow(surface.hwnd)) return;
   GetWindowRect(surface.hwnd, &window);
   GetClientRect(surface.hwnd, &client);
+  HoldToWorkArea(surface, window, client);
+  if (!IsWindow(surface.hwnd)) return;
   SyncGeometry(surface, window, client);
   if (surface.onScreen.Shown() && gtk_widget_get_realized(surface.scroller) &&
       ReconcileSize(surface, gtk_widget_get_allocated_width(surface.scroller),

@@ -330,7 +330,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
     SetPath("FilA", folder + "/out.txt");
     services.Forget();
     EXPECT_TRUE(Tool().DecryptFile());
-    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. " + reason + folder + "/out.txt"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. " + reason + folder + "/out.txt"});
   }
 }
 

@@ -517,12 +517,12 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
        "Could not save file: No space left on device: " + File("a.zcx") + "\r\n"},
       // One failure, one alert.
       {0, 0, File("no-folder/a.zcx"),
-       {"1: Could not create file. No such folder. | A folder of the path does not exist: " +
+       {"1: Could not save file. No such folder. | A folder of the path does not exist: " +
         File("no-folder/a.zcx")},
-       "Could not create file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
+       "Could not save file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
       {0, 0, readOnly + "/a.zcx",
-       {"1: Could not create file. Permission denied. | Permission denied: " + readOnly + "/a.zcx"},
-       "Could not create file: Permission denied: " + readOnly + "/a.zcx\r\n"},
+       {"1: Could not save file. Permission denied. | Permission denied: " + readOnly + "/a.zcx"},
+       "Could not save file: Permission denied: " + readOnly + "/a.zcx\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);

@@ -241,7 +241,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     SCOPED_TRACE(folder);
     SetPath("FilB", folder + "/notes.zcx");
     EXPECT_TRUE(TypeAndSave("text"));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. " + reason + folder + "/notes.zcx"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. " + reason + folder + "/notes.zcx"});
   }
 }
 

@@ -984,11 +984,18 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
 constexpr const char* kOwnedClass = "ZcGtkOwnedWindow";
 int g_Closes = 0;
 bool g_KeepOnClose = false;
+// Closing hides the window, as the layout's windows with a frame of their
+// own close (they can be shown again).
+bool g_HideOnClose = false;
 
 LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
     ++g_Closes;
     if (g_KeepOnClose) return 0;
+    if (g_HideOnClose) {
+      ShowWindow(hwnd, SW_HIDE);
+      return 0;
+    }
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -996,6 +1003,7 @@ LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void RegisterOwnedClass() {
   g_Closes = 0;
   g_KeepOnClose = false;
+  g_HideOnClose = false;
   WNDCLASSA wc{};
   if (GetClassInfoA(nullptr, kOwnedClass, &wc)) return;
   wc.lpfnWndProc = &OwnedProc;
@@ -1143,6 +1151,123 @@ TEST_F(GtkDisplayTest, FilesDraggedFromAFileManagerReachOnlyAWindowThatAcceptsTh
     EXPECT_EQ(g_Dropped, c.files);
     EXPECT_EQ(g_DropPoint.x, 30);
     EXPECT_EQ(g_DropPoint.y, 30);
+  }
+}
+
+// A window of `owner`'s whose close hides it, or keeps it where `kept`.
+HWND MakeOwnedWindow(HWND owner, DWORD style, DWORD exStyle, const char* title, bool kept = false) {
+  RegisterOwnedClass();
+  g_HideOnClose = !kept;
+  g_KeepOnClose = kept;
+  return CreateWindowExA(exStyle, kOwnedClass, title, style, 120, 90, 320, 200, owner, nullptr, nullptr, nullptr);
+}
+
+// Another program destroys each kind of the program's windows (a tool
+// window with a caption, a sizable one, the About box, a message box, then
+// the frame, which ends the run): GLib, GDK and GTK say nothing of it on
+// standard error (GDK warned that the window was "unexpectedly destroyed",
+// and GTK's teardown of a window whose GDK window was gone called critical
+// what it found, which G_DEBUG=fatal-criticals would end the run on).
+TEST_F(GtkDisplayTest, WindowsAnotherProgramDestroysLeaveTheToolkitSilent) {
+  ZxProbe::CollectToolkitWarnings();
+  const struct {
+    const char* name;
+    DWORD style, exStyle;
+  } windows[] = {
+      {" Program Update", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW},
+      {" Image View", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, 0},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    const HWND window = MakeOwnedWindow(hwnd, w.style, w.exStyle, w.name);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(window) && ZxProbe::DrawCount(window) > 0; }));
+    ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(window));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(window) && !ZxProbe::HasDisplayWindow(window); }));
+    DestroyWindow(window);
+  }
+  {
+    SCOPED_TRACE("the About box");
+    bool acted = false;
+    frame->onTick = [&] {
+      const HWND active = GetActiveWindow();
+      if (acted || active == nullptr || active == hwnd || !ZxProbe::MappedOnTheDisplay(active)) return;
+      if (ZxProbe::DrawCount(active) > 0) acted = ZxProbe::DestroyFromAnotherProgram(active);
+    };
+    CDialog about(100);
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { about.DoModal(); })) << "the dialog stayed open";
+    frame->onTick = nullptr;
+    EXPECT_TRUE(acted);
+  }
+  {
+    SCOPED_TRACE("a message box");
+    bool acted = false;
+    frame->onTick = [&] {
+      if (!acted && ZxProbe::OpenBoxCount() > 0) acted = ZxProbe::DestroyOpenDialogFromAnotherClient();
+    };
+    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { MessageBoxA(hwnd, "Keep the changes?", "Fixture question", MB_YESNO); }));
+    frame->onTick = nullptr;
+    EXPECT_TRUE(acted);
+  }
+  {
+    SCOPED_TRACE("the frame");
+    ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(RunEnds());
+    testing::internal::GetCapturedStderr();
+  }
+  const std::vector<std::string> said = ZxProbe::ToolkitWarnings();
+  std::string all;
+  for (const std::string& line : said) all += line + "\n";
+  EXPECT_TRUE(said.empty()) << all;
+}
+
+// A window another program destroys gets no new window on the display until
+// the program shows it again: closed by the loss (its close hides it), or
+// held hidden by the program when it went; one whose close keeps it on the
+// screen gets a new one at once. Shown again, each is on the screen.
+TEST_F(GtkDisplayTest, AWindowAnotherProgramDestroysGetsANewOneOnlyWhenTheProgramAsks) {
+  const struct {
+    const char* how;
+    bool shown;       // shown when destroyed
+    bool keepOnClose;  // its close leaves it on the screen
+  } cases[] = {
+      {"closed by the loss", true, false},
+      {"held hidden by the program", false, false},
+      {"kept on the screen by its close", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const HWND window = MakeOwnedWindow(hwnd, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, c.how, c.keepOnClose);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(window) && ZxProbe::DrawCount(window) > 0; }));
+    if (!c.shown) {
+      ShowWindow(window, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(window); }));
+    }
+    ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(window));
+    if (c.keepOnClose) {
+      EXPECT_TRUE(PumpUntil([&] { return g_Closes > 0 && ZxProbe::MappedOnTheDisplay(window); }))
+          << "a window its close kept was not put on the screen again";
+      EXPECT_TRUE(IsWindowVisible(window));
+    } else {
+      // Until the frame's timer has ticked a few times more, the program
+      // changing nothing: no display window comes.
+      const int ticks = frame->ticks;
+      EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::HasDisplayWindow(window); }));
+      EXPECT_TRUE(PumpUntil([&] {
+        return frame->ticks > ticks + 3 || ZxProbe::HasDisplayWindow(window);
+      }));
+      EXPECT_FALSE(ZxProbe::HasDisplayWindow(window)) << "a new display window came before the program asked";
+      EXPECT_FALSE(IsWindowVisible(window));
+      ShowWindow(window, SW_SHOW);
+      EXPECT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(window) && ZxProbe::DrawCount(window) > 0; }))
+          << "not on the screen when shown again";
+    }
+    RegisterOwnedClass();
+    DestroyWindow(window);
   }
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a test program against a private Xvfb server that this script starts
-# and stops. Where no X server can be started the display tests fail: a
+# and stops; its screen is XVFB_SCREEN pixels (width x height, 1280x1024 by
+# default) of 24 bits. Where no X server can be started the display tests fail: a
 # display test never passes, nor skips, without its display.
 set -u
 
@@ -20,7 +21,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # -displayfd: the server picks a free display and writes its number when ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/log" &
 server=$!
 
 number=""

@@ -1,6 +1,6 @@
 // The program's windows in a work area smaller than their layouts, under a
-// window manager: another program's panel along the bottom of the screen,
-// or a display scale of 2 (the ctest entry tests_program_gtk.scale2, where
+// window manager: another program's panels along the top and the bottom of
+// the screen, or a display scale of 2 (the ctest entry tests_program_gtk.scale2, where
 // the screen in the display's units is smaller than the main window's
 // layout). Each window stays inside the work area, its layer keeps the
 // layout whole, and every control is reachable by scrolling the window to
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,15 +22,14 @@
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
-#include "tests/platform/gtk/WindowManagerOn.h"
-#include "tests/program/gtk/ProgramOnScreenTest.h"
+#include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
 
-// The work area's height the panel leaves at a scale of 1: smaller than
+// The work area's height the panels leave at a scale of 1: smaller than
 // the main window's layout and than Program Update's.
 constexpr int kWorkAreaHeight = 340;
 
@@ -163,27 +163,20 @@ void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOf
       << scrolled.y << ", not " << least.x << "," << least.y << ", showing " << shown.cx << " x " << shown.cy;
 }
 
-class WorkAreaOnScreenTest : public ProgramOnScreenTest {
+class WorkAreaOnScreenTest : public ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    ProgramOnScreenTest::SetUp();
-    hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
-    hooks.startup.Add(&ZcProgramUpdate::Install);
-    AddEncryptionTool();
-  }
-
   void TearDown() override {
     m_Manager.reset();
-    ZxProbe::ReleaseScreenBottom();
-    ProgramOnScreenTest::TearDown();
+    ZxProbe::ReleasePanels();
+    ProgramWindowsTest::TearDown();
   }
 
   // The work area smaller than the layouts: at a scale of 2 the screen's
-  // own, at a scale of 1 what a panel along the bottom leaves. The panel
-  // comes before the window manager, which takes its edge of the screen as
-  // it starts.
+  // own, at a scale of 1 what panels along the top and the bottom leave.
+  // The panels come before the window manager, which takes their edges of
+  // the screen as it starts.
   static bool ReservePanel() {
-    return AtDoubleScale() || ZxProbe::ReserveScreenBottom(ZxProbe::WorkArea().bottom - kWorkAreaHeight);
+    return AtDoubleScale() || ZxProbe::LeaveWorkAreaOfHeight(kWorkAreaHeight);
   }
   static bool WorkAreaShrunk(RECT& work) {
     if (!PumpUntil([] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top < 600; })) return false;
@@ -387,6 +380,10 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   ZcWin* popup = PopupHelpOf(*root);
   ZcWin* button = FindWindowByEvent(*root, ZcFourCC("UTht"));
   ASSERT_TRUE(popup && popup->NativeWindow() && button && button->NativeWindow());
+  // Scrolled to the button only once the activation's scroll to the control
+  // that takes the keyboard is over: it would take the button from under
+  // the pointer.
+  ASSERT_TRUE(PumpUntil([frame] { return ActiveWithTheKeyboardInSight(frame); }));
   RECT at{};
   GetWindowRect(button->NativeWindow(), &at);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
@@ -395,6 +392,7 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   {
     SCOPED_TRACE("the pop-up help");
     ASSERT_TRUE(ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2));
+    PumpUntil([] { return false; }, 1000); ZxProbe::SaveScreenshot("/tmp/h218/popup.png"); fprintf(stderr, "at %ld,%ld\n", (long)at.left, (long)at.top);
     const HWND help = popup->NativeWindow();
     ASSERT_TRUE(PumpUntil([help] { return ZxProbe::IsShown(help); }));
     RECT face{}, placed{};
@@ -444,6 +442,387 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
   DestroyWindow(combo);
 
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// --- The screen as it is ----------------------------------------------------
+//
+// The ctest entries tests_program_gtk.<width>x<height>.scale<k> run these on
+// screens of 1024 x 600 and 1920 x 1080 at display scales 1 and 2 (and the
+// other entries on their own screen): whatever part of a window the screen
+// holds, its whole layout is laid out as designed, painted, and reached by
+// scrolling it in both directions, by the wheel and by the keyboard.
+
+// Every window of the layout below `window` that has a native window and is
+// shown lies whole inside its parent's client area, and no two such
+// siblings overlap: the layout stands as designed (a child moved to keep
+// it on a small screen lay over its neighbour). Counts the windows seen.
+void ExpectLayoutStandsWhole(ZcWin& window, int& seen) {
+  std::vector<std::pair<ZcWin*, RECT>> placed;
+  RECT inside{};
+  if (window.NativeWindow()) GetClientRect(window.NativeWindow(), &inside);
+  for (const ZcPtr<ZcWin>& entry : window.ChildWindows().List()) {
+    ZcWin* child = entry.Get();
+    if (!child || child->IsFramed(true) || !child->Shown().Value() || !child->NativeWindow()) continue;
+    if (!IsWindowVisible(child->NativeWindow())) continue;
+    ++seen;
+    RECT at{};
+    GetWindowRect(child->NativeWindow(), &at);
+    MapWindowPoints(nullptr, window.NativeWindow(), reinterpret_cast<POINT*>(&at), 2);
+    const std::string name = child->Text().Value().Std() + "/" + child->Title().Value().Std();
+    EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= inside.right && at.bottom <= inside.bottom)
+        << "\"" << name << "\" at " << at.left << "," << at.top << " to " << at.right << "," << at.bottom
+        << " lies outside its parent's " << inside.right << " x " << inside.bottom;
+    for (const auto& [other, there] : placed) {
+      const bool apart = at.right <= there.left || there.right <= at.left || at.bottom <= there.top ||
+                         there.bottom <= at.top;
+      EXPECT_TRUE(apart) << "\"" << name << "\" at " << at.left << "," << at.top << " overlaps \""
+                         << other->Text().Value().Std() << "\" at " << there.left << "," << there.top;
+    }
+    placed.emplace_back(child, at);
+    ExpectLayoutStandsWhole(*child, seen);
+  }
+}
+
+// Whether a capture of the screen holds a square of `side` pixels that is
+// all black, where nothing painted (the frame's first erase is black);
+// where it does, `at` is its top-left corner. Squares are looked for on a
+// grid of half their side, so every black area twice as large is found.
+bool HoldsAnUnpaintedSquare(const ZxProbe::Capture& capture, int side, POINT& at) {
+  const auto black = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(capture.width) + static_cast<size_t>(x)) * 4;
+    return capture.rgba[i] == 0 && capture.rgba[i + 1] == 0 && capture.rgba[i + 2] == 0;
+  };
+  for (int top = 0; top + side <= capture.height; top += side / 2) {
+    for (int left = 0; left + side <= capture.width; left += side / 2) {
+      bool all = true;
+      for (int y = top; y < top + side && all; ++y)
+        for (int x = left; x < left + side && all; ++x) all = black(x, y);
+      if (all) {
+        at = POINT{left, top};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether the window and every window in it have painted all that was
+// asked of them (into the window's picture that the display shows).
+bool NothingLeftToPaint(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return false;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsWindowVisible(child) && !NothingLeftToPaint(child)) return false;
+  }
+  return true;
+}
+
+// Whether a capture at a display scale of `scale` shows each of the
+// window's pixels as a square of that many of the screen's, left out a
+// margin at the right and the bottom, where GTK may draw a scroll bar of
+// its own; where it does not, `at` is the first square that is not.
+bool ShowsWholeSquares(const ZxProbe::Capture& capture, int scale, POINT& at) {
+  const auto pixel = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(capture.width) + static_cast<size_t>(x)) * 4;
+    return std::array<uint8_t, 3>{capture.rgba[i], capture.rgba[i + 1], capture.rgba[i + 2]};
+  };
+  const int margin = 16 * scale;
+  for (int top = 0; top + scale <= capture.height - margin; top += scale) {
+    for (int left = 0; left + scale <= capture.width - margin; left += scale) {
+      for (int y = top; y < top + scale; ++y) {
+        for (int x = left; x < left + scale; ++x) {
+          if (pixel(x, y) == pixel(left, top)) continue;
+          at = POINT{left, top};
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Where the part shown starts when it shows the client area's end.
+POINT ScrollEnd(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const SIZE shown = ZxProbe::ClientPartShown(window);
+  return POINT{std::max<LONG>(0, client.right - shown.cx), std::max<LONG>(0, client.bottom - shown.cy)};
+}
+
+// The window scrolled over its whole client area, part by part (one part
+// on from the last, the last one at the end): at each place the screen
+// shows every pixel of the part painted, and at a display scale of 2 as a
+// whole square.
+void ExpectEveryPixelPainted(HWND window) {
+  for (LONG y = 0;;) {
+    for (LONG x = 0;;) {
+      const POINT before = ZxProbe::ClientScrolledTo(window);
+      const int64_t frames = ZxProbe::FramesPainted(window);
+      ASSERT_TRUE(ZxProbe::ScrollClientTo(window, x, y));
+      ASSERT_TRUE(ZcPumpMessagesUntil(
+          [&] {
+            const POINT now = ZxProbe::ClientScrolledTo(window);
+            const POINT end = ScrollEnd(window);
+            const bool moved = now.x != before.x || now.y != before.y;
+            return now.x == std::min(x, end.x) && now.y == std::min(y, end.y) &&
+                   (!moved || ZxProbe::FramesPainted(window) > frames) && NothingLeftToPaint(window);
+          },
+          10000))
+          << "not scrolled to " << x << "," << y << " and painted: at " << ZxProbe::ClientScrolledTo(window).x << ","
+          << ZxProbe::ClientScrolledTo(window).y << ", all painted " << NothingLeftToPaint(window);
+      // What is still to be drawn of it reaches the screen first.
+      ZxProbe::Flush();
+      const ZxProbe::Capture seen = ZxProbe::CapturePartShown(window);
+      const SIZE shown = ZxProbe::ClientPartShown(window);
+      ASSERT_TRUE(seen.width > 0 && shown.cx > 0);
+      const int scale = std::max(1, seen.width / shown.cx);
+      RECT client{};
+      GetClientRect(window, &client);
+      POINT at{};
+      EXPECT_FALSE(HoldsAnUnpaintedSquare(seen, 8 * scale, at))
+          << "scrolled to " << x << "," << y << ", the screen shows black at " << x + at.x / scale << ","
+          << y + at.y / scale << " of a client area of " << client.right << " x " << client.bottom;
+      EXPECT_TRUE(scale == 1 || ShowsWholeSquares(seen, scale, at))
+          << "scrolled to " << x << "," << y << ", the pixel at " << x + at.x / scale << "," << y + at.y / scale
+          << " is not a whole square of " << scale << " x " << scale << " on the screen";
+      const POINT end = ScrollEnd(window);
+      if (x >= end.x) break;
+      x = std::min(x + shown.cx, end.x);
+    }
+    const POINT end = ScrollEnd(window);
+    if (y >= end.y) break;
+    y = std::min(y + ZxProbe::ClientPartShown(window).cy, end.y);
+  }
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(window, 0, 0));
+}
+
+// The program on the screen as the test's X server has it, under a window
+// manager, nothing else taking part of it.
+class ScreenSizeOnScreenTest : public ManagedProgramTest {
+ protected:
+  // The main window, Program Update and the Image View, and how the user
+  // shows each.
+  struct Shown {
+    const char* name;
+    HWND window;
+    std::function<bool()> show;
+    const char* picture;  // the screenshot's name
+  };
+  std::vector<Shown> ProgramWindows() {
+    ZcWin* update = FindWindowByEvent(*root, kUpdateRunCode);
+    ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+    if (!update || !update->NativeWindow() || !picture || !picture->NativeWindow()) return {};
+    return {{"the main window", frame, [] { return true; }, "main"},
+            {"Program Update", GetAncestor(update->NativeWindow(), GA_ROOT),
+             [this] { return ZxProbe::ChooseMenuItem(frame, 32150); }, "update"},  // Help, "Update program..."
+            {"the Image View", GetAncestor(picture->NativeWindow(), GA_ROOT),
+             [] {
+               ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+               return true;
+             },
+             "view"}};
+  }
+};
+
+// Each window of the program: its layout stands whole as designed in the
+// layer's client area, which the window scrolls to every control, and the
+// screen shows every pixel of it painted wherever it is scrolled.
+TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  const std::vector<Shown> windows = ProgramWindows();
+  ASSERT_EQ(windows.size(), 3u);
+  const RECT work = ZxProbe::WorkArea();
+  for (const Shown& shown : windows) {
+    SCOPED_TRACE(shown.name);
+    ASSERT_TRUE(PumpUntil(shown.show));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(shown.window) && ZxProbe::DrawCount(shown.window) > 0; }));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryControlReachable(*root, shown.window, work));
+    ZcWin* layout = LayoutWindowOf(*root, shown.window);
+    ASSERT_NE(layout, nullptr);
+    int seen = 0;
+    ExpectLayoutStandsWhole(*layout, seen);
+    EXPECT_GT(seen, 5);
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryPixelPainted(shown.window));
+    // The screen as it shows the window at its start, for a look.
+    const char* screen = std::getenv("XVFB_SCREEN");
+    const std::string picture = std::string("layout-") + shown.picture + "-" + (screen ? screen : "1280x1024") +
+                                "-scale" + std::to_string(ZxProbe::ScaleFactor(shown.window)) + ".png";
+    ZxProbe::SaveScreenshot(ZcTestOutputPath(picture.c_str()));
+    if (shown.window != frame) {
+      ShowWindow(shown.window, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(shown.window); }));
+    }
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// One notch of the wheel at a point of the client area (button 4 up, 5
+// down, 6 left, 7 right, as X has them), with Shift held where asked; true
+// once the window's scroll has moved (false where it stays for a second).
+bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
+  const POINT before = ZxProbe::ClientScrolledTo(window);
+  if (withShift && !ZxProbe::KeyAtFocus("Shift_L", true)) return false;
+  const bool sent = ZxProbe::SimulateClick(window, at.x, at.y, button);
+  if (withShift) ZxProbe::KeyAtFocus("Shift_L", false);
+  return sent && ZcPumpMessagesUntil(
+                     [&] {
+                       const POINT now = ZxProbe::ClientScrolledTo(window);
+                       return now.x != before.x || now.y != before.y;
+                     },
+                     1000);
+}
+
+// The wheel over the main window's controls (a caption, a text box, a
+// button: none of them scrolls anything of its own) scrolls the window that
+// shows only part of its client area: turned down to the end and back up;
+// tilted, or turned with Shift, across to the end and back. Over the
+// editor, which scrolls its own text, the window stays where it is.
+TEST_F(ScreenSizeOnScreenTest, TheWheelOverTheControlsScrollsTheWindowBothWays) {
+  CMainApp app(hooks);
+  // Once the activation's scroll to the control with the keyboard is over.
+  ASSERT_TRUE(Started(app));
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(frame).y == 0; }));
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const auto centreOf = [&](ZcID code) {
+    ZcWin* found = FindWindowByEvent(*root, code);
+    RECT at{};
+    if (found && found->NativeWindow()) {
+      GetWindowRect(found->NativeWindow(), &at);
+      MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    }
+    return POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+  };
+  const struct {
+    const char* over;
+    POINT at;
+  } places[] = {
+      {"the Keys caption", POINT{200, 80}},
+      {"the password box", centreOf(ZcFourCC("UTpw"))},
+      {"the Copy salt button", centreOf(ZcFourCC("UTcs"))},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.over);
+    ASSERT_TRUE(place.at.x > 0 && place.at.x < shown.cx && place.at.y > 0 && place.at.y < shown.cy);
+    // The pointer stays where it is on the screen; the client area moves
+    // under it (over other controls of the left panel, or the editor
+    // across, which has no bar across).
+    const auto under = [&] {
+      const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+      return POINT{place.at.x + scrolled.x, place.at.y + scrolled.y};
+    };
+    int notches = 0;
+    while (ZxProbe::ClientScrolledTo(frame).y < ScrollEnd(frame).y && notches++ < 100) {
+      ASSERT_TRUE(WheelMoves(frame, under(), 5, false)) << "turned down, stayed at " << ZxProbe::ClientScrolledTo(frame).y;
+    }
+    EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, ScrollEnd(frame).y);
+    while (ZxProbe::ClientScrolledTo(frame).y > 0 && notches++ < 200) {
+      ASSERT_TRUE(WheelMoves(frame, under(), 4, false)) << "turned up, stayed at " << ZxProbe::ClientScrolledTo(frame).y;
+    }
+    EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, 0);
+    for (const bool tilted : {true, false}) {
+      while (ZxProbe::ClientScrolledTo(frame).x < ScrollEnd(frame).x && notches++ < 300) {
+        ASSERT_TRUE(WheelMoves(frame, under(), tilted ? 7 : 5, !tilted))
+            << (tilted ? "tilted right" : "turned down with Shift") << ", stayed at " << ZxProbe::ClientScrolledTo(frame).x;
+      }
+      EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).x, ScrollEnd(frame).x);
+      while (ZxProbe::ClientScrolledTo(frame).x > 0 && notches++ < 400) {
+        ASSERT_TRUE(WheelMoves(frame, under(), tilted ? 6 : 4, !tilted))
+            << (tilted ? "tilted left" : "turned up with Shift") << ", stayed at " << ZxProbe::ClientScrolledTo(frame).x;
+      }
+      EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).x, 0);
+    }
+    EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, 0);
+  }
+
+  // Over the editor, wherever it shows, the wheel is the editor's.
+  ZcWin* editor = FindWindowByEvent(*root, ZcFourCC("UTte"));
+  ASSERT_TRUE(editor && editor->NativeWindow());
+  std::string text;
+  for (int line = 0; line < 300; ++line) text += "line " + std::to_string(line) + "\n";
+  ASSERT_TRUE(SetWindowTextA(editor->NativeWindow(), text.c_str()));
+  RECT at{};
+  GetWindowRect(editor->NativeWindow(), &at);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, at.left, 0));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, RECT{at.left, at.top, at.left + 20, at.top + 20}); }));
+  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  const auto first = [&] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    GetScrollInfo(editor->NativeWindow(), SB_VERT, &info);
+    return info.nPos;
+  };
+  ASSERT_TRUE(ZxProbe::SimulateClick(frame, at.left + 20, at.top + 20, 5));
+  EXPECT_TRUE(PumpUntil([&] { return first() > 0; }, 5000)) << "the editor's text did not scroll";
+  ZxProbe::Flush();
+  EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, scrolled.y);
+  SetWindowTextA(editor->NativeWindow(), "");
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The main window maximised by the window manager (the size of the work
+// area, whatever the layout's): its layout still stands whole, every
+// control in reach, every pixel painted; restored, the same.
+TEST_F(ScreenSizeOnScreenTest, AMaximisedMainWindowKeepsItsWholeLayoutInReach) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  const RECT work = ZxProbe::WorkArea();
+  for (const bool maximised : {true, false}) {
+    SCOPED_TRACE(maximised ? "maximised" : "restored");
+    if (maximised) {
+      ASSERT_TRUE(ZxProbe::MaximiseThroughWindowManager(frame));
+    } else {
+      ShowWindow(frame, SW_RESTORE);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return (IsZoomed(frame) != FALSE) == maximised; }));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryControlReachable(*root, frame, work));
+    int seen = 0;
+    ExpectLayoutStandsWhole(*root, seen);
+    EXPECT_GT(seen, 5);
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryPixelPainted(frame));
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Each window of the program walked by Tab (Ctrl+Tab out of the editor,
+// where Tab types a tab) from its first control round to it again: every
+// control of its focus order takes the keyboard in turn and comes into sight
+// by the least scroll that shows it.
+TEST_F(ScreenSizeOnScreenTest, TabBringsEachWindowsEveryControlIntoSight) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  for (const Shown& shown : ProgramWindows()) {
+    SCOPED_TRACE(shown.name);
+    ASSERT_TRUE(PumpUntil(shown.show));
+    ASSERT_TRUE(PumpUntil([&] { return ActiveWithTheKeyboardInSight(shown.window); }));
+    ZcWin* layout = LayoutWindowOf(*root, shown.window);
+    ASSERT_NE(layout, nullptr);
+    std::set<HWND> order;
+    for (ZcWin* control : layout->FocusOrder()) order.insert(control->NativeWindow());
+    std::set<HWND> reached{GetFocus()};
+    int outOfSight = 0;
+    for (size_t presses = 0; presses <= order.size(); ++presses) {
+      const HWND before = GetFocus();
+      const POINT scrolled = ZxProbe::ClientScrolledTo(shown.window);
+      const bool editor = (GetWindowLongA(before, GWL_STYLE) & ES_MULTILINE) != 0;
+      ASSERT_TRUE(ZxProbe::PressKey("Tab", editor));
+      ASSERT_TRUE(PumpUntil([&] { return GetFocus() != before; })) << "Tab did not move the keyboard on";
+      if (!reached.insert(GetFocus()).second) break;  // round to the first again
+      ExpectScrolledIntoSight(shown.window, GetFocus(), scrolled, outOfSight);
+    }
+    EXPECT_EQ(reached, order);
+    if (shown.window != frame) {
+      ShowWindow(shown.window, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(shown.window); }));
+    }
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -199,19 +199,20 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 // notch in does nothing at all. The new zoom is drawn by the next paint,
 // not at once: the notches of a fast turn arrive together and only the last
 // placement is drawn.
-void ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
+bool ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
   // A picture area of no height or width places no picture, so no picture
   // point could stay at its centre: a turn there changes nothing, and the
   // picture is where it was once the area has room again.
-  if (DisplayImage() && std::isinf(ZoomBound())) return;
+  if (DisplayImage() && std::isinf(ZoomBound())) return true;
   const double zoom = Zoom();
   double next = (delta + kWheelBase) * zoom * kWheelPerDelta;
   if (delta < 0 && next < 1.0) next = 1.0;
   if (DisplayImage()) next = std::min(next, ZoomBound());
-  if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return;
+  if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return true;
   SetZoom(static_cast<float>(next), false);
   InvalidateAll(false);
   ReportZoom();
+  return true;
 }
 
 void ZcImageWindow::ReportZoom() {

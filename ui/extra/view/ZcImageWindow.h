@@ -58,8 +58,9 @@ class ZcImageWindow : public ZcWin {
   // The factor as a 32-bit real; without an image 1.0 and nothing else.
   void SetZoom(double zoom, bool redraw) override;
   // z × (1 + delta / 2000), never below 1.0 on a turn toward the user;
-  // nothing while the window has no room to place the picture.
-  void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override;
+  // nothing while the window has no room to place the picture. The wheel is
+  // the picture's: always taken.
+  bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override;
   // The base zoom without its repaint, the bars, then shown and marked whole.
   void ZoomToRect(const ZcRect& rect, bool redraw) override;
   void UpdateZoom(bool redraw) override;

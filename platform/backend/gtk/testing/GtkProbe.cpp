@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -254,6 +255,13 @@ int DrawCount(HWND topLevel) {
   return s ? s->draws : 0;
 }
 
+int64_t FramesPainted(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  GdkWindow* window = s ? gtk_widget_get_window(s->window) : nullptr;
+  GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
+  return clock ? gdk_frame_clock_get_frame_counter(clock) : 0;
+}
+
 SIZE IconSize(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   GdkPixbuf* icon = s ? gtk_window_get_icon(GTK_WINDOW(s->window)) : nullptr;
@@ -498,6 +506,42 @@ Capture CaptureClientArea(HWND topLevel) {
   return capture;
 }
 
+Capture CapturePartShown(HWND topLevel) {
+  Capture capture;
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const Window window = XWindowOf(s);
+  if (window == 0 || !gtk_widget_get_mapped(s->scroller)) return capture;
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(s->scroller, s->window, 0, 0, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(s->window);
+  Display* display = XDisplayOf(s->window);
+  const POINT origin = RootOrigin(display, window);
+  const int left = origin.x + x * scale, top = origin.y + y * scale;
+  // What of it lies on the screen: the server refuses to read past its edge.
+  const int screen = DefaultScreen(display);
+  const int width = std::min(gtk_widget_get_allocated_width(s->scroller) * scale, DisplayWidth(display, screen) - left);
+  const int height =
+      std::min(gtk_widget_get_allocated_height(s->scroller) * scale, DisplayHeight(display, screen) - top);
+  if (left < 0 || top < 0 || width <= 0 || height <= 0) return capture;
+  // From the root window, so that it is what the screen shows there.
+  XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return capture;
+  capture.width = width;
+  capture.height = height;
+  capture.rgba.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      capture.rgba.insert(capture.rgba.end(), {static_cast<uint8_t>((pixel & image->red_mask) >> 16),
+                                               static_cast<uint8_t>((pixel & image->green_mask) >> 8),
+                                               static_cast<uint8_t>(pixel & image->blue_mask), 255});
+    }
+  }
+  XDestroyImage(image);
+  return capture;
+}
+
 RECT GeometryOnX(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const Window window = XWindowOf(s);
@@ -564,6 +608,31 @@ bool DestroyFromAnotherProgram(HWND topLevel) {
   return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
 }
 
+bool HasDisplayWindow(HWND topLevel) { return ZxFindSurface(topLevel) != nullptr; }
+
+namespace {
+
+std::vector<std::string> g_toolkitWarnings;
+bool g_collectingWarnings = false;
+
+void CollectWarning(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  g_toolkitWarnings.push_back(std::string(domain ? domain : "") + ": " + (message ? message : ""));
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
+}  // namespace
+
+void CollectToolkitWarnings() {
+  g_toolkitWarnings.clear();
+  if (g_collectingWarnings) return;
+  g_collectingWarnings = true;
+  const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+  for (const char* domain : {"Gdk", "Gtk", "GLib", "GLib-GObject", "GLib-GIO", "Pango", "GdkPixbuf"})
+    g_log_set_handler(domain, levels, &CollectWarning, nullptr);
+}
+
+std::vector<std::string> ToolkitWarnings() { return g_toolkitWarnings; }
+
 namespace {
 
 // The watching program's connection, and the windows it has seen mapped.
@@ -609,6 +678,11 @@ bool GdkHearsAnErrorOfItsOwn() {
   if (!ZxState().started) return false;
   GdkDisplay* display = gdk_display_get_default();
   Display* connection = GDK_DISPLAY_XDISPLAY(display);
+  // The refusals of the requests before have all come in first: an ID taken
+  // before its request is noted with the request before it, whose refusal,
+  // let pass, would count the ID as one never made (Xlib's own requests
+  // take theirs once under way).
+  XSync(connection, False);
   gdk_x11_display_error_trap_push(display);
   XFreePixmap(connection, XAllocID(connection));
   return gdk_x11_display_error_trap_pop(display) == BadPixmap;

@@ -51,6 +51,10 @@ bool InThePartShown(HWND topLevel, const RECT& inClient);
 RECT OnScreen(HWND topLevel, const RECT& inClient);
 // Times the window's content has been drawn.
 int DrawCount(HWND topLevel);
+// The frames GTK has painted the window in (its frame clock's count): one
+// more once a change has reached the screen, where GTK may have drawn the
+// content before (a scroll within what its viewport keeps drawn).
+int64_t FramesPainted(HWND topLevel);
 // The size of the icon GTK shows for the window (0 x 0 without one).
 SIZE IconSize(HWND topLevel);
 // The text of the desktop's clipboard, as another program would read it;
@@ -155,6 +159,10 @@ struct Capture {
   std::vector<uint8_t> rgba;
 };
 Capture CaptureClientArea(HWND topLevel);
+// What the screen shows of the part of the client area the window shows now
+// (ClientPartShown, scrolled as it is), in the X server's own pixels, which
+// a display scale multiplies. Empty when it is not on screen.
+Capture CapturePartShown(HWND topLevel);
 
 // The open file chooser (the innermost open dialog, when it is one) given
 // the X keyboard focus, as a window manager would once it is on screen;
@@ -189,6 +197,15 @@ void FocusFollowsPointer();
 bool UnmapFromAnotherProgram(HWND topLevel);
 bool MapFromAnotherProgram(HWND topLevel);
 bool DestroyFromAnotherProgram(HWND topLevel);
+// Whether the display holds a window (a GTK window, shown or not) for a
+// top-level window of the layer now: not after another program destroyed
+// its window, until the layer shows or changes the window again.
+bool HasDisplayWindow(HWND topLevel);
+// What GLib, GDK and GTK warn of or call critical from now on (their
+// messages, as standard error would show them), until asked again; the
+// messages are still written as before.
+void CollectToolkitWarnings();
+std::vector<std::string> ToolkitWarnings();
 // Another program's watch over the screen: from WatchWindowsPutOnScreen on
 // (called again, from then on), how many top-level windows the X server has
 // put on the screen (mapped), as it told that program. A window the program
@@ -221,11 +238,13 @@ HWND ActiveWindowOfManager();
 // to close, as its own close box does).
 bool MaximiseThroughWindowManager(HWND topLevel);
 bool CloseThroughWindowManager(HWND topLevel);
-// Another program (a client of its own on the X server) shows a panel along
-// the bottom of the screen, `pixels` of the screen's high, which the window
-// manager keeps out of the work area it gives windows; until released.
-bool ReserveScreenBottom(int pixels);
-void ReleaseScreenBottom();
+// Another program (a client of its own on the X server) shows panels along
+// the top and the bottom of the screen that leave a work area `height` of
+// the screen's pixels high between them, which the window manager keeps
+// windows in; until released. Two panels, as a window manager keeps no
+// more than half the screen out of the work area for one edge.
+bool LeaveWorkAreaOfHeight(int height);
+void ReleasePanels();
 // The work area of the screen's monitor, as the display has it (in its
 // units, which a display scale divides).
 RECT WorkArea();
@@ -236,6 +255,10 @@ int ScaleFactor(HWND topLevel);
 // takes the keyboard with it, until it closes again.
 bool FocusAnotherProgram();
 void CloseAnotherProgram();
+// Another program's window (the same as FocusAnotherProgram's) at a place
+// of the screen it asks the window manager for, on the screen once this
+// returns true; closed by CloseAnotherProgram.
+bool ShowAnotherProgramAt(const RECT& place);
 
 // The X server ends the program's connection, as a server that exits or
 // crashes does (its end of the socket closed), where nothing is left to

@@ -190,6 +190,30 @@ bool FocusAnotherProgram() {
   return true;
 }
 
+bool ShowAnotherProgramAt(const RECT& place) {
+  if (!ZxState().started || g_OtherDisplay != nullptr) return false;
+  g_OtherDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+  if (g_OtherDisplay == nullptr) return false;
+  const unsigned width = static_cast<unsigned>(place.right - place.left);
+  const unsigned height = static_cast<unsigned>(place.bottom - place.top);
+  g_OtherWindow = XCreateSimpleWindow(g_OtherDisplay, DefaultRootWindow(g_OtherDisplay), place.left, place.top, width,
+                                      height, 0, 0, WhitePixel(g_OtherDisplay, DefaultScreen(g_OtherDisplay)));
+  XStoreName(g_OtherDisplay, g_OtherWindow, "Another program");
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = place.left;
+  hints.y = place.top;
+  hints.width = static_cast<int>(width);
+  hints.height = static_cast<int>(height);
+  XSetWMNormalHints(g_OtherDisplay, g_OtherWindow, &hints);
+  XSelectInput(g_OtherDisplay, g_OtherWindow, StructureNotifyMask);
+  XMapRaised(g_OtherDisplay, g_OtherWindow);
+  for (XEvent event{}; event.type != MapNotify;)
+    XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
+  XSync(g_OtherDisplay, False);
+  return true;
+}
+
 void CloseAnotherProgram() {
   if (g_OtherDisplay == nullptr) return;
   XDestroyWindow(g_OtherDisplay, g_OtherWindow);
@@ -200,21 +224,18 @@ void CloseAnotherProgram() {
 
 namespace {
 
-// The panel's connection and window: another program's, kept while it holds
-// its edge of the screen.
+// The panels' connection: another program's, kept while its panels hold
+// their edges of the screen.
 Display* g_PanelDisplay = nullptr;
 
-}  // namespace
-
-bool ReserveScreenBottom(int pixels) {
-  if (!ZxState().started || g_PanelDisplay != nullptr) return false;
-  g_PanelDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
-  if (g_PanelDisplay == nullptr) return false;
-  Display* display = g_PanelDisplay;
+// A panel of `pixels` along the top or the bottom edge of the screen, which
+// it keeps out of the work area.
+void ShowPanel(Display* display, bool top, int pixels) {
   const int screen = DefaultScreen(display);
   const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
-  const Window panel = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, height - pixels, width, pixels, 0, 0,
-                                           BlackPixel(display, screen));
+  const int y = top ? 0 : height - pixels;
+  const Window panel =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, y, width, pixels, 0, 0, BlackPixel(display, screen));
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
   XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
@@ -223,24 +244,38 @@ bool ReserveScreenBottom(int pixels) {
   XSizeHints hints{};
   hints.flags = USPosition | PPosition | USSize | PSize;
   hints.x = 0;
-  hints.y = height - pixels;
+  hints.y = y;
   hints.width = width;
   hints.height = pixels;
   XSetWMNormalHints(display, panel, &hints);
   // Left, right, top, bottom; then the start and end of each edge's part.
-  const long strut[12] = {0, 0, 0, pixels, 0, 0, 0, 0, 0, 0, 0, width - 1};
+  long strut[12] = {0, 0, top ? pixels : 0, top ? 0 : pixels, 0, 0, 0, 0, 0, 0, 0, 0};
+  strut[top ? 9 : 11] = width - 1;
   XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
   XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(strut), 4);
   XMapWindow(display, panel);
-  XSync(display, False);
+}
+
+}  // namespace
+
+bool LeaveWorkAreaOfHeight(int height) {
+  if (!ZxState().started || g_PanelDisplay != nullptr) return false;
+  g_PanelDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+  if (g_PanelDisplay == nullptr) return false;
+  const int screenHeight = DisplayHeight(g_PanelDisplay, DefaultScreen(g_PanelDisplay));
+  const int taken = screenHeight - height;
+  if (taken <= 0 || height <= 0) return false;
+  if (taken / 2 > 0) ShowPanel(g_PanelDisplay, true, taken / 2);
+  ShowPanel(g_PanelDisplay, false, taken - taken / 2);
+  XSync(g_PanelDisplay, False);
   return true;
 }
 
-void ReleaseScreenBottom() {
+void ReleasePanels() {
   if (g_PanelDisplay == nullptr) return;
-  XCloseDisplay(g_PanelDisplay);  // its window goes with it
+  XCloseDisplay(g_PanelDisplay);  // its windows go with it
   g_PanelDisplay = nullptr;
 }
 
