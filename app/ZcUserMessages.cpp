@@ -91,10 +91,9 @@ ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t h
   return panel;
 }
 
-ZcString MessageStatusLine(const ZcString& title, const ZcString& text) {
-  // The number of an entry shown again is the alerts line's, where "<" and
-  // ">" go through the history: the status line only says the message.
-  ZcString line = MessageSentence(title, text);
+ZcString MessageStatusLine(const ZcString& title, const ZcString& text, int32_t historyNumber) {
+  ZcString line = ReplayPrefix(historyNumber);
+  line.Append(MessageSentence(title, text));
   line.Replace(ZcString::LineEnd(), ZcString(" "), true, false);
   return line;
 }
@@ -119,7 +118,7 @@ bool Show(const ZcString& title, const ZcString& text, int32_t kind, int32_t his
   SendPanelCode("MeIm", icon);
   const ZcString panel = MessagePanelText(title, text, historyNumber);
   SendPanelCode("MeTe", TextPayload(panel));
-  SendPanelCode("MeTE", TextPayload(MessageStatusLine(title, text)));
+  SendPanelCode("MeTE", TextPayload(MessageStatusLine(title, text, historyNumber)));
   return false;
 }
 

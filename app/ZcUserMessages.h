@@ -63,8 +63,8 @@ bool ZcShowRating(const ZcString& title, const ZcString& text, int32_t kind);
 // that a failure's reason, which comes first, and the name of the file it
 // names, at the end of a path, both show.
 ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t historyNumber);
-// The status bar's one-line copy: the title and the text as one sentence
-// (MessageSentence: "Could not load image. Only part of the picture could
-// be read: /a/b.png.zcx"), every CR LF pair in them one space; a replay's
-// "N. " is the alerts line's alone.
-ZcString MessageStatusLine(const ZcString& title, const ZcString& text);
+// The status bar's one-line copy: "N. " for a replay, then the title and
+// the text as one sentence (MessageSentence: "Could not load image. Only
+// part of the picture could be read: /a/b.png.zcx"), every CR LF pair in
+// them one space.
+ZcString MessageStatusLine(const ZcString& title, const ZcString& text, int32_t historyNumber);

@@ -91,13 +91,12 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
     std::string panel;
     std::string status;
   };
-  // The status line makes one sentence of the title and the text; the
-  // number of a replayed entry is the alerts line's alone.
+  // The status line makes one sentence of the title and the text.
   const Case cases[] = {
       {"T", "z", 0, "T\r\nz", "T. z"},
       {"", "z", 0, "\r\nz", "z"},
-      {"Title", "", 3, "3. Title", "Title"},
-      {"Title", "t", 12, "12. Title\r\nt", "Title. t"},
+      {"Title", "", 3, "3. Title", "3. Title"},
+      {"Title", "t", 12, "12. Title\r\nt", "12. Title. t"},
       {"Could not load image", "Only part of the picture could be read: /a.png.zcx", 0,
        "Could not load image\r\nOnly part of the picture could be read: /a.png.zcx",
        "Could not load image. Only part of the picture could be read: /a.png.zcx"},
@@ -116,7 +115,7 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
     SCOPED_TRACE(c.title + "|" + c.text);
     const ZcString panel = MessagePanelText(ZcString(c.title), ZcString(c.text), c.number);
     EXPECT_EQ(panel.Std(), c.panel);
-    EXPECT_EQ(MessageStatusLine(ZcString(c.title), ZcString(c.text)).Std(), c.status);
+    EXPECT_EQ(MessageStatusLine(ZcString(c.title), ZcString(c.text), c.number).Std(), c.status);
   }
 }
 
@@ -192,7 +191,7 @@ TEST_F(ShowMessageTest, ReplayLeavesHistoryAndPositionAlone) {
 
   EXPECT_EQ(MessageHistory().size(), before);
   EXPECT_EQ(MessageHistoryPosition(), static_cast<int32_t>(before) - 1);
-  EXPECT_EQ(panel.received, (std::vector<std::string>{"MeIm=Info", "MeTe=3. first", "MeTE=first"}));
+  EXPECT_EQ(panel.received, (std::vector<std::string>{"MeIm=Info", "MeTe=3. first", "MeTE=3. first"}));
 }
 
 TEST_F(ShowMessageTest, EmptyPlainMessageClearsThePanelWithoutAnEntry) {

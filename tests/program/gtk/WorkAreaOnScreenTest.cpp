@@ -470,7 +470,7 @@ void ExpectLayoutStandsWhole(ZcWin& window, int& seen) {
     RECT at{};
     GetWindowRect(child->NativeWindow(), &at);
     MapWindowPoints(nullptr, window.NativeWindow(), reinterpret_cast<POINT*>(&at), 2);
-    const std::string name = child->Text().Value().Std() + "/" + child->Title().Value().Std();
+    const std::string name = child->Text().Value().StdCopy() + "/" + child->Title().Value().StdCopy();
     EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= inside.right && at.bottom <= inside.bottom)
         << "\"" << name << "\" at " << at.left << "," << at.top << " to " << at.right << "," << at.bottom
         << " lies outside its parent's " << inside.right << " x " << inside.bottom;

@@ -151,7 +151,7 @@ TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnles
     GetPrefsFilePath(prefs);
     std::remove(prefs.Text());
     if (*c.stored != '\0') {
-      std::ofstream(prefs.Std(), std::ios::binary)
+      std::ofstream(prefs.StdCopy(), std::ios::binary)
           << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n\t\tZcWindowPref { Obj(MWin) "
           << c.stored << " }\r\n\t}\r\n}\r\nEND\r\n";
     }
@@ -187,8 +187,8 @@ TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnles
 // the window's first one ("<" of the message history): the status bar's
 // cancel button (Escape cancels what it cancels) is no stop of Tab's. An
 // entry the history shows again has its number on the alerts line, and the
-// status line says only the message.
-TEST_F(WorkPlaceOnScreenTest, CtrlTabFromTheEditorGoesRoundAndTheStatusLineSaysNoHistoryNumber) {
+// status line is the alerts line on one line.
+TEST_F(WorkPlaceOnScreenTest, CtrlTabFromTheEditorGoesRoundToTheHistorysFirstButton) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   ShowMessage(ZcString("First message"), ZcString("one"), kMessageOk);
@@ -210,8 +210,11 @@ TEST_F(WorkPlaceOnScreenTest, CtrlTabFromTheEditorGoesRoundAndTheStatusLineSaysN
     const size_t number = shown.find(". First message");
     return number != std::string::npos && number > 0 && shown.find_first_not_of("0123456789") == number;
   })) << TextOf(alerts->NativeWindow());
-  EXPECT_TRUE(PumpUntil([&] { return status->Text().Value().Std() == "First message. one"; }))
-      << status->Text().Value().Std();
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::string line = status->Text().Value().StdCopy();
+    const size_t number = line.find(". First message. one");
+    return number != std::string::npos && number > 0 && line.find_first_not_of("0123456789") == number;
+  })) << status->Text().Value().StdCopy();
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
