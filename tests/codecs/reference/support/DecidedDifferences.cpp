@@ -36,6 +36,12 @@ const char* DifferenceKindName(DifferenceKind kind) {
   return "?";
 }
 
+bool IsTolerance(DifferenceKind kind) {
+  return kind == DifferenceKind::kSampleTolerance || kind == DifferenceKind::kCodeTable ||
+         kind == DifferenceKind::kColourModel || kind == DifferenceKind::kInksSubtracted ||
+         kind == DifferenceKind::kFewColourSamples;
+}
+
 // Rows by format, then reference. Each names its cases in full.
 const std::vector<DecidedDifference> kDecidedDifferences = {
     // --- BMP -------------------------------------------------------------------
@@ -168,15 +174,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kSignificantBits, 6,
      "a colour channel of 6 bits is widened by a shift (as MagickCore does at 32 bits), stb_image repeats its "
      "high bits"},
-    {"bmp", "stb",
-     {"header 108, 16 bits, an alpha mask without bit fields", "header 124, 16 bits, an alpha mask without bit fields"},
-     DifferenceKind::kAlphaIgnored, 0,
-     "stb_image takes the alpha mask of a 108- or 124-byte header for 16-bit pixels without bit fields; the masks "
-     "count only under bit fields, and such pixels are 5-5-5 without alpha (as MagickCore reads them)"},
-    {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits", "header 12, 8 bits"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image counts a 12-byte header's palette as if the header had 24 bytes, so it reads fewer entries than "
-     "the file holds and leaves the others unset"},
     // --- TGA -------------------------------------------------------------------
     {"tga", "magick",
      {
@@ -243,14 +240,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image does not look at descriptor bit 4 and shows rows stored right to left mirrored; PIL and "
      "MagickCore mirror them"},
-    {"tga", "stb",
-     {
-      "type 1, map of 7 15-bit entries from 3", "type 9, map of 7 15-bit entries from 3",
-      "type 1, map of 7 16-bit entries from 3", "type 9, map of 7 16-bit entries from 3",
-      "type 1, map of 7 24-bit entries from 3", "type 9, map of 7 24-bit entries from 3",
-      "type 1, map of 7 32-bit entries from 3", "type 9, map of 7 32-bit entries from 3"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image indexes a colour map from its first entry whatever the header's first index says"},
     {"tga", "magick",
      {
       "type 2, 15 bits, 1 alpha bits, bottom left", "type 10, 15 bits, 1 alpha bits, bottom left",
@@ -340,12 +329,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // A PackBits row whose codes give more bytes than the row: ours fills
     // each row from its own codes and passes over the rest, as MagickCore
     // does; stb_image decodes a channel's rows as one stream.
-    {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image decodes a channel's PackBits rows as one stream, not row by row: a run past its row spills into "
-     "the next rows"},
-    {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
-     "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
     // 16-bit PackBits rows: stb_image unpacks a pixel's worth of bytes a
     // channel, as of 8-bit samples, from each channel's codes on where the
     // last stopped. Where the height is odd that ends inside a row, and
@@ -361,6 +344,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
      "corrupt"},
+    {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
+     "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
     // --- PNM -------------------------------------------------------------------
     {"ppm", "stb",
      {"maxval 1", "maxval 2", "maxval 100", "maxval 100, a sample above it", "ppm-maxval-1-17x13.ppm",
@@ -372,9 +358,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "stb_image hands two-byte samples over as stored, never scaled from the file's maxval to 65535, and in the "
      "machine's byte order where the format puts the high byte first (the corpus' 65535 file agrees only because "
      "each of its samples has two like bytes)"},
-    {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
-     "comment's text as samples; the raster follows the comment's line end"},
     // A maxval that needs every bit of its sample (128 to 254 in a byte,
     // 32768 to 65534 in two): MagickCore takes it as 255 (65535) and hands
     // the samples over as stored; ours scales them by the maxval, rounded,
@@ -406,12 +389,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"a plus sign before a field"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at a plus sign before a field: a width or height of 0, or a maxval of 0 and the samples from "
      "the byte after the sign"},
-    {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
-     "bytes from there as samples"},
-    {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image stops at letters after the width and reads the height as 0; ours passes them over to the "
-     "delimiter that ends the width's token"},
     {"ppm", "stb", {"letters after the height", "several letters after the height"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte "
@@ -565,11 +542,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // an invalid colour map index and shows its pixels in colour 0; they
     // show nothing and need no colour (giflib and stb_image read the file
     // whole, those pixels transparent, as ours).
-    {"gif", "magick", {"a transparent index past the table in the image"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "a transparent index beyond the colour table needs no colour"},
-    {"gif", "magick", {"a transparent index past the table in the image"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore shows the pixels of a transparent index beyond the colour table in colour 0"},
     // GIF: a graphic control's fields are the 4 bytes of its first
     // sub-block; ours and giflib pass over a control of another first size
     // (stb_image too, below), and the sub-blocks after the 4 bytes.
@@ -580,28 +552,18 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: a control holds for the one image after it; an image without a
     // control of its own is left in place. MagickCore carries the last
     // control's disposal on to it, and clears it before the next image.
-    {"gif", "magick", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads,
-     0, "MagickCore disposes of an image without a control as the last control before it asked"},
     // GIF: an extension whose label is an image's separator (0x2C), which
     // ours, giflib and stb_image pass over with its sub-blocks. MagickCore
     // takes the label for the block's first byte once it has passed them,
     // and reads an image descriptor from the bytes behind (calling the
     // file corrupt, or showing an image the file does not hold). It is
     // given the file without such extensions, and judges the rest.
-    {"gif", "magick", {"an extension labelled as an image"}, DifferenceKind::kFieldMendedForReference, 0,
-     "an extension labelled 0x2C is an extension; MagickCore reads an image from the bytes behind it (\"corrupt "
-     "image\")",
-     GifExtensionsLabelledAsImagesLeftOut},
     // GIF: an application extension whose terminator follows its label,
     // which ours, giflib (once given the file without it) and stb_image
     // pass over. MagickCore reads on past the terminator, taking the
     // blocks behind for the extension's data (an image among them: "corrupt
     // image", or no image). It is given the file without such extensions,
     // and judges the rest.
-    {"gif", "magick", {"an application extension of no data"}, DifferenceKind::kFieldMendedForReference, 0,
-     "an application extension's sub-blocks end at the first empty one, which may follow its label; MagickCore "
-     "reads on past it, taking the blocks behind for its data (\"corrupt image\")",
-     GifEmptyApplicationExtensionsLeftOut},
     // GIF: two controls before one image, the nearest without a transparent
     // colour: the nearest is the image's own (ours, giflib, stb_image).
     // MagickCore keeps the transparent colour of the earlier one and shows
@@ -621,23 +583,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      GifOverriddenControlsLeftOut},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours and stb_image pass it over (it covers no pixel).
-    {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kFormNotReadByReference, 0,
-     "an image block of no pixels covers nothing"},
     // GIF: at a minimum code size of 1 MagickCore widens its codes at
     // another code than giflib, stb_image and ours, which agree.
-    {"gif", "magick", {"LZW minimum code size 1"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore decodes codes of minimum size 1 otherwise than giflib, stb_image and ours"},
     // GIF: MagickCore goes on from the sub-block after the one that holds
     // an image's last pixel as from the next block, and meets the bytes of
     // the data sub-blocks behind it as blocks of the file (an image, which
     // it may call corrupt, an extension, the trailer); ours, giflib and
     // stb_image pass over every sub-block up to the data's terminator.
-    {"gif", "magick", {"a block's first byte in the sub-blocks after the last pixel's"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore reads the data sub-blocks after the one of an image's last pixel as blocks of the file"},
-    {"gif", "magick", {"a block's first byte in the sub-blocks after the last pixel's"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "the data sub-blocks after the one of an image's last pixel are the image's, not blocks of the file"},
     // stb_image ends the file at an image that reaches past the screen (of
     // pixels or of none), or at a byte that starts no block, without a word:
     // the images before it are its whole picture.
@@ -664,9 +616,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
     // GIF: image data whose first code is not a clear code.
-    {"gif", "stb", {"codes that start without a clear code"}, DifferenceKind::kFormNotReadByReference, 0,
-     "the format asks encoders for a clear code first, and a decoder starts from a fresh table without one (ours, "
-     "giflib and MagickCore read the codes); stb_image does not read them, in words of damage (\"no clear code\")"},
     {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
     // GIF: MagickCore shows a file of one image at the image's own size,
@@ -678,47 +627,24 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // bare, under a later image's transparent pixels: MagickCore shows it
     // in the opaque background colour, ours transparent, as no image drew
     // there.
-    {"gif", "magick", {"a screen shown through a later image's transparent colour"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore fills the screen the first image leaves bare with the background colour, opaque, where that image "
-     "has no transparent colour; ours shows it transparent through a later image's transparent pixels"},
     // GIF: the first image asks for the picture before it back (disposal
     // 3) and has no transparent colour: the picture before it is the bare
     // screen (ours, giflib); MagickCore fills its canvas with the opaque
     // background colour and brings that back.
-    {"gif", "magick", {"disposal 3 on a first image without a transparent colour"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore brings back its opaque background colour where the first image, without a transparent colour, "
-     "asks for the picture before it; ours shows the bare screen, as giflib's composite does"},
     // GIF: stb_image restores the area of an image disposed of to the
     // background to what the screen showed before that image (as for a
     // disposal to the picture before); ours, giflib's composite and
     // MagickCore clear it. Over a screen no image drew, the two are one.
-    {"gif", "stb",
-     {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif", "disposal 2 over a picture drawn before"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image restores disposal to the background as disposal to the picture before"},
     // GIF: for a disposal to the picture before, stb_image brings back the
     // picture the image before showed, before that image's own disposal;
     // ours, giflib's composite and MagickCore the picture that image's
     // disposal left.
-    {"gif", "stb", {"gif-anim-im-optimized.gif", "disposal 3 after another image's disposal"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image brings back, for a disposal to the picture before, the picture before the disposal of the image "
-     "before"},
     // GIF: stb_image fills what the first image does not cover with the
     // background colour, opaque, where the background index is above 0;
     // no image drew there, and ours leaves it transparent.
-    {"gif", "stb", {"a screen the first image does not cover, background index above 0"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image fills the screen the first image does not cover with the background colour"},
     // GIF: a control holds for the one image after it (above, MagickCore).
     {"gif", "stb", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image disposes of an image without a control as the last control before it asked"},
-    {"gif", "stb", {"an image without a control over pixels of an earlier control's transparent colour"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image shows the pixels of an image without a control transparent where they hold the last control's "
-     "transparent colour"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico", "32 bits, AND mask set"},
@@ -929,15 +855,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // colours): no alpha to ours, by the definition; MagickCore takes the
     // first as alpha. The inks agree in these files (a fuzzed file of such
     // inks falls in the case "8-bit CMYK, ExtraSamples 0").
-    {"tiff", "magick",
-     {"tiff-raw-cmyk-spots2.tif", "tiff-raw-cmyk-spots4.tif", "tiff-cp-cmyk-spots2-lzw.tif", "8-bit CMYK, ExtraSamples 0"},
-     DifferenceKind::kAlphaIgnored, 0, "MagickCore takes an unspecified extra sample of CMYK as alpha"},
     // TIFF grey with an unspecified extra sample (ExtraSamples 0): no alpha
     // to ours, by the definition, as to libtiff; MagickCore takes it as
     // alpha. The greys agree (a fuzzed file of that form falls in the case
     // "8-bit grey, ExtraSamples 0").
-    {"tiff", "magick", {"8-bit grey, ExtraSamples 0"}, DifferenceKind::kAlphaIgnored, 0,
-     "MagickCore takes an unspecified extra sample of grey as alpha"},
     // WhiteIsZero and a second sample (alpha of either kind, unspecified,
     // or unnamed): MagickCore shows the grey as stored, as if BlackIsZero.
     {"tiff", "magick", {"WhiteIsZero and a second sample"}, DifferenceKind::kReferenceMisreads, 0,
@@ -967,8 +888,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff takes the first of several extra samples after RGB that no ExtraSamples names as associated alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
-    {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
-     DifferenceKind::kReferenceMisreads, 0, "libtiff drops the alpha sample of CMYK inks"},
     // TIFF: libtiff's RGBA interface multiplies colours by an unassociated
     // alpha (the check multiplies ours likewise), but leaves grey as it is.
     {"tiff", "libtiff",
@@ -1010,8 +929,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore refuses a TIFF without PhotometricInterpretation"},
     // TIFF grey of 2 and 4 bits under WhiteIsZero: MagickCore shows level 0
     // black, as under BlackIsZero; libtiff and ours show it white.
-    {"tiff", "magick", {"Photometric 0, 2-bit grey", "Photometric 0, 4-bit grey"}, DifferenceKind::kReferenceMisreads,
-     0, "MagickCore reads 2- and 4-bit WhiteIsZero grey as BlackIsZero"},
     // TIFF grey of three samples or more: the first sample is the grey
     // level, the others extra samples (as libtiff reads them); MagickCore
     // shows the first three as red, green and blue, whatever the
@@ -1188,8 +1105,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kFormNotReadByReference, 0, "libtiff: \"Not a TIFF or MDI file, bad magic number\""},
     {"tiff", "magick", {"behind another program's header", "tiff-at128.tif"},
      DifferenceKind::kFormNotReadByReference, 0, "MagickCore: \"Not a TIFF or MDI file, bad magic number\""},
-    {"tiff", "libtiff", {"Photometric 5, 16-bit CMYK", "tiff-cmyk16-lzw.tif", "tiff-cmyk16-none.tif"},
-     DifferenceKind::kFormNotReadByReference, 0, "libtiff: \"Sorry, can not handle image\""},
     {"tiff", "libtiff",
      {"an entry of an undefined type, StripByteCounts missing",
       "regressions/tiff/entries-of-unknown-types-without-byte-counts.tif"},

@@ -68,6 +68,11 @@ enum class DifferenceKind {
 
 const char* DifferenceKindName(DifferenceKind kind);
 
+// Whether a kind lets samples differ by an amount (a tolerance, a code
+// table, a colour model, inks, a few samples), as against taking a sample
+// or the picture out of the comparison.
+bool IsTolerance(DifferenceKind kind);
+
 struct DecidedDifference {
   std::string format;     // the corpus format name: "bmp", "dpx", ...
   std::string reference;  // "libtiff", "giflib", "stb", "magick"

@@ -33,6 +33,19 @@ void ExpectRowsTakeTheFileByForm(const std::string& format, const std::string& c
   }
 }
 
+// A contested file is no failure: its case is recorded, with who read it
+// how, for a person to judge.
+void RecordContested(const std::string& caseName, const DifferentialVerdict& verdict,
+                     std::vector<std::string>& contested) {
+  if (verdict.contested) contested.push_back(caseName + ": " + verdict.message);
+}
+
+void RecordContestedCases(const std::vector<std::string>& contested) {
+  std::string text;
+  for (const std::string& c : contested) text += (text.empty() ? "" : "\n") + c;
+  if (!text.empty()) testing::Test::RecordProperty("contested", text);
+}
+
 void ExpectCanariesCaught(const ReferenceRun& run) {
   for (const std::string& failure : run.CanaryFailures()) ADD_FAILURE() << failure;
   testing::Test::RecordProperty("canaries", run.CanarySummary());
@@ -45,10 +58,12 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
   CodecChoiceScope codecs;
   ReferenceRun run(reference);
   const std::string name = "walk." + extension;
+  std::vector<std::string> contested;
   for (const FieldWalkCase& c : cases) {
     SCOPED_TRACE(c.name);
     const CheckedFile file = CheckFile(format, {c.name}, c.bytes, name, reference);
     EXPECT_TRUE(NoFault(format, c.name, reference, file.verdict));
+    RecordContested(c.name, file.verdict, contested);
     ExpectRowsTakeTheFileByForm(format, c.name, c.bytes, reference);
     run.Add(format, c.name, file, false);
     EXPECT_STREQ(OutcomeName(file.ours.outcome), OutcomeName(c.ours)) << file.ours.reason;
@@ -57,6 +72,7 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
     }
   }
   ExpectCanariesCaught(run);
+  RecordContestedCases(contested);
   return run.Tally();
 }
 
@@ -86,6 +102,7 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
   CodecChoiceScope codecs;
   ReferenceRun run(reference);
   std::vector<std::string> unread;
+  std::vector<std::string> contested;
   int32_t read = 0;  // files the reference gave a picture of, or called damaged
   for (const std::string& format : formats) {
     for (const std::string& path : ReferenceCorpusFiles(format)) {
@@ -96,14 +113,19 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
                                              file.filename().string()
                                        : file.filename().string();
       const std::string bytes = ZcReadTestFile(path);
-      const CheckedFile checked = CheckFile(format, {caseName}, bytes, file.filename().string(), reference);
+      const CheckedFile checked =
+          CheckFile(format, {caseName}, bytes, file.filename().string(), reference, true, true);
       EXPECT_TRUE(NoFault(format, caseName, reference, checked.verdict));
+      RecordContested(caseName, checked.verdict, contested);
       ExpectRowsTakeTheFileByForm(format, caseName, bytes, reference);
       run.Add(format, caseName, checked, false);
       if (checked.reference.HasPicture() || checked.reference.damaged) ++read;
-      if (!HasDifference(checked.rows, DifferenceKind::kFormNotReadByReference) &&
+      // ... or another reference compares it.
+      const bool comparedByAnother = std::any_of(checked.panel.begin(), checked.panel.end(),
+                                                 [](const PanelReading& r) { return r.verdict.pixelsCompared; });
+      if (!HasDifference(checked.rows, DifferenceKind::kFormNotReadByReference) && !comparedByAnother &&
           (checked.verdict.kind == VerdictKind::kReferenceRefused ||
-                           checked.verdict.kind == VerdictKind::kReferencePartial)) {
+           checked.verdict.kind == VerdictKind::kReferencePartial)) {
         unread.push_back(caseName + " (" + checked.verdict.message + ")");
       }
       // The file cut short: ours must not call it whole where the
@@ -118,10 +140,12 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
       const CheckedFile cut = CheckFile(format, {cutName}, bytes.substr(0, bytes.size() * 6 / 10),
                                         file.filename().string(), reference);
       EXPECT_TRUE(NoFault(format, cutName, reference, cut.verdict));
+      RecordContested(cutName, cut.verdict, contested);
       run.Add(format, cutName, cut, true);
     }
   }
   ExpectCanariesCaught(run);
+  RecordContestedCases(contested);
   EXPECT_GT(read, 0) << reference.name << " read none of the files: " << run.Tally().Summary();
   for (const std::string& file : unread) {
     ADD_FAILURE() << "ours reads " << file << " whole, " << reference.name
