@@ -399,15 +399,35 @@ bool SidesWithOurs(const std::string& format, const ReferenceReader& other, cons
 
 }  // namespace
 
+void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
+                   const ReferenceReader& reference) {
+  if (!checked.verdict.fault) return;
+  std::string panel;
+  for (const ReferenceReader* other : ReferencesOf(format)) {
+    if (other == &reference) continue;
+    Reading reading = ReadAgainst(format, checked.names, bytes, checked.ours, *other, true);
+    const bool sides = SidesWithOurs(format, *other, reading, checked.verdict);
+    if (sides) checked.verdict.contested = true;
+    panel += std::string("\n  ") + other->name + ": " + OutcomeName(reading.picture.outcome) +
+             (sides ? ", as ours" : "") + (reading.picture.reason.empty() ? "" : " (" + reading.picture.reason + ")");
+    checked.panel.push_back(PanelReading{other, std::move(reading.picture), reading.verdict});
+  }
+  if (checked.verdict.contested) checked.verdict.fault = false;
+  checked.verdict.message += "\n  ours: " + std::string(OutcomeName(checked.ours.outcome)) +
+                             (checked.ours.reason.empty() ? "" : " (" + checked.ours.reason + ")") + "\n  " +
+                             reference.name + ": " + OutcomeName(checked.reference.outcome) +
+                             (checked.reference.reason.empty() ? "" : " (" + checked.reference.reason + ")") + panel;
+}
+
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
                       bool askWhenReferenceRefuses) {
   CheckedFile checked;
   checked.ours = ReadWithOurs(bytes, name);
-  std::vector<std::string> names = caseNames;
+  checked.names = caseNames;
   const std::vector<std::string> forms = FuzzCaseClasses(format, bytes);
-  names.insert(names.end(), forms.begin() + 1, forms.end());  // all but "fuzz input"
-  const Reading first = ReadAgainst(format, names, bytes, checked.ours, reference, askWhenOursRefuses);
+  checked.names.insert(checked.names.end(), forms.begin() + 1, forms.end());  // all but "fuzz input"
+  const Reading first = ReadAgainst(format, checked.names, bytes, checked.ours, reference, askWhenOursRefuses);
   checked.rows = first.rows;
   checked.reference = first.picture;
   checked.verdict = first.verdict;
@@ -416,31 +436,10 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
   if (refused && askWhenReferenceRefuses) {
     for (const ReferenceReader* other : ReferencesOf(format)) {
       if (other == &reference) continue;
-      Reading reading = ReadAgainst(format, names, bytes, checked.ours, *other, true);
+      Reading reading = ReadAgainst(format, checked.names, bytes, checked.ours, *other, true);
       checked.panel.push_back(PanelReading{other, std::move(reading.picture), reading.verdict});
     }
   }
-  if (checked.verdict.fault) {
-    // Put to the other references that read the format: contested where
-    // one of them reads the file as ours does, a finding where none does
-    // (ours differs from every reference that reads the file, whatever they
-    // say among themselves).
-    std::string panel;
-    for (const ReferenceReader* other : ReferencesOf(format)) {
-      if (other == &reference) continue;
-      Reading reading = ReadAgainst(format, names, bytes, checked.ours, *other, true);
-      const bool sides = SidesWithOurs(format, *other, reading, checked.verdict);
-      if (sides) checked.verdict.contested = true;
-      panel += std::string("\n  ") + other->name + ": " + OutcomeName(reading.picture.outcome) +
-               (sides ? ", as ours" : "") +
-               (reading.picture.reason.empty() ? "" : " (" + reading.picture.reason + ")");
-      checked.panel.push_back(PanelReading{other, std::move(reading.picture), reading.verdict});
-    }
-    if (checked.verdict.contested) checked.verdict.fault = false;
-    checked.verdict.message += "\n  ours: " + std::string(OutcomeName(checked.ours.outcome)) +
-                               (checked.ours.reason.empty() ? "" : " (" + checked.ours.reason + ")") + "\n  " +
-                               reference.name + ": " + OutcomeName(checked.reference.outcome) +
-                               (checked.reference.reason.empty() ? "" : " (" + checked.reference.reason + ")") + panel;
-  }
+  PutToThePanel(checked, format, bytes, reference);
   return checked;
 }

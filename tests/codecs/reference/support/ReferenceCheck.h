@@ -211,6 +211,8 @@ struct PanelReading {
 struct CheckedFile {
   DecodedPicture ours;
   DecodedPicture reference;
+  // The case names and forms the rows were looked up by.
+  std::vector<std::string> names;
   std::vector<const DecidedDifference*> rows;
   DifferentialVerdict verdict;
   std::vector<PanelReading> panel;
@@ -230,3 +232,13 @@ struct CheckedFile {
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true,
                       bool askWhenReferenceRefuses = false);
+
+// Puts the fault of `checked` (ours against `reference`) to the other
+// references of the format: contested where one of them reads `bytes` as
+// ours does, with its picture held against ours under no row but a mend or
+// a tolerance (and, against a verdict of damage, one that judges cut data
+// of the format); a finding where none does, whatever they say among
+// themselves. Each one's reading joins `panel`. Nothing where the verdict
+// is no fault.
+void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
+                   const ReferenceReader& reference);
