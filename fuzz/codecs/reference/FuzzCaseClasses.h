@@ -711,7 +711,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if (mode == 4 && depth == 16) classes.push_back("CMYK, 16 bits, raw");
   const uint64_t at = resources.end;  // the layer and mask section's length
   const uint64_t composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
-  const PsdPackedComposite packed = PsdPackedRows(b, composite);
+  // The readers unpack the first four channels' rows (the colours and
+  // alpha they show); a later channel's are none of theirs.
+  const PsdPackedComposite packed = PsdPackedRows(b, composite, 4);
   if (PsdChannelsPastTheFourthNotWhole(b, composite)) classes.push_back("channels past the fourth cut off or short");
   if (packed.whole && packed.runPastARow) classes.push_back("RGB, 8 bits, PackBits, a run past its row");
   if (depth == 16 && packed.whole) classes.push_back("RGB, 16 bits, PackBits");

@@ -146,10 +146,12 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     const int32_t bits = magick == "TIFF" && MagickReadTiffAsRgba(picked, bytes) ? 8 : 16;
     if (pixels > 0 && pixels <= static_cast<size_t>(kReferenceMostPixels)) {
       Image* image = CloneImage(picked, 0, 0, MagickTrue, exception);
-      // Some coders (TGA) keep the rows in file order and say where the
-      // first one belongs; every other reader puts them in place. A TIFF's
-      // rows stay as stored, as ours places them whatever its Orientation.
-      if (image != nullptr && magick != "TIFF" && image->orientation != UndefinedOrientation &&
+      // The TGA coder keeps the rows in file order and says where the first
+      // one belongs; every other reader puts them in place. Any other
+      // coder's orientation is a tag the file carries (a JPEG's Exif
+      // Orientation, a TIFF's), and ours places the rows as stored whatever
+      // it says.
+      if (image != nullptr && magick == "TGA" && image->orientation != UndefinedOrientation &&
           image->orientation != TopLeftOrientation) {
         Image* oriented = AutoOrientImage(image, image->orientation, exception);
         if (oriented != nullptr) {

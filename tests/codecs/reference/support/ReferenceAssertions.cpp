@@ -92,6 +92,12 @@ std::vector<std::string> ReferenceCorpusFiles(const std::string& format) {
     }
     for (const std::string& path : CorpusRegressionFiles(format, folder)) paths.push_back(path);
   }
+  // The check's own kept files: those the differential fuzzers kept and
+  // files other programs wrote in the forms that once misled the check.
+  const std::string kept = ZcTestSourceDir() + "/codecs/reference/kept/" + format;
+  if (std::filesystem::is_directory(kept)) {
+    for (const std::string& name : ZcFolderNames(kept)) paths.push_back(kept + "/" + name);
+  }
   return paths;
 }
 
@@ -108,8 +114,8 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
     for (const std::string& path : ReferenceCorpusFiles(format)) {
       const std::filesystem::path file(path);
       const std::string parent = file.parent_path().parent_path().filename().string();
-      const std::string caseName = parent == "regressions"
-                                       ? "regressions/" + file.parent_path().filename().string() + "/" +
+      const std::string caseName = parent == "regressions" || parent == "kept"
+                                       ? parent + "/" + file.parent_path().filename().string() + "/" +
                                              file.filename().string()
                                        : file.filename().string();
       const std::string bytes = ZcReadTestFile(path);

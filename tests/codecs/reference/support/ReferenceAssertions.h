@@ -30,9 +30,10 @@ struct FieldWalkCase {
 ReferenceTally RunFieldWalk(const std::string& format, const std::string& extension,
                             const std::vector<FieldWalkCase>& cases, const ReferenceReader& reference);
 
-// The corpus files (tests/codecs/common/corpus and tests/codecs/more/corpus,
-// their regressions too) of `format`, as paths; decodes, scripts and notes
-// left out.
+// The kept files of `format`, as paths: the corpus files
+// (tests/codecs/common/corpus and tests/codecs/more/corpus, their
+// regressions too) and the check's own (tests/codecs/reference/kept/
+// <format>/); decodes, scripts and notes left out.
 std::vector<std::string> ReferenceCorpusFiles(const std::string& format);
 
 // Every corpus file of the formats `reference` reads through the check,
@@ -43,7 +44,7 @@ std::vector<std::string> ReferenceCorpusFiles(const std::string& format);
 // reference does not read without a row saying why (a run that compares
 // fewer files than the corpus holds proves less than it says). The case
 // name of a file is its file name (a regression's
-// "regressions/<format>/<name>"), of its cut copy the name and " cut to
-// 60 %".
+// "regressions/<format>/<name>", a kept one's "kept/<format>/<name>"), of
+// its cut copy the name and " cut to 60 %".
 ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference,
                                       const std::vector<std::string>& formats);
