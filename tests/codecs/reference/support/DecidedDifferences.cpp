@@ -174,6 +174,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kSignificantBits, 6,
      "a colour channel of 6 bits is widened by a shift (as MagickCore does at 32 bits), stb_image repeats its "
      "high bits"},
+    {"gif", "stb", {"behind another program's header", "gif-at128.gif"}, DifferenceKind::kFormNotReadByReference, 0,
+     "stb_image: \"unknown image type\" (the GIF behind another program's header)"},
     // --- TGA -------------------------------------------------------------------
     {"tga", "magick",
      {
@@ -311,13 +313,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL "
      "reads them, and its decodes are the corpus references"},
-    {"psd", "magick",
-     {"RGB and alpha, 8 bits, a layer count below 0", "psd-layered-edited.psd", "psd-layered-rgba-rle.psd",
-      "psd-layered-rgba16.psd", "psd-layers.psd"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "a layer count below 0 makes MagickCore take a white matte off the composite's colours; the document holds "
-     "none (the corpus' ImageMagick-written files neither), and ours shows the colours as stored, as PIL and "
-     "psd-tools read them"},
     {"psd", "stb",
      {"RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits", "RGB and alpha, 16 bits, raw",
       "RGB and alpha, 8 bits, a layer count below 0",
@@ -336,10 +331,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // past what is left (it calls the file corrupt); where it is even, the
     // first half of the rows of red gives the red, the second half the
     // green, and the picture is wrong, which it calls whole.
-    {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits", "RGB, 16 bits, PackBits, 4 rows"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, a channel's bytes from where the last "
-     "channel's stopped"},
     {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
@@ -493,9 +484,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: giflib refuses minimum code sizes above 8; stb_image and
     // MagickCore read them, and so does ours while every literal is a
     // palette index (one above 255 is refused).
-    {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
-     DifferenceKind::kFormNotReadByReference, 0,
-     "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
     // GIF: an extension of no data (its terminator right after its label),
     // which ours, stb_image and MagickCore pass over. giflib takes the byte
     // after it for the length of a further sub-block and reads the blocks
@@ -527,10 +515,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: MagickCore cuts images off at the logical screen (stb_image ends
     // the file at them, below); ours grows the screen to hold them, so the
     // sizes differ by design.
-    {"gif", "magick", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
-      "an image across the screen's bottom edge"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore cuts images off at the logical screen, which ours grows to hold them (sizes differ)"},
     // GIF: MagickCore's coder refuses GIF data behind another program's
     // 128-byte header, which ours finds (GifFindSignature).
     {"gif", "magick", {"behind another program's header", "gif-at128.gif"}, DifferenceKind::kFormNotReadByReference, 0,
@@ -547,8 +531,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // (stb_image too, below), and the sub-blocks after the 4 bytes.
     // MagickCore reads every sub-block into one buffer and takes the fields
     // from the last.
-    {"gif", "magick", {"a control block of other sub-blocks than one of 4 bytes"}, DifferenceKind::kReferenceMisreads,
-     0, "MagickCore takes a graphic control's fields from the last sub-block of its data, of any size"},
     // GIF: a control holds for the one image after it; an image without a
     // control of its own is left in place. MagickCore carries the last
     // control's disposal on to it, and clears it before the next image.
@@ -569,18 +551,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // MagickCore keeps the transparent colour of the earlier one and shows
     // the image's pixels of that index transparent. It is given the file
     // without the controls a later one overrides, and judges the rest.
-    {"gif", "magick", {"a control's transparent colour overridden by one without"},
-     DifferenceKind::kFieldMendedForReference, 0,
-     "the control nearest an image is its own; MagickCore keeps an earlier control's transparent colour where the "
-     "nearest has none",
-     GifOverriddenControlsLeftOut},
     // ... as stb_image does where the nearest is not of the format's 4
     // bytes (of no data, or of 5).
-    {"gif", "stb", {"a control's transparent colour overridden by one without"},
-     DifferenceKind::kFieldMendedForReference, 0,
-     "the control nearest an image is its own; stb_image keeps an earlier control's transparent colour where the "
-     "nearest is not of 4 bytes",
-     GifOverriddenControlsLeftOut},
     // GIF: MagickCore refuses a file with an image block of width or height
     // 0; ours and stb_image pass it over (it covers no pixel).
     // GIF: at a minimum code size of 1 MagickCore widens its codes at
@@ -593,9 +565,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // stb_image ends the file at an image that reaches past the screen (of
     // pixels or of none), or at a byte that starts no block, without a word:
     // the images before it are its whole picture.
-    {"gif", "stb", {"an image past the screen's right edge", "an image across the screen's bottom edge"},
-     DifferenceKind::kReferenceMisreads, 0,
-     "stb_image ends the file at an image reaching past the logical screen, which ours grows to hold it"},
     // GIF: ours, giflib and MagickCore stop decoding an image's codes at
     // its last pixel; stb_image decodes them to the end code, and calls one
     // past the entries made damage.
@@ -607,22 +576,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // the file does not hold (calling the file damaged where their codes
     // make no sense). It is given the file with each such control one that
     // asks for nothing, as ours reads it, and judges the rest.
-    {"gif", "stb", {"a control block whose first sub-block is not of 4 bytes"},
-     DifferenceKind::kFieldMendedForReference, 0,
-     "a control's sub-blocks run to their terminator; stb_image passes over only the first of a control of another "
-     "size than 4 and reads its other sub-blocks as blocks",
-     GifOddControlsMadePlain},
-    {"gif", "stb", {"an illegal LZW code after the last pixel", "an illegal LZW code right after the last pixel"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
     // GIF: image data whose first code is not a clear code.
-    {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
     // GIF: MagickCore shows a file of one image at the image's own size,
     // without the screen around it.
-    {"gif", "magick", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore shows a file of one image without its screen; ours shows the screen, what the image does not "
-     "cover transparent"},
     // GIF: the screen the first image (without a transparent colour) left
     // bare, under a later image's transparent pixels: MagickCore shows it
     // in the opaque background colour, ours transparent, as no image drew
@@ -643,8 +599,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // background colour, opaque, where the background index is above 0;
     // no image drew there, and ours leaves it transparent.
     // GIF: a control holds for the one image after it (above, MagickCore).
-    {"gif", "stb", {"an image without a control after a control's disposal"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image disposes of an image without a control as the last control before it asked"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico", "32 bits, AND mask set"},
@@ -721,8 +675,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // A colour table whose fourth bytes are alpha (one of them past the
     // reserved values and below 255: BmpPaletteHasAlpha): ours keeps them,
     // MagickCore shows every entry opaque.
-    {"ico", "magick", {"palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
-     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255, MagickCore never"},
     // PCX of one bit in one plane: ours shows the header's first two
     // colours (black and white where the two are alike, as writers that
     // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
@@ -966,11 +918,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff guesses a missing StripByteCounts of one compressed strip from where the directory's values lie, "
      "short of the strip where a value lies inside it",
      TiffStripByteCountToTheEnd},
-    {"tiff", "magick", {"one compressed strip, StripByteCounts missing"}, DifferenceKind::kFieldMendedForReference,
-     0,
-     "MagickCore (through libtiff) guesses a missing StripByteCounts of one compressed strip from where the "
-     "directory's values lie, short of the strip where a value lies inside it",
-     TiffStripByteCountToTheEnd},
     // TIFF inks without RowsPerStrip (one strip), compressed or in a strip
     // without its count, of 8 or 16 bits, with extra samples or without:
     // MagickCore takes libtiff's RGBA interface for them and keeps the red,
@@ -1013,9 +960,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // of extra samples); libtiff ignores a StripOffsets of the wrong count
     // and reads no strip. Each is given the missing offsets as ours takes
     // them, and judges the pixels.
-    {"tiff", "libtiff", {"StripOffsets short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
-     "libtiff ignores a StripOffsets of fewer offsets than strips and reads no strip",
-     TiffStripOffsetsOfEveryStrip},
     // TIFF grey (BlackIsZero) and extra samples in separate planes, with
     // ExtraSamples or without: libtiff's RGBA interface does not read them;
     // MagickCore reads the planes as red, green and blue, the grey only in
@@ -1025,14 +969,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff's RGBA interface: \"Sorry, can not handle image\" (grey and extra samples in separate planes)"},
     {"tiff", "magick", {"grey and extra samples in separate planes"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore reads the separate planes of grey and its extra samples as colour channels"},
-    {"tiff", "magick", {"StripOffsets short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore (through libtiff) ignores a StripOffsets of fewer offsets than strips and reads no strip",
-     TiffStripOffsetsOfEveryStrip},
     {"tiff", "libtiff", {"StripByteCounts short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
      "libtiff ignores a StripByteCounts of fewer counts than strips and guesses every count, short of the data",
-     TiffStripByteCountsOfEveryStrip},
-    {"tiff", "magick", {"StripByteCounts short of the strips"}, DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore (through libtiff) takes the counts StripByteCounts does not give for 0",
      TiffStripByteCountsOfEveryStrip},
     // TIFF: uncompressed strips whose first two byte counts differ, every
     // strip's rows within its count and the file: libtiff takes every count
@@ -1046,11 +984,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "where RowsPerStrip does not divide the height",
      TiffStripCountsOfTheirRows},
     // MagickCore reads TIFF through libtiff, which guesses so for it too.
-    {"tiff", "magick", {"uncompressed strips whose first two byte counts differ"},
-     DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore (through libtiff) replaces the byte counts of uncompressed strips whose first two differ by a guess "
-     "of its own, short where RowsPerStrip does not divide the height",
-     TiffStripCountsOfTheirRows},
     // TIFF: MinSampleValue, MaxSampleValue, SMinSampleValue or
     // SMaxSampleValue of a type, count or place libtiff does not read makes
     // it refuse the directory (MagickCore too, through it) before it looks
@@ -1069,10 +1002,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff reads a DataType, which ours passes over, as the samples' format, and refuses a directory whose "
      "DataType is of a type, count or value it does not read",
      TiffDataTypeAsPrivateTags},
-    {"tiff", "magick", {"a DataType entry"}, DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore (through libtiff) reads a DataType, which ours passes over, as the samples' format, and refuses a "
-     "directory whose DataType is of a type, count or value libtiff does not read",
-     TiffDataTypeAsPrivateTags},
     // TIFF: an entry of no values of a tag outside the baseline's (not
     // ASCII), which ours and libtiff pass over; libtiff calls setting it an
     // error ("Null count for \"Tag 3\""), which stops MagickCore's reading.
@@ -1082,10 +1011,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore (through libtiff) stops at an entry of no values of a tag libtiff keeps as it stands (\"Null count "
      "for \"Tag N\"\")",
      TiffEmptyEntriesLeftOut},
-    {"tiff", "magick", {"a sample value bound libtiff refuses"}, DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore (through libtiff) refuses a directory whose bounds of the sample values are of a type, count or "
-     "place libtiff does not read",
-     TiffSampleBoundsAsPrivateTags},
     // TileByteCounts in a file of strips: ours reads the strips by their
     // StripByteCounts and passes over it; libtiff takes it for the strips'
     // byte counts (its last entry of either wins), so that a count short of
@@ -1093,9 +1018,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // tag, and judge the strips by their own counts.
     {"tiff", "libtiff", {"TileByteCounts in a file of strips"}, DifferenceKind::kFieldMendedForReference, 0,
      "libtiff reads a TileByteCounts without tiles as the strips' byte counts", TiffTileByteCountsAsPrivateTag},
-    {"tiff", "magick", {"TileByteCounts in a file of strips"}, DifferenceKind::kFieldMendedForReference, 0,
-     "MagickCore (through libtiff) reads a TileByteCounts without tiles as the strips' byte counts",
-     TiffTileByteCountsAsPrivateTag},
     // TIFF forms the references refuse, which ours reads: data behind
     // another program's header, 16-bit inks (libtiff's RGBA interface), an
     // entry of a field type TIFF does not define beside strips without

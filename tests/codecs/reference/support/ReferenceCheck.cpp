@@ -441,5 +441,25 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
     }
   }
   PutToThePanel(checked, format, bytes, reference);
+  if (std::getenv("ZC_ROW_NEEDS") != nullptr && checked.ours.outcome == ReadOutcome::kWhole) {
+    for (const DecidedDifference* row : checked.rows) {
+      std::vector<const DecidedDifference*> without;
+      for (const DecidedDifference* r : checked.rows) if (r != row) without.push_back(r);
+      CheckedFile alt;
+      alt.ours = checked.ours;
+      alt.names = checked.names;
+      alt.rows = without;
+      alt.reference = checked.reference;
+      if (row->kind == DifferenceKind::kFieldMendedForReference || row->kind == DifferenceKind::kNotReadByReference) {
+        std::string given = bytes;
+        for (const DecidedDifference* r : without) if (r->kind == DifferenceKind::kFieldMendedForReference && r->mend != nullptr) given = r->mend(given);
+        alt.reference = reference.read(given, format);
+      }
+      alt.verdict = CompareWithRows(without, alt.ours, alt.reference);
+      PutToThePanel(alt, format, bytes, reference);
+      const bool refusedUnread = (alt.verdict.kind == VerdictKind::kReferenceRefused || alt.verdict.kind == VerdictKind::kReferencePartial) && row->kind == DifferenceKind::kFormNotReadByReference;
+      std::printf("ROWNEED\t%s\t%s\t%s\t%s\t%s\n", (alt.verdict.fault || refusedUnread) ? "needed" : "met", format.c_str(), reference.name, row->reason.substr(0, 90).c_str(), caseNames.empty() ? "" : caseNames[0].c_str());
+    }
+  }
   return checked;
 }
