@@ -4,9 +4,9 @@
 // tests' reference check (tests/codecs/reference/support). A file ours
 // reports whole where the reference reads another picture, or calls the
 // file corrupt or cut, and no decided difference covers it, is a finding.
-// A fuzzed file is "fuzz input" and the cases of the decided forms it
-// falls in (FuzzCaseClasses.h): a row of the table of decided differences
-// covers it only when it names one of them. The check's canaries are held
+// A fuzzed file is "fuzz input" and of the decided forms it falls in
+// (tests/codecs/reference/support/DecidedForms.h): a row of the table of
+// decided differences covers it only when it names one of them. The check's canaries are held
 // to each file too (ReferenceCanaries.h): a row that would let our reader
 // call this file whole, swap its red and blue or drop its alpha unseen is a
 // finding as well, of the row.
@@ -30,7 +30,6 @@
 
 #include "fuzz/codecs/common/CodecFuzzSupport.h"
 #include "fuzz/codecs/common/FuzzPictureClaims.h"
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"

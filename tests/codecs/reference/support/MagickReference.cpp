@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/reference/support/FormFacts.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // file whose RowsPerStrip it did not read (it then names no
 // "tiff:rows-per-strip").
 bool MagickReadTiffAsRgba(const Image* image, const std::string& bytes) {
-  return GetImageProperty(image, "tiff:rows-per-strip") == nullptr && !fuzz_classes::TiffTagEntry(bytes, 322).found;
+  return GetImageProperty(image, "tiff:rows-per-strip") == nullptr && !form_facts::TiffTagGiven(bytes, 322);
 }
 
 void StartMagick() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
@@ -16,21 +15,6 @@ testing::AssertionResult NoFault(const std::string& format, const std::string& c
   if (!verdict.fault) return testing::AssertionSuccess();
   return testing::AssertionFailure() << format << " case " << caseName << " against " << reference.name << ": "
                                      << VerdictKindName(verdict.kind) << ": " << verdict.message;
-}
-
-// Every row that names the case must take its file by form too: the case
-// names in a row are the walk's and the corpus' files of its form, and a
-// fuzzed file of that form is decided only through the form.
-void ExpectRowsTakeTheFileByForm(const std::string& format, const std::string& caseName, const std::string& bytes,
-                                 const ReferenceReader& reference) {
-  const std::vector<std::string> forms = FuzzCaseClasses(format, bytes);
-  for (const DecidedDifference* row : DecidedDifferencesFor(format, reference.name, caseName)) {
-    const bool byForm = std::any_of(row->cases.begin(), row->cases.end(), [&forms](const std::string& name) {
-      return name != "fuzz input" && std::find(forms.begin(), forms.end(), name) != forms.end();
-    });
-    EXPECT_TRUE(byForm) << "the row \"" << row->reason << "\" names " << caseName
-                        << " but does not take its file by form";
-  }
 }
 
 // A contested file is no failure: its case is recorded, with who read it
@@ -61,10 +45,9 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
   std::vector<std::string> contested;
   for (const FieldWalkCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CheckedFile file = CheckFile(format, {c.name}, c.bytes, name, reference);
+    const CheckedFile file = CheckFile(format, {}, c.bytes, name, reference);
     EXPECT_TRUE(NoFault(format, c.name, reference, file.verdict));
     RecordContested(c.name, file.verdict, contested);
-    ExpectRowsTakeTheFileByForm(format, c.name, c.bytes, reference);
     run.Add(format, c.name, file, false);
     EXPECT_STREQ(OutcomeName(file.ours.outcome), OutcomeName(c.ours)) << file.ours.reason;
     if (!c.reason.empty()) {
@@ -120,10 +103,9 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
                                        : file.filename().string();
       const std::string bytes = ZcReadTestFile(path);
       const CheckedFile checked =
-          CheckFile(format, {caseName}, bytes, file.filename().string(), reference, true, true);
+          CheckFile(format, {}, bytes, file.filename().string(), reference, true, true);
       EXPECT_TRUE(NoFault(format, caseName, reference, checked.verdict));
       RecordContested(caseName, checked.verdict, contested);
-      ExpectRowsTakeTheFileByForm(format, caseName, bytes, reference);
       run.Add(format, caseName, checked, false);
       if (checked.reference.HasPicture() || checked.reference.damaged) ++read;
       // ... or another reference compares it.
@@ -143,7 +125,7 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
         continue;
       }
       const std::string cutName = caseName + " cut to 60 %";
-      const CheckedFile cut = CheckFile(format, {cutName}, bytes.substr(0, bytes.size() * 6 / 10),
+      const CheckedFile cut = CheckFile(format, {}, bytes.substr(0, bytes.size() * 6 / 10),
                                         file.filename().string(), reference);
       EXPECT_TRUE(NoFault(format, cutName, reference, cut.verdict));
       RecordContested(cutName, cut.verdict, contested);

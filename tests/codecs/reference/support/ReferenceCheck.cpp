@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
+#include "tests/codecs/reference/support/DecidedForms.h"
 
 namespace {
 
@@ -194,18 +194,6 @@ const char* VerdictKindName(VerdictKind kind) {
 
 namespace {
 
-// The rows that name any of `caseNames`.
-std::vector<const DecidedDifference*> RowsForCases(const std::string& format, const std::string& referenceName,
-                                                   const std::vector<std::string>& caseNames) {
-  std::vector<const DecidedDifference*> rows;
-  for (const std::string& caseName : caseNames) {
-    for (const DecidedDifference* row : DecidedDifferencesFor(format, referenceName, caseName)) {
-      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
-    }
-  }
-  return rows;
-}
-
 }  // namespace
 
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
@@ -358,7 +346,7 @@ struct Reading {
 Reading ReadAgainst(const std::string& format, const std::vector<std::string>& names, const std::string& bytes,
                     const DecodedPicture& ours, const ReferenceReader& reference, bool askWhenOursRefuses) {
   Reading reading;
-  reading.rows = RowsForCases(format, reference.name, names);
+  reading.rows = DecidedDifferencesFor(format, reference.name, names);
   for (const DecidedDifference* row : reading.rows) {
     if (row->kind != DifferenceKind::kNotReadByReference) continue;
     DifferentialVerdict& verdict = reading.verdict;
@@ -419,14 +407,13 @@ void PutToThePanel(CheckedFile& checked, const std::string& format, const std::s
                              (checked.reference.reason.empty() ? "" : " (" + checked.reference.reason + ")") + panel;
 }
 
-CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
                       bool askWhenReferenceRefuses) {
   CheckedFile checked;
   checked.ours = ReadWithOurs(bytes, name);
-  checked.names = caseNames;
-  const std::vector<std::string> forms = FuzzCaseClasses(format, bytes);
-  checked.names.insert(checked.names.end(), forms.begin() + 1, forms.end());  // all but "fuzz input"
+  checked.names = FormsOf(format, bytes);
+  checked.names.insert(checked.names.end(), classes.begin(), classes.end());
   const Reading first = ReadAgainst(format, checked.names, bytes, checked.ours, reference, askWhenOursRefuses);
   checked.rows = first.rows;
   checked.reference = first.picture;
@@ -441,25 +428,5 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
     }
   }
   PutToThePanel(checked, format, bytes, reference);
-  if (std::getenv("ZC_ROW_NEEDS") != nullptr && checked.ours.outcome == ReadOutcome::kWhole) {
-    for (const DecidedDifference* row : checked.rows) {
-      std::vector<const DecidedDifference*> without;
-      for (const DecidedDifference* r : checked.rows) if (r != row) without.push_back(r);
-      CheckedFile alt;
-      alt.ours = checked.ours;
-      alt.names = checked.names;
-      alt.rows = without;
-      alt.reference = checked.reference;
-      if (row->kind == DifferenceKind::kFieldMendedForReference || row->kind == DifferenceKind::kNotReadByReference) {
-        std::string given = bytes;
-        for (const DecidedDifference* r : without) if (r->kind == DifferenceKind::kFieldMendedForReference && r->mend != nullptr) given = r->mend(given);
-        alt.reference = reference.read(given, format);
-      }
-      alt.verdict = CompareWithRows(without, alt.ours, alt.reference);
-      PutToThePanel(alt, format, bytes, reference);
-      const bool refusedUnread = (alt.verdict.kind == VerdictKind::kReferenceRefused || alt.verdict.kind == VerdictKind::kReferencePartial) && row->kind == DifferenceKind::kFormNotReadByReference;
-      std::printf("ROWNEED\t%s\t%s\t%s\t%s\t%s\n", (alt.verdict.fault || refusedUnread) ? "needed" : "met", format.c_str(), reference.name, row->reason.substr(0, 90).c_str(), caseNames.empty() ? "" : caseNames[0].c_str());
-    }
-  }
   return checked;
 }

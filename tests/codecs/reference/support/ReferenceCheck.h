@@ -211,7 +211,7 @@ struct PanelReading {
 struct CheckedFile {
   DecodedPicture ours;
   DecodedPicture reference;
-  // The case names and forms the rows were looked up by.
+  // The forms and classes the rows were looked up by.
   std::vector<std::string> names;
   std::vector<const DecidedDifference*> rows;
   DifferentialVerdict verdict;
@@ -219,17 +219,17 @@ struct CheckedFile {
 };
 
 // Reads `bytes` with ours and with `reference` and holds them against each
-// other under the rows of every case in `caseNames` and of every decided
-// form the bytes fall in (fuzz/codecs/reference/FuzzCaseClasses.h): a file
-// is decided as the walk's or the corpus' file of its form is, whatever
-// its name. Where ours refuses the file the reference is still asked,
+// other under the rows of every decided form the bytes fall in
+// (DecidedForms.h) and of `classes` (a fuzzed file is "fuzz input"): a
+// file is decided by its form, whatever its name. Where ours refuses the
+// file the reference is still asked,
 // unless `askWhenOursRefuses` is false (a fuzz target, which has nothing
 // to compare then). A fault is put to the other references of the format
 // (ReferencesOf), which may make it contested; so is a file ours reads
 // whole that the reference does not read whole, where
 // `askWhenReferenceRefuses` (their readings tell whether any reference
 // compares it).
-CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true,
                       bool askWhenReferenceRefuses = false);
 
