@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/codecs/common/support/CodecCorpus.h"
-#include "tests/codecs/reference/support/GifFieldWalk.h"
+#include "tests/codecs/reference/walks/GifFieldWalk.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
 
 namespace {

@@ -240,9 +240,9 @@ inline std::vector<FieldWalkCase> Cases() {
     spec.pixels = ColourRows(16, false);
     cases.push_back(Case("header " + std::to_string(header) + ", 16 bits, an alpha mask without bit fields", spec));
   }
-  // 32 bits of bit fields whose red mask has 1 or 3 bits (the red byte's
+  // 32 bits of bit fields whose red mask has 1 to 4 bits (the red byte's
   // high bits).
-  for (const uint32_t red : {1u, 3u}) {
+  for (const uint32_t red : {1u, 2u, 3u, 4u}) {
     BmpSpec spec = Spec(56, 32, 3, false);
     spec.headerTail = Masks(((1u << red) - 1) << (24 - red), 0xFF00, 0xFF, 4, 0);
     spec.pixels = ColourRows(32, false);

@@ -1,4 +1,4 @@
-#include "tests/codecs/reference/support/GifFieldWalk.h"
+#include "tests/codecs/reference/walks/GifFieldWalk.h"
 
 #include <gtest/gtest.h>
 
