@@ -371,17 +371,19 @@ Reading ReadAgainst(const std::string& format, const std::vector<std::string>& n
 }
 
 // Whether `other` reads the file as ours does: its picture held against
-// ours pixel by pixel and agreeing, under no row but a mend or a tolerance
-// (a row that takes alpha or the whole picture out of the comparison, or
-// excuses damage, lets ours differ from it too), and, where the reference's
-// verdict is of damage, a reader that judges cut data of the format.
+// ours pixel by pixel and agreeing, under no row but a mend, a tolerance or
+// a form it refuses elsewhere (a row that takes alpha or the whole picture
+// out of the comparison, or excuses damage, lets ours differ from it too),
+// and, where the reference's verdict is of damage, a reader that judges cut
+// data of the format.
 bool SidesWithOurs(const std::string& format, const ReferenceReader& other, const Reading& reading,
                    const DifferentialVerdict& referenceVerdict) {
   if (reading.verdict.fault || !reading.verdict.pixelsCompared) return false;
   if (referenceVerdict.kind == VerdictKind::kOursWholeWhereDamaged && !other.JudgesCutData(format)) return false;
   return std::all_of(reading.rows.begin(), reading.rows.end(), [](const DecidedDifference* row) {
     return row->kind == DifferenceKind::kFieldMendedForReference ||
-           row->kind == DifferenceKind::kSignificantBits || IsTolerance(row->kind);
+           row->kind == DifferenceKind::kFormNotReadByReference || row->kind == DifferenceKind::kSignificantBits ||
+           IsTolerance(row->kind);
   });
 }
 
