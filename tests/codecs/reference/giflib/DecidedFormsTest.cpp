@@ -36,8 +36,8 @@ bool Named(const std::vector<std::string>& names, const std::string& name) {
 // Every field walk's cases, by format.
 std::map<std::string, std::vector<FieldWalkCase>> WalkCasesByFormat() {
   std::map<std::string, std::vector<FieldWalkCase>> walks = {
-      {"bmp", bmpwalk::Cases()}, {"gif", GifFieldWalkCases()},  {"ico", IcoFieldWalkCases()},
-      {"pcx", PcxFieldWalkCases()}, {"ppm", pnmwalk::Cases()}, {"psd", psdwalk::Cases()},
+      {"bmp", BmpFieldWalkCases()}, {"gif", GifFieldWalkCases()},  {"ico", IcoFieldWalkCases()},
+      {"pcx", PcxFieldWalkCases()}, {"ppm", pnmwalk::Cases()}, {"psd", PsdFieldWalkCases()},
       {"rle", RleFieldWalkCases()}, {"sgi", SgiFieldWalkCases()}, {"tga", tgawalk::Cases()},
       {"cin", CineonFieldWalkCases()}, {"dpx", DpxFieldWalkCases()},
   };

@@ -10,7 +10,7 @@
 namespace {
 
 TEST(BmpFieldWalkTest, EveryHeaderFieldAgreesWithMagick) {
-  ExpectFieldWalkAgrees("bmp", "bmp", bmpwalk::Cases(), kMagick, 60);
+  ExpectFieldWalkAgrees("bmp", "bmp", BmpFieldWalkCases(), kMagick, 60);
 }
 
 // The end code before the last row excuses MagickCore's verdict of a cut
@@ -18,7 +18,7 @@ TEST(BmpFieldWalkTest, EveryHeaderFieldAgreesWithMagick) {
 // the same codes under a table of one entry name others, which is damage
 // both readers judge, so that no row may excuse ours calling it whole.
 TEST(BmpFieldWalkTest, TheEndCodeBeforeTheLastRowIsAFormOnlyOfCodesWithinTheTable) {
-  const std::vector<FieldWalkCase> cases = bmpwalk::Cases();
+  const std::vector<FieldWalkCase> cases = BmpFieldWalkCases();
   const std::string form = "run-length codes ending before the last row at the file's end";
   for (const char* name : {"RLE8, the end code before the last row, at the file's end",
                            "RLE4, the end code before the last row, at the file's end"}) {

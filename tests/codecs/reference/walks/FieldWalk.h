@@ -13,6 +13,11 @@
 
 #include "tests/codecs/reference/support/ReferenceAssertions.h"
 
+// The answers a walk's case gives ours, as its tables write them.
+constexpr ReadOutcome kWalkWhole = ReadOutcome::kWhole;
+constexpr ReadOutcome kWalkPartial = ReadOutcome::kPartial;
+constexpr ReadOutcome kWalkRefused = ReadOutcome::kRefused;
+
 // Runs every case against `reference` (RunFieldWalk); `leastAgreed` is how
 // many cases at least must have been compared and found to agree (the
 // reference reads them), so that a walk the reference cannot follow does not

@@ -457,47 +457,44 @@ WalkFields With(WalkFields f, Change change) {
   return f;
 }
 
-const ReadOutcome kWhole = ReadOutcome::kWhole;
-const ReadOutcome kPartial = ReadOutcome::kPartial;
-const ReadOutcome kRefused = ReadOutcome::kRefused;
 
 std::vector<WalkCase> PhotometricCases() {
   std::vector<WalkCase> cases = {
-      {"Photometric 0, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), kWhole, ""},
-      {"Photometric 1, 8-bit grey", Grey(8), kWhole, ""},
-      {"Photometric 2, 8-bit RGB", Rgb(8), kWhole, ""},
-      {"Photometric 3, 8-bit palette", Palette(8), kWhole, ""},
-      {"Photometric 3, 4-bit palette", Palette(4), kWhole, ""},
-      {"Photometric 4, 1-bit mask", With(Grey(1), [](WalkFields& f) { f.photometric = 4; }), kRefused,
+      {"Photometric 0, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), kWalkWhole, ""},
+      {"Photometric 1, 8-bit grey", Grey(8), kWalkWhole, ""},
+      {"Photometric 2, 8-bit RGB", Rgb(8), kWalkWhole, ""},
+      {"Photometric 3, 8-bit palette", Palette(8), kWalkWhole, ""},
+      {"Photometric 3, 4-bit palette", Palette(4), kWalkWhole, ""},
+      {"Photometric 4, 1-bit mask", With(Grey(1), [](WalkFields& f) { f.photometric = 4; }), kWalkRefused,
        "TIFF transparency mask is not supported"},
       {"Photometric 5, 8-bit CMYK",
-       Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; }), kWhole, ""},
-      {"Photometric 6, 8-bit YCbCr", With(Rgb(8), [](WalkFields& f) { f.photometric = 6; }), kRefused,
+       Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; }), kWalkWhole, ""},
+      {"Photometric 6, 8-bit YCbCr", With(Rgb(8), [](WalkFields& f) { f.photometric = 6; }), kWalkRefused,
        "TIFF in YCbCr is not supported"},
-      {"Photometric 8, 8-bit CIELab", With(Rgb(8), [](WalkFields& f) { f.photometric = 8; }), kRefused,
+      {"Photometric 8, 8-bit CIELab", With(Rgb(8), [](WalkFields& f) { f.photometric = 8; }), kWalkRefused,
        "TIFF in CIELab is not supported"},
-      {"Photometric 9, 8-bit ICCLab", With(Rgb(8), [](WalkFields& f) { f.photometric = 9; }), kRefused,
+      {"Photometric 9, 8-bit ICCLab", With(Rgb(8), [](WalkFields& f) { f.photometric = 9; }), kWalkRefused,
        "TIFF in ICCLab is not supported"},
-      {"Photometric 10, 8-bit ITULab", With(Rgb(8), [](WalkFields& f) { f.photometric = 10; }), kRefused,
+      {"Photometric 10, 8-bit ITULab", With(Rgb(8), [](WalkFields& f) { f.photometric = 10; }), kWalkRefused,
        "TIFF in ITULab is not supported"},
-      {"Photometric 32844, 16-bit LogL", With(Grey(16), [](WalkFields& f) { f.photometric = 32844; }), kRefused,
+      {"Photometric 32844, 16-bit LogL", With(Grey(16), [](WalkFields& f) { f.photometric = 32844; }), kWalkRefused,
        "TIFF in LogL is not supported"},
-      {"Photometric 32845, 16-bit LogLuv", With(Rgb(16), [](WalkFields& f) { f.photometric = 32845; }), kRefused,
+      {"Photometric 32845, 16-bit LogLuv", With(Rgb(16), [](WalkFields& f) { f.photometric = 32845; }), kWalkRefused,
        "TIFF in LogLuv is not supported"},
-      {"Photometric absent, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
-      {"Photometric 0, 2-bit grey", With(Grey(2), [](WalkFields& f) { f.photometric = 0; }), kWhole, ""},
-      {"Photometric 0, 4-bit grey", With(Grey(4), [](WalkFields& f) { f.photometric = 0; }), kWhole, ""},
+      {"Photometric absent, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = -1; }), kWalkWhole, ""},
+      {"Photometric 0, 2-bit grey", With(Grey(2), [](WalkFields& f) { f.photometric = 0; }), kWalkWhole, ""},
+      {"Photometric 0, 4-bit grey", With(Grey(4), [](WalkFields& f) { f.photometric = 0; }), kWalkWhole, ""},
       {"Photometric 5, 16-bit CMYK",
-       Walk([](WalkFields& f) { f.bitsPerSample = {16, 16, 16, 16}, f.samples = 4, f.photometric = 5; }), kWhole, ""},
-      {"Photometric absent, 8-bit RGB", With(Rgb(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+       Walk([](WalkFields& f) { f.bitsPerSample = {16, 16, 16, 16}, f.samples = 4, f.photometric = 5; }), kWalkWhole, ""},
+      {"Photometric absent, 8-bit RGB", With(Rgb(8), [](WalkFields& f) { f.photometric = -1; }), kWalkWhole, ""},
       {"Photometric absent, 8-bit RGB and a fourth sample",
-       With(WithExtra(Rgb(8), 8, 2), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+       With(WithExtra(Rgb(8), 8, 2), [](WalkFields& f) { f.photometric = -1; }), kWalkWhole, ""},
       {"Photometric absent, 8-bit grey and a second sample",
-       With(WithExtra(Grey(8), 8, 2), [](WalkFields& f) { f.photometric = -1, f.extraSamples.clear(); }), kWhole,
+       With(WithExtra(Grey(8), 8, 2), [](WalkFields& f) { f.photometric = -1, f.extraSamples.clear(); }), kWalkWhole,
        ""},
-      {"Photometric absent, 16-bit RGB", With(Rgb(16), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+      {"Photometric absent, 16-bit RGB", With(Rgb(16), [](WalkFields& f) { f.photometric = -1; }), kWalkWhole, ""},
       {"Photometric absent, 16-bit RGB and a fourth sample",
-       With(WithExtra(Rgb(16), 16, 2), [](WalkFields& f) { f.photometric = -1, f.extraSamples.clear(); }), kWhole,
+       With(WithExtra(Rgb(16), 16, 2), [](WalkFields& f) { f.photometric = -1, f.extraSamples.clear(); }), kWalkWhole,
        ""},
   };
   // Grey has one sample: the first is the level, the others extra samples,
@@ -509,22 +506,22 @@ std::vector<WalkCase> PhotometricCases() {
   };
   for (int32_t photometric : {0, 1}) {
     const std::string named = "Photometric " + std::to_string(photometric) + ", ";
-    cases.push_back({named + "8-bit grey and two extra samples", greyOfThree(8, photometric, {}), kWhole, ""});
-    cases.push_back({named + "16-bit grey and two extra samples", greyOfThree(16, photometric, {}), kWhole, ""});
+    cases.push_back({named + "8-bit grey and two extra samples", greyOfThree(8, photometric, {}), kWalkWhole, ""});
+    cases.push_back({named + "16-bit grey and two extra samples", greyOfThree(16, photometric, {}), kWalkWhole, ""});
     cases.push_back({named + "8-bit grey, unassociated alpha and an unspecified sample",
-                     greyOfThree(8, photometric, {2, 0}), kWhole, ""});
+                     greyOfThree(8, photometric, {2, 0}), kWalkWhole, ""});
   }
   cases.push_back({"Photometric absent, six 8-bit samples: grey and extra samples",
                    With(Grey(8), [](WalkFields& f) { f.bitsPerSample = std::vector<uint32_t>(6, 8), f.samples = 6, f.photometric = -1; }),
-                   kWhole, ""});
+                   kWalkWhole, ""});
   cases.push_back({"Photometric 0, 8-bit grey and two extra samples, Predictor 2",
-                   With(greyOfThree(8, 0, {}), [](WalkFields& f) { f.predictor = 2; }), kWhole, ""});
+                   With(greyOfThree(8, 0, {}), [](WalkFields& f) { f.predictor = 2; }), kWalkWhole, ""});
   // Without the field a pixel of one sample is grey (BlackIsZero), whatever
   // its depth.
   for (uint32_t bits : {1u, 2u, 4u, 16u}) {
     cases.push_back({"Photometric absent, " + WalkGreyForm(bits), With(Grey(bits), [](WalkFields& f) {
                        f.photometric = -1;
-                     }), kWhole, ""});
+                     }), kWalkWhole, ""});
   }
   return cases;
 }
@@ -536,13 +533,13 @@ std::vector<WalkCase> SampleFormatCases() {
       const std::string name = std::to_string(bits) + "-bit grey, SampleFormat " + std::to_string(format);
       const WalkFields fields = With(Grey(bits), [format](WalkFields& f) { f.sampleFormat = {format}; });
       if (format == 3) {
-        cases.push_back({name, fields, kRefused, "floating-point TIFF is not supported"});
+        cases.push_back({name, fields, kWalkRefused, "floating-point TIFF is not supported"});
       } else if (bits == 32) {
-        cases.push_back({name, fields, kRefused, "TIFF with 32-bit samples is not supported"});
+        cases.push_back({name, fields, kWalkRefused, "TIFF with 32-bit samples is not supported"});
       } else if (format == 2) {
-        cases.push_back({name, fields, kRefused, "TIFF with signed samples is not supported"});
+        cases.push_back({name, fields, kWalkRefused, "TIFF with signed samples is not supported"});
       } else {
-        cases.push_back({name, fields, kWhole, ""});
+        cases.push_back({name, fields, kWalkWhole, ""});
       }
     }
   }
@@ -550,14 +547,14 @@ std::vector<WalkCase> SampleFormatCases() {
     for (uint32_t format : {1u, 2u, 3u}) {
       const std::string name = std::to_string(bits) + "-bit RGB, SampleFormat " + std::to_string(format);
       const WalkFields fields = With(Rgb(bits), [format](WalkFields& f) { f.sampleFormat = {format, format, format}; });
-      cases.push_back({name, fields, format == 1 ? kWhole : kRefused,
+      cases.push_back({name, fields, format == 1 ? kWalkWhole : kWalkRefused,
                        format == 1   ? ""
                        : format == 2 ? "TIFF with signed samples is not supported"
                                      : "floating-point TIFF is not supported"});
     }
   }
   cases.push_back({"8-bit grey, SampleFormat 4 (undefined: unsigned)",
-                   With(Grey(8), [](WalkFields& f) { f.sampleFormat = {4}; }), kWhole, ""});
+                   With(Grey(8), [](WalkFields& f) { f.sampleFormat = {4}; }), kWalkWhole, ""});
   return cases;
 }
 
@@ -576,19 +573,19 @@ std::vector<WalkCase> BitsPerSampleCases() {
   };
   std::vector<WalkCase> cases;
   for (const auto& form : forms) {
-    cases.push_back({std::string("BitsPerSample per sample, ") + form.what, form.fields, kWhole, ""});
+    cases.push_back({std::string("BitsPerSample per sample, ") + form.what, form.fields, kWalkWhole, ""});
     cases.push_back({std::string("BitsPerSample once, ") + form.what,
-                     With(form.fields, [](WalkFields& f) { f.bitsPerSample.resize(1); }), kWhole, ""});
+                     With(form.fields, [](WalkFields& f) { f.bitsPerSample.resize(1); }), kWalkWhole, ""});
   }
   // Without the entry a sample has one bit.
   cases.push_back({"BitsPerSample absent, bilevel", With(Grey(1), [](WalkFields& f) { f.bitsPerSample.clear(); }),
-                   kWhole, ""});
+                   kWalkWhole, ""});
   // Without SamplesPerPixel a pixel has one sample, however many values
   // BitsPerSample lists: the first is its size.
   cases.push_back({"BitsPerSample of two values without SamplesPerPixel, 8-bit grey",
-                   With(Grey(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}, f.samples = 0; }), kWhole, ""});
+                   With(Grey(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}, f.samples = 0; }), kWalkWhole, ""});
   cases.push_back({"BitsPerSample of three values without SamplesPerPixel, RGB",
-                   With(Rgb(8), [](WalkFields& f) { f.samples = 0; }), kRefused,
+                   With(Rgb(8), [](WalkFields& f) { f.samples = 0; }), kWalkRefused,
                    "RGB TIFF of 8 bits a pixel is not supported"});
   return cases;
 }
@@ -610,25 +607,25 @@ std::vector<WalkCase> ExtraSamplesCases() {
   for (const auto& form : forms) {
     for (uint32_t extra : {0u, 1u, 2u}) {
       cases.push_back({std::string(form.what) + ", ExtraSamples " + std::to_string(extra),
-                       WithExtra(form.base, form.bits, extra), kWhole, ""});
+                       WithExtra(form.base, form.bits, extra), kWalkWhole, ""});
     }
     // One sample more than the colours, which no ExtraSamples names.
     WalkFields unnamed = WithExtra(form.base, form.bits, 0);
     unnamed.extraSamples.clear();
-    cases.push_back({std::string(form.what) + ", ExtraSamples absent", unnamed, kWhole, ""});
+    cases.push_back({std::string(form.what) + ", ExtraSamples absent", unnamed, kWalkWhole, ""});
     // An ExtraSamples entry of no values names none: read as without one.
     cases.push_back({std::string(form.what) + ", an ExtraSamples entry of no values",
-                     With(WithExtra(form.base, form.bits, 0), [](WalkFields& f) { f.emptied = {338}; }), kWhole, ""});
+                     With(WithExtra(form.base, form.bits, 0), [](WalkFields& f) { f.emptied = {338}; }), kWalkWhole, ""});
   }
   // Two samples more than 8-bit RGB, which no ExtraSamples names: ours
   // takes neither as alpha, libtiff the first as associated alpha.
   WalkFields twoUnnamed = Rgb(8);
   twoUnnamed.bitsPerSample = {8, 8, 8, 8, 8};
   twoUnnamed.samples = 5;
-  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kWhole, ""});
+  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kWalkWhole, ""});
   // (At 16 bits ours unpacks no more than four samples.)
   twoUnnamed.bitsPerSample = {16, 16, 16, 16, 16};
-  cases.push_back({"16-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kRefused,
+  cases.push_back({"16-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kWalkRefused,
                    "RGB TIFF of 80 bits a pixel is not supported"});
   return cases;
 }
@@ -642,18 +639,18 @@ std::vector<WalkCase> ColorMapCases() {
   for (uint32_t bits : {1u, 2u}) {
     for (uint16_t compression : {1, 5, 32773}) {
       cases.push_back({std::to_string(bits) + "-bit palette, Compression " + std::to_string(compression),
-                       With(Palette(bits), [compression](WalkFields& f) { f.compression = compression; }), kWhole,
+                       With(Palette(bits), [compression](WalkFields& f) { f.compression = compression; }), kWalkWhole,
                        ""});
     }
   }
-  cases.push_back({"1-bit palette, Compression 2", With(Palette(1), [](WalkFields& f) { f.compression = 2; }), kWhole,
+  cases.push_back({"1-bit palette, Compression 2", With(Palette(1), [](WalkFields& f) { f.compression = 2; }), kWalkWhole,
                    ""});
   // The samples of grey, never the map's colours.
   for (int32_t photometric : {1, 0, -1}) {
     for (uint32_t bits : {4u, 8u}) {
       cases.push_back({WalkGreyForm(bits) + " with a ColorMap, Photometric " +
                            (photometric < 0 ? std::string("absent") : std::to_string(photometric)),
-                       With(Palette(bits), [photometric](WalkFields& f) { f.photometric = photometric; }), kWhole,
+                       With(Palette(bits), [photometric](WalkFields& f) { f.photometric = photometric; }), kWalkWhole,
                        ""});
     }
   }
@@ -663,10 +660,10 @@ std::vector<WalkCase> ColorMapCases() {
     std::vector<uint32_t> values;
     ReadOutcome ours;
   } maps[] = {
-      {"8-bit palette, a ColorMap of BYTE", 1, WalkMapValues(256, 1), kWhole},
-      {"8-bit palette, a ColorMap of values below 256", 3, WalkMapValues(256, 1), kWhole},
-      {"8-bit palette, a ColorMap of LONG", 4, WalkMapValues(256, 257), kWhole},
-      {"8-bit palette, a ColorMap of LONG past 16 bits", 4, WalkMapValues(256, 65793), kRefused},
+      {"8-bit palette, a ColorMap of BYTE", 1, WalkMapValues(256, 1), kWalkWhole},
+      {"8-bit palette, a ColorMap of values below 256", 3, WalkMapValues(256, 1), kWalkWhole},
+      {"8-bit palette, a ColorMap of LONG", 4, WalkMapValues(256, 257), kWalkWhole},
+      {"8-bit palette, a ColorMap of LONG past 16 bits", 4, WalkMapValues(256, 65793), kWalkRefused},
   };
   for (const auto& m : maps) {
     cases.push_back({m.what, With(Palette(8), [&m](WalkFields& f) { f.colourMapType = m.type, f.colourMapValues = m.values; }),
@@ -676,14 +673,14 @@ std::vector<WalkCase> ColorMapCases() {
   longer.resize(53);
   cases.push_back({"4-bit palette, a ColorMap of 53 values", With(Palette(4), [&longer](WalkFields& f) {
                      f.colourMapValues = longer;
-                   }), kRefused, ""});
+                   }), kWalkRefused, ""});
   cases.push_back({"4-bit palette without a ColorMap", With(Palette(4), [](WalkFields& f) {
                      f.colourMap = WalkFields::Map::kNone;
-                   }), kRefused, ""});
-  cases.push_back({"16-bit palette", Palette(16), kRefused, "palette TIFF of 16 bits a pixel is not supported"});
+                   }), kWalkRefused, ""});
+  cases.push_back({"16-bit palette", Palette(16), kWalkRefused, "palette TIFF of 16 bits a pixel is not supported"});
   cases.push_back({"palette of three 8-bit samples", With(Palette(8), [](WalkFields& f) {
                      f.bitsPerSample = {8, 8, 8}, f.samples = 3;
-                   }), kRefused, "palette TIFF of 24 bits a pixel is not supported"});
+                   }), kWalkRefused, "palette TIFF of 24 bits a pixel is not supported"});
   return cases;
 }
 
@@ -702,13 +699,13 @@ std::vector<WalkCase> FillOrderCases() {
   for (const auto& form : forms) {
     for (uint16_t order : {1, 2}) {
       cases.push_back({std::string(form.what) + ", FillOrder " + std::to_string(order),
-                       With(form.fields, [order](WalkFields& f) { f.fillOrder = order; }), kWhole, ""});
+                       With(form.fields, [order](WalkFields& f) { f.fillOrder = order; }), kWalkWhole, ""});
     }
   }
   // Neither bit order: refused with its value named.
   for (uint16_t order : {3, 9}) {
     cases.push_back({"bilevel, FillOrder " + std::to_string(order),
-                     With(Grey(1), [order](WalkFields& f) { f.fillOrder = order; }), kRefused,
+                     With(Grey(1), [order](WalkFields& f) { f.fillOrder = order; }), kWalkRefused,
                      "TIFF with fill order " + std::to_string(order) + " is not supported"});
   }
   return cases;
@@ -739,7 +736,7 @@ std::vector<WalkCase> PlanarCases() {
     for (uint16_t planar : {1, 2, 3}) {
       const bool named = planar != 3;
       cases.push_back({std::string(form.what) + ", PlanarConfiguration " + std::to_string(planar),
-                       With(form.fields, [planar](WalkFields& f) { f.planar = planar; }), named ? kWhole : kRefused,
+                       With(form.fields, [planar](WalkFields& f) { f.planar = planar; }), named ? kWalkWhole : kWalkRefused,
                        named ? "" : "TIFF with planar configuration 3 is not supported"});
     }
   }
@@ -766,12 +763,12 @@ std::vector<WalkCase> PredictorCases() {
       const bool refused = predictor == 3 && form.fields.compression == 5;
       cases.push_back({std::string(form.what) + ", Predictor " + std::to_string(predictor),
                        With(form.fields, [predictor](WalkFields& f) { f.predictor = predictor; }),
-                       refused ? kRefused : kWhole, refused ? "TIFF with predictor 3 is not supported" : ""});
+                       refused ? kWalkRefused : kWalkWhole, refused ? "TIFF with predictor 3 is not supported" : ""});
     }
   }
   for (uint32_t bits : {1u, 4u}) {
     cases.push_back({std::to_string(bits) + "-bit grey in LZW, Predictor 2",
-                     With(Grey(bits), [](WalkFields& f) { f.compression = 5, f.predictor = 2; }), kRefused,
+                     With(Grey(bits), [](WalkFields& f) { f.compression = 5, f.predictor = 2; }), kWalkRefused,
                      "TIFF with predictor 2 on " + std::to_string(bits) + "-bit samples is not supported"});
   }
   return cases;
@@ -786,16 +783,16 @@ std::vector<WalkCase> CompressionCases() {
   for (const auto& form : forms) {
     for (uint16_t compression : {1, 5, 32773}) {
       cases.push_back({std::string(form.what) + ", Compression " + std::to_string(compression),
-                       With(form.fields, [compression](WalkFields& f) { f.compression = compression; }), kWhole, ""});
+                       With(form.fields, [compression](WalkFields& f) { f.compression = compression; }), kWalkWhole, ""});
     }
   }
-  cases.push_back({"bilevel, Compression 2", With(Grey(1), [](WalkFields& f) { f.compression = 2; }), kWhole, ""});
+  cases.push_back({"bilevel, Compression 2", With(Grey(1), [](WalkFields& f) { f.compression = 2; }), kWalkWhole, ""});
   cases.push_back({"bilevel, Compression 2, WhiteIsZero",
-                   With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = 0; }), kWhole, ""});
+                   With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = 0; }), kWalkWhole, ""});
   // A fax page without the field is WhiteIsZero: its black runs show black.
   cases.push_back({"bilevel, Compression 2, Photometric absent",
-                   With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = -1; }), kWhole, ""});
-  cases.push_back({"8-bit grey, Compression 2", With(Grey(8), [](WalkFields& f) { f.compression = 2; }), kRefused,
+                   With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = -1; }), kWalkWhole, ""});
+  cases.push_back({"8-bit grey, Compression 2", With(Grey(8), [](WalkFields& f) { f.compression = 2; }), kWalkRefused,
                    "TIFF of 8 bits a pixel is not supported"});
   const struct {
     uint16_t compression;
@@ -807,7 +804,7 @@ std::vector<WalkCase> CompressionCases() {
   };
   for (const auto& r : refused) {
     cases.push_back({"bilevel, Compression " + std::to_string(r.compression),
-                     With(Grey(1), [&r](WalkFields& f) { f.compression = r.compression; }), kRefused, r.reason});
+                     With(Grey(1), [&r](WalkFields& f) { f.compression = r.compression; }), kWalkRefused, r.reason});
   }
   return cases;
 }
@@ -827,10 +824,10 @@ std::vector<WalkCase> ByteOrderCases() {
   for (const auto& form : forms) {
     for (bool little : {true, false}) {
       cases.push_back({std::string(form.what) + (little ? ", little-endian" : ", big-endian"),
-                       With(form.fields, [little](WalkFields& f) { f.littleEndian = little; }), kWhole, ""});
+                       With(form.fields, [little](WalkFields& f) { f.littleEndian = little; }), kWalkWhole, ""});
     }
   }
-  cases.push_back({"BigTIFF's version 43", With(Rgb(8), [](WalkFields& f) { f.version = 43; }), kRefused,
+  cases.push_back({"BigTIFF's version 43", With(Rgb(8), [](WalkFields& f) { f.version = 43; }), kWalkRefused,
                    "BigTIFF is not supported"});
   return cases;
 }
@@ -848,11 +845,11 @@ std::vector<WalkCase> RecountedStripCases() {
     return f;
   };
   return {
-      {"uncompressed strips whose first two byte counts differ", recounted(Rgb(8)), kWhole, ""},
-      {"16-bit grey, uncompressed strips whose first two byte counts differ", recounted(Grey(16)), kWhole, ""},
-      {"bilevel, uncompressed strips whose first two byte counts differ", recounted(Grey(1)), kWhole, ""},
+      {"uncompressed strips whose first two byte counts differ", recounted(Rgb(8)), kWalkWhole, ""},
+      {"16-bit grey, uncompressed strips whose first two byte counts differ", recounted(Grey(16)), kWalkWhole, ""},
+      {"bilevel, uncompressed strips whose first two byte counts differ", recounted(Grey(1)), kWalkWhole, ""},
       {"8-bit RGB, unassociated alpha, uncompressed strips whose first two byte counts differ",
-       recounted(WithExtra(Rgb(8), 8, 2)), kWhole, ""},
+       recounted(WithExtra(Rgb(8), 8, 2)), kWalkWhole, ""},
   };
 }
 
@@ -865,7 +862,7 @@ WalkCase OneCompressedStripWithoutItsCount() {
             f.compression = 5, f.rowsPerStripAbsent = true, f.strips = WalkStrips::kCountsMissing;
             f.appended = {{65000, 1, {}, true, kWalkFieldAtTheFirstStrip, {}, 40}};
           }),
-          kWhole, ""};
+          kWalkWhole, ""};
 }
 
 // A TileByteCounts of 2 for each of the two LZW strips, after their
@@ -876,7 +873,7 @@ WalkCase TileByteCountsInAFileOfStrips() {
   return {"TileByteCounts in a file of strips", With(Rgb(8), [](WalkFields& f) {
             f.compression = 5, f.appended = {{325, 4, {2, 2}}};
           }),
-          kWhole, ""};
+          kWalkWhole, ""};
 }
 
 std::vector<WalkCase> StripTableCases() {
@@ -887,21 +884,21 @@ std::vector<WalkCase> StripTableCases() {
     ReadOutcome uncompressed;
     ReadOutcome lzw;
   } tables[] = {
-      {"strip tables whole", WalkStrips::kWhole, kWhole, kWhole},
-      {"StripOffsets missing", WalkStrips::kOffsetsMissing, kRefused, kRefused},
-      {"StripOffsets of count 0", WalkStrips::kOffsetsCountZero, kRefused, kRefused},
-      {"StripOffsets naming the first strip only", WalkStrips::kOffsetsShort, kPartial, kPartial},
-      {"the last strip's offset past the end", WalkStrips::kOffsetPastTheEnd, kPartial, kPartial},
-      {"StripOffsets table past the end", WalkStrips::kOffsetsTablePastTheEnd, kRefused, kRefused},
-      {"StripByteCounts missing", WalkStrips::kCountsMissing, kWhole, kWhole},
-      {"StripByteCounts halved", WalkStrips::kCountsHalved, kPartial, kPartial},
+      {"strip tables whole", WalkStrips::kWhole, kWalkWhole, kWalkWhole},
+      {"StripOffsets missing", WalkStrips::kOffsetsMissing, kWalkRefused, kWalkRefused},
+      {"StripOffsets of count 0", WalkStrips::kOffsetsCountZero, kWalkRefused, kWalkRefused},
+      {"StripOffsets naming the first strip only", WalkStrips::kOffsetsShort, kWalkPartial, kWalkPartial},
+      {"the last strip's offset past the end", WalkStrips::kOffsetPastTheEnd, kWalkPartial, kWalkPartial},
+      {"StripOffsets table past the end", WalkStrips::kOffsetsTablePastTheEnd, kWalkRefused, kWalkRefused},
+      {"StripByteCounts missing", WalkStrips::kCountsMissing, kWalkWhole, kWalkWhole},
+      {"StripByteCounts halved", WalkStrips::kCountsHalved, kWalkPartial, kWalkPartial},
       // An uncompressed strip the counts leave out is a guess (its rows are
       // read, the picture partial); a compressed one runs to the file's end
       // at most, its codes ending it, as where the whole entry is missing.
-      {"StripByteCounts short of the strips", WalkStrips::kCountsShort, kPartial, kWhole},
+      {"StripByteCounts short of the strips", WalkStrips::kCountsShort, kWalkPartial, kWalkWhole},
       // The file's own count says data is missing: partial from every source
       // of rows, though the rows the picture needs lie within the file.
-      {"the last strip's byte count past the end", WalkStrips::kCountPastTheEnd, kPartial, kPartial},
+      {"the last strip's byte count past the end", WalkStrips::kCountPastTheEnd, kWalkPartial, kWalkPartial},
   };
   for (const auto& table : tables) {
     for (uint16_t compression : {1, 5}) {
@@ -912,7 +909,7 @@ std::vector<WalkCase> StripTableCases() {
   }
   for (uint16_t compression : {1, 5, 32773}) {
     cases.push_back({"8-bit RGB, Compression " + std::to_string(compression) + ", cut in the last strip",
-                     With(Rgb(8), [compression](WalkFields& f) { f.compression = compression, f.cut = 3; }), kPartial,
+                     With(Rgb(8), [compression](WalkFields& f) { f.compression = compression, f.cut = 3; }), kWalkPartial,
                      ""});
   }
   for (const WalkCase& c : RecountedStripCases()) cases.push_back(c);
@@ -937,167 +934,187 @@ std::vector<WalkCase> StripTableCases() {
   return cases;
 }
 
+// Changes of the directory's entries, each a copy of the fields with one
+// more: a field of one value given twice in one entry, the file's numbers
+// big-endian, an entry given in another field type, an entry of one value
+// given another value (the strips written as before), an entry written
+// again after the sorted ones, as it stands.
+WalkFields Doubled(WalkFields f, uint16_t tag) {
+  f.doubled = {tag};
+  return f;
+}
+WalkFields BigEndian(WalkFields f) {
+  f.littleEndian = false;
+  return f;
+}
+WalkFields Retyped(WalkFields f, uint16_t tag, uint16_t type) {
+  f.retyped = {{tag, type}};
+  return f;
+}
+WalkFields Revalued(WalkFields f, uint16_t tag, uint32_t value) {
+  f.revalued = {{tag, value}};
+  return f;
+}
+WalkFields Appended(WalkFields f, const WalkEntry& entry) {
+  f.appended.push_back(entry);
+  return f;
+}
+WalkFields Emptied(WalkFields f, uint16_t tag) {
+  f.emptied = {tag};
+  return f;
+}
+WalkFields FillOrder(WalkFields f, uint16_t order) {
+  f.fillOrder = order;
+  return f;
+}
+WalkFields Planar(WalkFields f, uint16_t planar) {
+  f.planar = planar;
+  return f;
+}
+// LZW with the horizontal predictor.
+WalkFields Predicted(WalkFields f) {
+  f.compression = 5;
+  f.predictor = 2;
+  return f;
+}
+WalkFields Bits(WalkFields f, std::vector<uint32_t> bits) {
+  f.bitsPerSample = std::move(bits);
+  return f;
+}
+WalkFields Extra(WalkFields f, std::vector<uint32_t> kinds) {
+  f.extraSamples = std::move(kinds);
+  return f;
+}
+WalkFields Samples(WalkFields f, int32_t count) {
+  f.samples = count;
+  return f;
+}
+WalkFields SampleFormats(WalkFields f, std::vector<uint32_t> formats) {
+  f.sampleFormat = std::move(formats);
+  return f;
+}
+
 // Entries the directory gives in a form no field has: a field of one value
 // given with two, and a tag given again after the others (libtiff takes its
-// first entry and passes over the later ones), out of order.
+// first entry and passes over the later ones), out of order; lists of
+// another count than the samples, in a type they are not defined in, or of
+// no value; values that name nothing.
 std::vector<WalkCase> DirectoryEntryCases() {
-  std::vector<WalkCase> cases;
-  const struct {
-    const char* what;
-    WalkFields fields;
-    uint16_t tag;
-  } miscounted[] = {
-      {"ImageWidth", Rgb(8), 256},
-      {"ImageLength", Rgb(8), 257},
-      {"Compression", Rgb(8), 259},
-      {"PhotometricInterpretation", Rgb(8), 262},
-      {"FillOrder", With(Grey(1), [](WalkFields& f) { f.fillOrder = 2; }), 266},
-      {"SamplesPerPixel", Rgb(8), 277},
-      {"RowsPerStrip", Rgb(8), 278},
-      {"PlanarConfiguration", With(Rgb(8), [](WalkFields& f) { f.planar = 1; }), 284},
-      {"PlanarConfiguration of one sample", With(Grey(1), [](WalkFields& f) { f.planar = 1; }), 284},
-      {"Predictor", With(Rgb(8), [](WalkFields& f) { f.compression = 5, f.predictor = 2; }), 317},
+  return {
+    {"ImageWidth given twice in one entry", Doubled(Rgb(8), 256), kWalkRefused, ""},
+    {"ImageWidth given twice in one entry, big-endian", BigEndian(Doubled(Rgb(8), 256)), kWalkRefused, ""},
+    {"ImageLength given twice in one entry", Doubled(Rgb(8), 257), kWalkRefused, ""},
+    {"ImageLength given twice in one entry, big-endian", BigEndian(Doubled(Rgb(8), 257)), kWalkRefused, ""},
+    {"Compression given twice in one entry", Doubled(Rgb(8), 259), kWalkRefused, ""},
+    {"Compression given twice in one entry, big-endian", BigEndian(Doubled(Rgb(8), 259)), kWalkRefused, ""},
+    {"PhotometricInterpretation given twice in one entry", Doubled(Rgb(8), 262), kWalkRefused, ""},
+    {"PhotometricInterpretation given twice in one entry, big-endian", BigEndian(Doubled(Rgb(8), 262)), kWalkRefused, ""},
+    {"FillOrder given twice in one entry", Doubled(FillOrder(Grey(1), 2), 266), kWalkRefused, ""},
+    {"FillOrder given twice in one entry, big-endian", BigEndian(Doubled(FillOrder(Grey(1), 2), 266)), kWalkRefused, ""},
+    {"SamplesPerPixel given twice in one entry", Doubled(Rgb(8), 277), kWalkRefused, ""},
+    {"SamplesPerPixel given twice in one entry, big-endian", BigEndian(Doubled(Rgb(8), 277)), kWalkRefused, ""},
+    {"RowsPerStrip given twice in one entry", Doubled(Rgb(8), 278), kWalkRefused, ""},
+    {"RowsPerStrip given twice in one entry, big-endian", BigEndian(Doubled(Rgb(8), 278)), kWalkRefused, ""},
+    {"PlanarConfiguration given twice in one entry", Doubled(Planar(Rgb(8), 1), 284), kWalkRefused, ""},
+    {"PlanarConfiguration given twice in one entry, big-endian", BigEndian(Doubled(Planar(Rgb(8), 1), 284)), kWalkRefused, ""},
+    {"PlanarConfiguration of one sample given twice in one entry", Doubled(Planar(Grey(1), 1), 284), kWalkRefused, ""},
+    {"PlanarConfiguration of one sample given twice in one entry, big-endian", BigEndian(Doubled(Planar(Grey(1), 1), 284)), kWalkRefused, ""},
+    {"Predictor given twice in one entry", Doubled(Predicted(Rgb(8)), 317), kWalkRefused, ""},
+    {"Predictor given twice in one entry, big-endian", BigEndian(Doubled(Predicted(Rgb(8)), 317)), kWalkRefused, ""},
+    // A BitsPerSample list of fewer values than the samples (but one, which
+    // holds for all) leaves the pixel's layout unknown: libtiff refuses it
+    // ("Incorrect count"). Of more values, the first ones are the samples'.
+    {"BitsPerSample of two values for three samples", Bits(Rgb(8), {8, 8}), kWalkRefused, ""},
+    {"BitsPerSample of three values for four samples", Bits(Extra(Samples(Rgb(8), 4), {2}), {8, 8, 8}), kWalkRefused,
+     ""},
+    {"BitsPerSample of four values for three samples", Bits(Rgb(8), {8, 8, 8, 8}), kWalkWhole, ""},
+    // An ExtraSamples value past 2 names no kind of sample: what it holds is
+    // not known (libtiff: "Bad value"), wherever it stands in the list.
+    {"ExtraSamples 3", WithExtra(Rgb(8), 8, 3), kWalkRefused, "TIFF with extra samples of kind 3 is not supported"},
+    {"ExtraSamples 175 beside grey", WithExtra(Grey(8), 8, 175), kWalkRefused,
+     "TIFF with extra samples of kind 175 is not supported"},
+    {"ExtraSamples 2, then 3", Extra(WithExtra(WithExtra(Rgb(8), 8, 2), 8, 3), {2, 3}), kWalkRefused,
+     "TIFF with extra samples of kind 3 is not supported"},
+    // An entry of no values of a field that shapes no pixel, which libtiff
+    // will not set ("Null count for \"ClipPath\"") and passes over, as ours.
+    {"ClipPath of no values", Appended(Rgb(8), {343, 1, {}}), kWalkWhole, ""},
+    // A strip of no rows, a pixel of no samples have no layout (libtiff:
+    // "Bad value 0").
+    {"RowsPerStrip 0", Revalued(Rgb(8), 278, 0), kWalkRefused, "TIFF with 0 rows a strip is not supported"},
+    {"SamplesPerPixel 0", Appended(Samples(Rgb(8), 0), {277, 3, {0}}), kWalkRefused, ""},
+    {"SamplesPerPixel 0, 8-bit grey", Appended(Bits(Samples(Grey(8), 0), {8, 8}), {277, 3, {0}}), kWalkRefused,
+     "TIFF with 0 samples a pixel is not supported"},
+    // The lists that place the strips or tell the samples' alpha and format,
+    // in a type they are not defined in, or strip byte counts of no value:
+    // their values are unknown.
+    {"StripOffsets of BYTE", Retyped(Rgb(8), 273, 1), kWalkRefused, ""},
+    {"StripOffsets of field type 65532", Retyped(Rgb(8), 273, 65532), kWalkRefused, ""},
+    {"StripByteCounts of SLONG", Retyped(Rgb(8), 279, 9), kWalkRefused, ""},
+    {"ExtraSamples of field type 65026", Retyped(WithExtra(Rgb(8), 8, 2), 338, 65026), kWalkRefused, ""},
+    {"SampleFormat of SSHORT", Retyped(SampleFormats(Rgb(8), {1, 1, 1}), 339, 8), kWalkRefused, ""},
+    {"StripByteCounts of no value", Emptied(Rgb(8), 279), kWalkRefused, ""},
+    // Tags given again after the others, as they stand.
+    {"ImageWidth given again as 1", Appended(Rgb(8), {256, 4, {1}}), kWalkWhole, ""},
+    {"ImageLength given again as 1", Appended(Rgb(8), {257, 4, {1}}), kWalkWhole, ""},
+    {"PhotometricInterpretation given again as grey", Appended(Rgb(8), {262, 3, {1}}), kWalkWhole, ""},
+    {"BitsPerSample given again as 16", Appended(Rgb(8), {258, 3, {16}}), kWalkWhole, ""},
+    // A text no field of the picture reads: libtiff warns of the zero byte inside it, and reads the picture whole.
+    {"DocumentName with a zero byte inside", Appended(Rgb(8), {269, 2, {'a', 0, 'b', 'c', 'd', 0}}), kWalkWhole, ""},
+    // A tag no reader knows, of a field type TIFF does not define: passed over.
+    {"a private tag of field type 769", Appended(Rgb(8), {5632, 769, {13, 1}}), kWalkWhole, ""},
+    // Outside 1 to 8: libtiff takes the rows in their stored order, as ours takes every picture's.
+    {"Orientation 256", Appended(Rgb(8), {274, 3, {256}}), kWalkWhole, ""},
+    // Fields of a count libtiff does not expect, which it passes over: neither reader applies a TransferFunction, and
+    // inks are four by PhotometricInterpretation, whatever NumberOfInks says; or of a value other than
+    // SamplesPerPixel, which libtiff calls an error and does not keep.
+    {"TransferFunction of one value", Appended(Rgb(8), {301, 3, {7}}), kWalkWhole, ""},
+    {"NumberOfInks of two values", Appended(Rgb(8), {334, 3, {4, 4}}), kWalkWhole, ""},
+    {"NumberOfInks of 2 beside three samples", Appended(Rgb(8), {334, 3, {2}}), kWalkWhole, ""},
+    // Any field that does not shape the picture, of a count libtiff does not expect or whose value lies past the file:
+    // it ignores the tag. Where chroma samples sit: neither libtiff's RGBA interface nor ours reads it, beside RGB or
+    // YCbCr.
+    {"CellLength of two values", Appended(Rgb(8), {265, 3, {4, 4}}), kWalkWhole, ""},
+    {"YClipPathUnits of two values", Appended(Rgb(8), {345, 4, {4, 4}}), kWalkWhole, ""},
+    {"YCbCrPositioning of two values", Appended(Rgb(8), {531, 3, {1, 1}}), kWalkWhole, ""},
+    {"an ImageDescription past the file", Appended(Rgb(8), {270, 2, {'a', 'b', 'c', 'd', 'e', 0}, true, 0x7FFFFFF0}), kWalkWhole, ""},
+    // Bounds of the samples' values, which neither reader applies: of a type, count or place libtiff does not read, it
+    // refuses the directory (a decided row gives them to it under private tags). The signed bounds take one value a
+    // sample, of any type of numbers; the unsigned ones are 16-bit to libtiff: a LONG past that, alone or among one a
+    // sample, it calls an incorrect value.
+    {"a sample value bound libtiff refuses", Appended(Rgb(8), {281, 11, {0x3F800000}}), kWalkWhole, ""},
+    {"MinSampleValue of RATIONAL", Appended(Rgb(8), {280, 5, {0, 1}}), kWalkWhole, ""},
+    {"MaxSampleValue of two values for three samples", Appended(Rgb(8), {281, 3, {255, 255}}), kWalkWhole, ""},
+    {"MaxSampleValue of no value", Appended(Rgb(8), {281, 3, {}}), kWalkWhole, ""},
+    {"MaxSampleValue past the file", Appended(Rgb(8), {281, 3, {255, 255, 255}, true, 0x7FFFFFF0}), kWalkWhole, ""},
+    {"SMaxSampleValue of one FLOAT for three samples", Appended(Rgb(8), {341, 11, {0x3F800000}}), kWalkWhole, ""},
+    {"SMinSampleValue of one SHORT for three samples", Appended(Rgb(8), {340, 3, {0}}), kWalkWhole, ""},
+    {"SMaxSampleValue of one LONG for three samples", Appended(Rgb(8), {341, 4, {255}}), kWalkWhole, ""},
+    {"SMaxSampleValue of three FLOATs", Appended(Rgb(8), {341, 11, {0x3F800000, 0x3F800000, 0x3F800000}}), kWalkWhole, ""},
+    {"MaxSampleValue of values that differ by sample", Appended(Rgb(8), {281, 3, {255, 254, 255}}), kWalkWhole, ""},
+    {"MinSampleValue of a LONG past 16 bits", Appended(Rgb(8), {280, 4, {65536}}), kWalkWhole, ""},
+    {"MaxSampleValue of LONGs, the second past 16 bits", Appended(Rgb(8), {281, 4, {255, 70000, 255}}), kWalkWhole, ""},
+    // A private tag of LONG8 or SLONG8 (BigTIFF's types) whose value passes 32 bits: libtiff will not keep it ("Bad
+    // LONG8 value"), and neither reader needs it.
+    {"a private tag of a LONG8 value past 32 bits", Appended(Rgb(8), {65000, 16, {}, false, 0, {uint64_t{0xBFBF} << 32}}), kWalkWhole, ""},
+    {"a private tag of LONG8 values, the second past 32 bits", Appended(Rgb(8), {65000, 16, {}, false, 0, {7, uint64_t{1} << 40}}), kWalkWhole, ""},
+    {"a private tag of an SLONG8 value below -2^31", Appended(Rgb(8), {65000, 17, {}, false, 0, {~uint64_t{0} << 40}}), kWalkWhole, ""},
+    // DataType, the samples' format as older programs wrote it, which ours passes over as a private tag: libtiff reads
+    // it as SampleFormat and refuses it in a type, count or value it does not take there (a decided row gives it to
+    // libtiff under a private tag).
+    {"DataType of ASCII", Appended(Rgb(8), {32996, 2, {0}}), kWalkWhole, ""},
+    {"DataType of two values that differ", Appended(Rgb(8), {32996, 3, {2, 1}}), kWalkWhole, ""},
+    {"DataType 7", Appended(Rgb(8), {32996, 3, {7}}), kWalkWhole, ""},
+    // Every Orientation: ours places the rows as stored (libtiff mirrors
+    // them for 2 to 8, a decided difference).
+    {"Orientation 1", Appended(Rgb(8), {274, 3, {1}}), kWalkWhole, ""},
+    {"Orientation 2", Appended(Rgb(8), {274, 3, {2}}), kWalkWhole, ""},
+    {"Orientation 3", Appended(Rgb(8), {274, 3, {3}}), kWalkWhole, ""},
+    {"Orientation 4", Appended(Rgb(8), {274, 3, {4}}), kWalkWhole, ""},
+    {"Orientation 5", Appended(Rgb(8), {274, 3, {5}}), kWalkWhole, ""},
+    {"Orientation 6", Appended(Rgb(8), {274, 3, {6}}), kWalkWhole, ""},
+    {"Orientation 7", Appended(Rgb(8), {274, 3, {7}}), kWalkWhole, ""},
+    {"Orientation 8", Appended(Rgb(8), {274, 3, {8}}), kWalkWhole, ""},
   };
-  for (const auto& m : miscounted) {
-    for (bool little : {true, false}) {
-      cases.push_back({std::string(m.what) + " given twice in one entry" + (little ? "" : ", big-endian"),
-                       With(m.fields, [&m, little](WalkFields& f) { f.doubled = {m.tag}, f.littleEndian = little; }),
-                       kRefused, ""});
-    }
-  }
-  // A BitsPerSample list of fewer values than the samples (but one, which
-  // holds for all) leaves the pixel's layout unknown: libtiff refuses it
-  // ("Incorrect count"). Of more values, the first ones are the samples'.
-  cases.push_back({"BitsPerSample of two values for three samples",
-                   With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}; }), kRefused, ""});
-  cases.push_back({"BitsPerSample of three values for four samples", With(Rgb(8), [](WalkFields& f) {
-                     f.samples = 4, f.extraSamples = {2}, f.bitsPerSample = {8, 8, 8};
-                   }),
-                   kRefused, ""});
-  // An ExtraSamples value past 2 names no kind of sample: what it holds is
-  // not known (libtiff: "Bad value"), wherever it stands in the list.
-  cases.push_back({"ExtraSamples 3", WithExtra(Rgb(8), 8, 3), kRefused,
-                   "TIFF with extra samples of kind 3 is not supported"});
-  cases.push_back({"ExtraSamples 175 beside grey", WithExtra(Grey(8), 8, 175), kRefused,
-                   "TIFF with extra samples of kind 175 is not supported"});
-  cases.push_back({"ExtraSamples 2, then 3", With(WithExtra(WithExtra(Rgb(8), 8, 2), 8, 3), [](WalkFields& f) {
-                     f.extraSamples = {2, 3};
-                   }),
-                   kRefused, "TIFF with extra samples of kind 3 is not supported"});
-  // An entry of no values of a field that shapes no pixel, which libtiff
-  // will not set ("Null count for \"ClipPath\"") and passes over, as ours.
-  cases.push_back({"ClipPath of no values",
-                   With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{343, 1, {}}}; }), kWhole, ""});
-  // A strip of no rows has no layout (libtiff: "Bad value 0").
-  cases.push_back({"RowsPerStrip 0", With(Rgb(8), [](WalkFields& f) { f.revalued = {{278, 0}}; }), kRefused,
-                   "TIFF with 0 rows a strip is not supported"});
-  // A pixel of no samples has no layout (libtiff: "Bad value 0").
-  cases.push_back({"SamplesPerPixel 0", With(Rgb(8), [](WalkFields& f) {
-                     f.samples = 0, f.appended = {{277, 3, {0}}};
-                   }),
-                   kRefused, ""});
-  cases.push_back({"SamplesPerPixel 0, 8-bit grey", With(Grey(8), [](WalkFields& f) {
-                     f.samples = 0, f.bitsPerSample = {8, 8}, f.appended = {{277, 3, {0}}};
-                   }),
-                   kRefused, "TIFF with 0 samples a pixel is not supported"});
-  cases.push_back({"BitsPerSample of four values for three samples",
-                   With(Rgb(8), [](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}; }), kWhole, ""});
-  // The lists that place the strips or tell the samples' alpha and format,
-  // in a type they are not defined in, or strip byte counts of no value:
-  // their values are unknown.
-  const struct {
-    const char* what;
-    WalkFields fields;
-    uint16_t tag;
-    uint16_t type;
-  } retyped[] = {
-      {"StripOffsets of BYTE", Rgb(8), 273, 1},
-      {"StripOffsets of field type 65532", Rgb(8), 273, 65532},
-      {"StripByteCounts of SLONG", Rgb(8), 279, 9},
-      {"ExtraSamples of field type 65026", WithExtra(Rgb(8), 8, 2), 338, 65026},
-      {"SampleFormat of SSHORT", With(Rgb(8), [](WalkFields& f) { f.sampleFormat = {1, 1, 1}; }), 339, 8},
-  };
-  for (const auto& r : retyped) {
-    cases.push_back({r.what, With(r.fields, [&r](WalkFields& f) { f.retyped = {{r.tag, r.type}}; }), kRefused, ""});
-  }
-  cases.push_back({"StripByteCounts of no value", With(Rgb(8), [](WalkFields& f) { f.emptied = {279}; }), kRefused,
-                   ""});
-  const struct {
-    const char* what;
-    WalkEntry again;
-  } repeated[] = {
-      {"ImageWidth given again as 1", {256, 4, {1}}},
-      {"ImageLength given again as 1", {257, 4, {1}}},
-      {"PhotometricInterpretation given again as grey", {262, 3, {1}}},
-      {"BitsPerSample given again as 16", {258, 3, {16}}},
-      // A text no field of the picture reads: libtiff warns of the zero
-      // byte inside it, and reads the picture whole.
-      {"DocumentName with a zero byte inside", {269, 2, {'a', 0, 'b', 'c', 'd', 0}}},
-      // A tag no reader knows, of a field type TIFF does not define: passed
-      // over.
-      {"a private tag of field type 769", {5632, 769, {13, 1}}},
-      // Outside 1 to 8: libtiff takes the rows in their stored order, as
-      // ours takes every picture's.
-      {"Orientation 256", {274, 3, {256}}},
-      // Fields of a count libtiff does not expect, which it passes over:
-      // neither reader applies a TransferFunction, and inks are four by
-      // PhotometricInterpretation, whatever NumberOfInks says.
-      {"TransferFunction of one value", {301, 3, {7}}},
-      {"NumberOfInks of two values", {334, 3, {4, 4}}},
-      // ... or of a value other than SamplesPerPixel, which libtiff calls
-      // an error and does not keep.
-      {"NumberOfInks of 2 beside three samples", {334, 3, {2}}},
-      // Any field that does not shape the picture, of a count libtiff does
-      // not expect or whose value lies past the file: it ignores the tag.
-      {"CellLength of two values", {265, 3, {4, 4}}},
-      {"YClipPathUnits of two values", {345, 4, {4, 4}}},
-      // Where chroma samples sit: neither libtiff's RGBA interface nor ours
-      // reads it, beside RGB or YCbCr.
-      {"YCbCrPositioning of two values", {531, 3, {1, 1}}},
-      {"an ImageDescription past the file", {270, 2, {'a', 'b', 'c', 'd', 'e', 0}, true, 0x7FFFFFF0}},
-      // Bounds of the samples' values, which neither reader applies: of a
-      // type, count or place libtiff does not read, it refuses the
-      // directory (a decided row gives them to it under private tags).
-      {"a sample value bound libtiff refuses", {281, 11, {0x3F800000}}},
-      {"MinSampleValue of RATIONAL", {280, 5, {0, 1}}},
-      {"MaxSampleValue of two values for three samples", {281, 3, {255, 255}}},
-      {"MaxSampleValue of no value", {281, 3, {}}},
-      {"MaxSampleValue past the file", {281, 3, {255, 255, 255}, true, 0x7FFFFFF0}},
-      {"SMaxSampleValue of one FLOAT for three samples", {341, 11, {0x3F800000}}},
-      // The signed bounds take one value a sample, of any type of numbers.
-      {"SMinSampleValue of one SHORT for three samples", {340, 3, {0}}},
-      {"SMaxSampleValue of one LONG for three samples", {341, 4, {255}}},
-      {"SMaxSampleValue of three FLOATs", {341, 11, {0x3F800000, 0x3F800000, 0x3F800000}}},
-      {"MaxSampleValue of values that differ by sample", {281, 3, {255, 254, 255}}},
-      // The unsigned bounds are 16-bit to libtiff: a LONG past that, alone
-      // or among one a sample, it calls an incorrect value.
-      {"MinSampleValue of a LONG past 16 bits", {280, 4, {65536}}},
-      {"MaxSampleValue of LONGs, the second past 16 bits", {281, 4, {255, 70000, 255}}},
-      // A private tag of LONG8 or SLONG8 (BigTIFF's types) whose value
-      // passes 32 bits: libtiff will not keep it ("Bad LONG8 value"), and
-      // neither reader needs it.
-      {"a private tag of a LONG8 value past 32 bits", {65000, 16, {}, false, 0, {uint64_t{0xBFBF} << 32}}},
-      {"a private tag of LONG8 values, the second past 32 bits", {65000, 16, {}, false, 0, {7, uint64_t{1} << 40}}},
-      {"a private tag of an SLONG8 value below -2^31", {65000, 17, {}, false, 0, {~uint64_t{0} << 40}}},
-      // DataType, the samples' format as older programs wrote it, which ours
-      // passes over as a private tag: libtiff reads it as SampleFormat and
-      // refuses it in a type, count or value it does not take there (a
-      // decided row gives it to libtiff under a private tag).
-      {"DataType of ASCII", {32996, 2, {0}}},
-      {"DataType of two values that differ", {32996, 3, {2, 1}}},
-      {"DataType 7", {32996, 3, {7}}},
-  };
-  for (const auto& r : repeated) {
-    cases.push_back({r.what, With(Rgb(8), [&r](WalkFields& f) { f.appended = {r.again}; }), kWhole, ""});
-  }
-  // Every Orientation: ours places the rows as stored (libtiff mirrors them
-  // for 2 to 8, a decided difference).
-  for (uint32_t orientation = 1; orientation <= 8; ++orientation) {
-    cases.push_back({"Orientation " + std::to_string(orientation),
-                     With(Rgb(8), [orientation](WalkFields& f) { f.appended = {{274, 3, {orientation}}}; }), kWhole,
-                     ""});
-  }
-  return cases;
 }
 
 // --- The shaping fields crossed ----------------------------------------------
@@ -1213,12 +1230,12 @@ WalkFields CrossedFields(const CrossedCase& c) {
 // bits a sample, palette indices up to 8 bits.
 ReadOutcome CrossedOurs(const CrossedCase& c) {
   const uint32_t samples = c.photometric == 2 ? 3 : c.photometric == 5 ? 4 : 1;
-  if (c.map == WalkFields::Map::kOtherDepth) return kRefused;
-  if (c.photometric == 3 && c.map == WalkFields::Map::kNone) return kRefused;
-  if (c.compression == 2 && c.bits * samples != 1) return kRefused;
-  if (c.photometric == 2 || c.photometric == 5) return c.bits >= 8 ? kWhole : kRefused;
-  if (c.photometric == 3) return c.bits <= 8 ? kWhole : kRefused;
-  return kWhole;
+  if (c.map == WalkFields::Map::kOtherDepth) return kWalkRefused;
+  if (c.photometric == 3 && c.map == WalkFields::Map::kNone) return kWalkRefused;
+  if (c.compression == 2 && c.bits * samples != 1) return kWalkRefused;
+  if (c.photometric == 2 || c.photometric == 5) return c.bits >= 8 ? kWalkWhole : kWalkRefused;
+  if (c.photometric == 3) return c.bits <= 8 ? kWalkWhole : kWalkRefused;
+  return kWalkWhole;
 }
 
 // The crossed walk's files, built once for both references.
@@ -1292,74 +1309,74 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
   WalkFields unnamedWhite = WithExtra(whiteIsZero(Grey(8)), 8, 0);
   unnamedWhite.extraSamples.clear();
   std::vector<FieldWalkCase> cases = {
-      {"8-bit grey, ExtraSamples 0", WalkFile(WithExtra(Grey(8), 8, 0)), kWhole, ""},
+      {"8-bit grey, ExtraSamples 0", WalkFile(WithExtra(Grey(8), 8, 0)), kWalkWhole, ""},
       // WhiteIsZero and a second sample, named or not: MagickCore shows
       // the grey uncomplemented (a decided row).
-      {"8-bit WhiteIsZero, ExtraSamples absent", WalkFile(unnamedWhite), kWhole, ""},
-      {"8-bit WhiteIsZero, ExtraSamples 0", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 0)), kWhole, ""},
-      {"8-bit WhiteIsZero, ExtraSamples 1", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 1)), kWhole, ""},
-      {"8-bit WhiteIsZero, ExtraSamples 2", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 2)), kWhole, ""},
-      {"8-bit grey, ExtraSamples 2", WalkFile(WithExtra(Grey(8), 8, 2)), kWhole, ""},
-      {"8-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(8), 8, 0)), kWhole, ""},
-      {"16-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(16), 16, 0)), kWhole, ""},
+      {"8-bit WhiteIsZero, ExtraSamples absent", WalkFile(unnamedWhite), kWalkWhole, ""},
+      {"8-bit WhiteIsZero, ExtraSamples 0", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 0)), kWalkWhole, ""},
+      {"8-bit WhiteIsZero, ExtraSamples 1", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 1)), kWalkWhole, ""},
+      {"8-bit WhiteIsZero, ExtraSamples 2", WalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 2)), kWalkWhole, ""},
+      {"8-bit grey, ExtraSamples 2", WalkFile(WithExtra(Grey(8), 8, 2)), kWalkWhole, ""},
+      {"8-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(8), 8, 0)), kWalkWhole, ""},
+      {"16-bit RGB, ExtraSamples 0", WalkFile(WithExtra(Rgb(16), 16, 0)), kWalkWhole, ""},
       // Grey of three samples: MagickCore shows them as colours (a decided
       // row).
-      {"8-bit WhiteIsZero of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 0; })), kWhole,
+      {"8-bit WhiteIsZero of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 0; })), kWalkWhole,
        ""},
-      {"8-bit grey of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1; })), kWhole, ""},
+      {"8-bit grey of three samples", WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1; })), kWalkWhole, ""},
       // ... its PhotometricInterpretation a BYTE (in the entry's first
       // byte, as libtiff and ours read it), in both byte orders.
       {"8-bit grey of three samples, PhotometricInterpretation a BYTE",
-       WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1, f.retyped = {{262, 1}}; })), kWhole, ""},
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1, f.retyped = {{262, 1}}; })), kWalkWhole, ""},
       {"8-bit grey of three samples, big-endian, PhotometricInterpretation a BYTE",
        WalkFile(With(Rgb(8), [](WalkFields& f) { f.photometric = 1, f.littleEndian = false, f.retyped = {{262, 1}}; })),
-       kWhole, ""},
-      {"16-bit grey of three samples", WalkFile(With(Rgb(16), [](WalkFields& f) { f.photometric = 1; })), kWhole, ""},
+       kWalkWhole, ""},
+      {"16-bit grey of three samples", WalkFile(With(Rgb(16), [](WalkFields& f) { f.photometric = 1; })), kWalkWhole, ""},
       {"8-bit grey of three samples, ExtraSamples 2 and 0", WalkFile(With(Rgb(8), [](WalkFields& f) {
          f.photometric = 1, f.extraSamples = {2, 0};
        })),
-       kWhole, ""},
+       kWalkWhole, ""},
       // MagickCore refuses every file without PhotometricInterpretation
       // (a decided row), of any count of samples.
       {"Photometric absent, six 8-bit samples", WalkFile(With(Grey(8), [](WalkFields& f) {
          f.bitsPerSample = std::vector<uint32_t>(6, 8), f.samples = 6, f.photometric = -1;
        })),
-       kWhole, ""},
-      {"8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8)), kWhole, ""},
+       kWalkWhole, ""},
+      {"8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8)), kWalkWhole, ""},
       // MagickCore refuses several strips without StripByteCounts, as
       // libtiff does (a decided row).
       {"8-bit RGB, StripByteCounts missing",
-       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing; })), kWhole, ""},
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing; })), kWalkWhole, ""},
       {"8-bit RGB in LZW, StripByteCounts missing",
-       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.compression = 5; })), kWhole,
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.compression = 5; })), kWalkWhole,
        ""},
       {"8-bit RGB planes, StripByteCounts missing",
-       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.planar = 2; })), kWhole, ""},
-      {"8-bit CMYK, RowsPerStrip absent", withoutRowsPerStrip(cmyk), kWhole, ""},
+       WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing, f.planar = 2; })), kWalkWhole, ""},
+      {"8-bit CMYK, RowsPerStrip absent", withoutRowsPerStrip(cmyk), kWalkWhole, ""},
       // MagickCore reads a striped file without RowsPerStrip through
       // libtiff's RGBA interface, 8 bits a sample, at any depth.
-      {"16-bit grey, RowsPerStrip absent", withoutRowsPerStrip(Grey(16)), kWhole, ""},
+      {"16-bit grey, RowsPerStrip absent", withoutRowsPerStrip(Grey(16)), kWalkWhole, ""},
       {"16-bit RGB in LZW, RowsPerStrip absent",
-       withoutRowsPerStrip(With(Rgb(16), [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
-      {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWhole, ""},
-      {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWhole, ""},
-      {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWhole, ""},
+       withoutRowsPerStrip(With(Rgb(16), [](WalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
+      {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWalkWhole, ""},
+      {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWalkWhole, ""},
+      {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWalkWhole, ""},
       {"8-bit CMYK in LZW, RowsPerStrip absent",
-       withoutRowsPerStrip(With(cmyk, [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
+       withoutRowsPerStrip(With(cmyk, [](WalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
       {"16-bit CMYK in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(cmyk, [](WalkFields& f) {
          f.bitsPerSample = {16, 16, 16, 16}, f.compression = 5;
        })),
-       kWhole, ""},
+       kWalkWhole, ""},
       {"8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent",
-       withoutRowsPerStrip(With(spots, [](WalkFields& f) { f.compression = 5; })), kWhole, ""},
+       withoutRowsPerStrip(With(spots, [](WalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
       {"8-bit CMYK and a spot in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(WithExtra(cmyk, 8, 0), [](WalkFields& f) {
          f.compression = 5, f.predictor = 2;
        })),
-       kWhole, ""},
+       kWalkWhole, ""},
       {"8-bit CMYK and two spots in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(spots, [](WalkFields& f) {
          f.compression = 5, f.predictor = 2;
        })),
-       kWhole, ""},
+       kWalkWhole, ""},
   };
   // Uncompressed inks in one strip without its count or RowsPerStrip, which
   // MagickCore reads as it reads compressed ones (8 bits) or refuses (16
@@ -1370,7 +1387,7 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
     cases.push_back({name, withoutRowsPerStrip(With(cmyk, [bits](WalkFields& f) {
                        f.bitsPerSample = {bits, bits, bits, bits}, f.strips = WalkStrips::kCountsMissing;
                      })),
-                     kWhole, ""});
+                     kWalkWhole, ""});
   }
   // Grey and a second sample that no ExtraSamples names, in one
   // uncompressed strip without its count or RowsPerStrip, whose second
@@ -1381,12 +1398,12 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
                    withoutRowsPerStrip(With(Grey(8), [](WalkFields& f) {
                      f.bitsPerSample = {8, 8}, f.samples = 2, f.strips = WalkStrips::kCountsMissing;
                    })),
-                   kWhole, ""});
+                   kWalkWhole, ""});
   // Grey and a second sample in separate planes, which MagickCore reads as
   // colour channels (a decided row).
   cases.push_back({"grey and extra samples in separate planes",
                    WalkFile(With(Grey(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}, f.samples = 2, f.planar = 2; })),
-                   kWhole, ""});
+                   kWalkWhole, ""});
   // Two extra samples or more that no ExtraSamples names: none is alpha to
   // ours (nor to libtiff), the first is to MagickCore.
   const auto unnamed = [](WalkFields f, int32_t extra) {
@@ -1394,24 +1411,24 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
     f.samples += extra;
     return f;
   };
-  cases.push_back({"two extra samples or more, ExtraSamples absent", WalkFile(unnamed(cmyk, 2)), kWhole, ""});
-  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 2)), kWhole, ""});
-  cases.push_back({"8-bit RGB and three extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 3)), kWhole, ""});
+  cases.push_back({"two extra samples or more, ExtraSamples absent", WalkFile(unnamed(cmyk, 2)), kWalkWhole, ""});
+  cases.push_back({"8-bit RGB and two extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 2)), kWalkWhole, ""});
+  cases.push_back({"8-bit RGB and three extra samples, ExtraSamples absent", WalkFile(unnamed(Rgb(8), 3)), kWalkWhole, ""});
   // A bound of the samples' values libtiff refuses the directory for, which
   // MagickCore refuses through it (a decided row mends it for both).
   for (const WalkEntry& bound : {WalkEntry{281, 11, {0x3F800000}}, WalkEntry{280, 3, {0, 0}}}) {
     cases.push_back({bound.tag == 281 ? "a sample value bound libtiff refuses" : "MinSampleValue of two values",
-                     WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWhole, ""});
+                     WalkFile(With(Rgb(8), [&bound](WalkFields& f) { f.appended = {bound}; })), kWalkWhole, ""});
   }
   // An entry of no values of a private tag, which MagickCore stops at
   // through libtiff (a decided row mends it).
   cases.push_back({"an entry of no values of a tag past the baseline's",
-                   WalkFile(With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{65000, 1, {}}}; })), kWhole,
+                   WalkFile(With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{65000, 1, {}}}; })), kWalkWhole,
                    ""});
   // A DataType MagickCore refuses through libtiff (a decided row mends it).
   cases.push_back({"DataType of ASCII",
                    WalkFile(With(Rgb(8), [](WalkFields& f) { f.appended = {WalkEntry{32996, 2, {0}}}; })),
-                   kWhole, ""});
+                   kWalkWhole, ""});
   for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, WalkFile(c.fields), c.ours, c.reason});
   const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
   cases.push_back({oneStrip.name, WalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});
