@@ -398,6 +398,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // libtiff: libtiff's own guesses of strip tables are rows of libtiff's,
     // which then reads the file as ours does where MagickCore does not (the
     // file is contested).
+    {"tiff", "libtiff", "a palette without BitsPerSample", DifferenceKind::kFormNotReadByReference, 0,
+     "libtiff: \"Ignoring ColorMap since BitsPerSample tag not found\", then \"missing required Colormap\": it "
+     "does not take BitsPerSample's default of one bit for a palette's indices, as ours does"},
+    {"tiff", "magick", "a palette without BitsPerSample", DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore (through libtiff): \"missing required Colormap\" where BitsPerSample is absent"},
     {"tiff", "libtiff", "several strips without StripByteCounts", DifferenceKind::kFormNotReadByReference, 0,
      "libtiff refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
     {"tiff", "libtiff", "grey and extra samples in separate planes", DifferenceKind::kFormNotReadByReference, 0,

@@ -81,6 +81,7 @@ struct TiffFacts {
   // The fields the reader takes a default for where they are absent.
   bool photometricGiven = false;
   bool rowsPerStripGiven = false;
+  bool bitsPerSampleGiven = false;
 
   // The bytes of one row of a strip: a pixel's samples (chunky), or one
   // sample's (separate planes).

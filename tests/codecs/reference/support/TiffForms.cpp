@@ -72,6 +72,7 @@ TiffFacts TiffFactsOf(const std::string& bytes) {
       *stream, directory, std::min<uint64_t>(directory.StripByteCountsEntry.Count, kMostStripValues));
   facts.photometricGiven = TiffTagGiven(bytes, kTiffTagPhotometric);
   facts.rowsPerStripGiven = TiffTagGiven(bytes, kTiffTagRowsPerStrip);
+  facts.bitsPerSampleGiven = TiffTagGiven(bytes, kTiffTagBitsPerSample);
   return facts;
 }
 
@@ -253,6 +254,10 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
               (t.samples == 3 || t.samples == 4);
      }},
     {"PhotometricInterpretation absent", [](const TiffFileFacts& f) { return f.tiff.read && !f.tiff.photometricGiven; }},
+    // A palette whose indices take BitsPerSample's default of one bit, whose
+    // ColorMap libtiff ignores (and then misses).
+    {"a palette without BitsPerSample",
+     [](const TiffFileFacts& f) { return f.tiff.read && f.tiff.photometric == 3 && !f.tiff.bitsPerSampleGiven; }},
     // Grey of three samples or more, which MagickCore shows as colours.
     {"grey of three samples or more",
      [](const TiffFileFacts& f) { return f.tiff.read && f.tiff.photometricGiven && Grey(f.tiff) && f.tiff.samples >= 3; }},
