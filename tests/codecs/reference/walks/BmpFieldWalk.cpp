@@ -104,9 +104,7 @@ struct BmpWalkFile {
 
   template <typename Change>
   BmpWalkFile With(Change change) const {
-    BmpWalkFile f = *this;
-    change(f);
-    return f;
+    return Changed(*this, change);
   }
 };
 
@@ -226,20 +224,16 @@ std::string WalkFile(const BmpWalkFile& f) {
   spec.pixels = PixelData(f).substr(0, f.keep) + f.tail;
   spec.imageSize = f.sized ? static_cast<uint32_t>(spec.pixels.size()) : f.imageSize;
   std::string bytes = MakeBmp(spec);
-  if (f.fileSize >= 0) bytes.replace(2, 4, std::string(1, static_cast<char>(f.fileSize & 0xFF)) +
-                                               static_cast<char>((f.fileSize >> 8) & 0xFF) +
-                                               static_cast<char>((f.fileSize >> 16) & 0xFF) +
-                                               static_cast<char>((f.fileSize >> 24) & 0xFF));
+  if (f.fileSize >= 0) {
+    std::string size;
+    PutLe(size, static_cast<uint32_t>(f.fileSize), 4);
+    bytes.replace(2, 4, size);
+  }
   return bytes;
 }
 
 
-struct BmpWalkRow {
-  const char* name;
-  BmpWalkFile file;
-  ReadOutcome ours;
-  const char* reason;  // the start of the alert where ours refuses, or ""
-};
+using BmpWalkRow = WalkRow<BmpWalkFile>;
 
 // One 5 x 3 picture in every header size (12, 16, 40, 52, 56, 64, 108,
 // 124), bit count (1, 2, 4, 8, 16, 24, 32) and compression (none, RLE8,
@@ -493,8 +487,4 @@ const BmpWalkRow kRows[] = {
 
 }  // namespace bmp_walk
 
-std::vector<FieldWalkCase> BmpFieldWalkCases() {
-  std::vector<FieldWalkCase> cases;
-  for (const bmp_walk::BmpWalkRow& row : bmp_walk::kRows) cases.push_back({row.name, bmp_walk::WalkFile(row.file), row.ours, row.reason});
-  return cases;
-}
+std::vector<FieldWalkCase> BmpFieldWalkCases() { return WalkCasesOf(bmp_walk::kRows, bmp_walk::WalkFile); }

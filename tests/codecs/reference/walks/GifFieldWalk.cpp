@@ -173,9 +173,7 @@ struct GifWalkFile {
 
   template <typename Change>
   GifWalkFile With(Change change) const {
-    GifWalkFile f = *this;
-    change(f);
-    return f;
+    return Changed(*this, change);
   }
 };
 
@@ -289,12 +287,7 @@ GifTestFile NoPixels(bool between) {
   return file;
 }
 
-struct GifWalkRow {
-  const char* name;
-  GifWalkFile file;
-  ReadOutcome ours;
-  const char* reason;  // the start of the alert where ours refuses, or ""
-};
+using GifWalkRow = WalkRow<GifWalkFile>;
 
 const std::vector<GifWalkRow>& Rows() {
   static const std::vector<GifWalkRow> rows = {
@@ -524,11 +517,4 @@ const std::vector<GifWalkRow>& Rows() {
 
 }  // namespace gif_walk
 
-std::vector<FieldWalkCase> GifFieldWalkCases() {
-  std::vector<FieldWalkCase> cases;
-  for (const gif_walk::GifWalkRow& row : gif_walk::Rows()) {
-    const std::vector<uint8_t> bytes = gif_walk::WalkBytes(row.file);
-    cases.push_back(FieldWalkCase{row.name, std::string(bytes.begin(), bytes.end()), row.ours, row.reason});
-  }
-  return cases;
-}
+std::vector<FieldWalkCase> GifFieldWalkCases() { return WalkCasesOf(gif_walk::Rows(), gif_walk::WalkBytes); }

@@ -137,9 +137,7 @@ struct PsdWalkFile {
 
   template <typename Change>
   PsdWalkFile With(Change change) const {
-    PsdWalkFile f = *this;
-    change(f);
-    return f;
+    return Changed(*this, change);
   }
 };
 
@@ -253,12 +251,7 @@ std::string SectionOfParts(std::string b, uint32_t layerInformation) {
 std::string GlobalMaskPastItsSection(std::string b) { return SectionOfParts(b, 0); }
 std::string LayerInformationPastItsSection(std::string b) { return SectionOfParts(b, 0x03ED0000); }
 
-struct PsdWalkRow {
-  const char* name;
-  PsdWalkFile file;
-  ReadOutcome ours;
-  const char* reason;  // the start of the alert where ours refuses, or ""
-};
+using PsdWalkRow = WalkRow<PsdWalkFile>;
 
 const PsdWalkRow kRows[] = {
     // Every colour mode the reader reads, with alpha and without, at 8 and
@@ -367,8 +360,4 @@ const PsdWalkRow kRows[] = {
 
 }  // namespace psd_walk
 
-std::vector<FieldWalkCase> PsdFieldWalkCases() {
-  std::vector<FieldWalkCase> cases;
-  for (const psd_walk::PsdWalkRow& row : psd_walk::kRows) cases.push_back({row.name, psd_walk::WalkFile(row.file), row.ours, row.reason});
-  return cases;
-}
+std::vector<FieldWalkCase> PsdFieldWalkCases() { return WalkCasesOf(psd_walk::kRows, psd_walk::WalkFile); }
