@@ -102,7 +102,7 @@ inline std::string FuzzPam(const DecodedPicture& picture) {
 // true where it is written or one of its kind was. With `checked`, each
 // reader's picture goes beside it, and who read it how.
 inline bool FuzzKeep(const char* folder, const char* prefix, const std::string& kind, const std::string& bytes,
-                     const CheckedFile* checked = nullptr) {
+                     const CheckedFile* checked = nullptr, const ReferenceReader* reference = nullptr) {
   static std::set<std::string> kept;
   if (!kept.insert(kind).second) return true;
   char name[64];
@@ -115,7 +115,7 @@ inline bool FuzzKeep(const char* folder, const char* prefix, const std::string& 
     if (picture.HasPicture()) written = FuzzWriteFile(path + "." + reader + ".pam", FuzzPam(picture)) && written;
   };
   keep("ours", checked->ours);
-  keep("reference", checked->reference);
+  keep(reference != nullptr ? reference->name : "reference", checked->reference);
   for (const PanelReading& reading : checked->panel) keep(reading.reader->name, reading.picture);
   return written;
 }
@@ -185,7 +185,7 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   if (verdict.contested) {
     const char* folder = std::getenv("ZC_DIFF_CONTESTED");
     const std::string kind = "contested " + FuzzFindingKind(format, verdict);
-    if (folder != nullptr && *folder != '\0' && FuzzKeep(folder, "contested", kind, bytes, &checked)) return;
+    if (folder != nullptr && *folder != '\0' && FuzzKeep(folder, "contested", kind, bytes, &checked, &reference)) return;
   }
   for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
     const auto canary = static_cast<Canary>(c);
