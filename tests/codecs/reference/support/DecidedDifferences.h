@@ -5,9 +5,9 @@
 // why. The differential check (ReferenceCheck.h) lets a difference pass
 // only where a row names the file's format, its reference and a form the
 // file falls in: no file name and no pattern can hide one. Each row covers
-// the smallest form that shows its difference, and is needed by a walk
-// case or a kept file; the check's canaries (ReferenceCanaries.h) see a row
-// that would let a broken reader through. One reference's quirk that
+// the smallest form that shows its difference, a form some walk case or
+// kept file is of (DecidedFormsTest); the check's canaries
+// (ReferenceCanaries.h) see a row that would let a broken reader through. One reference's quirk that
 // another reference reads as ours needs no row: the file is contested
 // (ReferenceCheck.h).
 
