@@ -265,6 +265,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "stb_image hands two-byte samples over as stored, never scaled from the file's maxval to 65535, and in the "
      "machine's byte order where the format puts the high byte first (the corpus' 65535 file agrees only because each "
      "of its samples has two like bytes)"},
+    {"ppm", "stb", "control characters between fields", DifferenceKind::kReferenceMisreads, 0,
+     "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes "
+     "the bytes from there as samples"},
     {"ppm", "stb", "a plus sign before a field", DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at a plus sign before a field: a width or height of 0, or a maxval of 0 and the samples from the "
      "byte after the sign"},
