@@ -264,6 +264,17 @@ struct IcoFacts {
     return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
   }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
+  // Whether the PNG picture at `at` has its chunks whole within the file up
+  // to its IEND.
+  bool PngWithin(uint64_t at) const {
+    for (at += 8; at + 12 <= b.size();) {
+      const uint64_t next = at + 12 + uint64_t{form_facts::Be32(b, static_cast<size_t>(at))};
+      if (next > b.size()) return false;
+      if (b.compare(static_cast<size_t>(at + 4), 4, "IEND") == 0) return true;
+      at = next;
+    }
+    return false;
+  }
   template <typename Test>
   bool AnyWhole(Test test) const {
     return std::any_of(whole.begin(), whole.end(), [&](const auto& entry) { return test(entry.first, entry.second); });
@@ -284,18 +295,20 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
     // The entry shown: its size in the directory past the file, its
-    // bitmap (a 40-byte header, stored rows under a full colour table or
-    // run-length codes) within it.
-    {"an entry's size past the file, its bitmap within it",
+    // picture within it (a bitmap of a 40-byte header, stored rows under a
+    // full colour table or run-length codes; a PNG's chunks up to IEND).
+    {"an entry's size past the file, its picture within it",
      [](const IcoFacts& f) {
-       if (!f.ShownIsBitmap()) return false;
+       if (f.shown < 0) return false;
+       const uint64_t size = Le32(f.b, 6 + 16 * static_cast<size_t>(f.shown) + 8);
+       if (f.shownAt + size <= f.b.size()) return false;
+       if (!f.ShownIsBitmap()) return f.PngWithin(f.shownAt);
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
        const uint32_t used = Le32(f.b, f.shownAt + 32);
        const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
        const bool form = e.compression == 0 ? fullTable : e.RunLength();
-       const uint64_t size = Le32(f.b, 6 + 16 * static_cast<size_t>(f.shown) + 8);
        return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
-              f.shownAt + size > f.b.size() && f.Whole(f.shownAt);
+              f.Whole(f.shownAt);
      }},
     {"a bitmap of more than 256 pixels a side",
      [](const IcoFacts& f) { return f.ShownIsBitmap() && (f.shownBitmap.width > 256 || f.shownBitmap.rows > 256); }},
@@ -323,6 +336,29 @@ const FormRow<IcoFacts> kIcoForms[] = {
     {"a height not doubled",
      [](const IcoFacts& f) {
        return f.AnyWhole([&f](uint64_t at, const auto&) { return Le32(f.b, at + 8) == Le32(f.b, at + 4); });
+     }},
+    {"a colour table with alpha",
+     [](const IcoFacts& f) {
+       return f.AnyWhole([&f](uint64_t at, const auto& e) {
+         const uint32_t used = Le32(f.b, at + 32);
+         return PaletteHasAlpha(f.b, at + e.header, e.bits <= 8 ? (used != 0 ? used : 1u << e.bits) : 0);
+       });
+     }},
+    // The entry shown a PNG picture whose chunks after its image data hold
+    // one of an unknown type marked critical (its first letter upper-case),
+    // which ours (and MagickCore's PNG coder) passes over.
+    {"a PNG entry of an unknown critical chunk after its image data",
+     [](const IcoFacts& f) {
+       if (f.shown < 0 || Byte(f.b, static_cast<size_t>(f.shownAt)) != 0x89) return false;
+       bool afterData = false;
+       for (uint64_t at = f.shownAt + 8; at + 8 <= f.b.size();) {
+         const std::string type = f.b.substr(static_cast<size_t>(at + 4), 4);
+         if (type == "IEND") return false;
+         if (type == "IDAT") afterData = true;
+         if (afterData && type != "IDAT" && type[0] >= 'A' && type[0] <= 'Z') return true;
+         at += 12 + uint64_t{form_facts::Be32(f.b, static_cast<size_t>(at))};
+       }
+       return false;
      }},
 };
 

@@ -124,6 +124,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, which "
      "MagickCore reads on for"},
     // --- Icons ---------------------------------------------------------------------
+    {"ico", "magick", "a PNG entry of an unknown critical chunk after its image data",
+     DifferenceKind::kFormNotReadByReference, 0,
+     "MagickCore's icon coder gives no picture and no reason for a PNG entry with a chunk of an unknown type "
+     "marked critical after its image data; its PNG coder, as ours, reads the picture and passes over the chunk"},
+    {"ico", "magick", "a colour table with alpha", DifferenceKind::kAlphaIgnored, 0,
+     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255, MagickCore never"},
     {"ico", "magick", "a 16-bit entry", DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
     {"ico", "magick", "an OS/2 bitmap array", DifferenceKind::kFormNotReadByReference, 0,
@@ -158,10 +164,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", "16-bit colours beside a colour count", DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore calls a 16-bit pixel past the entry's colour count an invalid colormap index; the pixel is a colour, "
      "not an index"},
-    {"ico", "magick", "an entry's size past the file, its bitmap within it",
+    {"ico", "magick", "an entry's size past the file, its picture within it",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run past "
-     "it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
+     "it; ours reads a bitmap by its own header (every pixel and the mask from the file) and a PNG by its chunks"},
     // --- GIF -----------------------------------------------------------------------
     // GIF: giflib reads the blocks after an extension of no data, an image of
     // no pixels or a byte that starts no block out of step; stb_image and
