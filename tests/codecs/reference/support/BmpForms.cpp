@@ -264,17 +264,8 @@ struct IcoFacts {
     return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
   }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
-  // Whether the PNG picture at `at` has its chunks whole within the file up
-  // to its IEND.
-  bool PngWithin(uint64_t at) const {
-    for (at += 8; at + 12 <= b.size();) {
-      const uint64_t next = at + 12 + uint64_t{form_facts::Be32(b, static_cast<size_t>(at))};
-      if (next > b.size()) return false;
-      if (b.compare(static_cast<size_t>(at + 4), 4, "IEND") == 0) return true;
-      at = next;
-    }
-    return false;
-  }
+  // The size the directory gives the entry shown.
+  uint64_t ShownSize() const { return Le32(b, 6 + 16 * static_cast<size_t>(shown) + 8); }
   template <typename Test>
   bool AnyWhole(Test test) const {
     return std::any_of(whole.begin(), whole.end(), [&](const auto& entry) { return test(entry.first, entry.second); });
@@ -294,21 +285,23 @@ const FormRow<IcoFacts> kIcoForms[] = {
        const uint32_t height = Byte(f.b, entry + 1) == 0 ? 256 : Byte(f.b, entry + 1);
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
-    // The entry shown: its size in the directory past the file, its
-    // picture within it (a bitmap of a 40-byte header, stored rows under a
-    // full colour table or run-length codes; a PNG's chunks up to IEND).
-    {"an entry's size past the file, its picture within it",
+    // The entry shown: its size in the directory past the file, its bitmap
+    // (a 40-byte header, stored rows under a full colour table or
+    // run-length codes) within it; a PNG picture, which MagickCore is given
+    // to the file's end and judges itself.
+    {"an entry's size past the file, its bitmap within it",
      [](const IcoFacts& f) {
-       if (f.shown < 0) return false;
-       const uint64_t size = Le32(f.b, 6 + 16 * static_cast<size_t>(f.shown) + 8);
-       if (f.shownAt + size <= f.b.size()) return false;
-       if (!f.ShownIsBitmap()) return f.PngWithin(f.shownAt);
+       if (!f.ShownIsBitmap() || f.shownAt + f.ShownSize() <= f.b.size()) return false;
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
        const uint32_t used = Le32(f.b, f.shownAt + 32);
        const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
        const bool form = e.compression == 0 ? fullTable : e.RunLength();
        return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
               f.Whole(f.shownAt);
+     }},
+    {"a PNG entry's size past the file",
+     [](const IcoFacts& f) {
+       return f.shown >= 0 && !f.ShownIsBitmap() && f.shownAt < f.b.size() && f.shownAt + f.ShownSize() > f.b.size();
      }},
     {"a bitmap of more than 256 pixels a side",
      [](const IcoFacts& f) { return f.ShownIsBitmap() && (f.shownBitmap.width > 256 || f.shownBitmap.rows > 256); }},

@@ -164,10 +164,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", "16-bit colours beside a colour count", DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore calls a 16-bit pixel past the entry's colour count an invalid colormap index; the pixel is a colour, "
      "not an index"},
-    {"ico", "magick", "an entry's size past the file, its picture within it",
+    {"ico", "magick", "an entry's size past the file, its bitmap within it",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run past "
-     "it; ours reads a bitmap by its own header (every pixel and the mask from the file) and a PNG by its chunks"},
+     "it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
+    {"ico", "magick", "a PNG entry's size past the file", DifferenceKind::kFieldMendedForReference, 0,
+     "a PNG entry is read by its chunks, whatever size the directory gives it; MagickCore reads as many bytes as the "
+     "directory says and calls the file cut when they run past it, so it is given the entry's size to the file's "
+     "end, and judges the PNG",
+     IcoEntrySizeToTheFileEnd},
     // --- GIF -----------------------------------------------------------------------
     // GIF: giflib reads the blocks after an extension of no data, an image of
     // no pixels or a byte that starts no block out of step; stb_image and

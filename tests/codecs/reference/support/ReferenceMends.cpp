@@ -371,6 +371,17 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
   return alone;
 }
 
+// An icon whose shown entry's size in the directory runs past the file,
+// that size cut back to the file's end.
+std::string IcoEntrySizeToTheFileEnd(const std::string& bytes) {
+  const int32_t shown = form_facts::IcoShownEntry(bytes);
+  if (shown < 0) return bytes;
+  const size_t entry = 6 + 16 * static_cast<size_t>(shown);
+  const uint64_t at = form_facts::Le32(bytes, entry + 12);
+  if (at >= bytes.size() || at + form_facts::Le32(bytes, entry + 8) <= bytes.size()) return bytes;
+  return WithLe32At(bytes, entry + 8, static_cast<uint32_t>(bytes.size() - at));
+}
+
 // A classic TIFF without RowsPerStrip given the one it stands for: the
 // height, one strip a plane.
 std::string TiffRowsPerStripOfTheHeight(const std::string& bytes) {

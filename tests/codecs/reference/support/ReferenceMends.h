@@ -77,6 +77,10 @@ std::string TgaUnusedMapLeftOut(const std::string& bytes);
 // own header, whatever the directory gives).
 std::string IcoShownEntryAlone(const std::string& bytes);
 
+// An icon whose shown entry's size in the directory runs past the file,
+// that size cut back to the file's end.
+std::string IcoEntrySizeToTheFileEnd(const std::string& bytes);
+
 // A classic TIFF without RowsPerStrip given the one it stands for: the
 // height, one strip a plane.
 std::string TiffRowsPerStripOfTheHeight(const std::string& bytes);
