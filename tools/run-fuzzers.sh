@@ -41,16 +41,20 @@
 #
 # The differential targets (fuzz/codecs/reference/Diff<Reference>.cpp) read
 # each input with our codec choice and with one reference reader (libtiff,
-# giflib, stb_image, MagickCore) and keep the first input of each kind of
-# finding of the tests' reference check as build-fuzz/crashes/<target>/
-# diff-<hash> (a run's findings replace the last run's), going on after it;
-# a run that keeps one fails. They are seeded with the corpus files of the
-# formats their reference reads, but those of more than 64 KB (the fax and
-# photograph pictures, whose size the targets do not read), and with the
-# files of those formats that other programs wrote in
-# fuzz/codecs/reference/seeds/ (its make-seeds.sh makes them: the corpus
-# holds the files the check was tuned to, these the forms nobody here
-# made), and run only here, never in ./test.sh.
+# giflib, stb_image, MagickCore), a difference with the other references of
+# the format too, and keep the first input of each kind of finding of the
+# tests' reference check as build-fuzz/crashes/<target>/diff-<hash> (a
+# run's findings replace the last run's), going on after it; a run that
+# keeps one fails. A contested input (another reference reads it as ours)
+# does not fail the run: the first of each kind goes to
+# build-fuzz/contested/<target>/ with each reader's picture, for a person
+# to judge. They are seeded with the corpus files of the formats their
+# reference reads, but those of more than 64 KB (the fax and photograph
+# pictures, whose size the targets do not read), the check's kept files
+# (tests/codecs/reference/kept/), and the files of those formats that
+# other programs wrote in fuzz/codecs/reference/seeds/ (its make-seeds.sh
+# makes them: the corpus holds the files the check was tuned to, these the
+# forms nobody here made), and run only here, never in ./test.sh.
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
@@ -99,7 +103,7 @@ for name in "${targets[@]}"; do
       mkdir -p "$seeds"
       for format in $("$build/fuzz/fuzz_$name" -list_formats); do
         for file in "$root"/tests/codecs/{common,more}/corpus/{"$format"-*,regressions/"$format"/*} \
-            "$root/fuzz/codecs/reference/seeds/$format"-*; do
+            "$root/tests/codecs/reference/kept/$format"/* "$root/fuzz/codecs/reference/seeds/$format"-*; do
           case "$file" in
             *.pam | *.raw | *.json | *.sh | *"*"*) ;;
             *) if [ -f "$file" ] && [ "$(stat -c %s "$file")" -le 65536 ]; then cp "$file" "$seeds/"; fi ;;
@@ -192,10 +196,14 @@ PY
   esac
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
   findings=""
+  contested=""
   case "$source" in
     "$root"/fuzz/codecs/reference/*)
       findings="$build/crashes/$name"
+      contested="$build/contested/$name"
       rm -f "$findings"/diff-*
+      rm -rf "$contested"
+      mkdir -p "$contested"
       ;;
   esac
   parallel=()
@@ -207,12 +215,15 @@ PY
   read -r -a extra <<< "${ZC_FUZZ_ARGS:-}"
   echo "== fuzz_$name for ${seconds}s"
   if ! (cd "$build/logs/$name" 2>/dev/null || cd "$build"
-        ZC_DIFF_FINDINGS="$findings" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ZC_DIFF_FINDINGS="$findings" ZC_DIFF_CONTESTED="$contested" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/fuzz/fuzz_$name" ${parallel[@]+"${parallel[@]}"} \
         ${extra[@]+"${extra[@]}"} -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"); then
     echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2
     status=1
+  fi
+  if [ -n "$contested" ] && compgen -G "$contested/contested-*" > /dev/null; then
+    echo "fuzz_$name kept $(ls "$contested"/contested-* | grep -vc '\.') kinds of contested file: see $contested/"
   fi
   if [ -n "$findings" ] && compgen -G "$findings/diff-*" > /dev/null; then
     echo "fuzz_$name found $(ls "$findings"/diff-* | wc -l) kinds of difference: see $findings/diff-*" >&2

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 #include "platform/win32/Kernel32.h"
@@ -94,8 +95,12 @@ ZcClassRegistrySnapshot::~ZcClassRegistrySnapshot() {
 }
 
 std::string ZcReadTestFile(const std::string& path) {
+  // Read whole by the stream's buffer: an iterator a character at a time
+  // costs a second a few megabytes in the sanitizer build.
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void ZcWriteTestFile(const std::string& path, const std::string& bytes) {

@@ -4,9 +4,9 @@
 // tests' reference check (tests/codecs/reference/support). A file ours
 // reports whole where the reference reads another picture, or calls the
 // file corrupt or cut, and no decided difference covers it, is a finding.
-// A fuzzed file is "fuzz input" and the cases of the decided forms it
-// falls in (FuzzCaseClasses.h): a row of the table of decided differences
-// covers it only when it names one of them. The check's canaries are held
+// A fuzzed file is "fuzz input" and of the decided forms it falls in
+// (tests/codecs/reference/support/DecidedForms.h): a row of the table of
+// decided differences covers it only when it names one of them. The check's canaries are held
 // to each file too (ReferenceCanaries.h): a row that would let our reader
 // call this file whole, swap its red and blue or drop its alpha unseen is a
 // finding as well, of the row.
@@ -16,7 +16,12 @@
 // format, verdict and the reference's words) is written there as
 // "diff-<hash>" and the run goes on, so that one known finding does not end
 // it; without it, a finding aborts the input, as a crash does (a single
-// file replayed by hand).
+// file replayed by hand). A contested file (another reference reads it as
+// ours does) is no finding: with ZC_DIFF_CONTESTED naming a folder
+// (build-fuzz/contested/<target>/), the first of each kind is written there
+// as "contested-<hash>", with each reader's picture beside it
+// ("contested-<hash>.<reader>.pam") and who read it how (".txt"), for a
+// person to judge.
 
 #include <algorithm>
 #include <cstddef>
@@ -30,7 +35,7 @@
 
 #include "fuzz/codecs/common/CodecFuzzSupport.h"
 #include "fuzz/codecs/common/FuzzPictureClaims.h"
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/common/support/PamImage.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
@@ -75,17 +80,44 @@ inline std::string FuzzFindingKind(const std::string& format, const Differential
   return format + " " + VerdictKindName(verdict.kind) + " " + words;
 }
 
-// Writes the first file of each kind of finding into `folder`; false when
-// it could not be written.
-inline bool FuzzKeepFinding(const char* folder, const std::string& kind, const std::string& bytes) {
-  static std::set<std::string> kept;
-  if (!kept.insert(kind).second) return true;
-  char name[64];
-  std::snprintf(name, sizeof name, "/diff-%016zx", std::hash<std::string>()(bytes));
-  FILE* out = std::fopen((std::string(folder) + name).c_str(), "wb");
+// Writes `bytes` to `path`; false when they could not be written.
+inline bool FuzzWriteFile(const std::string& path, const std::string& bytes) {
+  FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   return std::fclose(out) == 0 && written;
+}
+
+// A picture in the common form as a PAM file of 16-bit RGBA.
+inline std::string FuzzPam(const DecodedPicture& picture) {
+  std::string pam = PamHeaderText(picture.width, picture.height, 4, 16, "RGB_ALPHA");
+  for (const uint16_t sample : picture.rgba) {
+    pam.push_back(static_cast<char>(sample >> 8));
+    pam.push_back(static_cast<char>(sample & 0xFF));
+  }
+  return pam;
+}
+
+// Writes the first file of each kind into `folder` as "<prefix>-<hash>";
+// true where it is written or one of its kind was. With `checked`, each
+// reader's picture goes beside it, and who read it how.
+inline bool FuzzKeep(const char* folder, const char* prefix, const std::string& kind, const std::string& bytes,
+                     const CheckedFile* checked = nullptr, const ReferenceReader* reference = nullptr) {
+  static std::set<std::string> kept;
+  if (!kept.insert(kind).second) return true;
+  char name[64];
+  std::snprintf(name, sizeof name, "/%s-%016zx", prefix, std::hash<std::string>()(bytes));
+  const std::string path = std::string(folder) + name;
+  if (!FuzzWriteFile(path, bytes)) return false;
+  if (checked == nullptr) return true;
+  bool written = FuzzWriteFile(path + ".txt", checked->verdict.message + "\n");
+  const auto keep = [&](const char* reader, const DecodedPicture& picture) {
+    if (picture.HasPicture()) written = FuzzWriteFile(path + "." + reader + ".pam", FuzzPam(picture)) && written;
+  };
+  keep("ours", checked->ours);
+  keep(reference != nullptr ? reference->name : "reference", checked->reference);
+  for (const PanelReading& reading : checked->panel) keep(reading.reader->name, reading.picture);
+  return written;
 }
 
 // Whether our picture came from the reader of the format the bytes claim:
@@ -150,6 +182,11 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
   if (!FuzzReadAsFormat(format, checked.ours)) return;
   DifferentialVerdict verdict = checked.verdict;
+  if (verdict.contested) {
+    const char* folder = std::getenv("ZC_DIFF_CONTESTED");
+    const std::string kind = "contested " + FuzzFindingKind(format, verdict);
+    if (folder != nullptr && *folder != '\0' && FuzzKeep(folder, "contested", kind, bytes, &checked, &reference)) return;
+  }
   for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
     const auto canary = static_cast<Canary>(c);
     if (!CanaryExpected(canary, checked)) continue;
@@ -172,7 +209,7 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
       std::fprintf(stderr, "%s against %s: %s: %s\n", format.c_str(), reference.name, VerdictKindName(verdict.kind),
                    verdict.message.c_str());
     }
-    if (FuzzKeepFinding(folder, kind, bytes)) return;
+    if (FuzzKeep(folder, "diff", kind, bytes)) return;
   }
   std::fprintf(stderr, "%s against %s: %s: %s\n", format.c_str(), reference.name, VerdictKindName(verdict.kind),
                verdict.message.c_str());

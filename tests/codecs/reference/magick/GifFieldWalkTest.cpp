@@ -1,10 +1,10 @@
-// The GIF field walk (tests/codecs/reference/support/GifFieldWalk.h) held
+// The GIF field walk (tests/codecs/reference/walks/GifFieldWalk.h) held
 // against MagickCore: every case agrees, or a row of the table of decided
 // differences names it, and ours answers each case as the walk says.
 
 #include <gtest/gtest.h>
 
-#include "tests/codecs/reference/support/GifFieldWalk.h"
+#include "tests/codecs/reference/walks/GifFieldWalk.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(PsdFieldWalkTest, EveryHeaderFieldAgreesWithMagick) {
-  ExpectFieldWalkAgrees("psd", "psd", psdwalk::Cases(), kMagick, 12);
+  ExpectFieldWalkAgrees("psd", "psd", PsdFieldWalkCases(), kMagick, 12);
 }
 
 }  // namespace

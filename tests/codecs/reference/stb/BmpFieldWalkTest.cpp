@@ -7,7 +7,7 @@
 namespace {
 
 TEST(BmpFieldWalkTest, EveryHeaderFieldAgreesWithStb) {
-  ExpectFieldWalkAgrees("bmp", "bmp", bmpwalk::Cases(), kStb, 40);
+  ExpectFieldWalkAgrees("bmp", "bmp", BmpFieldWalkCases(), kStb, 40);
 }
 
 }  // namespace

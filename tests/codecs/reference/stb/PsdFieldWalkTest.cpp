@@ -7,7 +7,7 @@
 namespace {
 
 TEST(PsdFieldWalkTest, EveryHeaderFieldAgreesWithStb) {
-  ExpectFieldWalkAgrees("psd", "psd", psdwalk::Cases(), kStb, 2);
+  ExpectFieldWalkAgrees("psd", "psd", PsdFieldWalkCases(), kStb, 2);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #pragma once
 // The one table of differences between our readers and the reference
-// readers that this project has decided on, each with its reason. The
-// differential check (ReferenceCheck.h) lets a difference pass only where a
-// row names its format, its reference and its case exactly, or a form the
-// file falls in (fuzz/codecs/reference/FuzzCaseClasses.h): nothing else can
-// hide one. Each row covers the smallest form that shows its difference;
-// the check's canaries (ReferenceCanaries.h) see a row that would let a
-// broken reader through.
+// readers that this project has decided on, each a row of data: the form
+// of file it holds for (DecidedForms.h), the reference, what differs and
+// why. The differential check (ReferenceCheck.h) lets a difference pass
+// only where a row names the file's format, its reference and a form the
+// file falls in: no file name and no pattern can hide one. Each row covers
+// the smallest form that shows its difference, a form some walk case or
+// kept file is of (DecidedFormsTest); the check's canaries
+// (ReferenceCanaries.h) see a row that would let a broken reader through. One reference's quirk that
+// another reference reads as ours needs no row: the file is contested
+// (ReferenceCheck.h).
 
 #include <cstdint>
 #include <string>
@@ -68,12 +71,17 @@ enum class DifferenceKind {
 
 const char* DifferenceKindName(DifferenceKind kind);
 
+// Whether a kind lets samples differ by an amount (a tolerance, a code
+// table, a colour model, inks, a few samples), as against taking a sample
+// or the picture out of the comparison.
+bool IsTolerance(DifferenceKind kind);
+
 struct DecidedDifference {
   std::string format;     // the corpus format name: "bmp", "dpx", ...
   std::string reference;  // "libtiff", "giflib", "stb", "magick"
-  // The cases it covers, each by its full name (a corpus file name, a field
-  // walk's case name, a form's name); never a pattern.
-  std::vector<std::string> cases;
+  // The form it holds for, by its name in DecidedForms.h; "fuzz input" for
+  // every fuzzed file of the format.
+  std::string form;
   DifferenceKind kind;
   int32_t amount;  // per kind: steps of tolerance, bits compared; else 0
   std::string reason;
@@ -84,9 +92,9 @@ struct DecidedDifference {
 // The table.
 extern const std::vector<DecidedDifference> kDecidedDifferences;
 
-// The rows that name this case.
+// The rows of `format` and `reference` that name one of `forms`.
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
-                                                            const std::string& caseName);
+                                                            const std::vector<std::string>& forms);
 
 // Whether any of `rows` is of `kind`.
 bool HasDifference(const std::vector<const DecidedDifference*>& rows, DifferenceKind kind);

@@ -234,7 +234,9 @@ DecodedPicture ReadWithLibtiff(const std::string& bytes) {
   TIFFClose(tiff);
   decoded.reason = said.text;
   decoded.damaged = said.damaged;
-  if (read == 0 && said.text.empty()) return decoded;  // nothing read, nothing said: refused
+  // Nothing read, and nothing said or a form refused ("Sorry, can not
+  // handle image" once the strips' layout is set up): no picture.
+  if (read == 0 && (said.text.empty() || SpeaksOfAForm(said.text))) return decoded;
   decoded.outcome = read != 0 && !said.damaged ? ReadOutcome::kWhole : ReadOutcome::kPartial;
   decoded.width = static_cast<int32_t>(width);
   decoded.height = static_cast<int32_t>(height);

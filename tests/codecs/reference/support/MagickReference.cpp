@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/reference/support/FormFacts.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // file whose RowsPerStrip it did not read (it then names no
 // "tiff:rows-per-strip").
 bool MagickReadTiffAsRgba(const Image* image, const std::string& bytes) {
-  return GetImageProperty(image, "tiff:rows-per-strip") == nullptr && !fuzz_classes::TiffTagEntry(bytes, 322).found;
+  return GetImageProperty(image, "tiff:rows-per-strip") == nullptr && !form_facts::TiffTagGiven(bytes, 322);
 }
 
 void StartMagick() {
@@ -146,10 +146,12 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     const int32_t bits = magick == "TIFF" && MagickReadTiffAsRgba(picked, bytes) ? 8 : 16;
     if (pixels > 0 && pixels <= static_cast<size_t>(kReferenceMostPixels)) {
       Image* image = CloneImage(picked, 0, 0, MagickTrue, exception);
-      // Some coders (TGA) keep the rows in file order and say where the
-      // first one belongs; every other reader puts them in place. A TIFF's
-      // rows stay as stored, as ours places them whatever its Orientation.
-      if (image != nullptr && magick != "TIFF" && image->orientation != UndefinedOrientation &&
+      // The TGA coder keeps the rows in file order and says where the first
+      // one belongs; every other reader puts them in place. Any other
+      // coder's orientation is a tag the file carries (a JPEG's Exif
+      // Orientation, a TIFF's), and ours places the rows as stored whatever
+      // it says.
+      if (image != nullptr && magick == "TGA" && image->orientation != UndefinedOrientation &&
           image->orientation != TopLeftOrientation) {
         Image* oriented = AutoOrientImage(image, image->orientation, exception);
         if (oriented != nullptr) {

@@ -2,44 +2,13 @@
 
 #include <string>
 
-#include "foundation/ZcShellServices.h"
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/reference/support/OurMessages.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 namespace {
-
-// Keeps what the codec shows and logs during one read, one line each, and
-// puts the services before it back when it ends; nothing reaches standard
-// error.
-class ReasonCapture : public ZcDefaultShellServices {
- public:
-  ReasonCapture() : m_Previous(InstallShellServices(this)) {}
-  ~ReasonCapture() override { InstallShellServices(m_Previous); }
-  ReasonCapture(const ReasonCapture&) = delete;
-  ReasonCapture& operator=(const ReasonCapture&) = delete;
-
-  bool ShowMessage(const ZcString& title, const ZcString& text, int32_t, int32_t) override {
-    Add(title.StdCopy() + (text.IsEmpty() ? "" : ": " + text.StdCopy()));
-    return false;
-  }
-  bool LogMessage(const ZcString& text, bool, bool) override {
-    Add(text.StdCopy());
-    return false;
-  }
-  const std::string& Text() const { return m_Text; }
-
- private:
-  void Add(const std::string& line) {
-    if (line.empty()) return;
-    if (!m_Text.empty()) m_Text += '\n';
-    m_Text += line;
-  }
-
-  ZcShellServices* m_Previous;
-  std::string m_Text;
-};
 
 // The PAM picture in the common form: RGBA of 16 bits; CMYK as the
 // complement of each ink under the complement of black, as the references
@@ -78,7 +47,7 @@ void ToCommonForm(const PamImage& picture, DecodedPicture& decoded) {
 
 DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name) {
   DecodedPicture decoded;
-  ReasonCapture capture;
+  OurMessages capture;
   const CodecReadResult result = ReadThroughCodecChoice(bytes, name);
   ZcImage* image = result.Image();
   decoded.outcome = image == nullptr ? ReadOutcome::kRefused

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
@@ -18,19 +17,17 @@ testing::AssertionResult NoFault(const std::string& format, const std::string& c
                                      << VerdictKindName(verdict.kind) << ": " << verdict.message;
 }
 
-// Every row that names the case must take its file by form too: the case
-// names in a row are the walk's and the corpus' files of its form, and a
-// fuzzed file of that form is decided only through the form.
-void ExpectRowsTakeTheFileByForm(const std::string& format, const std::string& caseName, const std::string& bytes,
-                                 const ReferenceReader& reference) {
-  const std::vector<std::string> forms = FuzzCaseClasses(format, bytes);
-  for (const DecidedDifference* row : DecidedDifferencesFor(format, reference.name, caseName)) {
-    const bool byForm = std::any_of(row->cases.begin(), row->cases.end(), [&forms](const std::string& name) {
-      return name != "fuzz input" && std::find(forms.begin(), forms.end(), name) != forms.end();
-    });
-    EXPECT_TRUE(byForm) << "the row \"" << row->reason << "\" names " << caseName
-                        << " but does not take its file by form";
-  }
+// A contested file is no failure: its case is recorded, with who read it
+// how, for a person to judge.
+void RecordContested(const std::string& caseName, const DifferentialVerdict& verdict,
+                     std::vector<std::string>& contested) {
+  if (verdict.contested) contested.push_back(caseName + ": " + verdict.message);
+}
+
+void RecordContestedCases(const std::vector<std::string>& contested) {
+  std::string text;
+  for (const std::string& c : contested) text += (text.empty() ? "" : "\n") + c;
+  if (!text.empty()) testing::Test::RecordProperty("contested", text);
 }
 
 void ExpectCanariesCaught(const ReferenceRun& run) {
@@ -45,11 +42,12 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
   CodecChoiceScope codecs;
   ReferenceRun run(reference);
   const std::string name = "walk." + extension;
+  std::vector<std::string> contested;
   for (const FieldWalkCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CheckedFile file = CheckFile(format, {c.name}, c.bytes, name, reference);
+    const CheckedFile file = CheckFile(format, {}, c.bytes, name, reference);
     EXPECT_TRUE(NoFault(format, c.name, reference, file.verdict));
-    ExpectRowsTakeTheFileByForm(format, c.name, c.bytes, reference);
+    RecordContested(c.name, file.verdict, contested);
     run.Add(format, c.name, file, false);
     EXPECT_STREQ(OutcomeName(file.ours.outcome), OutcomeName(c.ours)) << file.ours.reason;
     if (!c.reason.empty()) {
@@ -57,6 +55,7 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
     }
   }
   ExpectCanariesCaught(run);
+  RecordContestedCases(contested);
   return run.Tally();
 }
 
@@ -76,6 +75,12 @@ std::vector<std::string> ReferenceCorpusFiles(const std::string& format) {
     }
     for (const std::string& path : CorpusRegressionFiles(format, folder)) paths.push_back(path);
   }
+  // The check's own kept files: those the differential fuzzers kept and
+  // files other programs wrote in the forms that once misled the check.
+  const std::string kept = ZcTestSourceDir() + "/codecs/reference/kept/" + format;
+  if (std::filesystem::is_directory(kept)) {
+    for (const std::string& name : ZcFolderNames(kept)) paths.push_back(kept + "/" + name);
+  }
   return paths;
 }
 
@@ -86,24 +91,29 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
   CodecChoiceScope codecs;
   ReferenceRun run(reference);
   std::vector<std::string> unread;
+  std::vector<std::string> contested;
   int32_t read = 0;  // files the reference gave a picture of, or called damaged
   for (const std::string& format : formats) {
     for (const std::string& path : ReferenceCorpusFiles(format)) {
       const std::filesystem::path file(path);
       const std::string parent = file.parent_path().parent_path().filename().string();
-      const std::string caseName = parent == "regressions"
-                                       ? "regressions/" + file.parent_path().filename().string() + "/" +
+      const std::string caseName = parent == "regressions" || parent == "kept"
+                                       ? parent + "/" + file.parent_path().filename().string() + "/" +
                                              file.filename().string()
                                        : file.filename().string();
       const std::string bytes = ZcReadTestFile(path);
-      const CheckedFile checked = CheckFile(format, {caseName}, bytes, file.filename().string(), reference);
+      const CheckedFile checked =
+          CheckFile(format, {}, bytes, file.filename().string(), reference, true, true);
       EXPECT_TRUE(NoFault(format, caseName, reference, checked.verdict));
-      ExpectRowsTakeTheFileByForm(format, caseName, bytes, reference);
+      RecordContested(caseName, checked.verdict, contested);
       run.Add(format, caseName, checked, false);
       if (checked.reference.HasPicture() || checked.reference.damaged) ++read;
-      if (!HasDifference(checked.rows, DifferenceKind::kFormNotReadByReference) &&
+      // ... or another reference compares it.
+      const bool comparedByAnother = std::any_of(checked.panel.begin(), checked.panel.end(),
+                                                 [](const PanelReading& r) { return r.verdict.pixelsCompared; });
+      if (!HasDifference(checked.rows, DifferenceKind::kFormNotReadByReference) && !comparedByAnother &&
           (checked.verdict.kind == VerdictKind::kReferenceRefused ||
-                           checked.verdict.kind == VerdictKind::kReferencePartial)) {
+           checked.verdict.kind == VerdictKind::kReferencePartial)) {
         unread.push_back(caseName + " (" + checked.verdict.message + ")");
       }
       // The file cut short: ours must not call it whole where the
@@ -115,13 +125,15 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
         continue;
       }
       const std::string cutName = caseName + " cut to 60 %";
-      const CheckedFile cut = CheckFile(format, {cutName}, bytes.substr(0, bytes.size() * 6 / 10),
+      const CheckedFile cut = CheckFile(format, {}, bytes.substr(0, bytes.size() * 6 / 10),
                                         file.filename().string(), reference);
       EXPECT_TRUE(NoFault(format, cutName, reference, cut.verdict));
+      RecordContested(cutName, cut.verdict, contested);
       run.Add(format, cutName, cut, true);
     }
   }
   ExpectCanariesCaught(run);
+  RecordContestedCases(contested);
   EXPECT_GT(read, 0) << reference.name << " read none of the files: " << run.Tally().Summary();
   for (const std::string& file : unread) {
     ADD_FAILURE() << "ours reads " << file << " whole, " << reference.name

@@ -23,27 +23,26 @@ struct FieldWalkCase {
 // program's codec choice, each file named "walk.<extension>"), and our
 // outcome and reason as the case says; each disagreement fails the running
 // test with the case named, as does a canary the check does not see
-// (ReferenceCanaries.h) and a row of the table that names a case whose
-// form it does not take (a fuzzed file of that form would not be decided
-// as the case is). Answers the tally, so that a walk can say how many
-// cases the reference read alike.
+// (ReferenceCanaries.h); a contested case is recorded, not failed.
+// Answers the tally, so that a walk can say how many cases the reference
+// read alike.
 ReferenceTally RunFieldWalk(const std::string& format, const std::string& extension,
                             const std::vector<FieldWalkCase>& cases, const ReferenceReader& reference);
 
-// The corpus files (tests/codecs/common/corpus and tests/codecs/more/corpus,
-// their regressions too) of `format`, as paths; decodes, scripts and notes
-// left out.
+// The kept files of `format`, as paths: the corpus files
+// (tests/codecs/common/corpus and tests/codecs/more/corpus, their
+// regressions too) and the check's own (tests/codecs/reference/kept/
+// <format>/); decodes, scripts and notes left out.
 std::vector<std::string> ReferenceCorpusFiles(const std::string& format);
 
 // Every corpus file of the formats `reference` reads through the check,
 // inside the program's codec choice, and of the formats whose cut data it
 // judges each file cut to 60 % too; each fault fails the running test with
-// the file named, as do a canary the check does not see, a row that names
-// a file whose form it does not take, and a file ours reads whole that the
-// reference does not read without a row saying why (a run that compares
-// fewer files than the corpus holds proves less than it says). The case
-// name of a file is its file name (a regression's
-// "regressions/<format>/<name>"), of its cut copy the name and " cut to
-// 60 %".
+// the file named, as do a canary the check does not see and a file ours
+// reads whole that no reference of the format compares and no row says
+// why (a run that compares fewer files than the corpus holds proves less
+// than it says). The case name of a file is its file name (a regression's
+// "regressions/<format>/<name>", a kept one's "kept/<format>/<name>"), of
+// its cut copy the name and " cut to 60 %".
 ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference,
                                       const std::vector<std::string>& formats);

@@ -14,12 +14,6 @@ constexpr uint16_t kAlphaSeenBelow = 32768;
 // The most the ink rule lets a colour differ, in steps of 8 bits.
 constexpr int32_t kInkBandSteps = 64;
 
-bool IsTolerance(DifferenceKind kind) {
-  return kind == DifferenceKind::kSampleTolerance || kind == DifferenceKind::kCodeTable ||
-         kind == DifferenceKind::kColourModel || kind == DifferenceKind::kInksSubtracted ||
-         kind == DifferenceKind::kFewColourSamples;
-}
-
 // How far, in steps of 8 bits, the file's rows let a colour of ours lie
 // from the reference's: a swap of red and blue is plain only where they
 // lie more than twice that apart (and a step each way for rounding).

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/reference/support/DecidedDifferences.h"
+#include "tests/codecs/reference/support/DecidedForms.h"
 
 namespace {
 
@@ -194,18 +194,6 @@ const char* VerdictKindName(VerdictKind kind) {
 
 namespace {
 
-// The rows that name any of `caseNames`.
-std::vector<const DecidedDifference*> RowsForCases(const std::string& format, const std::string& referenceName,
-                                                   const std::vector<std::string>& caseNames) {
-  std::vector<const DecidedDifference*> rows;
-  for (const std::string& caseName : caseNames) {
-    for (const DecidedDifference* row : DecidedDifferencesFor(format, referenceName, caseName)) {
-      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
-    }
-  }
-  return rows;
-}
-
 }  // namespace
 
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
@@ -288,6 +276,10 @@ void ReferenceTally::Add(const DifferentialVerdict& verdict) {
     ++faults;
     return;
   }
+  if (verdict.contested) {
+    ++contested;
+    return;
+  }
   switch (verdict.kind) {
     case VerdictKind::kOursRefused:
       ++oursRefused;
@@ -310,7 +302,7 @@ std::string ReferenceTally::Summary() const {
   std::ostringstream text;
   text << cases << " cases: " << agreed << " agreed (" << agreedByDecision << " through the table), " << oursRefused
        << " refused by ours, " << oursPartial << " partial in ours, " << referenceRefused
-       << " not read whole by the reference, " << faults << " faults";
+       << " not read whole by the reference, " << contested << " contested, " << faults << " faults";
   return text.str();
 }
 
@@ -331,41 +323,112 @@ bool ReferenceReader::JudgesCutData(const std::string& format) const {
   return false;
 }
 
-CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
-                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses) {
-  CheckedFile checked;
-  checked.ours = ReadWithOurs(bytes, name);
-  std::vector<std::string> names = caseNames;
-  const std::vector<std::string> forms = FuzzCaseClasses(format, bytes);
-  names.insert(names.end(), forms.begin() + 1, forms.end());  // all but "fuzz input"
-  checked.rows = RowsForCases(format, reference.name, names);
-  for (const DecidedDifference* row : checked.rows) {
+std::vector<const ReferenceReader*> ReferencesOf(const std::string& format) {
+  std::vector<const ReferenceReader*> readers;
+  for (const ReferenceReader* reader : {&kLibtiff, &kGiflib, &kStb, &kMagick}) {
+    const std::vector<std::string> formats = reader->Formats();
+    if (std::find(formats.begin(), formats.end(), format) != formats.end()) readers.push_back(reader);
+  }
+  return readers;
+}
+
+namespace {
+
+// One reference's reading of a file ours has read: the rows that decide it
+// against the reference, the reference's picture (of the file as a row
+// mends it for the reference) and the verdict.
+struct Reading {
+  std::vector<const DecidedDifference*> rows;
+  DecodedPicture picture;
+  DifferentialVerdict verdict;
+};
+
+Reading ReadAgainst(const std::string& format, const std::vector<std::string>& names, const std::string& bytes,
+                    const DecodedPicture& ours, const ReferenceReader& reference, bool askWhenOursRefuses) {
+  Reading reading;
+  reading.rows = DecidedDifferencesFor(format, reference.name, names);
+  for (const DecidedDifference* row : reading.rows) {
     if (row->kind != DifferenceKind::kNotReadByReference) continue;
-    DifferentialVerdict& verdict = checked.verdict;
-    verdict.kind = checked.ours.outcome == ReadOutcome::kRefused   ? VerdictKind::kOursRefused
-                   : checked.ours.outcome == ReadOutcome::kPartial ? VerdictKind::kOursPartial
-                                                                   : VerdictKind::kReferenceRefused;
+    DifferentialVerdict& verdict = reading.verdict;
+    verdict.kind = ours.outcome == ReadOutcome::kRefused   ? VerdictKind::kOursRefused
+                   : ours.outcome == ReadOutcome::kPartial ? VerdictKind::kOursPartial
+                                                           : VerdictKind::kReferenceRefused;
     verdict.decided = row;
     verdict.message = row->reason;
-    return checked;
+    return reading;
   }
-  if (checked.ours.outcome == ReadOutcome::kRefused && !askWhenOursRefuses) {
-    checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
-    return checked;
+  if (ours.outcome == ReadOutcome::kRefused && !askWhenOursRefuses) {
+    reading.verdict = CompareWithRows(reading.rows, ours, reading.picture);
+    return reading;
   }
   std::string given = bytes;
-  for (const DecidedDifference* row : checked.rows) {
+  for (const DecidedDifference* row : reading.rows) {
     if (row->kind == DifferenceKind::kFieldMendedForReference && row->mend != nullptr) given = row->mend(given);
   }
-  checked.reference = reference.read(given, format);
-  checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
-  if (checked.verdict.fault) {
-    const DecodedPicture& ours = checked.ours;
-    const DecodedPicture& theirs = checked.reference;
-    checked.verdict.message += "\n  ours: " + std::string(OutcomeName(ours.outcome)) +
-                               (ours.reason.empty() ? "" : " (" + ours.reason + ")") + "\n  " + reference.name +
-                               ": " + OutcomeName(theirs.outcome) +
-                               (theirs.reason.empty() ? "" : " (" + theirs.reason + ")");
+  reading.picture = reference.read(given, format);
+  reading.verdict = CompareWithRows(reading.rows, ours, reading.picture);
+  return reading;
+}
+
+// Whether `other` reads the file as ours does: its picture held against
+// ours pixel by pixel and agreeing, under no row but a mend, a tolerance or
+// a form it refuses elsewhere (a row that takes alpha or the whole picture
+// out of the comparison, or excuses damage, lets ours differ from it too),
+// and, where the reference's verdict is of damage, a reader that judges cut
+// data of the format.
+bool SidesWithOurs(const std::string& format, const ReferenceReader& other, const Reading& reading,
+                   const DifferentialVerdict& referenceVerdict) {
+  if (reading.verdict.fault || !reading.verdict.pixelsCompared) return false;
+  if (referenceVerdict.kind == VerdictKind::kOursWholeWhereDamaged && !other.JudgesCutData(format)) return false;
+  return std::all_of(reading.rows.begin(), reading.rows.end(), [](const DecidedDifference* row) {
+    return row->kind == DifferenceKind::kFieldMendedForReference ||
+           row->kind == DifferenceKind::kFormNotReadByReference || row->kind == DifferenceKind::kSignificantBits ||
+           IsTolerance(row->kind);
+  });
+}
+
+}  // namespace
+
+void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
+                   const ReferenceReader& reference) {
+  if (!checked.verdict.fault) return;
+  std::string panel;
+  for (const ReferenceReader* other : ReferencesOf(format)) {
+    if (other == &reference) continue;
+    Reading reading = ReadAgainst(format, checked.names, bytes, checked.ours, *other, true);
+    const bool sides = SidesWithOurs(format, *other, reading, checked.verdict);
+    if (sides) checked.verdict.contested = true;
+    panel += std::string("\n  ") + other->name + ": " + OutcomeName(reading.picture.outcome) +
+             (sides ? ", as ours" : "") + (reading.picture.reason.empty() ? "" : " (" + reading.picture.reason + ")");
+    checked.panel.push_back(PanelReading{other, std::move(reading.picture), reading.verdict});
   }
+  if (checked.verdict.contested) checked.verdict.fault = false;
+  checked.verdict.message += "\n  ours: " + std::string(OutcomeName(checked.ours.outcome)) +
+                             (checked.ours.reason.empty() ? "" : " (" + checked.ours.reason + ")") + "\n  " +
+                             reference.name + ": " + OutcomeName(checked.reference.outcome) +
+                             (checked.reference.reason.empty() ? "" : " (" + checked.reference.reason + ")") + panel;
+}
+
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
+                      bool askWhenReferenceRefuses) {
+  CheckedFile checked;
+  checked.ours = ReadWithOurs(bytes, name);
+  checked.names = FormsOf(format, bytes);
+  checked.names.insert(checked.names.end(), classes.begin(), classes.end());
+  const Reading first = ReadAgainst(format, checked.names, bytes, checked.ours, reference, askWhenOursRefuses);
+  checked.rows = first.rows;
+  checked.reference = first.picture;
+  checked.verdict = first.verdict;
+  const bool refused = checked.verdict.kind == VerdictKind::kReferenceRefused ||
+                       checked.verdict.kind == VerdictKind::kReferencePartial;
+  if (refused && askWhenReferenceRefuses) {
+    for (const ReferenceReader* other : ReferencesOf(format)) {
+      if (other == &reference) continue;
+      Reading reading = ReadAgainst(format, checked.names, bytes, checked.ours, *other, true);
+      checked.panel.push_back(PanelReading{other, std::move(reading.picture), reading.verdict});
+    }
+  }
+  PutToThePanel(checked, format, bytes, reference);
   return checked;
 }

@@ -11,6 +11,14 @@
 //  - Where ours refuses the file or reports it partial, the check passes: a
 //    refusal with its reason is the sound answer for a form we do not
 //    unpack. The verdict says which it was, so a test can count.
+//  - A difference the table does not decide is put to the other references
+//    that read the format. Where one of them reads the file as ours does,
+//    the references disagree among themselves: the file is contested, kept
+//    with each reader's picture for a person to judge, not failed. So one
+//    reference's quirk needs no row of its own where another reference
+//    reads the form. Where none does, ours differs from every reference
+//    that reads the file: a finding, whatever they say among themselves (a
+//    reader that differs from them all is not saved by their quarrel).
 //
 // Nothing here depends on GoogleTest, so the differential fuzz targets use
 // it as the tests do (ReferenceAssertions.h holds the tests' wrapper).
@@ -89,6 +97,10 @@ struct DifferentialVerdict {
   // Both pictures were held against each other pixel by pixel (no row took
   // them out of the comparison), and agreed.
   bool pixelsCompared = false;
+  // The difference is the reference's alone: another reference that reads
+  // the file reads it as ours does. Never a fault; `message` says who read
+  // it how.
+  bool contested = false;
 };
 
 // Holds `ours` against `reference` under the decided rows that cover the
@@ -111,6 +123,7 @@ struct ReferenceTally {
   int32_t oursRefused = 0;
   int32_t oursPartial = 0;
   int32_t referenceRefused = 0;  // ours whole, the reference read it otherwise and no row says why
+  int32_t contested = 0;         // the references disagree among themselves
   int32_t faults = 0;
 
   void Add(const DifferentialVerdict& verdict);
@@ -181,21 +194,51 @@ extern const ReferenceReader kGiflib;
 extern const ReferenceReader kStb;
 extern const ReferenceReader kMagick;
 
-// One file read by ours and by a reference, the rows of the table that
-// decide it and the verdict.
-struct CheckedFile {
-  DecodedPicture ours;
-  DecodedPicture reference;
-  std::vector<const DecidedDifference*> rows;
+// The references that read `format`, the panel a difference is put to.
+std::vector<const ReferenceReader*> ReferencesOf(const std::string& format);
+
+// Another reference's reading of a file whose difference was put to the
+// panel: its picture and its verdict against ours under its own rows.
+struct PanelReading {
+  const ReferenceReader* reader = nullptr;
+  DecodedPicture picture;
   DifferentialVerdict verdict;
 };
 
+// One file read by ours and by a reference, the rows of the table that
+// decide it and the verdict; where the verdict was put to the other
+// references, their readings.
+struct CheckedFile {
+  DecodedPicture ours;
+  DecodedPicture reference;
+  // The forms and classes the rows were looked up by.
+  std::vector<std::string> names;
+  std::vector<const DecidedDifference*> rows;
+  DifferentialVerdict verdict;
+  std::vector<PanelReading> panel;
+};
+
 // Reads `bytes` with ours and with `reference` and holds them against each
-// other under the rows of every case in `caseNames` and of every decided
-// form the bytes fall in (fuzz/codecs/reference/FuzzCaseClasses.h): a file
-// is decided as the walk's or the corpus' file of its form is, whatever
-// its name. Where ours refuses the file the reference is still asked,
+// other under the rows of every decided form the bytes fall in
+// (DecidedForms.h) and of `classes` (a fuzzed file is "fuzz input"): a
+// file is decided by its form, whatever its name. Where ours refuses the
+// file the reference is still asked,
 // unless `askWhenOursRefuses` is false (a fuzz target, which has nothing
-// to compare then).
-CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& caseNames, const std::string& bytes,
-                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true);
+// to compare then). A fault is put to the other references of the format
+// (ReferencesOf), which may make it contested; so is a file ours reads
+// whole that the reference does not read whole, where
+// `askWhenReferenceRefuses` (their readings tell whether any reference
+// compares it).
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true,
+                      bool askWhenReferenceRefuses = false);
+
+// Puts the fault of `checked` (ours against `reference`) to the other
+// references of the format: contested where one of them reads `bytes` as
+// ours does, with its picture held against ours under no row but a mend or
+// a tolerance (and, against a verdict of damage, one that judges cut data
+// of the format); a finding where none does, whatever they say among
+// themselves. Each one's reading joins `panel`. Nothing where the verdict
+// is no fault.
+void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
+                   const ReferenceReader& reference);

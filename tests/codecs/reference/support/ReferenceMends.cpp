@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "fuzz/codecs/reference/FuzzCaseClasses.h"
+#include "tests/codecs/reference/support/FormFacts.h"
 
 namespace {
 
@@ -71,21 +71,14 @@ uint32_t TiffAppendedValuesAt(const std::string& bytes) {
   return static_cast<uint32_t>(bytes.size() + bytes.size() % 2);
 }
 
-// Whether the data of a strip of the first directory (by StripOffsets and
-// StripByteCounts; without its count, the rows of a strip uncompressed)
-// covers a byte of [from, to).
-bool TiffStripsCover(const std::string& bytes, uint64_t from, uint64_t to) {
-  const fuzz_classes::TiffValues offsets = fuzz_classes::TiffTagValues(bytes, 273);
-  const fuzz_classes::TiffValues counts = fuzz_classes::TiffTagValues(bytes, 279);
-  const uint64_t width = fuzz_classes::TiffTagValue(bytes, 256, 0);
-  const uint64_t height = fuzz_classes::TiffTagValue(bytes, 257, 0);
-  const uint64_t bitsPerPixel =
-      uint64_t{fuzz_classes::TiffTagValue(bytes, 258, 1)} * fuzz_classes::TiffTagValue(bytes, 277, 1);
-  const uint64_t rowBytes = (width * bitsPerPixel + 7) / 8;
-  const uint64_t stripBytes = rowBytes * std::min<uint64_t>(fuzz_classes::TiffTagValue(bytes, 278, height), height);
-  for (size_t i = 0; i < offsets.values.size(); ++i) {
-    const uint64_t start = offsets.values[i];
-    const uint64_t end = start + (i < counts.values.size() ? counts.values[i] : stripBytes);
+// Whether the data of a strip of the first directory (by its offset and
+// byte count as our reader reads them; without its count, the rows of a
+// strip uncompressed) covers a byte of [from, to).
+bool TiffStripsCover(const form_facts::TiffFacts& facts, uint64_t from, uint64_t to) {
+  const uint64_t stripBytes = facts.RowBytes() * facts.rowsPerStrip;
+  for (size_t i = 0; i < facts.offsets.size(); ++i) {
+    const uint64_t start = facts.offsets[i];
+    const uint64_t end = start + (i < facts.counts.size() ? facts.counts[i] : stripBytes);
     if (start < to && from < end) return true;
   }
   return false;
@@ -126,9 +119,10 @@ std::string TiffWithDirectory(const std::string& bytes, std::vector<std::string>
   };
   const size_t tableSize = 2 + 12 * entries.size() + 4;
   std::string mended = bytes;
-  const bool overHeader = TiffStripsCover(bytes, 4, 8);
+  const form_facts::TiffFacts facts = form_facts::TiffFactsOf(bytes);
+  const bool overHeader = TiffStripsCover(facts, 4, 8);
   if (values.empty() && entries.size() <= oldCount && overHeader &&
-      !TiffStripsCover(bytes, directory, directory + tableSize) && directory <= bytes.size()) {
+      !TiffStripsCover(facts, directory, directory + tableSize) && directory <= bytes.size()) {
     mended.replace(directory, tableSize, tableOf());  // past the end where the bytes cut the old one short
     return mended;
   }
@@ -138,18 +132,18 @@ std::string TiffWithDirectory(const std::string& bytes, std::vector<std::string>
   const auto offsetsEntry = std::find_if(entries.begin(), entries.end(), [little](const std::string& entry) {
     return TiffNumberAt(entry, 0, 2, little) == 273;
   });
-  const fuzz_classes::TiffValues offsets = fuzz_classes::TiffTagValues(bytes, 273);
-  if (overHeader && offsetsEntry != entries.end() && !offsets.values.empty()) {
+  const std::vector<uint64_t>& offsets = facts.offsets;
+  if (overHeader && offsetsEntry != entries.end() && !offsets.empty()) {
     const size_t offsetsAt = mended.size();
-    const size_t copyAt = offsetsAt + (offsets.values.size() > 1 ? 4 * offsets.values.size() : 0) + tableSize;
+    const size_t copyAt = offsetsAt + (offsets.size() > 1 ? 4 * offsets.size() : 0) + tableSize;
     std::string moved;
-    for (const uint32_t offset : offsets.values) {
+    for (const uint64_t offset : offsets) {
       // An offset past the bytes stays past them (a classic file cannot
       // move it by as much where it lies near 4 GiB).
       moved += TiffNumber(static_cast<uint32_t>(std::min<uint64_t>(copyAt + offset, UINT32_MAX)), 4, little);
     }
     *offsetsEntry = TiffLongEntry(273, moved, offsetsAt, little);
-    if (offsets.values.size() > 1) mended += moved;
+    if (offsets.size() > 1) mended += moved;
     mended.replace(4, 4, TiffNumber(static_cast<uint32_t>(mended.size()), 4, little));
     return mended + tableOf() + bytes;
   }
@@ -210,12 +204,12 @@ std::string BmpFileSizeMended(const std::string& bytes) {
 // index and those that lie before the pixel data, none beside pixels of 16
 // bits or more.
 std::string BmpColourCountMended(const std::string& bytes) {
-  const uint32_t header = fuzz_classes::Le32(bytes, 14);
+  const uint32_t header = form_facts::Le32(bytes, 14);
   if (header < 40 || bytes.size() < 50) return bytes;
-  const uint32_t bits = fuzz_classes::Le32(bytes, 28) & 0xFFFF;
+  const uint32_t bits = form_facts::Le32(bytes, 28) & 0xFFFF;
   if (bits > 8) return WithLe32At(bytes, 46, 0);
-  const int64_t beforePixels = (static_cast<int64_t>(fuzz_classes::Le32(bytes, 10)) - 14 - header) / 4;
-  const uint32_t count = fuzz_classes::Le32(bytes, 46);
+  const int64_t beforePixels = (static_cast<int64_t>(form_facts::Le32(bytes, 10)) - 14 - header) / 4;
+  const uint32_t count = form_facts::Le32(bytes, 46);
   int64_t taken = std::min<int64_t>(count != 0 ? count : 1u << bits, 1u << bits);
   if (beforePixels > 0) taken = std::min(taken, beforePixels);
   if (count == 0 && taken == int64_t{1} << bits) return bytes;
@@ -226,7 +220,7 @@ std::string BmpColourCountMended(const std::string& bytes) {
 // and without the blocks of a name and no data, the section's length with
 // them.
 std::string PsdResourcesMended(const std::string& bytes) {
-  const fuzz_classes::PsdResourceSection section = fuzz_classes::PsdResources(bytes);
+  const form_facts::PsdResourceSection section = form_facts::PsdResources(bytes);
   if (section.end > bytes.size()) return bytes;
   std::vector<std::pair<size_t, size_t>> runs = section.namedBlocksOfNoData;
   if (section.wholeBlocksEnd < section.end) {
@@ -244,17 +238,16 @@ std::string PsdResourcesMended(const std::string& bytes) {
 
 // A Photoshop document without its layer and mask section (its length 0).
 std::string PsdLayerSectionLeftOut(const std::string& bytes) {
-  const fuzz_classes::PsdLayerSection section = fuzz_classes::PsdLayers(bytes);
-  if (section.end == 0) return bytes;
-  return WithRunsReplaced(bytes, {{static_cast<size_t>(section.start) - 4, static_cast<size_t>(section.end)}},
-                          std::string(4, '\0'));
+  const form_facts::Run section = form_facts::PsdLayers(bytes);
+  if (section.second == 0) return bytes;
+  return WithRunsReplaced(bytes, {{section.first - 4, section.second}}, std::string(4, '\0'));
 }
 
 // A Photoshop document's colour-mode data left out (its length 0), where
 // its mode has none.
 std::string PsdColourModeDataLeftOut(const std::string& bytes) {
-  const uint32_t mode = fuzz_classes::Be16(bytes, 24);
-  const uint64_t length = fuzz_classes::Be32(bytes, 26);
+  const uint32_t mode = form_facts::Be16(bytes, 24);
+  const uint64_t length = form_facts::Be32(bytes, 26);
   if (mode == 2 || mode == 8 || length == 0 || 30 + length > bytes.size()) return bytes;
   return WithRunsReplaced(bytes, {{26, static_cast<size_t>(30 + length)}}, std::string(4, '\0'));
 }
@@ -262,7 +255,7 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
 // A GIF without the bytes between its blocks that start none, which ours
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes) {
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).strayBytes);
+  return WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).strayBytes);
 }
 
 // A GIF without its extensions of no data (label and terminator), which
@@ -271,8 +264,8 @@ std::string GifStrayBytesLeftOut(const std::string& bytes) {
 // one that asks for nothing.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
   const std::string controls =
-      WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyControls, NoControl());
-  return WithRunsReplaced(controls, fuzz_classes::WalkGifBetweenBlocks(controls).emptyExtensions);
+      WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).emptyControls, NoControl());
+  return WithRunsReplaced(controls, form_facts::WalkGifBetweenBlocks(controls).emptyExtensions);
 }
 
 // A GIF whose images of no pixels are each one transparent pixel at the
@@ -284,36 +277,14 @@ std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes) {
                                              "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // 1 x 1 at (0, 0)
                                              "\x02\x02\x44\x01\x00",  // clear, 0, end
                                              23);
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
-}
-
-// A GIF without its application extensions of no data (label and
-// terminator), which ours passes over.
-std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes) {
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).emptyApplicationExtensions);
-}
-
-// A GIF without its extensions labelled as an image (0x2C), which ours
-// passes over.
-std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes) {
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).extensionsLabelledAsImages);
-}
-
-// A GIF without the controls a later control before the same image
-// overrides: the nearest one is the image's own.
-std::string GifOverriddenControlsLeftOut(const std::string& bytes) {
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).overriddenControls);
-}
-
-std::string GifOddControlsMadePlain(const std::string& bytes) {
-  return WithRunsReplaced(bytes, fuzz_classes::WalkGifBetweenBlocks(bytes).oddControls, NoControl());
+  return WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).imagesOfNoPixels, kTransparentPixel);
 }
 
 // A Utah RLE file whose comment of odd length ends in 0 and is followed by
 // the filler 0: the two bytes MagickCore reads as an instruction then do
 // nothing. (Ours reads the comment's last byte only as text.)
 std::string RleOddCommentEndCleared(const std::string& bytes) {
-  const size_t filler = fuzz_classes::RleCommentFillerAt(bytes);
+  const size_t filler = form_facts::RleCommentFillerAt(bytes);
   std::string mended = bytes;
   if (filler != 0) mended[filler - 1] = mended[filler] = '\0';
   return mended;
@@ -322,33 +293,33 @@ std::string RleOddCommentEndCleared(const std::string& bytes) {
 // A Utah RLE file without a colour map given the length exponent 0.
 std::string RleMapExponentCleared(const std::string& bytes) {
   std::string mended = bytes;
-  if (fuzz_classes::RleMapExponentWithoutAMap(bytes)) mended[14] = '\0';
+  if (form_facts::RleMapExponentWithoutAMap(bytes)) mended[14] = '\0';
   return mended;
 }
 
 // A Utah RLE file whose first instruction, the end of the image, is given
 // twice: MagickCore passes over the first and stops at the second.
 std::string RleEndInstructionDoubled(const std::string& bytes) {
-  if (!fuzz_classes::RleEndInstructionFirst(bytes)) return bytes;
-  const size_t at = fuzz_classes::RleInstructionsAt(bytes);
+  if (!form_facts::RleEndInstructionFirst(bytes)) return bytes;
+  const size_t at = form_facts::RleInstructionsAt(bytes);
   const size_t length = (static_cast<uint8_t>(bytes[at]) & 0x40) != 0 ? 4 : 2;
   return bytes.substr(0, at) + std::string("\x07\x00\x07\x00", 4) + bytes.substr(std::min(at + length, bytes.size()));
 }
 
 // A Utah RLE file whose display gamma comment switches our gamma table on
-// (fuzz_classes::RleDisplayGammaComment), each sample of its byte and run
+// (form_facts::RleDisplayGammaComment), each sample of its byte and run
 // data given through that table: MagickCore, which reads no gamma from
 // the comment, then gives the samples as ours does, and its judgement of
 // the pixels, cut ones too, still holds. The table is display gamma 1.0's,
 // trunc(pow(v / 255, 1 / 1.5) x 255).
 std::string RleSamplesThroughTheGammaTable(const std::string& bytes) {
-  if (!fuzz_classes::RleDisplayGammaComment(bytes)) return bytes;
+  if (!form_facts::RleDisplayGammaComment(bytes)) return bytes;
   const auto gamma = [](char sample) {
     const double level = std::pow(static_cast<uint8_t>(sample) * (1.0 / 255.0), 1.0 / 1.5) * 255.0;
     return static_cast<char>(static_cast<uint8_t>(level));
   };
   std::string mended = bytes;
-  fuzz_classes::ForEachRleInstruction(bytes, [&](uint32_t op, uint32_t operand, size_t at) {
+  form_facts::ForEachRleInstruction(bytes, [&](uint32_t op, uint32_t operand, size_t at) {
     const size_t samples = op == 5 ? operand + 1 : op == 6 ? 1 : 0;
     for (size_t i = at; i < std::min(at + samples, mended.size()); ++i) mended[i] = gamma(mended[i]);
     return true;
@@ -359,7 +330,7 @@ std::string RleSamplesThroughTheGammaTable(const std::string& bytes) {
 // A DPX file's user-defined data size as ours takes it: none, where they
 // would run past the image data.
 std::string DpxUserDataMended(const std::string& bytes) {
-  if (!fuzz_classes::DpxUserDataPastTheImageData(bytes)) return bytes;
+  if (!form_facts::DpxUserDataPastTheImageData(bytes)) return bytes;
   std::string mended = bytes;
   for (size_t i = 32; i < 36 && i < mended.size(); ++i) mended[i] = '\0';
   return mended;
@@ -369,7 +340,7 @@ std::string DpxUserDataMended(const std::string& bytes) {
 // given without the type-1 map it holds: its entries cut out and its type
 // 0 (a map of 0-bit entries, or of none, takes no bytes).
 std::string TgaUnusedMapLeftOut(const std::string& bytes) {
-  using namespace fuzz_classes;
+  using namespace form_facts;
   if (!TgaUnusedMap(bytes)) return bytes;
   const size_t start = 18 + size_t{Byte(bytes, 0)};
   const size_t length = size_t{Le16(bytes, 5)} * ((Byte(bytes, 7) + 7u) / 8u);
@@ -382,7 +353,7 @@ std::string TgaUnusedMapLeftOut(const std::string& bytes) {
 // height those of the entry's bitmap (our reader lays a bitmap out by its
 // own header, whatever the directory gives).
 std::string IcoShownEntryAlone(const std::string& bytes) {
-  using namespace fuzz_classes;
+  using namespace form_facts;
   const int32_t shown = IcoShownEntry(bytes);
   if (shown < 0) return bytes;
   std::string alone = bytes;
@@ -400,41 +371,45 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
   return alone;
 }
 
+// An icon whose shown entry's size in the directory runs past the file,
+// that size cut back to the file's end.
+std::string IcoEntrySizeToTheFileEnd(const std::string& bytes) {
+  const int32_t shown = form_facts::IcoShownEntry(bytes);
+  if (shown < 0) return bytes;
+  const size_t entry = 6 + 16 * static_cast<size_t>(shown);
+  const uint64_t at = form_facts::Le32(bytes, entry + 12);
+  if (at >= bytes.size() || at + form_facts::Le32(bytes, entry + 8) <= bytes.size()) return bytes;
+  return WithLe32At(bytes, entry + 8, static_cast<uint32_t>(bytes.size() - at));
+}
+
 // A classic TIFF without RowsPerStrip given the one it stands for: the
 // height, one strip a plane.
 std::string TiffRowsPerStripOfTheHeight(const std::string& bytes) {
-  if (fuzz_classes::TiffTagEntry(bytes, 278).found) return bytes;
-  return TiffWithLongEntry(bytes, 278, {fuzz_classes::TiffTagValue(bytes, 257, 0)});
+  if (form_facts::TiffTagGiven(bytes, 278)) return bytes;
+  return TiffWithLongEntry(bytes, 278, {form_facts::TiffFactsOf(bytes).height});
 }
 
 // A TIFF's strip byte counts, each cut back to its rows' bytes, where every
 // strip's rows lie within its count and the file
-// (fuzz_classes::TiffStripsLibtiffRecounts): equal counts of equal strips,
-// which libtiff keeps.
+// (form_facts::TiffStripRowBytes): equal counts of equal strips, which
+// libtiff keeps.
 std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
-  const std::vector<uint32_t> needed = fuzz_classes::TiffStripsLibtiffRecounts(bytes);
-  return needed.empty() ? bytes : TiffWithStripByteCounts(bytes, needed);
+  const std::vector<uint32_t> rows = form_facts::TiffStripRowBytes(form_facts::TiffFactsOf(bytes), bytes.size());
+  return rows.empty() ? bytes : TiffWithStripByteCounts(bytes, rows);
 }
 
 // A TIFF whose StripByteCounts, short of the strips, is given the missing
-// counts as ours takes them (fuzz_classes::TiffStripByteCountsCompleted).
+// counts as ours takes them (form_facts::TiffStripByteCountsCompleted).
 std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes) {
-  const std::vector<uint32_t> counts = fuzz_classes::TiffStripByteCountsCompleted(bytes);
+  const std::vector<uint32_t> counts =
+      form_facts::TiffStripByteCountsCompleted(form_facts::TiffFactsOf(bytes), bytes.size());
   return counts.empty() ? bytes : TiffWithStripByteCounts(bytes, counts);
 }
 
-// A TIFF whose StripOffsets, short of the strips, is given the missing
-// offsets as ours takes them (fuzz_classes::TiffStripOffsetsCompleted),
-// and a StripByteCounts then short of them the missing counts.
-std::string TiffStripOffsetsOfEveryStrip(const std::string& bytes) {
-  const std::vector<uint32_t> offsets = fuzz_classes::TiffStripOffsetsCompleted(bytes);
-  return offsets.empty() ? bytes : TiffStripByteCountsOfEveryStrip(TiffWithLongEntry(bytes, 273, offsets));
-}
-
 // A TIFF without its entries of no values of tags outside the baseline's
-// (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
+// (form_facts::TiffEmptyEntriesPastTheBaseline), which ours passes over.
 std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {
-  const std::vector<size_t> empty = fuzz_classes::TiffEmptyEntriesPastTheBaseline(bytes);
+  const std::vector<size_t> empty = form_facts::TiffEmptyEntriesPastTheBaseline(bytes);
   std::vector<std::string> entries = TiffDirectoryEntries(bytes);
   if (entries.empty() || empty.empty()) return bytes;
   const uint32_t directory = TiffNumberAt(bytes, 4, 4, TiffLittle(bytes));
@@ -445,32 +420,31 @@ std::string TiffEmptyEntriesLeftOut(const std::string& bytes) {
 }
 
 // A TIFF whose bounds of the samples' values libtiff refuses
-// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), under private tags.
+// (form_facts::TiffSampleBoundsLibtiffRefuses), under private tags.
 std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes) {
-  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffSampleBoundsLibtiffRefuses(bytes));
+  return TiffEntriesAsPrivateTags(bytes, form_facts::TiffSampleBoundsLibtiffRefuses(bytes));
 }
 
 // A TIFF whose DataType entries ours passes over
-// (fuzz_classes::TiffDataTypeEntries), under private tags.
+// (form_facts::TiffDataTypeEntries), under private tags.
 std::string TiffDataTypeAsPrivateTags(const std::string& bytes) {
-  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffDataTypeEntries(bytes));
+  return TiffEntriesAsPrivateTags(bytes, form_facts::TiffDataTypeEntries(bytes));
 }
 
 // A TIFF of strips whose TileByteCounts ours passes over
-// (fuzz_classes::TiffTileByteCountsInStrips), under a private tag: libtiff
+// (form_facts::TiffTileByteCountsInStrips), under a private tag: libtiff
 // then reads the strips by their StripByteCounts, as ours does.
 std::string TiffTileByteCountsAsPrivateTag(const std::string& bytes) {
-  return TiffEntriesAsPrivateTags(bytes, fuzz_classes::TiffTileByteCountsInStrips(bytes));
+  return TiffEntriesAsPrivateTags(bytes, form_facts::TiffTileByteCountsInStrips(bytes));
 }
 
 // A classic TIFF of one strip (or one a plane) without StripByteCounts
 // given the counts ours takes, each strip running to the file's end.
 std::string TiffStripByteCountToTheEnd(const std::string& bytes) {
-  const fuzz_classes::TiffValues offsets = fuzz_classes::TiffTagValues(bytes, 273);
   std::vector<uint32_t> counts;
-  for (const uint32_t offset : offsets.values) {
+  for (const uint64_t offset : form_facts::TiffFactsOf(bytes).offsets) {
     if (offset >= bytes.size()) return bytes;
-    counts.push_back(static_cast<uint32_t>(bytes.size()) - offset);
+    counts.push_back(static_cast<uint32_t>(bytes.size() - offset));
   }
   return counts.empty() ? bytes : TiffWithStripByteCounts(bytes, counts);
 }

@@ -43,23 +43,6 @@ std::string GifEmptyExtensionsLeftOut(const std::string& bytes);
 // image before it is disposed of.
 std::string GifImagesOfNoPixelsMadeTransparent(const std::string& bytes);
 
-// A GIF without its application extensions of no data (label and
-// terminator), which ours passes over.
-std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes);
-
-// A GIF without its extensions labelled as an image (0x2C), which ours
-// passes over.
-std::string GifExtensionsLabelledAsImagesLeftOut(const std::string& bytes);
-
-// A GIF without the controls a later control before the same image
-// overrides: the nearest one is the image's own.
-std::string GifOverriddenControlsLeftOut(const std::string& bytes);
-
-// A GIF whose controls of a first sub-block other than 4 bytes (and not
-// empty) ask for nothing, each in one sub-block of 4 bytes, as ours reads
-// them (their fields not taken, the image's own control all the same).
-std::string GifOddControlsMadePlain(const std::string& bytes);
-
 // A Utah RLE file whose comment of odd length ends in 0 and is followed by
 // the filler 0: the two bytes MagickCore reads as an instruction then do
 // nothing. (Ours reads the comment's last byte only as text.)
@@ -73,7 +56,7 @@ std::string RleMapExponentCleared(const std::string& bytes);
 std::string RleEndInstructionDoubled(const std::string& bytes);
 
 // A Utah RLE file whose display gamma comment switches our gamma table on
-// (fuzz_classes::RleDisplayGammaComment), each sample of its byte and run
+// (form_facts::RleDisplayGammaComment), each sample of its byte and run
 // data given through that table: MagickCore, which reads no gamma from
 // the comment, then gives the samples as ours does, and its judgement of
 // the pixels, cut ones too, still holds. The table is display gamma 1.0's,
@@ -94,13 +77,17 @@ std::string TgaUnusedMapLeftOut(const std::string& bytes);
 // own header, whatever the directory gives).
 std::string IcoShownEntryAlone(const std::string& bytes);
 
+// An icon whose shown entry's size in the directory runs past the file,
+// that size cut back to the file's end.
+std::string IcoEntrySizeToTheFileEnd(const std::string& bytes);
+
 // A classic TIFF without RowsPerStrip given the one it stands for: the
 // height, one strip a plane.
 std::string TiffRowsPerStripOfTheHeight(const std::string& bytes);
 
 // A TIFF's strip byte counts, each cut back to its rows' bytes, where every
 // strip's rows lie within its count and the file
-// (fuzz_classes::TiffStripsLibtiffRecounts): equal counts of equal strips,
+// (form_facts::TiffStripRowBytes): equal counts of equal strips,
 // which libtiff keeps.
 std::string TiffStripCountsOfTheirRows(const std::string& bytes);
 
@@ -108,24 +95,20 @@ std::string TiffStripCountsOfTheirRows(const std::string& bytes);
 // counts as ours takes them: each strip to the file's end.
 std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes);
 
-// A TIFF whose StripOffsets, short of the strips, is given the missing
-// offsets as ours takes them: each strip following on from the last named.
-std::string TiffStripOffsetsOfEveryStrip(const std::string& bytes);
-
 // A TIFF without its entries of no values of tags outside the baseline's
-// (fuzz_classes::TiffEmptyEntriesPastTheBaseline), which ours passes over.
+// (form_facts::TiffEmptyEntriesPastTheBaseline), which ours passes over.
 std::string TiffEmptyEntriesLeftOut(const std::string& bytes);
 
 // A TIFF whose bounds of the samples' values libtiff refuses
-// (fuzz_classes::TiffSampleBoundsLibtiffRefuses), under private tags.
+// (form_facts::TiffSampleBoundsLibtiffRefuses), under private tags.
 std::string TiffSampleBoundsAsPrivateTags(const std::string& bytes);
 
 // A TIFF whose DataType entries ours passes over
-// (fuzz_classes::TiffDataTypeEntries), under private tags.
+// (form_facts::TiffDataTypeEntries), under private tags.
 std::string TiffDataTypeAsPrivateTags(const std::string& bytes);
 
 // A TIFF of strips whose TileByteCounts ours passes over
-// (fuzz_classes::TiffTileByteCountsInStrips), under a private tag: libtiff
+// (form_facts::TiffTileByteCountsInStrips), under a private tag: libtiff
 // then reads the strips by their StripByteCounts, as ours does.
 std::string TiffTileByteCountsAsPrivateTag(const std::string& bytes);
 

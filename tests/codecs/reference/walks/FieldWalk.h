@@ -13,6 +13,41 @@
 
 #include "tests/codecs/reference/support/ReferenceAssertions.h"
 
+// The answers a walk's case gives ours, as its tables write them.
+constexpr ReadOutcome kWalkWhole = ReadOutcome::kWhole;
+constexpr ReadOutcome kWalkPartial = ReadOutcome::kPartial;
+constexpr ReadOutcome kWalkRefused = ReadOutcome::kRefused;
+
+// A copy of a walk's file's fields with `change` made to it: a row of a
+// walk's table builds its file one change at a time.
+template <typename Fields, typename Change>
+Fields Changed(Fields fields, Change change) {
+  change(fields);
+  return fields;
+}
+
+// One row of a walk's table: the case's name, its file's fields, what ours
+// must answer, and the start of the alert it shows where it refuses ("" for
+// none, or where the refusal has no reason of the reader's own).
+template <typename File>
+struct WalkRow {
+  const char* name;
+  File file;
+  ReadOutcome ours;
+  const char* reason;
+};
+
+// The cases of a walk's rows, each file's bytes made by `bytesOf`.
+template <typename Rows, typename BytesOf>
+std::vector<FieldWalkCase> WalkCasesOf(const Rows& rows, BytesOf bytesOf) {
+  std::vector<FieldWalkCase> cases;
+  for (const auto& row : rows) {
+    const auto bytes = bytesOf(row.file);
+    cases.push_back(FieldWalkCase{row.name, std::string(bytes.begin(), bytes.end()), row.ours, row.reason});
+  }
+  return cases;
+}
+
 // Runs every case against `reference` (RunFieldWalk); `leastAgreed` is how
 // many cases at least must have been compared and found to agree (the
 // reference reads them), so that a walk the reference cannot follow does not

@@ -9,6 +9,6 @@
 
 #include <vector>
 
-#include "tests/codecs/reference/support/ReferenceAssertions.h"
+#include "tests/codecs/reference/walks/FieldWalk.h"
 
 std::vector<FieldWalkCase> GifFieldWalkCases();

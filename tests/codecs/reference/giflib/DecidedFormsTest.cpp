@@ -1,0 +1,84 @@
+// The table of decided differences names forms, never files: each form it
+// names is a form of its format's table of forms, and each form of those
+// tables is named by a row and met by a field walk's case or a kept file,
+// so that no row decides a form nobody has seen, and no form is left over
+// from a row that went.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/codecs/reference/support/DecidedDifferences.h"
+#include "tests/codecs/reference/support/DecidedForms.h"
+#include "tests/codecs/reference/walks/BmpFieldWalk.h"
+#include "tests/codecs/reference/walks/CineonFieldWalk.h"
+#include "tests/codecs/reference/walks/GifFieldWalk.h"
+#include "tests/codecs/reference/walks/IcoFieldWalk.h"
+#include "tests/codecs/reference/walks/PcxFieldWalk.h"
+#include "tests/codecs/reference/walks/PnmFieldWalk.h"
+#include "tests/codecs/reference/walks/PsdFieldWalk.h"
+#include "tests/codecs/reference/walks/RleFieldWalk.h"
+#include "tests/codecs/reference/walks/SgiFieldWalk.h"
+#include "tests/codecs/reference/walks/TgaFieldWalk.h"
+#include "tests/codecs/reference/walks/TiffFieldWalk.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+bool Named(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Every field walk's cases, by format.
+std::map<std::string, std::vector<FieldWalkCase>> WalkCasesByFormat() {
+  std::map<std::string, std::vector<FieldWalkCase>> walks = {
+      {"bmp", BmpFieldWalkCases()}, {"gif", GifFieldWalkCases()},  {"ico", IcoFieldWalkCases()},
+      {"pcx", PcxFieldWalkCases()}, {"ppm", pnmwalk::Cases()}, {"psd", PsdFieldWalkCases()},
+      {"rle", RleFieldWalkCases()}, {"sgi", SgiFieldWalkCases()}, {"tga", tgawalk::Cases()},
+      {"cin", CineonFieldWalkCases()}, {"dpx", DpxFieldWalkCases()},
+  };
+  std::vector<FieldWalkCase>& tiff = walks["tiff"];
+  for (const TiffWalkGroup& group : TiffFieldWalkGroups()) {
+    for (const FieldWalkCase& c : group.cases()) tiff.push_back(c);
+  }
+  for (const FieldWalkCase& c : TiffCrossedFieldWalkCases()) tiff.push_back(c);
+  for (const FieldWalkCase& c : TiffMagickFieldWalkCases()) tiff.push_back(c);
+  return walks;
+}
+
+TEST(DecidedForms, EachRowNamesAFormOfItsFormat) {
+  for (const DecidedDifference& row : kDecidedDifferences) {
+    EXPECT_TRUE(row.form == "fuzz input" || Named(FormNames(row.format), row.form))
+        << row.format << " against " << row.reference << ": no form \"" << row.form << "\"";
+  }
+}
+
+TEST(DecidedForms, EachFormIsNamedByARowAndMetByAWalkCaseOrAKeptFile) {
+  const std::map<std::string, std::vector<FieldWalkCase>> walks = WalkCasesByFormat();
+  int32_t forms = 0;
+  for (const std::string& format : FormatsWithForms()) {
+    std::set<std::string> met;
+    const auto meet = [&](const std::string& bytes) {
+      for (const std::string& form : FormsOf(format, bytes)) met.insert(form);
+    };
+    const auto walk = walks.find(format);
+    if (walk != walks.end()) {
+      for (const FieldWalkCase& c : walk->second) meet(c.bytes);
+    }
+    for (const std::string& path : ReferenceCorpusFiles(format)) meet(ZcReadTestFile(path));
+    for (const std::string& form : FormNames(format)) {
+      ++forms;
+      EXPECT_TRUE(met.count(form) != 0) << format << ": no walk case or kept file is of the form \"" << form << "\"";
+      const bool named = std::any_of(kDecidedDifferences.begin(), kDecidedDifferences.end(),
+                                     [&](const DecidedDifference& row) { return row.format == format && row.form == form; });
+      EXPECT_TRUE(named) << format << ": no row names the form \"" << form << "\"";
+    }
+  }
+  RecordProperty("forms", forms);
+}
+
+}  // namespace

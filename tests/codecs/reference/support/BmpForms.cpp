@@ -1,0 +1,406 @@
+// The bitmap and icon forms: header fields, bit fields, colour tables and
+// the run-length codes MagickCore (the one reference that reads them) takes
+// otherwise than ours.
+
+#include <algorithm>
+#include <bitset>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "codecs/common/IcoDirectory.h"
+#include "tests/codecs/reference/support/DecidedForms.h"
+#include "tests/codecs/reference/support/FormFacts.h"
+
+using form_facts::Byte;
+using form_facts::Le16;
+using form_facts::Le32;
+
+namespace {
+
+// What a bitmap's run-length codes (8 bits a pixel, or 4 when `four`)
+// hold, followed as our reader decodes them (BmpPixelDecoding.cpp): an
+// 8-bit run drops what passes its row's end, a literal or a 4-bit run goes
+// on at the next row's start, and the codes end at the end-of-bitmap code
+// or past the last row.
+struct RunLengthWalk {
+  bool runPastARow = false;     // an 8-bit run or literal past its row's end
+  bool movedAfterWrap = false;  // an end of line or a move after a 4-bit code past its row's end
+  bool endCode = false;         // the end-of-bitmap code reached
+  bool endCodeLast = false;     // ... as the file's last two bytes (or but one byte after them)
+  bool rowsFilled = false;      // the codes reach the last row's last pixel
+  bool indicesHeld = true;      // every pixel written names an entry of the table
+
+  // The codes hold only pixels of the table and come to their end: a
+  // reference's verdict on them is on codes our reader reads whole.
+  bool Whole() const { return indicesHeld && (endCode || rowsFilled); }
+};
+
+// The `size` bytes of codes at `at` of a `width` x `height` picture whose
+// colour table holds `colours` entries.
+RunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, uint64_t size, int64_t width, int64_t height,
+                                 bool four, uint64_t colours) {
+  RunLengthWalk walk;
+  // The pixels no code reaches show entry 0: a table without entries has
+  // no colour for them either.
+  if (colours == 0) walk.indicesHeld = false;
+  const uint64_t end = std::min<uint64_t>(b.size(), at + size);
+  int64_t x = 0;
+  int64_t row = 0;
+  bool lastRowEnded = false;
+  bool wrapped = false;
+  const auto endOfLine = [&] {
+    if (row == height - 1) lastRowEnded = true;
+    x = 0;
+    ++row;
+  };
+  const auto put = [&](uint32_t index) {
+    if (x >= 0 && x < width && row < height && index >= colours) walk.indicesHeld = false;
+    ++x;
+    if (row == height - 1 && x >= width) lastRowEnded = true;
+  };
+  const auto wrapping = [&](uint32_t index) {
+    if (x == width) {
+      walk.runPastARow = walk.runPastARow || !four;
+      wrapped = true;
+      endOfLine();
+    }
+    if (row < height) put(index);
+  };
+  for (uint64_t p = at; p + 2 <= end && row < height;) {
+    const uint32_t count = Byte(b, p);
+    const uint32_t value = Byte(b, p + 1);
+    p += 2;
+    if (count > 0) {
+      if (!four && x + count > width) walk.runPastARow = true;
+      for (uint32_t i = 0; i < count; ++i) {
+        if (four) {
+          wrapping(i % 2 == 0 ? value >> 4 : value & 15);
+        } else if (x < width) {
+          put(value);
+        }
+      }
+    } else if (value == 0) {
+      walk.movedAfterWrap = walk.movedAfterWrap || wrapped;
+      endOfLine();
+    } else if (value == 1) {
+      walk.endCode = true;
+      walk.endCodeLast = p + 1 >= b.size();
+      break;
+    } else if (value == 2) {
+      if (p + 2 > end) break;
+      walk.movedAfterWrap = walk.movedAfterWrap || wrapped;
+      x += Byte(b, p);
+      row += Byte(b, p + 1);
+      p += 2;
+    } else {
+      const uint64_t held = four ? (value + 1) / 2 : value;
+      if (p + held > end) break;
+      for (uint32_t i = 0; i < value; ++i) {
+        const uint32_t byte = Byte(b, p + (four ? i / 2 : i));
+        wrapping(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte);
+      }
+      p += four ? (value + 3u) / 4 * 2 : (value + 1u) & ~1u;
+    }
+  }
+  walk.rowsFilled = row >= height || lastRowEnded;
+  return walk;
+}
+
+// A colour table whose fourth bytes are alpha: one of them past the
+// reserved values 0 to 5 and below 255, as the bitmap reader judges.
+bool PaletteHasAlpha(const std::string& b, size_t at, uint64_t entries) {
+  for (uint64_t i = 0; i < entries && i < 256; ++i) {
+    const uint32_t fourth = Byte(b, at + 4 * i + 3);
+    if (fourth > 5 && fourth < 255) return true;
+  }
+  return false;
+}
+
+// A bitmap file's header and its run-length codes, read once.
+struct BmpFacts {
+  const std::string& b;
+  uint32_t header = 0;
+  uint32_t bits = 0;
+  uint32_t compression = 0;
+  uint32_t colours = 0;
+  // The entries of the colour table our reader takes: those the header
+  // gives (all the bits index where it gives none), at most those before
+  // the pixels.
+  int64_t tableEntries = 0;
+  bool runLength = false;  // RLE8 at 8 bits, RLE4 at 4
+  RunLengthWalk codes;
+
+  explicit BmpFacts(const std::string& bytes) : b(bytes) {
+    header = Le32(b, 14);
+    bits = header == 12 ? Le16(b, 24) : Le16(b, 28);
+    compression = header >= 40 ? Le32(b, 30) : 0;
+    colours = header >= 40 ? Le32(b, 46) : 0;
+    const int64_t beforePixels = (static_cast<int64_t>(Le32(b, 10)) - 14 - header) / 4;
+    if (bits <= 8) {
+      tableEntries = std::max<int64_t>(0, std::min<int64_t>(colours != 0 ? colours : 1u << bits, beforePixels));
+    }
+    runLength = (bits == 8 && compression == 1) || (bits == 4 && compression == 2);
+    if (runLength) {
+      const uint64_t imageSize = Le32(b, 34);
+      const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, 22))));
+      codes = WalkRunLengthCodes(b, Le32(b, 10), imageSize != 0 ? imageSize : b.size(),
+                                 static_cast<int32_t>(Le32(b, 18)), height, bits == 4,
+                                 static_cast<uint64_t>(tableEntries));
+    }
+  }
+  uint32_t AlphaMask() const { return Le32(b, 14 + 52); }
+  // The narrowest colour mask of bit fields (the masks at byte 54 after
+  // every header that has them, OS/2's 64-byte one aside); 32 for none.
+  size_t NarrowestColourMask() const {
+    if ((bits != 16 && bits != 32) || compression != 3 || header < 40 || header == 64) return 32;
+    size_t narrowest = 32;
+    for (size_t i = 0; i < 3; ++i) {
+      const uint32_t mask = Le32(b, 54 + 4 * i);
+      if (mask != 0) narrowest = std::min(narrowest, std::bitset<32>(mask).count());
+    }
+    return narrowest;
+  }
+};
+
+const FormRow<BmpFacts> kBmpForms[] = {
+    // Channels of 5 or 6 bits, widened by a shift (ours) or by repeating
+    // their high bits (MagickCore, stb_image); bit fields whose narrowest
+    // colour mask is of N bits, likewise (stb_image).
+    {"16-bit pixels", [](const BmpFacts& f) { return f.bits == 16 && (f.compression == 0 || f.compression == 3); }},
+    {"bit fields, a colour mask of 1 bit", [](const BmpFacts& f) { return f.NarrowestColourMask() == 1; }},
+    {"bit fields, a colour mask of 2 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 2; }},
+    {"bit fields, a colour mask of 3 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 3; }},
+    {"bit fields, a colour mask of 4 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 4; }},
+    {"bit fields, a colour mask of 5 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 5; }},
+    {"bit fields, a colour mask of 6 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 6; }},
+    // Headers MagickCore reads otherwise: the 64-byte one's palette, the
+    // 52-byte one's masks.
+    {"a palette after the 64-byte header",
+     [](const BmpFacts& f) { return f.header == 64 && (f.bits == 1 || f.bits == 4 || f.bits == 8); }},
+    {"bit fields after the 52-byte header", [](const BmpFacts& f) { return f.header == 52 && f.compression == 3; }},
+    // Alpha ours takes otherwise: a 1-bit alpha mask beside 16-bit bit
+    // fields, one of under 8 bits beside 32-bit ones, the fourth bytes of
+    // 32-bit pixels after a header longer than 40 bytes, a colour table's
+    // fourth bytes.
+    {"a 1-bit alpha mask beside 16-bit bit fields",
+     [](const BmpFacts& f) {
+       return f.bits == 16 && f.compression == 3 && f.header >= 56 && f.header != 64 && f.AlphaMask() != 0;
+     }},
+    {"an alpha mask of under 8 bits beside 32-bit bit fields",
+     [](const BmpFacts& f) {
+       return f.bits == 32 && f.compression == 3 && f.header >= 56 && f.header != 64 && f.AlphaMask() != 0 &&
+              std::bitset<32>(f.AlphaMask()).count() < 8;
+     }},
+    {"32-bit pixels without bit fields after a header longer than 40 bytes",
+     [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40; }},
+    {"a colour table with alpha",
+     [](const BmpFacts& f) {
+       return f.header != 12 && f.bits <= 8 &&
+              PaletteHasAlpha(f.b, 14 + f.header,
+                              std::min<uint64_t>(f.colours != 0 ? f.colours : 1u << f.bits, uint64_t{1} << f.bits));
+     }},
+    // Fields that say nothing of the pixels, which MagickCore refuses: a
+    // colour count past the entries the bits index, the pixel data or (at 16
+    // bits and more) the file; the file's size past the file.
+    {"a colour count past the entries, the pixels or the file",
+     [](const BmpFacts& f) {
+       const int64_t beforePixels = (static_cast<int64_t>(Le32(f.b, 10)) - 14 - f.header) / 4;
+       if (f.header < 40) return false;
+       if (f.bits >= 16) return uint64_t{f.colours} * 4 > f.b.size();
+       const int64_t given = std::min<int64_t>(f.colours != 0 ? f.colours : 1u << f.bits, 1u << f.bits);
+       return f.colours > (1u << f.bits) || (beforePixels > 0 && given > beforePixels);
+     }},
+    {"a file size past the file", [](const BmpFacts& f) { return Le32(f.b, 2) > f.b.size(); }},
+    // Run-length codes: none read by stb_image; MagickCore's readings of
+    // codes of pixels of the table that come to their end.
+    {"run-length codes", [](const BmpFacts& f) { return f.compression == 1 || f.compression == 2; }},
+    {"RLE8 runs or literals past their row's end",
+     [](const BmpFacts& f) { return f.runLength && f.bits == 8 && f.codes.Whole() && f.codes.runPastARow; }},
+    {"RLE4, an end of line or a move after a code past its row's end",
+     [](const BmpFacts& f) { return f.runLength && f.bits == 4 && f.codes.Whole() && f.codes.movedAfterWrap; }},
+    {"run-length codes that fill the rows without the end code",
+     [](const BmpFacts& f) { return f.runLength && f.codes.indicesHeld && f.codes.rowsFilled && !f.codes.endCode; }},
+    {"run-length codes ending before the last row at the file's end",
+     [](const BmpFacts& f) { return f.runLength && f.codes.indicesHeld && f.codes.endCodeLast && !f.codes.rowsFilled; }},
+    {"top-down run-length codes ending before the last row at the file's end",
+     [](const BmpFacts& f) {
+       return f.runLength && f.codes.indicesHeld && f.codes.endCodeLast && !f.codes.rowsFilled &&
+              static_cast<int32_t>(Le32(f.b, 22)) < 0;
+     }},
+};
+
+// An icon's directory and the bitmaps of its entries, read once.
+struct IcoFacts {
+  const std::string& b;
+  uint32_t count = 0;
+  int32_t shown = -1;
+  form_facts::IcoBitmapEntry shownBitmap;
+  uint64_t shownAt = 0;
+  // Each whole bitmap entry (of the first ten): its layout and where it
+  // lies. An entry the file cuts short (or whose codes end early or name no
+  // colour of the table) is judged as damaged, whatever its form.
+  std::vector<std::pair<uint64_t, form_facts::IcoBitmapEntry>> whole;
+
+  explicit IcoFacts(const std::string& bytes) : b(bytes) {
+    count = Le16(b, 4);
+    shown = form_facts::IcoShownEntry(b);
+    if (shown >= 0) {
+      shownAt = Le32(b, 6 + 16 * static_cast<size_t>(shown) + 12);
+      shownBitmap = form_facts::IcoBitmapAt(b, shownAt);
+    }
+    for (uint32_t e = 0; e < count && e < 10; ++e) {
+      const uint32_t at = Le32(b, 6 + 16 * e + 12);
+      if (Byte(b, at) != 0x89 && Whole(at)) whole.emplace_back(at, form_facts::IcoBitmapAt(b, at));
+    }
+  }
+  // Whether our reader takes the bitmap entry at `at` whole by its bytes:
+  // all of it within the file, and its run-length codes (if any) complete
+  // with every pixel naming an entry of its colour table.
+  bool Whole(uint64_t at) const {
+    const form_facts::IcoBitmapEntry e = form_facts::IcoBitmapAt(b, at);
+    if (e.end > b.size()) return false;
+    if (!e.RunLength()) return true;
+    return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
+  }
+  bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
+  // The size the directory gives the entry shown.
+  uint64_t ShownSize() const { return Le32(b, 6 + 16 * static_cast<size_t>(shown) + 8); }
+  template <typename Test>
+  bool AnyWhole(Test test) const {
+    return std::any_of(whole.begin(), whole.end(), [&](const auto& entry) { return test(entry.first, entry.second); });
+  }
+};
+
+const FormRow<IcoFacts> kIcoForms[] = {
+    {"an OS/2 bitmap array", [](const IcoFacts& f) { return f.b.compare(0, 2, "BA") == 0; }},
+    // Ours reads the entry it shows alone, by its bitmap's header;
+    // MagickCore reads every entry, each by the directory's size.
+    {"several entries or a directory size other than the bitmap's",
+     [](const IcoFacts& f) {
+       if (f.count > 1) return true;
+       if (!f.ShownIsBitmap()) return false;
+       const size_t entry = 6 + 16 * static_cast<size_t>(f.shown);
+       const uint32_t width = Byte(f.b, entry) == 0 ? 256 : Byte(f.b, entry);
+       const uint32_t height = Byte(f.b, entry + 1) == 0 ? 256 : Byte(f.b, entry + 1);
+       return width != f.shownBitmap.width || height != f.shownBitmap.rows;
+     }},
+    // The entry shown: its size in the directory past the file, its bitmap
+    // (a 40-byte header, stored rows under a full colour table or
+    // run-length codes) within it; a PNG picture, which MagickCore is given
+    // to the file's end and judges itself.
+    {"an entry's size past the file, its bitmap within it",
+     [](const IcoFacts& f) {
+       if (!f.ShownIsBitmap() || f.shownAt + f.ShownSize() <= f.b.size()) return false;
+       const form_facts::IcoBitmapEntry& e = f.shownBitmap;
+       const uint32_t used = Le32(f.b, f.shownAt + 32);
+       const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
+       const bool form = e.compression == 0 ? fullTable : e.RunLength();
+       return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
+              f.Whole(f.shownAt);
+     }},
+    {"a PNG entry's size past the file",
+     [](const IcoFacts& f) {
+       return f.shown >= 0 && !f.ShownIsBitmap() && f.shownAt < f.b.size() && f.shownAt + f.ShownSize() > f.b.size();
+     }},
+    {"a bitmap of more than 256 pixels a side",
+     [](const IcoFacts& f) { return f.ShownIsBitmap() && (f.shownBitmap.width > 256 || f.shownBitmap.rows > 256); }},
+    {"16-bit colours beside a colour count",
+     [](const IcoFacts& f) {
+       const form_facts::IcoBitmapEntry& e = f.shownBitmap;
+       return f.ShownIsBitmap() && e.bits == 16 && Le32(f.b, f.shownAt + 32) != 0 &&
+              (e.compression == 0 || e.compression == 3) && f.Whole(f.shownAt);
+     }},
+    // Whole bitmap entries of a form MagickCore reads otherwise.
+    {"a run-length entry",
+     [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.compression == 1 || e.compression == 2; }); }},
+    {"a colour table past 256 entries",
+     [](const IcoFacts& f) {
+       return f.AnyWhole([&f](uint64_t at, const auto& e) { return e.bits <= 8 && Le32(f.b, at + 32) > 256; });
+     }},
+    {"a 16-bit entry", [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 16; }); }},
+    {"a 32-bit entry", [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 32; }); }},
+    {"a 32-bit entry of bit fields after a 40-byte header",
+     [](const IcoFacts& f) {
+       return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 32 && e.compression == 3 && e.header == 40; });
+     }},
+    {"a header longer than 40 bytes",
+     [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.header != 40; }); }},
+    {"a height not doubled",
+     [](const IcoFacts& f) {
+       return f.AnyWhole([&f](uint64_t at, const auto&) { return Le32(f.b, at + 8) == Le32(f.b, at + 4); });
+     }},
+    {"a colour table with alpha",
+     [](const IcoFacts& f) {
+       return f.AnyWhole([&f](uint64_t at, const auto& e) {
+         const uint32_t used = Le32(f.b, at + 32);
+         return PaletteHasAlpha(f.b, at + e.header, e.bits <= 8 ? (used != 0 ? used : 1u << e.bits) : 0);
+       });
+     }},
+    // The entry shown a PNG picture whose chunks after its image data hold
+    // one of an unknown type marked critical (its first letter upper-case),
+    // which ours (and MagickCore's PNG coder) passes over.
+    {"a PNG entry of an unknown critical chunk after its image data",
+     [](const IcoFacts& f) {
+       if (f.shown < 0 || Byte(f.b, static_cast<size_t>(f.shownAt)) != 0x89) return false;
+       bool afterData = false;
+       for (uint64_t at = f.shownAt + 8; at + 8 <= f.b.size();) {
+         const std::string type = f.b.substr(static_cast<size_t>(at + 4), 4);
+         if (type == "IEND") return false;
+         if (type == "IDAT") afterData = true;
+         if (afterData && type != "IDAT" && type[0] >= 'A' && type[0] <= 'Z') return true;
+         at += 12 + uint64_t{form_facts::Be32(f.b, static_cast<size_t>(at))};
+       }
+       return false;
+     }},
+};
+
+}  // namespace
+
+namespace form_facts {
+
+int32_t IcoShownEntry(const std::string& b) {
+  const uint32_t count = Le16(b, 4);
+  int32_t shown = -1;
+  IcoDirectoryEntry best;
+  for (uint32_t e = 0; e < count && 6 + 16 * (e + 1) <= b.size(); ++e) {
+    const size_t at = 6 + 16 * e;
+    IcoDirectoryEntry entry;
+    entry.width = Byte(b, at) == 0 ? 256 : Byte(b, at);
+    entry.colourCount = Byte(b, at + 2) == 0 ? 256 : Byte(b, at + 2);
+    entry.planes = static_cast<uint16_t>(Le16(b, at + 4) == 0 ? 1 : Le16(b, at + 4));
+    entry.bitCount = static_cast<uint16_t>(Le16(b, at + 6) == 0 ? 8 : Le16(b, at + 6));
+    if (shown < 0 || IcoEntryIsBetter(entry, best)) {
+      best = entry;
+      shown = static_cast<int32_t>(e);
+    }
+  }
+  return shown;
+}
+
+IcoBitmapEntry IcoBitmapAt(const std::string& b, uint64_t at) {
+  IcoBitmapEntry e;
+  e.header = Le32(b, at);
+  e.width = static_cast<int32_t>(Le32(b, at + 4));
+  const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, at + 8))));
+  e.rows = height == e.width ? height : height / 2;
+  e.bits = Le16(b, at + 14);
+  e.compression = Le32(b, at + 16);
+  const uint32_t used = Le32(b, at + 32);
+  e.colours = used != 0 ? used : e.bits < 16 ? uint64_t{1} << e.bits : 0;
+  const uint64_t tableAt = e.compression == 3 ? std::max<uint64_t>(at + e.header, at + 52) : at + e.header;
+  e.codesAt = tableAt + 4 * e.colours;
+  const int64_t width = std::max<int64_t>(e.width, 0);
+  const int64_t rows = std::max<int64_t>(e.rows, 0);
+  const uint64_t stride = static_cast<uint64_t>((e.bits * width + 31) / 32 * 4);
+  e.codesSize = e.RunLength() ? Le32(b, at + 20) : stride * static_cast<uint64_t>(rows);
+  e.end = e.codesAt + e.codesSize + static_cast<uint64_t>((width + 31) / 32 * 4 * rows);
+  return e;
+}
+
+}  // namespace form_facts
+
+std::vector<std::string> BmpFormNames() { return FormNamesOf(kBmpForms); }
+std::vector<std::string> BmpForms(const std::string& bytes) { return FormsFallenIn(kBmpForms, BmpFacts(bytes)); }
+std::vector<std::string> IcoFormNames() { return FormNamesOf(kIcoForms); }
+std::vector<std::string> IcoForms(const std::string& bytes) { return FormsFallenIn(kIcoForms, IcoFacts(bytes)); }

@@ -1,0 +1,291 @@
+// The forms of GIF, Targa, Photoshop, PNG and JPEG files, and where the
+// runs the mends take out of them lie.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/codecs/reference/support/DecidedForms.h"
+#include "tests/codecs/reference/support/FormFacts.h"
+
+using form_facts::Be16;
+using form_facts::Be32;
+using form_facts::Byte;
+using form_facts::Le16;
+using form_facts::Le32;
+
+namespace form_facts {
+
+GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
+  using fuzz_bytes::GifBlock;
+  GifBetweenBlocks between;
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    const Run run(block.start, block.end);
+    if (block.kind == GifBlock::Kind::kStray) between.strayBytes.push_back(run);
+    if (block.kind == GifBlock::Kind::kImage && (Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0)) {
+      between.imagesOfNoPixels.push_back(run);
+    }
+    if (block.kind != GifBlock::Kind::kExtension || block.start + 2 >= b.size() || Byte(b, block.start + 2) != 0) {
+      return;
+    }
+    between.emptyExtensions.emplace_back(block.start, block.start + 3);
+    if (Byte(b, block.start + 1) == 0xF9) between.emptyControls.emplace_back(block.start, block.start + 3);
+  });
+  return between;
+}
+
+PsdResourceSection PsdResources(const std::string& b) {
+  PsdResourceSection section;
+  const uint64_t lengthAt = 26 + 4 + uint64_t{Be32(b, 26)};
+  section.start = lengthAt + 4;
+  section.end = section.start + Be32(b, static_cast<size_t>(lengthAt));
+  uint64_t at = section.start;
+  while (at + 12 <= section.end && b.compare(static_cast<size_t>(std::min<uint64_t>(at, b.size())), 4, "8BIM") == 0) {
+    const uint64_t name = (uint64_t{Byte(b, static_cast<size_t>(at + 6))} + 2) & ~uint64_t{1};
+    const uint64_t length = Be32(b, static_cast<size_t>(at + 6 + name));
+    const uint64_t next = at + 6 + name + 4 + length + (length & 1);
+    if (next > section.end) break;
+    if (Byte(b, static_cast<size_t>(at + 6)) != 0 && length == 0) {
+      section.namedBlocksOfNoData.emplace_back(static_cast<size_t>(at), static_cast<size_t>(next));
+    }
+    at = next;
+  }
+  section.wholeBlocksEnd = at;
+  return section;
+}
+
+Run PsdLayers(const std::string& b) {
+  // The section's length follows the image resources.
+  const uint64_t at = PsdResources(b).end;
+  const uint64_t length = Be32(b, static_cast<size_t>(at));
+  if (length == 0 || at + 4 + length > b.size()) return Run();
+  return Run(static_cast<size_t>(at + 4), static_cast<size_t>(at + 4 + length));
+}
+
+bool TgaUnusedMap(const std::string& b) {
+  const uint32_t type = Byte(b, 2);
+  return Byte(b, 1) == 1 && (type == 2 || type == 3 || type == 10 || type == 11);
+}
+
+}  // namespace form_facts
+
+namespace {
+
+// --- GIF -------------------------------------------------------------------
+
+struct GifFacts {
+  const std::string& b;
+  form_facts::GifBetweenBlocks between;
+  explicit GifFacts(const std::string& bytes) : b(bytes), between(form_facts::WalkGifBetweenBlocks(bytes)) {}
+};
+
+const FormRow<GifFacts> kGifForms[] = {
+    // Found by ours behind another program's header; no reference looks
+    // there.
+    {"behind another program's header", [](const GifFacts& f) { return Byte(f.b, 0) != 'G'; }},
+    // A version ours refuses whose byte 4 holds a FLIC's magic: the codec
+    // choice then reads the bytes as the FLIC file they are too.
+    {"a FLIC file under the GIF signature",
+     [](const GifFacts& f) {
+       const std::string version = f.b.substr(std::min<size_t>(f.b.size(), 3), 3);
+       return version != "87a" && version != "89a" && (Le16(f.b, 4) == 0xAF11 || Le16(f.b, 4) == 0xAF12);
+     }},
+    // Runs between the blocks giflib reads out of step or stops at: a byte
+    // that starts no block, an extension of no data, an image of no pixels
+    // (given to it mended, so that it judges the rest, cut data too).
+    {"a stray byte between blocks", [](const GifFacts& f) { return !f.between.strayBytes.empty(); }},
+    {"an extension of no data", [](const GifFacts& f) { return !f.between.emptyExtensions.empty(); }},
+    {"an image of no pixels", [](const GifFacts& f) { return !f.between.imagesOfNoPixels.empty(); }},
+};
+
+// --- Targa -----------------------------------------------------------------
+
+struct TgaFacts {
+  const std::string& b;
+  uint32_t bits;
+  uint32_t alphaBits;
+  explicit TgaFacts(const std::string& bytes) : b(bytes), bits(Byte(bytes, 16)), alphaBits(Byte(bytes, 17) & 15) {}
+};
+
+const FormRow<TgaFacts> kTgaForms[] = {
+    // Alpha bits ours does not take: the attribute bit of 16-bit pixels (and
+    // bit 15 of 15-bit ones, which have none), and none given beside 32
+    // bits, whose fourth bytes are then not alpha.
+    {"16-bit pixels of alpha bits", [](const TgaFacts& f) { return f.bits == 16 && f.alphaBits != 0; }},
+    {"15-bit pixels of alpha bits", [](const TgaFacts& f) { return f.bits == 15 && f.alphaBits != 0; }},
+    {"32-bit pixels of no alpha bits", [](const TgaFacts& f) { return f.bits == 32 && f.alphaBits == 0; }},
+    // The extension area's attributes type calls the fourth bytes undefined
+    // data (1 or 2), whatever the descriptor's alpha bits.
+    {"32-bit pixels the attributes type gives no alpha",
+     [](const TgaFacts& f) {
+       const std::string& b = f.b;
+       if (f.bits != 32 || f.alphaBits == 0 || b.size() < 26 || b.compare(b.size() - 18, 16, "TRUEVISION-XFILE") != 0) {
+         return false;
+       }
+       const uint64_t area = Le32(b, b.size() - 26);
+       const uint32_t attributes = area != 0 && area + 495 <= b.size() ? Byte(b, static_cast<size_t>(area + 494)) : 0;
+       return attributes == 1 || attributes == 2;
+     }},
+    {"rows stored right to left", [](const TgaFacts& f) { return (Byte(f.b, 17) & 16) != 0; }},
+    // A colour map beside true colour or grey, which ours passes over by its
+    // length; of entries of 0 bits, which stb_image does not read.
+    {"a colour map beside pixels that need none", [](const TgaFacts& f) { return form_facts::TgaUnusedMap(f.b); }},
+    {"a map of 0-bit entries beside pixels that need none",
+     [](const TgaFacts& f) { return form_facts::TgaUnusedMap(f.b) && Byte(f.b, 7) == 0; }},
+};
+
+// --- Photoshop -------------------------------------------------------------
+
+// A PackBits composite starting at `at` (its compression word) as the PSD
+// reader unpacks its first four channels, all it shows: whole when every
+// row's codes lie within the file and the row's length (at most four bytes
+// a pixel) and give at least the row's bytes, none cut short (that is
+// damage of its own); and whether a row's codes give more bytes than the
+// row holds, or claim more than its length (a literal cut by it, a run's
+// value byte past it). `channels` unpacks that many channels instead.
+struct PackedComposite {
+  bool whole = false;
+  bool runPastARow = false;
+};
+
+PackedComposite PackedRows(const std::string& b, uint64_t at, uint64_t channelsUnpacked = 4) {
+  const uint64_t channels = Be16(b, 12);
+  const uint64_t rows = Be32(b, 14);
+  const uint64_t width = Be32(b, 18);
+  const uint64_t rowBytes = width * (Be16(b, 22) / 8);
+  PackedComposite composite;
+  if (Be16(b, static_cast<size_t>(at)) != 1 || channels * rows > b.size()) return composite;
+  uint64_t codes = at + 2 + 2 * channels * rows;
+  for (uint64_t row = 0; row < std::min(channels, channelsUnpacked) * rows; ++row) {
+    const uint64_t length = Be16(b, static_cast<size_t>(at + 2 + 2 * row));
+    const uint64_t end = codes + length;
+    if (length > 4 * width || end > b.size()) return PackedComposite();
+    uint64_t given = 0;
+    while (codes < end) {
+      const uint32_t header = Byte(b, static_cast<size_t>(codes++));
+      if (header < 128) {
+        // A literal cut by the row's length (or a run whose value byte is
+        // past it) runs past the row in the channel's stream of codes.
+        const uint64_t count = std::min<uint64_t>(header + 1, end - codes);
+        composite.runPastARow = composite.runPastARow || count < header + 1;
+        given += count;
+        codes += count;
+      } else if (header > 128 && codes < end) {
+        given += 257 - header;
+        ++codes;
+      } else if (header > 128) {
+        composite.runPastARow = true;  // its value byte in the next row
+      }
+    }
+    if (given < rowBytes) return PackedComposite();
+    composite.runPastARow = composite.runPastARow || given > rowBytes;
+  }
+  composite.whole = true;
+  return composite;
+}
+
+struct PsdFacts {
+  const std::string& b;
+  uint32_t channels;
+  uint32_t depth;
+  uint32_t mode;
+  uint64_t composite;  // where its compression word lies
+  PackedComposite packed;
+  explicit PsdFacts(const std::string& bytes)
+      : b(bytes), channels(Be16(bytes, 12)), depth(Be16(bytes, 22)), mode(Be16(bytes, 24)) {
+    const uint64_t at = form_facts::PsdResources(b).end;  // the layer and mask section's length
+    composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
+    packed = PackedRows(b, composite);
+  }
+  // Whether the composite holds the rows of its first four channels, all
+  // the reader reads, but not those of every channel: raw, or PackBits
+  // whose row lengths all lie within the file and whose first four
+  // channels' rows unpack whole, where a later channel's rows are cut off
+  // or do not unpack whole.
+  bool ChannelsPastTheFourthNotWhole() const {
+    const uint64_t rows = Be32(b, 14);
+    const uint64_t rowBytes = (uint64_t{Be32(b, 18)} * depth + 7) / 8;
+    const uint32_t compression = Be16(b, static_cast<size_t>(composite));
+    if (channels <= 4 || composite + 2 > b.size() || compression > 1) return false;
+    uint64_t start = composite + 2;
+    uint64_t firstFour = 4 * rows * rowBytes;
+    uint64_t all = channels * rows * rowBytes;
+    if (compression == 1) {
+      start += 2 * channels * rows;
+      if (start > b.size() || !packed.whole) return false;
+      firstFour = 0;
+      all = 0;
+      for (uint64_t row = 0; row < channels * rows; ++row) {
+        const uint64_t length = Be16(b, static_cast<size_t>(composite + 2 + 2 * row));
+        if (row < 4 * rows) firstFour += length;
+        all += length;
+      }
+    }
+    return start + firstFour <= b.size() &&
+           (start + all > b.size() || (compression == 1 && !PackedRows(b, composite, channels).whole));
+  }
+};
+
+const FormRow<PsdFacts> kPsdForms[] = {
+    // Sections ours passes over by their lengths, which MagickCore parses:
+    // image resources whose blocks do not fill their section or hold a name
+    // and no data, a layer and mask section, colour-mode data beside a mode
+    // that has none (only indexed colour and duotone define them).
+    {"image resources of blocks past their section or of a name and no data",
+     [](const PsdFacts& f) {
+       const form_facts::PsdResourceSection resources = form_facts::PsdResources(f.b);
+       return resources.end <= f.b.size() &&
+              (resources.wholeBlocksEnd != resources.end || !resources.namedBlocksOfNoData.empty());
+     }},
+    {"a layer and mask section", [](const PsdFacts& f) { return form_facts::PsdLayers(f.b).second != 0; }},
+    {"colour-mode data beside a mode that has none",
+     [](const PsdFacts& f) { return f.mode != 2 && f.mode != 8 && Be32(f.b, 26) != 0; }},
+    // The composite's channels: one after the colours (a duotone's after its
+    // ink), the alpha; channels past the fourth ours does not read, cut off
+    // or short.
+    {"a channel after the colours",
+     [](const PsdFacts& f) {
+       const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
+       return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
+     }},
+    {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
+    {"16-bit inks", [](const PsdFacts& f) { return f.mode == 4 && f.depth == 16; }},
+    {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
+    {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
+    // PackBits rows of the first four channels, whole: of 16-bit samples, or
+    // of codes past a row, which stb_image unpacks as one stream a channel.
+    {"16-bit PackBits rows", [](const PsdFacts& f) { return f.depth == 16 && f.packed.whole; }},
+    {"PackBits codes past a row", [](const PsdFacts& f) { return f.packed.whole && f.packed.runPastARow; }},
+};
+
+// --- PNG and JPEG ----------------------------------------------------------
+
+const FormRow<FileBytes> kPngForms[] = {
+    // A chunk claiming more bytes than the file holds after it.
+    {"a chunk past the file",
+     [](const FileBytes& f) {
+       for (size_t at = 8; at + 8 <= f.b.size();) {
+         const uint64_t length = Be32(f.b, at);
+         if (at + 12 + length > f.b.size()) return true;
+         at += static_cast<size_t>(12 + length);
+       }
+       return false;
+     }},
+};
+
+const FormRow<FileBytes> kJpegForms[] = {
+    {"behind another program's header", [](const FileBytes& f) { return Byte(f.b, 0) != 0xFF; }},
+};
+
+}  // namespace
+
+std::vector<std::string> GifFormNames() { return FormNamesOf(kGifForms); }
+std::vector<std::string> GifForms(const std::string& bytes) { return FormsFallenIn(kGifForms, GifFacts(bytes)); }
+std::vector<std::string> TgaFormNames() { return FormNamesOf(kTgaForms); }
+std::vector<std::string> TgaForms(const std::string& bytes) { return FormsFallenIn(kTgaForms, TgaFacts(bytes)); }
+std::vector<std::string> PsdFormNames() { return FormNamesOf(kPsdForms); }
+std::vector<std::string> PsdForms(const std::string& bytes) { return FormsFallenIn(kPsdForms, PsdFacts(bytes)); }
+std::vector<std::string> PngFormNames() { return FormNamesOf(kPngForms); }
+std::vector<std::string> PngForms(const std::string& bytes) { return FormsFallenIn(kPngForms, FileBytes{bytes}); }
+std::vector<std::string> JpegFormNames() { return FormNamesOf(kJpegForms); }
+std::vector<std::string> JpegForms(const std::string& bytes) { return FormsFallenIn(kJpegForms, FileBytes{bytes}); }

@@ -1,0 +1,223 @@
+#pragma once
+// What the decided forms (DecidedForms.h) and the mends (ReferenceMends.h)
+// both read of a file: where its parts lie, as our reader takes them. A
+// TIFF's directory is our reader's own parse (TiffFacts); the other
+// formats' facts are fields at the places the format gives them, and the
+// runs of bytes a reference reads otherwise than ours.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/codecs/common/FuzzPictureClaims.h"
+
+namespace form_facts {
+
+using fuzz_bytes::Be16;
+using fuzz_bytes::Be32;
+using fuzz_bytes::Byte;
+using fuzz_bytes::Le16;
+using fuzz_bytes::Le32;
+
+// A run of bytes [first, second).
+using Run = std::pair<size_t, size_t>;
+
+// --- TIFF -----------------------------------------------------------------
+
+// A TIFF's 16- and 32-bit numbers, in the byte order its header names.
+inline uint32_t TiffU16(const std::string& b, size_t at) { return Byte(b, 0) == 'I' ? Le16(b, at) : Be16(b, at); }
+inline uint32_t TiffU32(const std::string& b, size_t at) { return Byte(b, 0) == 'I' ? Le32(b, at) : Be32(b, at); }
+
+// An entry of a classic TIFF's first directory as it stands: where it
+// lies, its tag, field type and count, and its value field read as one
+// 4-byte number. For the fields our reader passes over or takes a default
+// for, whose entries its directory does not keep.
+struct TiffRawEntry {
+  size_t at = 0;
+  uint32_t tag = 0;
+  uint32_t type = 0;
+  uint32_t count = 0;
+  uint32_t field = 0;
+};
+
+// Each entry of the first directory that lies whole in the bytes, in
+// order, given to `visit` until it returns false.
+template <typename Visit>
+void ForEachTiffEntry(const std::string& b, Visit visit) {
+  const uint32_t directory = TiffU32(b, 4);
+  const uint32_t entries = TiffU16(b, directory);
+  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    const TiffRawEntry entry{at, TiffU16(b, at), TiffU16(b, at + 2), TiffU32(b, at + 4), TiffU32(b, at + 8)};
+    if (!visit(entry)) return;
+  }
+}
+
+// Whether the first directory has an entry of `tag`.
+bool TiffTagGiven(const std::string& b, uint32_t tag);
+
+// A TIFF's first directory as our reader's directory stage reads it
+// (TiffReadFirstDirectory), and its strip tables as the reader reads them
+// (TiffReadStripOffsets, TiffReadStripByteCounts; 4096 values at most).
+struct TiffFacts {
+  bool read = false;  // the directory stage read the first directory
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int32_t samples = 1;
+  int32_t bitsPerPixel = 1;
+  int32_t sampleBits = 0;  // each sample's, where they share one; 0 else
+  uint16_t compression = 1;
+  uint16_t photometric = 1;
+  uint16_t planar = 1;
+  uint32_t rowsPerStrip = 1;  // as the reader takes it: 1 to the height
+  bool extraSamplesGiven = false;
+  uint16_t firstExtraSample = 0;
+  uint32_t offsetsNamed = 0;  // StripOffsets' count
+  bool countsGiven = false;   // a StripByteCounts entry
+  std::vector<uint64_t> offsets;
+  std::vector<uint64_t> counts;
+  // The fields the reader takes a default for where they are absent.
+  bool photometricGiven = false;
+  bool rowsPerStripGiven = false;
+  bool bitsPerSampleGiven = false;
+
+  // The bytes of one row of a strip: a pixel's samples (chunky), or one
+  // sample's (separate planes).
+  uint64_t RowBytes() const;
+  // The strips libtiff reads the picture from: RowsPerStrip's share of the
+  // height, in each plane of separate planes.
+  uint64_t Strips() const;
+};
+
+TiffFacts TiffFactsOf(const std::string& bytes);
+
+// Uncompressed chunky strips, three or more, whose first two byte counts
+// differ, each holding its rows within its count and the file (StripOffsets
+// may name more): each strip's rows' bytes, which libtiff keeps; empty for
+// any other file.
+std::vector<uint32_t> TiffStripRowBytes(const TiffFacts& facts, size_t fileSize);
+
+// Every strip's byte count as ours takes it where StripByteCounts gives
+// fewer counts than libtiff's strips that StripOffsets names (one at
+// least): those given, then each strip to the file's end. Empty for any
+// other file.
+std::vector<uint32_t> TiffStripByteCountsCompleted(const TiffFacts& facts, size_t fileSize);
+
+// Where the tags lie of the entries libtiff refuses or reads otherwise and
+// ours passes over: entries of no values of a tag outside the baseline's
+// (but ASCII); bounds of the sample values in a type, count or place
+// libtiff refuses the directory for (none where every bound is of a form it
+// reads); DataType entries; a TileByteCounts in a file of strips.
+std::vector<size_t> TiffEmptyEntriesPastTheBaseline(const std::string& b);
+std::vector<size_t> TiffSampleBoundsLibtiffRefuses(const std::string& b);
+std::vector<size_t> TiffDataTypeEntries(const std::string& b);
+std::vector<size_t> TiffTileByteCountsInStrips(const std::string& b);
+
+// --- GIF ------------------------------------------------------------------
+
+// The runs of a GIF's blocks (fuzz_bytes::ForEachGifBlock, the one walk of
+// them) that giflib reads otherwise than ours: the bytes between blocks
+// that start none, the extensions of no data (their terminator right after
+// the label; of them the controls apart, which leave the image after them
+// no control), the images of no pixels.
+struct GifBetweenBlocks {
+  std::vector<Run> strayBytes;
+  std::vector<Run> emptyExtensions;
+  std::vector<Run> emptyControls;
+  std::vector<Run> imagesOfNoPixels;
+};
+GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
+
+// --- Photoshop --------------------------------------------------------------
+
+// A document's image resources section: where it starts (after its length
+// field) and ends, where the whole resource blocks from its start end (a
+// block: "8BIM", a 16-bit id, a name padded to an even size, a 32-bit
+// length and the data padded likewise, within the section), and those
+// whole blocks of a name and no data.
+struct PsdResourceSection {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  uint64_t wholeBlocksEnd = 0;
+  std::vector<Run> namedBlocksOfNoData;
+};
+PsdResourceSection PsdResources(const std::string& b);
+
+// A document's layer and mask section, after its length field; {0, 0}
+// where it is empty or runs past the file.
+Run PsdLayers(const std::string& b);
+
+// --- Targa ------------------------------------------------------------------
+
+// Whether a Targa file holds a colour map (type 1) beside pixels that need
+// none: true colour or grey.
+bool TgaUnusedMap(const std::string& b);
+
+// --- Icons ------------------------------------------------------------------
+
+// The directory entry our reader shows (IcoEntryIsBetter among every entry
+// the directory lists), or -1.
+int32_t IcoShownEntry(const std::string& b);
+
+// A bitmap entry of an icon as our reader lays it out: the colour table
+// after the header (and a 40-byte header's masks), the XOR bitmap (rows, or
+// run-length codes of the header's image size) and the AND mask; `end` is
+// where the mask ends.
+struct IcoBitmapEntry {
+  uint32_t header = 0;
+  int64_t width = 0;
+  int64_t rows = 0;
+  uint32_t bits = 0;
+  uint32_t compression = 0;
+  uint64_t colours = 0;
+  uint64_t codesAt = 0;
+  uint64_t codesSize = 0;
+  uint64_t end = 0;
+  bool RunLength() const { return (bits == 8 && compression == 1) || (bits == 4 && compression == 2); }
+};
+IcoBitmapEntry IcoBitmapAt(const std::string& b, uint64_t at);
+
+// --- Utah RLE -----------------------------------------------------------------
+
+// Where the comment's length lies (after the background and the colour
+// map), and the instructions start (after the comment).
+size_t RleCommentAt(const std::string& b);
+size_t RleInstructionsAt(const std::string& b);
+// Where the filler byte after a comment of odd length lies; 0 without one.
+size_t RleCommentFillerAt(const std::string& b);
+// No colour map, and a map length exponent of 22 or more.
+bool RleMapExponentWithoutAMap(const std::string& b);
+// The end of the image as the first instruction.
+bool RleEndInstructionFirst(const std::string& b);
+// A comment holding "display_gamma=1" with a byte after it, which switches
+// our reader's gamma table on for the instructions' samples.
+bool RleDisplayGammaComment(const std::string& b);
+
+// Each scan-line instruction, in order, given to `visit` as (operation,
+// operand, where its data start) until it returns false or our reader
+// stops: at the end instruction, an operation the format does not define,
+// a set-channel instruction with the long-form bit, or the end of the
+// bytes.
+template <typename Visit>
+void ForEachRleInstruction(const std::string& b, Visit visit) {
+  size_t at = RleInstructionsAt(b);
+  while (at + 2 <= b.size()) {
+    const uint32_t op = Byte(b, at) & 0xBF;
+    const bool wide = (Byte(b, at) & 0x40) != 0;
+    const uint32_t operand = wide ? Le16(b, at + 2) : Byte(b, at + 1);
+    at += wide ? 4 : 2;
+    if (op == 0 || op == 4 || op >= 7 || (op == 2 && wide) || !visit(op, operand, at)) break;
+    if (op == 5) at += (operand + 2) & ~1u;
+    if (op == 6) at += 2;
+  }
+}
+
+// --- DPX ------------------------------------------------------------------------
+
+// User-defined data, after the generic and industry headers, running past
+// where the image data start.
+bool DpxUserDataPastTheImageData(const std::string& b);
+
+}  // namespace form_facts

@@ -1,0 +1,297 @@
+// The icon file walked one field at a time, each file built here from a
+// small picture and held against MagickCore by the reference check: the
+// bits a pixel and the compression of a bitmap entry, its colours used, its
+// height given doubled or not, the AND mask, entry sizes (0 for 256), PNG
+// entries, the choice among several entries, and entries cut short.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/reference/walks/IcoFieldWalk.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string IcoWalkLe(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// One bitmap entry: the fields a case sets; the picture is `side` square.
+struct IcoEntryFields {
+  int side = 6;
+  uint32_t headerSize = 40;  // past 40, zeros after the 40 bytes
+  int bits = 8;
+  int compression = 0;  // 1 RLE8, 2 RLE4, 3 bit fields
+  uint32_t coloursUsed = 0;
+  bool heightDoubled = true;
+  bool flat = false;                             // one colour (so that run-length codes are short)
+  bool maskSet = false;                          // the AND mask makes a diagonal transparent
+  uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // bit fields, red, green, blue
+};
+
+int IcoWalkIndex(const IcoEntryFields& f, int x, int y) {
+  const int colours = f.bits == 1 ? 2 : f.bits == 4 ? 16 : 256;
+  return f.flat ? 1 : (x + 2 * y + 1) % colours;
+}
+
+// The colours of the palette: entry i.
+uint8_t IcoWalkColour(int i, int channel) { return static_cast<uint8_t>(20 + 40 * i + 70 * channel); }
+
+// The XOR bitmap of an entry, rows from the bottom: indices, or colours
+// made of the same pattern.
+std::string IcoWalkXor(const IcoEntryFields& f) {
+  std::string rows;
+  if (f.compression == 1 || f.compression == 2) {
+    const bool four = f.compression == 2;
+    for (int r = 0; r < f.side; ++r) {
+      const int y = f.side - 1 - r;
+      if (f.flat) {
+        const int index = IcoWalkIndex(f, 0, y);
+        rows += {static_cast<char>(f.side), static_cast<char>(four ? index << 4 | index : index)};
+      } else {
+        for (int x = 0; x < f.side; ++x) {
+          const int index = IcoWalkIndex(f, x, y);
+          rows += {1, static_cast<char>(four ? index << 4 | index : index)};
+        }
+      }
+      rows += {0, 0};
+    }
+    return rows + std::string{0, 1};
+  }
+  const int stride = (f.bits * f.side + 31) / 32 * 4;
+  for (int r = 0; r < f.side; ++r) {
+    const int y = f.side - 1 - r;
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < f.side; ++x) {
+      const int index = IcoWalkIndex(f, x, y);
+      if (f.bits <= 8) {
+        const int bit = x * f.bits;
+        row[static_cast<size_t>(bit / 8)] =
+            static_cast<char>(row[static_cast<size_t>(bit / 8)] | index << (8 - f.bits - bit % 8));
+      } else if (f.bits == 16) {
+        // 5 bits of each colour, placed by the masks.
+        uint32_t value = 0;
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t mask = f.masks[c];
+          const int shift = __builtin_ctz(mask);
+          const uint32_t top = mask >> shift;
+          value |= (static_cast<uint32_t>(IcoWalkColour(index % 6, 2 - c)) * top / 255) << shift;
+        }
+        row.replace(static_cast<size_t>(2 * x), 2, IcoWalkLe(value, 2));
+      } else {
+        const size_t at = static_cast<size_t>(x * f.bits / 8);
+        for (int c = 0; c < 3; ++c) row[at + static_cast<size_t>(c)] = static_cast<char>(IcoWalkColour(index % 6, c));
+        if (f.bits == 32) row[at + 3] = '\xFF';
+      }
+    }
+    rows += row;
+  }
+  return rows;
+}
+
+std::string IcoWalkBitmap(const IcoEntryFields& f) {
+  const std::string xorBitmap = IcoWalkXor(f);
+  // Past 8 bits the table is there only when a colour count gives it.
+  const bool palette = f.bits <= 8;
+  const uint32_t colours = palette ? (f.coloursUsed != 0 ? f.coloursUsed : 1u << f.bits) : f.coloursUsed;
+  std::string entry = IcoWalkLe(f.headerSize, 4) + IcoWalkLe(static_cast<uint32_t>(f.side), 4) +
+                      IcoWalkLe(static_cast<uint32_t>(f.heightDoubled ? 2 * f.side : f.side), 4) + IcoWalkLe(1, 2) +
+                      IcoWalkLe(static_cast<uint32_t>(f.bits), 2) + IcoWalkLe(static_cast<uint32_t>(f.compression), 4) +
+                      IcoWalkLe(static_cast<uint32_t>(xorBitmap.size()), 4) + IcoWalkLe(0, 4) + IcoWalkLe(0, 4) +
+                      IcoWalkLe(f.coloursUsed, 4) + IcoWalkLe(0, 4);
+  if (f.compression == 3) {
+    for (const uint32_t mask : f.masks) entry += IcoWalkLe(mask, 4);
+  }
+  if (f.headerSize > entry.size()) entry.resize(f.headerSize, '\0');
+  for (uint32_t i = 0; i < colours; ++i) {
+    entry += {static_cast<char>(IcoWalkColour(static_cast<int>(i), 0)),
+              static_cast<char>(IcoWalkColour(static_cast<int>(i), 1)),
+              static_cast<char>(IcoWalkColour(static_cast<int>(i), 2)), 0};
+  }
+  entry += xorBitmap;
+  const int maskStride = (f.side + 31) / 32 * 4;
+  for (int r = 0; r < f.side; ++r) {
+    std::string row(static_cast<size_t>(maskStride), '\0');
+    const int y = f.side - 1 - r;
+    if (f.maskSet) row[static_cast<size_t>(y / 8)] = static_cast<char>(0x80 >> (y % 8));
+    entry += row;
+  }
+  return entry;
+}
+
+// The directory and its entries' data, each entry given as its directory
+// side (0 for 256) and its bytes.
+struct IcoWalkEntry {
+  int side;
+  int bits;
+  std::string data;
+};
+
+std::string IcoWalkFile(const std::vector<IcoWalkEntry>& entries, size_t cut = 0) {
+  std::string file = IcoWalkLe(0, 2) + IcoWalkLe(1, 2) + IcoWalkLe(static_cast<uint32_t>(entries.size()), 2);
+  uint32_t offset = static_cast<uint32_t>(6 + 16 * entries.size());
+  for (const IcoWalkEntry& e : entries) {
+    file += {static_cast<char>(e.side), static_cast<char>(e.side), 0, 0};
+    file += IcoWalkLe(1, 2) + IcoWalkLe(static_cast<uint32_t>(e.bits), 2) +
+            IcoWalkLe(static_cast<uint32_t>(e.data.size()), 4) + IcoWalkLe(offset, 4);
+    offset += static_cast<uint32_t>(e.data.size());
+  }
+  for (const IcoWalkEntry& e : entries) file += e.data;
+  return file.substr(0, file.size() - std::min(cut, file.size()));
+}
+
+std::string IcoWalkOne(const IcoEntryFields& f, size_t cut = 0) {
+  return IcoWalkFile({{f.side == 256 ? 0 : f.side, f.bits, IcoWalkBitmap(f)}}, cut);
+}
+
+template <typename Change>
+IcoEntryFields IcoWith(IcoEntryFields f, Change change) {
+  change(f);
+  return f;
+}
+
+}  // namespace
+
+std::vector<FieldWalkCase> IcoFieldWalkCases() {
+  const IcoEntryFields eight;
+  const auto bits = [&eight](int value) { return IcoWith(eight, [=](IcoEntryFields& f) { f.bits = value; }); };
+  const auto walk = [](const char* name, const std::string& file, ReadOutcome ours, const char* reason = "") {
+    return FieldWalkCase{name, file, ours, reason};
+  };
+  // An entry whose size in the directory reaches past the file, its bitmap
+  // and mask within it.
+  std::string sizePast = IcoWalkOne(bits(1));
+  sizePast.replace(14, 4, IcoWalkLe(4000000, 4));
+  // ... of run-length codes of 4 bits, and of 32 bits with the AND mask set.
+  std::string sizePastRle4 = IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }));
+  sizePastRle4.replace(14, 4, IcoWalkLe(4000000, 4));
+  // (16 bytes past it: MagickCore reads such an entry whole).
+  std::string sizePast32 = IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }));
+  sizePast32.replace(14, 4, IcoWalkLe(static_cast<uint32_t>(sizePast32.size() - 22 + 16), 4));
+  // Run-length codes the file cuts short, the entry's size 0 in the
+  // directory (no size past the file).
+  std::string codesCut = IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1; }));
+  codesCut.replace(14, 4, IcoWalkLe(0, 4));
+  codesCut.resize(6 + 16 + 40 + 4 * 256 + 10);
+  // A PNG of 1 x 1 pixels, and a larger entry of bitmap before it.
+  const std::string png = ZcReadTestFile(CorpusFolder() + "/png-rgba8-1x1.png");
+  // The PNG with its image data's checksum wrong.
+  std::string damagedPng = png;
+  const size_t idat = damagedPng.find("IDAT");
+  EXPECT_NE(idat, std::string::npos);
+  if (idat == std::string::npos) return {};
+  const size_t idatLength = static_cast<size_t>(static_cast<uint8_t>(damagedPng[idat - 2]) << 8 |
+                                                static_cast<uint8_t>(damagedPng[idat - 1]));
+  damagedPng[idat + 4 + idatLength] = static_cast<char>(damagedPng[idat + 4 + idatLength] ^ 0x55);
+  std::vector<FieldWalkCase> cases = {
+      // Bits a pixel.
+      walk("1 bit", IcoWalkOne(bits(1)), ReadOutcome::kWhole),
+      walk("4 bits", IcoWalkOne(bits(4)), ReadOutcome::kWhole),
+      walk("8 bits", IcoWalkOne(eight), ReadOutcome::kWhole),
+      walk("16 bits", IcoWalkOne(bits(16)), ReadOutcome::kWhole),
+      walk("24 bits", IcoWalkOne(bits(24)), ReadOutcome::kWhole),
+      walk("32 bits", IcoWalkOne(bits(32)), ReadOutcome::kWhole),
+      walk("0 bits", IcoWalkOne(bits(0)), ReadOutcome::kRefused, "Icon with 0 bits a pixel is not supported"),
+      walk("2 bits", IcoWalkOne(bits(2)), ReadOutcome::kRefused, "Icon with 2 bits a pixel is not supported"),
+      walk("64 bits", IcoWalkOne(bits(64)), ReadOutcome::kRefused, "Icon with 64 bits a pixel is not supported"),
+      // Compression.
+      walk("run-length, 8 bits", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1; })),
+           ReadOutcome::kWhole),
+      walk("run-length, 8 bits, flat",
+           IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1, f.flat = true; })),
+           ReadOutcome::kWhole),
+      walk("run-length, 4 bits", IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; })),
+           ReadOutcome::kWhole),
+      walk("run-length, 24 bits", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 1; })),
+           ReadOutcome::kRefused, "Icon with compression 1 at 24 bits a pixel is not supported"),
+      walk("bit fields 5-5-5", IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.compression = 3; })),
+           ReadOutcome::kWhole),
+      walk("bit fields 5-6-5",
+           IcoWalkOne(IcoWith(bits(16),
+                              [](IcoEntryFields& f) {
+                                f.compression = 3, f.masks[0] = 0xF800, f.masks[1] = 0x07E0, f.masks[2] = 0x001F;
+                              })),
+           ReadOutcome::kWhole),
+      walk("32 bits, bit fields 8-8-8",
+           IcoWalkOne(IcoWith(bits(32),
+                              [](IcoEntryFields& f) {
+                                f.compression = 3, f.masks[0] = 0xFF0000, f.masks[1] = 0xFF00, f.masks[2] = 0xFF;
+                              })),
+           ReadOutcome::kWhole),
+      walk("JPEG in the bitmap", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 4; })),
+           ReadOutcome::kRefused, "Icon with compression 4 at 24 bits a pixel is not supported"),
+      walk("PNG in the bitmap", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 5; })),
+           ReadOutcome::kRefused, "Icon with compression 5 at 24 bits a pixel is not supported"),
+      // The header's length.
+      walk("header of 108 bytes", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 108; })),
+           ReadOutcome::kWhole),
+      walk("header of 12 bytes", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 12; })),
+           ReadOutcome::kRefused, "Icon with a bitmap header of 12 bytes is not supported"),
+      // Colours used, the height, the AND mask, sizes.
+      walk("300 colours used", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 300; })),
+           ReadOutcome::kWhole),
+      walk("3 colours used", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3, f.flat = true; })),
+           ReadOutcome::kWhole),
+      // Indices past the colours used name no colour of the file (MagickCore:
+      // an invalid colormap index): left out, the entry partial.
+      walk("3 colours used, indices past them", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3; })),
+           ReadOutcome::kPartial),
+      // A colour count beside colours: the table names none of the pixels
+      // (MagickCore takes 16-bit pixels as indices into it).
+      walk("16 bits, a colour count given", IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+           ReadOutcome::kWhole),
+      walk("16 bits, bit fields 5-6-5, a colour count given",
+           IcoWalkOne(IcoWith(bits(16),
+                              [](IcoEntryFields& f) {
+                                f.compression = 3, f.coloursUsed = 2, f.masks[0] = 0xF800, f.masks[1] = 0x07E0,
+                                f.masks[2] = 0x001F;
+                              })),
+           ReadOutcome::kWhole),
+      walk("24 bits, a colour count given", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+           ReadOutcome::kWhole),
+      walk("32 bits, a colour count given", IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+           ReadOutcome::kWhole),
+      walk("height not doubled", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
+           ReadOutcome::kWhole),
+      walk("AND mask", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })), ReadOutcome::kWhole),
+      walk("side 256, written 0", IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.side = 256; })),
+           ReadOutcome::kWhole),
+      walk("side 300", IcoWalkOne(IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 300; })), ReadOutcome::kWhole),
+      walk("side 33", IcoWalkOne(IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 33; })), ReadOutcome::kWhole),
+      // PNG entries, and the choice among several.
+      walk("PNG entry", IcoWalkFile({{1, 32, png}}), ReadOutcome::kWhole),
+      walk("PNG entry cut", IcoWalkFile({{1, 32, png}}, 20), ReadOutcome::kPartial),
+      walk("a larger entry after a smaller", IcoWalkFile({{1, 32, png}, {6, 8, IcoWalkBitmap(eight)}}),
+           ReadOutcome::kWhole),
+      walk("a larger entry before a smaller", IcoWalkFile({{6, 4, IcoWalkBitmap(bits(4))}, {1, 32, png}}),
+           ReadOutcome::kWhole),
+      walk("more bits after fewer", IcoWalkFile({{6, 4, IcoWalkBitmap(bits(4))}, {6, 24, IcoWalkBitmap(bits(24))}}),
+           ReadOutcome::kWhole),
+      walk("an entry's size past the file, its bitmap within it", sizePast, ReadOutcome::kWhole),
+      walk("a directory size larger than the bitmap's", IcoWalkFile({{12, 8, IcoWalkBitmap(eight)}}),
+           ReadOutcome::kWhole),
+      walk("a directory size smaller than the bitmap's", IcoWalkFile({{4, 8, IcoWalkBitmap(eight)}}),
+           ReadOutcome::kWhole),
+      walk("run-length, 4 bits, an entry's size past the file", sizePastRle4, ReadOutcome::kWhole),
+      walk("32 bits, AND mask set, an entry's size past the file", sizePast32, ReadOutcome::kWhole),
+      // Damage in the entry shown, which MagickCore is given alone.
+      walk("run-length, 8 bits, codes past the file", codesCut, ReadOutcome::kPartial),
+      walk("a damaged PNG entry shown beside a bitmap",
+           IcoWalkFile({{1, 4, IcoWalkBitmap(IcoWith(bits(4), [](IcoEntryFields& f) { f.side = 1; }))},
+                        {1, 32, damagedPng}}),
+           ReadOutcome::kPartial),
+      // Cut entries.
+      walk("cut in the AND mask", IcoWalkOne(eight, 10), ReadOutcome::kPartial),
+      walk("cut in the bitmap", IcoWalkOne(bits(24), 40), ReadOutcome::kPartial),
+      walk("cut in the palette", IcoWalkOne(eight, 200), ReadOutcome::kPartial),
+      walk("cut in the entry's header", IcoWalkOne(eight, 1100), ReadOutcome::kPartial),
+  };
+  return cases;
+}
+
