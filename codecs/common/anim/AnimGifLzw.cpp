@@ -105,6 +105,18 @@ class LzwCodes {
   int32_t m_Limit = 0;
 };
 
+// Copies `count` bytes, sizeof(Word) to twice that, as two words that may
+// overlap: the first bytes and the last.
+template <typename Word>
+void AnimLzwCopyEnds(uint8_t* to, const uint8_t* from, int32_t count) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies a string of `count` bytes (at least one) that lies before `to`
 // (the two never overlap): a string is mostly a few bytes long, too short
 // for a call to pay.
@@ -112,19 +124,9 @@ inline void AnimLzwCopy(uint8_t* to, const uint8_t* from, int32_t count) {
   if (count > 16) {
     std::memcpy(to, from, static_cast<size_t>(count));
   } else if (count >= 8) {
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + count - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
+    AnimLzwCopyEnds<uint64_t>(to, from, count);
   } else if (count >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + count - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + count - 4, &tail, 4);
+    AnimLzwCopyEnds<uint32_t>(to, from, count);
   } else {
     // One to three bytes: the first, the middle and the last.
     to[0] = from[0];
