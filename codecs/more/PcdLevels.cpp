@@ -284,8 +284,9 @@ ERRORS ZcCodecPCD::DecodeImagePack(int32_t width, int32_t height) {
 }
 
 ERRORS ZcCodecPCD::DecodeOverview(int32_t thumbWidth, int32_t thumbHeight, int32_t firstSector, int32_t sectorStep,
-                                  bool* whole) {
+                                  bool* whole, int32_t* placedCount) {
   if (whole != nullptr) *whole = false;
+  if (placedCount != nullptr) *placedCount = 0;
   PcdRegion region;
   ERRORS error = BuildRegion(&region, thumbWidth, thumbHeight, -4);
   if (error != ERR_NONE) return error;
@@ -319,6 +320,7 @@ ERRORS ZcCodecPCD::DecodeOverview(int32_t thumbWidth, int32_t thumbHeight, int32
                          ZcPoint((i % kPcdThumbnailsPerRow) * thumbWidth, (i / kPcdThumbnailsPerRow) * thumbHeight),
                          nullptr);
     ++placed;
+    if (placedCount != nullptr) *placedCount = placed;
   }
   if (whole != nullptr) *whole = placed == (listed < kPcdMostThumbnails ? listed : kPcdMostThumbnails);
   return ERR_NONE;

@@ -70,8 +70,8 @@ ZcPtr<PcdImage> MakePcdImage(int32_t width, int32_t height) {
 }
 
 // Converts one row of `width` samples (the chroma at half the rate) to
-// pixels written from `pixels + placement.first` a placement step apart,
-// counting its values into `histogram`.
+// pixels written from `pixels + placement.first` a placement step apart
+// (none where `pixels` is null), counting its values into `histogram`.
 void ConvertPlainRow(const uint8_t* luma, const uint8_t* chroma1, const uint8_t* chroma2, int32_t width,
                      uint8_t* pixels, PcdRowPlacement placement, uint32_t histogram[kPcdToneEntries]) {
   int64_t at = placement.first;
@@ -83,6 +83,7 @@ void ConvertPlainRow(const uint8_t* luma, const uint8_t* chroma1, const uint8_t*
     ++histogram[red];
     ++histogram[green];
     ++histogram[blue];
+    if (pixels == nullptr) continue;
     ZcRgb48Pixel pixel;
     pixel.red = static_cast<uint16_t>(red);
     pixel.green = static_cast<uint16_t>(green);
@@ -92,17 +93,18 @@ void ConvertPlainRow(const uint8_t* luma, const uint8_t* chroma1, const uint8_t*
 }
 
 // Converts the plain level of width x height at the stream's position into
-// `image`, placed by `rotation`, and counts its values into `histogram`.
+// `image`, placed by `rotation`, and counts its values into `histogram`; a
+// null `image` (a level read for its histogram alone) takes no pixel.
 // Answers the row groups read whole; the conversion stops at the first
 // group the data do not hold whole, so its rows and those below stay 0.
 // Each row is written through its placement, not pixel by pixel through the
 // image: a Base level is 393,216 pixels.
-int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32_t rotation, PcdImage& image,
+int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32_t rotation, PcdImage* image,
                           uint32_t histogram[kPcdToneEntries]) {
   const auto w = static_cast<size_t>(width);
   PcdBytes evenLuma(w), oddLuma(w), chroma(w);
-  auto* pixels = static_cast<uint8_t*>(image.GetPixelBase());
-  const int64_t rowBytes = image.GetRowBytes();
+  auto* pixels = image != nullptr ? static_cast<uint8_t*>(image->GetPixelBase()) : nullptr;
+  const int64_t rowBytes = image != nullptr ? image->GetRowBytes() : 0;
   int32_t groups = 0;
   for (int32_t y = 0; y < height; ++y) {
     if (y % 2 == 0) {
@@ -116,7 +118,7 @@ int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32
     ConvertPlainRow((y % 2 == 0 ? evenLuma : oddLuma).data(), chroma.data(), chroma.data() + w / 2, width, pixels,
                     PcdOrientedRow(rotation, y, width, height, rowBytes, kPcdPixelBytes), histogram);
   }
-  image.MarkPixelsChanged();
+  if (image != nullptr) image->MarkPixelsChanged();
   return groups;
 }
 
@@ -232,7 +234,13 @@ bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   targetImage = thumbnail.Get();
   sheetImage = sheet.Get();
   bool whole = false;
-  const ERRORS error = DecodeOverview(kPcdThumbWidth, kPcdThumbHeight, kPcdFirstThumbSector, kPcdThumbSectors, &whole);
+  int32_t placed = 0;
+  const ERRORS error =
+      DecodeOverview(kPcdThumbWidth, kPcdThumbHeight, kPcdFirstThumbSector, kPcdThumbSectors, &whole, &placed);
+  // The rows of cells below those placed are as the sheet was made, zero:
+  // a pack of a few thumbnails (or none) fills a tenth of the sheet or less,
+  // and its memory is cleared as far as the thumbnails went.
+  sheet->NoteZeroRowsFrom((placed + kPcdSheetColumns - 1) / kPcdSheetColumns * kPcdThumbHeight);
   EndDecoding();
   stream = nullptr;
   targetImage = nullptr;
@@ -243,16 +251,13 @@ bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
 
 bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   // The Base/4 level (Base/16 under the plainLevel switch's 16) serves only
-  // for the histogram.
+  // for the histogram: its values are counted, and no picture of it made.
   const PcdPlainLevel level = PcdDecoderSwitches().plainLevel == 16 ? kPcdSixteenthBaseLevel : kPcdQuarterBaseLevel;
   source.Seek(level.offset);
   const bool turned = (rotation & 1) != 0;
-  ZcPtr<PcdImage> quarter = MakePcdImage(turned ? level.height : level.width, turned ? level.width : level.height);
-  if (!quarter) return false;
   uint32_t histogram[kPcdToneEntries] = {};
-  ConvertPlainLevel(source, level.width, level.height, rotation, *quarter, histogram);
+  ConvertPlainLevel(source, level.width, level.height, rotation, nullptr, histogram);
   FillToneTable(toneTable, TonePointsFromHistogram(histogram));
-  quarter = ZcPtr<PcdImage>();
 
   // The picture is the window the decoder's region texts name, the whole
   // level without them: its every pixel is one the decoding fills.
@@ -285,7 +290,7 @@ bool ZcCodecPCD::ReadBaseLevel(ZcStream& source, ZcPtr<ZcStreamable>& result, Zc
   ZcPtr<PcdImage> image = MakePcdImage(turned ? level.height : level.width, turned ? level.width : level.height);
   if (!image) return false;
   uint32_t histogram[kPcdToneEntries] = {};
-  const int32_t groups = ConvertPlainLevel(source, level.width, level.height, rotation, *image, histogram);
+  const int32_t groups = ConvertPlainLevel(source, level.width, level.height, rotation, image.Get(), histogram);
   FillToneTable(toneTable, TonePointsFromHistogram(histogram));
   ToneImage(*image, toneTable);
   int32_t width = 0;

@@ -69,9 +69,11 @@ class ZcCodecPCD : public ZcCodec {
   [[nodiscard]] ERRORS DecodeImagePack(int32_t width, int32_t height);
   // Up to 100 thumbnails of an overview pack onto sheetImage, ten to a row,
   // thumbnail i from sector firstSector + i * sectorStep. `whole`, when
-  // given, receives whether every thumbnail the header lists was placed.
+  // given, receives whether every thumbnail the header lists was placed;
+  // `placedCount` the thumbnails placed (the first ones, in order), also
+  // when an error ends the sheet.
   [[nodiscard]] ERRORS DecodeOverview(int32_t thumbWidth, int32_t thumbHeight, int32_t firstSector, int32_t sectorStep,
-                                      bool* whole = nullptr);
+                                      bool* whole = nullptr, int32_t* placedCount = nullptr);
   // The level driver: the region, the planes, Base at baseScale, 4Base
   // residuals at midScale, 16Base residuals at fullScale.
   [[nodiscard]] ERRORS DecodeLevels(int32_t width, int32_t height, PcdRegion* region, int32_t baseScale,

@@ -20,7 +20,16 @@ namespace zc_typed {
 // `bitmap`; an owned block is then freed, and the section and its context
 // are deleted (both handles cleared). Null pixels or a size of 0 clear
 // nothing.
-void ReleasePixelMemory(uint8_t* pixels, int64_t size, bool owned, HBITMAP& bitmap, HDC& dc);
+//
+// The bytes from `zerosFrom` on (where it is below `size`), which the
+// image's maker left as the memory came, zero, are cleared page by page
+// only where a page holds a byte that is not zero: they are read, not
+// written, so that a page nothing wrote is never made (a fresh mapping
+// reads as the kernel's one page of zeros) and the clearing follows what
+// the picture held. The bytes themselves are looked at, so a page written
+// after all is cleared all the same.
+void ReleasePixelMemory(uint8_t* pixels, int64_t size, bool owned, HBITMAP& bitmap, HDC& dc,
+                        int64_t zerosFrom = INT64_MAX);
 
 // Working memory of `count` values of T that a pixel operation fills from a
 // picture (the row sums of a box mean): zero-filled, had through the

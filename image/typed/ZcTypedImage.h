@@ -8,6 +8,7 @@
 // never frees. The default row length is that of a device-independent
 // bitmap: ((width * bits per pixel + 31) / 32) * 4 bytes.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -293,6 +294,17 @@ class ZcTypedImage : public ZcImage {
   P Load(int32_t x, int32_t y) const { return Traits::Load(Row(y), x); }
   void Store(int32_t x, int32_t y, const P& pixel) { Traits::Store(Row(y), x, pixel); }
 
+  // The maker's word that the rows from `row` on still hold the zeros the
+  // image's memory came with (a sheet of which only some cells were
+  // filled): when that memory goes, they are cleared only where they are
+  // not zero (zc_typed::ReleasePixelMemory), so that clearing a large
+  // picture touches only what was written. The word holds for the memory
+  // the image has now; memory it takes later is cleared whole.
+  void NoteZeroRowsFrom(int32_t row) {
+    m_ZerosFrom = static_cast<int64_t>(std::max(row, 0)) * rowBytes;
+    m_ZerosIn = pixels;
+  }
+
   // The four storage fields: whether the image frees `pixels`, the size of
   // the memory (rowBytes * height, also after a failed allocation), the
   // first byte of row 0 (null without memory) and the row distance.
@@ -320,6 +332,11 @@ class ZcTypedImage : public ZcImage {
   void ScrollFilling(const ZcPoint& offset, const P& fill);
 
  private:
+  // NoteZeroRowsFrom's word: the offset of the first zero row, and the
+  // memory it was given for.
+  int64_t m_ZerosFrom = 0;
+  const uint8_t* m_ZerosIn = nullptr;
+
   uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
   static size_t RowOffset(int32_t x) { return static_cast<size_t>(x) * Traits::kBytesPerPixel; }
   static size_t ChannelBytes() { return static_cast<size_t>((Traits::kBitsPerChannel + 7) / 8); }
@@ -390,7 +407,8 @@ ZcTypedImage<P>::ZcTypedImage(int32_t width, int32_t height, int32_t rowBytesArg
 
 template <typename P>
 ZcTypedImage<P>::~ZcTypedImage() {
-  zc_typed::ReleasePixelMemory(pixels, bufferSize, ownsPixels, m_OffscreenBitmap, m_OffscreenDc);
+  zc_typed::ReleasePixelMemory(pixels, bufferSize, ownsPixels, m_OffscreenBitmap, m_OffscreenDc,
+                               m_ZerosIn != nullptr && m_ZerosIn == pixels ? m_ZerosFrom : bufferSize);
   pixels = nullptr;
   bufferSize = 0;
 }

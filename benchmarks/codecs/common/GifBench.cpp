@@ -1,13 +1,15 @@
 // GIF reading and writing against giflib: a 100-frame 480 x 270 animation
-// and the 4096 x 3072 picture, written by giflib here, decoded by the codec
-// and by giflib's DGifSlurp with a plain composition onto a canvas; the
-// writer on the picture, and the palette build's share of it alone.
+// and the 4096 x 3072 picture, in row order and interlaced (as most writers
+// store a still), written by giflib here, decoded by the codec and by
+// giflib's DGifSlurp with a plain composition onto a canvas; the writer on
+// the picture, and the palette build's share of it alone.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
@@ -39,8 +41,19 @@ uint8_t Index332(const uint8_t* rgb) {
   return static_cast<uint8_t>((rgb[0] & 0xE0) | ((rgb[1] >> 3) & 0x1C) | (rgb[2] >> 6));
 }
 
+// The rows of an interlaced image in the order they are stored: every
+// eighth from 0, every eighth from 4, every fourth from 2, every second
+// from 1.
+std::vector<int> InterlacedRows(int height) {
+  std::vector<int> rows;
+  for (const auto& pass : {std::pair<int, int>{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+    for (int y = pass.first; y < height; y += pass.second) rows.push_back(y);
+  }
+  return rows;
+}
+
 // Frames of width x height cut from the picture at a moving offset.
-std::vector<uint8_t> MakeFile(int width, int height, int frames) {
+std::vector<uint8_t> MakeFile(int width, int height, int frames, bool interlaced = false) {
   const BenchmarkPicture& picture = GetBenchmarkPicture();
   std::vector<uint8_t> out;
   int error = 0;
@@ -52,9 +65,12 @@ std::vector<uint8_t> MakeFile(int width, int height, int frames) {
   for (int f = 0; f < frames; ++f) {
     const GifByteType control[4] = {0, 4, 0, 0};
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
-    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr);
     const int shift = (f * 29) % (BenchmarkPicture::kWidth - width + 1);
-    for (int y = 0; y < height; ++y) {
+    std::vector<int> order(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) order[static_cast<size_t>(y)] = y;
+    if (interlaced) order = InterlacedRows(height);
+    for (const int y : order) {
       const uint8_t* row = picture.rgb.data() + (static_cast<size_t>(y) * BenchmarkPicture::kWidth + shift) * 3;
       for (int x = 0; x < width; ++x) line[static_cast<size_t>(x)] = Index332(row + 3 * x);
       EGifPutLine(gif, line.data(), width);
@@ -71,6 +87,11 @@ const std::vector<uint8_t>& Animation() {
 }
 const std::vector<uint8_t>& Still() {
   static const std::vector<uint8_t> file = MakeFile(BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 1);
+  return file;
+}
+const std::vector<uint8_t>& InterlacedStill() {
+  static const std::vector<uint8_t> file =
+      MakeFile(BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 1, true);
   return file;
 }
 
@@ -133,6 +154,8 @@ void BM_GifReadAnimation(benchmark::State& state) { ReadOurs(state, Animation())
 void BM_GifReadAnimationGiflib(benchmark::State& state) { ReadGiflib(state, Animation()); }
 void BM_GifReadStill(benchmark::State& state) { ReadOurs(state, Still()); }
 void BM_GifReadStillGiflib(benchmark::State& state) { ReadGiflib(state, Still()); }
+void BM_GifReadInterlacedStill(benchmark::State& state) { ReadOurs(state, InterlacedStill()); }
+void BM_GifReadInterlacedStillGiflib(benchmark::State& state) { ReadGiflib(state, InterlacedStill()); }
 
 void BM_GifWritePicture(benchmark::State& state) {
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
@@ -158,6 +181,8 @@ BENCHMARK(BM_GifReadAnimation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifReadAnimationGiflib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifReadStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifReadStillGiflib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifReadInterlacedStill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifReadInterlacedStillGiflib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifWritePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifWritePaletteBuild)->Unit(benchmark::kMillisecond);
 

@@ -295,6 +295,11 @@ void ForEachImageRow(const AnimGifFrame& f, Place place) {
 void AnimGifPaint8(AnimGifState& state, const AnimGifFrame& f, uint8_t* table, int mode) {
   const AnimGifRect& r = f.rect;
   const int32_t transparent = f.transparent;
+  // The state's fields are read once and the count kept here: a byte
+  // stored on the canvas could be any field's, for all the compiler knows.
+  const bool counted = state.counted;
+  int64_t* visible = state.visible;
+  int64_t drawn = 0;
   ForEachImageRow(f, [&](int32_t bufferRow, int32_t imageRow, int32_t count) {
     const uint8_t* from = f.indices + static_cast<int64_t>(bufferRow) * r.width;
     const int64_t at = static_cast<int64_t>(r.top + imageRow) * state.canvasWidth + r.left;
@@ -302,21 +307,25 @@ void AnimGifPaint8(AnimGifState& state, const AnimGifFrame& f, uint8_t* table, i
     uint8_t* mask = state.mask + at;
     if (mode == 0) {
       for (int32_t k = count; k < r.width; ++k) table[canvas[k]] = 1;
+      // Without a transparent index every pixel the data gave is drawn.
+      if (transparent < 0) return;
+      for (int32_t k = 0; k < count; ++k) {
+        if (from[k] == transparent) table[canvas[k]] = 1;
+      }
+      return;
     }
     for (int32_t k = 0; k < count; ++k) {
-      if (from[k] == transparent) {
-        if (mode == 0) table[canvas[k]] = 1;
-      } else if (mode == 1) {
-        if (state.counted) {
-          if (mask[k]) --state.visible[canvas[k]];
-          ++state.visible[table[from[k]]];
-        }
-        canvas[k] = table[from[k]];
-        state.drawn += 1 - mask[k];
-        mask[k] = 1;
+      if (from[k] == transparent) continue;
+      if (counted) {
+        if (mask[k]) --visible[canvas[k]];
+        ++visible[table[from[k]]];
       }
+      canvas[k] = table[from[k]];
+      drawn += 1 - mask[k];
+      mask[k] = 1;
     }
   });
+  state.drawn += drawn;
 }
 
 void AnimGifPaint32(AnimGifState& state, const AnimGifFrame& f, const uint32_t* words) {

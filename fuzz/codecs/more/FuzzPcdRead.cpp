@@ -23,8 +23,10 @@
 // input's first 45,056 bytes (the header and Base/16, all a coded read takes
 // of the plain levels besides Base's window) begin the pack, zeros fill it
 // to the coded levels and the rest of the input follows there. When it is
-// even the rest is the pack as it is. A crash input's pack is made the same
-// way for its regression case.
+// even, or the pack is an overview pack (which has no coded levels: made so,
+// it held twenty thumbnails of zeros, each read whole), the rest is the pack
+// as it is. A crash input's pack is made the same way for its regression
+// case.
 
 #include <algorithm>
 #include <cstddef>
@@ -45,27 +47,28 @@ constexpr size_t kCodedLevelsAt = 786432;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > UINT32_MAX) return 0;
+  const uint8_t* rest = data + 2;
+  const size_t restSize = size - 2;
+  auto codec = ZcPtr<ZcCodecPCD>::Adopt(new ZcCodecPCD());
+  // Identify looks at the first 2055 bytes at most, which a made pack
+  // begins with as they are.
+  std::string head(reinterpret_cast<const char*>(rest), std::min<size_t>(restSize, 4096));
+  ZcMemoryStream stream(head.data(), static_cast<uint32_t>(head.size()), false);
+  stream.Open();
+  ZcString className;
+  uint32_t code = 0;
+  codec->Identify(stream, className, code);
   // The storage byte, then the pack, in one buffer for every input (see
   // FuzzOneRead).
   static std::vector<uint8_t> input;
   input.assign(data, data + 1);
-  const uint8_t* rest = data + 2;
-  const size_t restSize = size - 2;
-  if ((data[1] & 1) != 0 && restSize > kPlainHeadBytes) {
+  if ((data[1] & 1) != 0 && !codec->overviewPack && restSize > kPlainHeadBytes) {
     input.insert(input.end(), rest, rest + kPlainHeadBytes);
     input.resize(1 + kCodedLevelsAt, 0);
     input.insert(input.end(), rest + kPlainHeadBytes, rest + restSize);
   } else {
     input.insert(input.end(), rest, rest + restSize);
   }
-  auto codec = ZcPtr<ZcCodecPCD>::Adopt(new ZcCodecPCD());
-  // Identify looks at the first 2055 bytes at most.
-  std::string head(reinterpret_cast<const char*>(input.data() + 1), std::min<size_t>(input.size() - 1, 4096));
-  ZcMemoryStream stream(head.data(), static_cast<uint32_t>(head.size()), false);
-  stream.Open();
-  ZcString className;
-  uint32_t code = 0;
-  codec->Identify(stream, className, code);
   PcdSwitches& switches = PcdDecoderSwitches();
   switches.plainLevel = 16;
   const bool coded = !codec->overviewPack && input.size() - 1 > ZcCodecPCD::kBaseOnlyLimit;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/common/anim/AnimGifLzw.h"
@@ -212,6 +215,77 @@ TEST(GifDecodeFrame, JoinsSubBlocksAndStopsAtTheEndOfTheData) {
   EXPECT_EQ(gifdecodeframe(cut.data(), cut.data() + cut.size(), out2, 4), 1);
   EXPECT_EQ(out2[0], 1);
   EXPECT_EQ(shell.Log().Std(), "Warning: last code wasn't EOI\r\n");
+}
+
+// A greedy LZW encoder of its own: a palette index string's longest known
+// prefix at a time, an entry for each code but the last, no clear code (the
+// table, once full, codes the rest as it stands). Each code's width is the
+// decoder's at that code: the width grows once the entry the decoder makes
+// at the code before it passes the width's largest code.
+std::vector<Code> Encode(const std::vector<uint8_t>& input, int32_t w0) {
+  const int32_t clear = 1 << (w0 - 1);
+  std::map<std::pair<int32_t, uint8_t>, int32_t> table;
+  int32_t nextEntry = clear + 2;
+  std::vector<int32_t> values;
+  int32_t current = input[0];
+  for (size_t i = 1; i < input.size(); ++i) {
+    const auto found = table.find({current, input[i]});
+    if (found != table.end()) {
+      current = found->second;
+      continue;
+    }
+    values.push_back(current);
+    if (nextEntry < 4096) table[{current, input[i]}] = nextEntry++;
+    current = input[i];
+  }
+  values.push_back(current);
+  std::vector<Code> codes{{clear, w0}};
+  int32_t width = w0;
+  int32_t decoderNextFree = clear + 1;
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (decoderNextFree > (1 << width) - 1 && width < 12) ++width;
+    codes.push_back({values[k], width});
+    decoderNextFree = k == 0 ? clear + 2 : std::min(decoderNextFree + 1, 4096);
+  }
+  codes.push_back({clear + 1, width});
+  return codes;
+}
+
+// Strings of every length, short and long, copied from the output already
+// written, the table filled and used full: a run of one index (each string
+// one longer than the last), noise over four indices, then a chunk of noise
+// again and again. The codes come in sub-blocks of every length from 1 to 9
+// and of 255: none is read across a sub-block's length byte.
+TEST(GifDecodeFrame, DecodesWhatAnEncoderWrote) {
+  std::vector<uint8_t> input(20000, 7);
+  uint32_t seed = 1;
+  const auto noise = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>((seed >> 16) & 3);
+  };
+  for (int32_t i = 0; i < 16000; ++i) input.push_back(noise());
+  std::vector<uint8_t> chunk(61);
+  for (uint8_t& b : chunk) b = static_cast<uint8_t>(noise() * 60);
+  for (int32_t i = 0; i < 300; ++i) input.insert(input.end(), chunk.begin(), chunk.end());
+  const std::vector<Code> codes = Encode(input, 9);
+  ASSERT_GT(codes.size(), 4096u + 500u) << "the table fills, and codes go on after it";
+  const std::vector<uint8_t> packed = Pack(codes);
+
+  for (const size_t block : {1, 2, 3, 4, 5, 6, 7, 8, 9, 255}) {
+    SCOPED_TRACE(block);
+    std::vector<uint8_t> data{8};
+    for (size_t at = 0; at < packed.size(); at += block) {
+      const size_t count = std::min(block, packed.size() - at);
+      data.push_back(static_cast<uint8_t>(count));
+      data.insert(data.end(), packed.begin() + static_cast<long>(at), packed.begin() + static_cast<long>(at + count));
+    }
+    data.push_back(0);
+    std::vector<uint8_t> out(input.size() + 8, 0xEE);
+    ASSERT_EQ(gifdecodeframe(data.data(), data.data() + data.size(), out.data(), static_cast<int32_t>(input.size())),
+              static_cast<int32_t>(input.size()));
+    EXPECT_TRUE(std::equal(input.begin(), input.end(), out.begin()));
+    EXPECT_EQ(out[input.size()], 0xEE);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "tests/image/typed/TypedImageTestSupport.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -454,6 +455,32 @@ TEST_F(PixelReleaseTest, CallersMemoryIsTheCallersToClear) {
   // The turned image's own block went at its end.
   ASSERT_EQ(ReleasedBlocks().size(), 1u);
   EXPECT_TRUE(ReleasedBlocks()[0].zero);
+}
+
+// A large picture whose maker filled only its top rows (an overview sheet
+// of a few thumbnails): the rows it left zero are cleared only where a page
+// holds something after all, here a byte its maker never knew of, so the
+// memory goes all zero without a write to the pages nothing touched.
+TEST(TypedImageStorageTest, RowsLeftZeroAreClearedOnlyWhereWritten) {
+  const PictureClearLog log;
+  const uint8_t* base = nullptr;
+  int64_t rowBytes = 0;
+  {
+    ZcTypedImage<ZcRgba32Pixel> image(1024, 64);
+    ASSERT_NE(image.pixels, nullptr);
+    base = image.pixels;
+    rowBytes = image.rowBytes;
+    ASSERT_EQ(rowBytes, 4096);  // a row a page, after the maker's rows too
+    std::memset(image.pixels, 0xC3, static_cast<size_t>(8 * rowBytes));
+    image.NoteZeroRowsFrom(8);
+    image.pixels[40 * rowBytes + 5] = 1;
+  }
+  ASSERT_EQ(log.Cleared().size(), 2u);
+  EXPECT_EQ(log.Cleared()[0].data, base);
+  EXPECT_EQ(log.Cleared()[0].size, 8 * rowBytes);
+  EXPECT_EQ(log.Cleared()[1].data, base + 40 * rowBytes);
+  EXPECT_EQ(log.Cleared()[1].size, rowBytes);
+  for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_TRUE(block.zero);
 }
 
 // An image without pixels does nothing, whatever is asked of it; the
