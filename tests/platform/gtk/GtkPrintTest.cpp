@@ -24,6 +24,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkPrintProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/win32/CommDlg.h"
@@ -60,13 +61,6 @@ void DrivePrint(HWND, UINT, UINT_PTR, DWORD) {
 
 LRESULT PrintOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-// A step that waits a number of ticks (the dialog shows and lists its
-// printers meanwhile).
-std::function<bool()> Wait(int ticks) {
-  auto left = std::make_shared<int>(ticks);
-  return [left] { return --*left <= 0; };
 }
 
 std::function<bool()> Key(const char* key) {
@@ -207,9 +201,13 @@ struct PrintSeen {
   int copies = 0;
 };
 
+// Once the print dialog is on the screen and has listed the printer its
+// blocks name (GTK lists printers in the background), what it shows.
 std::function<bool()> LookAtPrint(PrintSeen& seen) {
   return [&seen] {
-    if (!ZxPrintProbe::PrintDialogOpen() || !ZxProbe::FocusOpenDialog()) return false;
+    if (!ZxPrintProbe::PrintDialogOpen() || ZxPrintProbe::SelectedPrinter() != kFilePrinter ||
+        !ZxProbe::FocusOpenDialog())
+      return false;
     seen.open = true;
     seen.title = ZxPrintProbe::Title();
     seen.owner = ZxProbe::OpenDialogOwner();
@@ -245,8 +243,11 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   const RecentlyUsedList recent;
   PrintSeen seen;
   PrintScript script;
-  script.steps = {LookAtPrint(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
-                  [&] { return ZxPrintProbe::SetOutputFile(output); }, Wait(2), Key("Return")};
+  // The printer chosen, its file named, then Enter once the dialog has the
+  // file and its Print button takes a press.
+  script.steps = {LookAtPrint(seen), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); },
+                  [&] { return ZxPrintProbe::SetOutputFile(output); },
+                  [&] { return ZxPrintProbe::OutputFile() == output && ZxPrintProbe::CanPrint(); }, Key("Return")};
   g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
@@ -255,7 +256,7 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   BOOL printed = FALSE;
-  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
   ASSERT_TRUE(printed);
   g_printScript = nullptr;
 
@@ -298,7 +299,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   const std::string modeBefore = BytesOf(blocks.mode), namesBefore = BytesOf(blocks.names);
   PrintSeen seen;
   PrintScript script;
-  script.steps = {LookAtPrint(seen), Wait(6), Key("Escape")};
+  script.steps = {LookAtPrint(seen), Key("Escape")};
   g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
@@ -307,7 +308,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
   BOOL printed = TRUE;
-  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
   EXPECT_FALSE(printed);
   g_printScript = nullptr;
   EXPECT_TRUE(seen.open);
@@ -341,7 +342,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
                       paperBefore = ZxPrintProbe::PaperShown();
                       return true;
                     },
-                    Wait(6), [] { return ZxPrintProbe::ChoosePaper("iso_a4", true); }, Wait(4), Key(c.key)};
+                    [] { return ZxPrintProbe::ChoosePaper("iso_a4", true); }, Key(c.key)};
     g_printScript = &script;
     PAGESETUPDLGA psd{};
     psd.lStructSize = sizeof psd;
@@ -351,7 +352,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
     psd.Flags = PSD_MARGINS | PSD_MINMARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
     psd.rtMargin = RECT{1000, 1000, 1000, 1000};
     BOOL result = FALSE;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { result = PageSetupDlgA(&psd); })) << "the dialog stayed open";
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = PageSetupDlgA(&psd); })) << "the dialog stayed open";
     EXPECT_EQ(result, c.result);
     g_printScript = nullptr;
     EXPECT_EQ(title, "Page Setup");

@@ -20,6 +20,7 @@
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
@@ -74,9 +75,7 @@ class ProgramOnScreenTest : public testing::Test {
   }
 
   // A WM_QUIT is left for the host's own loop.
-  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
-    return ZcPumpMessagesUntil(done, timeoutMs);
-  }
+  static bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done); }
 
   // The encryption tool's window in the frame, its settings and its start
   // and stop, hooked in as the program's start-up does.

@@ -21,6 +21,7 @@
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
 #include "tests/ui/UiDriver.h"
@@ -30,8 +31,12 @@
 namespace {
 
 // The work area's height the panel leaves at a scale of 1: smaller than
-// the main window's layout and than Program Update's.
-constexpr int kWorkAreaHeight = 340;
+// the main window's layout. The panel stays within half the screen (of 1024),
+// the most a window manager takes for one edge: a higher one (for a work area
+// of 340) was cut to that edge, the work area reached below the panel's top,
+// and a button scrolled to lay under the panel once the window's client area
+// had settled at its layout's size.
+constexpr int kWorkAreaHeight = 520;
 
 bool AtDoubleScale() {
   const char* scale = std::getenv("GDK_SCALE");
@@ -80,7 +85,7 @@ bool SettledInside(HWND window, const RECT& work) {
 // layout whole, and every control in sight once the window is scrolled to
 // it (as much of it as the part shown holds).
 void ExpectEveryControlReachable(ZcWin& root, HWND window, const RECT& work) {
-  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return SettledInside(window, work); }, 10000))
+  EXPECT_TRUE(ZxDisplayWait::Until([&] { return SettledInside(window, work); }))
       << "placed at " << ZxProbe::GeometryOnX(window).bottom << ", the work area ends at " << work.bottom;
   RECT client{};
   GetClientRect(window, &client);
@@ -105,28 +110,40 @@ void ExpectEveryControlReachable(ZcWin& root, HWND window, const RECT& work) {
   ASSERT_TRUE(ZxProbe::ScrollClientTo(window, 0, 0));
 }
 
+// Whether the window manager has activated the window, the X keyboard is in
+// it and a control of it has taken the keyboard and been brought into
+// sight, where the display came to that; then the display has caught up
+// (the layer's client area settled at its layout's size, which a scroll
+// made before would be clamped to).
+bool ActivatedWithTheKeyboard(HWND frame) {
+  const bool activated = ZxDisplayWait::Until([frame] {
+    return ZxProbe::ActiveWindowOfManager() == frame && ZxProbe::KeyboardFocusOnX() == frame &&
+           ZxProbe::FocusBroughtIntoSight(frame);
+  });
+  ZxDisplayWait::Settle();
+  return activated;
+}
+
 // The lowest button of the main window, below the part shown, takes a
 // real click once the window is scrolled to it.
 void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   ZcWin* button = FindWindowByEvent(root, ZcFourCC("UTht"));
   ASSERT_TRUE(button && button->NativeWindow());
-  RECT at{};
-  GetWindowRect(button->NativeWindow(), &at);
-  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
-  EXPECT_FALSE(ZxProbe::InThePartShown(frame, at)) << "the button was in sight unscrolled";
   // The window manager takes a click on a window it has not yet activated
   // for itself. Activated first, then scrolled: the control that takes the
   // keyboard as the window is activated is scrolled into sight, which would
   // move the button away from under the click.
-  ASSERT_TRUE(ZcPumpMessagesUntil([frame] { return ZxProbe::ActiveWindowOfManager() == frame; }, 10000));
-  ZcPumpMessagesUntil([frame] { return GetFocus() != nullptr && GetAncestor(GetFocus(), GA_ROOT) == frame; }, 2000);
+  ASSERT_TRUE(ActivatedWithTheKeyboard(frame));
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+  EXPECT_FALSE(ZxProbe::InThePartShown(frame, at)) << "the button was in sight unscrolled";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, at.top));
-  ZxProbe::Flush();
+  ZxDisplayWait::Settle();
   ASSERT_TRUE(ZxProbe::InThePartShown(frame, at));
   UiEventTap tap({ZcFourCC("UTht")});
   ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
-  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return !tap.Sends().empty(); }, 10000))
-      << "the click did not reach the button";
+  EXPECT_TRUE(ZxDisplayWait::Until([&] { return !tap.Sends().empty(); })) << "the click did not reach the button";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
 }
 
@@ -152,12 +169,10 @@ void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOf
   const RECT seen{at.left, at.top, at.left + std::min<LONG>(at.right - at.left, shown.cx),
                   at.top + std::min<LONG>(at.bottom - at.top, shown.cy)};
   POINT scrolled{};
-  EXPECT_TRUE(ZcPumpMessagesUntil(
-      [&] {
-        scrolled = ZxProbe::ClientScrolledTo(window);
-        return scrolled.x == least.x && scrolled.y == least.y && ZxProbe::InThePartShown(window, seen);
-      },
-      5000))
+  EXPECT_TRUE(ZxDisplayWait::Until([&] {
+    scrolled = ZxProbe::ClientScrolledTo(window);
+    return scrolled.x == least.x && scrolled.y == least.y && ZxProbe::InThePartShown(window, seen);
+  }))
       << "the control at " << at.left << "," << at.top << " (" << at.right - at.left << " x " << at.bottom - at.top
       << ") took the keyboard scrolled to " << before.x << "," << before.y << "; scrolled to " << scrolled.x << ","
       << scrolled.y << ", not " << least.x << "," << least.y << ", showing " << shown.cx << " x " << shown.cy;
@@ -387,6 +402,10 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   ZcWin* popup = PopupHelpOf(*root);
   ZcWin* button = FindWindowByEvent(*root, ZcFourCC("UTht"));
   ASSERT_TRUE(popup && popup->NativeWindow() && button && button->NativeWindow());
+  // Activated before it is scrolled: the control that takes the keyboard as
+  // it is activated is scrolled into sight, which would move the controls
+  // from under the pop-ups placed by them.
+  ASSERT_TRUE(ActivatedWithTheKeyboard(frame));
   RECT at{};
   GetWindowRect(button->NativeWindow(), &at);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);

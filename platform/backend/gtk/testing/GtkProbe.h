@@ -49,6 +49,10 @@ POINT ClientScrolledTo(HWND topLevel);
 // the screen now (in its units, which a display scale divides).
 bool InThePartShown(HWND topLevel, const RECT& inClient);
 RECT OnScreen(HWND topLevel, const RECT& inClient);
+// Whether the window has brought the control that has the keyboard into
+// sight (it follows the focus once for each control, once it shows its
+// client area at the layer's size): a scroll made before would be undone.
+bool FocusBroughtIntoSight(HWND topLevel);
 // Times the window's content has been drawn.
 int DrawCount(HWND topLevel);
 // The size of the icon GTK shows for the window (0 x 0 without one).
@@ -81,7 +85,7 @@ std::vector<std::string> LocalPathsOfUriList(const std::string& text);
 // at once; the outcome comes while the window's messages are pumped: -1
 // still going, 0 refused (left), 1 dropped and the window finished it
 // successfully, 2 dropped and the window reported failure, 3 the window did
-// not answer in time.
+// not answer before the display stood still.
 bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList);
 int DragFromAnotherProgramOutcome();
 
@@ -208,8 +212,8 @@ bool GdkHearsAnErrorOfItsOwn();
 bool PointerGrabbed();
 
 // A window manager (openbox) on the test's X server, its files kept under
-// `home`: false when it cannot be started or has not taken the screen within
-// a few seconds. It manages the windows shown from then on, and those shown
+// `home`: false when it cannot be started or the display stood still before
+// it had taken the screen (ZxDisplayWait). It manages the windows shown from then on, and those shown
 // before. Stopping it waits for it to end.
 bool StartWindowManager(const std::string& home);
 void StopWindowManager();
@@ -223,7 +227,9 @@ bool MaximiseThroughWindowManager(HWND topLevel);
 bool CloseThroughWindowManager(HWND topLevel);
 // Another program (a client of its own on the X server) shows a panel along
 // the bottom of the screen, `pixels` of the screen's high, which the window
-// manager keeps out of the work area it gives windows; until released.
+// manager keeps out of the work area it gives windows; until released. A
+// window manager takes at most half the screen for one edge (openbox does):
+// a panel higher than that covers the bottom of the work area it gives.
 bool ReserveScreenBottom(int pixels);
 void ReleaseScreenBottom();
 // The work area of the screen's monitor, as the display has it (in its
@@ -248,8 +254,6 @@ void AskTheServer();
 // Whether the display is in use: its loss has not been noted.
 bool DisplayInUse();
 
-// Lets GTK handle what is pending and waits for the X server to catch up.
-void Flush();
 // The display forgets that a session ended, and that it told why: tests
 // that run the program on it several times in one process start each run
 // as a fresh one (with ZuForgetSessionEnd).
