@@ -22,6 +22,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/gtk/testing/GtkPrintProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
@@ -414,6 +415,22 @@ TEST_F(GtkPrintTest, ADocumentPrintedToAFileReadsAsTheHeadlessPrinterWritesIt) {
   EXPECT_EQ(screenPixels.rgb, headlessPixels.rgb);
   GlobalFree(blocks.mode);
   GlobalFree(blocks.names);
+}
+
+// The headless display installed for a while (as above, to print as it
+// does) and the GTK display put back: the tick count runs on the GTK
+// display's clock again, as its timers do. It had stayed on the headless
+// display's virtual time, still where a later wait on the tick count never
+// ended.
+TEST_F(GtkPrintTest, TheTickCountFollowsTheDisplayPutBackAfterTheHeadlessOne) {
+  ZbBackend* gtk = ZbInstall(&ZhHeadlessBackend::Instance());
+  ZhHeadlessBackend::Instance().Reset();
+  ZbInstall(gtk);
+  const DWORD ticks = GetTickCount();
+  const uint64_t now = ZbCurrent().NowMs();
+  EXPECT_LE(static_cast<DWORD>(now) - ticks, 1u) << "the tick count stood at " << ticks << ", the display at " << now;
+  const DWORD before = GetTickCount();
+  ASSERT_TRUE(ZxDisplayWait::Until([before] { return GetTickCount() != before; })) << "the tick count stood still";
 }
 
 // Print to File writes a file only its owner may read, a new one or one it
