@@ -235,7 +235,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
       popup = help ? help->NativeWindow() : nullptr;
       return popup != nullptr && ZxProbe::IsShown(popup);
     };
-    ASSERT_TRUE(WaitUntil(shownPopup)) << "no pop-up help within 2 s";
+    ASSERT_TRUE(WaitUntil(shownPopup)) << "no pop-up help";
     EXPECT_NE(popup, m_Frame);
     EXPECT_EQ(Ask<LONG>([&] { return GetWindowLongA(popup, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME); }), 0)
         << "the pop-up has a border";

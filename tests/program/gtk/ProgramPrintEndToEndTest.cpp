@@ -205,12 +205,14 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
  protected:
   ProgramPrintEndToEndTest() : ProgramScenarioTest("print") {}
 
-  // F10 opens the File menu; Down moves through it to the item; Enter.
+  // F10 opens the File menu; Down moves through it to the item, each once
+  // the menu has answered the key before; Enter.
   void ChooseFromTheFileMenu(UINT command) {
     ASSERT_TRUE(KeyToFrame("F10"));
     bool reached = false;
     for (int presses = 0; presses < 12 && !reached; ++presses) {
-      reached = WaitUntil([&] { return ZxProbe::SelectedMenuItem(m_Frame) == command; });
+      SettleDisplay();
+      reached = Ask<bool>([&] { return ZxProbe::SelectedMenuItem(m_Frame) == command; });
       if (!reached) {
         ASSERT_TRUE(Ask<bool>([] { return ZxProbe::PressKey("Down"); }));
       }
@@ -256,7 +258,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("print-dialog.png")); }));
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Return"); }));
     ASSERT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PrintedPath).size() > 0; }))
-        << "nothing printed within 20 s";
+        << "nothing printed";
     EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; })) << TextOf("MeTe");
     EXPECT_EQ(Ask<size_t>([] { return TextPrintedCount(); }), 1u);
     struct stat printed {};

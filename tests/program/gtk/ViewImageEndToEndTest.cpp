@@ -382,7 +382,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(WaitUntil([&] { return ShownText(box.window) == path; })) << TextOf("FilB");
   }
 
-  // "View image file", then the view mapped and drawn within 10 s.
+  // "View image file", then the view mapped and drawn.
   void ViewAndWait() {
     const int drawsBefore = m_View ? Ask<int>([&] { return ZxProbe::DrawCount(m_View); }) : 0;
     ASSERT_TRUE(Click(Find("UTei")));
@@ -392,7 +392,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
           m_View = view ? view->NativeWindow() : nullptr;
           return m_View && ZxProbe::IsShown(m_View) && ZxProbe::DrawCount(m_View) > drawsBefore;
         }))
-        << "the Quick view did not appear within 10 s";
+        << "the Quick view did not appear";
     EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Decryption complete\r\n", 0) == 0; }))
         << TextOf("MeTe");
     EXPECT_NE(m_View, m_Frame);
