@@ -104,8 +104,9 @@ endfunction()
 # One test program per source folder: tests/<folder>/*.cpp.
 #   zc_test(<name> DEPS target... [SOURCES file...] [ENVIRONMENT VAR=value...]
 #           [SHARDS n])
-# SHARDS runs a slow program as n ctest entries side by side, each a
-# GoogleTest shard of its tests.
+# SHARDS runs a slow program as n ctest entries side by side, the tests
+# shared out between them by their processor time in tests/costs.txt
+# (tests/support/TestShards.h), so that each entry takes about as long.
 function(zc_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -126,8 +127,8 @@ function(zc_test name)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name})
-    set_tests_properties(${name}.${shard} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+      "ZC_SHARD_COUNT=${ARG_SHARDS};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${PROJECT_SOURCE_DIR}/tests/costs.txt")
     list(APPEND entries ${name}.${shard})
   endforeach()
   zc_test_cost(${name} ${entries})
