@@ -167,7 +167,7 @@ class GtkDisplayTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test", ZxDisplayStillness());
     ZuForgetSessionEnd();  // a signal of an earlier test ended its session
     m_PreviousTables = AfxInstallResourceTables(&kTables);
     m_App = std::make_unique<FixtureApp>();

@@ -119,7 +119,7 @@ class GtkFileChooserTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kChooserOwnerClass, &wc)) {
       wc.lpfnWndProc = &OwnerProc;

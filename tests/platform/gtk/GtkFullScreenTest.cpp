@@ -42,7 +42,7 @@ class GtkFullScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK full-screen test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK full-screen test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kClass, &wc)) {
       wc.lpfnWndProc = &FullProc;

@@ -29,7 +29,7 @@ class GtkListControlsTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK list controls test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK list controls test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kHostClass, &wc)) {
       wc.lpfnWndProc = &DefWindowProcA;

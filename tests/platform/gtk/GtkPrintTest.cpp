@@ -157,7 +157,7 @@ class GtkPrintTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kPrintOwnerClass, &wc)) {
       wc.lpfnWndProc = &PrintOwnerProc;

@@ -38,7 +38,7 @@ class PopupHelpOnScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the pop-up help is not tested on a display here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "the pop-up help's display test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "the pop-up help's display test", ZxDisplayStillness());
     m_App = ZcApp::Installed();
     ZcApp::Install(&m_OwnApp);
     WNDCLASSA known{};

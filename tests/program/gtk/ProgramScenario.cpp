@@ -143,7 +143,7 @@ void ProgramScenarioTest::SetUpTestSuite() { s_available = GtkDisplayChosen(g_Pr
 
 void ProgramScenarioTest::SetUp() {
   ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested end to end here");
-  m_Watchdog = std::make_unique<ZcTestWatchdog>(200, "the end-to-end display test");
+  m_Watchdog = std::make_unique<ZcTestWatchdog>(200, "the end-to-end display test", ZxDisplayStillness());
 }
 
 void ProgramScenarioTest::TearDown() { m_Watchdog.reset(); }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <cstdio>
 #include <cstdlib>
@@ -157,15 +158,20 @@ pid_t ServerOf(Display* display) {
 
 }  // namespace
 
+uint64_t ZxOwnTimeNs() {
+  uint64_t cpu = 0, queued = 0;
+  ReadSchedstat("/proc/thread-self/schedstat", cpu, queued);
+  const uint64_t wall = WallNs();
+  return wall - std::min(wall, queued);
+}
+
 ZxStandstill::ZxStandstill(Waiting waiting)
     : m_ThreadWorks(waiting == kThreadWorksToo),
       m_LastThreadCpuNs(ThreadCpuNs()),
-      m_Thread(ThisThread()),
-      m_Server(g_Server.load()) {
+      m_Thread(ThisThread()) {
   m_Events = g_Events.load();
-  m_LastWallNs = WallNs();
-  uint64_t cpu = 0;
-  ReadSchedstat("/proc/thread-self/schedstat", cpu, m_LastWaitNs);
+  m_OwnNs = ZxOwnTimeNs();
+  m_WindowStartNs = m_OwnNs;
   Measure(m_Window);
 }
 
@@ -175,8 +181,10 @@ void ZxStandstill::Measure(Times& busy) {
   for (const pid_t thread : Numbered("/proc/self/task")) {
     if (thread != m_Thread && TaskCpuNs("/proc/self/task/" + std::to_string(thread), ns)) busy[thread] = ns;
   }
-  if (m_Server > 0) {
-    const std::string server = "/proc/" + std::to_string(m_Server) + "/task";
+  // Known once the display is watched, which may come after this measure
+  // was made (a watchdog's).
+  if (const pid_t pid = g_Server.load(); pid > 0) {
+    const std::string server = "/proc/" + std::to_string(pid) + "/task";
     for (const pid_t thread : Numbered(server)) {
       if (TaskCpuNs(server + "/" + std::to_string(thread), ns)) busy[thread] = ns;
     }
@@ -197,16 +205,8 @@ bool ZxStandstill::Moved(const Times& before, const Times& now, uint64_t windowN
 }
 
 uint32_t ZxStandstill::StillMs(uint64_t ownWorkNs) {
-  // The waiting thread's own time: what passed, less its time on a run
-  // queue (a busy machine's, in which it could not have looked).
-  const uint64_t wall = WallNs();
-  uint64_t cpu = 0, wait = m_LastWaitNs;
-  ReadSchedstat("/proc/thread-self/schedstat", cpu, wait);
-  const uint64_t passed = wall - m_LastWallNs;
-  const uint64_t queued = wait - std::min(wait, m_LastWaitNs);
-  m_OwnNs += passed - std::min(passed, queued);
-  m_LastWallNs = wall;
-  m_LastWaitNs = wait;
+  // The waiting thread's own time, in which it could have looked.
+  m_OwnNs = std::max(m_OwnNs, ZxOwnTimeNs());
   m_OwnWorkNs += ownWorkNs;
   if (m_ThreadWorks) m_OwnWorkNs += ThreadCpuNs() - m_LastThreadCpuNs;
 
@@ -228,6 +228,13 @@ void ZxStandstill::Judge(uint64_t events, uint64_t windowNs) {
   m_Window = std::move(now);
   m_WindowStartNs = m_OwnNs;
   m_OwnWorkNs = 0;
+}
+
+std::function<uint32_t()> ZxDisplayStillness() {
+  return [display = std::shared_ptr<ZxStandstill>()]() mutable {
+    if (!display) display = std::make_shared<ZxStandstill>();
+    return display->StillMs();
+  };
 }
 
 namespace {

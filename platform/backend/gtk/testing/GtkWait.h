@@ -13,6 +13,12 @@
 #include <map>
 #include <utility>
 
+// The calling thread's own time, in nanoseconds from a fixed point: the
+// time that passed less the time it waited on a run queue for a processor
+// (a busy machine's, in which it could not have run). What a step takes in
+// it depends on what the step waits for, not on the machine's load.
+uint64_t ZxOwnTimeNs();
+
 // Whether the display, and what works beside it, still moves. The thread
 // that makes one is the waiting one: its own looks at the state (polling,
 // round trips to the server) are not movement. Movement is an X event the
@@ -52,16 +58,18 @@ class ZxStandstill {
   bool m_ThreadWorks = false;
   uint64_t m_LastThreadCpuNs = 0;
   pid_t m_Thread = 0;
-  pid_t m_Server = 0;
   uint64_t m_Events = 0;
   uint64_t m_WindowStartNs = 0;  // own time where the current window began
-  uint64_t m_LastWallNs = 0;
-  uint64_t m_LastWaitNs = 0;  // the waiting thread's time on a run queue
-  uint64_t m_OwnNs = 0;       // the waiting thread's own time so far
+  uint64_t m_OwnNs = 0;  // the waiting thread's own time (ZxOwnTimeNs)
   uint64_t m_OwnWorkNs = 0;   // its work for the display in the window
   uint64_t m_StillNs = 0;
   Times m_Window;
 };
+
+// For a display test's watchdog (ZcTestWatchdog): how long the display has
+// stood still, measured on the thread that asks (made there at the first
+// question).
+std::function<uint32_t()> ZxDisplayStillness();
 
 namespace ZxDisplayWait {
 
