@@ -48,7 +48,7 @@ class ZxStandstill {
   bool StoodStill(uint32_t stillMs, uint64_t ownWorkNs = 0) { return StillMs(ownWorkNs) >= stillMs; }
 
  private:
-  // Processor and run-queue time of the tasks watched, by task.
+  // Processor time of the tasks watched, by task.
   using Times = std::map<pid_t, uint64_t>;
   void Measure(Times& busy);
   // Ends the window of `windowNs` (the display moved or not in it).
@@ -60,8 +60,8 @@ class ZxStandstill {
   pid_t m_Thread = 0;
   uint64_t m_Events = 0;
   uint64_t m_WindowStartNs = 0;  // own time where the current window began
-  uint64_t m_OwnNs = 0;  // the waiting thread's own time (ZxOwnTimeNs)
-  uint64_t m_OwnWorkNs = 0;   // its work for the display in the window
+  uint64_t m_OwnNs = 0;          // the waiting thread's own time (ZxOwnTimeNs)
+  uint64_t m_OwnWorkNs = 0;      // its work for the display in the window
   uint64_t m_StillNs = 0;
   Times m_Window;
 };
@@ -77,7 +77,9 @@ namespace ZxDisplayWait {
 // far longer than any pause of its own between two steps of work.
 constexpr uint32_t kGiveUpMs = 10000;
 // How long it stands still once it has caught up with everything asked of
-// it: longer than GTK's own short delays between a change and its effect.
+// it: longer than GTK's own short delays between a change and its effect
+// (it writes its list of recently used files a quarter of a second after a
+// change).
 constexpr uint32_t kSettledMs = 300;
 
 // Watches the display the process uses (GDK's): its events are counted and
@@ -106,10 +108,9 @@ void Settle(bool* quitSeen = nullptr);
 // the loops outside.
 bool Ends(const std::function<void()>& call);
 
-// From a thread beside the display's, which runs its own loop: polls `done`
-// through `ask` (which runs it on the display's thread and says whether it
-// held) until it holds; false when the display stood still for kGiveUpMs
-// without it. And, likewise, waits there until the display has caught up
+// From a thread beside the display's, which runs its own loop: polls
+// `askDone` (which asks the display's thread whether the state holds) until
+// it does; false when the display stood still for kGiveUpMs without it. And, likewise, waits there until the display has caught up
 // (`sync` asks the display's thread to round-trip to the X server).
 bool UntilFromBeside(const std::function<bool()>& askDone);
 void SettleFromBeside(const std::function<void()>& sync);
