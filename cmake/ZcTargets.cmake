@@ -73,7 +73,10 @@ endfunction()
 # sources): run on a private Xvfb server, its environment compiled in as
 # above.
 #   zc_display_test(<target> TIMEOUT seconds [SHARDS n] [ENVIRONMENT VAR=value...])
-# TIMEOUT bounds one entry's run. SHARDS runs the program as n ctest entries
+# TIMEOUT bounds one entry's run on the clock: the last guard, against a run
+# that never stands still (the tests' waits and watchdogs end on a display
+# that stood still, whatever the machine's load), so far above the entry's
+# time at a load of 50 on 8 cores. SHARDS runs the program as n ctest entries
 # side by side, each a GoogleTest shard of its tests on an Xvfb server of its
 # own (with-xvfb.sh starts one per run).
 function(zc_display_test target)
