@@ -73,7 +73,10 @@ endfunction()
 # sources): run on a private Xvfb server, its environment compiled in as
 # above.
 #   zc_display_test(<target> TIMEOUT seconds [SHARDS n] [ENVIRONMENT VAR=value...])
-# TIMEOUT bounds one entry's run. SHARDS runs the program as n ctest entries
+# TIMEOUT bounds one entry's run on the clock: the last guard, against a run
+# that never stands still (the tests' waits and watchdogs end on a display
+# that stood still, whatever the machine's load), so far above the entry's
+# time at a load of 50 on 8 cores. SHARDS runs the program as n ctest entries
 # side by side, each a GoogleTest shard of its tests on an Xvfb server of its
 # own (with-xvfb.sh starts one per run).
 function(zc_display_test target)
@@ -104,8 +107,9 @@ endfunction()
 # One test program per source folder: tests/<folder>/*.cpp.
 #   zc_test(<name> DEPS target... [SOURCES file...] [ENVIRONMENT VAR=value...]
 #           [SHARDS n])
-# SHARDS runs a slow program as n ctest entries side by side, each a
-# GoogleTest shard of its tests.
+# SHARDS runs a slow program as n ctest entries side by side, the tests
+# shared out between them by their processor time in tests/costs.txt
+# (tests/support/TestShards.h), so that each entry takes about as long.
 function(zc_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -126,8 +130,8 @@ function(zc_test name)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name})
-    set_tests_properties(${name}.${shard} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+      "ZC_SHARD_COUNT=${ARG_SHARDS};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${PROJECT_SOURCE_DIR}/tests/costs.txt")
     list(APPEND entries ${name}.${shard})
   endforeach()
   zc_test_cost(${name} ${entries})

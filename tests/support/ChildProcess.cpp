@@ -66,8 +66,12 @@ pid_t ZcStartChild(const ZcChildStart& start) {
 
 int ZcExitOf(pid_t pid, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  return ZcExitOf(pid, [deadline] { return std::chrono::steady_clock::now() < deadline; });
+}
+
+int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting) {
   int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (keepWaiting()) {
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

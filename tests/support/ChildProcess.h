@@ -71,3 +71,7 @@ bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready, std::chrono:
 // Waits for the child `pid` to end: its exit code; -1 (after killing it)
 // when it has not ended within `limit`, -2 when a signal ended it.
 int ZcExitOf(pid_t pid, std::chrono::seconds limit);
+// The same, waiting as long as `keepWaiting` answers true (asked every
+// hundredth of a second or so): a display test's wait gives up on a display
+// that stood still, not at a time.
+int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting);

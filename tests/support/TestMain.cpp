@@ -4,10 +4,78 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TestShards.h"
 #include "tests/support/TestSupport.h"
+
+namespace {
+
+// The processor time (user and system) of this process and of the children
+// it has waited for (the tools a test runs), in seconds.
+double ProcessorSeconds() {
+  double seconds = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    for (const timeval& time : {usage.ru_utime, usage.ru_stime}) seconds += time.tv_sec + time.tv_usec / 1e6;
+  }
+  return seconds;
+}
+
+// With ZC_TEST_CPU_TIMES naming a file, each test's processor time is added
+// to it as a line "program Suite.Test seconds", and what a test suite's own
+// set-up and tear-down took beside its tests (a fixture's shared corpus, say)
+// as "program Suite.* seconds": processor time, unlike the time on the clock,
+// hardly depends on what else the machine runs, so shards can be set from it
+// on a busy machine (docs/testing.md).
+class ProcessorTimePerTest : public testing::EmptyTestEventListener {
+ public:
+  ProcessorTimePerTest(std::string path, std::string program)
+      : m_Path(std::move(path)), m_Program(std::move(program)) {}
+
+  void OnTestSuiteStart(const testing::TestSuite&) override {
+    m_SuiteStart = ProcessorSeconds();
+    m_InTests = 0;
+  }
+  void OnTestStart(const testing::TestInfo&) override { m_TestStart = ProcessorSeconds(); }
+  void OnTestEnd(const testing::TestInfo& test) override {
+    const double spent = ProcessorSeconds() - m_TestStart;
+    m_InTests += spent;
+    Write(std::string(test.test_suite_name()) + "." + test.name(), spent);
+  }
+  void OnTestSuiteEnd(const testing::TestSuite& suite) override {
+    Write(std::string(suite.name()) + ".*", ProcessorSeconds() - m_SuiteStart - m_InTests);
+  }
+
+ private:
+  void Write(const std::string& name, double seconds) const {
+    FILE* out = std::fopen(m_Path.c_str(), "a");
+    if (out == nullptr) return;
+    std::fprintf(out, "%s %s %.3f\n", m_Program.c_str(), name.c_str(), seconds);
+    std::fclose(out);
+  }
+
+  std::string m_Path;
+  std::string m_Program;
+  double m_SuiteStart = 0;
+  double m_TestStart = 0;
+  double m_InTests = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  const std::string program = std::filesystem::path(argv[0]).filename().string();
+  ZcShareOutTheTests(program);
+  if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
+    testing::UnitTest::GetInstance()->listeners().Append(new ProcessorTimePerTest(path, program));
   ZcTestHome home;
   return RUN_ALL_TESTS();
 }

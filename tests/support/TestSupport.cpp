@@ -163,11 +163,17 @@ std::string ZcTestOutputPath(const char* name) {
   return std::string(folder ? folder : ".") + "/" + name;
 }
 
-ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
-    : m_Thread([this, seconds, what = std::move(what)] {
+ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what, std::function<uint32_t()> stillMs)
+    : m_Thread([this, seconds, what = std::move(what), stillMs = std::move(stillMs)] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::unique_lock<std::mutex> lock(m_Mutex);
-        if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Stop; })) {
-          std::fprintf(stderr, "%s hung for %d s; giving up\n", what.c_str(), seconds);
+        for (;;) {
+          if (m_Done.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_Stop; })) return;
+          const bool hung = stillMs ? stillMs() >= static_cast<uint32_t>(seconds) * 1000u
+                                    : std::chrono::steady_clock::now() >= end;
+          if (!hung) continue;
+          std::fprintf(stderr, "%s hung for %d s%s; giving up\n", what.c_str(), seconds,
+                       stillMs ? ", its display standing still" : "");
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
           std::_Exit(3);
         }

@@ -136,10 +136,14 @@ bool ZcPumpMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs, 
   } while (0)
 
 // Ends the process with exit code 3 when it lives longer than `seconds`, so
-// a test that hangs (on a display, say) never waits for CI's time-out.
+// a test that hangs (on a display, say) never waits for CI's time-out. With
+// `stillMs` (asked on the watchdog's own thread: for how many milliseconds
+// what the test waits on has stood still, ZxDisplayStillness for a display
+// test), when that stood still for `seconds` instead: a busy machine slows
+// such a test, it does not hang it.
 class ZcTestWatchdog {
  public:
-  ZcTestWatchdog(int seconds, std::string what);
+  ZcTestWatchdog(int seconds, std::string what, std::function<uint32_t()> stillMs = {});
   ~ZcTestWatchdog();
   ZcTestWatchdog(const ZcTestWatchdog&) = delete;
   ZcTestWatchdog& operator=(const ZcTestWatchdog&) = delete;

@@ -30,7 +30,7 @@ if [ "${1:-}" = "--one" ]; then
     # GTEST_REPEAT too: one run shows whether the program finds what it
     # needs, and the runner's shuffled, repeated pass would double it.
     unset ZC_TEST_SOURCE_DIR ZC_TEST_OUTPUT_DIR FONTCONFIG_FILE IMAGE_TOOL ZCX_TOOL GTEST_TOTAL_SHARDS \
-      GTEST_SHARD_INDEX GTEST_REPEAT
+      GTEST_SHARD_INDEX ZC_SHARD_COUNT ZC_SHARD_INDEX ZC_TEST_COSTS GTEST_REPEAT
     if [ "$display" = yes ]; then
       sh "$here/../platform/gtk/with-xvfb.sh" "$program" --gtest_filter="$filter"
     else

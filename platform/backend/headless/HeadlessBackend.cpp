@@ -18,7 +18,12 @@ namespace {
 volatile sig_atomic_t g_endRequested = 0;
 int g_signalWakeFd = -1;
 
-uint32_t VirtualTicks() { return static_cast<uint32_t>(ZhHeadlessBackend::Instance().NowMs()); }
+// The tick count, on the clock of the display in use as its timers are: the
+// headless display's own time (virtual, unless it runs in real time) while
+// it is the one, the installed display's otherwise. A headless display put
+// in for a while (to print as it does) and the other one put back had left
+// the tick count standing on the headless display's virtual time.
+uint32_t TicksOfTheDisplayInUse() { return static_cast<uint32_t>(ZbCurrent().NowMs()); }
 
 // The buttons of a box style, in their order on the box.
 std::vector<int> Buttons(UINT style) {
@@ -42,7 +47,7 @@ ZhHeadlessBackend& ZhHeadlessBackend::Instance() {
 ZhHeadlessBackend::ZhHeadlessBackend() {
   m_WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   g_signalWakeFd = m_WakeFd;
-  ZkSetTickSource(&VirtualTicks);
+  ZkSetTickSource(&TicksOfTheDisplayInUse);
 }
 
 void ZhHeadlessBackend::Reset() {
@@ -61,7 +66,7 @@ void ZhHeadlessBackend::Reset() {
   m_PrintDialogs.clear();
   m_WritePdf = true;
   m_Printed.clear();
-  ZkSetTickSource(&VirtualTicks);
+  ZkSetTickSource(&TicksOfTheDisplayInUse);
 }
 
 int ZhHeadlessBackend::DefaultAnswer(UINT style) {

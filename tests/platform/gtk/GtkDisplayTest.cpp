@@ -27,6 +27,7 @@
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
@@ -166,7 +167,7 @@ class GtkDisplayTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test", ZxDisplayStillness());
     ZuForgetSessionEnd();  // a signal of an earlier test ended its session
     m_PreviousTables = AfxInstallResourceTables(&kTables);
     m_App = std::make_unique<FixtureApp>();
@@ -194,14 +195,13 @@ class GtkDisplayTest : public testing::Test {
     m_Watchdog.reset();
   }
 
-  bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
-    return ZcPumpMessagesUntil(done, timeoutMs, &quitSeen);
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done, &quitSeen); }
+  void Settle() { ZxDisplayWait::Settle(&quitSeen); }
   // The application's run ends by itself, with exit code 0, well before the
   // watchdog.
   bool RunEnds() {
     int exitCode = -1;
-    const bool ended = EndsWithin(kLongestWaitMs, [&] { exitCode = App().Run(); });
+    const bool ended = ZxDisplayWait::Ends([&] { exitCode = App().Run(); });
     return ended && exitCode == 0;
   }
   // Real key input to the frame: a key by its GDK name pressed and
@@ -250,8 +250,7 @@ TEST_F(GtkDisplayTest, TheFrameAppearsWithItsCaptionMenuBarAndMinimumSize) {
   EXPECT_EQ(icon.cx, 48);
   EXPECT_EQ(icon.cy, 48);
   frame->KillTimer(kTickTimer);  // a still picture
-  PumpUntil([] { return false; }, 300);
-  ZxProbe::Flush();
+  Settle();
   EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture.png")));
 
 }
@@ -312,13 +311,13 @@ TEST_F(GtkDisplayTest, MenuCommandsReachTheWindowAndCheckMarksFollowTheModel) {
   // GTK flips a check item by itself; the model that did not change wins.
   ASSERT_TRUE(ZxProbe::ChooseMenuItem(hwnd, kCmdStubborn));
   EXPECT_TRUE(PumpUntil([this] { return frame->commands.size() == 4; }));
-  PumpUntil([] { return false; }, 100);
+  Settle();
   EXPECT_EQ(ZxProbe::CheckState(hwnd, kCmdStubborn), 1);
   // A change made by the program alone shows too.
   CheckMenuItem(GetMenu(hwnd), kCmdStubborn, MF_UNCHECKED);
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CheckState(hwnd, kCmdStubborn) == 0; }));
   EnableMenuItem(GetMenu(hwnd), kCmdOpen, MF_GRAYED);
-  PumpUntil([] { return false; }, 100);
+  Settle();
   EXPECT_FALSE(ZxProbe::ChooseMenuItem(hwnd, kCmdOpen));  // greyed on screen too
 }
 
@@ -358,12 +357,12 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
     if (frame->ticks < ticksAtOpen + 6) return;
     title = ZxProbe::OpenBoxTitle();
     text = ZxProbe::OpenBoxText();
-    ZxProbe::Flush();
+    ZxProbe::DrawOpenDialogNow();
     ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-box.png"));
     ZxProbe::PressBoxButton(IDNO);
   };
   frame->PostMessage(WM_COMMAND, kCmdAsk);
-  ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }, 10000));
+  ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }));
   EXPECT_EQ(frame->boxAnswer, IDNO);
   EXPECT_EQ(title, "Fixture question");
   EXPECT_NE(text.find("Keep the changes?"), std::string::npos);
@@ -382,7 +381,7 @@ TEST_F(GtkDisplayTest, ANoticeBoxHasNoHelpButton) {
     ZxProbe::PressBoxButton(IDOK);
   };
   frame->PostMessage(WM_COMMAND, kCmdAsk);
-  ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }, 10000));
+  ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }));
   EXPECT_FALSE(helpFound);
   EXPECT_EQ(frame->boxAnswer, IDOK);
 }
@@ -390,7 +389,7 @@ TEST_F(GtkDisplayTest, ANoticeBoxHasNoHelpButton) {
 // A Yes/No box has no Cancel, yet Escape and the window manager close it
 // all the same, and another program may destroy its window or take it off
 // the screen: closed, gone or out of reach,
-// it answers as a box nobody answered does (No), and the caller goes on. A box that stays unanswered for long after it went is
+// it answers as a box nobody answered does (No), and the caller goes on. A box still unanswered once the display stands still after it went is
 // ended by a quit (which answers it too), so the test fails rather than
 // waits for good.
 TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
@@ -413,22 +412,18 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
   frame->boxStyle = MB_YESNO | MB_ICONQUESTION;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    int ticksAtClose = -1;
-    bool endedByQuit = false;
+    bool closed = false;
     frame->boxAnswer = 0;
     frame->onTick = [&] {
-      if (ZxProbe::OpenBoxCount() == 0) return;
-      if (ticksAtClose < 0) {
-        if (c.close()) ticksAtClose = frame->ticks;
-      } else if (!endedByQuit && frame->ticks > ticksAtClose + 40) {
-        endedByQuit = true;
-        PostQuitMessage(0);
-      }
+      if (ZxProbe::OpenBoxCount() > 0 && !closed) closed = c.close();
     };
     frame->PostMessage(WM_COMMAND, kCmdAsk);
-    ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }, 10000));
-    EXPECT_GE(ticksAtClose, 0) << "the box was not closed";
-    EXPECT_FALSE(endedByQuit) << "the closed box never answered";
+    // The box runs inside the wait; once the display stands still with it
+    // unanswered, a quit ends it.
+    const bool answered = ZxDisplayWait::Ends([this] { PumpUntil([this] { return frame->boxAnswer != 0; }); });
+    ASSERT_NE(frame->boxAnswer, 0);
+    EXPECT_TRUE(closed) << "the box was not closed";
+    EXPECT_TRUE(answered) << "the closed box never answered";
     EXPECT_EQ(frame->boxAnswer, IDNO);
     EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
     frame->onTick = nullptr;
@@ -499,7 +494,7 @@ TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) 
     };
     CDialog about(100);
     INT_PTR answer = 0;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { answer = about.DoModal(); })) << "the dialog stayed open";
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { answer = about.DoModal(); })) << "the dialog stayed open";
     EXPECT_EQ(answer, IDCANCEL);
     frame->onTick = nullptr;
     EXPECT_TRUE(acted);
@@ -593,7 +588,7 @@ TEST_F(GtkDisplayTest, EveryModalBoxAnotherProgramDestroysIsGoneWithoutWaitingFo
     g_fromOutside = &fromOutside;
     const UINT_PTR looking = SetTimer(nullptr, 0, 50, &DestroyTheBoxOnceShown);
     bool closed = false;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { closed = c.run(); }))
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { closed = c.run(); }))
         << "the box's loop waited for input after its window was destroyed";
     EXPECT_TRUE(closed);
     KillTimer(nullptr, looking);
@@ -653,7 +648,7 @@ TEST_P(GtkFrameFromOutsideTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestr
   EXPECT_TRUE(PumpUntil([this] { return !IsWindowVisible(hwnd) && !ZxProbe::IsShown(hwnd); }));
   EXPECT_FALSE(IsIconic(hwnd));
   EXPECT_EQ(GetActiveWindow(), nullptr);
-  ZxProbe::Flush();  // that program puts it back a while later
+  Settle();  // that program puts it back a while later
   ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(hwnd));
   EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(hwnd) && ZxProbe::IsShown(hwnd); }));
   const int clicksBefore = static_cast<int>(frame->clicks.size());
@@ -726,13 +721,15 @@ TEST_F(GtkDisplayTest, TheAboutBoxIsAWindowOfTheLayerClickedOnScreen) {
   frame->onTick = [&] {
     const HWND dialog = GetActiveWindow();
     if (clicked || dialog == nullptr || dialog == hwnd) return;
-    if (!ZxProbe::IsShown(dialog) || ZxProbe::DrawCount(dialog) == 0) return;
+    // On the screen as the X server has it, where a real click lands; the
+    // owner's timer seen firing meanwhile.
+    if (!ZxProbe::MappedOnTheDisplay(dialog) || ZxProbe::DrawCount(dialog) == 0) return;
     if (ticksAtOpen < 0) ticksAtOpen = frame->ticks;
     if (frame->ticks < ticksAtOpen + 3) return;
     title = ZxProbe::Title(dialog);
     // The program's icon, decoded by the display and drawn by the layer.
     iconInk = PixelsOtherThan(GetDlgItem(dialog, -1), GetSysColor(COLOR_BTNFACE));
-    ZxProbe::Flush();
+    ZxProbe::DrawNow(dialog);
     ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-about.png"));
     RECT button{};
     GetWindowRect(GetDlgItem(dialog, IDOK), &button);
@@ -742,7 +739,7 @@ TEST_F(GtkDisplayTest, TheAboutBoxIsAWindowOfTheLayerClickedOnScreen) {
   };
   CDialog about(100);
   INT_PTR answer = 0;
-  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { answer = about.DoModal(); })) << "the click did not end the dialog";
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] { answer = about.DoModal(); })) << "the click did not end the dialog";
   EXPECT_EQ(answer, IDOK);
   EXPECT_TRUE(clicked);
   EXPECT_EQ(title, "About PellorySafe");
@@ -881,11 +878,11 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   ASSERT_NE(edit, nullptr);
   // The desktop gives the window the keyboard; a click gives the control the focus.
   Key("Shift_L");
-  PumpUntil([] { return false; }, 200);
+  Settle();
   ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, 240, 1));
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
   g_EditMessages.clear();
-  PumpUntil([] { return false; }, 100);  // the input method learns of the focus
+  Settle();  // the input method learns of the focus
   Hold("Shift_L", true);
   Key("t");
   Hold("Shift_L", false);
@@ -948,7 +945,7 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   ASSERT_NE(box, nullptr);
   SendMessageA(box, EM_SETPASSWORDCHAR, 0, 0);
   Key("Shift_L");
-  PumpUntil([] { return false; }, 200);
+  Settle();
   const struct {
     HWND edit;
     int y;
@@ -971,7 +968,7 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   // A selection made with the mouse as well.
   ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 44, 280, 1, true));
   ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 200, 280, 1, false));
-  PumpUntil([] { return false; }, 300);
+  Settle();
   EXPECT_EQ(ZxProbe::ClipboardText(), "from elsewhere");
   EXPECT_EQ(ZxProbe::PrimarySelectionText(), "");
   EXPECT_EQ(EditText(box), "s3cret");
@@ -1039,10 +1036,9 @@ TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKe
   EXPECT_EQ(placed.top, expected.y);
   EXPECT_EQ(placed.right - placed.left, 191);
   EXPECT_EQ(placed.bottom - placed.top, 17);
-  PumpUntil([] { return false; }, 200);
+  Settle();
   EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), hwnd);
   EXPECT_EQ(GetActiveWindow(), hwnd);
-  ZxProbe::Flush();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-popup.png"));
   DestroyWindow(popup);
 }
@@ -1059,7 +1055,7 @@ TEST_F(GtkDisplayTest, AToolWindowClosedFromTheDisplayStaysWhenItsProcedureSaysS
   EXPECT_EQ(ZxProbe::Title(tool), "Program Update");  // the caption's blank is not shown
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(tool));
   EXPECT_TRUE(PumpUntil([] { return g_Closes == 1; }));
-  PumpUntil([] { return false; }, 200);
+  Settle();
   EXPECT_EQ(g_Closes, 1);
   EXPECT_TRUE(IsWindow(tool));
   EXPECT_TRUE(ZxProbe::IsShown(tool));
@@ -1083,7 +1079,7 @@ TEST_F(GtkDisplayTest, ACaptionedChildClosesFromARealClickOnItsCloseBox) {
   ASSERT_NE(box.x, 0);
   ScreenToClient(hwnd, &box);
   ASSERT_TRUE(PumpUntil([this] { return ZxProbe::DrawCount(hwnd) > 1; }));
-  ZxProbe::Flush();
+  Settle();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-child.png"));
   ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, box.x, box.y, 1));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(child); }));
@@ -1143,7 +1139,7 @@ TEST_F(GtkDisplayTest, FilesDraggedFromAFileManagerReachOnlyAWindowThatAcceptsTh
     ASSERT_TRUE(PumpUntil([] { return ZxProbe::DragFromAnotherProgramOutcome() >= 0; }));
     EXPECT_EQ(ZxProbe::DragFromAnotherProgramOutcome(), c.outcome);
     if (c.files.empty()) {
-      PumpUntil([] { return false; }, 200);
+      Settle();
       EXPECT_EQ(g_Drops, before);
       continue;
     }
@@ -1196,7 +1192,7 @@ TEST_F(GtkDisplayTest, WindowsAnotherProgramDestroysLeaveTheToolkitSilent) {
       if (ZxProbe::DrawCount(active) > 0) acted = ZxProbe::DestroyFromAnotherProgram(active);
     };
     CDialog about(100);
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { about.DoModal(); })) << "the dialog stayed open";
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { about.DoModal(); })) << "the dialog stayed open";
     frame->onTick = nullptr;
     EXPECT_TRUE(acted);
   }
@@ -1206,7 +1202,7 @@ TEST_F(GtkDisplayTest, WindowsAnotherProgramDestroysLeaveTheToolkitSilent) {
     frame->onTick = [&] {
       if (!acted && ZxProbe::OpenBoxCount() > 0) acted = ZxProbe::DestroyOpenDialogFromAnotherClient();
     };
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { MessageBoxA(hwnd, "Keep the changes?", "Fixture question", MB_YESNO); }));
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { MessageBoxA(hwnd, "Keep the changes?", "Fixture question", MB_YESNO); }));
     frame->onTick = nullptr;
     EXPECT_TRUE(acted);
   }

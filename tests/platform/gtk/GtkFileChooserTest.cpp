@@ -20,6 +20,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/ShlObj.h"
@@ -35,15 +36,18 @@ namespace fs = std::filesystem;
 constexpr char kChooserOwnerClass[] = "ZcChooserOwner";
 constexpr UINT_PTR kChooserDriveTimer = 7;
 
-// What the user does once the chooser has shown its folder for a while: types
-// (a name starts the chooser's search, a '/' its location entry) and presses
-// Enter a little later, or presses Escape.
+// What the user does once the chooser lists its folder: types (a name
+// starts the chooser's search, a '/' its location entry) and presses Enter
+// once the text has reached the chooser (and, typed as a search, the search
+// found its file), or presses Escape.
 struct ChooserScript {
   std::string typed;  // then Enter; empty: Escape unless `enter`
   bool locationKey = false;  // Ctrl+L before typing
   int selectFilter = -1;     // a filter to select first
   bool enter = false;
-  int ticksOpen = 0;
+  int ticksOpen = 0;  // the owner's timer, firing while the chooser is open
+  int step = 0;       // looked (1), typed (2)
+  std::unique_ptr<ZxStandstill> sinceTyped;
   bool done = false;
   std::string folderShown;
   std::string title;
@@ -63,9 +67,10 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
     script->done = script->fromOutside();
     return;
   }
-  // Give the chooser time to list its folder before the user types.
-  if (++script->ticksOpen < 8) return;
-  if (script->ticksOpen == 8) {
+  ++script->ticksOpen;
+  if (script->step == 0) {
+    // The user looks once the chooser lists its folder.
+    if (!ZxChooserProbe::FolderListed()) return;
     script->folderShown = ZxChooserProbe::CurrentFolder();
     script->title = ZxChooserProbe::Title();
     script->showsUndotted = ZxChooserProbe::FilterShows("README");
@@ -75,18 +80,31 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
       script->nameAfterFilter = ZxChooserProbe::CurrentName();
     }
     if (script->typed.empty() && !script->enter) {
-      script->done = true;
-      ZxChooserProbe::Press("Escape");
+      script->done = ZxChooserProbe::Press("Escape");
       return;
     }
-    if (script->locationKey) ZxChooserProbe::Press("l", true);
-    ZxChooserProbe::Type(script->typed);
+    if (script->locationKey && !ZxChooserProbe::Press("l", true)) return;
+    script->step = 1;
     return;
   }
-  // Enter once the name has reached the chooser's entry.
-  if (script->ticksOpen < 14) return;
-  script->done = true;
-  ZxChooserProbe::Press("Return");
+  if (script->step == 1) {
+    if (ZxChooserProbe::Type(script->typed)) script->step = 2;
+    return;
+  }
+  // Enter once the text has reached the chooser's entry (GTK's completion
+  // may add to it) and the display has caught up with it: the chooser looks
+  // at a name in the background, and takes an Enter only once it has. A
+  // name typed into the list starts a search, which finds the file in the
+  // background and lists it alone.
+  if (!script->typed.empty()) {
+    const bool found = script->typed[0] != '/'
+                           ? ZxChooserProbe::ListShowsOnly(script->typed)
+                           : ZxChooserProbe::TypedText().compare(0, script->typed.size(), script->typed) == 0;
+    if (!found) return;
+  }
+  if (!script->sinceTyped) script->sinceTyped = std::make_unique<ZxStandstill>(ZxStandstill::kThreadWorksToo);
+  if (!script->sinceTyped->StoodStill(ZxDisplayWait::kSettledMs)) return;
+  script->done = ZxChooserProbe::Press("Return");
 }
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -101,7 +119,7 @@ class GtkFileChooserTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kChooserOwnerClass, &wc)) {
       wc.lpfnWndProc = &OwnerProc;
@@ -171,7 +189,7 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
     // Existing files only: GTK's open action, which has no name box.
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
     BOOL result = FALSE;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { result = GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
     EXPECT_EQ(result, c.result);
     EXPECT_TRUE(script.done);
     EXPECT_EQ(script.folderShown, Docs());
@@ -210,7 +228,7 @@ TEST_F(GtkFileChooserTest, AChooserAnotherProgramDestroysOrUnmapsReturnsAsCancel
     OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
     ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
     BOOL result = TRUE;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { result = GetSaveFileNameA(&ofn); })) << "the chooser stayed open";
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetSaveFileNameA(&ofn); })) << "the chooser stayed open";
     EXPECT_FALSE(result);
     EXPECT_TRUE(script.done);
     EXPECT_STREQ(name, "a.txt");
@@ -243,7 +261,7 @@ TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturn
     };
     info.lParam = reinterpret_cast<LPARAM>(start.c_str());
     PIDLIST_ABSOLUTE item = nullptr;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { item = SHBrowseForFolderA(&info); })) << "the chooser stayed open";
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { item = SHBrowseForFolderA(&info); })) << "the chooser stayed open";
     EXPECT_EQ(item != nullptr, c.chosen);
     char path[MAX_PATH] = "";
     if (item) {
@@ -270,7 +288,7 @@ TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
     FrameWindowHandle = owner;
     ZcString path((Docs() + "/").c_str());
     bool chosen = false;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] {
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] {
       chosen = ZcFileDialog().AskFileName(ZcString("Select original file..."), path,
                                           ZcString("Text (*.TXT)|*.txt|All files (*.*)|*.*||"), {});
     })) << "the chooser stayed open";
@@ -279,7 +297,7 @@ TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
     EXPECT_EQ(path.Std(), Docs() + "/new.txt");
     EXPECT_FALSE(fs::exists(Docs() + "/new.txt"));
     EXPECT_TRUE(script.done);
-    EXPECT_GE(script.ticksOpen, 14);  // the owner's timer went on firing
+    EXPECT_GE(script.ticksOpen, 2);  // the owner's timer went on firing
     EXPECT_EQ(script.title, "Select original file...");
     EXPECT_EQ(script.folderShown, Docs());
     EXPECT_EQ(script.filterNames, (std::vector<std::string>{"Text (*.TXT)", "All files (*.*)"}));
@@ -353,7 +371,7 @@ TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {
   FrameWindowHandle = owner;
   std::vector<ZcString> results;
   bool chosen = false;
-  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] {
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] {
     chosen = ZcFileDialog().Run("Save report", kFileDialogSave, nullptr, ZcString((Docs() + "/report.txt").c_str()), 0,
                                 "Text (*.TXT)|*.txt|Table (*.CSV)|*.csv||", results, {});
   })) << "the chooser stayed open";
@@ -362,7 +380,7 @@ TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {
   EXPECT_EQ(script.nameAfterFilter, "report.csv");
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].Std(), Docs() + "/report.csv");
-  EXPECT_GE(script.ticksOpen, 14);
+  EXPECT_GE(script.ticksOpen, 2);
   EXPECT_EQ(script.title, "Save report");
   EXPECT_EQ(script.folderShown, Docs());
 }

@@ -11,6 +11,7 @@
 
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
@@ -41,7 +42,7 @@ class GtkFullScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK full-screen test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK full-screen test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kClass, &wc)) {
       wc.lpfnWndProc = &FullProc;
@@ -61,9 +62,7 @@ class GtkFullScreenTest : public testing::Test {
     m_Watchdog.reset();
   }
 
-  bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
-    return ZcPumpMessagesUntil(done, timeoutMs);
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done); }
 
   static bool s_available;
   HWND window = nullptr;
@@ -106,7 +105,7 @@ TEST_F(GtkFullScreenTest, AMaximisedPopupWithoutOwnerCoversTheScreenAndTakesTheK
   EXPECT_TRUE(PumpUntil([] { return !KeysUp().empty(); }));
   ASSERT_FALSE(KeysUp().empty());
   EXPECT_EQ(KeysUp().front(), static_cast<WPARAM>(VK_ESCAPE));
-  ZxProbe::Flush();
+  ZxDisplayWait::Settle();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-full-screen.png"));
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
@@ -28,7 +29,7 @@ class GtkListControlsTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK list controls test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK list controls test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kHostClass, &wc)) {
       wc.lpfnWndProc = &DefWindowProcA;
@@ -69,9 +70,7 @@ class GtkListControlsTest : public testing::Test {
     m_Watchdog.reset();
   }
 
-  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
-    return ZcPumpMessagesUntil(done, timeoutMs);
-  }
+  static bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done); }
 
   // The combo's drop-down list while it is open on screen, else null.
   static HWND OpenList() {
@@ -139,7 +138,7 @@ TEST_F(GtkListControlsTest, AClickDropsTheListAsAWindowBelowTheFaceAndAClickOnAn
   EXPECT_EQ(placed.left, expected.x);
   EXPECT_EQ(placed.top, expected.y);
   EXPECT_EQ(placed.right - placed.left, face.right);
-  ZxProbe::Flush();
+  ZxDisplayWait::Settle();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-combo-open.png"));
 
   RECT items{};
@@ -184,9 +183,8 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThe
   ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == host; }));
   const HWND dropped = OpenByClick();
   ASSERT_NE(dropped, nullptr);
-  // Time for the focus changes the grab brings to arrive and be handled.
-  ZxProbe::Flush();
-  PumpUntil([] { return false; }, 300);
+  // The focus changes the grab brings arrived and handled.
+  ZxDisplayWait::Settle();
   EXPECT_EQ(OpenList(), dropped);
   EXPECT_EQ(GetActiveWindow(), host);
   EXPECT_EQ(GetFocus(), combo);
@@ -217,9 +215,8 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerAListOpenedUnderThePointerStays
     dropped = OpenList();
     return dropped != nullptr;
   }));
-  // Time for the focus changes the mapping brings to arrive and be handled.
-  ZxProbe::Flush();
-  PumpUntil([] { return false; }, 300);
+  // The focus changes the mapping brings arrived and handled.
+  ZxDisplayWait::Settle();
   EXPECT_EQ(OpenList(), dropped);
   EXPECT_EQ(GetActiveWindow(), host);
   EXPECT_EQ(GetFocus(), combo);

@@ -22,8 +22,10 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/gtk/testing/GtkPrintProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/win32/CommDlg.h"
@@ -60,13 +62,6 @@ void DrivePrint(HWND, UINT, UINT_PTR, DWORD) {
 
 LRESULT PrintOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-// A step that waits a number of ticks (the dialog shows and lists its
-// printers meanwhile).
-std::function<bool()> Wait(int ticks) {
-  auto left = std::make_shared<int>(ticks);
-  return [left] { return --*left <= 0; };
 }
 
 std::function<bool()> Key(const char* key) {
@@ -162,7 +157,7 @@ class GtkPrintTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test", ZxDisplayStillness());
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kPrintOwnerClass, &wc)) {
       wc.lpfnWndProc = &PrintOwnerProc;
@@ -207,9 +202,13 @@ struct PrintSeen {
   int copies = 0;
 };
 
+// Once the print dialog is on the screen and has listed the printer its
+// blocks name (GTK lists printers in the background), what it shows.
 std::function<bool()> LookAtPrint(PrintSeen& seen) {
   return [&seen] {
-    if (!ZxPrintProbe::PrintDialogOpen() || !ZxProbe::FocusOpenDialog()) return false;
+    if (!ZxPrintProbe::PrintDialogOpen() || ZxPrintProbe::SelectedPrinter() != kFilePrinter ||
+        !ZxProbe::FocusOpenDialog())
+      return false;
     seen.open = true;
     seen.title = ZxPrintProbe::Title();
     seen.owner = ZxProbe::OpenDialogOwner();
@@ -245,8 +244,11 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   const RecentlyUsedList recent;
   PrintSeen seen;
   PrintScript script;
-  script.steps = {LookAtPrint(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
-                  [&] { return ZxPrintProbe::SetOutputFile(output); }, Wait(2), Key("Return")};
+  // The printer chosen, its file named, then Enter once the dialog has the
+  // file and its Print button takes a press.
+  script.steps = {LookAtPrint(seen), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); },
+                  [&] { return ZxPrintProbe::SetOutputFile(output); },
+                  [&] { return ZxPrintProbe::OutputFile() == output && ZxPrintProbe::CanPrint(); }, Key("Return")};
   g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
@@ -255,7 +257,7 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   BOOL printed = FALSE;
-  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
   ASSERT_TRUE(printed);
   g_printScript = nullptr;
 
@@ -298,7 +300,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   const std::string modeBefore = BytesOf(blocks.mode), namesBefore = BytesOf(blocks.names);
   PrintSeen seen;
   PrintScript script;
-  script.steps = {LookAtPrint(seen), Wait(6), Key("Escape")};
+  script.steps = {LookAtPrint(seen), Key("Escape")};
   g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
@@ -307,7 +309,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
   BOOL printed = TRUE;
-  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
   EXPECT_FALSE(printed);
   g_printScript = nullptr;
   EXPECT_TRUE(seen.open);
@@ -341,7 +343,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
                       paperBefore = ZxPrintProbe::PaperShown();
                       return true;
                     },
-                    Wait(6), [] { return ZxPrintProbe::ChoosePaper("iso_a4", true); }, Wait(4), Key(c.key)};
+                    [] { return ZxPrintProbe::ChoosePaper("iso_a4", true); }, Key(c.key)};
     g_printScript = &script;
     PAGESETUPDLGA psd{};
     psd.lStructSize = sizeof psd;
@@ -351,7 +353,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
     psd.Flags = PSD_MARGINS | PSD_MINMARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
     psd.rtMargin = RECT{1000, 1000, 1000, 1000};
     BOOL result = FALSE;
-    EXPECT_TRUE(EndsWithin(kLongestWaitMs, [&] { result = PageSetupDlgA(&psd); })) << "the dialog stayed open";
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = PageSetupDlgA(&psd); })) << "the dialog stayed open";
     EXPECT_EQ(result, c.result);
     g_printScript = nullptr;
     EXPECT_EQ(title, "Page Setup");
@@ -413,6 +415,22 @@ TEST_F(GtkPrintTest, ADocumentPrintedToAFileReadsAsTheHeadlessPrinterWritesIt) {
   EXPECT_EQ(screenPixels.rgb, headlessPixels.rgb);
   GlobalFree(blocks.mode);
   GlobalFree(blocks.names);
+}
+
+// The headless display installed for a while (as above, to print as it
+// does) and the GTK display put back: the tick count runs on the GTK
+// display's clock again, as its timers do. It had stayed on the headless
+// display's virtual time, still where a later wait on the tick count never
+// ended.
+TEST_F(GtkPrintTest, TheTickCountFollowsTheDisplayPutBackAfterTheHeadlessOne) {
+  ZbBackend* gtk = ZbInstall(&ZhHeadlessBackend::Instance());
+  ZhHeadlessBackend::Instance().Reset();
+  ZbInstall(gtk);
+  const DWORD ticks = GetTickCount();
+  const uint64_t now = ZbCurrent().NowMs();
+  EXPECT_LE(static_cast<DWORD>(now) - ticks, 1u) << "the tick count stood at " << ticks << ", the display at " << now;
+  const DWORD before = GetTickCount();
+  ASSERT_TRUE(ZxDisplayWait::Until([before] { return GetTickCount() != before; })) << "the tick count stood still";
 }
 
 // Print to File writes a file only its owner may read, a new one or one it

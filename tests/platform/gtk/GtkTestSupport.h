@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
 #include "platform/win32/User32.h"
 #include "tests/support/TestSupport.h"
@@ -32,29 +32,6 @@ inline bool StartGtkDisplayForTests() {
   return started;
 }
 
-// The longest a test lets a call that runs a loop wait: far longer than a
-// loaded machine takes, far shorter than the watchdog.
-constexpr UINT kLongestWaitMs = 20000;
-
-// Makes `call`, which runs a message loop until something ends it (a modal
-// dialog, the program's run), and ends that loop with a quit once
-// `milliseconds` have passed: a call that would wait for good fails the
-// test on this timed wait rather than run into the watchdog. True when the
-// call returned by itself; the quit of a call that did not is left pending
-// for the loops outside.
-inline bool EndsWithin(UINT milliseconds, const std::function<void()>& call) {
-  static bool s_late = false;
-  s_late = false;
-  const UINT_PTR timer = SetTimer(nullptr, 0, milliseconds, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    s_late = true;
-    PostQuitMessage(0);
-  });
-  call();
-  KillTimer(nullptr, timer);
-  return !s_late;
-}
-
 // The desktop's list of recently used files where GTK keeps it for this
 // process (in the test home), made anew holding one entry of another
 // program's: a choice GTK records shows as a change, and so does a list it
@@ -66,10 +43,11 @@ class RecentlyUsedList {
     std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ignored);
     ZcWriteTestFile(m_Path, kOtherProgramsList);
   }
-  // Whether the list is still as it was made once GTK had time to record
-  // what it would: it writes a change a quarter of a second after it.
+  // Whether the list is still as it was made once the display has caught
+  // up (GTK writes a change a quarter of a second after it, within the
+  // stillness that ends ZxDisplayWait::Settle).
   bool Unchanged() const {
-    ZcPumpMessagesUntil([&] { return Text() != kOtherProgramsList; }, 1000);
+    ZxDisplayWait::Settle();
     return Text() == kOtherProgramsList;
   }
   std::string Text() const { return ZcReadTestFile(m_Path); }

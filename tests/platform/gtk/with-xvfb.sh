@@ -24,14 +24,14 @@ trap 'rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/log" &
 server=$!
 
+# Until it has written its number or ended: a busy machine only makes it
+# slower (ctest's time-out bounds a server that hangs).
 number=""
-tries=0
-while [ $tries -lt 100 ]; do
+while :; do
   number=$(cat "$work/display" 2>/dev/null)
   [ -n "$number" ] && break
   kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-  tries=$((tries + 1))
+  sleep 0.05
 done
 
 if [ -z "$number" ]; then

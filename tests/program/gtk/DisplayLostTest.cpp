@@ -19,10 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
@@ -31,14 +31,13 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// What comes on `fd` until a line end, or until `limit` passed.
-std::string LineFrom(int fd, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
+// What comes on `fd` until a line end, or until the processes the test
+// started (the server, the program) stood still without one.
+std::string LineFrom(int fd) {
+  ZxStandstill started;
   std::string line;
   char byte = 0;
-  while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
+  while (line.find('\n') == std::string::npos && !started.StoodStill(ZxDisplayWait::kGiveUpMs)) {
     pollfd entry{fd, POLLIN, 0};
     if (poll(&entry, 1, 100) == 1 && read(fd, &byte, 1) == 1) line += byte;
     if ((entry.revents & POLLHUP) != 0 && (entry.revents & POLLIN) == 0) break;
@@ -64,7 +63,7 @@ class PrivateXServer {
     posix_spawn_file_actions_destroy(&actions);
     close(told[1]);
     // The server writes its display's number once it takes connections.
-    const std::string number = m_Pid > 0 ? LineFrom(told[0], std::chrono::seconds(30)) : std::string();
+    const std::string number = m_Pid > 0 ? LineFrom(told[0]) : std::string();
     close(told[0]);
     if (!number.empty() && number.back() == '\n') m_Display = ":" + number.substr(0, number.size() - 1);
   }
@@ -119,13 +118,15 @@ TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   close(errorFile);
   ASSERT_NE(pid, 0);
 
-  const std::string writing = LineFrom(said[0], std::chrono::seconds(120));
+  const std::string writing = LineFrom(said[0]);
   close(said[0]);
   EXPECT_EQ(writing, "writing\n") << ZcReadTestFile(errors);
   server.End();
   close(hold[1]);  // the program goes on
 
-  EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(errors);
+  ZxStandstill ending;
+  EXPECT_EQ(ZcExitOf(pid, [&ending] { return !ending.StoodStill(ZxDisplayWait::kGiveUpMs); }), 0)
+      << ZcReadTestFile(errors);
   const std::string told = ZcReadTestFile(errors);
   EXPECT_NE(told.find("pellorysafe: lost the connection to the display " + server.Display() +
                       "; ending, the settings saved\n"),

@@ -14,6 +14,7 @@
 #include "app/ZcApp.h"
 #include "app/ZcProcessHandles.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -37,7 +38,7 @@ class PopupHelpOnScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the pop-up help is not tested on a display here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "the pop-up help's display test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "the pop-up help's display test", ZxDisplayStillness());
     m_App = ZcApp::Installed();
     ZcApp::Install(&m_OwnApp);
     WNDCLASSA known{};
@@ -96,9 +97,7 @@ class PopupHelpOnScreenTest : public testing::Test {
     return window;
   }
 
-  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
-    return ZcPumpMessagesUntil(done, timeoutMs);
-  }
+  static bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done); }
 
   static bool s_available;
   HWND frame = nullptr;
@@ -147,10 +146,9 @@ TEST_F(PopupHelpOnScreenTest, TheHelpAppearsBelowTheWindowAndTheFrameKeepsTheKey
   EXPECT_NE(shown, frame);
   EXPECT_GE(placed.top, xClient.y + 40 + 22);
   EXPECT_GE(placed.left, xClient.x + 20);
-  PumpUntil([] { return false; }, 200);
+  ZxDisplayWait::Settle();
   EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), frame);
   EXPECT_EQ(GetActiveWindow(), frame);
-  ZxProbe::Flush();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-popup-help.png"));
 
   SendMessageA(other->NativeWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));

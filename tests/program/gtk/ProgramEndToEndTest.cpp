@@ -84,7 +84,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
       RECT client{};
       GetClientRect(m_Frame, &client);
       return shown.cx == width && shown.cy == height && client.right == width && client.bottom == height;
-    }, 5000)) << "the frame did not take the layout's size";
+    })) << "the frame did not take the layout's size";
     ZcPtr<ZcImage> start = CaptureAndSave("e2e-start.png");
     ASSERT_TRUE(start);
     EXPECT_TRUE(MatchesReference(*start, kStartReference));
@@ -113,9 +113,9 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     if (HasFatalFailure()) return;
     // The frame active again, the keyboard is back where it was: the click on
     // "Select file" did not take it from the password box.
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }))
         << "the keyboard did not come back to the password box";
-    EXPECT_TRUE(WaitUntil([&] { return ShownText(Find("FilA").window) == m_PlainPath; }, 3000)) << TextOf("FilA");
+    EXPECT_TRUE(WaitUntil([&] { return ShownText(Find("FilA").window) == m_PlainPath; })) << TextOf("FilA");
     EXPECT_EQ(TextOf("FilB"), m_PlainPath + ".zcx");
   }
 
@@ -123,12 +123,12 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(Click(Find("UTec")));
     const std::string sealed = m_PlainPath + ".zcx";
     const size_t expected = m_Plain.size() + 40;
-    EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(sealed).size() == expected; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(sealed).size() == expected; }))
         << ZcReadTestFile(sealed).size() << " bytes";
     const std::string bytes = ZcReadTestFile(sealed);
     ASSERT_EQ(bytes.size(), expected);
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "ZCXQ");
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Encryption complete - file saved\r\n", 0) == 0; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Encryption complete - file saved\r\n", 0) == 0; }))
         << TextOf("MeTe");
     m_SealedSize = bytes.size();
     m_SealedTail = bytes.substr(bytes.size() - 4);
@@ -148,11 +148,11 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(Click(Find("SFiB")));
     ChooseInChooser(m_PlainPath + ".zcx", nullptr);
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("FilB") == m_PlainPath + ".zcx"; }, 3000)) << TextOf("FilB");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("FilB") == m_PlainPath + ".zcx"; })) << TextOf("FilB");
     ASSERT_TRUE(Click(Find("UTdc")));
-    EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PlainPath) == m_Plain; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PlainPath) == m_Plain; }))
         << "the decrypted file differs from the original";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Decryption complete\r\n", 0) == 0; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Decryption complete\r\n", 0) == 0; }))
         << TextOf("MeTe");
     m_Decrypted = ZcReadTestFile(m_PlainPath);
     CaptureAndSave("e2e-decrypted.png");
@@ -165,13 +165,13 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(Click(Find("UThf")));
     ChooseInChooser(m_PlainPath, "Select file...");
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("UTha").size() == 66; }, 5000)) << TextOf("UTha");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("UTha").size() == 66; })) << TextOf("UTha");
     const std::string name = m_PlainPath.substr(m_PlainPath.rfind('/'));
     const auto namesTheFile = [&name](const std::string& line, const std::string& start) {
       return line.rfind(start, 0) == 0 && line.size() > start.size() + name.size() &&
              line.compare(line.size() - name.size(), name.size(), name) == 0;
     };
-    EXPECT_TRUE(WaitUntil([&] { return namesTheFile(TextOf("MeTe"), "Sha256 hash of file\r\n"); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return namesTheFile(TextOf("MeTe"), "Sha256 hash of file\r\n"); }))
         << TextOf("MeTe");
     EXPECT_TRUE(namesTheFile(TextOf("MeTE"), "Sha256 hash of file: ")) << TextOf("MeTE");
   }
@@ -186,7 +186,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     EXPECT_TRUE(WaitUntil([&] {
       const HWND now = m_Password.window->NativeWindow();
       return now != nullptr && now != masked && mask() == 0;
-    }, 3000)) << "the password box is still masked";
+    })) << "the password box is still masked";
     EXPECT_TRUE(Ask<bool>([&] {
       return (GetWindowLongA(m_Password.window->NativeWindow(), GWL_STYLE) & ES_PASSWORD) != 0;
     })) << "the shown box is no password box";
@@ -201,19 +201,19 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     // In the shown box the input method is told of a password, and Ctrl+A,
     // Ctrl+C give another program nothing.
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::SetClipboardTextAsAnotherProgram("copied elsewhere"); }));
-    ASSERT_TRUE(WaitUntil([] { return ZxProbe::ClipboardText() == "copied elsewhere"; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return ZxProbe::ClipboardText() == "copied elsewhere"; }));
     ASSERT_TRUE(Click(Find("UTpw")));
-    ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 3000));
-    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::InputMethodSeesAPassword(m_Frame) == 1; }, 3000))
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }));
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::InputMethodSeesAPassword(m_Frame) == 1; }))
         << "the input method is not told of a password";
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("c", true));
-    Pause(300);
+    SettleDisplay();
     EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
     // A second click, not the second half of a double click.
     Pause(static_cast<int>(Ask<UINT>([] { return GetDoubleClickTime(); })) + 200);
     ASSERT_TRUE(Click(Find("UTep")));
-    EXPECT_TRUE(WaitUntil([&] { return mask() == '*'; }, 3000)) << "the password box stayed unmasked";
+    EXPECT_TRUE(WaitUntil([&] { return mask() == '*'; })) << "the password box stayed unmasked";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
   }
 
@@ -223,10 +223,10 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     // The focus back in the password box, as the user left it.
     ASSERT_TRUE(Click(Find("UTpw")));
     m_Password = Find("UTpw");
-    ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }));
     const POINT centre{(hash.rect.left + hash.rect.right) / 2, (hash.rect.top + hash.rect.bottom) / 2};
     ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, centre.x - 2, centre.y); });
-    Pause(50);
+    InputHandled();
     ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, centre.x, centre.y); });
     HWND popup = nullptr;
     const auto shownPopup = [&] {
@@ -235,7 +235,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
       popup = help ? help->NativeWindow() : nullptr;
       return popup != nullptr && ZxProbe::IsShown(popup);
     };
-    ASSERT_TRUE(WaitUntil(shownPopup, 2000)) << "no pop-up help within 2 s";
+    ASSERT_TRUE(WaitUntil(shownPopup)) << "no pop-up help";
     EXPECT_NE(popup, m_Frame);
     EXPECT_EQ(Ask<LONG>([&] { return GetWindowLongA(popup, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME); }), 0)
         << "the pop-up has a border";
@@ -252,34 +252,34 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     EXPECT_GE(placed.top, client.y + hash.rect.bottom) << "the pop-up is not below the check box";
     EXPECT_TRUE(HasFocus(m_Password.window)) << "the pop-up took the focus";
     EXPECT_EQ(Ask<HWND>([] { return ZxProbe::KeyboardFocusOnX(); }), m_Frame);
-    ScenarioProgram().Run([] { ZxProbe::Flush(); });
+    SettleDisplay();
     ScenarioProgram().Run([] { ZxProbe::SaveScreenshot(ZcTestOutputPath("e2e-popup-help.png")); });
     // Onto another framework window, a plain panel: the help goes.
     const POINT plain = PlainPanelPoint();
     ASSERT_GE(plain.x, 0) << "no plain panel";
     ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
-    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(popup); }, 3000)) << "the pop-up help stayed";
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(popup); })) << "the pop-up help stayed";
   }
 
   void KeysAndTheClipboard() {
     // Masked text never reaches the clipboard.
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::SetClipboardTextAsAnotherProgram("copied elsewhere"); }));
-    ASSERT_TRUE(WaitUntil([] { return ZxProbe::ClipboardText() == "copied elsewhere"; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return ZxProbe::ClipboardText() == "copied elsewhere"; }));
     ASSERT_TRUE(HasFocus(m_Password.window));
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("c", true));
-    Pause(300);
+    SettleDisplay();
     EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
 
     // Tab: the next text box of the panel, the salt box.
     const Found salt = Find("UTso");
     ASSERT_NE(salt.window, nullptr) << "no salt box";
     ASSERT_TRUE(KeyToFrame("Tab"));
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(salt.window); }, 3000)) << "Tab did not reach the salt box";
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(salt.window); })) << "Tab did not reach the salt box";
     if (Ask<bool>([&] { return (GetWindowLongA(salt.window->NativeWindow(), GWL_STYLE) & ES_PASSWORD) != 0; })) {
       ASSERT_TRUE(KeyToFrame("a", true));
       ASSERT_TRUE(KeyToFrame("c", true));
-      Pause(300);
+      SettleDisplay();
       EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
     }
 
@@ -291,16 +291,16 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SetClipboardTextAsAnotherProgram(pasted); }));
     const Found sealedBox = Find("FilB");
     ASSERT_TRUE(Click(sealedBox));
-    ASSERT_TRUE(WaitUntil([&] { return HasFocus(sealedBox.window); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(sealedBox.window); }));
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("v", true));
-    EXPECT_TRUE(WaitUntil([&] { return ShownText(sealedBox.window) == pasted; }, 5000)) << TextOf("FilB");
-    EXPECT_TRUE(WaitUntil([&] { return ShownText(Find("FilA").window) == m_Files.File("pasted"); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return ShownText(sealedBox.window) == pasted; })) << TextOf("FilB");
+    EXPECT_TRUE(WaitUntil([&] { return ShownText(Find("FilA").window) == m_Files.File("pasted"); }))
         << TextOf("FilA");
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::SetClipboardTextAsAnotherProgram("copied elsewhere"); }));
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("c", true));
-    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::ClipboardText() == pasted; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::ClipboardText() == pasted; }))
         << Ask<std::string>([] { return ZxProbe::ClipboardText(); });
   }
 
@@ -316,16 +316,16 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_EQ(target, m_Files.File("pasted.zcx"));
     for (int tabs = 0; tabs < 40 && !HasFocus(encrypt.window); ++tabs) {
       ASSERT_TRUE(KeyToFrame("Tab", HasFocus(editor.window)));
-      Pause(60);
+      InputHandled();
     }
     ASSERT_TRUE(HasFocus(encrypt.window)) << "Tab never reached \"Encrypt file\"";
     EXPECT_EQ(ShownText(Find("UTte").window).find('\t'), std::string::npos) << "a Tab was typed into the editor";
     CaptureAndSave("e2e-keyboard.png");
     ASSERT_TRUE(KeyToFrame("space"));
     const size_t expected = m_Plain.size() + 40;
-    EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(target).size() == expected; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(target).size() == expected; }))
         << ZcReadTestFile(target).size() << " bytes";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Encryption complete - file saved\r\n", 0) == 0; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Encryption complete - file saved\r\n", 0) == 0; }))
         << TextOf("MeTe");
     EXPECT_TRUE(HasFocus(encrypt.window));
   }
@@ -342,7 +342,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
           ZcRect(found.rect.left, found.rect.top, found.rect.right - 1, found.rect.bottom - 1));
     }
     EXPECT_TRUE(MatchesReference(*m_AfterEncryption, kAfterScenarioReference, tolerance));
-    ScenarioProgram().Run([] { ZxProbe::Flush(); });
+    SettleDisplay();
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("e2e-screen.png")); }));
   }
 

@@ -30,13 +30,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -101,7 +101,7 @@ TEST_F(ProgramOnScreenTest, TheFrameAppearsWithItsCaptionMenuBarAndADrawnClientA
   EXPECT_EQ(ZxProbe::MenuBarLabels(frame), (std::vector<std::string>{"_File", "_Settings", "_Help"}));
   // Not blank: the title band, its text and the background at the least.
   EXPECT_GE(ColoursShown(frame), 3u);
-  ZxProbe::Flush();
+  ZxDisplayWait::Settle();
   EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("pellorysafe-on-screen.png")));
 
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
@@ -151,13 +151,13 @@ TEST_F(ProgramOnScreenTest, CtrlTabLeavesTheEditorWhereTabTypesATab) {
   ASSERT_TRUE(PumpUntil([editor] { return GetFocus() == editor; }));
   SetWindowTextA(editor, "");
   ASSERT_TRUE(ZxProbe::PressKey("Tab"));
-  EXPECT_TRUE(PumpUntil([editor] { return GetWindowTextLengthA(editor) == 1; }, 3000));
+  EXPECT_TRUE(PumpUntil([editor] { return GetWindowTextLengthA(editor) == 1; }));
   EXPECT_EQ(GetFocus(), editor);
   for (const bool withShift : {false, true}) {
     SCOPED_TRACE(withShift ? "Ctrl+Shift+Tab" : "Ctrl+Tab");
     SetFocus(editor);
     ASSERT_TRUE(ZxProbe::PressKey("Tab", true, withShift));
-    EXPECT_TRUE(PumpUntil([editor] { return GetFocus() != nullptr && GetFocus() != editor; }, 3000));
+    EXPECT_TRUE(PumpUntil([editor] { return GetFocus() != nullptr && GetFocus() != editor; }));
     EXPECT_EQ(GetWindowTextLengthA(editor), 1) << "the key typed into the editor";
   }
   SetWindowTextA(editor, "");
@@ -196,13 +196,13 @@ TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove)
     GetScrollInfo(editor, SB_VERT, &info);
     return info;
   };
-  PumpUntil([] { return false; }, 300);
+  ZxDisplayWait::Settle();
 
   RECT client = {};
   GetClientRect(editor, &client);
   const POINT middle = InFrame(frame, editor, client.right / 2, client.bottom / 2);
   for (int notch = 0; notch < 2; ++notch) ASSERT_TRUE(ZxProbe::SimulateClick(frame, middle.x, middle.y, 5));
-  EXPECT_TRUE(PumpUntil([&] { return position().nPos >= 6; }, 3000)) << position().nPos;
+  EXPECT_TRUE(PumpUntil([&] { return position().nPos >= 6; })) << position().nPos;
   EXPECT_EQ(GetFocus(), passwordWindow->NativeWindow());
 
   // The vertical thumb held and pulled down to the end of its track.
@@ -212,15 +212,14 @@ TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove)
   const POINT thumb = InFrame(frame, editor, client.right + barWidth / 2, thumbTop + 2);
   const POINT end = InFrame(frame, editor, client.right + barWidth / 2, client.bottom + 40);
   ASSERT_TRUE(ZxProbe::SimulateButton(frame, thumb.x, thumb.y, 1, true));
-  PumpUntil([] { return false; }, 200);
+  ZxDisplayWait::Settle();
   ASSERT_TRUE(ZxProbe::MovePointer(frame, end.x, end.y));
-  PumpUntil([] { return false; }, 200);
+  ZxDisplayWait::Settle();
   ASSERT_TRUE(ZxProbe::SimulateButton(frame, end.x, end.y, 1, false));
-  EXPECT_TRUE(PumpUntil([&] { return position().nPos == position().nMax + 1 - static_cast<int>(position().nPage); },
-                        3000))
+  EXPECT_TRUE(PumpUntil([&] { return position().nPos == position().nMax + 1 - static_cast<int>(position().nPage); }))
       << position().nPos;
 
-  ZxProbe::Flush();
+  ZxDisplayWait::Settle();
   EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("editor-scroll-bars.png")));
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
@@ -282,11 +281,11 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(IsZoomed(frame));
-  PumpUntil([] { return false; }, 600);
+  ZxDisplayWait::Settle();
 
   ShowWindow(frame, SW_RESTORE);
-  // Long enough for the display's own reports of the window to come back.
-  PumpUntil([] { return false; }, 1500);
+  // Once the display's own reports of the window have come back.
+  ZxDisplayWait::Settle();
   EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 1000, 750}));
   RECT client = {};
   GetClientRect(frame, &client);
@@ -401,15 +400,17 @@ enum class SignalledState { UnsavedText, QuestionOpen, AnotherProgramActive };
 
 class ProgramSignalTest : public ProgramOnScreenTest, public testing::WithParamInterface<SignalledState> {};
 
+// When the signal went, in the test thread's own time (ZxOwnTimeNs): what
+// the run takes after it is its own work and waits, not a busy machine's.
 struct Signalling {
   bool raised = false;
-  std::chrono::steady_clock::time_point at;
+  uint64_t atNs = 0;
 };
 Signalling s_signalling;
 
 void Signal() {
   s_signalling.raised = true;
-  s_signalling.at = std::chrono::steady_clock::now();
+  s_signalling.atNs = ZxOwnTimeNs();
   std::raise(SIGTERM);
 }
 
@@ -440,14 +441,13 @@ TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnythi
       break;
     case SignalledState::AnotherProgramActive:
       ASSERT_TRUE(ZxProbe::FocusAnotherProgram());
-      ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; }, 5000)) << "the frame kept the keyboard";
+      ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; })) << "the frame kept the keyboard";
       Signal();
       break;
   }
   testing::internal::CaptureStderr();
   const int exitCode = app.Run();
-  const auto took =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_signalling.at);
+  const uint64_t tookMs = (ZxOwnTimeNs() - s_signalling.atNs) / 1'000'000;
   const std::string said = testing::internal::GetCapturedStderr();
   if (timer) KillTimer(nullptr, timer);
   ZxProbe::CloseAnotherProgram();
@@ -459,7 +459,7 @@ TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnythi
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ZcReadTestFile(prefs.StdCopy()).substr(0, 4), "ZSTT");
-  EXPECT_LT(took.count(), 1000) << "the run ended " << took.count() << " ms after the signal";
+  EXPECT_LT(tookMs, 1000u) << "the run ended " << tookMs << " ms after the signal";
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
@@ -476,27 +476,18 @@ INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
 // "Delete original after encryption" ticked: once the file is encrypted,
 // the question whether to delete the original is a box of the desktop, and
 // Escape on it answers No: the original stays, the run ends with its
-// message and the next command runs. A question still open a while after
-// Escape is ended by a quit (which answers it too), so the test fails
-// rather than waits.
+// message and the next command runs. A question still open once the
+// display stands still after Escape is ended by a quit (which answers it
+// too), so the test fails rather than waits.
 struct QuestionSeen {
   std::string text;
   bool escaped = false;
-  int ticksAfterEscape = 0;
-  bool endedByQuit = false;
 };
 QuestionSeen s_question;
 
 void CALLBACK AnswerTheQuestionByEscape(HWND, UINT, UINT_PTR, DWORD) {
   QuestionSeen& q = s_question;
-  if (ZxProbe::OpenBoxCount() == 0 || q.endedByQuit) return;
-  if (q.escaped) {
-    if (++q.ticksAfterEscape < 40) return;
-    q.endedByQuit = true;
-    PostQuitMessage(0);
-    return;
-  }
-  if (!ZxProbe::FocusOpenDialog()) return;
+  if (ZxProbe::OpenBoxCount() == 0 || q.escaped || !ZxProbe::FocusOpenDialog()) return;
   q.text = ZxProbe::OpenBoxText();
   q.escaped = ZxProbe::PressKey("Escape");
 }
@@ -530,33 +521,36 @@ TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextC
   // Typed as the user types them; the boxes hand each key's text on.
   ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
   ASSERT_TRUE(click(password));
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == password->NativeWindow(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == password->NativeWindow(); }));
   ASSERT_TRUE(ZxProbe::TypeText("Tr0ub4dor&3-"));
-  ASSERT_TRUE(PumpUntil([&] { return textOf(password).size() == 12; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return textOf(password).size() == 12; }));
   ASSERT_TRUE(click(name));
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == name->NativeWindow(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == name->NativeWindow(); }));
   ASSERT_TRUE(ZxProbe::TypeText(original));
-  ASSERT_TRUE(PumpUntil([&] { return textOf(name) == original; }, 3000)) << textOf(name);
+  ASSERT_TRUE(PumpUntil([&] { return textOf(name) == original; })) << textOf(name);
   ASSERT_TRUE(click(deleteOriginal));
-  PumpUntil([] { return false; }, 200);
+  ZxDisplayWait::Settle();
 
   s_question = QuestionSeen{};
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheQuestionByEscape);
   ASSERT_TRUE(click(encrypt));
-  EXPECT_TRUE(PumpUntil([] { return s_question.escaped && ZxProbe::OpenBoxCount() == 0; }, 10000));
+  const bool answered =
+      ZxDisplayWait::Ends([] { PumpUntil([] { return s_question.escaped && ZxProbe::OpenBoxCount() == 0; }); });
   KillTimer(nullptr, timer);
+  EXPECT_TRUE(s_question.escaped);
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
   EXPECT_EQ(s_question.text.rfind("Are you sure you want to delete the original file?\n" + original, 0), 0u)
       << s_question.text;
-  EXPECT_FALSE(s_question.endedByQuit) << "the question closed by Escape never answered";
+  EXPECT_TRUE(answered) << "the question closed by Escape never answered";
   const auto titled = [&](const std::string& title) { return textOf(alerts).rfind(title + "\r\n", 0) == 0; };
-  EXPECT_TRUE(PumpUntil([&] { return titled("Encryption complete - file saved"); }, 3000))
+  EXPECT_TRUE(PumpUntil([&] { return titled("Encryption complete - file saved"); }))
       << textOf(alerts);
   EXPECT_EQ(ZcReadTestFile(original), "a few plain words\n");
   EXPECT_TRUE(std::ifstream(original + ".zcx").good());
   // The operation has ended: the next command is no longer refused as one
   // that waits for it.
   ASSERT_TRUE(click(encrypt));
-  EXPECT_TRUE(PumpUntil([&] { return titled("Encrypted file already exists"); }, 3000))
+  EXPECT_TRUE(PumpUntil([&] { return titled("Encrypted file already exists"); }))
       << textOf(alerts);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
@@ -588,7 +582,7 @@ void CALLBACK AnswerTheNotice(HWND, UINT, UINT_PTR, DWORD) {
     s_notice.pressed = ZxProbe::KeyAtFocus("Escape", true);
     return;
   }
-  ZxProbe::Flush();
+  ZxProbe::DrawOpenDialogNow();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("update-notice.png"));
   s_notice.pressed = ZxProbe::PressKey("Return");
 }
@@ -622,7 +616,7 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
     s_notice.byEscape = byEscape;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNotice);
     ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
-    EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }));
     KillTimer(nullptr, timer);
     EXPECT_EQ(s_notice.owner, update);
     EXPECT_EQ(s_notice.title, "Note");
@@ -632,8 +626,7 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
         [&] {
           return GetActiveWindow() == update && ZxProbe::ActiveWindowOfManager() == update &&
                  ZxProbe::KeyboardFocusOnX() == update;
-        },
-        3000))
+        }))
         << "active " << GetActiveWindow() << ", the manager's " << ZxProbe::ActiveWindowOfManager()
         << ", the keyboard's " << ZxProbe::KeyboardFocusOnX() << "; the frame " << frame << ", Program Update "
         << update;
@@ -643,11 +636,11 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   // keyboard on once the release has been handled.
   ASSERT_TRUE(ZxProbe::KeyAtFocus("Escape", false));
   ASSERT_TRUE(ZxProbe::PressKey("Tab"));
-  EXPECT_TRUE(PumpUntil([&] { return GetFocus() != focused || !ZxProbe::IsShown(update); }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() != focused || !ZxProbe::IsShown(update); }));
   EXPECT_TRUE(ZxProbe::IsShown(update)) << "the release of the notice's Escape closed Program Update";
   EXPECT_EQ(GetActiveWindow(), update);
   ASSERT_TRUE(ZxProbe::PressKey("Escape"));
-  EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); }, 3000)) << "Escape did not close Program Update";
+  EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); })) << "Escape did not close Program Update";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
@@ -744,7 +737,7 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   // screen.
   ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(frame));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(frame) && !ZxProbe::IsShown(frame); }));
-  ZxProbe::Flush();
+  ZxDisplayWait::Settle();
   ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(frame));
   EXPECT_TRUE(PumpUntil([&] { return onScreen(frame); }))
       << "the frame not back: " << IsWindowVisible(frame) << ZxProbe::IsShown(frame) << ZxProbe::MappedOnTheDisplay(frame);
@@ -889,7 +882,7 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
     RECT place0{};
     GetWindowRect(window, &place0);
     if (again) {
-      PumpUntil([] { return false; }, 300);
+      ZxDisplayWait::Settle();
       EXPECT_FALSE(IsWindowVisible(window));
       EXPECT_FALSE(ZxProbe::IsShown(window));
     }
@@ -930,10 +923,10 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
   }
 }
 
-// What a chooser showed a while after it opened: whether the keyboard was in
-// its name box; then it is cancelled with Escape.
+// What a chooser showed once the window manager had given it the keyboard
+// and it listed its folder: whether the keyboard was in its name box; then
+// it is cancelled with Escape.
 struct ChooserSeen {
-  int ticksOpen = 0;
   bool nameBoxHadKeyboard = false;
   std::string title;
   bool escaped = false;
@@ -941,7 +934,7 @@ struct ChooserSeen {
 ChooserSeen s_chooser;
 
 void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
-  if (s_chooser.escaped || !ZxChooserProbe::IsOpen() || ++s_chooser.ticksOpen < 8) return;
+  if (s_chooser.escaped || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
   s_chooser.nameBoxHadKeyboard = ZxChooserProbe::NameBoxHasKeyboard();
   s_chooser.title = ZxChooserProbe::Title();
   s_chooser.escaped = ZxChooserProbe::Press("Escape");
@@ -990,30 +983,34 @@ TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-// What "Save text file" showed in its chooser once it had been open a
-// while, and the new name typed into it, then Enter.
+// What "Save text file" showed in its chooser once the chooser had the
+// keyboard and listed its folder, and the new name typed into it, then
+// Enter.
 struct SaveChooserSeen {
   std::string name;
-  int ticksOpen = 0;
   std::string title;
   std::string accept;
   bool typed = false;
+  std::unique_ptr<ZxStandstill> sinceTyped;
   bool entered = false;
 };
 SaveChooserSeen s_saveChooser;
 
 void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
   SaveChooserSeen& s = s_saveChooser;
-  if (s.entered || !ZxChooserProbe::IsOpen() || ++s.ticksOpen < 8) return;
+  if (s.entered || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
   if (!s.typed) {
     s.title = ZxChooserProbe::Title();
     s.accept = ZxChooserProbe::AcceptLabel();
     s.typed = ZxChooserProbe::Type(s.name);
     return;
   }
-  // Enter a little later, as a person presses it: GTK's name box takes an
-  // Enter only once it has looked at the name typed.
-  if (s.ticksOpen < 16) return;
+  // Enter once the name is in the name box and the display has caught up
+  // with it, as a person presses it: GTK's name box takes an Enter only
+  // once it has looked at the name typed (in the background).
+  if (ZxChooserProbe::TypedText() != s.name) return;
+  if (!s.sinceTyped) s.sinceTyped = std::make_unique<ZxStandstill>(ZxStandstill::kThreadWorksToo);
+  if (!s.sinceTyped->StoodStill(ZxDisplayWait::kSettledMs)) return;
   s.entered = ZxChooserProbe::Press("Return");
 }
 
@@ -1037,7 +1034,7 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
   s_saveChooser = SaveChooserSeen{};
   s_saveChooser.name = files.File("new-note.txt.zcx");
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NameTheNewFile);
-  EXPECT_TRUE(EndsWithin(kLongestWaitMs, [] {
+  EXPECT_TRUE(ZxDisplayWait::Ends([] {
     ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
   })) << "the save waited for good: " << ZxProbe::OpenBoxTitle() << " " << ZxProbe::OpenBoxText();
   KillTimer(nullptr, timer);
@@ -1122,7 +1119,7 @@ TEST_F(ProgramOnScreenTest, TheUpdatesQuitQuestionIsABoxOverProgramUpdateAndCanc
   s_boxAnswers = BoxAnswers{{IDYES, IDCANCEL}, {}, {}};
   UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerEachNewBox);
   ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
-  EXPECT_TRUE(PumpUntil([] { return s_boxAnswers.texts.size() == 2 && ZxProbe::OpenBoxCount() == 0; }, 10000));
+  EXPECT_TRUE(PumpUntil([] { return s_boxAnswers.texts.size() == 2 && ZxProbe::OpenBoxCount() == 0; }));
   KillTimer(nullptr, timer);
   ASSERT_EQ(s_boxAnswers.texts.size(), 2u);
   EXPECT_EQ(s_boxAnswers.texts[0].rfind("Install this update", 0), 0u) << s_boxAnswers.texts[0];
@@ -1215,7 +1212,7 @@ TEST_F(ProgramOnScreenTest, AFileDraggedFromAGtkSourceReachesTheViewsPictureAndN
   // Beside the view and the frame, at the screen's bottom right.
   ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
   ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
-  PumpUntil([] { return false; }, 200);
+  ZxDisplayWait::Settle();
   DropListener listener;
 
   // Onto the picture, 100 pixels right of and 80 below its corner.
@@ -1227,8 +1224,8 @@ TEST_F(ProgramOnScreenTest, AFileDraggedFromAGtkSourceReachesTheViewsPictureAndN
   onPicture = POINT{onPicture.x + viewOnX.x - viewOrigin.x, onPicture.y + viewOnX.y - viewOrigin.y};
   s_gesture = DragGesture(ZxProbe::GtkDragSourceCentre(), onPicture);
   UINT_PTR timer = SetTimer(nullptr, 0, 40, &NextGestureStep);
-  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }, 10000));
-  EXPECT_TRUE(PumpUntil([&] { return listener.drops > 0; }, 3000));
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }));
+  EXPECT_TRUE(PumpUntil([&] { return listener.drops > 0; }));
   KillTimer(nullptr, timer);
   EXPECT_EQ(ZxProbe::GtkDragSourceOutcome(), 1);
   EXPECT_EQ(listener.drops, 1);
@@ -1240,12 +1237,12 @@ TEST_F(ProgramOnScreenTest, AFileDraggedFromAGtkSourceReachesTheViewsPictureAndN
   ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(view); }));
   ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
   ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
-  PumpUntil([] { return false; }, 200);
+  ZxDisplayWait::Settle();
   const POINT onFrame{ZxProbe::ClientOriginOnX(frame).x + 200, ZxProbe::ClientOriginOnX(frame).y + 90};
   s_gesture = DragGesture(ZxProbe::GtkDragSourceCentre(), onFrame);
   timer = SetTimer(nullptr, 0, 40, &NextGestureStep);
-  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }, 10000));
-  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }));
+  ZxDisplayWait::Settle();
   KillTimer(nullptr, timer);
   EXPECT_EQ(ZxProbe::GtkDragSourceOutcome(), 0);
   EXPECT_EQ(listener.drops, 1);

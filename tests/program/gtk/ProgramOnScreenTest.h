@@ -20,6 +20,7 @@
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
@@ -40,7 +41,7 @@ class ProgramOnScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test", ZxDisplayStillness());
     StartModulesOnce();
     ForgetRunState();
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
@@ -74,9 +75,7 @@ class ProgramOnScreenTest : public testing::Test {
   }
 
   // A WM_QUIT is left for the host's own loop.
-  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
-    return ZcPumpMessagesUntil(done, timeoutMs);
-  }
+  static bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done); }
 
   // The encryption tool's window in the frame, its settings and its start
   // and stop, hooked in as the program's start-up does.

@@ -205,12 +205,14 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
  protected:
   ProgramPrintEndToEndTest() : ProgramScenarioTest("print") {}
 
-  // F10 opens the File menu; Down moves through it to the item; Enter.
+  // F10 opens the File menu; Down moves through it to the item, each once
+  // the menu has answered the key before; Enter.
   void ChooseFromTheFileMenu(UINT command) {
     ASSERT_TRUE(KeyToFrame("F10"));
     bool reached = false;
     for (int presses = 0; presses < 12 && !reached; ++presses) {
-      reached = WaitUntil([&] { return ZxProbe::SelectedMenuItem(m_Frame) == command; }, 400);
+      SettleDisplay();
+      reached = Ask<bool>([&] { return ZxProbe::SelectedMenuItem(m_Frame) == command; });
       if (!reached) {
         ASSERT_TRUE(Ask<bool>([] { return ZxProbe::PressKey("Down"); }));
       }
@@ -223,7 +225,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(Click(Find("SFiB")));
     ChooseInChooser(m_SealedPath, nullptr);
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("FilB") == m_SealedPath; }, 3000)) << TextOf("FilB");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("FilB") == m_SealedPath; })) << TextOf("FilB");
   }
 
   void EditTheText() {
@@ -235,7 +237,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
       text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
       return text;
     };
-    EXPECT_TRUE(WaitUntil([&] { return shown() == expected; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return shown() == expected; }))
         << "the editor holds " << shown().size() << " bytes, not the notes";
   }
 
@@ -243,19 +245,21 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(FocusFrame());
     ChooseFromTheFileMenu(kPrintTextCommand);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::PrintDialogOpen(); }, 10000)) << "no print dialog";
+    ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::PrintDialogOpen(); })) << "no print dialog";
     EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenDialogOwner(); }), m_Frame) << "the dialog is not over the frame";
-    ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, 10000))
+    ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }))
         << "no \"Print to File\" among the printers";
-    Pause(300);
-    ASSERT_TRUE(Ask<bool>([&] { return ZxPrintProbe::SetOutputFile(m_PrintedPath); }));
-    Pause(300);
-    ScenarioProgram().Run([] { ZxProbe::Flush(); });
+    // Its file named once the printer shows its options; Enter once the
+    // dialog has the file and its Print button takes a press.
+    ASSERT_TRUE(WaitUntil([&] { return ZxPrintProbe::SetOutputFile(m_PrintedPath); })) << "no file to name";
+    ASSERT_TRUE(WaitUntil([&] { return ZxPrintProbe::OutputFile() == m_PrintedPath && ZxPrintProbe::CanPrint(); }))
+        << "the dialog prints to " << Ask<std::string>([] { return ZxPrintProbe::OutputFile(); });
+    SettleDisplay();
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("print-dialog.png")); }));
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Return"); }));
-    ASSERT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PrintedPath).size() > 0; }, 20000))
-        << "nothing printed within 20 s";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; }, 5000)) << TextOf("MeTe");
+    ASSERT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PrintedPath).size() > 0; }))
+        << "nothing printed";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; })) << TextOf("MeTe");
     EXPECT_EQ(Ask<size_t>([] { return TextPrintedCount(); }), 1u);
     struct stat printed {};
     ASSERT_EQ(stat(m_PrintedPath.c_str(), &printed), 0);
@@ -265,7 +269,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
 
   void ThePrintedPagesHoldTheText() {
     ZcPdfInfo info;
-    ASSERT_TRUE(WaitUntil([&] { return ZcReadPdfInfo(m_PrintedPath, info); }, 5000)) << "pdfinfo cannot read it";
+    ASSERT_TRUE(WaitUntil([&] { return ZcReadPdfInfo(m_PrintedPath, info); })) << "pdfinfo cannot read it";
     const std::vector<std::vector<std::string>> pages = PrintedPages(ZcPdfText(m_PrintedPath, true));
     ASSERT_EQ(pages.size(), static_cast<size_t>(info.pages));
     ASSERT_GE(pages.size(), 2u);
@@ -335,11 +339,14 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(FocusFrame());
     ChooseFromTheFileMenu(kPrintTextCommand);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::PrintDialogOpen(); }, 10000)) << "no print dialog";
-    Pause(300);
-    ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Escape"); }));
-    ASSERT_TRUE(WaitUntil([] { return !ZxPrintProbe::PrintDialogOpen(); }, 5000)) << "the dialog stayed open";
-    Pause(500);
+    ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::PrintDialogOpen(); })) << "no print dialog";
+    // Escape once the dialog is on the screen and has listed its printer.
+    ASSERT_TRUE(WaitUntil([] {
+      return ZxPrintProbe::SelectedPrinter() == kFilePrinter && ZxProbe::FocusOpenDialog() &&
+             ZxProbe::PressKey("Escape");
+    }));
+    ASSERT_TRUE(WaitUntil([] { return !ZxPrintProbe::PrintDialogOpen(); })) << "the dialog stayed open";
+    SettleDisplay();
     EXPECT_EQ(ZcFolderNames(m_Files.Path()), files) << "a file came of the cancelled print";
     struct stat after {};
     ASSERT_EQ(stat(m_PrintedPath.c_str(), &after), 0);

@@ -18,6 +18,7 @@
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkPrintProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/win32/User32.h"
 #include "program/ProgramStart.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
@@ -30,7 +31,8 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// How often a wait for the program's thread looks at the display.
+constexpr std::chrono::milliseconds kLookAgain(20);
 
 char g_ProgramName[] = "pellorysafe";
 
@@ -38,7 +40,7 @@ void CALLBACK OnProgramTick(HWND, UINT, UINT_PTR, DWORD) { ScenarioProgram().Tic
 
 }  // namespace
 
-bool ZcProgramThread::Run(const std::function<void()>& call, int limitMs) {
+bool ZcProgramThread::Run(const std::function<void()>& call) {
   if (std::this_thread::get_id() == m_ProgramThread) {
     call();
     return true;
@@ -47,7 +49,13 @@ bool ZcProgramThread::Run(const std::function<void()>& call, int limitMs) {
   if (m_Ended) return false;
   m_Pending = &call;
   m_Done = false;
-  m_Changed.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_Done || m_Ended; });
+  ZxStandstill display;
+  while (!m_Changed.wait_for(lock, kLookAgain, [this] { return m_Done || m_Ended; })) {
+    lock.unlock();
+    const bool still = display.StoodStill(ZxDisplayWait::kGiveUpMs);
+    lock.lock();
+    if (still) break;
+  }
   // A call that has started is waited for: it uses the caller's objects.
   if (m_Running) m_Changed.wait(lock, [this] { return m_Done; });
   m_Pending = nullptr;
@@ -86,13 +94,21 @@ ZcProgramThread& ScenarioProgram() {
   return thread;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int limitMs) {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limitMs);
-  for (;;) {
-    if (Ask<bool>(done)) return true;
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  }
+bool WaitUntil(const std::function<bool()>& done) {
+  return ZxDisplayWait::UntilFromBeside([&] { return Ask<bool>(done); });
+}
+
+bool WaitUntilEnded() {
+  return ZxDisplayWait::UntilFromBeside([] { return ScenarioProgram().Ended(); });
+}
+
+void InputHandled() {
+  ScenarioProgram().Run([] { ZxProbe::AskTheServer(); });
+  ScenarioProgram().Run([] {});
+}
+
+void SettleDisplay() {
+  ZxDisplayWait::SettleFromBeside([] { ScenarioProgram().Run([] { ZxProbe::AskTheServer(); }); });
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -127,7 +143,7 @@ void ProgramScenarioTest::SetUpTestSuite() { s_available = GtkDisplayChosen(g_Pr
 
 void ProgramScenarioTest::SetUp() {
   ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested end to end here");
-  m_Watchdog = std::make_unique<ZcTestWatchdog>(200, "the end-to-end display test");
+  m_Watchdog = std::make_unique<ZcTestWatchdog>(200, "the end-to-end display test", ZxDisplayStillness());
 }
 
 void ProgramScenarioTest::TearDown() { m_Watchdog.reset(); }
@@ -135,6 +151,7 @@ void ProgramScenarioTest::TearDown() { m_Watchdog.reset(); }
 int ProgramScenarioTest::RunProgramWith(const std::vector<Step>& steps) {
   SetCaretBlinkTime(INFINITE);  // the captures do not depend on the blink
   ScenarioProgram();            // made on the program's thread
+  ZxDisplayWait::WatchTheDisplay();  // before the scenario's waits
   const UINT_PTR timer = SetTimer(nullptr, 0, 15, &OnProgramTick);
   std::thread scenario([&] { RunSteps(steps); });
   char* argv[] = {g_ProgramName, nullptr};
@@ -295,7 +312,7 @@ bool ProgramScenarioTest::Click(const Found& target) {
 bool ProgramScenarioTest::FocusFrame() {
   if (Ask<HWND>([] { return ZxProbe::KeyboardFocusOnX(); }) == m_Frame) return true;
   return Ask<bool>([&] { return ZxProbe::FocusFromDisplay(m_Frame); }) &&
-         WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; }, 3000);
+         WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; });
 }
 bool ProgramScenarioTest::TypeToFrame(const std::string& text) {
   return FocusFrame() && Ask<bool>([&] { return ZxProbe::TypeText(text); });
@@ -308,7 +325,7 @@ void ProgramScenarioTest::RestPointerAway() {
   const POINT plain = PlainPanelPoint();
   EXPECT_GE(plain.x, 0) << "no plain panel without help text in the frame";
   if (plain.x >= 0) ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
-  Pause(150);
+  SettleDisplay();
   // Off every shown window: beside the corner of the area they all cover
   // that leaves room on the screen.
   const std::vector<HWND> shown = ShownTopLevels();
@@ -322,16 +339,7 @@ void ProgramScenarioTest::RestPointerAway() {
     const bool roomAbove = all.left > 4 && all.top > 4;
     ZxProbe::MovePointerOnScreen(roomAbove ? all.left - 4 : all.right + 4, roomAbove ? all.top - 4 : all.bottom + 4);
   });
-  std::vector<int> draws;
-  WaitUntil(
-      [&] {
-        std::vector<int> now;
-        for (HWND window : shown) now.push_back(ZxProbe::DrawCount(window));
-        const bool settled = now == draws;
-        draws = now;
-        return settled;
-      },
-      3000);
+  SettleDisplay();
 }
 
 ZcPtr<ZcImage> ProgramScenarioTest::CaptureArea(HWND topLevel) {
@@ -383,9 +391,9 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenChooserOwner(); }), m_Frame) << "the chooser is not over the frame";
   // Ctrl+L, and Ctrl+A so that typing replaces what the entry held.
   ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("l", true); }));
-  Pause(200);
+  SettleDisplay();
   ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("a", true); }));
-  Pause(100);
+  SettleDisplay();
   // The folder first, and time for the chooser to list it; then the name
   // a key at a time, each once the entry shows the one before, so that
   // GTK's completion (which fills in the rest of a name, selected, as it
@@ -393,23 +401,22 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   const size_t nameAt = path.rfind('/') + 1;
   ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(path.substr(0, nameAt)); }));
   const std::string folder = path.substr(0, nameAt);
-  ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, folder.size(), folder) == 0; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, folder.size(), folder) == 0; }))
       << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
-  Pause(500);
+  SettleDisplay();
   for (size_t typed = nameAt; typed < path.size(); ++typed) {
     ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(path.substr(typed, 1)); }));
     const std::string shown = path.substr(0, typed + 1);
-    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, shown.size(), shown) == 0; }, 3000))
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, shown.size(), shown) == 0; }))
         << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
-    Pause(60);
   }
-  EXPECT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText() == path; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText() == path; }))
       << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
   // Enter; a first one may only close GTK's list of completions, as a
   // user sees, who then presses it again.
-  for (int press = 0; press < 2; ++press) {
+  for (int press = 0; press < 2 && Ask<bool>([] { return ZxChooserProbe::IsOpen(); }); ++press) {
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("Return"); }));
-    if (WaitUntil([] { return !ZxChooserProbe::IsOpen(); }, 2000)) break;
+    SettleDisplay();
   }
   ASSERT_FALSE(Ask<bool>([] { return ZxChooserProbe::IsOpen(); })) << "the chooser stayed open";
   // Its window gone, the X focus fell to the root: back to the frame.
@@ -429,16 +436,16 @@ void ProgramScenarioTest::TypePassword(const std::string& ascii, const std::vect
   ASSERT_NE(m_Password.window, nullptr) << "no password box";
   ASSERT_TRUE(FocusFrame());
   ASSERT_TRUE(Click(m_Password));
-  ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 5000)) << "the click did not focus the box";
-  Pause(150);  // the input method hears of the focus
+  ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); })) << "the click did not focus the box";
+  SettleDisplay();  // the input method hears of the focus
   ASSERT_TRUE(TypeToFrame(ascii));
-  ASSERT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == ascii; }, 5000)) << ToolValue("UTpw");
+  ASSERT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == ascii; })) << ToolValue("UTpw");
   std::string whole = ascii;
   for (const std::string& character : throughInputMethod) {
     ASSERT_TRUE(TypeToFrame(character));
     whole += character;
   }
-  EXPECT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == whole; }, 5000)) << ToolValue("UTpw");
+  EXPECT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == whole; })) << ToolValue("UTpw");
 }
 
 int ProgramScenarioTest::FailureCount() {
@@ -481,7 +488,7 @@ void ProgramScenarioTest::CloseFromTheDisplay() {
     ScenarioProgram().Run([&] {
       if (m_Frame && IsWindow(m_Frame)) ZxProbe::CloseFromDisplay(m_Frame);
     });
-    for (int wait = 0; wait < 20 && !ScenarioProgram().Ended(); ++wait) Pause(100);
+    WaitUntilEnded();
   }
 }
 

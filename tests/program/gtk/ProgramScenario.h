@@ -6,7 +6,8 @@
 // the X server (key presses and clicks through its test extension). The
 // scenario reads state (where windows are, the texts of boxes, files) by
 // handing each look to the program's thread, where a timer of the loop runs
-// it. Every wait polls with a limit, and a watchdog bounds the whole run.
+// it. Every wait is for a state and gives up once the display stands still
+// (ZxDisplayWait); a watchdog bounds the whole run.
 //
 // A step that fails leaves the screen and the drawing area of every shown
 // top-level window beside the test output, named after the scenario's
@@ -34,10 +35,10 @@ class ZcWin;
 // timer of the program's message loop, one call at a time.
 class ZcProgramThread {
  public:
-  // Runs `call` there and waits for it; false when it did not run within
-  // `limitMs` (the loop stuck, or the program ended). On the program's
-  // thread itself (a look inside a look) it runs at once.
-  bool Run(const std::function<void()>& call, int limitMs = 20000);
+  // Runs `call` there and waits for it; false when it did not run before
+  // the display stood still (the loop stuck), or the program ended. On the
+  // program's thread itself (a look inside a look) it runs at once.
+  bool Run(const std::function<void()>& call);
   // The timer's tick on the program's thread.
   void Tick();
   bool Ended();
@@ -66,8 +67,21 @@ T Ask(const std::function<T()>& ask, T fallback = T()) {
   return answer;
 }
 
-// Polls `done` on the program's thread until it holds or `limitMs` passed.
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000);
+// Polls `done` on the program's thread until it holds; false when the
+// display stood still without it (ZxDisplayWait).
+bool WaitUntil(const std::function<bool()>& done);
+// Waits until the program's loop has ended; false when the display stood
+// still first.
+bool WaitUntilEnded();
+// The program has read and handled the input sent before: a round trip to
+// the X server on its thread, then another turn of its loop (whose timers
+// come after the input that waits).
+void InputHandled();
+// The display has caught up with all that was asked of it
+// (ZxDisplayWait::Settle, from the scenario's thread).
+void SettleDisplay();
+// Real time passing, for input whose meaning is its timing (a second click
+// later than a double click's): the one wait that is for a time.
 void Pause(int ms);
 
 // Runs a program (a path, not looked up) to its end; its exit code, or -1

@@ -13,6 +13,7 @@
 #include "app/ZcPrefsFile.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/StartUpFunctionRun.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/support/TestSupport.h"
@@ -29,7 +30,7 @@ TEST(StartUpFunctionOnScreenTest, RunsTheProgramOnTheGtkDisplayItIsGiven) {
   if (ranBefore) GTEST_SKIP() << "runs once per process (--gtest_repeat)";
   ranBefore = true;
   ZcTestHome home;
-  ZcTestWatchdog watchdog(60, "the start-up function on the display");
+  ZcTestWatchdog watchdog(60, "the start-up function on the display", ZxDisplayStillness());
   // The preferences of this home, none loaded yet; the same after the run.
   ForgetPrefsFolder();
   PrefStoreSlot().Reset();

@@ -376,13 +376,13 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     ASSERT_NE(box.window, nullptr) << "no encrypted file box";
     ASSERT_TRUE(FocusFrame());
     ASSERT_TRUE(Click(box));
-    ASSERT_TRUE(WaitUntil([&] { return HasFocus(box.window); }, 5000)) << "the click did not focus the box";
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(box.window); })) << "the click did not focus the box";
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(TypeToFrame(path));
-    ASSERT_TRUE(WaitUntil([&] { return ShownText(box.window) == path; }, 5000)) << TextOf("FilB");
+    ASSERT_TRUE(WaitUntil([&] { return ShownText(box.window) == path; })) << TextOf("FilB");
   }
 
-  // "View image file", then the view mapped and drawn within 10 s.
+  // "View image file", then the view mapped and drawn.
   void ViewAndWait() {
     const int drawsBefore = m_View ? Ask<int>([&] { return ZxProbe::DrawCount(m_View); }) : 0;
     ASSERT_TRUE(Click(Find("UTei")));
@@ -391,10 +391,9 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
           ZcWin* view = QuickView();
           m_View = view ? view->NativeWindow() : nullptr;
           return m_View && ZxProbe::IsShown(m_View) && ZxProbe::DrawCount(m_View) > drawsBefore;
-        },
-        10000))
-        << "the Quick view did not appear within 10 s";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Decryption complete\r\n", 0) == 0; }, 5000))
+        }))
+        << "the Quick view did not appear";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Decryption complete\r\n", 0) == 0; }))
         << TextOf("MeTe");
     EXPECT_NE(m_View, m_Frame);
     EXPECT_EQ(Ask<std::string>([&] { return ZxProbe::Title(m_View); }), kViewTitle);
@@ -496,7 +495,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     ASSERT_NE(password.window, nullptr);
     EXPECT_TRUE(HasFocus(password.window)) << "the password box has no keyboard at start";
     ASSERT_TRUE(TypeToFrame(kViewPassword));
-    ASSERT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == kViewPassword; }, 5000)) << ToolValue("UTpw");
+    ASSERT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == kViewPassword; })) << ToolValue("UTpw");
     TypeEncryptedPath(m_PngSealed);
     if (HasFatalFailure()) return;
     ViewAndWait();
@@ -530,10 +529,10 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     const POINT centre{(before.picture.left + before.picture.right) / 2, (before.picture.top + before.picture.bottom) / 2};
     for (int notch = 0; notch < kWheelNotches; ++notch) {
       ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SimulateClick(m_View, centre.x, centre.y, 4); }));
-      Pause(30);
+      InputHandled();
     }
-    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() > 2.0; }, 5000)) << Ask<double>([&] { return window->Zoom(); });
-    EXPECT_TRUE(WaitUntil([&] { return window->ShowHScroll().Value() && window->ShowVScroll().Value(); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() > 2.0; })) << Ask<double>([&] { return window->Zoom(); });
+    EXPECT_TRUE(WaitUntil([&] { return window->ShowHScroll().Value() && window->ShowVScroll().Value(); }))
         << "the scroll bars did not appear";
     ZcPtr<ZcImage> zoomed = CaptureAndSave("view-zoomed-before-drag.png", m_View);
     ASSERT_TRUE(zoomed);
@@ -542,13 +541,13 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     // A left drag 40 pixels to the left, over the picture.
     ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SimulateButton(m_View, centre.x, centre.y, 1, true); }));
     for (int step = 1; step <= 4; ++step) {
-      Pause(40);
+      InputHandled();
       ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::MovePointer(m_View, centre.x - step * kDragPixels / 4, centre.y); }));
     }
-    Pause(40);
+    InputHandled();
     ASSERT_TRUE(Ask<bool>(
         [&] { return ZxProbe::SimulateButton(m_View, centre.x - kDragPixels, centre.y, 1, false); }));
-    EXPECT_TRUE(WaitUntil([&] { return window->HPos().Value() == startPosition + kDragPixels; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return window->HPos().Value() == startPosition + kDragPixels; }))
         << "from " << startPosition << " to " << Ask<double>([&] { return window->HPos().Value(); });
     ZcPtr<ZcImage> dragged = CaptureAndSave("view-zoomed.png", m_View);
     ASSERT_TRUE(dragged);
@@ -569,8 +568,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     EXPECT_GE(same * 100, compared * 99) << same << " of " << compared << " points moved 40 pixels to the left";
 
     ASSERT_TRUE(Click(InView("IMzn")));
-    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; }, 3000)) << Ask<double>([&] { return window->Zoom(); });
-    EXPECT_TRUE(WaitUntil([&] { return !window->ShowHScroll().Value() && !window->ShowVScroll().Value(); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; })) << Ask<double>([&] { return window->Zoom(); });
+    EXPECT_TRUE(WaitUntil([&] { return !window->ShowHScroll().Value() && !window->ShowVScroll().Value(); }))
         << "the scroll bars stayed";
   }
 
@@ -632,7 +631,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         sent = sent && ZxProbe::SimulateClick(m_View, centre.x, centre.y, 4);
       return sent;
     }));
-    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == expected; }, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == expected; }))
         << Ask<double>([&] { return window->Zoom(); }) << " for " << expected;
     EXPECT_EQ(ClosedOpenBox(), "") << "an alert opened while zooming";
     EXPECT_EQ(BuffersPastTheirWindows(window), "") << "at zoom " << expected;
@@ -657,8 +656,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     }
 
     ASSERT_TRUE(Click(InView("IMzn")));
-    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; }, 3000)) << Ask<double>([&] { return window->Zoom(); });
-    Pause(200);
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; })) << Ask<double>([&] { return window->Zoom(); });
+    SettleDisplay();
     EXPECT_EQ(ClosedOpenBox(), "") << "an alert opened at Fit";
     EXPECT_EQ(BuffersPastTheirWindows(window), "") << "after Fit";
     const int64_t grown = ResidentBytes() - resident;
@@ -672,8 +671,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
           ZcWin* window = InView("Qviw").window;
           return window && window->DisplayImage() &&
                  window->DisplayImage()->GetDisplaySize() == ZcPoint(m_PngPixels.height, m_PngPixels.width);
-        },
-        3000))
+        }))
         << "the picture did not turn";
     ZcPtr<ZcImage> turned = CaptureAndSave("view-turned.png", m_View);
     ASSERT_TRUE(turned);
@@ -690,8 +688,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     });
     ASSERT_NE(held, nullptr) << "the viewer holds no picture";
     ASSERT_TRUE(Click(InView("QVeC")));
-    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); }, 3000)) << "the view stayed mapped";
-    EXPECT_TRUE(WaitUntil([] { return !TheImageViewer() || !TheImageViewer()->Image(); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); })) << "the view stayed mapped";
+    EXPECT_TRUE(WaitUntil([] { return !TheImageViewer() || !TheImageViewer()->Image(); }))
         << "the viewer kept the picture";
     std::lock_guard<std::mutex> lock(g_ReleaseMutex);
     bool wiped = false;
@@ -715,20 +713,6 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
       for (int32_t x = kBlock / 2; x < kJpegWidth; x += kBlock)
         EXPECT_TRUE(ColourIs(*drawn, OnScreen(placed, x, y), m_JpegPixels.At(x, y), kJpegProbeTolerance));
     }
-  }
-
-  // Until the view has drawn all it was asked to: its count of draws the
-  // same at two looks in a row.
-  void WaitForTheViewToSettle() {
-    int draws = -1;
-    WaitUntil(
-        [&] {
-          const int now = ZxProbe::DrawCount(m_View);
-          const bool settled = now == draws;
-          draws = now;
-          return settled;
-        },
-        3000);
   }
 
   // The JPEG as shown, fitted: the wheel over the view's middle, up to each
@@ -758,7 +742,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         for (int notch = 0; notch < more; ++notch) sent = sent && ZxProbe::SimulateClick(m_View, over.x, over.y, 4);
         return sent;
       }));
-      EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == expected; }, 10000))
+      EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == expected; }))
           << Ask<double>([&] { return window->Zoom(); }) << " for " << expected;
       ZcPoint middle;
       const ZcDPoint2d mapped = Ask<ZcDPoint2d>([&] {
@@ -770,7 +754,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
       EXPECT_NEAR(mapped.y, centre.y, kCentreTolerance) << "zoom " << expected;
       // One capture a shape: each costs about as much as the rest of a look.
       if (notches != kCentreNotches[std::size(kCentreNotches) - 1]) continue;
-      WaitForTheViewToSettle();
+      SettleDisplay();
       const ZcPtr<ZcImage> shown = CaptureArea(m_View);
       ASSERT_TRUE(shown);
       // A right turn shows pixel (x, y) of the JPEG at (h - 1 - y, x).
@@ -781,7 +765,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
       EXPECT_TRUE(ColourIs(*shown, POINT{area.left + middle.x, area.top + middle.y}, colour, kJpegProbeTolerance));
     }
     ASSERT_TRUE(Click(InView("IMzn")));
-    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; }, 3000)) << Ask<double>([&] { return window->Zoom(); });
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; })) << Ask<double>([&] { return window->Zoom(); });
   }
 
   // The JPEG is wider than the view's shape: its horizontal bar comes
@@ -795,8 +779,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
           ZcWin* window = InView("Qviw").window;
           return window && window->DisplayImage() &&
                  window->DisplayImage()->GetDisplaySize() == ZcPoint(kJpegHeight, kJpegWidth);
-        },
-        3000))
+        }))
         << "the JPEG did not turn";
     TheWheelKeepsTheJpegsCentre(true);
   }
@@ -833,8 +816,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
   void CloseTheJpeg() {
     ASSERT_GT(JpegRunsInTheLayer(), 0) << "the shown JPEG's blocks are not where the look searches";
     ASSERT_TRUE(Click(InView("QVeC")));
-    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); }, 3000)) << "the view stayed mapped";
-    EXPECT_TRUE(WaitUntil([] { return !TheImageViewer() || !TheImageViewer()->Image(); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); })) << "the view stayed mapped";
+    EXPECT_TRUE(WaitUntil([] { return !TheImageViewer() || !TheImageViewer()->Image(); }))
         << "the viewer kept the picture";
     EXPECT_EQ(JpegRunsInTheLayer(), 0) << "the closed view's buffers keep the picture's pixels";
   }
@@ -854,18 +837,17 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
           GetClientRect(m_View, &client);
           return IsZoomed(m_View) && ZxProbe::ClientSizeShown(m_View).cx == client.right &&
                  client.right >= screenWidth - 16;
-        },
-        5000))
+        }))
         << "the view was not maximised";
     if (byItsButton) {
       ASSERT_TRUE(Click(InView("QVeC")));
     } else {
       ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::CloseThroughWindowManager(m_View); }));
     }
-    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View) && !IsWindowVisible(m_View); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View) && !IsWindowVisible(m_View); }))
         << "the view stayed on screen";
-    // Long enough for the manager's reports of the withdrawal to come back.
-    Pause(1000);
+    // Once the manager's reports of the withdrawal have come back.
+    SettleDisplay();
     EXPECT_FALSE(Ask<bool>([&] { return ZxProbe::IsShown(m_View) || IsWindowVisible(m_View); }, true))
         << "the view was shown again";
     TheProgramAnswers();
@@ -875,12 +857,12 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
   // keyboard on in it.
   void TheProgramAnswers() {
     const int draws = Ask<int>([&] { return ZxProbe::DrawCount(m_Frame); });
-    ScenarioProgram().Run([&] { InvalidateRect(m_Frame, nullptr, FALSE); }, 3000);
-    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::DrawCount(m_Frame) > draws; }, 3000)) << "no paint";
+    ScenarioProgram().Run([&] { InvalidateRect(m_Frame, nullptr, FALSE); });
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::DrawCount(m_Frame) > draws; })) << "no paint";
     ASSERT_TRUE(FocusFrame());
     const HWND before = Ask<HWND>([] { return GetFocus(); });
     ASSERT_TRUE(KeyToFrame("Tab"));
-    EXPECT_TRUE(WaitUntil([&] { return GetFocus() != before && GetFocus() != nullptr; }, 3000)) << "no key";
+    EXPECT_TRUE(WaitUntil([&] { return GetFocus() != before && GetFocus() != nullptr; })) << "no key";
   }
 
   void ViewedAgainMaximisedClosedBy(bool itsButton) {
@@ -901,7 +883,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     ASSERT_NE(target.window, nullptr) << code;
     for (int press = 0; press < 20 && !HasFocus(target.window); ++press) {
       ASSERT_TRUE(Key("Tab"));
-      WaitUntil([&] { return false; }, 60);
+      InputHandled();
     }
     ASSERT_TRUE(HasFocus(target.window)) << "Tab never reached " << code;
   }
@@ -918,54 +900,54 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     // Ctrl+Tab, which moves on from the editor too (where Tab types a tab).
     for (int press = 0; press < 40 && !HasFocus(open.window); ++press) {
       ASSERT_TRUE(KeyToFrame("Tab", true));
-      WaitUntil([&] { return false; }, 60);
+      InputHandled();
     }
     ASSERT_TRUE(HasFocus(open.window)) << "Tab never reached \"View encrypted image file\"";
     ASSERT_TRUE(KeyToFrame("space"));
-    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::IsShown(m_View) && ZxProbe::DrawCount(m_View) > 0; }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::IsShown(m_View) && ZxProbe::DrawCount(m_View) > 0; }))
         << "the view did not open";
-    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_View; }, 5000)) << "the view has no keyboard";
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_View; })) << "the view has no keyboard";
     EXPECT_EQ(Ask<HWND>([] { return GetActiveWindow(); }), m_View);
     // Fit, the view's first control, takes the keyboard first; Tab reaches
     // the Zoom slider after the buttons, and the arrows step it.
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Fit has no keyboard";
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); })) << "Fit has no keyboard";
     ZcWin* picture = InView("Qviw").window;
     ASSERT_NE(picture, nullptr);
     TabInViewTo("IMzo");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Key("Right"));
-    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() > 1.0; }, 3000)) << "the Right arrow did not zoom in";
+    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() > 1.0; })) << "the Right arrow did not zoom in";
 
     TabInViewTo("IM11");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Key("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() != 1.0; }, 3000)) << "1:1 by Enter did nothing";
+    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() != 1.0; })) << "1:1 by Enter did nothing";
     ASSERT_TRUE(Key("Tab", true));
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Shift+Tab did not go back";
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); })) << "Shift+Tab did not go back";
     ASSERT_TRUE(Key("space"));
-    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() == 1.0; }, 3000)) << "Fit by Space did nothing";
+    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() == 1.0; })) << "Fit by Space did nothing";
 
     TabInViewTo("QVrR");
     if (HasFatalFailure()) return;
     const ZcPoint before = Ask<ZcPoint>([&] { return picture->DisplayImage()->GetDisplaySize(); });
     ASSERT_TRUE(Key("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return picture->DisplayImage()->GetDisplaySize() == ZcPoint(before.y, before.x); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return picture->DisplayImage()->GetDisplaySize() == ZcPoint(before.y, before.x); }))
         << "the turn by Enter did nothing";
     ZcPtr<ZcImage> shown = CaptureArea(m_View);
     EXPECT_TRUE(shown && WritePngFile(*shown, ZcTestOutputPath("view-keys.png")));
 
     ASSERT_TRUE(Key("Escape"));
-    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); }, 3000)) << "Escape did not close the view";
-    EXPECT_TRUE(WaitUntil([&] { return HasFocus(open.window); }, 3000)) << "the keyboard did not come back";
-    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); })) << "Escape did not close the view";
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(open.window); })) << "the keyboard did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; }));
   }
 
   // A logout's SIGTERM ends the program in order (the test checks the exit
   // code and the files).
   void EndedBySigterm() {
     ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-    for (int wait = 0; wait < 50 && !ScenarioProgram().Ended(); ++wait) Pause(100);
-    EXPECT_TRUE(ScenarioProgram().Ended()) << "SIGTERM did not end the program within 5 s";
+    WaitUntilEnded();
+    EXPECT_TRUE(ScenarioProgram().Ended()) << "SIGTERM did not end the program";
   }
 
   std::vector<Step> Scenario() {

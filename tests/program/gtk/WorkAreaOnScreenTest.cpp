@@ -22,6 +22,7 @@
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
@@ -80,7 +81,7 @@ bool SettledInside(HWND window, const RECT& work) {
 // layout whole, and every control in sight once the window is scrolled to
 // it (as much of it as the part shown holds).
 void ExpectEveryControlReachable(ZcWin& root, HWND window, const RECT& work) {
-  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return SettledInside(window, work); }, 10000))
+  EXPECT_TRUE(ZxDisplayWait::Until([&] { return SettledInside(window, work); }))
       << "placed at " << ZxProbe::GeometryOnX(window).bottom << ", the work area ends at " << work.bottom;
   RECT client{};
   GetClientRect(window, &client);
@@ -105,28 +106,40 @@ void ExpectEveryControlReachable(ZcWin& root, HWND window, const RECT& work) {
   ASSERT_TRUE(ZxProbe::ScrollClientTo(window, 0, 0));
 }
 
+// Whether the window manager has activated the window, the X keyboard is in
+// it and a control of it has taken the keyboard and been brought into
+// sight, where the display came to that; then the display has caught up
+// (the layer's client area settled at its layout's size, which a scroll
+// made before would be clamped to).
+bool ActivatedWithTheKeyboard(HWND frame) {
+  const bool activated = ZxDisplayWait::Until([frame] {
+    return ActiveWithTheKeyboardInSight(frame) && ZxProbe::KeyboardFocusOnX() == frame &&
+           ZxProbe::FocusBroughtIntoSight(frame);
+  });
+  ZxDisplayWait::Settle();
+  return activated;
+}
+
 // The lowest button of the main window, below the part shown, takes a
 // real click once the window is scrolled to it.
 void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   ZcWin* button = FindWindowByEvent(root, ZcFourCC("UTht"));
   ASSERT_TRUE(button && button->NativeWindow());
-  RECT at{};
-  GetWindowRect(button->NativeWindow(), &at);
-  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
-  EXPECT_FALSE(ZxProbe::InThePartShown(frame, at)) << "the button was in sight unscrolled";
   // The window manager takes a click on a window it has not yet activated
   // for itself. Activated first, then scrolled: the control that takes the
   // keyboard as the window is activated is scrolled into sight, which would
   // move the button away from under the click.
-  ASSERT_TRUE(ZcPumpMessagesUntil([frame] { return ZxProbe::ActiveWindowOfManager() == frame; }, 10000));
-  ZcPumpMessagesUntil([frame] { return GetFocus() != nullptr && GetAncestor(GetFocus(), GA_ROOT) == frame; }, 2000);
+  ASSERT_TRUE(ActivatedWithTheKeyboard(frame));
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+  EXPECT_FALSE(ZxProbe::InThePartShown(frame, at)) << "the button was in sight unscrolled";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, at.top));
-  ZxProbe::Flush();
+  ZxDisplayWait::Settle();
   ASSERT_TRUE(ZxProbe::InThePartShown(frame, at));
   UiEventTap tap({ZcFourCC("UTht")});
   ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
-  EXPECT_TRUE(ZcPumpMessagesUntil([&] { return !tap.Sends().empty(); }, 10000))
-      << "the click did not reach the button";
+  EXPECT_TRUE(ZxDisplayWait::Until([&] { return !tap.Sends().empty(); })) << "the click did not reach the button";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
 }
 
@@ -152,12 +165,10 @@ void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOf
   const RECT seen{at.left, at.top, at.left + std::min<LONG>(at.right - at.left, shown.cx),
                   at.top + std::min<LONG>(at.bottom - at.top, shown.cy)};
   POINT scrolled{};
-  EXPECT_TRUE(ZcPumpMessagesUntil(
-      [&] {
-        scrolled = ZxProbe::ClientScrolledTo(window);
-        return scrolled.x == least.x && scrolled.y == least.y && ZxProbe::InThePartShown(window, seen);
-      },
-      5000))
+  EXPECT_TRUE(ZxDisplayWait::Until([&] {
+    scrolled = ZxProbe::ClientScrolledTo(window);
+    return scrolled.x == least.x && scrolled.y == least.y && ZxProbe::InThePartShown(window, seen);
+  }))
       << "the control at " << at.left << "," << at.top << " (" << at.right - at.left << " x " << at.bottom - at.top
       << ") took the keyboard scrolled to " << before.x << "," << before.y << "; scrolled to " << scrolled.x << ","
       << scrolled.y << ", not " << least.x << "," << least.y << ", showing " << shown.cx << " x " << shown.cy;
@@ -383,7 +394,7 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   // Scrolled to the button only once the activation's scroll to the control
   // that takes the keyboard is over: it would take the button from under
   // the pointer.
-  ASSERT_TRUE(PumpUntil([frame] { return ActiveWithTheKeyboardInSight(frame); }));
+  ASSERT_TRUE(ActivatedWithTheKeyboard(frame));
   RECT at{};
   GetWindowRect(button->NativeWindow(), &at);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
@@ -392,7 +403,6 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   {
     SCOPED_TRACE("the pop-up help");
     ASSERT_TRUE(ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2));
-    PumpUntil([] { return false; }, 1000); ZxProbe::SaveScreenshot("/tmp/h218/popup.png"); fprintf(stderr, "at %ld,%ld\n", (long)at.left, (long)at.top);
     const HWND help = popup->NativeWindow();
     ASSERT_TRUE(PumpUntil([help] { return ZxProbe::IsShown(help); }));
     RECT face{}, placed{};
@@ -560,19 +570,17 @@ void ExpectEveryPixelPainted(HWND window) {
       const POINT before = ZxProbe::ClientScrolledTo(window);
       const int64_t frames = ZxProbe::FramesPainted(window);
       ASSERT_TRUE(ZxProbe::ScrollClientTo(window, x, y));
-      ASSERT_TRUE(ZcPumpMessagesUntil(
-          [&] {
-            const POINT now = ZxProbe::ClientScrolledTo(window);
-            const POINT end = ScrollEnd(window);
-            const bool moved = now.x != before.x || now.y != before.y;
-            return now.x == std::min(x, end.x) && now.y == std::min(y, end.y) &&
-                   (!moved || ZxProbe::FramesPainted(window) > frames) && NothingLeftToPaint(window);
-          },
-          10000))
+      ASSERT_TRUE(ZxDisplayWait::Until([&] {
+        const POINT now = ZxProbe::ClientScrolledTo(window);
+        const POINT end = ScrollEnd(window);
+        const bool moved = now.x != before.x || now.y != before.y;
+        return now.x == std::min(x, end.x) && now.y == std::min(y, end.y) &&
+               (!moved || ZxProbe::FramesPainted(window) > frames) && NothingLeftToPaint(window);
+      }))
           << "not scrolled to " << x << "," << y << " and painted: at " << ZxProbe::ClientScrolledTo(window).x << ","
           << ZxProbe::ClientScrolledTo(window).y << ", all painted " << NothingLeftToPaint(window);
       // What is still to be drawn of it reaches the screen first.
-      ZxProbe::Flush();
+      ZxDisplayWait::Settle();
       const ZxProbe::Capture seen = ZxProbe::CapturePartShown(window);
       const SIZE shown = ZxProbe::ClientPartShown(window);
       ASSERT_TRUE(seen.width > 0 && shown.cx > 0);
@@ -661,18 +669,17 @@ TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
 
 // One notch of the wheel at a point of the client area (button 4 up, 5
 // down, 6 left, 7 right, as X has them), with Shift held where asked; true
-// once the window's scroll has moved (false where it stays for a second).
+// once the window's scroll has moved, false where it stays once the display
+// has taken the notch and settled.
 bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
   const POINT before = ZxProbe::ClientScrolledTo(window);
   if (withShift && !ZxProbe::KeyAtFocus("Shift_L", true)) return false;
   const bool sent = ZxProbe::SimulateClick(window, at.x, at.y, button);
   if (withShift) ZxProbe::KeyAtFocus("Shift_L", false);
-  return sent && ZcPumpMessagesUntil(
-                     [&] {
-                       const POINT now = ZxProbe::ClientScrolledTo(window);
-                       return now.x != before.x || now.y != before.y;
-                     },
-                     1000);
+  if (!sent) return false;
+  ZxDisplayWait::Settle();
+  const POINT now = ZxProbe::ClientScrolledTo(window);
+  return now.x != before.x || now.y != before.y;
 }
 
 // The wheel over the main window's controls (a caption, a text box, a
@@ -758,8 +765,8 @@ TEST_F(ScreenSizeOnScreenTest, TheWheelOverTheControlsScrollsTheWindowBothWays) 
     return info.nPos;
   };
   ASSERT_TRUE(ZxProbe::SimulateClick(frame, at.left + 20, at.top + 20, 5));
-  EXPECT_TRUE(PumpUntil([&] { return first() > 0; }, 5000)) << "the editor's text did not scroll";
-  ZxProbe::Flush();
+  EXPECT_TRUE(PumpUntil([&] { return first() > 0; })) << "the editor's text did not scroll";
+  ZxDisplayWait::Settle();
   EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, scrolled.y);
   SetWindowTextA(editor->NativeWindow(), "");
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));

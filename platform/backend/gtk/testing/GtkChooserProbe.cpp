@@ -14,6 +14,18 @@ GtkWidget* OpenChooser() {
   return dialogs.back().dialog;
 }
 
+// The open chooser's list of files, its model; null while it has none.
+GtkTreeModel* FileList() {
+  GtkWidget* chooser = OpenChooser();
+  if (chooser == nullptr || !GTK_IS_FILE_CHOOSER_DIALOG(chooser)) return nullptr;
+  GObject* widget = gtk_widget_get_template_child(chooser, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget");
+  GObject* list = widget && GTK_IS_FILE_CHOOSER_WIDGET(widget)
+                      ? gtk_widget_get_template_child(GTK_WIDGET(widget), GTK_TYPE_FILE_CHOOSER_WIDGET,
+                                                      "browse_files_tree_view")
+                      : nullptr;
+  return list && GTK_IS_TREE_VIEW(list) ? gtk_tree_view_get_model(GTK_TREE_VIEW(list)) : nullptr;
+}
+
 }  // namespace
 
 namespace ZxChooserProbe {
@@ -89,6 +101,41 @@ std::string CurrentName() {
   const std::string result = name ? name : "";
   g_free(name);
   return result;
+}
+
+bool HasKeyboard() {
+  GtkWidget* chooser = OpenChooser();
+  return chooser != nullptr && gtk_window_is_active(GTK_WINDOW(chooser));
+}
+
+bool FolderListed() {
+  GtkWidget* chooser = OpenChooser();
+  GtkTreeModel* files = FileList();
+  GtkTreeIter first;
+  return chooser != nullptr && gtk_widget_get_mapped(chooser) && files != nullptr &&
+         gtk_tree_model_get_iter_first(files, &first);
+}
+
+bool ListShowsOnly(const std::string& fileName) {
+  GtkTreeModel* files = FileList();
+  GtkTreeIter row;
+  if (files == nullptr || !gtk_tree_model_get_iter_first(files, &row)) return false;
+  bool named = false;
+  // The file's name is the row's one text that is its name.
+  for (int c = 0; c < gtk_tree_model_get_n_columns(files) && !named; ++c) {
+    if (gtk_tree_model_get_column_type(files, c) != G_TYPE_STRING) continue;
+    gchar* text = nullptr;
+    gtk_tree_model_get(files, &row, c, &text, -1);
+    named = text != nullptr && fileName == text;
+    g_free(text);
+  }
+  return named && !gtk_tree_model_iter_next(files, &row);
+}
+
+std::string TypedText() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWidget* focus = chooser ? gtk_window_get_focus(GTK_WINDOW(chooser)) : nullptr;
+  return focus != nullptr && GTK_IS_ENTRY(focus) ? gtk_entry_get_text(GTK_ENTRY(focus)) : "";
 }
 
 std::string AcceptLabel() {

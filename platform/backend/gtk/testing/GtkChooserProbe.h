@@ -34,6 +34,19 @@ bool SelectFilter(size_t index);
 bool NameBoxHasKeyboard();
 // The text of the open chooser's name box; empty without one.
 std::string CurrentName();
+// Whether the open chooser has the keyboard: the X server's focus, which a
+// window manager gives a new window in its own time.
+bool HasKeyboard();
+// Whether the open chooser is on the screen and lists the folder it shows
+// (GTK reads a folder in the background): its list of files has rows.
+bool FolderListed();
+// Whether the open chooser's list of files (a folder's or a search's) shows
+// one file, of that name (a search found it, and nothing else).
+bool ListShowsOnly(const std::string& fileName);
+// The text of the open chooser's entry that holds its keyboard focus (the
+// name box, the location entry or the search entry); empty when no entry
+// does.
+std::string TypedText();
 // The label of the open chooser's button that takes the choice ("_Save",
 // "_Open"); empty when none is open.
 std::string AcceptLabel();

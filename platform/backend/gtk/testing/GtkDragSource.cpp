@@ -7,6 +7,7 @@
 // drag source: a widget that GTK drags from when real pointer input says so.
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -17,14 +18,11 @@
 #include <poll.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace {
-
-constexpr int kWaitMs = 5000;  // for each answer of the window
 
 class DragSource {
  public:
@@ -94,11 +92,11 @@ class DragSource {
   }
 
   // Waits for the window's client message of `type`, serving the list
-  // meanwhile; false when none came in time.
+  // meanwhile; false when none came before the display stood still.
   bool AwaitMessage(Atom type, XClientMessageEvent& message) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    ZxStandstill display;
     pollfd watched{ConnectionNumber(m_Display), POLLIN, 0};
-    while (std::chrono::steady_clock::now() < end) {
+    while (!display.StoodStill(ZxDisplayWait::kGiveUpMs)) {
       while (XPending(m_Display) > 0) {
         XEvent event;
         XNextEvent(m_Display, &event);
@@ -226,6 +224,7 @@ bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string&
   GdkWindow* window = s ? gtk_widget_get_window(s->window) : nullptr;
   if (window == nullptr) return false;
   const POINT origin = ClientOriginOnX(topLevel);
+  ZxDisplayWait::WatchTheDisplay();  // for the waits of the drag's own thread
   return Source().Start(GDK_WINDOW_XID(window), POINT{origin.x + x, origin.y + y}, uriList);
 }
 

@@ -77,6 +77,20 @@ GtkWidget* FileButton(GtkWidget* widget) {
   return found;
 }
 
+// The file chooser that stands over the print dialog; null when none does.
+GtkWidget* ChooserOver(GtkPrintUnixDialog* print) {
+  GtkWidget* chooser = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWindow* window = GTK_WINDOW(w->data);
+    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        gtk_window_get_transient_for(window) == GTK_WINDOW(print))
+      chooser = GTK_WIDGET(window);
+  }
+  g_list_free(windows);
+  return chooser;
+}
+
 }  // namespace
 
 namespace ZxPrintProbe {
@@ -135,36 +149,40 @@ bool SetOutputFile(const std::string& path) {
   GtkPrintUnixDialog* print = OpenPrintDialog();
   GtkWidget* button = print ? FileButton(GTK_WIDGET(print)) : nullptr;
   if (button == nullptr || !gtk_widget_is_visible(button)) return false;
-  gtk_button_clicked(GTK_BUTTON(button));
-  // The button's chooser stands over the print dialog at once.
-  GtkWidget* chooser = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) {
-    GtkWindow* window = GTK_WINDOW(w->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
-        gtk_window_get_transient_for(window) == GTK_WINDOW(print))
-      chooser = GTK_WIDGET(window);
+  // The button's chooser stands over the print dialog at once; one opened
+  // by an earlier try is taken as it is.
+  GtkWidget* chooser = ChooserOver(print);
+  if (chooser == nullptr) {
+    gtk_button_clicked(GTK_BUTTON(button));
+    chooser = ChooserOver(print);
   }
-  g_list_free(windows);
   if (chooser == nullptr) return false;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), path.substr(slash + 1).c_str());
-  // As Enter in its name box: the chooser checks the name, answers and goes.
+  // As Enter in its name box: the chooser checks the name in the
+  // background, then answers and goes (OutputFile names the file then).
   GtkWidget* nameBox = gtk_window_get_focus(GTK_WINDOW(chooser));
   if (nameBox == nullptr || !GTK_IS_ENTRY(nameBox)) return false;
-  GtkWidget* watched = chooser;
-  g_object_add_weak_pointer(G_OBJECT(chooser), reinterpret_cast<gpointer*>(&watched));
   gtk_widget_activate(nameBox);
-  // The chooser checks the name in the background: the print dialog takes
-  // keys again once it has gone.
-  bool late = false;
-  const guint timer = ZxRaiseAfter(5000, late);
-  while (watched != nullptr && gtk_widget_get_visible(watched) && !late) g_main_context_iteration(nullptr, TRUE);
-  if (!late) g_source_remove(timer);
-  if (watched != nullptr) g_object_remove_weak_pointer(G_OBJECT(watched), reinterpret_cast<gpointer*>(&watched));
-  return !late;
+  return true;
+}
+
+std::string OutputFile() {
+  GtkPrintUnixDialog* print = OpenPrintDialog();
+  GtkPrinter* printer = print ? gtk_print_unix_dialog_get_selected_printer(print) : nullptr;
+  if (printer == nullptr) return "";
+  GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
+  const std::string file = ZxOutputFileOf(printer, settings);
+  g_object_unref(settings);
+  return file;
+}
+
+bool CanPrint() {
+  GtkPrintUnixDialog* print = OpenPrintDialog();
+  GtkWidget* button = print ? gtk_dialog_get_widget_for_response(GTK_DIALOG(print), GTK_RESPONSE_OK) : nullptr;
+  return button != nullptr && gtk_widget_is_sensitive(button);
 }
 
 std::string PaperShown() {

@@ -19,14 +19,22 @@ std::string Title();
 // Whether the print dialog lets the user choose which pages to print (a
 // range, the current page or the selection).
 bool OffersPageChoice();
-// The printers the print dialog lists, and the one selected.
+// The printers the print dialog lists, and the one selected (empty while
+// none is).
 std::vector<std::string> Printers();
 std::string SelectedPrinter();
 // Selects a printer in the print dialog's list, as a click on it would.
 bool SelectPrinter(const std::string& name);
-// Names the file the selected printer writes, as its file button's chooser
-// would; false when the printer writes no file.
+// Names the file the selected printer writes in its file button's chooser,
+// and presses Enter there; false when the printer writes no file. The
+// chooser checks the name in the background before it answers and goes.
 bool SetOutputFile(const std::string& path);
+// The file the selected printer writes as the print dialog has it now;
+// empty when it writes none (or no print dialog is open).
+std::string OutputFile();
+// Whether the print dialog's Print button takes a press (GTK holds it back
+// while it asks a printer for its details).
+bool CanPrint();
 // The paper (GTK's name, "iso_a4"), orientation and copies the open print or
 // page-setup dialog shows.
 std::string PaperShown();

@@ -250,6 +250,12 @@ bool InThePartShown(HWND topLevel, const RECT& inClient) {
          bottom <= gtk_widget_get_allocated_height(s->scroller);
 }
 
+bool FocusBroughtIntoSight(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const HWND focus = GetFocus();
+  return s != nullptr && focus != nullptr && GetAncestor(focus, GA_ROOT) == topLevel && s->focusShown == focus;
+}
+
 int DrawCount(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   return s ? s->draws : 0;
@@ -693,18 +699,6 @@ bool PointerGrabbed() { return ZxState().pointerGrabbed; }
 void ForgetSessionEnd() {
   ZxState().endRequested = false;
   ZxState().endReasonTold = false;
-}
-
-void Flush() {
-  if (!ZxState().started) return;
-  // GTK draws on its frame clock: give it a few frames' time, then let the
-  // X server finish what it was sent.
-  for (int frame = 0; frame < 3; ++frame) {
-    bool elapsed = false;
-    ZxRaiseAfter(20, elapsed);
-    while (!elapsed) g_main_context_iteration(nullptr, TRUE);
-  }
-  gdk_display_sync(gdk_display_get_default());
 }
 
 void EndTheConnection() {

@@ -49,6 +49,10 @@ POINT ClientScrolledTo(HWND topLevel);
 // the screen now (in its units, which a display scale divides).
 bool InThePartShown(HWND topLevel, const RECT& inClient);
 RECT OnScreen(HWND topLevel, const RECT& inClient);
+// Whether the window has brought the control that has the keyboard into
+// sight (it follows the focus once for each control, once it shows its
+// client area at the layer's size): a scroll made before would be undone.
+bool FocusBroughtIntoSight(HWND topLevel);
 // Times the window's content has been drawn.
 int DrawCount(HWND topLevel);
 // The frames GTK has painted the window in (its frame clock's count): one
@@ -85,7 +89,7 @@ std::vector<std::string> LocalPathsOfUriList(const std::string& text);
 // at once; the outcome comes while the window's messages are pumped: -1
 // still going, 0 refused (left), 1 dropped and the window finished it
 // successfully, 2 dropped and the window reported failure, 3 the window did
-// not answer in time.
+// not answer before the display stood still.
 bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList);
 int DragFromAnotherProgramOutcome();
 
@@ -225,8 +229,8 @@ bool GdkHearsAnErrorOfItsOwn();
 bool PointerGrabbed();
 
 // A window manager (openbox) on the test's X server, its files kept under
-// `home`: false when it cannot be started or has not taken the screen within
-// a few seconds. It manages the windows shown from then on, and those shown
+// `home`: false when it cannot be started or the display stood still before
+// it had taken the screen (ZxDisplayWait). It manages the windows shown from then on, and those shown
 // before. Stopping it waits for it to end.
 bool StartWindowManager(const std::string& home);
 void StopWindowManager();
@@ -271,8 +275,6 @@ void AskTheServer();
 // Whether the display is in use: its loss has not been noted.
 bool DisplayInUse();
 
-// Lets GTK handle what is pending and waits for the X server to catch up.
-void Flush();
 // The display forgets that a session ended, and that it told why: tests
 // that run the program on it several times in one process start each run
 // as a fresh one (with ZuForgetSessionEnd).

@@ -3,6 +3,7 @@
 // window of another program that takes the keyboard.
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -25,7 +26,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kManagerStartMs = 10000;
+// The manager's window of our own is mapped again every so many looks of 5
+// ms, which wakes a manager that let the request wait.
+constexpr int kLooksBetweenMaps = 20;
 
 pid_t g_Manager = 0;
 
@@ -84,15 +87,14 @@ bool AskManager(HWND topLevel, const char* request, long l0, long l1, long l2) {
 // woke the manager. A window of our own is mapped until the manager
 // reparents it, mapped again now and then (which wakes a manager that let
 // its request wait), then destroyed.
-bool ManagesNewWindows(Display* display, std::chrono::steady_clock::time_point end) {
+bool ManagesNewWindows(Display* display, ZxStandstill& standstill) {
   const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 20, 20, 0, 0, 0);
   XSelectInput(display, probe, StructureNotifyMask);
   bool framed = false;
-  for (auto nextMap = std::chrono::steady_clock::now(); !framed && std::chrono::steady_clock::now() < end;) {
-    if (std::chrono::steady_clock::now() >= nextMap) {
+  for (int look = 0; !framed && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs); ++look) {
+    if (look % kLooksBetweenMaps == 0) {
       XMapWindow(display, probe);
       XFlush(display);
-      nextMap += std::chrono::milliseconds(100);
     }
     XEvent event{};
     while (!framed && XCheckTypedWindowEvent(display, probe, ReparentNotify, &event))
@@ -127,16 +129,17 @@ bool StartWindowManager(const std::string& home) {
   }
   Display* display = XOpenDisplay(name);
   if (display == nullptr) return false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kManagerStartMs);
+  ZxDisplayWait::WatchTheDisplay();
+  ZxStandstill standstill;
   bool managed = false;
-  while (!(managed = ScreenManaged(display)) && std::chrono::steady_clock::now() < end) {
+  while (!(managed = ScreenManaged(display)) && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs)) {
     if (waitpid(g_Manager, nullptr, WNOHANG) == g_Manager) {
       g_Manager = 0;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  managed = managed && ManagesNewWindows(display, end);
+  managed = managed && ManagesNewWindows(display, standstill);
   XCloseDisplay(display);
   return managed;
 }
