@@ -669,17 +669,17 @@ TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
 
 // One notch of the wheel at a point of the client area (button 4 up, 5
 // down, 6 left, 7 right, as X has them), with Shift held where asked; true
-// once the window's scroll has moved, false where it stays once the display
-// has taken the notch and settled.
+// once the window's scroll has moved, false where the display stood still
+// without it (asked only where the window has further to go).
 bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
   const POINT before = ZxProbe::ClientScrolledTo(window);
   if (withShift && !ZxProbe::KeyAtFocus("Shift_L", true)) return false;
   const bool sent = ZxProbe::SimulateClick(window, at.x, at.y, button);
   if (withShift) ZxProbe::KeyAtFocus("Shift_L", false);
-  if (!sent) return false;
-  ZxDisplayWait::Settle();
-  const POINT now = ZxProbe::ClientScrolledTo(window);
-  return now.x != before.x || now.y != before.y;
+  return sent && ZxDisplayWait::Until([&] {
+           const POINT now = ZxProbe::ClientScrolledTo(window);
+           return now.x != before.x || now.y != before.y;
+         });
 }
 
 // The wheel over the main window's controls (a caption, a text box, a
