@@ -166,19 +166,31 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
-// Whether the X server still has the GTK window's X window. Another
-// program's destroy of a shown window unmaps it first; GDK may have read
-// only that unmap so far, while the X window is gone already.
-bool StillOnTheServer(GtkWidget* widget) {
+// The size the X server gives the GTK window's X window now, in the layer's
+// pixels; false once the X server no longer has it. Another program's
+// destroy of a shown window unmaps it first; GDK may have read only that
+// unmap so far, while the X window is gone already (GDK's own reading of
+// the size then answers with whatever its stack held).
+bool SizeOnTheServer(GtkWidget* widget, SIZE& size) {
   GdkWindow* window = gtk_widget_get_window(widget);
   if (window == nullptr || gdk_window_is_destroyed(window)) return false;
   GdkDisplay* display = gdk_window_get_display(window);
-  if (!GDK_IS_X11_DISPLAY(display)) return true;
+  if (!GDK_IS_X11_DISPLAY(display)) {
+    size = SIZE{gdk_window_get_width(window), gdk_window_get_height(window)};
+    return true;
+  }
   XWindowAttributes attributes{};
   gdk_x11_display_error_trap_push(display);
   const Status found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes);
   gdk_x11_display_error_trap_pop_ignored(display);
+  const int scale = gdk_window_get_scale_factor(window);
+  size = SIZE{attributes.width / scale, attributes.height / scale};
   return found != 0;
+}
+
+bool StillOnTheServer(GtkWidget* widget) {
+  SIZE size{};
+  return SizeOnTheServer(widget, size);
 }
 
 // Another program's unmap reaches the layer, unless the window is on the
@@ -443,14 +455,15 @@ SIZE WorkAreaClient(ZxSurface& surface) {
     // where GTK may not hear of a new size for it once it is shown.
     SIZE& largest = ZxState().largestDecorations;
     surface.decorations = largest;
-    if (window != nullptr && gtk_widget_get_mapped(surface.window)) {
-      // Both sizes as the X server has them now: the frame's is, and GDK's
-      // own size of the window may not yet have heard of a resize.
+    // Both sizes as the X server has them now: the frame's is, and GDK's
+    // own size of the window may not yet have heard of a resize. A window
+    // another program destroyed has none, and its measure would be kept
+    // for every later window.
+    SIZE size{};
+    if (window != nullptr && gtk_widget_get_mapped(surface.window) && SizeOnTheServer(surface.window, size)) {
       GdkRectangle frame{};
       gdk_window_get_frame_extents(window, &frame);
-      int width = 0, height = 0;
-      gdk_window_get_geometry(window, nullptr, nullptr, &width, &height);
-      surface.decorations = SIZE{std::max(0, frame.width - width), std::max(0, frame.height - height)};
+      surface.decorations = SIZE{std::max<LONG>(0, frame.width - size.cx), std::max<LONG>(0, frame.height - size.cy)};
       largest = SIZE{std::max(largest.cx, surface.decorations.cx), std::max(largest.cy, surface.decorations.cy)};
     }
     surface.workPlace = RECT{work.x, work.y, work.x + work.width, work.y + work.height};

@@ -630,6 +630,37 @@ class GtkFrameFromOutsideTest : public GtkDisplayTest, public testing::WithParam
     EXPECT_TRUE(App().exited);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(g_FrameSessionEnds, 1);
+    ExpectTheNextWindowAtItsSize();
+  }
+
+  // The program's next window still comes on the screen at the size it
+  // asks: the desktop's decorations once measured on the destroyed window,
+  // whose size the X server no longer had, shrank every later window.
+  void ExpectTheNextWindowAtItsSize() {
+    constexpr const char* kNextClass = "ZcGtkNextWindow";
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(nullptr, kNextClass, &wc)) {
+      wc.lpfnWndProc = &DefWindowProcA;
+      wc.lpszClassName = kNextClass;
+      ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+    const HWND next = CreateWindowExA(0, kNextClass, "Next", WS_OVERLAPPEDWINDOW, 60, 50, 420, 300, nullptr, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_NE(next, nullptr);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const LONG asked = 420 - (frame.right - frame.left);
+    ShowWindow(next, SW_SHOW);
+    RECT onX{};
+    EXPECT_TRUE(PumpUntil([&] {
+      onX = ZxProbe::GeometryOnX(next);
+      return ZxProbe::IsShown(next) && onX.right - onX.left == asked;
+    }));
+    EXPECT_EQ(onX.right - onX.left, asked);
+    RECT client{};
+    GetClientRect(next, &client);
+    EXPECT_EQ(client.right, asked);
+    DestroyWindow(next);
   }
 
  private:
