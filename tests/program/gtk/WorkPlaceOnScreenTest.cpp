@@ -137,9 +137,14 @@ TEST_F(WorkPlaceOnScreenTest, ViewImageFileMakesTheImageViewActiveWithTheKeyboar
 // The main window's first place, another program's window standing at the
 // screen's top-left corner (as a first copy of the program stands): with no
 // place stored, or one stored off the screen, the window manager places the
-// new window (beside the other window); a place stored on the screen is
+// new window (off the other window's corner); a place stored on the screen is
 // taken as it is.
 TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnlessAPlaceIsStored) {
+  // Closed however the test ends: left open, it would stand over the
+  // windows of the tests after this one.
+  struct OtherProgram {
+    ~OtherProgram() { ZxProbe::CloseAnotherProgram(); }
+  } other;
   ASSERT_TRUE(ZxProbe::ShowAnotherProgramAt(RECT{0, 0, 700, 500}));
   const struct {
     const char* stored;  // the "MWin" preference's Pos, "" for none
@@ -180,7 +185,6 @@ TEST_F(WorkPlaceOnScreenTest, ANewMainWindowGoesWhereTheWindowManagerPutsItUnles
     ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
     EXPECT_EQ(app.Run(), 0);
   }
-  ZxProbe::CloseAnotherProgram();
 }
 
 // Ctrl+Tab from the editor, the last control of the window, goes round to

@@ -260,8 +260,9 @@ int ScaleFactor(HWND topLevel);
 bool FocusAnotherProgram();
 void CloseAnotherProgram();
 // Another program's window (the same as FocusAnotherProgram's) at a place
-// of the screen it asks the window manager for, on the screen once this
-// returns true; closed by CloseAnotherProgram.
+// of the screen it asks the window manager for, on the screen there, its
+// frame's corner at the place's and at the place's size, once this returns
+// true; closed by CloseAnotherProgram.
 bool ShowAnotherProgramAt(const RECT& place);
 
 // The X server ends the program's connection, as a server that exits or

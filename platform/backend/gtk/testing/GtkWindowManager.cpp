@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -80,30 +81,58 @@ bool AskManager(HWND topLevel, const char* request, long l0, long l1, long l2) {
   return true;
 }
 
+// The window a window stands in, and the windows in it.
+struct WindowTree {
+  Window parent = 0;
+  std::vector<Window> children;
+};
+WindowTree Tree(Display* display, Window window) {
+  WindowTree tree;
+  Window root = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &tree.parent, &children, &count)) return tree;
+  tree.children.assign(children, children + count);
+  if (children) XFree(children);
+  return tree;
+}
+
 // Whether the manager takes a window mapped now into a frame of its own:
 // its name on the root comes before it has ended its start, and a window
 // mapped meanwhile (a frame shown at once, by a program warmed up by an
 // earlier run) was left unmanaged and off the screen until some later event
 // woke the manager. A window of our own is mapped until the manager
 // reparents it, mapped again now and then (which wakes a manager that let
-// its request wait), then destroyed.
+// its request wait), then destroyed; and the manager has let it go (its
+// frame is gone). The next connection to open takes over this one's window
+// ids: another program's first window has the probe's id, and a manager
+// still letting the probe go would put that window back where the probe
+// stood, at the probe's size.
 bool ManagesNewWindows(Display* display, ZxStandstill& standstill) {
-  const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 20, 20, 0, 0, 0);
+  const Window root = DefaultRootWindow(display);
+  const Window probe = XCreateSimpleWindow(display, root, 0, 0, 20, 20, 0, 0, 0);
   XSelectInput(display, probe, StructureNotifyMask);
-  bool framed = false;
-  for (int look = 0; !framed && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs); ++look) {
+  Window frame = root;
+  for (int look = 0; frame == root && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs); ++look) {
     if (look % kLooksBetweenMaps == 0) {
       XMapWindow(display, probe);
       XFlush(display);
     }
     XEvent event{};
-    while (!framed && XCheckTypedWindowEvent(display, probe, ReparentNotify, &event))
-      framed = event.xreparent.parent != DefaultRootWindow(display);
-    if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (frame == root && XCheckTypedWindowEvent(display, probe, ReparentNotify, &event))
+      frame = event.xreparent.parent;
+    if (frame == root) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // The frame's outermost window, the one on the root.
+  for (Window parent = frame; parent != root && parent != 0; parent = Tree(display, frame).parent) frame = parent;
   XDestroyWindow(display, probe);
   XSync(display, False);
-  return framed;
+  while (frame != root && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs)) {
+    const std::vector<Window> onRoot = Tree(display, root).children;
+    if (std::find(onRoot.begin(), onRoot.end(), frame) == onRoot.end()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 }  // namespace
@@ -213,8 +242,13 @@ bool ShowAnotherProgramAt(const RECT& place) {
   XMapRaised(g_OtherDisplay, g_OtherWindow);
   for (XEvent event{}; event.type != MapNotify;)
     XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
-  XSync(g_OtherDisplay, False);
-  return true;
+  // At the size asked, in a frame at the place asked.
+  Window root = 0, child = 0;
+  int x = 0, y = 0, onRootX = 0, onRootY = 0;
+  unsigned shownWidth = 0, shownHeight = 0, border = 0, depth = 0;
+  return XGetGeometry(g_OtherDisplay, g_OtherWindow, &root, &x, &y, &shownWidth, &shownHeight, &border, &depth) &&
+         XTranslateCoordinates(g_OtherDisplay, g_OtherWindow, root, 0, 0, &onRootX, &onRootY, &child) &&
+         shownWidth == width && shownHeight == height && onRootX - x == place.left && onRootY - y == place.top;
 }
 
 void CloseAnotherProgram() {
