@@ -28,9 +28,9 @@ constexpr uint16_t kTiffCompressionPackBits = 32773;
 // Whether the reader decodes strips of this Compression (1 included).
 bool TiffCompressionDecoded(uint16_t compression);
 
-// The Predictor the strips were coded with: the directory's (its low 16
-// bits) for LZW, the one compression it is defined for here; 1 (none) for
-// every other.
+// The Predictor the strips were coded with: the directory's (a 16-bit
+// value, the directory stage refuses any other) for LZW, the one
+// compression it is defined for here; 1 (none) for every other.
 uint16_t TiffPredictorOf(const TiffDirectory& directory);
 
 // Whether the strips' Predictor is one the reader undoes: none, or

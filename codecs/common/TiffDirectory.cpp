@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/common/TiffFieldRules.h"
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
@@ -99,23 +100,10 @@ TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory
   return TiffDirectoryResult::kRead;
 }
 
-// The fields of one value that shape the picture. Given with another count,
-// or in a type that is no unsigned integer (BYTE, SHORT or LONG), their
-// value is not known (a list's first item, or its second in a big-endian
-// file, is no better a guess): the directory is damaged.
-bool HoldsOneValue(uint16_t tag) {
-  switch (tag) {
-    case kTiffTagImageWidth:
-    case kTiffTagImageLength:
-    case kTiffTagCompression:
-    case kTiffTagPhotometric:
-    case kTiffTagFillOrder:
-    case kTiffTagSamplesPerPixel:
-    case kTiffTagRowsPerStrip:
-    case kTiffTagPlanarConfiguration:
-    case kTiffTagPredictor: return true;
-    default: return false;
-  }
+// Shows why the file is refused, over the stream's path.
+TiffDirectoryResult Refuse(ZcStream& stream, const std::string& reason) {
+  ShowMessage(ZcString(reason), stream.PathRef(), kMessageAlert, 0);
+  return TiffDirectoryResult::kRefused;
 }
 
 // Unset, zero or more than the image's rows: the whole image is one strip.
@@ -139,13 +127,27 @@ void SettleSamplesPerPixel(TiffDirectory& directory) {
   if (directory.SamplesPerPixel == 1 && directory.PlanarConfiguration == 2) directory.PlanarConfiguration = 1;
 }
 
-// A rational outside the stream, or one with a zero denominator, keeps the
-// default of 200 over 1: the image's resolution must stay a finite number.
-// False for one that is not all inside the stream.
-bool ReadRational(ZcStream& stream, const TiffDirectory& directory, uint32_t offset, uint32_t& numerator,
-                  uint32_t& denominator) {
-  if (offset == 0) return true;
-  if (!SeekWithin(stream, FilePosition(directory, offset), kRationalBytes)) return false;
+bool UnsignedType(uint16_t type) {
+  return type == kTiffTypeByte || type == kTiffTypeShort || type == kTiffTypeLong;
+}
+
+// A resolution entry: one RATIONAL at the position its field names, or one
+// unsigned integer, that many pixels a unit. In any other type, or of
+// another count, its value is not known, and the value in force stands (the
+// resolution sizes no pixel: the picture is read all the same); so it does
+// for a rational at position 0 (where the header lies), one outside the
+// stream, and one with a zero denominator: the image's resolution must stay
+// a finite number. False for a rational that is not all inside the stream.
+bool ReadResolutionEntry(ZcStream& stream, const TiffDirectory& directory, const TiffDirectoryEntry& entry,
+                         uint32_t& numerator, uint32_t& denominator) {
+  if (entry.Count != 1) return true;
+  if (UnsignedType(entry.Type)) {
+    numerator = entry.Value;
+    denominator = 1;
+    return true;
+  }
+  if (entry.Type != kTiffTypeRational || entry.Value == 0) return true;
+  if (!SeekWithin(stream, FilePosition(directory, entry.Value), kRationalBytes)) return false;
   const uint32_t top = stream.ReadUInt32();
   const uint32_t bottom = stream.ReadUInt32();
   if (bottom == 0) return true;
@@ -156,37 +158,40 @@ bool ReadRational(ZcStream& stream, const TiffDirectory& directory, uint32_t off
 
 // A resolution the stream does not hold makes the file a cut one.
 void ReadResolution(ZcStream& stream, TiffDirectory& directory) {
-  const bool x = ReadRational(stream, directory, directory.XResolutionOffset, directory.XResolutionNumerator,
-                              directory.XResolutionDenominator);
-  const bool y = ReadRational(stream, directory, directory.YResolutionOffset, directory.YResolutionNumerator,
-                              directory.YResolutionDenominator);
+  const bool x = ReadResolutionEntry(stream, directory, directory.XResolutionEntry, directory.XResolutionNumerator,
+                                     directory.XResolutionDenominator);
+  const bool y = ReadResolutionEntry(stream, directory, directory.YResolutionEntry, directory.YResolutionNumerator,
+                                     directory.YResolutionDenominator);
   if (!x || !y) directory.Cut = true;
 }
 
-// The sum of a BitsPerSample entry over the samples of a pixel, each value
-// taking part with its low 16 bits, and the size the samples share. A single
-// value holds for every sample, as for a list of that value repeated (the
-// form libtiff's tools rewrite such files to). The sum is held in a 32-bit
-// int, never wrapped. A list of more values than the samples gives the
-// samples the first ones. False for a list of fewer values (but one), or
-// one that runs past the end of the stream: the pixels' layout is not known.
-bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
+// The sum of a BitsPerSample entry over the samples of a pixel, and the size
+// the samples share. A single value holds for every sample, as for a list of
+// that value repeated (the form libtiff's tools rewrite such files to). The
+// sum is held in a 32-bit int, never wrapped. A list of more values than the
+// samples gives the samples the first ones. A list of fewer values (but
+// one), or one holding a value past 16 bits, is refused; one that runs past
+// the end of the stream leaves the pixels' layout unknown.
+TiffDirectoryResult SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   const TiffDirectoryEntry& entry = directory.BitsPerSampleEntry;
   if (entry.Count == 1 && directory.SamplesPerPixel > 1) {
-    const int32_t bits = entry.Tag == 0 ? 1 : static_cast<int32_t>(entry.Value & 0xFFFF);
+    const int32_t bits = entry.Tag == 0 ? 1 : static_cast<int32_t>(entry.Value);
     directory.SampleBits = bits;
     directory.BitsPerPixel = static_cast<int32_t>(std::min<int64_t>(int64_t{bits} * directory.SamplesPerPixel,
                                                                     std::numeric_limits<int32_t>::max()));
-    return true;
+    return TiffDirectoryResult::kRead;
   }
-  if (entry.Count <= 1) return true;
+  if (entry.Count <= 1) return TiffDirectoryResult::kRead;
   const auto samples = static_cast<uint64_t>(std::max<int32_t>(directory.SamplesPerPixel, 1));
-  if (entry.Count < samples) return false;
+  if (entry.Count < samples) return Refuse(stream, TiffSampleCountRefusal(entry, directory.SamplesPerPixel));
   TiffEntryValues values(stream, directory, entry);
-  if (!values.Whole()) return false;
+  if (!values.Whole()) return TiffDirectoryResult::kUnreadable;
   int64_t sum = 0;
   for (uint64_t i = 0; i < std::min(values.Readable(), samples); ++i) {
-    const int32_t bits = static_cast<int32_t>(values.Next() & 0xFFFF);
+    const uint32_t value = values.Next();
+    const std::string refusal = TiffListValueRefusal(entry, value);
+    if (!refusal.empty()) return Refuse(stream, refusal);
+    const auto bits = static_cast<int32_t>(value);
     if (i > 0 && bits != directory.SampleBits) directory.SampleBitsDiffer = true;
     directory.SampleBits = bits;
     sum += bits;
@@ -194,16 +199,19 @@ bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   // A pixel of one sample has no size shared by several (as of one value).
   if (directory.SampleBitsDiffer || samples == 1) directory.SampleBits = 0;
   directory.BitsPerPixel = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
-  return true;
+  return TiffDirectoryResult::kRead;
 }
 
 // The first extra sample ExtraSamples names alpha, wherever it stands in
 // the list, and the first value that names no kind of sample; and the first
-// SampleFormat value that is not read as unsigned integers. False when
-// either list runs past the end of the stream.
-bool ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
+// SampleFormat value that is not read as unsigned integers. A SampleFormat
+// of fewer values than the samples but one (one gives every sample's
+// format), or holding a value past 16 bits, is refused (libtiff: "Incorrect
+// count", "Incorrect value"); either list running past the end of the
+// stream leaves the samples' form unknown.
+TiffDirectoryResult ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
   TiffEntryValues extra(stream, directory, directory.ExtraSamplesEntry);
-  if (!extra.Whole()) return false;
+  if (!extra.Whole()) return TiffDirectoryResult::kUnreadable;
   for (uint64_t i = 0; i < extra.Readable(); ++i) {
     const uint32_t kind = extra.Next();
     if ((kind == kTiffAssociatedAlpha || kind == kTiffUnassociatedAlpha) && directory.AlphaExtraSample < 0) {
@@ -214,13 +222,21 @@ bool ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
       directory.UnknownExtraSample = static_cast<int64_t>(kind);
     }
   }
-  TiffEntryValues formats(stream, directory, directory.SampleFormatEntry);
-  if (!formats.Whole()) return false;
-  for (uint64_t i = 0; i < formats.Readable() && directory.SampleFormat == kSampleFormatUnsigned; ++i) {
-    const uint16_t format = static_cast<uint16_t>(formats.Next());
-    if (format != kSampleFormatUndefined) directory.SampleFormat = format;
+  const TiffDirectoryEntry& formatEntry = directory.SampleFormatEntry;
+  if (formatEntry.Count > 1 && static_cast<int64_t>(formatEntry.Count) < directory.SamplesPerPixel) {
+    return Refuse(stream, TiffSampleCountRefusal(formatEntry, directory.SamplesPerPixel));
   }
-  return true;
+  TiffEntryValues formats(stream, directory, formatEntry);
+  if (!formats.Whole()) return TiffDirectoryResult::kUnreadable;
+  for (uint64_t i = 0; i < formats.Readable(); ++i) {
+    const uint32_t format = formats.Next();
+    const std::string refusal = TiffListValueRefusal(formatEntry, format);
+    if (!refusal.empty()) return Refuse(stream, refusal);
+    if (format != kSampleFormatUndefined && directory.SampleFormat == kSampleFormatUnsigned) {
+      directory.SampleFormat = static_cast<uint16_t>(format);
+    }
+  }
+  return TiffDirectoryResult::kRead;
 }
 
 // A strip table that runs past the end of the stream: the strips it cannot
@@ -248,11 +264,21 @@ void BuildGrayRamp(TiffDirectory& directory) {
   directory.ColorMapEntries = static_cast<uint32_t>(size);
 }
 
+TiffDirectoryEntry ColorMapEntry(const TiffDirectory& directory) {
+  return TiffDirectoryEntry{kTiffTagColorMap, directory.ColorMapType, directory.ColorMapCount,
+                            directory.ColorMapOffset};
+}
+
+// The size of one sample, which a ColorMap's count follows.
+int32_t ColorMapSampleBits(const TiffDirectory& directory) {
+  return directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
+}
+
 // A ColorMap holds a red, a green and a blue for every value a sample can
 // take: 3 x 2^BitsPerSample values, BitsPerSample being the size of one
 // sample.
 bool ColorMapCountFits(const TiffDirectory& directory) {
-  const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
+  const int32_t sampleBits = ColorMapSampleBits(directory);
   return sampleBits >= 0 && sampleBits < 31 && directory.ColorMapCount == uint64_t{3} << sampleBits;
 }
 
@@ -260,21 +286,23 @@ bool ColorMapCountFits(const TiffDirectory& directory) {
 // 16-bit number given as BYTE, SHORT or LONG, of which a colour keeps the
 // high byte; but a map whose values all lie below 256 was written with
 // 8-bit values, and gives them as they are (as libtiff and MagickCore read
-// such maps). A value past 16 bits, a map of another type or one outside
-// the stream gives no colours: false. A map that runs past the end of the
-// stream makes the file a cut one; the values it lacks stay 0.
-bool ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
-  const uint16_t type = directory.ColorMapType;
-  if (type != kTiffTypeByte && type != kTiffTypeShort && type != kTiffTypeLong) return false;
-  const TiffDirectoryEntry entry{kTiffTagColorMap, type, directory.ColorMapCount, directory.ColorMapOffset};
+// such maps). A map of another type, or holding a value past 16 bits, is
+// refused; one outside the stream gives no colours. A map that runs past
+// the end of the stream makes the file a cut one; the values it lacks stay
+// 0.
+TiffDirectoryResult ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
+  const TiffDirectoryEntry entry = ColorMapEntry(directory);
+  const std::string typeRefusal = TiffEntryRefusal(entry);
+  if (!typeRefusal.empty()) return Refuse(stream, typeRefusal);
   TiffEntryValues values(stream, directory, entry);
-  if (values.Readable() == 0) return false;
+  if (values.Readable() == 0) return TiffDirectoryResult::kUnreadable;
   if (!values.Whole()) directory.Cut = true;
   std::vector<uint32_t> map(static_cast<size_t>(values.Readable()));
   bool eightBit = true;
   for (uint32_t& value : map) {
     value = values.Next();
-    if (value > 0xFFFF) return false;
+    const std::string refusal = TiffListValueRefusal(entry, value);
+    if (!refusal.empty()) return Refuse(stream, refusal);
     eightBit = eightBit && value < 256;
   }
   const uint32_t entries = std::min<uint32_t>(directory.ColorMapCount / 3, ZcPalette::kEntries);
@@ -287,23 +315,27 @@ bool ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
     }
   }
   directory.ColorMapEntries = AddressableColors(directory.BitsPerPixel);
-  return true;
+  return TiffDirectoryResult::kRead;
 }
 
 // The ColorMap is a palette's (PhotometricInterpretation 3), which cannot
 // be read without it; under any other interpretation the samples are what
-// it says, and indices of at most 8 bits take a grey ramp. A map of the
-// wrong count leaves the directory unreadable whatever the interpretation.
-// A palette deeper than 8 bits has no colour table here: its form is
-// refused once the directory is read.
-bool BuildPalette(ZcStream& stream, TiffDirectory& directory) {
-  if (directory.ColorMapGiven && !ColorMapCountFits(directory)) return false;
+// they say, its values are not read, and indices of at most 8 bits take a
+// grey ramp. A map of the wrong count is refused whatever the
+// interpretation: it says the map or the depth is wrong. A palette deeper
+// than 8 bits has no colour table here: its form is refused once the
+// directory is read.
+TiffDirectoryResult BuildPalette(ZcStream& stream, TiffDirectory& directory) {
+  if (directory.ColorMapGiven && !ColorMapCountFits(directory)) {
+    return Refuse(stream, TiffColorMapCountRefusal(ColorMapEntry(directory), ColorMapSampleBits(directory)));
+  }
   if (directory.Photometric == kPhotometricPalette) {
-    if (!directory.ColorMapGiven) return false;
-    return directory.BitsPerPixel > kMaxPaletteBits || ReadColorMap(stream, directory);
+    if (!directory.ColorMapGiven) return TiffDirectoryResult::kUnreadable;
+    if (directory.BitsPerPixel > kMaxPaletteBits) return TiffDirectoryResult::kRead;
+    return ReadColorMap(stream, directory);
   }
   if (directory.BitsPerPixel <= kMaxPaletteBits) BuildGrayRamp(directory);
-  return true;
+  return TiffDirectoryResult::kRead;
 }
 
 }  // namespace
@@ -437,6 +469,13 @@ bool TiffCompressionAccepted(uint16_t compression) {
 }
 
 bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, ZcPtr<ZcStreamingInfo>& info) {
+  // The ColorMap is judged where it is read, under a palette alone.
+  const std::string refusal = entry.Tag == kTiffTagColorMap ? "" : TiffEntryRefusal(entry);
+  if (!refusal.empty()) {
+    Refuse(*directory.Stream, refusal);
+    return false;
+  }
+  // Judged, a field of 16 bits holds its whole value in them.
   const uint16_t low = static_cast<uint16_t>(entry.Value);
   switch (entry.Tag) {
     case kTiffTagImageWidth: directory.ImageWidth = entry.Value; break;
@@ -477,8 +516,8 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.RowsPerStripZero = entry.Value == 0;
       break;
     case kTiffTagStripByteCounts: directory.StripByteCountsEntry = entry; break;
-    case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
-    case kTiffTagYResolution: directory.YResolutionOffset = entry.Value; break;
+    case kTiffTagXResolution: directory.XResolutionEntry = entry; break;
+    case kTiffTagYResolution: directory.YResolutionEntry = entry; break;
     case kTiffTagPlanarConfiguration: directory.PlanarConfiguration = low; break;
     case kTiffTagPredictor: directory.Predictor = entry.Value; break;
     case kTiffTagColorMap:
@@ -488,7 +527,14 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.ColorMapCount = entry.Count;
       directory.ColorMapEntries = entry.Count / 3;
       break;
-    case kTiffTagSubIfds: directory.SubIfdOffset = entry.Value; break;
+    // One LONG or IFD: the raw frame's directory. In another type, or of
+    // several values (the field then holds the position of their list), it
+    // names none the reader takes.
+    case kTiffTagSubIfds:
+      if (entry.Count == 1 && (entry.Type == kTiffTypeLong || entry.Type == kTiffTypeIfd)) {
+        directory.SubIfdOffset = entry.Value;
+      }
+      break;
     case kTiffTagExtraSamples: directory.ExtraSamplesEntry = entry; break;
     case kTiffTagSampleFormat: directory.SampleFormatEntry = entry; break;
     case kTiffTagTiffEpStandardId:
@@ -512,7 +558,6 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   }
   const uint32_t directoryOffset = stream.ReadUInt32();
   directory.SamplesPerPixel = kSamplesNotGiven;
-  bool unknownValue = false;
   // A tag given again keeps its first entry, as libtiff reads such a
   // directory: the later ones are passed over.
   std::vector<bool> seen(size_t{std::numeric_limits<uint16_t>::max()} + 1);
@@ -521,36 +566,10 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
       [&](const TiffDirectoryEntry& entry) {
         if (seen[entry.Tag]) return true;
         seen[entry.Tag] = true;
-        const bool integer =
-            entry.Type == kTiffTypeByte || entry.Type == kTiffTypeShort || entry.Type == kTiffTypeLong;
-        if (HoldsOneValue(entry.Tag) && (entry.Count != 1 || !integer)) unknownValue = true;
-        // The sizes of the samples, likewise: at least one, in integers (or
-        // rationals, read as their quotients), never in a type TIFF does not
-        // define.
-        if (entry.Tag == kTiffTagBitsPerSample &&
-            (entry.Count == 0 || (!integer && entry.Type != kTiffTypeRational))) {
-          unknownValue = true;
-        }
-        // The lists that tell the samples' alpha and format, in integers;
-        // the strip tables in the SHORT or LONG offsets and counts they are
-        // defined in, and with a value.
-        if ((entry.Tag == kTiffTagExtraSamples || entry.Tag == kTiffTagSampleFormat) && !integer) unknownValue = true;
-        if ((entry.Tag == kTiffTagStripOffsets || entry.Tag == kTiffTagStripByteCounts) &&
-            ((entry.Type != kTiffTypeShort && entry.Type != kTiffTypeLong) || entry.Count == 0)) {
-          unknownValue = true;
-        }
         return TiffApplyEntry(directory, entry, info);
       },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
-  // A SampleFormat gives one format for every sample, or one a sample: of
-  // no value, or of fewer values but one, it leaves the samples' format
-  // unknown (libtiff: "Incorrect count").
-  const uint64_t formats = directory.SampleFormatEntry.Count;
-  if (seen[kTiffTagSampleFormat] &&
-      (formats == 0 || (formats != 1 && static_cast<int64_t>(formats) < directory.SamplesPerPixel))) {
-    unknownValue = true;
-  }
   // Three or four samples without a PhotometricInterpretation are read as
   // RGB (and alpha), the colours such a pixel most likely holds; grey (the
   // default) has one sample, and would show only the first. More samples
@@ -565,7 +584,6 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
     directory.Photometric = kPhotometricWhiteIsZero;
   }
   if (entries != TiffDirectoryResult::kRead) return entries;
-  if (unknownValue) return TiffDirectoryResult::kUnreadable;
   // A directory that names no strip has no picture to give, never a blank
   // one of its size.
   if (TiffNamesNoStrip(directory)) return TiffDirectoryResult::kUnreadable;
@@ -575,41 +593,49 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   }
   SettleRowsPerStrip(directory);
   ReadResolution(stream, directory);
-  if (!SumBitsPerSample(stream, directory) || !ReadSampleLists(stream, directory)) {
-    return TiffDirectoryResult::kUnreadable;
-  }
+  const TiffDirectoryResult bits = SumBitsPerSample(stream, directory);
+  if (bits != TiffDirectoryResult::kRead) return bits;
+  const TiffDirectoryResult lists = ReadSampleLists(stream, directory);
+  if (lists != TiffDirectoryResult::kRead) return lists;
   MarkCutStripTables(stream, directory);
-  if (!BuildPalette(stream, directory)) return TiffDirectoryResult::kUnreadable;
-  return TiffDirectoryResult::kRead;
+  return BuildPalette(stream, directory);
 }
 
 bool TiffReadNefRawSubIfd(ZcStream& stream, TiffDirectory& directory) {
   if (!directory.IsTiffEp || directory.SubIfdOffset == 0) return false;
   NefRawSubIfd raw;
-  raw.BitsPerSample = static_cast<uint16_t>(directory.BitsPerPixel);
+  raw.BitsPerSample = directory.BitsPerPixel;
   raw.XResolutionNumerator = directory.XResolutionNumerator;
   raw.XResolutionDenominator = directory.XResolutionDenominator;
   raw.YResolutionNumerator = directory.YResolutionNumerator;
   raw.YResolutionDenominator = directory.YResolutionDenominator;
   const auto apply = [&](const TiffDirectoryEntry& entry) {
+    const bool framing = entry.Tag == kTiffTagImageWidth || entry.Tag == kTiffTagImageLength ||
+                         entry.Tag == kTiffTagBitsPerSample || entry.Tag == kTiffTagCompression ||
+                         entry.Tag == kTiffTagStripOffsets;
+    if (framing && !TiffEntryRefusal(entry).empty()) {
+      raw.FieldRefused = true;
+      return true;
+    }
     switch (entry.Tag) {
       case kTiffTagImageWidth: raw.Width = static_cast<int32_t>(entry.Value); break;
       case kTiffTagImageLength: raw.Height = static_cast<int32_t>(entry.Value); break;
       case kTiffTagBitsPerSample:
-        if (entry.Count == 1) raw.BitsPerSample = static_cast<uint16_t>(entry.Value);
+        if (entry.Count == 1) raw.BitsPerSample = static_cast<int32_t>(entry.Value);
         break;
       case kTiffTagCompression: raw.Compression = static_cast<uint16_t>(entry.Value); break;
       case kTiffTagStripOffsets:
         raw.StripOffsetsSeen = true;
+        raw.StripOffsetsType = entry.Type;
         raw.StripOffsetsCount = entry.Count;
         raw.StripOffsetsValue = entry.Value;
         break;
       // The rationals are read at once; the next entry seeks afresh.
       case kTiffTagXResolution:
-        ReadRational(stream, directory, entry.Value, raw.XResolutionNumerator, raw.XResolutionDenominator);
+        ReadResolutionEntry(stream, directory, entry, raw.XResolutionNumerator, raw.XResolutionDenominator);
         break;
       case kTiffTagYResolution:
-        ReadRational(stream, directory, entry.Value, raw.YResolutionNumerator, raw.YResolutionDenominator);
+        ReadResolutionEntry(stream, directory, entry, raw.YResolutionNumerator, raw.YResolutionDenominator);
         break;
       default: break;
     }

@@ -31,6 +31,7 @@ constexpr uint16_t kTiffTypeAscii = 2;
 constexpr uint16_t kTiffTypeShort = 3;
 constexpr uint16_t kTiffTypeLong = 4;
 constexpr uint16_t kTiffTypeRational = 5;
+constexpr uint16_t kTiffTypeIfd = 13;
 
 // Tags the reader knows.
 constexpr uint16_t kTiffTagImageWidth = 256;
@@ -99,11 +100,18 @@ struct TiffDirectoryEntry {
 struct NefRawSubIfd {
   int32_t Width = 2012;
   int32_t Height = 1324;
-  uint16_t BitsPerSample = 0;
+  // The first directory's bits per pixel, whole (never a 16-bit part of a
+  // larger sum), until the directory's own single BitsPerSample.
+  int32_t BitsPerSample = 0;
   // The directory's own Compression, TIFF's 1 when it has none: the first
   // directory's says nothing about the frame.
   uint16_t Compression = 1;
+  // A field the frame is read by (ImageWidth, ImageLength, BitsPerSample,
+  // Compression, StripOffsets) given in a type, count or value it cannot
+  // hold (TiffFieldRules.h): the frame is not known, and not taken.
+  bool FieldRefused = false;
   bool StripOffsetsSeen = false;
+  uint16_t StripOffsetsType = 0;
   uint32_t StripOffsetsCount = 0;
   uint32_t StripOffsetsValue = 0;
   uint32_t XResolutionNumerator = 200;
@@ -161,8 +169,9 @@ struct TiffDirectory {
   // The directory gives RowsPerStrip 0, which names no strip layout (the
   // record keeps the whole image as one strip).
   bool RowsPerStripZero = false;
-  uint32_t XResolutionOffset = 0;
-  uint32_t YResolutionOffset = 0;
+  // Tag 0 while the directory gives none.
+  TiffDirectoryEntry XResolutionEntry{0, 0, 0, 0};
+  TiffDirectoryEntry YResolutionEntry{0, 0, 0, 0};
   uint32_t XResolutionNumerator = 200;
   uint32_t XResolutionDenominator = 1;
   uint32_t YResolutionNumerator = 200;
@@ -180,6 +189,8 @@ struct TiffDirectory {
   // Entries per channel of the colour map until the palette stage; from then
   // on the number of colours pixel values can address (PaletteSize).
   uint32_t ColorMapEntries = 0;
+  // The raw frame's directory a SubIFDs entry of one LONG or IFD names; 0
+  // for none.
   uint32_t SubIfdOffset = 0;
   // The extra sample ExtraSamples first names alpha (0 for the one after
   // the colours), and its kind: 1 associated, 2 unassociated; -1 and 0 when
@@ -215,13 +226,12 @@ enum class TiffDirectoryResult {
   kRead,     // the record is complete
   // No byte-order mark at 0 or 128; a directory, colour map or strip
   // offset outside the stream; no strip at all; a BitsPerSample,
-  // ExtraSamples or SampleFormat list that runs past its end; a field of one
-  // value that shapes the picture given with another count or type; a list
-  // that shapes it or places the strips given with no value or in a type it
-  // is not defined in; a ColorMap of another count than BitsPerSample asks,
-  // or of values that are no 16-bit numbers; a palette without its ColorMap.
+  // ExtraSamples or SampleFormat list that runs past its end; a palette
+  // without its ColorMap.
   kUnreadable,
-  // The alert for BigTIFF, an unknown compression or tiles has been shown.
+  // The alert for BigTIFF, an unknown compression, tiles, or a field given
+  // in a type, count or value it cannot hold (TiffFieldRules.h; a ColorMap
+  // of another count than BitsPerSample asks) has been shown.
   kRefused,
 };
 
@@ -316,33 +326,33 @@ void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression);
 
 // Stores one entry into the record by the tag table; a TIFF/EP marker also
 // sets the file code of a live `info`. Answers false, after showing the
-// compression's refusal, for a Compression value the reader does not accept.
+// reason, for a field given in a type, count or value it cannot hold (but
+// the ColorMap, judged where it is read: TiffFieldRules.h), for a
+// Compression value the reader does not accept, and for a tile's field.
 bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, ZcPtr<ZcStreamingInfo>& info);
 
 // The whole directory stage on `stream`: the header (byte order, header base
 // 0 or 128, BigTIFF's version 43 refused with "BigTIFF is not supported",
 // any other version not looked at), the first directory's entries, then
-// rows per strip, the resolution rationals, the bits per pixel of several
-// samples, the ExtraSamples and SampleFormat lists, the strip tables' extent
-// and the palette. Only the first directory is read. A file that names no
-// strip (no StripOffsets, a count of 0, or a single offset of 0), or whose
-// strip offset (or table of strip offsets) lies outside the stream, is
-// unreadable too, as is one that gives ImageWidth, ImageLength,
-// Compression, PhotometricInterpretation, FillOrder, SamplesPerPixel,
-// RowsPerStrip, PlanarConfiguration or Predictor with a count other than 1
-// or in a type other than BYTE, SHORT and LONG, BitsPerSample with no value
-// or in a type other than those and RATIONAL, ExtraSamples or SampleFormat
-// in a type other than BYTE, SHORT and LONG, or StripOffsets or
-// StripByteCounts with no value or in a type other than SHORT and LONG. A
-// ColorMap must hold 3 x 2^BitsPerSample values under every interpretation
-// (another count says the map or the depth is wrong), and a palette
-// (PhotometricInterpretation 3) must have one; only a palette's is read.
-// A tag given again keeps its first entry.
+// rows per strip, the resolutions, the bits per pixel of several samples,
+// the ExtraSamples and SampleFormat lists, the strip tables' extent and the
+// palette. Only the first directory is read. A file that names no strip (no
+// StripOffsets, or a single offset of 0), or whose strip offset (or table
+// of strip offsets) lies outside the stream, is unreadable too. Every field
+// that shapes the picture or places its data is judged by its type and
+// count as well as by its values, and one it cannot hold is refused with its
+// reason (TiffFieldRules.h). A ColorMap must hold 3 x 2^BitsPerSample values
+// under every interpretation (another count says the map or the depth is
+// wrong), and a palette (PhotometricInterpretation 3) must have one; only a
+// palette's is read. A tag given again keeps its first entry.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
 
 // Reads the raw frame's directory of a TIFF/EP file (IsTiffEp with a
 // non-zero SubIfdOffset) into `directory.RawSubIfd`: ImageWidth,
 // ImageLength, a single BitsPerSample, Compression, StripOffsets and the
-// resolutions; every other tag passes. Answers false, leaving the record as
-// it was, for any other file and for a directory outside the stream.
+// resolutions; every other tag passes. The fields the frame is read by are
+// judged as the first directory's are, and one given in a type, count or
+// value it cannot hold sets FieldRefused instead. Answers false, leaving the
+// record as it was, for any other file and for a directory outside the
+// stream.
 bool TiffReadNefRawSubIfd(ZcStream& stream, TiffDirectory& directory);

@@ -15,7 +15,7 @@ namespace {
 // The frame sizes taken: wider frames than any camera of this kind writes
 // are refused before anything is allocated.
 constexpr int32_t kMaxFrameSide = 32768;
-constexpr uint16_t kRawBitsPerSample = 12;
+constexpr int32_t kRawBitsPerSample = 12;
 constexpr uint16_t kUncompressed = 1;
 // Where the frame begins when the raw directory names no strip: this many
 // bytes after the directory, counted from the stream's start (not from the
@@ -99,8 +99,8 @@ ZcRgb48Pixel MosaicPixel(uint16_t value, int32_t x, int32_t y) {
 }
 
 // The stream position of the frame's first byte (in 64 bits, so a header
-// base plus a large offset cannot wrap into the file); false when a table of
-// strip offsets has no whole first entry in the stream.
+// base plus a large offset cannot wrap into the file); false when a list of
+// strip offsets has no whole first value in the stream.
 bool FramePosition(ZcStream& stream, const TiffDirectory& directory, uint64_t& position) {
   const NefRawSubIfd& raw = directory.RawSubIfd;
   const uint64_t base = directory.HeaderOffset;
@@ -108,16 +108,14 @@ bool FramePosition(ZcStream& stream, const TiffDirectory& directory, uint64_t& p
     position = static_cast<uint64_t>(directory.SubIfdOffset) + kFrameAfterDirectory;
     return true;
   }
-  if (raw.StripOffsetsCount <= 1) {
-    position = base + raw.StripOffsetsValue;
-    return true;
-  }
-  // A table of offsets: only the first strip's is read, as 32 bits whatever
-  // type the entry gives, and the frame runs on from there.
-  const uint64_t table = base + raw.StripOffsetsValue;
-  if (table + 4 > stream.GetSize()) return false;
-  stream.Seek(static_cast<uint32_t>(table));
-  position = base + stream.ReadUInt32();
+  // The first strip's offset, at its type's width: a single one or two
+  // SHORTs lie in the entry's own field, a longer list at the position it
+  // names. The frame runs on from there.
+  const TiffDirectoryEntry entry{kTiffTagStripOffsets, raw.StripOffsetsType, raw.StripOffsetsCount,
+                                 raw.StripOffsetsValue};
+  TiffEntryValues offsets(stream, directory, entry);
+  if (offsets.Readable() == 0) return false;
+  position = base + offsets.Next();
   return true;
 }
 
@@ -126,13 +124,15 @@ int32_t RowBytes(const NefRawSubIfd& raw) { return 3 * raw.Width / 2; }
 
 // Whether the raw directory describes a frame the reader takes, and where
 // it begins. Compressed frames hold codes, not packed samples: such a file
-// keeps its first directory's image rather than showing noise. An odd width
+// keeps its first directory's image rather than showing noise, as does one
+// whose raw directory gives a field the frame is read by in a type, count or
+// value it cannot hold (the frame is not known). An odd width
 // would leave the last sample of each row without its second byte. A frame
 // whose rows run past the stream's end is not taken, and `beyondStream`
 // says so.
 bool FrameTaken(ZcStream& stream, const TiffDirectory& directory, uint64_t& position, bool& beyondStream) {
   const NefRawSubIfd& raw = directory.RawSubIfd;
-  if (raw.BitsPerSample != kRawBitsPerSample || raw.Compression != kUncompressed) return false;
+  if (raw.FieldRefused || raw.BitsPerSample != kRawBitsPerSample || raw.Compression != kUncompressed) return false;
   if (raw.Width < 1 || raw.Height < 1 || raw.Width > kMaxFrameSide || raw.Height > kMaxFrameSide ||
       (raw.Width & 1) != 0) {
     return false;

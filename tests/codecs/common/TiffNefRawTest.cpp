@@ -91,6 +91,9 @@ struct NefTestFile {
   bool prefixed = false;         // 128 zero bytes before the header
   bool tiffEp = true;            // the first directory carries tag 37398
   bool mainResolution = false;   // the first directory says 72 x 72
+  // The SubIFDs entry's type and count (its value the raw directory's position).
+  uint16_t subIfdsType = kTiffTypeLong;
+  uint32_t subIfdsCount = 1;
   std::vector<RawEntry> raw;     // the raw directory's entries, in file order
   std::string extra;             // rationals, offset tables, whatever a test needs
   std::string frame;             // the packed rows
@@ -124,7 +127,7 @@ struct NefTestFile {
       out.Entry({kTiffTagXResolution, kTiffTypeRational, 1, MainStrip() + 12});
       out.Entry({kTiffTagYResolution, kTiffTypeRational, 1, MainStrip() + 20});
     }
-    out.Entry(Long(kTiffTagSubIfds, RawDirectory()));
+    out.Entry({kTiffTagSubIfds, subIfdsType, subIfdsCount, RawDirectory()});
     if (tiffEp) {
       // TIFF/EP StandardID: four bytes, version 1.0.0.0, in the field.
       out.U16(kTiffTagTiffEpStandardId);
@@ -391,14 +394,24 @@ TEST(NefFrameTest, TheFrameStartsWhereTheRawDirectorySays) {
       {"one strip offset", false, true, [](NefTestFile&) {}},
       {"one strip offset behind a 128-byte prefix", true, true, [](NefTestFile&) {}},
       {"one strip offset, big-endian", false, false, [](NefTestFile&) {}},
-      {"a strip count of 0 is read like 1", false, true,
-       [](NefTestFile& f) { Find(f, kTiffTagStripOffsets)->count = 0; }},
-      {"a table of two SHORT offsets: the first entry, read as 32 bits", true, true,
+      {"a table of three SHORT offsets: the first entry, at 16 bits", true, false,
        [](NefTestFile& f) {
          RawEntry* strips = Find(f, kTiffTagStripOffsets);
-         *strips = {kTiffTagStripOffsets, kTiffTypeShort, 2, kAtExtra};
-         // The table: a 32-bit first entry (the frame's offset, filled in
-         // below), then a second entry that is never read.
+         *strips = {kTiffTagStripOffsets, kTiffTypeShort, 3, kAtExtra};
+         // The table: the frame's offset (filled in below), then two
+         // entries that are never read, the next of them not 0 (a 32-bit
+         // read of the first would take it in).
+         f.extra = std::string(6, '\0');
+         const uint32_t frame = f.FrameStart();
+         ByteSink table{f.littleEndian, {}};
+         table.U16(frame);
+         table.U16(0xFFFF);
+         table.U16(0);
+         f.extra = table.bytes;
+       }},
+      {"a table of two LONG offsets: the first entry", false, true,
+       [](NefTestFile& f) {
+         *Find(f, kTiffTagStripOffsets) = {kTiffTagStripOffsets, kTiffTypeLong, 2, kAtExtra};
          f.extra = std::string(8, '\0');
          const uint32_t frame = f.FrameStart();
          ByteSink table{f.littleEndian, {}};
@@ -439,10 +452,28 @@ TEST(NefFrameTest, OnlyWholeUncompressedTwelveBitFramesOfEvenWidthAreTaken) {
   };
   const Case cases[] = {
       {"the usual frame", [](NefTestFile&) {}, true},
-      {"BitsPerSample 65548 as one LONG counts as 12",
-       [](NefTestFile& f) { *Find(f, kTiffTagBitsPerSample) = Long(kTiffTagBitsPerSample, 65548); }, true},
       {"BitsPerSample as one BYTE", [](NefTestFile& f) { *Find(f, kTiffTagBitsPerSample) = {258, 1, 1, 12}; },
        true},
+      {"BitsPerSample as one LONG", [](NefTestFile& f) { *Find(f, kTiffTagBitsPerSample) = Long(258, 12); }, true},
+      // The frame's first offset at its type's width: two SHORTs fit in the
+      // entry's own field, the first of them in its first bytes.
+      {"StripOffsets of two SHORTs in the entry",
+       [](NefTestFile& f) { *Find(f, kTiffTagStripOffsets) = {273, kTiffTypeShort, 2, f.FrameStart() * 0x10001}; },
+       true},
+      // A field in a type or of a value it cannot hold says nothing of the
+      // frame (never the low half of a LONG, nor the position of a RATIONAL's
+      // numbers as the value).
+      {"BitsPerSample 65548 as one LONG",
+       [](NefTestFile& f) { *Find(f, kTiffTagBitsPerSample) = Long(kTiffTagBitsPerSample, 65548); }, false},
+      {"BitsPerSample as one RATIONAL at position 12",
+       [](NefTestFile& f) { *Find(f, kTiffTagBitsPerSample) = {258, kTiffTypeRational, 1, 12}; }, false},
+      {"Compression 65537 as one LONG",
+       [](NefTestFile& f) { *Find(f, kTiffTagCompression) = Long(kTiffTagCompression, 65537); }, false},
+      {"ImageWidth as one FLOAT field of 4", [](NefTestFile& f) { *Find(f, kTiffTagImageWidth) = {256, 11, 1, 4}; },
+       false},
+      {"StripOffsets of an SLONG",
+       [](NefTestFile& f) { *Find(f, kTiffTagStripOffsets) = {273, 9, 1, kAtFrame}; }, false},
+      {"StripOffsets of no value", [](NefTestFile& f) { Find(f, kTiffTagStripOffsets)->count = 0; }, false},
       {"no Compression entry: TIFF's default, 1",
        [](NefTestFile& f) { Find(f, kTiffTagCompression)->tag = 0x9999; }, true},
       {"BitsPerSample 16", [](NefTestFile& f) { Find(f, kTiffTagBitsPerSample)->value = 16; }, false},
@@ -509,6 +540,22 @@ TEST(NefFrameTest, NoRawDirectoryWithoutTheMarkerOrOutsideTheStream) {
   NefTestFile noMarker = NefFile(4, 2, std::string(12, '\0'));
   noMarker.tiffEp = false;
   EXPECT_FALSE(FrameRead(noMarker.Build()).subDirectory);
+
+  // A SubIFDs entry names the raw directory as one LONG or IFD; in another
+  // type, or of several values (its field then holds the position of their
+  // list), it names none the reader takes.
+  const struct {
+    uint16_t type;
+    uint32_t count;
+    bool read;
+  } subIfds[] = {{kTiffTypeLong, 1, true}, {13, 1, true}, {kTiffTypeRational, 1, false}, {kTiffTypeLong, 2, false}};
+  for (const auto& c : subIfds) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", count " << c.count);
+    NefTestFile file = NefFile(4, 2, std::string(12, '\0'));
+    file.subIfdsType = c.type;
+    file.subIfdsCount = c.count;
+    EXPECT_EQ(FrameRead(file.Build()).subDirectory, c.read);
+  }
 
   const std::string whole = NefFile(4, 2, std::string(12, '\0')).Build();
   // Cut just after the first directory's data: the SubIFDs offset points

@@ -270,17 +270,20 @@ TEST(TiffStripReaderTest, SamplePlanesAreReadOnePlaneOfStripsPerSample) {
 }
 
 // A directory that names no strip has no picture: never a blank image of
-// its size taken for one.
+// its size taken for one. A StripOffsets of no value is refused as a list
+// of no value, whatever its field holds.
 TEST(TiffStripReaderTest, ADirectoryWithoutStripsIsRefused) {
   CodecChoiceScope scope;
+  const std::string noValue = "TIFF with StripOffsets of no value is not supported";
   const struct {
     const char* what;
     std::vector<TiffTestEntry> entries;
+    std::string reason;  // "" for none shown
   } cases[] = {
-      {"no StripOffsets", {}},
-      {"no StripOffsets, StripByteCounts given", {TiffLong(279, 12)}},
-      {"StripOffsets of count 0", {{273, 4, 0, {}, 0}}},
-      {"StripOffsets of count 0 with a value", {{273, 4, 0, {}, 8}}},
+      {"no StripOffsets", {}, ""},
+      {"no StripOffsets, StripByteCounts given", {TiffLong(279, 12)}, ""},
+      {"StripOffsets of count 0", {{273, 4, 0, {}, 0}}, noValue},
+      {"StripOffsets of count 0 with a value", {{273, 4, 0, {}, 8}}, noValue},
   };
   for (const auto& c : cases) {
     for (uint16_t compression : {1, 5, 32773}) {
@@ -293,7 +296,10 @@ TEST(TiffStripReaderTest, ADirectoryWithoutStripsIsRefused) {
       const CodecReadResult read = ReadThroughCodecChoice(file.Build(), "none.tif");
       EXPECT_FALSE(read.answer);
       EXPECT_EQ(read.Image(), nullptr);
-      EXPECT_TRUE(shell.Shown().empty());
+      ASSERT_EQ(shell.Shown().size(), c.reason.empty() ? 0u : 1u);
+      if (!c.reason.empty()) {
+        EXPECT_EQ(shell.Shown()[0].title.Std(), c.reason);
+      }
     }
   }
 }

@@ -61,6 +61,7 @@ struct DirectoryRead {
     info->detectedCode = ZcCodecTiff::kFileCode;
     result = TiffReadFirstDirectory(*input.stream, directory, info);
   }
+  ZcShellCapture shell;
   TiffBytesStream input;
   ZcPtr<ZcStreamingInfo> info;
   TiffDirectory directory;
@@ -228,9 +229,9 @@ TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
 // A field of one value that shapes the picture, given with no value or with
 // two, leaves its value unknown (of a packed pair the field's low half is
 // the first SHORT in one byte order, the second in the other), as does one
-// of a type that is no unsigned integer: the directory is unreadable, as
-// libtiff finds it. Given once as a SHORT it reads.
-TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryUnreadable) {
+// of a type that is no unsigned integer: the directory is refused, as
+// libtiff refuses it. Given once as a SHORT it reads.
+TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountIsRefused) {
   for (uint16_t tag : {256, 257, 259, 262, 266, 277, 278, 284, 317}) {
     for (uint32_t count : {0u, 1u, 2u}) {
       for (bool little : {true, false}) {
@@ -248,7 +249,7 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
         std::sort(file.entries.begin(), file.entries.end(),
                   [](const TiffTestEntry& a, const TiffTestEntry& b) { return a.tag < b.tag; });
         EXPECT_EQ(DirectoryRead(Pictured(file)).result,
-                  count == 1 ? TiffDirectoryResult::kRead : TiffDirectoryResult::kUnreadable);
+                  count == 1 ? TiffDirectoryResult::kRead : TiffDirectoryResult::kRefused);
         // The same value in a type that is no unsigned integer (SSHORT, and
         // one TIFF does not define).
         for (uint16_t type : {8, 34307}) {
@@ -259,7 +260,7 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
             if (entry.tag == tag) entry.type = type;
           }
           if (tag > 258) file.entries.push_back({tag, type, 1, {}, value});
-          EXPECT_EQ(DirectoryRead(Pictured(file)).result, TiffDirectoryResult::kUnreadable);
+          EXPECT_EQ(DirectoryRead(Pictured(file)).result, TiffDirectoryResult::kRefused);
         }
       }
     }
@@ -270,10 +271,10 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
 // given in a type they are not defined in (one TIFF does not define, a
 // signed or a 64-bit one), strip byte counts with no value, and sample
 // formats of no value or of fewer than one a sample but one for all, leave
-// their values unknown: the directory is unreadable, as libtiff finds it
+// their values unknown: the directory is refused, as libtiff refuses it
 // ("Invalid data type", "Incompatible type", "Incorrect count"). In their
 // own types and counts they read.
-TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLeaveTheDirectoryUnreadable) {
+TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeAreRefused) {
   TiffTestFile file;
   file.entries = TiffSized({{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 4), TiffShort(338, 2),
                             {339, 3, 4, {1, 1, 1, 1}}, TiffLong(279, 17 * 13 * 4)});
@@ -298,21 +299,125 @@ TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLea
     uint32_t count;
     TiffDirectoryResult result;
   } cases[] = {
-      {273, 3, 1, TiffDirectoryResult::kRead},       {273, 1, 1, TiffDirectoryResult::kUnreadable},
-      {273, 8, 1, TiffDirectoryResult::kUnreadable}, {273, 16, 1, TiffDirectoryResult::kUnreadable},
-      {273, 65532, 1, TiffDirectoryResult::kUnreadable},
-      {279, 4, 1, TiffDirectoryResult::kRead},       {279, 9, 1, TiffDirectoryResult::kUnreadable},
-      {279, 36, 1, TiffDirectoryResult::kUnreadable}, {279, 4, 0, TiffDirectoryResult::kUnreadable},
-      {338, 1, 1, TiffDirectoryResult::kRead},       {338, 8, 1, TiffDirectoryResult::kUnreadable},
-      {338, 65026, 1, TiffDirectoryResult::kUnreadable},
-      {339, 5, 4, TiffDirectoryResult::kUnreadable}, {339, 8, 4, TiffDirectoryResult::kUnreadable},
-      {339, 3, 0, TiffDirectoryResult::kUnreadable}, {339, 3, 2, TiffDirectoryResult::kUnreadable},
-      {339, 3, 3, TiffDirectoryResult::kUnreadable},
+      {273, 3, 1, TiffDirectoryResult::kRead},       {273, 1, 1, TiffDirectoryResult::kRefused},
+      {273, 8, 1, TiffDirectoryResult::kRefused}, {273, 16, 1, TiffDirectoryResult::kRefused},
+      {273, 65532, 1, TiffDirectoryResult::kRefused},
+      {279, 4, 1, TiffDirectoryResult::kRead},       {279, 9, 1, TiffDirectoryResult::kRefused},
+      {279, 36, 1, TiffDirectoryResult::kRefused}, {279, 4, 0, TiffDirectoryResult::kRefused},
+      {338, 1, 1, TiffDirectoryResult::kRead},       {338, 8, 1, TiffDirectoryResult::kRefused},
+      {338, 65026, 1, TiffDirectoryResult::kRefused},
+      {339, 5, 4, TiffDirectoryResult::kRefused}, {339, 8, 4, TiffDirectoryResult::kRefused},
+      {339, 3, 0, TiffDirectoryResult::kRefused}, {339, 3, 2, TiffDirectoryResult::kRefused},
+      {339, 3, 3, TiffDirectoryResult::kRefused},
   };
   EXPECT_EQ(DirectoryRead(pictured).result, TiffDirectoryResult::kRead);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "tag " << c.tag << ", type " << c.type << ", count " << c.count);
     EXPECT_EQ(DirectoryRead(retyped(c.tag, c.type, c.count)).result, c.result);
+  }
+}
+
+// Every field that shapes the picture or places its data is judged by its
+// field type and its values as well as by its count. Given in a type that
+// cannot hold it (a RATIONAL's value field is the position of its two
+// numbers, a FLOAT's bits are no count, a signed or undefined type is not
+// the field's), or with a value past what the field can mean (a 16-bit field
+// as a LONG past 65535, whose low half would be another value), it is
+// refused with the field and its type named, never read as another value;
+// libtiff refuses these directories alike ("Incompatible type for
+// \"BitsPerSample\"", "Incorrect value for \"Compression\""). The same
+// values in the types the fields are read in give the picture.
+TEST(TiffReadTest, AFieldInATypeOrOfAValueItCannotHoldIsRefusedWithItsReason) {
+  struct Case {
+    const char* what;
+    // Over 17 x 13 grey of 8 bits in one uncompressed strip, the entries of
+    // these tags replaced or added.
+    std::vector<TiffTestEntry> entries;
+    std::string reason;  // "" where the picture reads whole
+  };
+  const TiffTestEntry rgb[] = {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 3)};
+  const std::vector<Case> cases = {
+      // The fuzzed file's form: the position of the rational was read as 16 bits a pixel.
+      {"BitsPerSample of one RATIONAL", {{258, 5, 1, {8, 1}}},
+       "TIFF with BitsPerSample of type RATIONAL is not supported"},
+      {"BitsPerSample of three RATIONALs", {rgb[1], rgb[2], {258, 5, 3, {8, 1, 8, 1, 8, 1}}},
+       "TIFF with BitsPerSample of type RATIONAL is not supported"},
+      {"BitsPerSample of one SRATIONAL", {{258, 10, 1, {8, 1}}},
+       "TIFF with BitsPerSample of type SRATIONAL is not supported"},
+      {"BitsPerSample of a LONG past 16 bits", {TiffLong(258, 65536 + 8)},
+       "TIFF with BitsPerSample of type LONG and value 65544 is not supported"},
+      {"BitsPerSample of LONGs, the last past 16 bits", {rgb[1], rgb[2], {258, 4, 3, {8, 8, 65536 + 8}}},
+       "TIFF with BitsPerSample of type LONG and value 65544 is not supported"},
+      {"BitsPerSample of two values for three samples", {rgb[1], rgb[2], {258, 3, 2, {8, 8}}},
+       "TIFF with BitsPerSample of 2 values for 3 samples is not supported"},
+      {"ImageWidth of a FLOAT", {{256, 11, 1, {}, 0x41880000}}, "TIFF with ImageWidth of type FLOAT is not supported"},
+      {"ImageLength of a DOUBLE", {{257, 12, 1, {}, 8}}, "TIFF with ImageLength of type DOUBLE is not supported"},
+      {"ImageWidth of a type TIFF does not define", {{256, 34307, 1, {}, 17}},
+       "TIFF with ImageWidth of type 34307 is not supported"},
+      {"ImageWidth of two LONGs", {{256, 4, 2, {17, 17}}}, "TIFF with ImageWidth of 2 values is not supported"},
+      {"Compression of ASCII", {{259, 2, 2, {'1', 0}}}, "TIFF with Compression of type ASCII is not supported"},
+      {"Compression of a LONG past 16 bits", {TiffLong(259, 65536 + 1)},
+       "TIFF with Compression of type LONG and value 65537 is not supported"},
+      {"PhotometricInterpretation of a LONG past 16 bits", {TiffLong(262, 65536 + 1)},
+       "TIFF with PhotometricInterpretation of type LONG and value 65537 is not supported"},
+      {"FillOrder of a LONG past 16 bits", {TiffLong(266, 65536 + 1)},
+       "TIFF with FillOrder of type LONG and value 65537 is not supported"},
+      {"SamplesPerPixel of a LONG past 16 bits", {TiffLong(277, 65536 + 1)},
+       "TIFF with SamplesPerPixel of type LONG and value 65537 is not supported"},
+      {"SamplesPerPixel of an SBYTE", {{277, 6, 1, {1}}}, "TIFF with SamplesPerPixel of type SBYTE is not supported"},
+      {"RowsPerStrip of UNDEFINED", {{278, 7, 1, {13}}}, "TIFF with RowsPerStrip of type UNDEFINED is not supported"},
+      {"PlanarConfiguration of a LONG past 16 bits", {TiffLong(284, 65536 + 1)},
+       "TIFF with PlanarConfiguration of type LONG and value 65537 is not supported"},
+      {"Predictor of a LONG past 16 bits beside LZW", {TiffShort(259, 5), TiffLong(317, 65536 + 2)},
+       "TIFF with Predictor of type LONG and value 65538 is not supported"},
+      {"StripByteCounts of an SLONG", {{279, 9, 1, {221}}},
+       "TIFF with StripByteCounts of type SLONG is not supported"},
+      {"StripByteCounts of no value", {{279, 4, 0, {}, 221}}, "TIFF with StripByteCounts of no value is not supported"},
+      {"ExtraSamples of a RATIONAL", {rgb[1], TiffShort(277, 4), {258, 3, 4, {8, 8, 8, 8}}, {338, 5, 1, {2, 1}}},
+       "TIFF with ExtraSamples of type RATIONAL is not supported"},
+      {"SampleFormat of a LONG past 16 bits", {TiffLong(339, 65536 + 1)},
+       "TIFF with SampleFormat of type LONG and value 65537 is not supported"},
+      {"SampleFormat of LONGs, the last past 16 bits", {rgb[0], rgb[1], rgb[2], {339, 4, 3, {1, 1, 65536 + 1}}},
+       "TIFF with SampleFormat of type LONG and value 65537 is not supported"},
+      {"a palette's ColorMap of RATIONALs", {TiffShort(258, 1), TiffShort(262, 3), {320, 5, 6, std::vector<uint32_t>(12, 1)}},
+       "TIFF with ColorMap of type RATIONAL is not supported"},
+      {"a palette's ColorMap of LONGs, one past 16 bits",
+       {TiffShort(258, 1), TiffShort(262, 3), {320, 4, 6, {0, 65535, 0, 70000, 0, 65535}}},
+       "TIFF with ColorMap of type LONG and value 70000 is not supported"},
+      {"a ColorMap of another count than the depth's", {{320, 3, 6, {0, 1, 0, 1, 0, 1}}},
+       "TIFF with ColorMap of 6 values for 8-bit samples is not supported"},
+      // The types the fields are read in, up to the widest value each can mean.
+      {"every field of one value as a BYTE",
+       {{256, 1, 1, {17}}, {257, 1, 1, {13}}, {258, 1, 1, {8}}, {259, 1, 1, {1}}, {262, 1, 1, {1}}, {266, 1, 1, {1}},
+        {277, 1, 1, {1}}, {278, 1, 1, {13}}, {284, 1, 1, {1}}, {339, 1, 1, {1}}},
+       ""},
+      {"every field of one value as a LONG",
+       {TiffLong(258, 8), TiffLong(259, 1), TiffLong(262, 1), TiffLong(266, 1), TiffLong(277, 1), TiffLong(284, 1),
+        TiffLong(339, 1)},
+       ""},
+      {"RowsPerStrip of a LONG past 16 bits", {TiffLong(278, 65536 + 13)}, ""},
+      {"BitsPerSample and SampleFormat of LONG lists",
+       {rgb[1], rgb[2], {258, 4, 3, {8, 8, 8}}, {339, 4, 3, {1, 1, 1}}}, ""},
+      {"a palette's ColorMap of LONGs up to 65535",
+       {TiffShort(258, 1), TiffShort(262, 3), {320, 4, 6, {0, 65535, 0, 65535, 0, 65535}}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TiffTestEntry> entries = TiffSized({TiffShort(258, 8), TiffShort(262, 1)});
+    for (const TiffTestEntry& replacement : c.entries) {
+      const auto same = [&replacement](const TiffTestEntry& e) { return e.tag == replacement.tag; };
+      entries.erase(std::remove_if(entries.begin(), entries.end(), same), entries.end());
+      entries.push_back(replacement);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const TiffTestEntry& a, const TiffTestEntry& b) { return a.tag < b.tag; });
+    CodecRead codec(Pictured(TiffFile(entries)));
+    if (c.reason.empty()) {
+      EXPECT_TRUE(codec.answer);
+      EXPECT_TRUE(codec.shell.Shown().empty());
+      continue;
+    }
+    ExpectRefusedWith(codec, c.reason);
   }
 }
 
@@ -391,7 +496,8 @@ TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntri
       {32946u, "Deflate-compressed TIFF is not supported"},
       {0u, "TIFF file has an unknown compression format - 0"},
       {65535u, "TIFF file has an unknown compression format - 65535"},
-      {65543u, "JPEG-compressed TIFF is not supported"},  // 7 in the low half
+      // Past 16 bits: no compression, never the one its low half names (7).
+      {65543u, "TIFF with Compression of type LONG and value 65543 is not supported"},
       {32772u, "TIFF file has an unknown compression format - 32772"},
   };
   for (const auto& [compression, title] : refused) {
@@ -414,7 +520,7 @@ TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntri
   // The directory stage takes the rest (fax and JPEG strips are refused
   // after it, TiffFaxPageTest); the decoded ones give their picture (zero
   // bytes: whole where they are no codes to decode, partial else).
-  for (uint32_t compression : {1u, 2u, 3u, 4u, 5u, 6u, 32773u, 65537u}) {
+  for (uint32_t compression : {1u, 2u, 3u, 4u, 5u, 6u, 32773u}) {
     SCOPED_TRACE(compression);
     TiffTestFile file;
     // One bit a pixel, the depth modified Huffman strips hold.
@@ -440,6 +546,13 @@ TEST(TiffDirectoryTest, ResolutionsRowsPerStripAndPlanarConfiguration) {
       {"zero denominator keeps 200", {TiffRational(282, 300, 0)}, 200, 1, 200, 100, 1},
       {"offset outside the stream keeps 200", {{282, 5, 1, {}, 90000}}, 200, 1, 200, 100, 1},
       {"offset 0 is no tag", {{282, 5, 1, {}, 0}}, 200, 1, 200, 100, 1},
+      // A resolution in an unsigned integer is that many pixels a unit; in
+      // any other type, or of another count, its value is not known and the
+      // default stands (the resolution sizes no pixel: the picture reads).
+      {"a SHORT 72 is 72 over 1", {TiffShort(282, 72), TiffLong(283, 300)}, 72, 1, 300, 100, 1},
+      {"a FLOAT keeps 200", {{282, 11, 1, {}, 0x42900000}}, 200, 1, 200, 100, 1},
+      {"two RATIONALs keep 200", {{282, 5, 2, {72, 1, 72, 1}}}, 200, 1, 200, 100, 1},
+      {"two SHORTs keep 200", {{282, 3, 2, {72, 72}}}, 200, 1, 200, 100, 1},
       {"rows per strip above the image", {TiffLong(273, 8), TiffLong(278, 4294967295u)}, 200, 1, 200, 100, 1},
       {"rows per strip 16", {TiffLong(273, 8), TiffLong(278, 16)}, 200, 1, 200, 16, 1},
       {"rows per strip 0", {TiffLong(278, 0)}, 200, 1, 200, 100, 1},
@@ -598,7 +711,6 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       {"8 x 6, RGB", {{258, 3, 6, std::vector<uint32_t>(6, 8)}, TiffShort(262, 2), TiffShort(277, 6)}, 48, "Rgba"},
       {"8 x 8, inks", {{258, 3, 8, std::vector<uint32_t>(8, 8)}, TiffShort(262, 5), TiffShort(277, 8)}, 64, "Rgba"},
       {"LONG 8,8,8", {{258, 4, 3, {8, 8, 8}}, TiffShort(277, 3)}, 24, "RG24"},
-      {"RATIONAL 16/2 twice", {{258, 5, 2, {16, 2, 16, 2}}, TiffShort(277, 2)}, 16, "Rgba"},
       {"16 with one sample", {TiffShort(258, 16), TiffShort(277, 1)}, 16, "Gr16"},
       // One value holds for every sample.
       {"16 with three samples", {TiffShort(258, 16), TiffShort(277, 3)}, 48, "RG48"},
@@ -672,7 +784,7 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
 // byte. A map whose values all lie below 256 was written with 8-bit values
 // and gives them as they are, as libtiff and MagickCore read such maps. A
 // value past 16 bits, or a map of another type, gives no colour: the
-// directory is unreadable.
+// directory is refused.
 TEST(TiffDirectoryTest, ColourMapValuesAreSixteenBitNumbers) {
   const struct {
     const char* what;
@@ -694,7 +806,7 @@ TEST(TiffDirectoryTest, ColourMapValuesAreSixteenBitNumbers) {
       SCOPED_TRACE(testing::Message() << c.what << (little ? " II" : " MM"));
       const TiffTestEntry map{320, c.type, 6, c.values};
       DirectoryRead read(Pictured(TiffFile(little, TiffSized({TiffShort(258, 1), TiffShort(262, 3), map}))));
-      ASSERT_EQ(read.result, c.readable ? TiffDirectoryResult::kRead : TiffDirectoryResult::kUnreadable);
+      ASSERT_EQ(read.result, c.readable ? TiffDirectoryResult::kRead : TiffDirectoryResult::kRefused);
       if (!c.readable) continue;
       EXPECT_EQ(read.directory.PaletteSize(), 2u);
       for (int i = 0; i < 2; ++i) {
@@ -709,9 +821,9 @@ TEST(TiffDirectoryTest, ColourMapValuesAreSixteenBitNumbers) {
 
 // A ColorMap holds 3 x 2^BitsPerSample values. Any other count says that
 // the map or the depth is wrong, under every interpretation: the directory
-// is unreadable, as libtiff finds it ("Incorrect count for ColorMap"). So
-// is a palette (PhotometricInterpretation 3) without its map ("missing
-// required Colormap"), never shown as a grey ramp of its indices.
+// is refused, as libtiff refuses it ("Incorrect count for ColorMap"). A
+// palette (PhotometricInterpretation 3) without its map is unreadable
+// ("missing required Colormap"), never shown as a grey ramp of its indices.
 TEST(TiffDirectoryTest, APaletteNeedsAColourMapOfItsDepthsCount) {
   const struct {
     uint32_t bits;
@@ -719,10 +831,10 @@ TEST(TiffDirectoryTest, APaletteNeedsAColourMapOfItsDepthsCount) {
     int32_t count;         // -1: no ColorMap
     TiffDirectoryResult result;
   } cases[] = {
-      {4, 3, 48, TiffDirectoryResult::kRead},       {4, 3, 53, TiffDirectoryResult::kUnreadable},
-      {4, 1, 53, TiffDirectoryResult::kUnreadable}, {4, -1, 45, TiffDirectoryResult::kUnreadable},
-      {8, 3, 48, TiffDirectoryResult::kUnreadable}, {8, 0, 768, TiffDirectoryResult::kRead},
-      {1, 3, 6, TiffDirectoryResult::kRead},        {1, 3, 768, TiffDirectoryResult::kUnreadable},
+      {4, 3, 48, TiffDirectoryResult::kRead},       {4, 3, 53, TiffDirectoryResult::kRefused},
+      {4, 1, 53, TiffDirectoryResult::kRefused},    {4, -1, 45, TiffDirectoryResult::kRefused},
+      {8, 3, 48, TiffDirectoryResult::kRefused},    {8, 0, 768, TiffDirectoryResult::kRead},
+      {1, 3, 6, TiffDirectoryResult::kRead},        {1, 3, 768, TiffDirectoryResult::kRefused},
       {2, 3, 12, TiffDirectoryResult::kRead},       {1, 3, -1, TiffDirectoryResult::kUnreadable},
       {2, 3, -1, TiffDirectoryResult::kUnreadable}, {4, 3, -1, TiffDirectoryResult::kUnreadable},
       {8, 3, -1, TiffDirectoryResult::kUnreadable}, {8, 1, -1, TiffDirectoryResult::kRead},
