@@ -26,11 +26,11 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 # process group of its own, so that an interrupted run ends it too.
 mkdir -p build-release
 release_log=build-release/release-build.log
+release_setup=(cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON
+  -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}")
 set -m
 {
-  nice -n 19 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON \
-    -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}" &&
-    nice -n 19 cmake --build build-release
+  nice -n 19 "${release_setup[@]}" && nice -n 19 cmake --build build-release
 } </dev/null >"$release_log" 2>&1 &
 release_build=$!
 set +m
@@ -54,7 +54,12 @@ if cmake --build build-test; then
 else
   status=1
 fi
-if wait "$release_build"; then
+# What the background build has not done by now is built at the normal
+# priority: on a machine busy with other work, the lowest priority would
+# leave it waiting for as long as that work goes on.
+kill -TERM -- -"$release_build" 2>/dev/null || true
+if wait "$release_build" 2>/dev/null ||
+  { "${release_setup[@]}" && cmake --build build-release; } </dev/null >>"$release_log" 2>&1; then
   (cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
 else
   echo "The Release tree's set-up or build failed ($release_log):"
