@@ -503,7 +503,9 @@ ZcxStatus ZcxReadBack(const ZcString& path, const ZkFileIdentity& written, const
 }
 
 ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, const ZcxChunkReport& report) {
-  // The bytes are plaintext: their block is cleared when freed.
+  // The bytes are read in pieces of this size, so that a file of any size
+  // needs no more memory than this; they may be plaintext, so their block is
+  // cleared when freed.
   constexpr size_t kPiece = size_t{1} << 20;
   ZcByteBuffer piece;
   if (!piece.Allocate(static_cast<size_t>(size < kPiece ? size : kPiece), true)) return ZcxStatus::kNoMemory;

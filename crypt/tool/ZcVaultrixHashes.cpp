@@ -6,7 +6,7 @@
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
 #include "crypt/Sha256.h"
-#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFileEngine.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "filetools/ZcFileChoosers.h"
@@ -31,10 +31,6 @@ constexpr const char* kHashedFileKey = "FileC";
 constexpr const char* kPasswordDigestShown = "Sha256 hash of password";
 constexpr const char* kFileDigestShown = "Sha256 hash of file";
 constexpr const char* kTextDigestShown = "Sha256 hash of text";
-
-// The file is digested in pieces of this size, so that a file of any size
-// needs no more memory than this.
-constexpr size_t kPiece = size_t{1} << 20;
 
 bool Refuse(ZcID message) {
   ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert);
@@ -126,27 +122,13 @@ bool ZcVaultrix::HashFile() {
     ShowMessage(Message(kFileEmpty), m_HashedFilePath, kMessageAlert);
     return true;
   }
-  ZcByteBuffer piece;
-  if (!piece.Allocate(size < kPiece ? static_cast<size_t>(size) : kPiece)) return Refuse(kNoMemory);
-  Sha256Context context;
-  Sha256Init(&context);
-  // Every byte of the size found at the opening, and no more: a file that
-  // shrinks or grows meanwhile gives no digest.
-  for (uint64_t done = 0; done < size;) {
-    const size_t length = size - done < piece.Size() ? static_cast<size_t>(size - done) : piece.Size();
-    if (reader.Read(piece.Data(), length) != ZkFileResult::kOk) {
-      ZcSecureZero(&context, sizeof context);
-      ShowReadFailure(m_HashedFilePath, GetLastError(), true);
-      return true;
-    }
-    Sha256Update(&context, piece.Data(), length);
-    done += length;
-  }
+  // Every byte of the size found at the opening, and no more, as one
+  // version: a file that shrinks, grows or is written meanwhile gives no
+  // digest.
   uint8_t digest[kSha256DigestSize];
-  Sha256Final(&context, digest);
-  ZcSecureZero(&context, sizeof context);
-  // One version of the file, read whole: one written meanwhile has no digest.
-  if (reader.ExpectEnd() != ZkFileResult::kOk) {
+  const ZcxStatus digested = ZcxDigestOfFile(reader, size, digest);
+  if (digested == ZcxStatus::kNoMemory) return Refuse(kNoMemory);
+  if (digested != ZcxStatus::kDone) {
     ShowReadFailure(m_HashedFilePath, GetLastError(), true);
     return true;
   }
