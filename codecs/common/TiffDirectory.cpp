@@ -127,10 +127,6 @@ void SettleSamplesPerPixel(TiffDirectory& directory) {
   if (directory.SamplesPerPixel == 1 && directory.PlanarConfiguration == 2) directory.PlanarConfiguration = 1;
 }
 
-bool UnsignedType(uint16_t type) {
-  return type == kTiffTypeByte || type == kTiffTypeShort || type == kTiffTypeLong;
-}
-
 // A resolution entry: one RATIONAL at the position its field names, or one
 // unsigned integer, that many pixels a unit. In any other type, or of
 // another count, its value is not known, and the value in force stands (the
@@ -141,7 +137,7 @@ bool UnsignedType(uint16_t type) {
 bool ReadResolutionEntry(ZcStream& stream, const TiffDirectory& directory, const TiffDirectoryEntry& entry,
                          uint32_t& numerator, uint32_t& denominator) {
   if (entry.Count != 1) return true;
-  if (UnsignedType(entry.Type)) {
+  if (TiffUnsignedType(entry.Type)) {
     numerator = entry.Value;
     denominator = 1;
     return true;

@@ -55,8 +55,8 @@ const FieldRule* RuleOf(uint16_t tag) {
 }
 
 bool TypeTaken(const FieldRule& rule, uint16_t type) {
-  if (type == kTiffTypeShort || type == kTiffTypeLong) return true;
-  return rule.types == Types::kUnsigned && type == kTiffTypeByte;
+  if (rule.types == Types::kShortOrLong) return type == kTiffTypeShort || type == kTiffTypeLong;
+  return TiffUnsignedType(type);
 }
 
 // The field types TIFF defines, by their names: 1 to 12, IFD (13) and
@@ -83,6 +83,10 @@ std::string ValueRefusal(const FieldRule& rule, uint16_t type, uint32_t value) {
 }
 
 }  // namespace
+
+bool TiffUnsignedType(uint16_t type) {
+  return type == kTiffTypeByte || type == kTiffTypeShort || type == kTiffTypeLong;
+}
 
 std::string TiffEntryRefusal(const TiffDirectoryEntry& entry) {
   const FieldRule* rule = RuleOf(entry.Tag);

@@ -18,6 +18,10 @@
 
 #include "codecs/common/TiffDirectory.h"
 
+// Whether a field type is one of the unsigned integers, BYTE, SHORT or
+// LONG, in which any field of whole numbers may be given.
+bool TiffUnsignedType(uint16_t type);
+
 // Why an entry of a field the rules cover is refused, or "" for one taken as
 // it stands (and for any tag they do not cover): in a type the field is not
 // read in, "TIFF with BitsPerSample of type RATIONAL is not supported" (a
