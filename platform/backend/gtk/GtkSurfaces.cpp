@@ -65,6 +65,12 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   return FALSE;
 }
 
+// Whether the user sizes the window by its border: it has a caption and a
+// sizing border. The layer gives every other window the size it asks for.
+bool SizedByItsBorder(const ZxSurface& surface) {
+  return surface.decorated && (GetWindowLongA(surface.hwnd, GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+
 // The window shows a part of the client area of a size the layer's client
 // area does not have: the user resized the window, unless our own resize is
 // still on its way (then the surface stays due, and the sizes are compared
@@ -79,7 +85,7 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   // Nobody sizes a window with a caption but no sizing border but the
   // program, nor a maximised one: a part of it shown smaller is what the
   // work area holds, and the rest is scrolled.
-  if (IsZoomed(hwnd) || (surface.decorated && (GetWindowLongA(hwnd, GWL_STYLE) & WS_THICKFRAME) == 0)) return false;
+  if (IsZoomed(hwnd) || (surface.decorated && !SizedByItsBorder(surface))) return false;
   RECT client{}, window{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &window);
@@ -501,7 +507,7 @@ void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
   gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(surface.scroller), &horizontal, &vertical);
   if (horizontal != policy || vertical != policy)
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(surface.scroller), policy, policy);
-  if (!surface.decorated || (GetWindowLongA(surface.hwnd, GWL_STYLE) & WS_THICKFRAME) == 0) {
+  if (!SizedByItsBorder(surface)) {
     if (surface.minClient.cx == 1 && surface.minClient.cy == 1) return;
     surface.minClient = SIZE{1, 1};
     gtk_widget_set_size_request(surface.scroller, 1, 1);
@@ -538,9 +544,7 @@ void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
 // The rectangles are read again after.
 void HoldToWorkArea(ZxSurface& surface, RECT& window, RECT& client) {
   const HWND hwnd = surface.hwnd;
-  if (!surface.decorated || (GetWindowLongA(hwnd, GWL_STYLE) & WS_THICKFRAME) == 0 || IsIconic(hwnd) ||
-      IsZoomed(hwnd))
-    return;
+  if (!SizedByItsBorder(surface) || IsIconic(hwnd) || IsZoomed(hwnd)) return;
   const SIZE work = WorkAreaClient(surface);
   if (client.right <= work.cx && client.bottom <= work.cy) return;
   const int frameWidth = (window.right - window.left) - client.right;
