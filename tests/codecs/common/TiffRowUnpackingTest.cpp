@@ -179,8 +179,9 @@ std::string LittleWords(std::initializer_list<int> values) {
 // and decoded from LZW and PackBits strips. No rule of interpretation
 // depends on where the rows come from: every source gives the form's one
 // picture, or its one refusal. (The bits of a bilevel row mean the same
-// from every source; a fourth sample no ExtraSamples names is alpha from
-// every source, as the second of grey is.)
+// from every source; the one sample after the colours that no
+// ExtraSamples names is alpha from every source: RGB's fourth, grey's
+// second, the fifth after four inks.)
 TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
   const Rgba8 red{255, 0, 0, 255};
   const Rgba8 blue{0, 0, 255, 255};
@@ -215,6 +216,9 @@ TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
       {"8-bit grey and a second sample without ExtraSamples", 2,
        {{258, 3, 2, {8, 8}}, TiffShort(262, 1), TiffShort(277, 2)}, RowBytes({200, 128, 10, 0}),
        {{200, 200, 200, 128}, {10, 10, 10, 0}}, ""},
+      {"8-bit inks and a fifth sample without ExtraSamples", 2,
+       {{258, 3, 5, {8, 8, 8, 8, 8}}, TiffShort(262, 5), TiffShort(277, 5)},
+       RowBytes({0, 0, 0, 0, 128, 0, 255, 255, 0, 255}), {{255, 255, 255, 128}, {255, 0, 0, 255}}, ""},
       // Grey has one sample: under WhiteIsZero or BlackIsZero further
       // samples are extra samples, alpha only where ExtraSamples says so,
       // never colours.
