@@ -39,6 +39,7 @@ TEST(ReferencePanel, OneReferencesQuirkIsContestedAndOurReaderBrokenIsAFinding) 
        false},
       {"three images with tables of their own", &kGiflib, true, Canary::kChannelSwapped, false},
       {"transparent index 2", &kMagick, true, Canary::kAlphaDropped, false},
+      {"three images with tables of their own", &kStb, true, Canary::kSamplesShifted, false},
       // Cut data called whole: giflib calls the file cut, and stb_image,
       // which does not judge cut data, cannot speak for ours.
       {"file cut inside the image data", &kGiflib, true, Canary::kCutCalledWhole, false},

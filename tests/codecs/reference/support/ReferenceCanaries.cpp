@@ -49,6 +49,23 @@ bool RedAndBlueApart(const CheckedFile& file) {
   return found >= needed;
 }
 
+// Whether a row lets a sample of the file differ by a step of 8 bits or
+// more: a tolerance, or fewer bits compared.
+bool RowLetsSamplesDiffer(const std::vector<const DecidedDifference*>& rows) {
+  return std::any_of(rows.begin(), rows.end(), [](const DecidedDifference* row) {
+    return IsTolerance(row->kind) || row->kind == DifferenceKind::kSignificantBits;
+  });
+}
+
+// A pixel of ours whose alpha is at least `alpha`.
+bool HasPixelOfAlpha(const CheckedFile& file, uint16_t alpha) {
+  const std::vector<uint16_t>& rgba = file.ours.rgba;
+  for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
+    if (rgba[4 * p + 3] >= alpha) return true;
+  }
+  return false;
+}
+
 // A pixel the comparison holds that is far from opaque.
 bool HasAlpha(const CheckedFile& file) {
   const std::vector<uint16_t>& rgba = file.ours.rgba;
@@ -74,6 +91,13 @@ bool CanaryExpected(Canary canary, const CheckedFile& file) {
     case Canary::kAlphaDropped:
       return file.verdict.pixelsCompared && !HasDifference(file.rows, DifferenceKind::kAlphaIgnored) &&
              HasAlpha(file);
+    // Only pixels that are not wholly transparent are shifted. Their alpha
+    // is compared unless a row says otherwise, and the colours of an opaque
+    // one as they are, whether or not the reference's are multiplied by
+    // alpha.
+    case Canary::kSamplesShifted:
+      return file.verdict.pixelsCompared && !RowLetsSamplesDiffer(file.rows) &&
+             HasPixelOfAlpha(file, HasDifference(file.rows, DifferenceKind::kAlphaIgnored) ? 65535 : 1);
   }
   return false;
 }
@@ -90,6 +114,10 @@ bool Caught(const CheckedFile& file, const DecodedPicture& broken, CheckBreakage
   }
   std::vector<DecidedDifference> widened;
   std::vector<const DecidedDifference*> rows = file.rows;
+  // The comparison's own step of 8 bits widened to 6 steps, as a row of
+  // that tolerance beside the file's rows.
+  const DecidedDifference step{"", "", "", DifferenceKind::kSampleTolerance, 6, "the comparison's step widened"};
+  if (breakage == CheckBreakage::kStepWidened) rows.push_back(&step);
   if (breakage == CheckBreakage::kTolerancesWidened) {
     widened.reserve(rows.size());
     for (const DecidedDifference*& row : rows) {
@@ -113,6 +141,8 @@ const char* CanaryName(Canary canary) {
       return "red and blue swapped";
     case Canary::kAlphaDropped:
       return "alpha dropped";
+    case Canary::kSamplesShifted:
+      return "every sample shifted by 2 or 3 steps";
   }
   return "?";
 }
@@ -127,6 +157,8 @@ const char* CheckBreakageName(CheckBreakage breakage) {
       return "the reference's damage judgement ignored";
     case CheckBreakage::kTolerancesWidened:
       return "every tolerance widened to 255 steps";
+    case CheckBreakage::kStepWidened:
+      return "the comparison's step of 8 bits widened to 6";
   }
   return "?";
 }
@@ -142,6 +174,18 @@ DecodedPicture BrokenPicture(const DecodedPicture& picture, Canary canary) {
       break;
     case Canary::kAlphaDropped:
       for (size_t p = 3; p < broken.rgba.size(); p += 4) broken.rgba[p] = 65535;
+      break;
+    // 2 and 3 steps in turn, sample by sample and pixel by pixel, so that a
+    // step widened to 2 lets the 3-step ones still be seen. A wholly
+    // transparent pixel stays: its colours are nobody's, and an alpha moved
+    // off 0 would bring them into the comparison, whatever its step.
+    case Canary::kSamplesShifted:
+      for (size_t i = 0; i < broken.rgba.size(); ++i) {
+        if (picture.rgba[i | 3] == 0) continue;
+        const int32_t shift = (2 + static_cast<int32_t>((i + i / 4) % 2)) * 257;
+        const int32_t value = broken.rgba[i];
+        broken.rgba[i] = static_cast<uint16_t>(value < 32768 ? value + shift : value - shift);
+      }
       break;
   }
   return broken;
@@ -221,13 +265,15 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
         return tally.cutCaughtWithoutReferencePicture + tally.cutCopiesCaught;
       case CheckBreakage::kTolerancesWidened:
         return tally.swapCaughtUnderTolerance;
+      case CheckBreakage::kStepWidened:
+        return tally.caught[static_cast<int32_t>(Canary::kSamplesShifted)];
       case CheckBreakage::kNone:
         break;
     }
     return 0;
   };
-  for (const CheckBreakage breakage :
-       {CheckBreakage::kAlwaysAgrees, CheckBreakage::kDamageIgnored, CheckBreakage::kTolerancesWidened}) {
+  for (const CheckBreakage breakage : {CheckBreakage::kAlwaysAgrees, CheckBreakage::kDamageIgnored,
+                                      CheckBreakage::kTolerancesWidened, CheckBreakage::kStepWidened}) {
     const int32_t caught = count(real, breakage);
     if (caught > 0 && count(Canaries(breakage), breakage) >= caught) {
       failures.push_back(std::string("with ") + CheckBreakageName(breakage) + " the canaries are still caught");
