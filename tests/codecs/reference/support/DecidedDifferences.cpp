@@ -32,6 +32,8 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "inks subtracted, not multiplied";
     case DifferenceKind::kFewColourSamples:
       return "a few colour samples further";
+    case DifferenceKind::kComposedOtherwise:
+      return "composed by another rule";
   }
   return "?";
 }
@@ -197,8 +199,36 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      GifStrayBytesLeftOut},
     {"gif", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "stb_image: \"unknown image type\" (the GIF behind another program's header)"},
+    // How the images are composed into the one picture shown is a rule of
+    // ours where the format leaves it open or a file asks for two things at
+    // once. giflib composes nothing (the check composes its images by these
+    // rules, and never takes the pixels they decide for giflib's opinion).
+    {"gif", "stb", "a screen the first image leaves bare, background index above 0",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a pixel no image drew is transparent, whatever the background index names (a program draws the picture over "
+     "its own background); stb_image shows the background colour where its first image left the screen bare"},
+    {"gif", "stb", "a control of no data nearest an image, after another", DifferenceKind::kComposedOtherwise, 0,
+     "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
+     "stb_image passes over a control of no data and keeps the one before it"},
+    {"gif", "stb", "an image without a control after a disposal asked for, and an image after it",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a control holds for the one image after it: an image without a control is not disposed of; stb_image keeps "
+     "the disposal an earlier control asked for and clears the image before the next"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
+    {"gif", "magick", "a screen its images leave bare", DifferenceKind::kComposedOtherwise, 0,
+     "a pixel no image drew is transparent, whatever the background index names (a program draws the picture over "
+     "its own background); MagickCore's frames composed show the background colour, or white, there"},
+    {"gif", "magick", "an image past the screen", DifferenceKind::kComposedOtherwise, 0,
+     "the screen is grown to hold every image of pixels, none cut off; MagickCore keeps the screen its header gives "
+     "and cuts the images off at it"},
+    {"gif", "magick", "a control of no data nearest an image, after another", DifferenceKind::kComposedOtherwise, 0,
+     "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
+     "MagickCore passes over a control of no data and keeps the one before it"},
+    {"gif", "magick", "an image without a control after a disposal asked for, and an image after it",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a control holds for the one image after it: an image without a control is not disposed of; MagickCore keeps "
+     "the disposal an earlier control asked for and clears the image before the next"},
     {"gif", "magick", "a FLIC file under the GIF signature", DifferenceKind::kFormNotReadByReference, 0,
      "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
      "MagickCore's GIF coder reads no FLIC"},

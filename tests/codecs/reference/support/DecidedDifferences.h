@@ -67,6 +67,13 @@ enum class DifferenceKind {
   // up to `amount` steps of 8 bits from the reference's (where the two
   // readers interpolate a subsampled channel otherwise, at edges).
   kFewColourSamples,
+  // The reference composes the file's images into its picture by another
+  // rule than ours (the reason names both: what a pixel no image drew
+  // shows, which control an image takes, the screen's size); the pixels
+  // are not compared. A rule of ours that another reference shares is no
+  // opinion of that reference's where the check composed its images
+  // (ReferenceCheck.h, DecodedPicture::ruledByOurs).
+  kComposedOtherwise,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);

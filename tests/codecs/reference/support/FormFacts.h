@@ -130,6 +130,24 @@ struct GifBetweenBlocks {
 };
 GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
 
+// Where the rules by which a GIF's images are composed into the one picture
+// shown decide it (the same walk): an image of pixels past the screen its
+// header gives; a pixel of the screen (grown to hold the images) that no
+// image's rectangle covers (where the images are too many to tell, one is
+// taken to be bare); a pixel of the header's screen the first image leaves
+// bare (outside it, or under its transparent colour) beside a background
+// index above 0; a control of no data nearest an image, after another
+// control; an image without a control after one whose control asks for its
+// disposal (2 or 3), and an image after it.
+struct GifComposition {
+  bool imagePastTheScreen = false;
+  bool screenBare = false;
+  bool firstImageLeavesBare = false;
+  bool emptyControlAfterAnother = false;
+  bool imageWithoutControlAfterDisposal = false;
+};
+GifComposition GifCompositionOf(const std::string& b);
+
 // --- Photoshop --------------------------------------------------------------
 
 // A document's image resources section: where it starts (after its length

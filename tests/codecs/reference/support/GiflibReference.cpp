@@ -38,16 +38,32 @@ std::string GifErrorText(int error) {
   return std::string("giflib: ") + (text != nullptr ? text : "error " + std::to_string(error));
 }
 
+// The control blocks giflib kept before a frame.
+int ControlsBefore(const SavedImage& image) {
+  int controls = 0;
+  for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+    if (image.ExtensionBlocks[e].Function == GRAPHICS_EXT_FUNC_CODE) ++controls;
+  }
+  return controls;
+}
+
 // Paints the frames onto the screen: each frame's opaque pixels over what
 // is there. A frame whose control asks to dispose of it to the background
 // leaves its rectangle transparent for the next, and one that asks for the
 // previous picture leaves its rectangle as it was before the frame; the
 // reserved methods 4 to 7 leave the frame in place, as 0 and 1 do. Pixels
-// no frame drew are transparent.
+// no frame drew are transparent. Each pixel's flag in `decoded.ruledByOurs`
+// says whether a rule of ours decided it: one no frame drew, or a disposal
+// to the background cleared (transparent, where another reader shows the
+// background colour), and every pixel of a frame whose control a rule of
+// ours chose (of several, the nearest; of none, none of an earlier frame's;
+// a reserved disposal, none).
 void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   const int32_t width = decoded.width;
   const int32_t height = decoded.height;
   decoded.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  std::vector<uint8_t>& ruled = decoded.ruledByOurs;
+  ruled.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 1);
   const auto forRect = [&](const GifImageDesc& desc, auto visit) {
     for (int32_t y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y) {
       for (int32_t x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x) visit(x, y);
@@ -57,16 +73,18 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
   };
   // The last frame's rectangle as it was before the frame, for a disposal
-  // to it.
+  // to it: four samples and the flag a pixel.
   std::vector<uint16_t> before;
   int previousDisposal = DISPOSAL_UNSPECIFIED;
+  bool controlSeen = false;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     if (i > 0 && (previousDisposal == DISPOSE_BACKGROUND || previousDisposal == DISPOSE_PREVIOUS)) {
       size_t k = 0;
       forRect(gif->SavedImages[i - 1].ImageDesc, [&](int32_t x, int32_t y) {
-        const size_t p = 4 * at(x, y);
-        for (size_t s = p; s < p + 4; ++s) decoded.rgba[s] = previousDisposal == DISPOSE_PREVIOUS ? before[k++] : 0;
+        const size_t p = at(x, y);
+        for (size_t s = 4 * p; s < 4 * p + 4; ++s) decoded.rgba[s] = previousDisposal == DISPOSE_PREVIOUS ? before[k++] : 0;
+        ruled[p] = previousDisposal == DISPOSE_PREVIOUS ? static_cast<uint8_t>(before[k++]) : 1;
       });
     }
     GraphicsControlBlock control;
@@ -81,22 +99,28 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &control);
       break;
     }
+    const int controls = ControlsBefore(image);
+    const bool controlRuled = controls >= 2 || (controls == 0 && controlSeen) || control.DisposalMode > DISPOSE_PREVIOUS;
+    controlSeen = controlSeen || controls > 0;
     previousDisposal = control.DisposalMode;
     const GifImageDesc& desc = image.ImageDesc;
     if (previousDisposal == DISPOSE_PREVIOUS) {
       before.clear();
       forRect(desc, [&](int32_t x, int32_t y) {
-        const auto p = decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * at(x, y));
-        before.insert(before.end(), p, p + 4);
+        const size_t p = at(x, y);
+        before.insert(before.end(), decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * p),
+                      decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * p + 4));
+        before.push_back(ruled[p]);
       });
     }
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
     if (image.RasterBits == nullptr) continue;
     forRect(desc, [&](int32_t x, int32_t y) {
+      const size_t p = at(x, y);
+      if (controlRuled) ruled[p] = 1;
       const int index = image.RasterBits[static_cast<size_t>(y - desc.Top) * static_cast<size_t>(desc.Width) +
                                          static_cast<size_t>(x - desc.Left)];
       if (index == control.TransparentColor) return;
-      const size_t p = at(x, y);
       // Indices beyond the colour table (or without one) show black.
       GifColorType colour{0, 0, 0};
       if (map != nullptr && index < map->ColorCount) colour = map->Colors[index];
@@ -104,6 +128,7 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       decoded.rgba[4 * p + 1] = static_cast<uint16_t>(colour.Green * 257);
       decoded.rgba[4 * p + 2] = static_cast<uint16_t>(colour.Blue * 257);
       decoded.rgba[4 * p + 3] = 65535;
+      ruled[p] = controlRuled ? 1 : 0;
     });
   }
 }
@@ -141,6 +166,7 @@ DecodedPicture ReadWithGiflib(const std::string& bytes) {
     decoded.outcome = slurped ? ReadOutcome::kWhole : ReadOutcome::kPartial;
     decoded.width = width;
     decoded.height = height;
+    decoded.sizeRuledByOurs = width != gif->SWidth || height != gif->SHeight;
     Composite(gif, decoded);
   } else if (slurped) {
     decoded.reason = gif->ImageCount == 0 ? "giflib: no image in the file" : "giflib: screen too large to compare";
