@@ -90,10 +90,14 @@ GifComposition GifCompositionOf(const std::string& b) {
   int32_t controls = 0;
   bool nearestEmpty = false;
   bool nearestTransparent = false;
-  // An earlier image's control asked for its disposal; an image without a
-  // control followed it.
+  // An earlier control named a transparent colour, or asked for its
+  // image's disposal; an image without a control followed such a disposal.
+  bool transparencyNamed = false;
   bool disposalAsked = false;
   bool withoutControlAfterDisposal = false;
+  // The disposal the nearest control asks for, and the last two images'.
+  uint32_t nearestDisposal = 0;
+  uint32_t disposals[2] = {0, 0};
   fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const size_t at = block.start;
     if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
@@ -101,8 +105,10 @@ GifComposition GifCompositionOf(const std::string& b) {
       nearestEmpty = Byte(b, at + 2) == 0;
       const bool whole = Byte(b, at + 2) == 4;
       nearestTransparent = whole && (Byte(b, at + 3) & 1) != 0;
+      transparencyNamed = transparencyNamed || nearestTransparent;
       const uint32_t disposal = Byte(b, at + 3) >> 2 & 7;
       disposalAsked = disposalAsked || (whole && (disposal == 2 || disposal == 3));
+      nearestDisposal = whole ? disposal : 0;
     }
     if (block.kind != GifBlock::Kind::kImage) return;
     const GifRect r{Le16(b, at + 1), Le16(b, at + 3), Le16(b, at + 1) + Le16(b, at + 5),
@@ -112,9 +118,17 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.firstImageLeavesBare = Byte(b, 11) > 0 && (!covers || nearestTransparent);
     }
     composition.emptyControlAfterAnother = composition.emptyControlAfterAnother || (controls >= 2 && nearestEmpty);
-    composition.imageWithoutControlAfterDisposal =
-        composition.imageWithoutControlAfterDisposal || withoutControlAfterDisposal;
+    composition.imageWithoutControlAfterAnother = composition.imageWithoutControlAfterAnother ||
+                                                  withoutControlAfterDisposal || (controls == 0 && transparencyNamed);
     withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
+    // This image follows one disposed of to the picture before it, right
+    // after one disposed of itself.
+    const bool afterDisposal = disposals[0] == 2 || disposals[0] == 3;
+    composition.restoredAfterDisposal =
+        composition.restoredAfterDisposal || (images >= 2 && disposals[1] == 3 && afterDisposal);
+    disposals[0] = disposals[1];
+    disposals[1] = controls > 0 ? nearestDisposal : 0;
+    nearestDisposal = 0;
     ++images;
     controls = 0;
     nearestTransparent = false;
@@ -200,8 +214,10 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.firstImageLeavesBare; }},
     {"a control of no data nearest an image, after another",
      [](const GifFacts& f) { return f.composition.emptyControlAfterAnother; }},
-    {"an image without a control after a disposal asked for, and an image after it",
-     [](const GifFacts& f) { return f.composition.imageWithoutControlAfterDisposal; }},
+    {"an image without a control after a control of a transparent colour or a disposal",
+     [](const GifFacts& f) { return f.composition.imageWithoutControlAfterAnother; }},
+    {"a disposal to the picture before right after another disposal, and an image after it",
+     [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
 };
 
 // --- Targa -----------------------------------------------------------------

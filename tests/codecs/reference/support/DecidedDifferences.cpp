@@ -210,10 +210,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", "a control of no data nearest an image, after another", DifferenceKind::kComposedOtherwise, 0,
      "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
      "stb_image passes over a control of no data and keeps the one before it"},
-    {"gif", "stb", "an image without a control after a disposal asked for, and an image after it",
+    {"gif", "stb", "an image without a control after a control of a transparent colour or a disposal",
      DifferenceKind::kComposedOtherwise, 0,
-     "a control holds for the one image after it: an image without a control is not disposed of; stb_image keeps "
-     "the disposal an earlier control asked for and clears the image before the next"},
+     "a control holds for the one image after it: an image without a control has no transparent colour and is not "
+     "disposed of; stb_image keeps the transparent colour and the disposal an earlier control asked for"},
+    {"gif", "stb", "a disposal to the picture before right after another disposal, and an image after it",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a disposal to the picture before brings back what was under the image, as the image before it left it "
+     "disposed of itself (the format's rule); stb_image brings back its frame two before, that image still in it"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
     {"gif", "magick", "a screen its images leave bare", DifferenceKind::kComposedOtherwise, 0,
@@ -225,10 +229,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", "a control of no data nearest an image, after another", DifferenceKind::kComposedOtherwise, 0,
      "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
      "MagickCore passes over a control of no data and keeps the one before it"},
-    {"gif", "magick", "an image without a control after a disposal asked for, and an image after it",
+    {"gif", "magick", "an image without a control after a control of a transparent colour or a disposal",
      DifferenceKind::kComposedOtherwise, 0,
-     "a control holds for the one image after it: an image without a control is not disposed of; MagickCore keeps "
-     "the disposal an earlier control asked for and clears the image before the next"},
+     "a control holds for the one image after it: an image without a control has no transparent colour and is not "
+     "disposed of; MagickCore keeps the transparent colour and the disposal an earlier control asked for"},
     {"gif", "magick", "a FLIC file under the GIF signature", DifferenceKind::kFormNotReadByReference, 0,
      "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
      "MagickCore's GIF coder reads no FLIC"},
@@ -498,6 +502,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "three or four samples without PhotometricInterpretation",
      DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
+    {"tiff", "magick", "one compressed strip a plane, StripByteCounts missing",
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads through libtiff, which guesses a missing StripByteCounts of one compressed strip from where "
+     "the directory's values lie, short of the strip where a value lies inside it (\"not terminated with EOI "
+     "code\")",
+     TiffStripByteCountToTheEnd},
     {"tiff", "magick", "PhotometricInterpretation absent", DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a TIFF without PhotometricInterpretation"},
     {"tiff", "magick", "several strips without StripByteCounts", DifferenceKind::kFormNotReadByReference, 0,

@@ -137,14 +137,18 @@ GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
 // taken to be bare); a pixel of the header's screen the first image leaves
 // bare (outside it, or under its transparent colour) beside a background
 // index above 0; a control of no data nearest an image, after another
-// control; an image without a control after one whose control asks for its
-// disposal (2 or 3), and an image after it.
+// control; an image without a control after a control that names a
+// transparent colour, or after one that asks for its image's disposal (2
+// or 3) with an image after it; an image disposed of to the
+// picture before it (3) right after one disposed of (2 or 3), and an image
+// after it.
 struct GifComposition {
   bool imagePastTheScreen = false;
   bool screenBare = false;
   bool firstImageLeavesBare = false;
   bool emptyControlAfterAnother = false;
-  bool imageWithoutControlAfterDisposal = false;
+  bool imageWithoutControlAfterAnother = false;
+  bool restoredAfterDisposal = false;
 };
 GifComposition GifCompositionOf(const std::string& b);
 
