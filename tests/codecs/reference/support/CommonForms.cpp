@@ -126,6 +126,7 @@ GifComposition GifCompositionOf(const std::string& b) {
     const bool afterDisposal = disposals[0] == 2 || disposals[0] == 3;
     composition.restoredAfterDisposal =
         composition.restoredAfterDisposal || (images >= 2 && disposals[1] == 3 && afterDisposal);
+    composition.clearedOverAnImage = composition.clearedOverAnImage || (images >= 2 && disposals[1] == 2);
     disposals[0] = disposals[1];
     disposals[1] = controls > 0 ? nearestDisposal : 0;
     nearestDisposal = 0;
@@ -218,6 +219,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.imageWithoutControlAfterAnother; }},
     {"a disposal to the picture before right after another disposal, and an image after it",
      [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
+    {"a disposal to the background of an image after the first, and an image after it",
+     [](const GifFacts& f) { return f.composition.clearedOverAnImage; }},
 };
 
 // --- Targa -----------------------------------------------------------------

@@ -218,6 +218,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kComposedOtherwise, 0,
      "a disposal to the picture before brings back what was under the image, as the image before it left it "
      "disposed of itself (the format's rule); stb_image brings back its frame two before, that image still in it"},
+    {"gif", "stb", "a disposal to the background of an image after the first, and an image after it",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a disposal to the background leaves the image's area transparent, whatever lay under it (the background is "
+     "the program's own); stb_image brings back what was under the image"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
     {"gif", "magick", "a screen its images leave bare", DifferenceKind::kComposedOtherwise, 0,

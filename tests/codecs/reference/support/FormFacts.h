@@ -141,7 +141,8 @@ GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
 // transparent colour, or after one that asks for its image's disposal (2
 // or 3) with an image after it; an image disposed of to the
 // picture before it (3) right after one disposed of (2 or 3), and an image
-// after it.
+// after it; an image after the first disposed of to the background (2), and
+// an image after it.
 struct GifComposition {
   bool imagePastTheScreen = false;
   bool screenBare = false;
@@ -149,6 +150,7 @@ struct GifComposition {
   bool emptyControlAfterAnother = false;
   bool imageWithoutControlAfterAnother = false;
   bool restoredAfterDisposal = false;
+  bool clearedOverAnImage = false;
 };
 GifComposition GifCompositionOf(const std::string& b);
 
