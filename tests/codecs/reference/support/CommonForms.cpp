@@ -106,7 +106,9 @@ GifComposition GifCompositionOf(const std::string& b) {
       const bool whole = Byte(b, at + 2) == 4;
       nearestTransparent = whole && (Byte(b, at + 3) & 1) != 0;
       transparencyNamed = transparencyNamed || nearestTransparent;
+      composition.transparencyNamed = transparencyNamed;
       const uint32_t disposal = Byte(b, at + 3) >> 2 & 7;
+      composition.backgroundDisposal = composition.backgroundDisposal || (whole && disposal == 2);
       disposalAsked = disposalAsked || (whole && (disposal == 2 || disposal == 3));
       nearestDisposal = whole ? disposal : 0;
     }
@@ -210,7 +212,11 @@ const FormRow<GifFacts> kGifForms[] = {
     // Where the rules by which the images are composed decide the picture,
     // which stb_image and MagickCore compose otherwise than ours.
     {"an image past the screen", [](const GifFacts& f) { return f.composition.imagePastTheScreen; }},
-    {"a screen its images leave bare", [](const GifFacts& f) { return f.composition.screenBare; }},
+    {"pixels no image draws",
+     [](const GifFacts& f) {
+       const form_facts::GifComposition& c = f.composition;
+       return c.screenBare || c.transparencyNamed || c.backgroundDisposal;
+     }},
     {"a screen the first image leaves bare, background index above 0",
      [](const GifFacts& f) { return f.composition.firstImageLeavesBare; }},
     {"a control of no data nearest an image, after another",

@@ -34,6 +34,8 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "a few colour samples further";
     case DifferenceKind::kComposedOtherwise:
       return "composed by another rule";
+    case DifferenceKind::kBarePixelsComposedOtherwise:
+      return "pixels no image drew composed by another rule";
   }
   return "?";
 }
@@ -204,7 +206,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // once. giflib composes nothing (the check composes its images by these
     // rules, and never takes the pixels they decide for giflib's opinion).
     {"gif", "stb", "a screen the first image leaves bare, background index above 0",
-     DifferenceKind::kComposedOtherwise, 0,
+     DifferenceKind::kBarePixelsComposedOtherwise, 0,
      "a pixel no image drew is transparent, whatever the background index names (a program draws the picture over "
      "its own background); stb_image shows the background colour where its first image left the screen bare"},
     {"gif", "stb", "a control of no data nearest an image, after another", DifferenceKind::kComposedOtherwise, 0,
@@ -219,14 +221,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a disposal to the picture before brings back what was under the image, as the image before it left it "
      "disposed of itself (the format's rule); stb_image brings back its frame two before, that image still in it"},
     {"gif", "stb", "a disposal to the background of an image after the first, and an image after it",
-     DifferenceKind::kComposedOtherwise, 0,
+     DifferenceKind::kBarePixelsComposedOtherwise, 0,
      "a disposal to the background leaves the image's area transparent, whatever lay under it (the background is "
      "the program's own); stb_image brings back what was under the image"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
-    {"gif", "magick", "a screen its images leave bare", DifferenceKind::kComposedOtherwise, 0,
-     "a pixel no image drew is transparent, whatever the background index names (a program draws the picture over "
-     "its own background); MagickCore's frames composed show the background colour, or white, there"},
+    {"gif", "magick", "pixels no image draws", DifferenceKind::kBarePixelsComposedOtherwise, 0,
+     "a pixel no image drew (outside the images, under a transparent colour with nothing drawn under it, or cleared "
+     "by a disposal to the background) is transparent, whatever the background index names (a program draws the "
+     "picture over its own background); MagickCore's frames composed show the background colour, or white, at "
+     "some of them"},
     {"gif", "magick", "an image past the screen", DifferenceKind::kComposedOtherwise, 0,
      "the screen is grown to hold every image of pixels, none cut off; MagickCore keeps the screen its header gives "
      "and cuts the images off at it"},

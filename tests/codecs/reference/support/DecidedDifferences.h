@@ -74,6 +74,12 @@ enum class DifferenceKind {
   // opinion of that reference's where the check composed its images
   // (ReferenceCheck.h, DecodedPicture::ruledByOurs).
   kComposedOtherwise,
+  // Pixels no image drew (ours leaves them transparent, as any pixel under
+  // a transparent colour with nothing drawn under it, or cleared by a
+  // disposal to the background), which the reference composes otherwise
+  // (the background colour, white, what lay under a disposed image): where
+  // ours is transparent the pixels are not compared, all others are.
+  kBarePixelsComposedOtherwise,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);

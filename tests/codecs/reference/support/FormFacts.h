@@ -151,6 +151,10 @@ struct GifComposition {
   bool imageWithoutControlAfterAnother = false;
   bool restoredAfterDisposal = false;
   bool clearedOverAnImage = false;
+  // A control of 4 bytes names a transparent colour; one asks for its
+  // image's disposal to the background.
+  bool transparencyNamed = false;
+  bool backgroundDisposal = false;
 };
 GifComposition GifCompositionOf(const std::string& b);
 

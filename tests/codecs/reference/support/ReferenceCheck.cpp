@@ -19,6 +19,7 @@ struct Allowance {
   bool alphaIgnored = false;
   bool oursWholeWhereDamaged = false;
   bool referenceMisreads = false;
+  bool oursTransparentNotCompared = false;
   const DecidedDifference* tolerantRow = nullptr;  // the row that made pixels pass, if one did
 };
 
@@ -54,6 +55,9 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
       case DifferenceKind::kComposedOtherwise:
       case DifferenceKind::kNotReadByReference:
         allowance.referenceMisreads = true;
+        break;
+      case DifferenceKind::kBarePixelsComposedOtherwise:
+        allowance.oursTransparentNotCompared = true;
         break;
       case DifferenceKind::kFormNotReadByReference:
       case DifferenceKind::kFieldMendedForReference:
@@ -110,6 +114,12 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
+      // A pixel ours leaves transparent that a row says the reference
+      // composes otherwise is nobody's to compare.
+      if (allowance.oursTransparentNotCompared && ours.At(x, y, 3) == 0) {
+        if (ours.At(x, y, 3) != reference.At(x, y, 3)) *withinStrictly = false;
+        continue;
+      }
       for (int32_t s = 0; s < 4; ++s) {
         const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
         const uint16_t b = reference.At(x, y, s);
