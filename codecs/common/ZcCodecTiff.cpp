@@ -102,9 +102,9 @@ std::string SamplesMadeUp(const TiffDirectory& directory, const char* colours) {
   std::vector<std::string> parts{colours};
   const bool alpha = TiffAlphaSample(directory, colourSamples, directory.SamplesPerPixel) >= 0;
   if (alpha) {
-    parts.emplace_back(directory.ExtraSamplesEntry.Count == 0             ? "alpha"
+    parts.emplace_back(directory.ExtraSamplesEntry.Count == 0          ? "alpha"
                        : directory.ExtraSample == kTiffAssociatedAlpha ? "associated alpha"
-                                                                          : "unassociated alpha");
+                                                                       : "unassociated alpha");
   }
   const int64_t others = extra - (alpha ? 1 : 0);
   if (others > 0) {
@@ -157,7 +157,7 @@ bool FormatIsAdjective(uint16_t format) {
 std::string SamplesNamed(const TiffDirectory& directory) {
   const int32_t samples = directory.SamplesPerPixel;
   const uint16_t format = directory.SampleFormat;
-  const bool adjective = format != 1 && FormatIsAdjective(format) && FormatOfEverySample(directory);
+  const bool adjective = FormatIsAdjective(format) && FormatOfEverySample(directory);
   std::string bits;
   if (directory.SampleBitsDiffer) {
     bits = std::to_string(directory.SampleBitsLeast) + " to " + std::to_string(directory.SampleBitsMost) + " bits";

@@ -83,7 +83,9 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       size_t k = 0;
       forRect(gif->SavedImages[i - 1].ImageDesc, [&](int32_t x, int32_t y) {
         const size_t p = at(x, y);
-        for (size_t s = 4 * p; s < 4 * p + 4; ++s) decoded.rgba[s] = previousDisposal == DISPOSE_PREVIOUS ? before[k++] : 0;
+        for (size_t s = 4 * p; s < 4 * p + 4; ++s) {
+          decoded.rgba[s] = previousDisposal == DISPOSE_PREVIOUS ? before[k++] : 0;
+        }
         ruled[p] = previousDisposal == DISPOSE_PREVIOUS ? static_cast<uint8_t>(before[k++]) : 1;
       });
     }
@@ -100,7 +102,8 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       break;
     }
     const int controls = ControlsBefore(image);
-    const bool controlRuled = controls >= 2 || (controls == 0 && controlSeen) || control.DisposalMode > DISPOSE_PREVIOUS;
+    const bool controlRuled =
+        controls >= 2 || (controls == 0 && controlSeen) || control.DisposalMode > DISPOSE_PREVIOUS;
     controlSeen = controlSeen || controls > 0;
     previousDisposal = control.DisposalMode;
     const GifImageDesc& desc = image.ImageDesc;

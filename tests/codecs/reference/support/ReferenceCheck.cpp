@@ -117,7 +117,7 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
       // A pixel ours leaves transparent that a row says the reference
       // composes otherwise is nobody's to compare.
       if (allowance.oursTransparentNotCompared && ours.At(x, y, 3) == 0) {
-        if (ours.At(x, y, 3) != reference.At(x, y, 3)) *withinStrictly = false;
+        for (int32_t s = 0; s < 4; ++s) *withinStrictly = *withinStrictly && ours.At(x, y, s) == reference.At(x, y, s);
         continue;
       }
       for (int32_t s = 0; s < 4; ++s) {

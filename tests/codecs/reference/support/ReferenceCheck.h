@@ -253,7 +253,7 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
 // a tolerance (and, against a verdict of damage, one that judges cut data
 // of the format; against differing pixels or sizes, with none of them, nor
 // its size, decided by a rule of ours: DecodedPicture::ruledByOurs); a
-// finding where none does, whatever they say among themselves. Each one's reading joins `panel`. Nothing where the verdict
-// is no fault.
+// finding where none does, whatever they say among themselves. Each one's
+// reading joins `panel`. Nothing where the verdict is no fault.
 void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
                    const ReferenceReader& reference);

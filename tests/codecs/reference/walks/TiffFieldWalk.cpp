@@ -676,10 +676,12 @@ std::vector<WalkCase> ColorMapCases() {
   cases.push_back({"4-bit palette without a ColorMap", With(Palette(4), [](WalkFields& f) {
                      f.colourMap = WalkFields::Map::kNone;
                    }), kWalkRefused, ""});
-  cases.push_back({"16-bit palette", Palette(16), kWalkRefused, "palette TIFF of 1 sample of 16 bits is not supported"});
+  cases.push_back(
+      {"16-bit palette", Palette(16), kWalkRefused, "palette TIFF of 1 sample of 16 bits is not supported"});
   cases.push_back({"palette of three 8-bit samples", With(Palette(8), [](WalkFields& f) {
                      f.bitsPerSample = {8, 8, 8}, f.samples = 3;
-                   }), kWalkRefused, "palette TIFF of 3 samples of 8 bits (index and 2 extra samples) is not supported"});
+                   }),
+                   kWalkRefused, "palette TIFF of 3 samples of 8 bits (index and 2 extra samples) is not supported"});
   return cases;
 }
 
