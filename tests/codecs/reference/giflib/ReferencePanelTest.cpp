@@ -63,9 +63,10 @@ TEST(ReferencePanel, OneReferencesQuirkIsContestedAndOurReaderBrokenIsAFinding) 
 // so a pixel such a rule decided agrees with ours by construction and
 // speaks for ours against no reference: one no image drew or a disposal to
 // the background cleared (transparent), one of an image whose control a
-// rule of ours chose (the nearest of two, none of an earlier image's, a
-// reserved disposal's), and the size of a screen grown to hold an image. A
-// pixel giflib's own decoding gave does. A reference's reading is made up
+// rule of ours chose where the choice changes what the image asks for (the
+// nearest of two, none of an earlier image's, a reserved disposal's), and
+// the size of a screen grown to hold an image. A pixel giflib's own
+// decoding gave does. A reference's reading is made up
 // from ours with one pixel's alpha turned round (a colour under a
 // transparent pixel is nobody's), or cut to the header's screen: giflib
 // sides with ours where its pixel is its own. (MagickCore may side with
@@ -83,6 +84,8 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
       {"disposal 4", 0, 0, false},
       {"a control's transparent colour overridden by one of no data", 2, 0, false},
       {"an image without a control after a disposal 2", 1, 1, false},
+      // An earlier control that asks for nothing a reader could carry on.
+      {"an image without a control after a control that asks for nothing", 1, 1, true},
       {"an image past the screen's right edge", 0, 0, true},
       {"an image past the screen's right edge", -1, 0, false},
   };

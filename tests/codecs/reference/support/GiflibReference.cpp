@@ -38,13 +38,35 @@ std::string GifErrorText(int error) {
   return std::string("giflib: ") + (text != nullptr ? text : "error " + std::to_string(error));
 }
 
-// The control blocks giflib kept before a frame.
-int ControlsBefore(const SavedImage& image) {
-  int controls = 0;
+// The first and the last of the control blocks giflib kept before a frame,
+// and how many there were.
+struct FrameControls {
+  GraphicsControlBlock first;
+  GraphicsControlBlock nearest;
+  int count = 0;
+};
+
+FrameControls ControlsBefore(const SavedImage& image) {
+  FrameControls controls;
+  for (GraphicsControlBlock* control : {&controls.first, &controls.nearest}) {
+    control->TransparentColor = NO_TRANSPARENT_COLOR;
+    control->DisposalMode = DISPOSAL_UNSPECIFIED;
+  }
   for (int e = 0; e < image.ExtensionBlockCount; ++e) {
-    if (image.ExtensionBlocks[e].Function == GRAPHICS_EXT_FUNC_CODE) ++controls;
+    const ExtensionBlock& block = image.ExtensionBlocks[e];
+    if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
+    if (controls.count++ == 0) DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &controls.first);
+    DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &controls.nearest);
   }
   return controls;
+}
+
+// Whether a control asks for something another reader might carry on to a
+// later frame without a control of its own: a transparent colour, or a
+// disposal that changes the picture.
+bool AsksForSomething(const GraphicsControlBlock& control) {
+  return control.TransparentColor != NO_TRANSPARENT_COLOR || control.DisposalMode == DISPOSE_BACKGROUND ||
+         control.DisposalMode == DISPOSE_PREVIOUS;
 }
 
 // Paints the frames onto the screen: each frame's opaque pixels over what
@@ -56,8 +78,9 @@ int ControlsBefore(const SavedImage& image) {
 // says whether a rule of ours decided it: one no frame drew, or a disposal
 // to the background cleared (transparent, where another reader shows the
 // background colour), and every pixel of a frame whose control a rule of
-// ours chose (of several, the nearest; of none, none of an earlier frame's;
-// a reserved disposal, none).
+// ours chose where the choice changes what the frame asks for (of several,
+// the nearest, where the first asks otherwise; of none, none of an earlier
+// frame's that asked for something; a reserved disposal, none).
 void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   const int32_t width = decoded.width;
   const int32_t height = decoded.height;
@@ -76,7 +99,8 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   // to it: four samples and the flag a pixel.
   std::vector<uint16_t> before;
   int previousDisposal = DISPOSAL_UNSPECIFIED;
-  bool controlSeen = false;
+  // The last control a frame had asks for something.
+  bool lastControlAsks = false;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     if (i > 0 && (previousDisposal == DISPOSE_BACKGROUND || previousDisposal == DISPOSE_PREVIOUS)) {
@@ -89,22 +113,16 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
         ruled[p] = previousDisposal == DISPOSE_PREVIOUS ? static_cast<uint8_t>(before[k++]) : 1;
       });
     }
-    GraphicsControlBlock control;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    control.DisposalMode = DISPOSAL_UNSPECIFIED;
     // The control block nearest the image is its own, as ours and
     // MagickCore take it; giflib keeps every block before the image, and
     // its DGifSavedExtensionToGCB would take the first.
-    for (int e = image.ExtensionBlockCount - 1; e >= 0; --e) {
-      const ExtensionBlock& block = image.ExtensionBlocks[e];
-      if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
-      DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &control);
-      break;
-    }
-    const int controls = ControlsBefore(image);
-    const bool controlRuled =
-        controls >= 2 || (controls == 0 && controlSeen) || control.DisposalMode > DISPOSE_PREVIOUS;
-    controlSeen = controlSeen || controls > 0;
+    const FrameControls controls = ControlsBefore(image);
+    const GraphicsControlBlock& control = controls.nearest;
+    const bool firstAsksOtherwise = controls.first.TransparentColor != control.TransparentColor ||
+                                    controls.first.DisposalMode != control.DisposalMode;
+    const bool controlRuled = (controls.count >= 2 && firstAsksOtherwise) ||
+                              (controls.count == 0 && lastControlAsks) || control.DisposalMode > DISPOSE_PREVIOUS;
+    if (controls.count > 0) lastControlAsks = AsksForSomething(control);
     previousDisposal = control.DisposalMode;
     const GifImageDesc& desc = image.ImageDesc;
     if (previousDisposal == DISPOSE_PREVIOUS) {

@@ -66,11 +66,14 @@ bool HasPixelOfAlpha(const CheckedFile& file, uint16_t alpha) {
   return false;
 }
 
-// A pixel the comparison holds that is far from opaque.
+// A pixel the comparison holds that is far from opaque: one ours leaves
+// wholly transparent is not held where a row leaves such pixels out.
 bool HasAlpha(const CheckedFile& file) {
+  const bool transparentLeftOut = HasDifference(file.rows, DifferenceKind::kBarePixelsComposedOtherwise);
   const std::vector<uint16_t>& rgba = file.ours.rgba;
   for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
-    if (rgba[4 * p + 3] < kAlphaSeenBelow) return true;
+    const uint16_t alpha = rgba[4 * p + 3];
+    if (alpha < kAlphaSeenBelow && !(transparentLeftOut && alpha == 0)) return true;
   }
   return false;
 }
