@@ -496,6 +496,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "two extra samples or more after 8-bit RGB, ExtraSamples absent",
      DifferenceKind::kAlphaIgnored, 0,
      "libtiff takes the first of several extra samples after RGB that no ExtraSamples names as associated alpha"},
+    {"tiff", "libtiff", "grey and two extra samples or more in separate planes, ExtraSamples absent",
+     DifferenceKind::kAlphaIgnored, 0,
+     "libtiff takes the first of several extra samples after grey in separate planes that no ExtraSamples names as "
+     "alpha (\"Defining non-color channels as ExtraSamples\"); ours takes none of two or more as alpha"},
     {"tiff", "libtiff", "RGB and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
      "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
     {"tiff", "libtiff", "WhiteIsZero under associated alpha", DifferenceKind::kReferenceMisreads, 0,

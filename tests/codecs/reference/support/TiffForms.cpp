@@ -234,6 +234,11 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return f.tiff.read && !f.tiff.extraSamplesGiven && f.tiff.sampleBits == 8 && f.tiff.photometric == 2 &&
               f.tiff.samples >= 5;
      }},
+    {"grey and two extra samples or more in separate planes, ExtraSamples absent",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && Grey(t) && !t.extraSamplesGiven && t.samples >= 3 && t.planar == 2;
+     }},
     {"grey and unassociated alpha",
      [](const TiffFileFacts& f) {
        return f.tiff.read && Grey(f.tiff) && f.tiff.extraSamplesGiven && f.tiff.firstExtraSample == 2;
