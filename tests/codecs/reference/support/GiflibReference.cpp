@@ -61,12 +61,19 @@ FrameControls ControlsBefore(const SavedImage& image) {
   return controls;
 }
 
+// The disposal a control asks for where it changes the picture: to the
+// background or to the previous picture; none for the others (0 and 1 leave
+// the frame in place, and so do the reserved 4 to 7, by our rule).
+int Disposes(const GraphicsControlBlock& control) {
+  const bool changes = control.DisposalMode == DISPOSE_BACKGROUND || control.DisposalMode == DISPOSE_PREVIOUS;
+  return changes ? control.DisposalMode : DISPOSE_DO_NOT;
+}
+
 // Whether a control asks for something another reader might carry on to a
 // later frame without a control of its own: a transparent colour, or a
 // disposal that changes the picture.
 bool AsksForSomething(const GraphicsControlBlock& control) {
-  return control.TransparentColor != NO_TRANSPARENT_COLOR || control.DisposalMode == DISPOSE_BACKGROUND ||
-         control.DisposalMode == DISPOSE_PREVIOUS;
+  return control.TransparentColor != NO_TRANSPARENT_COLOR || Disposes(control) != DISPOSE_DO_NOT;
 }
 
 // Paints the frames onto the screen: each frame's opaque pixels over what
@@ -119,7 +126,7 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     const FrameControls controls = ControlsBefore(image);
     const GraphicsControlBlock& control = controls.nearest;
     const bool firstAsksOtherwise = controls.first.TransparentColor != control.TransparentColor ||
-                                    controls.first.DisposalMode != control.DisposalMode;
+                                    Disposes(controls.first) != Disposes(control);
     const bool controlRuled = (controls.count >= 2 && firstAsksOtherwise) ||
                               (controls.count == 0 && lastControlAsks) || control.DisposalMode > DISPOSE_PREVIOUS;
     if (controls.count > 0) lastControlAsks = AsksForSomething(control);
