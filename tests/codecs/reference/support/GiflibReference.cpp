@@ -46,17 +46,26 @@ struct FrameControls {
   int count = 0;
 };
 
+// What one control block asks for: nothing where its data is not the 4
+// bytes of a control (giflib then leaves the record alone), as ours reads
+// it.
+GraphicsControlBlock ControlOf(const ExtensionBlock& block) {
+  GraphicsControlBlock control;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &control);
+  return control;
+}
+
 FrameControls ControlsBefore(const SavedImage& image) {
   FrameControls controls;
-  for (GraphicsControlBlock* control : {&controls.first, &controls.nearest}) {
-    control->TransparentColor = NO_TRANSPARENT_COLOR;
-    control->DisposalMode = DISPOSAL_UNSPECIFIED;
-  }
+  controls.first.TransparentColor = controls.nearest.TransparentColor = NO_TRANSPARENT_COLOR;
+  controls.first.DisposalMode = controls.nearest.DisposalMode = DISPOSAL_UNSPECIFIED;
   for (int e = 0; e < image.ExtensionBlockCount; ++e) {
     const ExtensionBlock& block = image.ExtensionBlocks[e];
     if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
-    if (controls.count++ == 0) DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &controls.first);
-    DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &controls.nearest);
+    controls.nearest = ControlOf(block);
+    if (controls.count++ == 0) controls.first = controls.nearest;
   }
   return controls;
 }
