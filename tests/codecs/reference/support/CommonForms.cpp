@@ -178,6 +178,15 @@ bool TgaUnusedMap(const std::string& b) {
   return Byte(b, 1) == 1 && (type == 2 || type == 3 || type == 10 || type == 11);
 }
 
+bool PngChunkPastTheFile(const std::string& b, uint64_t start) {
+  for (uint64_t at = start + 8; at + 8 <= b.size();) {
+    const uint64_t length = Be32(b, static_cast<size_t>(at));
+    if (at + 12 + length > b.size()) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
 }  // namespace form_facts
 
 namespace {
@@ -393,15 +402,7 @@ const FormRow<PsdFacts> kPsdForms[] = {
 
 const FormRow<FileBytes> kPngForms[] = {
     // A chunk claiming more bytes than the file holds after it.
-    {"a chunk past the file",
-     [](const FileBytes& f) {
-       for (size_t at = 8; at + 8 <= f.b.size();) {
-         const uint64_t length = Be32(f.b, at);
-         if (at + 12 + length > f.b.size()) return true;
-         at += static_cast<size_t>(12 + length);
-       }
-       return false;
-     }},
+    {"a chunk past the file", [](const FileBytes& f) { return form_facts::PngChunkPastTheFile(f.b, 0); }},
 };
 
 const FormRow<FileBytes> kJpegForms[] = {

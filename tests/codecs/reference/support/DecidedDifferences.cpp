@@ -172,6 +172,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run past "
      "it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
+    {"ico", "magick", "a PNG entry of a chunk past the file", DifferenceKind::kNotReadByReference, 0,
+     "MagickCore's PNG coder, which its icon coder hands a PNG entry, asks for a chunk's claimed length whatever the "
+     "file holds (2 GB for a fuzzed length), as for a PNG file"},
     {"ico", "magick", "a PNG entry's size past the file", DifferenceKind::kFieldMendedForReference, 0,
      "a PNG entry is read by its chunks, whatever size the directory gives it; MagickCore reads as many bytes as the "
      "directory says and calls the file cut when they run past it, so it is given the entry's size to the file's "

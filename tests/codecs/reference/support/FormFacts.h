@@ -158,6 +158,12 @@ struct GifComposition {
 };
 GifComposition GifCompositionOf(const std::string& b);
 
+// --- PNG ---------------------------------------------------------------------
+
+// Whether a chunk of the PNG picture whose signature stands at `start`
+// claims more bytes than the file holds after it.
+bool PngChunkPastTheFile(const std::string& b, uint64_t start);
+
 // --- Photoshop --------------------------------------------------------------
 
 // A document's image resources section: where it starts (after its length
