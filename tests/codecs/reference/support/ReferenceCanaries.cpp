@@ -131,7 +131,7 @@ bool Caught(const CheckedFile& file, const DecodedPicture& broken, CheckBreakage
       row = &widened.back();
     }
   }
-  return CompareWithRows(rows, broken, reference).fault;
+  return CompareWithRows(rows, broken, reference, CompareReach::kFirstDifference).fault;
 }
 
 }  // namespace

@@ -94,9 +94,10 @@ bool SamplesAgree(uint16_t ours, uint16_t reference, int32_t tolerance, int32_t 
 // Empty when every compared pixel agrees within the allowance, else the
 // first one that does not, with how many differ and by how much at most;
 // `differingPixels`, where given, gets each pixel (its index) of a sample past
-// the allowance.
+// the allowance. Reaching the first difference only, it ends there.
 std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& reference, const Allowance& allowance,
-                            bool* withinStrictly, std::vector<size_t>* differingPixels = nullptr) {
+                            bool* withinStrictly, std::vector<size_t>* differingPixels = nullptr,
+                            CompareReach reach = CompareReach::kEveryPixel) {
   *withinStrictly = true;
   const int32_t samples = allowance.alphaIgnored ? 3 : 4;
   // A reader that gives 8 bits can be held to within one step of them:
@@ -151,6 +152,7 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         text << "pixel (" << x << ", " << y << ") sample " << s << ": ours " << a << ", reference " << b
              << " (of 65535)";
         first = text.str();
+        if (reach == CompareReach::kFirstDifference) return first;
       }
     }
   }
@@ -213,7 +215,7 @@ namespace {
 }  // namespace
 
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
-                                    const DecodedPicture& reference) {
+                                    const DecodedPicture& reference, CompareReach reach) {
   DifferentialVerdict verdict;
   if (ours.outcome == ReadOutcome::kRefused) {
     verdict.kind = VerdictKind::kOursRefused;
@@ -275,7 +277,7 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
     return verdict;
   }
   bool strict = true;
-  const std::string difference = FirstDifference(ours, reference, allowance, &strict);
+  const std::string difference = FirstDifference(ours, reference, allowance, &strict, nullptr, reach);
   if (!difference.empty()) {
     verdict.kind = VerdictKind::kPixelsDiffer;
     verdict.message = difference;

@@ -119,8 +119,13 @@ struct DifferentialVerdict {
 // the reference's colours are and ours are not.
 uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& reference, size_t p, int32_t s);
 
+// How far a comparison of pixels looks: at every pixel (the message counts
+// how many differ, and by how much), or up to the first that differs past
+// what the rows allow (a canary needs only to know that it is seen).
+enum class CompareReach { kEveryPixel, kFirstDifference };
+
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
-                                    const DecodedPicture& reference);
+                                    const DecodedPicture& reference, CompareReach reach = CompareReach::kEveryPixel);
 
 // Counts of verdicts over a run of cases, for tests that assert how many
 // were compared and how many ours refused.
