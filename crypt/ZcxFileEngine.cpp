@@ -12,6 +12,7 @@
 #include "crypt/AesCfbRun.h"
 #include "crypt/Sha256.h"
 #include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxPieceDigests.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
@@ -502,7 +503,8 @@ ZcxStatus ZcxReadBack(const ZcString& path, const ZkFileIdentity& written, const
   return parsed.flags == flags ? ZcxStatus::kDone : ZcxStatus::kDigestMismatch;
 }
 
-ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, const ZcxChunkReport& report) {
+ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, const ZcxChunkReport& report,
+                          ZcxPieceDigests* pieces) {
   // The bytes are read in pieces of this size, so that a file of any size
   // needs no more memory than this; they may be plaintext, so their block is
   // cleared when freed.
@@ -517,6 +519,7 @@ ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, 
     status = FromRead(reader.Read(piece.Data(), length));
     if (status != ZcxStatus::kDone) break;
     Sha256Update(&context, piece.Data(), length);
+    if (pieces != nullptr) pieces->Take(piece.Data(), length);
     done += length;
     if (Tell(report, ZcxPhase::kChunk, done, size)) status = ZcxStatus::kCancelled;
   }
@@ -530,7 +533,8 @@ ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, 
 
 ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
                                   const ZcString& saltText, ZcxFlags flags, ZkFileReader& original,
-                                  uint64_t originalSize, ZcxCheckedFile& failed, const ZcxChunkReport& report) {
+                                  uint64_t originalSize, ZcxCheckedFile& failed, ZcxPieceDigests& pieces,
+                                  const ZcxChunkReport& report) {
   uint8_t fromEncrypted[kSha256DigestSize];
   uint8_t fromOriginal[kSha256DigestSize];
   // The original's digest on a thread of its own beside the read-back, which
@@ -540,8 +544,10 @@ ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& wr
   ZcxStatus originalStatus = ZcxStatus::kCancelled;
   DWORD originalCause = ERROR_SUCCESS;
   const auto digestOriginal = [&] {
-    originalStatus = ZcxDigestOfFile(original, originalSize, fromOriginal,
-                                     [&stop](const ZcxProgressPoint&) { return stop.load(); });
+    originalStatus = pieces.Begin(originalSize)
+                         ? ZcxDigestOfFile(original, originalSize, fromOriginal,
+                                           [&stop](const ZcxProgressPoint&) { return stop.load(); }, &pieces)
+                         : ZcxStatus::kNoMemory;
     originalCause = GetLastError();
   };
   std::thread beside;

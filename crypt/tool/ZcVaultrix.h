@@ -40,7 +40,9 @@
 
 struct ZcxEncryptedFiles;
 class ZcVaultrixProgress;
+class ZcxPieceDigests;
 class ZkFileDeletion;
+struct ZkOverwrite;
 class ZkFileReader;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
@@ -375,21 +377,24 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                   ZcString& about);
   // Everything "Delete original" relies on, looked at once the user has
-  // said Yes, without the settings lock: the encrypted file's folder synced,
+  // said Yes, under the settings lock: the encrypted file's folder synced,
   // DeletionRefused finding nothing, the original open for its deletion in
   // `deletion`, and both files holding the text the encryption read
-  // (ContentDiffers). ERROR_SUCCESS, or the cause that keeps the original
-  // (the sync's failure too), with `about` the file it is about.
+  // (ContentDiffers, which leaves the digests of the original's pieces in
+  // `pieces`). ERROR_SUCCESS, or the cause that keeps the original (the
+  // sync's failure too), with `about` the file it is about.
   static uint32_t CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
                                       const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
-                                      ZcVaultrixProgress& progress, ZcString& about);
+                                      ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about);
   // The deletion of the original with its text (ZkFileDeletion::Delete:
-  // overwritten on the disk where the name is its only one), while the
-  // encrypted file's name still names the unchanged file written:
-  // ERROR_SUCCESS, or the cause that kept it, with `about` the file it is
-  // about.
+  // overwritten on the disk where the name is its only one, each piece
+  // while it holds what `pieces` knows), while the encrypted file's name
+  // still names the unchanged file written: ERROR_SUCCESS, or the cause
+  // that kept it, with `about` the file it is about; `overwrite` says what
+  // became of the original's bytes.
   static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                 ZkFileDeletion& deletion, ZcString& about);
+                                 ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
+                                 ZcString& about);
   // Step 6 of the report, both files read again: the encrypted file
   // `target` must decrypt under `key` with its digest whole (ZcxReadBack),
   // and that digest must be the digest of the original's bytes as
@@ -398,13 +403,20 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // place. ERROR_SUCCESS, or the cause (ERROR_FILE_CHANGED for other bytes;
   // a read's own failure), with `about` the file it is about; a cancel
   // heard meanwhile (progress.Cancelled()) ends it with ERROR_FILE_CHANGED.
+  // `pieces` receives the digests of the original's pieces as read.
   static uint32_t ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,
                                  const ZcxEncryptedFiles& files, ZkFileReader& originalBytes,
-                                 ZcVaultrixProgress& progress, ZcString& about);
+                                 ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about);
   // The alert of an original kept for the reason `error` about `file`: "Error
   // deleting file" titled by the reason, or, about the encrypted file, that
-  // the original was kept since that file is not as it was written.
-  static void ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile);
+  // the original was kept since that file is not as it was written. One
+  // kept once `passed` bytes of its start were overwritten says how many
+  // (their text is in the encrypted file), and, where another program
+  // changed it meanwhile, that its new text is not in the encrypted file.
+  static void ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile, uint64_t passed);
+  // The alert of an original deleted whose overwrite could not reach all of
+  // its text: how much stays in the disk's free blocks, and why.
+  static void ShowNotAllOverwritten(const ZcString& original, const ZkOverwrite& overwrite);
   // The one alert of a file that could not be read whole: one that did not
   // open gets the open alert of the file streams (ShowFileOpenAlert), one
   // that failed after its opening their read alert ("Could not read file.

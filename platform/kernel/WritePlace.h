@@ -96,10 +96,11 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 // user's file.
 bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary);
 
-// Clears the file open at `fd` to the disk: zeros over its first `size`
-// bytes, flushed (through the installed file calls), so that the blocks the
-// file system frees once the file goes keep nothing of it. False with errno
-// set when a zero or the flush did not reach it.
+// Clears the file open at `fd` to the disk: zeros over what its first
+// `size` bytes hold (ZkZeroFileBytes: its holes hold nothing), flushed
+// (through the installed file calls), so that the blocks the file system
+// frees once the file goes keep nothing of it. False with errno set when a
+// zero or the flush did not reach it.
 bool ClearToTheDisk(int fd, uint64_t size);
 
 // Drops a write that will not be named, and a dead writer's file that a
