@@ -103,7 +103,23 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (RefuseTextToSave(text, form, formed)) return true;
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_EncryptedPath);
-  const bool ownFile = IsTextsOwnFile(target);
+  return SaveTextInto(target, IsTextsOwnFile(target), text, form, formed, key);
+}
+
+bool ZcVaultrix::SaveTextToItsOwnFile() {
+  if (m_TextFile.IsEmpty()) return SaveEncryptedText();
+  FileKey key;
+  ZcString text;
+  const ClearedOnExit clearText(text);
+  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  ZcByteBuffer formed;
+  if (RefuseTextToSave(text, form, formed)) return true;
+  const ZcString target(m_TextFile);
+  return SaveTextInto(target, true, text, form, formed, key);
+}
+
+bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
+                              const ZcByteBuffer& formed, FileKey& key) {
   if (ChooseSaveKey(ownFile, key)) return true;
   // The save replaces only what is at the name now, unchanged until the
   // rename. The text's own file, as it was read or last written, is saved
@@ -290,9 +306,10 @@ bool ZcVaultrix::PrintText() {
     ShowMessage(Message(vaultrix_message::kTextBlank), ZcString(), kMessageAlert);
     return true;
   }
-  // The file name of the path the tool holds, extension kept.
+  // Titled by the text's own file, whatever file the box names by now; a
+  // text of no file by none (the print names it by the program).
   ZcString title;
-  PathFileName(title, m_EncryptedPath, false);
+  PathFileName(title, m_TextFile, false);
   // Tabs print where the editor shows them.
   const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, kZgTabStopColumns);
   ZcClearSecretText(text);

@@ -521,7 +521,8 @@ TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().ScriptAnswer(c.answer);
     Send("UTee");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?\n" +
+                                                File("notes.zcx")});
     EXPECT_EQ(editor->text, c.editor);
     EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.file, kStrongPassword, ZcxFlags::Defaults()));
   }
@@ -529,6 +530,56 @@ TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
   GetSystemUiDouble().Forget();
   Send("UTee");
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The Yes of the unsaved-text question saves a text into its own file, the
+// one it was opened from, under the key it was opened with, and the question
+// names that file: the box names another by then (the next file to open),
+// and the boxes hold another password. Every command that asks it: "Edit
+// text file", the help's "How to..." texts, the banner, and Exit (which the
+// update's question runs too).
+TEST_F(TextTest, YesToTheUnsavedTextQuestionSavesTheTextIntoItsOwnFile) {
+  const std::string notes = File("notes.txt.zcx");
+  const std::string letter = File("letter.txt.zcx");
+  const std::string other = "An0ther-Str0ng-Passw0rd!";
+  struct Asker {
+    const char* name;
+    std::function<void()> ask;
+  };
+  const Asker askers[] = {
+      {"Edit text file", [] { Send("UTee"); }},
+      {"How to", [] { Send("UTh2"); }},
+      {"the banner", [] { Send("UTbt"); }},
+      {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
+  };
+  const Bytes theLetter = EncryptedText("Dear Sir,", other.c_str(), ZcxFlags::Defaults());
+  for (const Asker& asker : askers) {
+    SCOPED_TRACE(asker.name);
+    WriteFileBytes(notes, EncryptedText("my notes", kStrongPassword, kSalted, kNoteSalt));
+    WriteFileBytes(letter, theLetter);
+    static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString(kNoteSalt.c_str())));
+    SetPath("FilB", notes);
+    TypePassword(kStrongPassword);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    editor->KeyRelease("my notes, edited");
+    SetPath("FilB", letter);
+    TypePassword(other.c_str());
+    static_cast<void>(SetBoolPref(false, ZcString("UseSalt"), false, Code("UTus")));
+    GetSystemUiDouble().Forget();
+    services.Forget();
+    // Yes, and Yes again to any question that follows.
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    asker.ask();
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"The text has changed.\nWould you like to save your changes?\n" + notes});
+    EXPECT_EQ(ReadFileBytes(letter), theLetter);
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("my notes, edited", kStrongPassword, kSalted, kNoteSalt));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages()[0], "4: Encryption complete - file saved | " + notes);
+    Tool().SetQuitting(false);
+  }
 }
 
 // A save over the text's own file keeps the key its text was read with (the
@@ -768,37 +819,49 @@ class PrintTextTest : public TextTest {
     services.table[Code("Ms40")] = "Text is blank";
     services.table[Code("Ms41")] = "Text printed";
   }
-  // The path the tool holds: typed, then read by the tool.
-  void HoldPath(const std::string& path) {
-    SetPath("FilB", path);
-    Query("FilB");
-  }
 };
 
-TEST_F(PrintTextTest, TheTitleIsTheFileNameOfThePathTheToolHolds) {
+// A text print is titled (and its job named) by the text's own file: the
+// file it was opened from or last saved to, whatever file the box names by
+// then; a text of no file by none (the print module names it by the
+// program).
+TEST_F(PrintTextTest, TheTitleIsTheNameOfTheTextsOwnFile) {
   PrintLinkStandIn printer;
-  editor->KeyRelease("Dear diary,\n\tto-day");
-  struct Case {
-    const char* path;
-    const char* title;
+  const std::string notes = File("notes.txt.zcx");
+  WriteFileBytes(notes, EncryptedText("Dear diary,\n\tto-day", kStrongPassword, ZcxFlags::Defaults()));
+  struct Step {
+    const char* name;
+    std::function<void()> make;
+    std::string title;
   };
-  for (const Case& c : {Case{"/home/u/notes.txt.zcx", "notes.txt.zcx"}, Case{"C:\\Data\\notes.txt.zcx", "notes.txt.zcx"},
-                        Case{"D:notes.zcx", "D:notes.zcx"}, Case{"", ""}}) {
-    SCOPED_TRACE(c.path);
-    HoldPath(c.path);
+  const Step steps[] = {
+      {"a text of no file", [&] { editor->KeyRelease("Dear diary,\n\tto-day"); }, ""},
+      {"opened, and another file in the box",
+       [&] {
+         SetPath("FilB", notes);
+         ASSERT_FALSE(Tool().EditEncryptedText());
+         SetPath("FilB", File("letter.txt.zcx"));
+       },
+       "notes.txt.zcx"},
+      {"saved to another file, and the box emptied",
+       [&] {
+         SetPath("FilB", File("copy.txt.zcx"));
+         ASSERT_FALSE(Tool().SaveEncryptedText());
+         SetPath("FilB", "");
+       },
+       "copy.txt.zcx"},
+      {"a help text", [] { Send("UTh1"); }, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.make();
     printer.asked.clear();
     services.Forget();
     Send("PTtx");
-    EXPECT_EQ(printer.asked, std::vector<std::string>{std::string("Dear diary,\n\tto-day | ") + c.title + " | date pages 8"});
+    ASSERT_EQ(printer.asked.size(), 1u);
+    EXPECT_NE(printer.asked[0].find(" | " + step.title + " | date pages 8"), std::string::npos) << printer.asked[0];
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Text printed | "});
   }
-  // The preference holding another path: the tool's own path wins.
-  HoldPath("/home/u/notes.txt.zcx");
-  SetPath("FilB", "/elsewhere/other.zcx");
-  printer.asked.clear();
-  Send("PTtx");
-  ASSERT_EQ(printer.asked.size(), 1u);
-  EXPECT_NE(printer.asked[0].find("| notes.txt.zcx |"), std::string::npos) << printer.asked[0];
 }
 
 TEST_F(PrintTextTest, TextPrintedIsSaidOnlyAfterACleanPrint) {
