@@ -327,7 +327,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // A write killed where the file system has no unnamed files leaves a
   // named temporary file that may hold decrypted bytes: the folders of the
-  // settings file and of the stored original and encrypted files are swept
+  // settings file and of the stored original and encrypted files, and every
+  // folder the record of such writes holds (WriteFolderRecord.h), are swept
   // of those (ZkSweepAbandonedWrites).
   static void SweepKnownFolders();
   // The working copy of a file name from its preference ("FileA" for 'FilA',

@@ -106,6 +106,11 @@ std::string ZkErrorText(uint32_t code) {
   // A file system that can give a name only by replacing what has it
   // (FileIo.h, ZkRenameNoReplace).
   if (code == ERROR_CANNOT_MAKE) return "The file system cannot give the file its name without replacing";
+  // A write whose folder the program could not record (WriteFolderRecord.h).
+  if (code == ERROR_FOLDER_NOT_RECORDED) {
+    return "The folder could not be recorded in the settings, for the next start to clear what an interrupted "
+           "write leaves there";
+  }
   // The window layer's errors: its window-class registry.
   if (code == ERROR_CANNOT_FIND_WND_CLASS) return "Cannot find the window class";
   if (code == ERROR_CLASS_ALREADY_EXISTS) return "The window class already exists";

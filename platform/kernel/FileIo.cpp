@@ -17,6 +17,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -105,27 +106,39 @@ bool WriteAndSync(int fd, const void* data, uint64_t size) {
 bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
 // A new named temporary file in the folder open at `folder` (mode 0600),
-// locked for its writer; `name` receives its name there. -1 with errno set
-// on failure.
-int OpenNamedTemporary(int folder, std::string& name) {
+// for the write of `path`, locked for its writer; `name` receives its name
+// there. A killed writer leaves it: the folder is put in the record of such
+// folders first (WriteFolderRecord.h). -1 with the last error set on
+// failure.
+int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
+  const zk_write::RecordedFolder recorded(folder, zk_write::FolderOf(path));
+  if (!recorded.Recorded()) {
+    SetLastError(ERROR_FOLDER_NOT_RECORDED);
+    return -1;
+  }
+  int cause = EEXIST;  // every name tried was taken
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string chosen = zk_write::TemporaryName();
     zk_write::ScopedFd fd(
         ::openat(folder, chosen.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (fd.Get() < 0) {
       if (errno == EEXIST) continue;
-      return -1;
+      cause = errno;
+      break;
     }
     // A sweep that opened the new file before the lock takes it for a dead
     // writer's: another name then.
     if (!LockForWriter(fd.Get())) continue;
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return -1;
+    if (::fstat(fd.Get(), &info) != 0) {
+      cause = errno;
+      break;
+    }
     if (info.st_nlink == 0) continue;  // it has been swept already
     name = chosen;
     return fd.Release();
   }
-  errno = EEXIST;
+  SetLastError(ZkPathError(cause, path));
   return -1;
 }
 
@@ -133,33 +146,37 @@ int OpenNamedTemporary(int folder, std::string& name) {
 // `folder` when its writer is gone: the file is one of this user's and its
 // lock can be taken. Since it was opened, its writer may have removed it and
 // another taken the name, or it may have become a finished file's second
-// name: DropWritten's rule decides.
-void SweepTemporary(int folder, const char* name) {
+// name: DropWritten's rule decides. True when it stays, its writer alive.
+bool SweepTemporary(int folder, const char* name) {
   zk_write::ScopedFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return;
+  if (fd.Get() < 0) return false;
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // its writer lives
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
   zk_write::DropWritten(fd.Release(), folder, name);
+  return false;
 }
 
 // Sweeps the folder open at `folder` of dead writers' files
 // (ZkSweepAbandonedWrites). A folder that cannot be listed is not swept.
-void SweepFolder(int folder) {
+// True when a living writer's file is left, or it could not be listed.
+bool SweepFolder(int folder) {
   // A description of its own, so that the listing's position is its own too.
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
+  if (listed < 0) return true;
   DIR* listing = ::fdopendir(listed);
   if (listing == nullptr) {
     ::close(listed);
-    return;
+    return true;
   }
+  bool left = false;
   while (const dirent* entry = ::readdir(listing)) {
     if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
-      SweepTemporary(folder, entry->d_name);
+      left = SweepTemporary(folder, entry->d_name) || left;
     }
   }
   ::closedir(listing);
+  return left;
 }
 
 // An unnamed file in the folder open at `folder` (mode 0600) that vanishes
@@ -196,8 +213,8 @@ void KeepAccessOf(int fd, const struct stat& old) {
 ZkFileResult WriteThroughNamedFile(const zk_write::WritePlace& place, const void* data, uint64_t size, bool replace,
                                    const ZkFileIdentity* expected, ZkFileIdentity* written, const struct stat* keep) {
   std::string temp;
-  const int fd = OpenNamedTemporary(place.folder, temp);
-  if (fd < 0) return CreateFailure(errno, place.path);
+  const int fd = OpenNamedTemporary(place.folder, place.path, temp);
+  if (fd < 0) return ZkFileResult::kWriteError;
   if (!WriteAndSync(fd, data, size)) {
     zk_write::DropWritten(fd, place.folder, temp);
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
@@ -533,9 +550,9 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   if (refused == ZkFileResult::kOk) {
     m_Fd = OpenAnonymous(m_Folder);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    m_Fd = OpenNamedTemporary(m_Folder, m_Temporary);
+    m_Fd = OpenNamedTemporary(m_Folder, m_Path, m_Temporary);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    refused = CreateFailure(errno, m_Path);
+    refused = ZkFileResult::kWriteError;
   }
   CloseFolder();
   return refused;
@@ -676,9 +693,9 @@ ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t
                    written);
 }
 
-void ZkSweepAbandonedWrites(const std::string& folder) {
+bool ZkSweepAbandonedWrites(const std::string& folder) {
   const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
-  if (handle.Get() >= 0) SweepFolder(handle.Get());
+  return handle.Get() < 0 || SweepFolder(handle.Get());
 }
 
 bool ZkSetAnonymousWrites(bool on) {
