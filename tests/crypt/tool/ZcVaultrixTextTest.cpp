@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <tuple>
 
 #include "crypt/ZcxFormat.h"
+#include "platform/kernel/FileIo.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -776,6 +778,125 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   EXPECT_EQ(info.st_mode & 07777, 0604u);
   EXPECT_EQ(info.st_gid, kUserGroup);
   EXPECT_EQ(ReadFileBytes(notes), EncryptedText("shared with the team, edited", kStrongPassword, ZcxFlags::Defaults()));
+}
+
+// A POSIX access list as the kernel keeps it in the attribute
+// "system.posix_acl_access": a version, then (tag, permissions, id) entries.
+struct AclEntry {
+  uint16_t tag;
+  uint16_t permissions;
+  uint32_t id;
+};
+constexpr uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclGroup = 0x04, kAclMask = 0x10, kAclOther = 0x20;
+constexpr uint32_t kAclNoId = 0xFFFFFFFF;
+constexpr char kAccessListName[] = "system.posix_acl_access";
+
+std::string AccessList(std::initializer_list<AclEntry> entries) {
+  const uint32_t version = 2;
+  std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+  for (const AclEntry& entry : entries) bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+  return bytes;
+}
+
+// The access list of the file at `path`; empty for none.
+std::string AccessListOf(const std::string& path) {
+  std::string bytes(4096, '\0');
+  const ssize_t size = ::getxattr(path.c_str(), kAccessListName, bytes.data(), bytes.size());
+  bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  return bytes;
+}
+
+// A note with an access list (a named user given read access where the
+// group has none: "setfacl -m u:nobody:r", which "ls" shows as 0640) is
+// saved as a new file with that list: the named user keeps its access, and
+// the group gains none from the list's mask. Where the saver cannot give the
+// new file the note's group (not in it), the list keeps its named entries
+// and the group's rights go with the group, as from the permission bits.
+// Where the saver cannot read the list (its owner, who may write the note
+// but not read it), the save says that the new file holds the permission
+// bits alone. (Only root can be the other savers: elsewhere the first row
+// runs alone.)
+TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
+  services.table[Code("VxGk")] =
+      "Saved as a new file without the group of the file it replaced, which you are not in: the permissions of "
+      "that group were dropped";
+  services.table[Code("VxAk")] =
+      "Saved as a new file without the access list (ACL) of the file it replaced: only its permission bits were "
+      "kept";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoteGroup = 4242;
+  const std::string readByNobody =
+      AccessList({{kAclOwner, 6, kAclNoId}, {kAclUser, 4, kNobody}, {kAclGroup, 0, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  const std::string groupReads =
+      AccessList({{kAclOwner, 6, kAclNoId}, {kAclUser, 4, 0}, {kAclGroup, 4, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  const std::string groupDropped =
+      AccessList({{kAclOwner, 6, kAclNoId}, {kAclUser, 4, 0}, {kAclGroup, 0, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  const std::string ownerWrites =
+      AccessList({{kAclOwner, 2, kAclNoId}, {kAclUser, 4, 0}, {kAclGroup, 0, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  struct Case {
+    const char* name;
+    bool byNobody;  // else by this process
+    bool unnamed;   // the new file an unnamed one until complete, else a named temporary one
+    gid_t group;    // the note's, when nobody owns it
+    std::string before;
+    mode_t mode;  // as the list shows it
+    std::string after;
+    const char* said;  // after "Encryption complete", or nothing
+  };
+  const Case cases[] = {
+      {"kept", false, true, 0, readByNobody, 0640, readByNobody, nullptr},
+      {"kept where files have no unnamed form", false, false, 0, readByNobody, 0640, readByNobody, nullptr},
+      {"the group not kept", true, true, kNoteGroup, groupReads, 0640, groupDropped, "VxGk"},
+      {"the list not read", true, true, kNobody, ownerWrites, 0240, "", "VxAk"},
+  };
+  // Nobody owns the notes it saves and their folder, which it reaches
+  // through the test's own.
+  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
+  fs::create_directory(File("shared"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byNobody && ::geteuid() != 0) continue;
+    const std::string notes = File("shared/notes.zcx");
+    WriteFileBytes(notes, EncryptedText("shared", kStrongPassword, ZcxFlags::Defaults()));
+    if (c.byNobody) {
+      ASSERT_EQ(::chown(File("shared").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(notes.c_str(), kNobody, c.group), 0);
+    }
+    ASSERT_EQ(::setxattr(notes.c_str(), kAccessListName, c.before.data(), c.before.size(), 0), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+    ASSERT_EQ(info.st_mode & 07777, c.mode);
+    SetPath("FilB", notes);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    editor->KeyRelease("shared, edited");
+    services.Forget();
+    const auto save = [this, &c] {
+      const bool unnamed = ZkSetAnonymousWrites(c.unnamed);
+      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
+      ZkSetAnonymousWrites(unnamed);
+      for (const std::string& line : Messages()) lines.push_back(line);
+      return lines;
+    };
+    const std::vector<std::string> shown = !c.byNobody ? save() : RunInChild([&] {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+          ::setresuid(kNobody, kNobody, kNobody) != 0) {
+        return std::vector<std::string>{"could not become nobody"};
+      }
+      return save();
+    });
+    std::vector<std::string> expected{"saved", "4: Encryption complete - file saved | " + notes};
+    if (c.said != nullptr) expected.push_back("1: " + services.table[Code(c.said)] + " | " + notes);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("shared, edited", kStrongPassword, ZcxFlags::Defaults()));
+    EXPECT_EQ(AccessListOf(notes), c.after);
+    ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    fs::remove(notes);
+  }
 }
 
 TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {
