@@ -721,6 +721,57 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
   }
 }
 
+// The text's own file is the file itself under any of its names, not only
+// the name in the folder it was opened from: another name (a hard link in
+// another folder) that it had when opened is its own file, saved over
+// without a question under the key it was read with (and said to keep the
+// old file under its other name); a name it was renamed to since is its own
+// file changed since (the rename changed its status), asked about as such.
+TEST_F(TextTest, TheTextsOwnFileIsKnownUnderItsOtherNames) {
+  services.table[Code("VxHl")] =
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+  fs::create_directory(File("data"));
+  fs::create_directory(File("other"));
+  const std::string opened = File("data/n.zcx");
+  const std::string named = File("other/m.zcx");
+  static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
+  struct Case {
+    const char* name;
+    std::function<void()> beforeOpening;
+    std::function<void()> afterOpening;
+    std::vector<std::string> asked;
+    std::string linksSaid;
+  };
+  const Case cases[] = {
+      {"a hard link it had when opened", [&] { fs::create_hard_link(opened, named); }, [] {}, {},
+       "1: " + services.table[Code("VxHl")] + " | " + named},
+      {"renamed since", [] {}, [&] { fs::rename(opened, named); },
+       {"This encrypted file changed since its text was opened or saved. Replace it?\n" + named}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(named);
+    WriteFileBytes(opened, EncryptedText("my note", kStrongPassword, kSalted, kNoteSalt));
+    c.beforeOpening();
+    SetPath("FilB", opened);
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString(kNoteSalt.c_str())));
+    TypePassword(kStrongPassword);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    c.afterOpening();
+    SetPath("FilB", named);
+    TypePassword("An0ther-Str0ng-Passw0rd!");
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    EXPECT_FALSE(TypeAndSave("my note, edited"));
+    EXPECT_EQ(Boxes(), c.asked);
+    std::vector<std::string> said{"4: Encryption complete - file saved | " + named};
+    if (!c.linksSaid.empty()) said.push_back(c.linksSaid);
+    said.push_back("5: " + services.table[Code("VxKk")] + " | the password");
+    EXPECT_EQ(Messages(), said);
+    EXPECT_EQ(ReadFileBytes(named), EncryptedText("my note, edited", kStrongPassword, kSalted, kNoteSalt));
+  }
+}
+
 // A save over the text's own file under the key it was read with, whose
 // salt is no longer the one stored (another salt typed meanwhile, which
 // replaces it in the settings), shows that salt as "Encrypt file" does: the
