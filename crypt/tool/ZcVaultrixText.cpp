@@ -7,6 +7,7 @@
 #include "app/ZcNotices.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcShellLinks.h"
+#include "crypt/ZcxFiles.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
@@ -31,6 +32,7 @@ using namespace vaultrix_message;
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kBanner = ZcFourCC("BanT");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
+constexpr ZcID kReplacePlainQuestion = ZcFourCC("VxRn");
 constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
 constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
@@ -127,9 +129,14 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   // over without a word; another file of that name, or the text's own
   // changed since (saved by another copy, another program), only when the
   // user says so.
+  // The question says what another file is: an encrypted file, or one
+  // that does not look like one (a plain text, say), judged by its bytes.
   const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
   if (present.known && (!ownFile || present != m_TextFileIdentity)) {
-    if (AskYesNo(Message(ownFile ? kChangedQuestion : kReplaceQuestion), target) != IDYES) return true;
+    const ZcID question = ownFile                      ? kChangedQuestion
+                          : ZcxEndsInTrailer(target) ? kReplaceQuestion
+                                                     : kReplacePlainQuestion;
+    if (AskYesNo(Message(question), target) != IDYES) return true;
   }
   const bool asItIs = form == ZcTextFileForm::kBytes;
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();

@@ -165,6 +165,32 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   EXPECT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
 }
 
+// The question before another file is replaced says what that file is, by
+// its bytes: an encrypted file, or one that does not look like one (a plain
+// text, whatever its name ends in), which the user may not mean to lose.
+TEST_F(TextTest, TheReplaceQuestionSaysWhatTheFileIs) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"other.zcx", EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults()), "VxRp"},
+      {"letter.txt", Bytes{'D', 'e', 'a', 'r', ' ', 'S', 'i', 'r', ','}, "VxRn"},
+      {"plain.zcx", Bytes(100, 'p'), "VxRn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(File(c.name), c.bytes);
+    SetPath("FilB", File(c.name));
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDNO);
+    EXPECT_TRUE(TypeAndSave("a new text"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{services.table[Code(c.question)] + "\n" + File(c.name)});
+    EXPECT_EQ(ReadFileBytes(File(c.name)), c.bytes);
+  }
+}
+
 // The text's own file is saved over without a word only while its name
 // names it as it was loaded or last saved: saved over by another program
 // (in place, or renamed over it) since, it is replaced only on Yes. And a
