@@ -405,7 +405,9 @@ bool ZcPrefs::SavePrefs() {
     if (!MoveUnreadFileAside(m_FilePath, m_UnreadFileProblem)) return false;
   }
   m_UnreadFileProblem.Clear();
-  ClearReadOnly(m_FilePath);
+  // The file is replaced by a new one (SaveZstFile), which a read-only old
+  // file does not hinder: its read-only mode is not cleared beforehand, so
+  // that a save that fails leaves it as it was.
   written->SetInstanceName(ZcString("Preferences"));
   // A failure keeps the old file and is told there; the changed flags stay,
   // so that a later save (the one at exit) writes what this one could not.
