@@ -27,7 +27,6 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_TOO_MANY_OPEN_FILES, ENFILE},
     {ERROR_ACCESS_DENIED, EACCES},
     {ERROR_ACCESS_DENIED, EPERM},
-    {ERROR_ACCESS_DENIED, EISDIR},
     {ERROR_INVALID_HANDLE, EBADF},
     {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
     {ERROR_WRITE_PROTECT, EROFS},
@@ -53,6 +52,8 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_READ_FAULT, EIO},
     {ERROR_WRITE_FAULT, EIO},
     {ERROR_GEN_FAILURE, EIO},
+    // A folder where a file was to be written or named (a print to a
+    // folder's name): said as such, not as a permission refused.
     {ERROR_DIRECTORY, EISDIR},
 };
 

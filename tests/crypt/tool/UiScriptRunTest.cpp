@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -243,6 +244,8 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
   ZcTempFolder folder;
   const std::string printed = folder.File("printed.pdf");
   const std::string nowhere = folder.File("missing/printed.pdf");
+  const std::string aFolder = folder.File("a folder");
+  ASSERT_EQ(::mkdir(aFolder.c_str(), 0700), 0);
   const ScriptRun run = RunScript("editor \"\"\n"
                                   "send PTtx\n"
                                   "editor \"First line\\nSecond line\"\n"
@@ -252,16 +255,21 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
                                   "send PTtx\n"
                                   "print-dialog \"" + nowhere + "\"\n"
                                   "send PTtx\n"
+                                  "print-dialog \"" + aFolder + "\"\n"
+                                  "send PTtx\n"
                                   "answer no\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
             (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
                                       "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
                                       "alert: Could not print because of an error | A folder of the path does not "
-                                      "exist: " + nowhere}));
+                                      "exist: " + nowhere,
+                                      "PRINT: PDF -> " + aFolder,
+                                      "alert: Could not print because of an error | Is a directory: " + aFolder}));
   const std::string text = ZcPdfText(printed, false);
   EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
-  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"printed.pdf"});
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"a folder", "printed.pdf"}));
+  EXPECT_TRUE(ZcFolderNames(aFolder).empty());
 }
 
 TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
