@@ -108,15 +108,10 @@ bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno
 
 // A new named temporary file in the folder open at `folder` (mode 0600),
 // for the write of `path`, locked for its writer; `name` receives its name
-// there. A killed writer leaves it: the folder is put in the record of such
-// folders first (WriteFolderRecord.h). -1 with the last error set on
-// failure.
+// there. A killed writer leaves it: its folder is put in the record of such
+// folders (WriteFolderRecord.h) before a byte is written, or the file goes.
+// -1 with the last error set on failure.
 int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
-  const zk_write::RecordedFolder recorded(folder, zk_write::FolderOf(path));
-  if (!recorded.Recorded()) {
-    SetLastError(ERROR_FOLDER_NOT_RECORDED);
-    return -1;
-  }
   int cause = EEXIST;  // every name tried was taken
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string chosen = zk_write::TemporaryName();
@@ -136,6 +131,11 @@ int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
       break;
     }
     if (info.st_nlink == 0) continue;  // it has been swept already
+    if (!zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
+      zk_write::DropWritten(fd.Release(), folder, chosen);
+      SetLastError(ERROR_FOLDER_NOT_RECORDED);
+      return -1;
+    }
     name = chosen;
     return fd.Release();
   }

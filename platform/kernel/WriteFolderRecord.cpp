@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -21,11 +22,6 @@ std::string g_recordFile;
 std::string RecordFile() {
   const std::lock_guard<std::mutex> hold(g_recordMutex);
   return g_recordFile;
-}
-
-// The record's file, locked: `lock` holds it for the caller.
-void LockRecord(const std::string& record, std::optional<ZkFolderLock>& lock) {
-  lock.emplace(zk_write::FolderOf(record), zk_write::NameOf(record));
 }
 
 // The path of the folder open at `folder`, as the kernel names it; without
@@ -114,8 +110,7 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
 void ZkSweepRecordedWriteFolders() {
   const std::string record = RecordFile();
   if (record.empty()) return;
-  std::optional<ZkFolderLock> lock;
-  LockRecord(record, lock);
+  const ZkFolderLock lock(zk_write::FolderOf(record), zk_write::NameOf(record));
   const zk_write::ScopedFd fd(::open(record.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   std::string all;
   if (fd.Get() < 0 || !ReadRecord(fd.Get(), all)) return;
@@ -132,11 +127,11 @@ void ZkSweepRecordedWriteFolders() {
 
 namespace zk_write {
 
-RecordedFolder::RecordedFolder(int folder, const std::string& path) {
+bool RecordWriteFolder(int folder, const std::string& path) {
   const std::string record = RecordFile();
-  if (record.empty()) return;
-  LockRecord(record, m_Lock);
-  m_Recorded = AddFolder(record, FolderPath(folder, path));
+  if (record.empty()) return true;
+  const ZkFolderLock lock(zk_write::FolderOf(record), zk_write::NameOf(record));
+  return AddFolder(record, FolderPath(folder, path));
 }
 
 }  // namespace zk_write
