@@ -302,7 +302,7 @@ TEST_F(DecryptTest, ACancelAtEachStep) {
 // clears and removes it all the same, for its folder was recorded on the
 // disk before the file was made.
 TEST_F(DecryptTest, ADecryptionKilledWithoutUnnamedFilesIsClearedAtTheNextStart) {
-  const Bytes plaintext = Pattern(3 * 1024 * 1024);
+  const Bytes plaintext = Pattern(1024 * 1024);  // several of the engine's chunks
   WriteFileBytes(File("in.zcx"), Encrypted(plaintext, kStrongPassword, "", ZcxFlags::Defaults()));
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
