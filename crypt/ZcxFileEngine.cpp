@@ -212,7 +212,7 @@ class Pass {
         !m_Processed.Allocate(slots * m_ChunkSize, !m_Encrypting)) {
       return ZcxStatus::kNoMemory;
     }
-    m_Previous.resize(slots);
+    if (!m_Encrypting) m_Previous.resize(slots);
     std::vector<std::thread> workers;
     try {
       workers.emplace_back([this] { ReadChunks(); });
@@ -256,9 +256,11 @@ class Pass {
     return side.Data() + static_cast<size_t>(index % m_Depth) * m_ChunkSize;
   }
 
-  // Each slot also keeps the last ciphertext block before its chunk, copied
-  // here because the chunk before may be gone from its slot by the time a
-  // decryption worker takes this one.
+  // Decrypting, each slot also keeps the last ciphertext block before its
+  // chunk, copied here because the chunk before may be gone from its slot
+  // by the time a decryption worker takes this one. Encrypting, that block
+  // would be plaintext, which goes nowhere but the cleared input slots: the
+  // one chain of the encryption needs none.
   void ReadChunks() {
     Block last = {};
     for (uint64_t i = 0; i < m_Chunks; ++i) {
@@ -270,9 +272,11 @@ class Pass {
         m_ReadCause = GetLastError();
         return m_Pipeline.Stop(read);
       }
-      m_Previous[static_cast<size_t>(i % m_Depth)] = last;
-      // Only the last chunk can be shorter than a block, and none follows it.
-      if (length >= kAesCfbIvSize) std::memcpy(last.data(), slot + length - kAesCfbIvSize, last.size());
+      if (!m_Encrypting) {
+        m_Previous[static_cast<size_t>(i % m_Depth)] = last;
+        // Only the last chunk can be shorter than a block, and none follows it.
+        if (length >= kAesCfbIvSize) std::memcpy(last.data(), slot + length - kAesCfbIvSize, last.size());
+      }
       m_Pipeline.Read();
     }
   }
@@ -353,7 +357,7 @@ class Pass {
   Pipeline m_Pipeline;
   ZcByteBuffer m_Input;
   ZcByteBuffer m_Processed;
-  std::vector<Block> m_Previous;
+  std::vector<Block> m_Previous;  // decrypting only: ciphertext
   // Written by the reader or the writer before it stops the run, read after
   // the join.
   DWORD m_ReadCause = 0;

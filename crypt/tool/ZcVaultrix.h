@@ -220,6 +220,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // No report while the program quits. False when saved (the text-changed
   // flag then cleared).
   bool SaveEncryptedText();
+  // The Yes of the unsaved-text question: the text saved into its own file
+  // (the one it was loaded from or last saved to, whatever the box names by
+  // now: the file about to be opened, say), in that file's form and under
+  // the key it was read or written with, replaced without a word while it is
+  // as it was then and otherwise only on Yes. A text of no file is saved as
+  // "Save encrypted text" saves it. False when saved.
+  bool SaveTextToItsOwnFile();
   // Whether `path` names the text's own file: the file it was loaded from or
   // last saved to, by its identity (device and inode) however the name is
   // spelt, or, where another file has taken its place since, a name of the
@@ -251,7 +258,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool HashText();
 
   // Prints the editor's text through the print module, titled with the
-  // encrypted file's name, with date and page numbers, tabs every 8 columns.
+  // name of the text's own file (none for a text of no file, whatever the
+  // box names), with date and page numbers, tabs every 8 columns.
   // True when it refused (no editor text: Ms19; an empty one: Ms40). "Text
   // printed" (Ms41) follows a clean print only. The tool's copy of the text
   // is cleared when done.
@@ -321,7 +329,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // A write killed where the file system has no unnamed files leaves a
   // named temporary file that may hold decrypted bytes: the folders of the
-  // settings file and of the stored original and encrypted files are swept
+  // settings file and of the stored original and encrypted files, and every
+  // folder the record of such writes holds (WriteFolderRecord.h), are swept
   // of those (ZkSweepAbandonedWrites).
   static void SweepKnownFolders();
   // The working copy of a file name from its preference ("FileA" for 'FilA',
@@ -436,6 +445,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // true (the alert shown) for no text, an empty one, the banner, or one
   // that cannot take the form.
   bool RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed);
+  // The text, as RefuseTextToSave gave it, saved into `target` (the text's
+  // own file when `ownFile`), under the key ChooseSaveKey gives (`key` holds
+  // the boxes' one where it was guarded already): asked about first where
+  // something else is at the name, written, reported and taken as the
+  // text's file. True when nothing was saved.
+  bool SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
+                    const ZcByteBuffer& formed, FileKey& key);
   // The key of the save: over the text's own file (`ownFile`) the kept
   // one, otherwise the boxes' (RefuseBoxesKey, unless `key` holds it
   // already). True (the refusal shown) when the boxes' key is refused.

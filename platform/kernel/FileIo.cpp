@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -107,27 +109,39 @@ bool WriteAndSync(int fd, const void* data, uint64_t size) {
 bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
 // A new named temporary file in the folder open at `folder` (mode 0600),
-// locked for its writer; `name` receives its name there. -1 with errno set
-// on failure.
-int OpenNamedTemporary(int folder, std::string& name) {
+// for the write of `path`, locked for its writer; `name` receives its name
+// there. A killed writer leaves it: its folder is put in the record of such
+// folders (WriteFolderRecord.h) before a byte is written, or the file goes.
+// -1 with the last error set on failure.
+int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
+  int cause = EEXIST;  // every name tried was taken
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string chosen = zk_write::TemporaryName();
     zk_write::ScopedFd fd(
         ::openat(folder, chosen.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (fd.Get() < 0) {
       if (errno == EEXIST) continue;
-      return -1;
+      cause = errno;
+      break;
     }
     // A sweep that opened the new file before the lock takes it for a dead
     // writer's: another name then.
     if (!LockForWriter(fd.Get())) continue;
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return -1;
+    if (::fstat(fd.Get(), &info) != 0) {
+      cause = errno;
+      break;
+    }
     if (info.st_nlink == 0) continue;  // it has been swept already
+    if (!zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
+      zk_write::DropWritten(fd.Release(), folder, chosen);
+      SetLastError(ERROR_FOLDER_NOT_RECORDED);
+      return -1;
+    }
     name = chosen;
     return fd.Release();
   }
-  errno = EEXIST;
+  SetLastError(ZkPathError(cause, path));
   return -1;
 }
 
@@ -135,33 +149,37 @@ int OpenNamedTemporary(int folder, std::string& name) {
 // `folder` when its writer is gone: the file is one of this user's and its
 // lock can be taken. Since it was opened, its writer may have removed it and
 // another taken the name, or it may have become a finished file's second
-// name: DropWritten's rule decides.
-void SweepTemporary(int folder, const char* name) {
+// name: DropWritten's rule decides. True when it stays, its writer alive.
+bool SweepTemporary(int folder, const char* name) {
   zk_write::ScopedFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return;
+  if (fd.Get() < 0) return false;
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // its writer lives
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
   zk_write::DropWritten(fd.Release(), folder, name);
+  return false;
 }
 
 // Sweeps the folder open at `folder` of dead writers' files
 // (ZkSweepAbandonedWrites). A folder that cannot be listed is not swept.
-void SweepFolder(int folder) {
+// True when a living writer's file is left, or it could not be listed.
+bool SweepFolder(int folder) {
   // A description of its own, so that the listing's position is its own too.
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
+  if (listed < 0) return true;
   DIR* listing = ::fdopendir(listed);
   if (listing == nullptr) {
     ::close(listed);
-    return;
+    return true;
   }
+  bool left = false;
   while (const dirent* entry = ::readdir(listing)) {
     if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
-      SweepTemporary(folder, entry->d_name);
+      left = SweepTemporary(folder, entry->d_name) || left;
     }
   }
   ::closedir(listing);
+  return left;
 }
 
 // An unnamed file in the folder open at `folder` (mode 0600) that vanishes
@@ -176,19 +194,63 @@ int OpenAnonymous(int folder) {
   return fd;
 }
 
+// A file's access list as its attribute holds it (kAccessListAttribute,
+// WritePlace.h): a version, then entries of a tag, permissions and an id,
+// each field little-endian.
+constexpr size_t kAccessListHeader = 4;
+constexpr size_t kAccessListEntry = 8;
+constexpr uint8_t kOwningGroupTag = 0x04;
+
+// What a save over a file the caller read keeps of the file it replaces:
+// its status, and its access list as the attribute holds it (empty: none,
+// or one that could not be read).
+struct KeptAccess {
+  struct stat status {};
+  std::string accessList;
+};
+
+// The regular file `name` in the folder open at `folder`, links followed,
+// as a save over it keeps it: looked at through one descriptor, so that the
+// list is the one of the file whose status it is. A file the process may
+// not read gives its status alone. False where no regular file is there.
+bool LookAtAccess(int folder, const std::string& name, KeptAccess& access) {
+  const zk_write::ScopedFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return ::fstatat(folder, name.c_str(), &access.status, 0) == 0 && S_ISREG(access.status.st_mode);
+  if (::fstat(fd.Get(), &access.status) != 0 || !S_ISREG(access.status.st_mode)) return false;
+  // Asked again where the list grew between its size and its bytes.
+  std::string& list = access.accessList;
+  for (ssize_t size; (size = ::fgetxattr(fd.Get(), zk_write::kAccessListAttribute, nullptr, 0)) > 0;) {
+    list.resize(static_cast<size_t>(size));
+    const ssize_t got = ::fgetxattr(fd.Get(), zk_write::kAccessListAttribute, list.data(), list.size());
+    list.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    if (got >= 0 || errno != ERANGE) break;
+  }
+  return true;
+}
+
 // What the save over a file the caller read (ZkWriteFileOver) gives the new
-// file, once written, of the file `old` it replaces: its permission bits,
-// its owner where this process may give it (root), and its group where the
-// process is in it. A group that cannot be kept takes its permission bits
-// along: a file shared with one group is never opened to another (the
-// writer's). A failure leaves the new file its own (0600), which opens it
-// to no one more.
-void KeepAccessOf(int fd, const struct stat& old) {
-  mode_t mode = old.st_mode & 0777;
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+// file, once written, of the file `old` it replaces: its permission bits
+// and its access list, its owner where this process may give it (root),
+// and its group where the process is in it. A group that cannot be kept
+// takes its rights along, its permission bits and its entry of the list: a
+// file shared with one group is never opened to another (the writer's). A
+// failure leaves the new file its own (0600), which opens it to no one more;
+// a list that could not be read or set leaves it the permission bits alone,
+// which the caller tells from the file's identity (ZkFileIdentity).
+void KeepAccessOf(int fd, const KeptAccess& old) {
+  mode_t mode = old.status.st_mode & 0777;
+  std::string list = old.accessList;
+  if (::fchown(fd, old.status.st_uid, old.status.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.status.st_gid) != 0) {
     mode &= ~static_cast<mode_t>(S_IRWXG);
+    for (size_t at = kAccessListHeader; at + kAccessListEntry <= list.size(); at += kAccessListEntry) {
+      if (static_cast<uint8_t>(list[at]) == kOwningGroupTag && list[at + 1] == 0) list[at + 2] = list[at + 3] = 0;
+    }
   }
   static_cast<void>(::fchmod(fd, mode));
+  if (!list.empty()) {
+    static_cast<void>(::fsetxattr(fd, zk_write::kAccessListAttribute, list.data(), list.size(), 0));
+  }
 }
 
 // Without anonymous files: a named temporary file, moved into place once
@@ -196,10 +258,10 @@ void KeepAccessOf(int fd, const struct stat& old) {
 // (KeepAccessOf). A process killed meanwhile leaves it behind, for a later
 // write into the folder to sweep.
 ZkFileResult WriteThroughNamedFile(const zk_write::WritePlace& place, const void* data, uint64_t size, bool replace,
-                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const struct stat* keep) {
+                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const KeptAccess* keep) {
   std::string temp;
-  const int fd = OpenNamedTemporary(place.folder, temp);
-  if (fd < 0) return CreateFailure(errno, place.path);
+  const int fd = OpenNamedTemporary(place.folder, place.path, temp);
+  if (fd < 0) return ZkFileResult::kWriteError;
   if (!WriteAndSync(fd, data, size)) {
     zk_write::DropWritten(fd, place.folder, temp);
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
@@ -638,9 +700,9 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   if (refused == ZkFileResult::kOk) {
     m_Fd = OpenAnonymous(m_Folder);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    m_Fd = OpenNamedTemporary(m_Folder, m_Temporary);
+    m_Fd = OpenNamedTemporary(m_Folder, m_Path, m_Temporary);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    refused = CreateFailure(errno, m_Path);
+    refused = ZkFileResult::kWriteError;
   }
   CloseFolder();
   return refused;
@@ -744,9 +806,8 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   }
   // The save over a file the caller read keeps that file's access; any
   // other write makes a file of the writer's own.
-  struct stat old {};
-  const bool keep = expected != nullptr && ::fstatat(place.folder, place.name.c_str(), &old, 0) == 0 &&
-                    S_ISREG(old.st_mode);
+  KeptAccess old;
+  const bool keep = expected != nullptr && LookAtAccess(place.folder, place.name, old);
   zk_write::ScopedFd fd(OpenAnonymous(place.folder));
   ZkFileResult named = ZkFileResult::kOk;
   if (fd.Get() < 0) {
@@ -781,9 +842,9 @@ ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t
                    written);
 }
 
-void ZkSweepAbandonedWrites(const std::string& folder) {
+bool ZkSweepAbandonedWrites(const std::string& folder) {
   const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
-  if (handle.Get() >= 0) SweepFolder(handle.Get());
+  return handle.Get() < 0 || SweepFolder(handle.Get());
 }
 
 bool ZkSetAnonymousWrites(bool on) {

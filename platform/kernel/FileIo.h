@@ -210,12 +210,12 @@ class ZkFileDeletion {
 // and flushed. A failure, Abandon, the destructor or a killed process leaves
 // nothing at the name and no temporary file (but where the file system has
 // no unnamed files and the process is killed: then its named temporary file
-// stays until a later write into the folder sweeps it, as
-// ZkSweepAbandonedWrites says). Every way but the killed process clears
-// what was written to the disk first. Unless opened to replace, an existing
-// name, a link too, is never replaced (but in the window that
-// ZkRenameNoReplace leaves on some file systems). Writes go through the
-// installed file calls (Files.h).
+// stays until a later write into the folder, or the program's next start,
+// sweeps it, as ZkSweepAbandonedWrites says). Every way but the killed
+// process clears what was written to the disk first. Unless opened to
+// replace, an existing name, a link too, is never replaced (but in the
+// window that ZkRenameNoReplace leaves on some file systems). Writes go
+// through the installed file calls (Files.h).
 //
 // A large file is flushed to the disk behind the writer, on a thread of its
 // own, as it grows: a disk whose flush costs in proportion to what it holds
@@ -318,8 +318,11 @@ ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t
 // what it had written. Every write into a folder first sweeps it: each such
 // file of this user's whose lock can be taken is overwritten with zeros,
 // flushed and removed (one that is a finished file's second name loses that
-// name alone). The program sweeps its known folders as it starts.
-void ZkSweepAbandonedWrites(const std::string& folder);
+// name alone). The program sweeps its known folders as it starts, among
+// them every folder such a file was made in (WriteFolderRecord.h). True
+// while such a file is left there (its writer lives), or where the folder
+// could not be looked at.
+bool ZkSweepAbandonedWrites(const std::string& folder);
 
 // For tests: false makes writes take the named temporary file, as on a file
 // system without unnamed files. Returns the previous setting.
