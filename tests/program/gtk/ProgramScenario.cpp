@@ -296,7 +296,8 @@ POINT ProgramScenarioTest::PlainPanelPoint() {
     for (int y = 3; root && found.x < 0 && y < client.bottom; y += 6) {
       for (int x = 3; found.x < 0 && x < client.right; x += 6) {
         ZcWin* w = WindowAt(*root, POINT{x, y});
-        if (w != root && w->ClassName() == ZcString("ZcWin") && w->PopupHelp().Value().Std().empty())
+        if (w != root && w->ClassName() == ZcString("ZcWin") && w->PopupHelp().Value().Std().empty() &&
+            ZxProbe::OnTop(m_Frame, x, y))
           found = POINT{x, y};
       }
     }
@@ -306,7 +307,7 @@ POINT ProgramScenarioTest::PlainPanelPoint() {
 
 bool ProgramScenarioTest::Click(const Found& target) {
   HWND topLevel = target.topLevel ? target.topLevel : m_Frame;
-  return target.window && Ask<bool>([&] { return ZxProbe::ClickAtCentre(topLevel, target.rect); });
+  return target.window && WaitUntil([&] { return ZxProbe::ClickAtCentre(topLevel, target.rect); });
 }
 
 bool ProgramScenarioTest::FocusFrame() {
@@ -324,7 +325,9 @@ bool ProgramScenarioTest::KeyToFrame(const char* key, bool withControl) {
 void ProgramScenarioTest::RestPointerAway() {
   const POINT plain = PlainPanelPoint();
   EXPECT_GE(plain.x, 0) << "no plain panel without help text in the frame";
-  if (plain.x >= 0) ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
+  if (plain.x >= 0) {
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_Frame, plain.x, plain.y); }));
+  }
   SettleDisplay();
   // Off every shown window: beside the corner of the area they all cover
   // that leaves room on the screen.

@@ -138,7 +138,7 @@ void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   ZxDisplayWait::Settle();
   ASSERT_TRUE(ZxProbe::InThePartShown(frame, at));
   UiEventTap tap({ZcFourCC("UTht")});
-  ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
+  ASSERT_TRUE(ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(frame, at); }));
   EXPECT_TRUE(ZxDisplayWait::Until([&] { return !tap.Sends().empty(); })) << "the click did not reach the button";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
 }
@@ -402,7 +402,7 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y > 0 && ZxProbe::InThePartShown(frame, at); }));
   {
     SCOPED_TRACE("the pop-up help");
-    ASSERT_TRUE(ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2); }));
     const HWND help = popup->NativeWindow();
     ASSERT_TRUE(PumpUntil([help] { return ZxProbe::IsShown(help); }));
     RECT face{}, placed{};
@@ -563,8 +563,11 @@ POINT ScrollEnd(HWND window) {
 // The window scrolled over its whole client area, part by part (one part
 // on from the last, the last one at the end): at each place the screen
 // shows every pixel of the part painted, and at a display scale of 2 as a
-// whole square.
+// whole square. The pointer rests off the window first: over a control, it
+// brings the control's help, a window of its own over the part shown.
 void ExpectEveryPixelPainted(HWND window) {
+  const RECT placed = ZxProbe::GeometryOnX(window);
+  ASSERT_TRUE(ZxProbe::MovePointerOnScreen(placed.left, std::max<LONG>(0, placed.top - 1)));  // its title bar
   for (LONG y = 0;;) {
     for (LONG x = 0;;) {
       const POINT before = ZxProbe::ClientScrolledTo(window);
@@ -579,9 +582,14 @@ void ExpectEveryPixelPainted(HWND window) {
       }))
           << "not scrolled to " << x << "," << y << " and painted: at " << ZxProbe::ClientScrolledTo(window).x << ","
           << ZxProbe::ClientScrolledTo(window).y << ", all painted " << NothingLeftToPaint(window);
-      // What is still to be drawn of it reaches the screen first.
+      // What is still to be drawn of it reaches the screen first, and
+      // nothing stands over it.
       ZxDisplayWait::Settle();
-      const ZxProbe::Capture seen = ZxProbe::CapturePartShown(window);
+      ZxProbe::Capture seen;
+      ASSERT_TRUE(ZxDisplayWait::Until([&] {
+        seen = ZxProbe::CapturePartShown(window);
+        return seen.width > 0;
+      })) << "another window stays over the part shown";
       const SIZE shown = ZxProbe::ClientPartShown(window);
       ASSERT_TRUE(seen.width > 0 && shown.cx > 0);
       const int scale = std::max(1, seen.width / shown.cx);
@@ -674,7 +682,7 @@ TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
 bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
   const POINT before = ZxProbe::ClientScrolledTo(window);
   if (withShift && !ZxProbe::KeyAtFocus("Shift_L", true)) return false;
-  const bool sent = ZxProbe::SimulateClick(window, at.x, at.y, button);
+  const bool sent = ZxDisplayWait::Until([&] { return ZxProbe::SimulateClick(window, at.x, at.y, button); });
   if (withShift) ZxProbe::KeyAtFocus("Shift_L", false);
   return sent && ZxDisplayWait::Until([&] {
            const POINT now = ZxProbe::ClientScrolledTo(window);
@@ -764,7 +772,7 @@ TEST_F(ScreenSizeOnScreenTest, TheWheelOverTheControlsScrollsTheWindowBothWays) 
     GetScrollInfo(editor->NativeWindow(), SB_VERT, &info);
     return info.nPos;
   };
-  ASSERT_TRUE(ZxProbe::SimulateClick(frame, at.left + 20, at.top + 20, 5));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, at.left + 20, at.top + 20, 5); }));
   EXPECT_TRUE(PumpUntil([&] { return first() > 0; })) << "the editor's text did not scroll";
   ZxDisplayWait::Settle();
   EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, scrolled.y);
