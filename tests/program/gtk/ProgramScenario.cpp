@@ -275,16 +275,25 @@ bool ProgramScenarioTest::HasFocus(ZcWin* window) {
 ZcWin* ProgramScenarioTest::WindowAt(ZcWin& root, POINT point) {
   ZcWin* under = &root;
   ZcPoint at(point.x, point.y);
-  while (ZcWin* child = under->ChildAtPoint(at)) {
-    if (!child->Shown().Value()) break;
-    // A window of its own (a view beside the frame) is not under a point
-    // of the frame.
-    HWND native = child->NativeWindow();
-    if (native && GetAncestor(native, GA_ROOT) == native) break;
-    at = under->WindowToChildPoint(at, *child);
-    under = child;
+  for (;;) {
+    // The last shown child there, drawn over the others. A hidden one is
+    // not there, nor a window of its own (a view beside the frame), whose
+    // place is on the screen, not in the frame: the frame's child under it
+    // is.
+    ZcWin* next = nullptr;
+    for (const ZcPtr<ZcWin>& entry : under->ChildWindows().List()) {
+      ZcWin* child = entry.Get();
+      if (child == nullptr || !child->Shown().Value()) continue;
+      HWND native = child->NativeWindow();
+      if (native && GetAncestor(native, GA_ROOT) == native) continue;
+      const ZcPoint local = under->WindowToChildPoint(at, *child);
+      const ZcPoint size = child->Size().Value();
+      if (local.x >= 0 && local.y >= 0 && local.x < size.x && local.y < size.y) next = child;
+    }
+    if (next == nullptr) return under;
+    at = under->WindowToChildPoint(at, *next);
+    under = next;
   }
-  return under;
 }
 
 POINT ProgramScenarioTest::PlainPanelPoint() {
