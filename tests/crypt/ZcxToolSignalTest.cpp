@@ -112,13 +112,12 @@ pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
   return 0;
 }
 
-// Waits up to 10 s until `signal` no longer waits for process `pid`: it was
-// taken (a signal leaves the pending set just before its handler runs).
+// Waits until `signal` no longer waits for process `pid`: it was taken (a
+// signal leaves the pending set just before its handler runs), or the
+// process ended. However long a busy machine holds the process back: a
+// signal still waiting would be merged with the next one sent.
 void AwaitTaken(pid_t pid, int signal) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ZcSignalPending(pid, signal) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
+  while (ZcSignalPending(pid, signal)) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 // How many times the key watch of the tool `pid` (the thread that takes a

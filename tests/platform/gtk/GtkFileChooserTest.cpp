@@ -166,9 +166,18 @@ class GtkFileChooserTest : public testing::Test {
     return ofn;
   }
 
+  // The owner's request to save any file in Docs, on `name`: GTK's save
+  // action, whose name box has the keyboard.
+  OPENFILENAMEA SaveAnyFile(char* name, DWORD size) const {
+    OPENFILENAMEA ofn = AnyFileIn(m_Docs, name, size);
+    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    return ofn;
+  }
+
   static bool s_available;
   HWND owner = nullptr;
   ZcTempFolder m_Root;
+  const std::string m_Docs = m_Root.Path() + "/Docs";
 
  private:
   std::unique_ptr<ZcTestWatchdog> m_Watchdog;
@@ -230,9 +239,7 @@ TEST_F(GtkFileChooserTest, AChooserAnotherProgramDestroysOrUnmapsReturnsAsCancel
     script.fromOutside = c.act;
     g_script = &script;
     char name[4096] = "a.txt";
-    const std::string folder = Docs();
-    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
-    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    OPENFILENAMEA ofn = SaveAnyFile(name, sizeof name);
     BOOL result = TRUE;
     EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetSaveFileNameA(&ofn); })) << "the chooser stayed open";
     EXPECT_FALSE(result);
@@ -267,9 +274,7 @@ TEST_F(GtkFileChooserTest, AChooserClosedAsItsNameBoxChangesLeavesNoTimerBehind)
     script.closeAsTyped = c.close;
     g_script = &script;
     char name[4096] = "a.txt";
-    const std::string folder = Docs();
-    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
-    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    OPENFILENAMEA ofn = SaveAnyFile(name, sizeof name);
     BOOL result = TRUE;
     EXPECT_TRUE(ZxDisplayWait::Ends([&] {
       // Held once it is open, as GTK's own work holds it.
