@@ -317,26 +317,13 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   return TRUE;
 }
 
-// The pointer at a point of the drawing area (or past its edge).
-void MovedTo(gpointer data, double x, double y) {
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
+  const double x = event->x, y = event->y;
   ZxDefer([hwnd, x, y] {
     if (IsWindow(hwnd)) ZuInputMouseMove(ScreenPoint(hwnd, x, y));
   });
-}
-
-gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
-  MovedTo(data, event->x, event->y);
   return TRUE;
-}
-
-// The pointer gone from the drawing area to outside it (the window
-// manager's frame, another program's window, the desktop): the layer hears
-// where it went, as of a move, so that the control it left hears it left
-// (its help goes) where no move inside the window would tell it.
-gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
-  if (event->detail != GDK_NOTIFY_INFERIOR) MovedTo(data, event->x, event->y);
-  return FALSE;
 }
 
 // The wheel turned (positive away from the user) or tilted across (positive
@@ -675,7 +662,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   gtk_box_pack_start(GTK_BOX(surface->box), surface->scroller, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(surface->window), surface->box);
   gtk_widget_add_events(surface->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                           GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+                                           GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   g_object_ref_sink(surface->window);  // ours until the layer's window goes
 
   gpointer data = hwnd;
@@ -696,7 +683,6 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
-  g_signal_connect(surface->area, "leave-notify-event", G_CALLBACK(OnLeave), data);
   g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
   g_signal_connect(surface->area, "grab-broken-event", G_CALLBACK(OnGrabBroken), data);
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);

@@ -413,10 +413,6 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
     })) << "the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
     EXPECT_GE(placed.left, face.left);
     EXPECT_LT(placed.left, face.right);
-    // The pointer off the window, onto its title bar: the help goes.
-    const RECT window = ZxProbe::GeometryOnX(frame);
-    ASSERT_TRUE(ZxProbe::MovePointerOnScreen(window.left + 4, std::max<LONG>(0, window.top - 4)));
-    EXPECT_TRUE(PumpUntil([help] { return !ZxProbe::IsShown(help); })) << "the help stayed once the pointer left";
   }
 
   // A drop-down list where its face lies above the part shown's bottom edge
