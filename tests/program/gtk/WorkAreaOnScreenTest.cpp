@@ -563,11 +563,8 @@ POINT ScrollEnd(HWND window) {
 // The window scrolled over its whole client area, part by part (one part
 // on from the last, the last one at the end): at each place the screen
 // shows every pixel of the part painted, and at a display scale of 2 as a
-// whole square. The pointer rests off the window first: over a control, it
-// brings the control's help, a window of its own over the part shown.
+// whole square.
 void ExpectEveryPixelPainted(HWND window) {
-  const RECT placed = ZxProbe::GeometryOnX(window);
-  ASSERT_TRUE(ZxProbe::MovePointerOnScreen(placed.left, std::max<LONG>(0, placed.top - 1)));  // its title bar
   for (LONG y = 0;;) {
     for (LONG x = 0;;) {
       const POINT before = ZxProbe::ClientScrolledTo(window);
@@ -582,14 +579,9 @@ void ExpectEveryPixelPainted(HWND window) {
       }))
           << "not scrolled to " << x << "," << y << " and painted: at " << ZxProbe::ClientScrolledTo(window).x << ","
           << ZxProbe::ClientScrolledTo(window).y << ", all painted " << NothingLeftToPaint(window);
-      // What is still to be drawn of it reaches the screen first, and
-      // nothing stands over it.
+      // What is still to be drawn of it reaches the screen first.
       ZxDisplayWait::Settle();
-      ZxProbe::Capture seen;
-      ASSERT_TRUE(ZxDisplayWait::Until([&] {
-        seen = ZxProbe::CapturePartShown(window);
-        return seen.width > 0;
-      })) << "another window stays over the part shown";
+      const ZxProbe::Capture seen = ZxProbe::CapturePartShown(window);
       const SIZE shown = ZxProbe::ClientPartShown(window);
       ASSERT_TRUE(seen.width > 0 && shown.cx > 0);
       const int scale = std::max(1, seen.width / shown.cx);
