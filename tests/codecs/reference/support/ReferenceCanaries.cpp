@@ -107,14 +107,22 @@ bool CanaryExpected(Canary canary, const CheckedFile& file) {
 
 namespace {
 
+// What a file's canaries need, made once and held against every form of the
+// check: whether each can be seen, our picture broken by each that can (and
+// by cut data called whole in a cut copy), and the reference's picture with
+// its damage judgement ignored.
+struct FileCanaries {
+  bool cutCopy = false;
+  bool expected[kCanaryCount] = {};
+  DecodedPicture broken[kCanaryCount];
+  DecodedPicture undamagedReference;
+};
+
 // Whether the check broken by `breakage` calls our broken picture a fault.
-bool Caught(const CheckedFile& file, const DecodedPicture& broken, CheckBreakage breakage) {
+bool Caught(const CheckedFile& file, const FileCanaries& canaries, Canary canary, CheckBreakage breakage) {
   if (breakage == CheckBreakage::kAlwaysAgrees) return false;
-  DecodedPicture reference = file.reference;
-  if (breakage == CheckBreakage::kDamageIgnored) {
-    reference.damaged = false;
-    if (reference.outcome == ReadOutcome::kPartial) reference.outcome = ReadOutcome::kWhole;
-  }
+  const DecodedPicture& reference =
+      breakage == CheckBreakage::kDamageIgnored ? canaries.undamagedReference : file.reference;
   std::vector<DecidedDifference> widened;
   std::vector<const DecidedDifference*> rows = file.rows;
   // The comparison's own step of 8 bits widened to 6 steps, as a row of
@@ -131,7 +139,40 @@ bool Caught(const CheckedFile& file, const DecodedPicture& broken, CheckBreakage
       row = &widened.back();
     }
   }
+  const DecodedPicture& broken = canaries.broken[static_cast<int32_t>(canary)];
   return CompareWithRows(rows, broken, reference, CompareReach::kFirstDifference).fault;
+}
+
+// One file's canaries under the check broken by `breakage`.
+void AddCanaries(const std::string& caseName, const CheckedFile& file, const FileCanaries& canaries,
+                 CheckBreakage breakage, CanaryTally& tally) {
+  if (canaries.cutCopy) {
+    ++tally.cutCopies;
+    if (Caught(file, canaries, Canary::kCutCalledWhole, breakage)) ++tally.cutCopiesCaught;
+  }
+  if (file.verdict.pixelsCompared && file.ours.outcome == ReadOutcome::kWhole) {
+    for (const DecidedDifference* row : file.rows) {
+      if (!IsTolerance(row->kind)) continue;
+      tally.toleranceRowsMet.insert(row);
+      if (canaries.expected[static_cast<int32_t>(Canary::kChannelSwapped)]) tally.toleranceRowsSwapped.insert(row);
+    }
+  }
+  for (int32_t c = 0; c < kCanaryCount; ++c) {
+    const auto canary = static_cast<Canary>(c);
+    if (!canaries.expected[c]) continue;
+    ++tally.expected[c];
+    if (!Caught(file, canaries, canary, breakage)) {
+      tally.missed.push_back(std::string(CanaryName(canary)) + " in " + caseName);
+      continue;
+    }
+    ++tally.caught[c];
+    if (canary == Canary::kCutCalledWhole && !file.reference.HasPicture()) ++tally.cutCaughtWithoutReferencePicture;
+    if (canary == Canary::kChannelSwapped &&
+        std::any_of(file.rows.begin(), file.rows.end(),
+                    [](const DecidedDifference* row) { return IsTolerance(row->kind); })) {
+      ++tally.swapCaughtUnderTolerance;
+    }
+  }
 }
 
 }  // namespace
@@ -200,48 +241,32 @@ int32_t CanaryTally::Caught() const {
   return total;
 }
 
-void AddCanaries(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort,
-                 const ReferenceReader& reference, CheckBreakage breakage, CanaryTally& tally) {
-  // A cut copy ours reads partial: among them the canary must be seen,
-  // whatever the reference said of each (were its damage judgement lost,
-  // no file's own expectation would remain to say so).
-  const bool cutCopy = cutShort && reference.JudgesCutData(format) && file.ours.outcome == ReadOutcome::kPartial &&
-                       !HasDifference(file.rows, DifferenceKind::kNotReadByReference) &&
-                       !HasDifference(file.rows, DifferenceKind::kFormNotReadByReference);
-  if (cutCopy) {
-    ++tally.cutCopies;
-    if (Caught(file, BrokenPicture(file.ours, Canary::kCutCalledWhole), breakage)) ++tally.cutCopiesCaught;
-  }
-  if (file.verdict.pixelsCompared && file.ours.outcome == ReadOutcome::kWhole) {
-    for (const DecidedDifference* row : file.rows) {
-      if (!IsTolerance(row->kind)) continue;
-      tally.toleranceRowsMet.insert(row);
-      if (CanaryExpected(Canary::kChannelSwapped, file)) tally.toleranceRowsSwapped.insert(row);
-    }
-  }
-  for (int32_t c = 0; c < kCanaryCount; ++c) {
-    const auto canary = static_cast<Canary>(c);
-    if (!CanaryExpected(canary, file)) continue;
-    ++tally.expected[c];
-    if (!Caught(file, BrokenPicture(file.ours, canary), breakage)) {
-      tally.missed.push_back(std::string(CanaryName(canary)) + " in " + caseName);
-      continue;
-    }
-    ++tally.caught[c];
-    if (canary == Canary::kCutCalledWhole && !file.reference.HasPicture()) ++tally.cutCaughtWithoutReferencePicture;
-    if (canary == Canary::kChannelSwapped &&
-        std::any_of(file.rows.begin(), file.rows.end(),
-                    [](const DecidedDifference* row) { return IsTolerance(row->kind); })) {
-      ++tally.swapCaughtUnderTolerance;
-    }
-  }
-}
-
 void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
                        bool cutShort) {
   m_Tally.Add(file.verdict);
+  FileCanaries canaries;
+  // A cut copy ours reads partial: among them the canary must be seen,
+  // whatever the reference said of each (were its damage judgement lost,
+  // no file's own expectation would remain to say so).
+  canaries.cutCopy = cutShort && m_Reference.JudgesCutData(format) && file.ours.outcome == ReadOutcome::kPartial &&
+                     !HasDifference(file.rows, DifferenceKind::kNotReadByReference) &&
+                     !HasDifference(file.rows, DifferenceKind::kFormNotReadByReference);
+  bool any = canaries.cutCopy;
+  for (int32_t c = 0; c < kCanaryCount; ++c) {
+    const auto canary = static_cast<Canary>(c);
+    canaries.expected[c] = CanaryExpected(canary, file);
+    if (canaries.expected[c] || (canary == Canary::kCutCalledWhole && canaries.cutCopy)) {
+      canaries.broken[c] = BrokenPicture(file.ours, canary);
+      any = true;
+    }
+  }
+  if (any) {
+    canaries.undamagedReference = file.reference;
+    canaries.undamagedReference.damaged = false;
+    if (file.reference.outcome == ReadOutcome::kPartial) canaries.undamagedReference.outcome = ReadOutcome::kWhole;
+  }
   for (int32_t b = 0; b < kCheckBreakageCount; ++b) {
-    AddCanaries(format, caseName, file, cutShort, m_Reference, static_cast<CheckBreakage>(b), m_Canaries[b]);
+    AddCanaries(caseName, file, canaries, static_cast<CheckBreakage>(b), m_Canaries[b]);
   }
 }
 

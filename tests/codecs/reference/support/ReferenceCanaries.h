@@ -78,13 +78,6 @@ struct CanaryTally {
   int32_t Caught() const;
 };
 
-// One file's canaries under the check broken by `breakage`. `cutShort`:
-// the file is a cut copy of a whole one, counted among those of which at
-// least one must show the cut canary where the reference judges cut data
-// of the format.
-void AddCanaries(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort,
-                 const ReferenceReader& reference, CheckBreakage breakage, CanaryTally& tally);
-
 // The verdicts and canaries of a run of files, under the check as it is
 // and under each breakage.
 class ReferenceRun {
