@@ -32,8 +32,8 @@ namespace {
 constexpr uint32_t kBlockSize = 4096;
 
 // The library's error manager followed by the place to jump back to (the
-// error exit finds it behind the manager), the library's own message
-// output, and whether a warning said the data were damaged or missing.
+// error exit finds it behind the manager), the library's own handling of a
+// message, and whether a warning said the data were damaged or missing.
 struct JpegErrorRecord {
   jpeg_error_mgr manager;
   std::jmp_buf resume;
@@ -42,9 +42,13 @@ struct JpegErrorRecord {
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
-  (*cinfo->err->output_message)(cinfo);  // to standard error; nothing is shown
   std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->resume, 1);
 }
+
+// The library prints nothing ("Premature end of JPEG file" had stood on
+// standard error beside the program's own words): what became of the read
+// or the write is the caller's to say, once.
+void JpegQuietOutput(j_common_ptr /*cinfo*/) {}
 
 // The warnings after which the library goes on with a picture it could not
 // decode as the file meant it: data corrupt, cut or out of order. Others
@@ -65,7 +69,7 @@ bool WarnsOfDamagedData(int code) {
   }
 }
 
-// Level -1 is a warning; the library's own output runs as before.
+// Level -1 is a warning; the library counts it as before.
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
   JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(cinfo->err);
   if (level == -1 && WarnsOfDamagedData(cinfo->err->msg_code)) record->dataDamaged = true;
@@ -75,6 +79,7 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
 void UseErrorRecord(j_common_ptr cinfo, JpegErrorRecord& record) {
   cinfo->err = jpeg_std_error(&record.manager);
   record.manager.error_exit = JpegErrorExit;
+  record.manager.output_message = JpegQuietOutput;
   record.libraryEmit = record.manager.emit_message;
   record.manager.emit_message = JpegEmitMessage;
   record.dataDamaged = false;

@@ -6,7 +6,10 @@
 
 #include <png.h>
 
-// As png_create_read_struct and png_create_write_struct with the library's
-// own error handling; null when the library refuses.
+// As png_create_read_struct and png_create_write_struct; null when the
+// library refuses. The library prints nothing: an error jumps back to the
+// caller's setjmp, whose outcome the program says once, in its own words (a
+// picture partial or refused over the file's name, a write that failed),
+// and a warning (an ancillary chunk's CRC) changes nothing read or written.
 png_structp PngCreateClearingReadStruct();
 png_structp PngCreateClearingWriteStruct();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -95,15 +94,6 @@ bool EveryRowRead(const PngReadSession& s) {
   if (!s.readingRows) return false;
   if (s.interlaced) return png_get_current_pass_number(s.png) >= kPassesDone;
   return png_get_current_row_number(s.png) >= s.height;
-}
-
-// The library's error callback: as its own (the message on stderr, then the
-// jump back), but silent for the end of a read past the last row, which is
-// no error.
-void PngReadError(png_structp png, png_const_charp message) {
-  const auto* s = static_cast<const PngReadSession*>(png_get_error_ptr(png));
-  if (!s->pastLastRow) std::fprintf(stderr, "libpng error: %s\n", message);
-  png_longjmp(png, 1);
 }
 
 // The library's read callback. A short read is a library error: feeding the
@@ -456,7 +446,6 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   PngReadStructs structs(session);
   session.info = png_create_info_struct(session.png);
   if (session.info == nullptr) return nullptr;
-  png_set_error_fn(session.png, &session, PngReadError, nullptr);
   session.stream = &stream;
   session.nextChunkAt = int64_t{stream.Tell()} + kSignatureBytes;
   if (!PngReadHeader(&session, stream.HostIsLittleEndian())) return nullptr;

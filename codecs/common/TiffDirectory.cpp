@@ -189,6 +189,8 @@ TiffDirectoryResult SumBitsPerSample(ZcStream& stream, TiffDirectory& directory)
     if (!refusal.empty()) return Refuse(stream, refusal);
     const auto bits = static_cast<int32_t>(value);
     if (i > 0 && bits != directory.SampleBits) directory.SampleBitsDiffer = true;
+    directory.SampleBitsLeast = i == 0 ? bits : std::min(directory.SampleBitsLeast, bits);
+    directory.SampleBitsMost = std::max(directory.SampleBitsMost, bits);
     directory.SampleBits = bits;
     sum += bits;
   }
@@ -214,6 +216,7 @@ TiffDirectoryResult ReadSampleLists(ZcStream& stream, TiffDirectory& directory) 
       directory.AlphaExtraSample = static_cast<int32_t>(i);
       directory.ExtraSample = static_cast<uint16_t>(kind);
     }
+    if (kind == 0) ++directory.UnspecifiedExtraSamples;
     if (kind > kTiffUnassociatedAlpha && directory.UnknownExtraSample < 0) {
       directory.UnknownExtraSample = static_cast<int64_t>(kind);
     }
@@ -231,6 +234,7 @@ TiffDirectoryResult ReadSampleLists(ZcStream& stream, TiffDirectory& directory) 
     if (format != kSampleFormatUndefined && directory.SampleFormat == kSampleFormatUnsigned) {
       directory.SampleFormat = static_cast<uint16_t>(format);
     }
+    if (format == directory.SampleFormat && format != kSampleFormatUnsigned) ++directory.SampleFormatValues;
   }
   return TiffDirectoryResult::kRead;
 }

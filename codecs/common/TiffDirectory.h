@@ -146,6 +146,10 @@ struct TiffDirectory {
   // differ, which sets SampleBitsDiffer.
   int32_t SampleBits = 0;
   bool SampleBitsDiffer = false;
+  // The fewest and the most bits of a pixel's samples where their sizes
+  // differ, for the refusal that names them.
+  int32_t SampleBitsLeast = 0;
+  int32_t SampleBitsMost = 0;
   uint16_t Compression = 1;
   // BlackIsZero when the directory gives none, but WhiteIsZero for a page
   // of modified Huffman codes (fax).
@@ -201,10 +205,16 @@ struct TiffDirectory {
   // The first ExtraSamples value past 2, which names no kind of sample; -1
   // when every value names one.
   int64_t UnknownExtraSample = -1;
+  // How many ExtraSamples values name unspecified data (0), for the
+  // refusal that says what the extra samples are.
+  uint32_t UnspecifiedExtraSamples = 0;
   // The first SampleFormat value that is neither unsigned integers (1) nor
   // undefined data (4, which readers take as unsigned): 2 signed integers,
   // 3 floating point, or any other. 1 when every sample is unsigned.
   uint16_t SampleFormat = 1;
+  // How many of the SampleFormat list's values are SampleFormat (one value
+  // gives every sample its format), for the refusal that names them.
+  uint32_t SampleFormatValues = 0;
   TiffDirectoryEntry SampleFormatEntry{0, 0, 0, 0};
   bool IsTiffEp = false;
   // The directory declares more entries, or a longer colour map or strip

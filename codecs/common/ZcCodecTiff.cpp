@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "codecs/common/TiffCompressedStrips.h"
 #include "codecs/common/TiffDirectory.h"
@@ -74,16 +75,117 @@ std::string PhotometricRefusal(uint16_t photometric) {
 
 bool PhotometricRead(uint16_t photometric) { return photometric <= 3 || photometric == kPhotometricSeparated; }
 
-// How a refused depth is named: after the colour space where it is not
-// grey ("RGB TIFF of 8 bits a pixel").
-std::string DepthRefusal(const TiffDirectory& directory) {
-  const char* space = directory.Photometric == kPhotometricRgb       ? "RGB "
-                      : directory.Photometric == kPhotometricPalette   ? "palette "
-                      : directory.Photometric == kPhotometricSeparated ? "CMYK "
-                                                                       : "";
-  const int32_t bits = directory.BitsPerPixel;
-  return std::string(space) + "TIFF of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
-         " a pixel is not supported";
+// "1 sample", "2 samples", "an extra sample" (`one` for a count of one).
+std::string Counted(int64_t count, const std::string& noun, const char* one = "1") {
+  return (count == 1 ? std::string(one) : std::to_string(count)) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// "A", "A and B", "A, B and C".
+std::string Listed(const std::vector<std::string>& parts) {
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+// What a pixel's samples are, as the file gives them, where it has more
+// than its colours take: the colours, the alpha the reader would take (of
+// the kind ExtraSamples names; a lone extra sample without ExtraSamples is
+// alpha) and the other extra samples, unspecified where ExtraSamples names
+// each of them so ("grey and unassociated alpha", "RGB, associated alpha
+// and 2 unspecified extra samples").
+std::string SamplesMadeUp(const TiffDirectory& directory, const char* colours) {
+  const int32_t colourSamples = TiffColourSamples(directory);
+  const int64_t extra = int64_t{directory.SamplesPerPixel} - colourSamples;
+  std::vector<std::string> parts{colours};
+  const bool alpha = TiffAlphaSample(directory, colourSamples, directory.SamplesPerPixel) >= 0;
+  if (alpha) {
+    parts.emplace_back(directory.ExtraSamplesEntry.Count == 0          ? "alpha"
+                       : directory.ExtraSample == kTiffAssociatedAlpha ? "associated alpha"
+                                                                       : "unassociated alpha");
+  }
+  const int64_t others = extra - (alpha ? 1 : 0);
+  if (others > 0) {
+    const bool unspecified =
+        directory.ExtraSamplesEntry.Count == extra && directory.UnspecifiedExtraSamples == others;
+    parts.push_back(Counted(others, unspecified ? "unspecified extra sample" : "extra sample", "an"));
+  }
+  return Listed(parts);
+}
+
+// The colour space a refusal names, and what its colours are called among
+// a pixel's samples; none for an interpretation no stage reads.
+struct SpaceNamed {
+  const char* name;
+  const char* colours;
+};
+
+SpaceNamed SpaceOf(const TiffDirectory& directory) {
+  if (TiffGrey(directory)) return {"grey ", "grey"};
+  switch (directory.Photometric) {
+    case kPhotometricRgb: return {"RGB ", "RGB"};
+    case kPhotometricPalette: return {"palette ", "index"};
+    case kPhotometricSeparated: return {"CMYK ", "CMYK"};
+    default: return {"", nullptr};
+  }
+}
+
+// The samples' format where it is not unsigned integers, and whether every
+// sample has it (one value, or as many as the samples) or some of them.
+std::string FormatName(uint16_t format) {
+  if (format == kTiffSampleFormatSigned) return "signed";
+  if (format == kTiffSampleFormatFloat) return "floating-point";
+  return "in sample format " + std::to_string(format);
+}
+
+bool FormatOfEverySample(const TiffDirectory& directory) {
+  return directory.SampleFormatEntry.Count == 1 ||
+         int64_t{directory.SampleFormatValues} >= int64_t{directory.SamplesPerPixel};
+}
+
+bool FormatIsAdjective(uint16_t format) {
+  return format == kTiffSampleFormatSigned || format == kTiffSampleFormatFloat;
+}
+
+// A pixel's samples as the file gives them, the way every refusal of a
+// form names them: the colour space, how many samples, the bits of each
+// (the fewest and the most where they differ), signed or floating-point
+// where every sample is ("RGB TIFF of 3 signed samples of 8 bits"); never
+// the sum of their bits alone, which reads as one sample of that size.
+std::string SamplesNamed(const TiffDirectory& directory) {
+  const int32_t samples = directory.SamplesPerPixel;
+  const uint16_t format = directory.SampleFormat;
+  const bool adjective = FormatIsAdjective(format) && FormatOfEverySample(directory);
+  std::string bits;
+  if (directory.SampleBitsDiffer) {
+    bits = std::to_string(directory.SampleBitsLeast) + " to " + std::to_string(directory.SampleBitsMost) + " bits";
+  } else {
+    bits = Counted(samples > 1 ? directory.SampleBits : directory.BitsPerPixel, "bit");
+  }
+  return std::string(SpaceOf(directory).name) + "TIFF of " +
+         Counted(samples, adjective ? FormatName(format) + " sample" : "sample") + " of " + bits;
+}
+
+// A form of pixels no stage unpacks, named whole: its samples, what those
+// past the colours are, and a format that is not every sample's or no
+// adjective ("grey TIFF of 2 samples of 16 bits (grey and unassociated
+// alpha) is not supported", "RGB TIFF of 3 samples of 8 bits, 1 of them
+// signed, is not supported").
+std::string FormRefusal(const TiffDirectory& directory) {
+  std::string text = SamplesNamed(directory);
+  const SpaceNamed space = SpaceOf(directory);
+  if (space.colours != nullptr && directory.SamplesPerPixel > TiffColourSamples(directory)) {
+    text += " (" + SamplesMadeUp(directory, space.colours) + ")";
+  }
+  const uint16_t format = directory.SampleFormat;
+  if (format != 1 && !FormatOfEverySample(directory)) {
+    text += ", " + std::to_string(directory.SampleFormatValues) + " of them " + FormatName(format) + ",";
+  } else if (format != 1 && !FormatIsAdjective(format)) {
+    text += " " + FormatName(format);
+  }
+  return text + " is not supported";
 }
 
 // Whether ExtraSamples lists more samples than a pixel has beside its
@@ -103,14 +205,10 @@ bool PixelFormTaken(const TiffDirectory& directory) {
   const bool filled = directory.Compression == 1 ? TiffUncompressedPixelsRead(directory)
                                                  : TiffCompressedPixelsRead(directory);
   std::string reason;
-  if (directory.SampleFormat == kTiffSampleFormatFloat) {
-    reason = "floating-point TIFF is not supported";
-  } else if (directory.SampleBits == 32 || (oneSample && directory.BitsPerPixel == 32)) {
-    reason = "TIFF with 32-bit samples is not supported";
-  } else if (directory.SampleFormat == kTiffSampleFormatSigned) {
-    reason = "TIFF with signed samples is not supported";
-  } else if (directory.SampleFormat != 1) {
-    reason = "TIFF with samples of format " + std::to_string(directory.SampleFormat) + " is not supported";
+  // Samples of a format other than unsigned integers, or of 32 bits, are
+  // refused whatever else the directory says.
+  if (directory.SampleFormat != 1 || directory.SampleBits == 32 || (oneSample && directory.BitsPerPixel == 32)) {
+    reason = FormRefusal(directory);
   } else if (!PhotometricRead(directory.Photometric)) {
     reason = PhotometricRefusal(directory.Photometric);
   } else if (directory.PlanarConfiguration != 1 && directory.PlanarConfiguration != 2) {
@@ -128,24 +226,21 @@ bool PixelFormTaken(const TiffDirectory& directory) {
   } else if (directory.UnknownExtraSample >= 0) {
     // An extra sample of no kind the definition names: what it holds, and
     // whether it is alpha, is not known.
-    reason = "TIFF with extra samples of kind " + std::to_string(directory.UnknownExtraSample) + " is not supported";
+    reason = SamplesNamed(directory) + " with extra samples of kind " + std::to_string(directory.UnknownExtraSample) +
+             " is not supported";
   } else if (TooManyExtraSamples(directory)) {
     // ExtraSamples calls more of a pixel's samples extra than its colour
     // leaves: the fields disagree on what a pixel holds, and no reading of
     // them is the file's.
-    const uint32_t extra = directory.ExtraSamplesEntry.Count;
-    const int32_t samples = directory.SamplesPerPixel;
-    reason = "TIFF with " + std::to_string(extra) + (extra == 1 ? " extra sample of " : " extra samples of ") +
-             std::to_string(samples) + (samples == 1 ? " sample" : " samples") + " a pixel is not supported";
-  } else if (directory.SampleBitsDiffer) {
-    reason = "TIFF with samples of different sizes is not supported";
-  } else if (!filled) {
-    reason = DepthRefusal(directory);
+    reason = SamplesNamed(directory) + " and ExtraSamples of " + Counted(directory.ExtraSamplesEntry.Count, "value") +
+             " is not supported";
+  } else if (directory.SampleBitsDiffer || !filled) {
+    reason = FormRefusal(directory);
   } else if (!TiffPredictorUndone(directory)) {
-    const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
-    reason = TiffPredictorOf(directory) == 2
-                 ? "TIFF with predictor 2 on " + std::to_string(sampleBits) + "-bit samples is not supported"
-                 : "TIFF with predictor " + std::to_string(TiffPredictorOf(directory)) + " is not supported";
+    // Differencing of samples other than 8 or 16 bits, or a predictor of
+    // another kind.
+    reason = SamplesNamed(directory) + " with predictor " + std::to_string(TiffPredictorOf(directory)) +
+             " is not supported";
   } else {
     return true;
   }

@@ -152,19 +152,32 @@ void tcadecodeframe(const uint8_t* record, const uint8_t* recordEnd, int32_t str
   }
 }
 
-int32_t fromtca(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
-                void* userData) {
+TcaHeaderRead tcareadheader(const uint8_t* data, int32_t size, TcaHeader& header) {
   int32_t acefLength = 0;
   int32_t paleLength = 0;
-  const uint8_t* acef = tcafindchunk(data, size, "ACEF", acefLength);
-  const uint8_t* pale = tcafindchunk(data, size, "PALE", paleLength);
-  if (acef == nullptr || pale == nullptr) return 0;
-  if (acefLength < kAcefLength || paleLength < kPaleLength) return Damaged();
-  const uint32_t depth = TcaWord(pale + kDepth) & 31;
-  if (depth > 5) return Damaged();
-  const int32_t bpp = 1 << depth;
-  const int32_t width = SignedWord(acef + kWidth) >> (TcaWord(pale + kXShift) & 31);
-  const int32_t height = SignedWord(acef + kHeight) >> (TcaWord(pale + kYShift) & 31);
+  header.acef = tcafindchunk(data, size, "ACEF", acefLength);
+  header.pale = tcafindchunk(data, size, "PALE", paleLength);
+  if (header.acef == nullptr || header.pale == nullptr) return TcaHeaderRead::kNotTca;
+  if (acefLength < kAcefLength || paleLength < kPaleLength) return TcaHeaderRead::kDamaged;
+  const uint32_t depth = TcaWord(header.pale + kDepth) & 31;
+  if (depth > 5) return TcaHeaderRead::kDamaged;
+  header.bpp = 1 << depth;
+  header.width = SignedWord(header.acef + kWidth) >> (TcaWord(header.pale + kXShift) & 31);
+  header.height = SignedWord(header.acef + kHeight) >> (TcaWord(header.pale + kYShift) & 31);
+  return TcaHeaderRead::kRead;
+}
+
+int32_t fromtca(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+                void* userData) {
+  TcaHeader header;
+  const TcaHeaderRead read = tcareadheader(data, size, header);
+  if (read == TcaHeaderRead::kNotTca) return 0;
+  if (read == TcaHeaderRead::kDamaged) return Damaged();
+  const uint8_t* acef = header.acef;
+  const uint8_t* pale = header.pale;
+  const int32_t bpp = header.bpp;
+  const int32_t width = header.width;
+  const int32_t height = header.height;
   const uint8_t flags = acef[kFlags];
   const int64_t used = (int64_t{width} * bpp + 7) / 8;
   const int64_t stride = (used + 3) / 4 * 4;

@@ -16,6 +16,25 @@
 int32_t fromtca(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                 void* userData);
 
+// What the "ACEF" and "PALE" chunks say of the frames: the chunks' data,
+// the frames' width and height (ACEF's sides scaled down by PALE's shifts)
+// and bits a pixel.
+struct TcaHeader {
+  const uint8_t* acef = nullptr;
+  const uint8_t* pale = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bpp = 0;
+};
+
+// How the chunks read: one of them missing (no TCA file), too short for its
+// fields or of a depth past 32 bits (a damaged one), or read.
+enum class TcaHeaderRead { kNotTca, kDamaged, kRead };
+
+// Reads the header chunks of the file, the frames' size as the reader
+// takes it (the fuzz targets' claims read it so too).
+TcaHeaderRead tcareadheader(const uint8_t* data, int32_t size, TcaHeader& header);
+
 // The data of the first chunk with the id, and its length within the file
 // (`length`); null when the chain holds none.
 const uint8_t* tcafindchunk(const uint8_t* data, int32_t size, const char id[4], int32_t& length);

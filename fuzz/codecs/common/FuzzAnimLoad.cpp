@@ -33,12 +33,12 @@ int32_t CheckFrame(void* userData, const AnimImage* image, int32_t /*transparent
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;
-  // Screens past the small ones cost time and find nothing more
+  // Screens and frames past the small ones cost time and find nothing more
   // (FuzzPictureClaims.h).
   // The loader takes whatever starts "GIF" for a GIF, of any version.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string format = bytes.compare(0, 3, "GIF") == 0 ? "gif" : FuzzFormatBySignature(bytes);
-  if (!FuzzClaimWorthReading(format, bytes)) return 0;
+  if (!FuzzAnimationWorthReading(format, bytes)) return 0;
   // Sizes the program refuses raise its allocation alert: quiet.
   StartCodecsForFuzzing();
   // The stream only reads the bytes; the loader reads them into its own block.

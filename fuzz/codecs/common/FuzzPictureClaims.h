@@ -21,6 +21,8 @@
 #include <string>
 
 #include "codecs/common/ZcCodecJpeg.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/anim/AnimTcaReader.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcSizeGuard.h"
 
@@ -81,18 +83,34 @@ inline std::string FuzzFormatOfName(const std::string& name) {
   return name.find('.') == std::string::npos ? std::string() : extension;
 }
 
-// A TIFF's first directory's width times height.
+// A TIFF's first directory's width times height, as the readers take them:
+// offsets from the header at 0, or 128 bytes in where the bytes start with
+// no byte-order mark; each tag's first entry (a later one of the same tag
+// is passed over); a value of one BYTE, SHORT or LONG (any other type or
+// count the readers refuse, claiming nothing), a BYTE its field's first
+// byte and a SHORT its first two.
 inline uint64_t FuzzTiffClaimedPixels(const std::string& b) {
   using namespace fuzz_bytes;
-  const bool little = Byte(b, 0) == 'I';
-  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
-  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
-  const uint32_t directory = u32(4);
+  const auto mark = [&b](size_t at) {
+    return Byte(b, at) == Byte(b, at + 1) && (Byte(b, at) == 'I' || Byte(b, at) == 'M');
+  };
+  const size_t base = mark(0) ? 0 : 128;
+  const bool little = Byte(b, base) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, base + at) : Be16(b, base + at); };
+  const auto u32 = [&](size_t at) { return little ? Le32(b, base + at) : Be32(b, base + at); };
+  const uint64_t directory = u32(4);
   uint64_t side[2] = {0, 0};
-  for (uint32_t i = 0; i < u16(directory) && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
-    const size_t at = directory + 2 + 12 * size_t{i};
+  bool seen[2] = {false, false};
+  for (uint32_t i = 0; i < u16(directory) && base + directory + 2 + 12 * uint64_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = static_cast<size_t>(directory + 2 + 12 * uint64_t{i});
     const uint32_t tag = u16(at);
-    if (tag == 256 || tag == 257) side[tag - 256] = u16(at + 2) == 3 ? u16(at + 8) : u32(at + 8);
+    if ((tag != 256 && tag != 257) || seen[tag - 256]) continue;
+    seen[tag - 256] = true;
+    const uint32_t type = u16(at + 2);
+    if (u32(at + 4) != 1) continue;
+    if (type == 1) side[tag - 256] = Byte(b, base + at + 8);
+    if (type == 3) side[tag - 256] = u16(at + 8);
+    if (type == 4) side[tag - 256] = u32(at + 8);
   }
   return side[0] * side[1];
 }
@@ -339,4 +357,25 @@ inline bool FuzzClaimWorthReading(const std::string& format, const std::string& 
   const uint64_t flic = FuzzFlicMagicClaim(bytes);
   const uint64_t own = FuzzFormatClaimedPixels(format, bytes);
   return worth(flic, flic) && worth(own, format == "gif" ? FuzzGifClaimOf(bytes).screen : own);
+}
+
+// Whether the animation loader's target reads the file: the claim of the
+// format the bytes' signature names, as for any codec target, and the claim
+// of the frames of a TCA file (the loader's second reader, which takes any
+// bytes whose chunks it finds), sized as its reader sizes them
+// (tcareadheader): within kFuzzMostPixels, or one the reader refuses before
+// allocating (a side below 1 or past kMaxImageSide, or past the cap at its
+// bits a pixel). A TCA frame of 65535 x 6000 in a thousand bytes took a
+// second a read.
+inline bool FuzzAnimationWorthReading(const std::string& format, const std::string& bytes) {
+  if (!FuzzClaimWorthReading(format, bytes)) return false;
+  TcaHeader tca;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (tcareadheader(data, static_cast<int32_t>(bytes.size()), tca) != TcaHeaderRead::kRead) return true;
+  const int64_t width = tca.width;
+  const int64_t height = tca.height;
+  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return true;
+  const int64_t frameBytes = PictureBytes(width, height, tca.bpp);
+  return static_cast<uint64_t>(width * height) <= kFuzzMostPixels || frameBytes < 0 ||
+         frameBytes > kZcAllocationCap;
 }

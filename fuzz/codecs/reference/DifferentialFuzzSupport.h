@@ -191,7 +191,8 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
     const auto canary = static_cast<Canary>(c);
     if (!CanaryExpected(canary, checked)) continue;
     const DifferentialVerdict broken =
-        CompareWithRows(checked.rows, BrokenPicture(checked.ours, canary), checked.reference);
+        CompareWithRows(checked.rows, BrokenPicture(checked.ours, canary), checked.reference,
+                        CompareReach::kFirstDifference);
     if (broken.fault) continue;
     verdict.fault = true;
     verdict.message = std::string("the check does not see ") + CanaryName(canary) + " under the row \"" +

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/codecs/common/FuzzPictureClaims.h"
 
@@ -83,6 +84,109 @@ std::string IffHead(const std::string& type, uint32_t width, uint32_t height) {
     b += static_cast<char>(v & 0xFF);
   }
   return b + std::string(16, '\0');
+}
+
+// A TIFF header and first directory of the given entries (tag, type, count,
+// the four bytes of the value field), after `prefix` bytes of zeros.
+struct TiffClaimEntry {
+  uint16_t tag;
+  uint16_t type;
+  uint32_t count;
+  uint32_t value;  // little-endian in the field: a BYTE's value is its first byte
+};
+
+std::string TiffHead(bool little, const std::vector<TiffClaimEntry>& entries, size_t prefix = 0) {
+  std::string b(prefix, '\0');
+  const auto put = [&b, little](uint32_t v, int32_t bytes) {
+    for (int32_t k = 0; k < bytes; ++k) b += static_cast<char>(v >> (little ? 8 * k : 8 * (bytes - 1 - k)) & 0xFF);
+  };
+  b += little ? "II" : "MM";
+  put(42, 2);
+  put(8, 4);
+  put(static_cast<uint32_t>(entries.size()), 2);
+  for (const TiffClaimEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.type, 2);
+    put(e.count, 4);
+    // A SHORT's value is in the field's first two bytes, a BYTE's in its
+    // first byte, in file order.
+    if (e.count == 1 && e.type == 3) {
+      put(e.value, 2);
+      put(0, 2);
+    } else if (e.count == 1 && e.type == 1) {
+      for (int32_t k = 0; k < 4; ++k) b += static_cast<char>(e.value >> (8 * k) & 0xFF);
+    } else {
+      put(e.value, 4);
+    }
+  }
+  put(0, 4);
+  return b;
+}
+
+// The TIFF readers take a tag's first entry (a later one of the same tag is
+// passed over), a BYTE's first byte, a SHORT's first two bytes, a LONG
+// whole, and offsets from a header 128 bytes in where the file starts with
+// none: the claim is theirs, so that a file whose first ImageWidth claims
+// hundreds of millions of pixels (3 to 12 s a read) is left out whatever a
+// later one says.
+TEST(FuzzPictureClaims, ATiffClaimIsTheFirstDirectorysAsTheReadersTakeIt) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    uint64_t claimed;
+    bool read;
+  } cases[] = {
+      {"ImageWidth given twice, the first large",
+       TiffHead(true, {{256, 4, 1, 30000}, {256, 3, 1, 1}, {257, 4, 1, 10000}}), 30000u * 10000u, false},
+      {"ImageWidth given twice, the first small",
+       TiffHead(false, {{256, 3, 1, 100}, {256, 4, 1, 30000}, {257, 3, 1, 100}}), 100u * 100u, true},
+      {"ImageLength given twice", TiffHead(true, {{256, 3, 1, 300}, {257, 3, 1, 300}, {257, 3, 1, 1}}), 300u * 300u,
+       false},
+      {"ImageWidth of one BYTE", TiffHead(true, {{256, 1, 1, 0x000001C8}, {257, 3, 1, 200}}), 200u * 200u, true},
+      {"ImageWidth of one SHORT, big-endian", TiffHead(false, {{256, 3, 1, 300}, {257, 4, 1, 300}}), 300u * 300u,
+       false},
+      {"a header 128 bytes in", TiffHead(true, {{256, 3, 1, 300}, {257, 3, 1, 300}}, 128), 300u * 300u, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FuzzClaimedPixels("tiff", c.bytes), c.claimed) << c.name;
+    EXPECT_EQ(FuzzClaimWorthReading("tiff", c.bytes), c.read) << c.name;
+  }
+}
+
+// A TCA file's "ACEF" and "PALE" chunks of the given sides and depth (bits
+// a pixel 1 << depth), all else zeros.
+std::string TcaHead(int32_t width, int32_t height, uint32_t depth) {
+  const auto word = [](int64_t v) {
+    std::string w;
+    for (int32_t k = 0; k < 4; ++k) w += static_cast<char>(static_cast<uint64_t>(v) >> (8 * k) & 0xFF);
+    return w;
+  };
+  std::string acef = std::string(20, '\0') + word(width) + word(height) + std::string(13, '\0');
+  std::string pale = std::string(12, '\0') + word(depth) + std::string(1036, '\0');
+  return "ACEF" + word(8 + static_cast<int64_t>(acef.size())) + acef + "PALE" +
+         word(8 + static_cast<int64_t>(pale.size())) + pale;
+}
+
+// The animation loader reads any bytes whose chunks its TCA reader finds:
+// its target counts the frames that reader makes, beside the claim of the
+// format the signature names.
+TEST(FuzzPictureClaims, TheAnimationTargetCountsATcaFileFrames) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool read;
+  } cases[] = {
+      {"a small frame", TcaHead(256, 256, 3), true},
+      {"a frame of 65535 x 6000 at 1 bit", TcaHead(65535, 6000, 0), false},
+      {"a frame of 65535 x 6000 at 8 bits", TcaHead(65535, 6000, 3), false},
+      {"a frame the reader refuses past the cap", TcaHead(65535, 6000, 5), true},
+      {"a frame of a negative side", TcaHead(-65535, 6000, 0), true},
+      {"a GIF screen between", GifScreen(300, 300), false},
+  };
+  for (const auto& c : cases) {
+    const std::string format = c.bytes.compare(0, 3, "GIF") == 0 ? "gif" : FuzzFormatBySignature(c.bytes);
+    EXPECT_EQ(FuzzAnimationWorthReading(format, c.bytes), c.read) << c.name;
+  }
 }
 
 TEST(FuzzPictureClaims, OnlyClaimsBetweenSmallAndRefusedAreLeftOut) {

@@ -119,6 +119,40 @@ TEST(ImageToolTest, AnOutMadeNoRegularFileWhileTheToolWritesIsRefusedAndStays) {
 
 namespace {
 
+// A damaged picture is said once, in the tool's own words over the file's
+// name: the PNG and JPEG libraries print nothing of their own beside it
+// ("libpng error: Read Error" had stood on a line of its own, naming
+// neither program nor file), and a library's warning about a chunk the
+// reader does not use prints nothing either.
+TEST(ImageToolTest, ADamagedPictureIsSaidOnceInTheToolsOwnWords) {
+  ZcTempFolder folder;
+  const std::string png = ZcReadTestFile(CorpusFolder() + "/png-rgba8-17x13.png");
+  const std::string jpeg = ZcReadTestFile(CorpusFolder() + "/jpeg-rgb-17x13.jpg");
+  // A tEXt chunk after IHDR whose CRC fails.
+  const std::string text("\0\0\0\x09tEXtKey\0value\0\0\0\0", 21);
+  std::string headerCut = png;
+  headerCut[29] = static_cast<char>(headerCut[29] ^ 0xFF);  // IHDR's CRC
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t exitCode;
+    const char* said;  // the tool's line before the file's name; none for a whole picture
+  } cases[] = {
+      {"cut.png", png.substr(0, 300), 2, "Only part of the picture could be read"},
+      {"header.png", headerCut, 2, "No picture could be read from it"},
+      {"text.png", png.substr(0, 33) + text + png.substr(33), 0, ""},
+      {"cut.jpg", jpeg.substr(0, jpeg.size() - 40), 2, "Only part of the picture could be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder.File(c.name);
+    ZcWriteTestFile(file, c.bytes);
+    const ZkProcessResult result = RunTool(ImageToolPath(), {"decode", file, folder.File("out.pam")});
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.standardError, *c.said == '\0' ? "" : "image-tool: " + std::string(c.said) + ": " + file + "\n");
+  }
+}
+
 TEST(ImageToolTest, TiledDecodesAndEncodesAlike) {
   ZcTempFolder folder;
   const std::string input = CorpusFolder() + "/png-rgb8.png";

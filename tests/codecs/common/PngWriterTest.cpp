@@ -350,7 +350,11 @@ TEST(PngWriterTest, AStreamThatRefusesBytesOrANonImageAnswersFalse) {
     stream.Open();
     ZcCodecPng codec;
     ZcPtr<ZcStreamingInfo> info;
+    // The library's own message ("libpng error: Write Error") stays off
+    // standard error: the answer tells the caller.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(codec.Write(stream, image.Get(), info, nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(stream.HasError());
     // The next write owes nothing to the failed one.
     CodecReadResult back = ReadThroughCodecChoice(PngWritten(*image), "next.png");

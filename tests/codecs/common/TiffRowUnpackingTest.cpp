@@ -179,8 +179,9 @@ std::string LittleWords(std::initializer_list<int> values) {
 // and decoded from LZW and PackBits strips. No rule of interpretation
 // depends on where the rows come from: every source gives the form's one
 // picture, or its one refusal. (The bits of a bilevel row mean the same
-// from every source; a fourth sample no ExtraSamples names is alpha from
-// every source, as the second of grey is.)
+// from every source; the one sample after the colours that no
+// ExtraSamples names is alpha from every source: RGB's fourth, grey's
+// second, the fifth after four inks.)
 TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
   const Rgba8 red{255, 0, 0, 255};
   const Rgba8 blue{0, 0, 255, 255};
@@ -215,6 +216,9 @@ TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
       {"8-bit grey and a second sample without ExtraSamples", 2,
        {{258, 3, 2, {8, 8}}, TiffShort(262, 1), TiffShort(277, 2)}, RowBytes({200, 128, 10, 0}),
        {{200, 200, 200, 128}, {10, 10, 10, 0}}, ""},
+      {"8-bit inks and a fifth sample without ExtraSamples", 2,
+       {{258, 3, 5, {8, 8, 8, 8, 8}}, TiffShort(262, 5), TiffShort(277, 5)},
+       RowBytes({0, 0, 0, 0, 128, 0, 255, 255, 0, 255}), {{255, 255, 255, 128}, {255, 0, 0, 255}}, ""},
       // Grey has one sample: under WhiteIsZero or BlackIsZero further
       // samples are extra samples, alpha only where ExtraSamples says so,
       // never colours.
@@ -242,35 +246,35 @@ TEST(TiffRowUnpackingTest, EveryRowSourceReadsAFormAlike) {
        {{258, 3, 5, {8, 8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 5), {338, 3, 2, {0, 1}}},
        RowBytes({100, 50, 0, 7, 200, 10, 20, 30, 9, 255}), {{128, 64, 0, 200}, {10, 20, 30, 255}}, ""},
       {"one 24-bit grey sample", 1, {TiffShort(258, 24), TiffShort(262, 1)}, RowBytes({1, 2, 3}), {},
-       "TIFF of 24 bits a pixel is not supported"},
+       "grey TIFF of 1 sample of 24 bits is not supported"},
       {"one 48-bit WhiteIsZero sample", 1, {TiffShort(258, 48), TiffShort(262, 0)}, RowBytes({1, 2, 3, 4, 5, 6}), {},
-       "TIFF of 48 bits a pixel is not supported"},
+       "grey TIFF of 1 sample of 48 bits is not supported"},
       // Without PhotometricInterpretation three samples are RGB.
       {"three 8-bit samples without PhotometricInterpretation", 2, {{258, 3, 3, {8, 8, 8}}, TiffShort(277, 3)},
        RowBytes({200, 100, 50, 10, 20, 30}), {{200, 100, 50, 255}, {10, 20, 30, 255}}, ""},
       // Inks need four samples; the palette takes one of at most 8 bits,
       // and RGB three: never read as another form.
       {"inks of three 8-bit samples", 2, {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 5), TiffShort(277, 3)},
-       RowBytes({0, 100, 200, 50, 0, 0}), {}, "CMYK TIFF of 24 bits a pixel is not supported"},
+       RowBytes({0, 100, 200, 50, 0, 0}), {}, "CMYK TIFF of 3 samples of 8 bits is not supported"},
       {"inks of three 16-bit samples", 1, {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 5), TiffShort(277, 3)},
-       LittleWords({0, 100, 200}), {}, "CMYK TIFF of 48 bits a pixel is not supported"},
+       LittleWords({0, 100, 200}), {}, "CMYK TIFF of 3 samples of 16 bits is not supported"},
       {"RGB of one bit", 8, {TiffShort(258, 1), TiffShort(262, 2)}, RowBytes({0x0F}), {},
-       "RGB TIFF of 1 bit a pixel is not supported"},
+       "RGB TIFF of 1 sample of 1 bit is not supported"},
       {"RGB of one 8-bit sample", 2, {TiffShort(258, 8), TiffShort(262, 2)}, RowBytes({0, 255}), {},
-       "RGB TIFF of 8 bits a pixel is not supported"},
+       "RGB TIFF of 1 sample of 8 bits is not supported"},
       // The depth alone is not the form: one sample of a colour pixel's
       // bits is still one sample.
       {"RGB of one 24-bit sample", 2, {TiffShort(258, 24), TiffShort(262, 2), TiffShort(277, 1)},
-       RowBytes({0, 100, 200, 255, 50, 50}), {}, "RGB TIFF of 24 bits a pixel is not supported"},
+       RowBytes({0, 100, 200, 255, 50, 50}), {}, "RGB TIFF of 1 sample of 24 bits is not supported"},
       {"RGB of one 48-bit sample without SamplesPerPixel", 1, {TiffShort(258, 48), TiffShort(262, 2)},
-       RowBytes({1, 2, 3, 4, 5, 6}), {}, "RGB TIFF of 48 bits a pixel is not supported"},
+       RowBytes({1, 2, 3, 4, 5, 6}), {}, "RGB TIFF of 1 sample of 48 bits is not supported"},
       {"RGB of one 64-bit sample", 1, {TiffShort(258, 64), TiffShort(262, 2), TiffShort(277, 1)},
-       RowBytes({1, 2, 3, 4, 5, 6, 7, 8}), {}, "RGB TIFF of 64 bits a pixel is not supported"},
+       RowBytes({1, 2, 3, 4, 5, 6, 7, 8}), {}, "RGB TIFF of 1 sample of 64 bits is not supported"},
       {"inks of one 40-bit sample", 1, {TiffShort(258, 40), TiffShort(262, 5)}, RowBytes({1, 2, 3, 4, 5}), {},
-       "CMYK TIFF of 40 bits a pixel is not supported"},
+       "CMYK TIFF of 1 sample of 40 bits is not supported"},
       {"palette of three 8-bit samples", 1,
        {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 3), TiffShort(277, 3), ColorMap(std::vector<uint32_t>(768, 0))},
-       RowBytes({1, 2, 3}), {}, "palette TIFF of 24 bits a pixel is not supported"},
+       RowBytes({1, 2, 3}), {}, "palette TIFF of 3 samples of 8 bits (index and 2 extra samples) is not supported"},
   };
   CodecChoiceScope scope;
   for (const auto& c : cases) {

@@ -204,9 +204,11 @@ TEST(TileStoreTest, ACopyOverTilesHoldsTheSourcesTilesAlone) {
   fill(source, 0, 0, 1);       // in both
   fill(source, -200, 40, 2);   // in the source alone
   fill(copy, 0, 0, 9);
-  fill(copy, 300, 5, 9);       // in the copy alone, within the source's slots
-  fill(copy, 1000, 1000, 9);   // past them
-  const ZcPoint places[] = {ZcPoint(0, 0), ZcPoint(-200, 40), ZcPoint(300, 5), ZcPoint(1000, 1000)};
+  fill(copy, 130, 5, 9);       // in the copy alone, within the source's slots (tile 4 of 10)
+  fill(copy, 300, 5, 9);       // past them (tile 16)
+  fill(copy, 1000, 1000, 9);
+  const ZcPoint places[] = {ZcPoint(0, 0), ZcPoint(-200, 40), ZcPoint(130, 5), ZcPoint(300, 5), ZcPoint(1000, 1000)};
+  ASSERT_LT(ZcTileStore::TileNumber(130, 5), source.SlotCount());
   for (int32_t round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(copy.CopyFrom(source));

@@ -362,6 +362,28 @@ TEST(TiledOperationsTest, CopyImageOfWideWordsIsExact) {
   EXPECT_EQ(StoredBytes(image.GetTiledPixel(19, 19)), StoredBytes(ZcRgb48Pixel{65535, 32769, 7}));
 }
 
+// A tiled picture copied over another keeps nothing of the other: a tile
+// the source lacks goes, inside the source's extent of tiles as past it
+// (here the source holds tiles of larger numbers around the one the copy
+// drops), and its pixels read as the source's.
+TEST(TiledOperationsTest, AContentsCopyKeepsNoTileTheSourceLacks) {
+  ZcImageTiled<ZcRgba32Pixel> source(400, 400);
+  source.SetTiledPixel(indexed_test::Bgra(1, 2, 3, 4), 390, 390);
+  source.SetTiledPixel(indexed_test::Bgra(5, 6, 7, 8), -140, 300);
+  ZcImageTiled<ZcRgba32Pixel> image(400, 400);
+  image.SetTiledPixel(indexed_test::Bgra(9, 9, 9, 9), 10, 10);
+  image.SetTiledPixel(indexed_test::Bgra(9, 9, 9, 9), 200, 20);
+  ASSERT_EQ(source.TileIndex(10, 10), nullptr);
+  ASSERT_EQ(source.TileIndex(200, 20), nullptr);
+  image.CopyContentsFrom(source);
+  EXPECT_EQ(PresentTiles(image), PresentTiles(source));
+  EXPECT_EQ(image.TileIndex(10, 10), nullptr);
+  EXPECT_EQ(image.TileIndex(200, 20), nullptr);
+  EXPECT_EQ(StoredBytes(image.GetTiledPixel(10, 10)), StoredBytes(source.GetTiledPixel(10, 10)));
+  EXPECT_EQ(StoredBytes(image.GetTiledPixel(390, 390)), OperationsBytes(1, 2, 3, 4));
+  EXPECT_EQ(image.Tiles().AllocatedBounds(), source.Tiles().AllocatedBounds());
+}
+
 TEST(TiledOperationsTest, ContentsCopiesTakeEveryTileAndKeepTheSize) {
   ZcImageTiled<ZcRgba32Pixel> source(100, 50);
   source.SetTiledPixel(indexed_test::Bgra(1, 2, 3, 4), 10, 10);

@@ -1287,6 +1287,11 @@ tiffcp -c lzw:2 "$work/sbyte-rgb.tif" "$here/tiff-cp-sbyte-rgb8-lzw-predictor.ti
 "$im" "$s/rgb8.pam" -colorspace YCbCr -compress None TIFF:"$here/tiff-im-ycbcr.tif"
 "$im" "$s/rgb8.pam" -colorspace Lab -compress None TIFF:"$here/tiff-im-lab.tif"
 "$im" "$s/rgb8.pam" -compress None TIFF64:"$here/tiff-im-bigtiff.tif"
+# Two 16-bit samples, grey and unassociated alpha, as ImageMagick writes
+# -type GrayscaleAlpha -depth 16 (uncompressed, and LZW big-endian): refused
+# with the form named, never as one 32-bit sample. Not in the manifest.
+"$im" "$s/graya16.pam" -depth 16 -compress None TIFF:"$here/tiff-im-graya16.tif"
+"$im" "$s/graya16.pam" -depth 16 -compress LZW -endian MSB TIFF:"$here/tiff-im-graya16-lzw-msb.tif"
 # --- Windows icons --------------------------------------------------------------
 # icoutils' icotool writes icons from PNGs (PIL lowers the colours first, as
 # icotool will not lower a depth) and stores PNG entries (-r); ImageMagick

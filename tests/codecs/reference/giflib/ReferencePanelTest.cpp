@@ -1,7 +1,9 @@
 // A difference the table does not decide is put to the other references
 // that read the format: one reference's quirk, which another reference
 // reads as ours does, is contested and does not fail; our reader broken on
-// purpose is read as it by no reference, and stays a fault.
+// purpose is read as it by no reference, and stays a fault; and what a rule
+// of ours decided in the picture the check composed of a reference's
+// images is no reading of that reference's.
 
 #include <gtest/gtest.h>
 
@@ -30,15 +32,11 @@ TEST(ReferencePanel, OneReferencesQuirkIsContestedAndOurReaderBrokenIsAFinding) 
     Canary canary;
     bool contested;
   } kCases[] = {
-      // stb_image fills the screen the first image leaves bare with the
-      // background colour; giflib reads it as ours, transparent.
-      {"a screen the first image does not cover, background index above 0", &kStb, false, Canary::kChannelSwapped,
-       true},
-      // ... and no reference reads our picture with red and blue swapped.
-      {"a screen the first image does not cover, background index above 0", &kStb, true, Canary::kChannelSwapped,
-       false},
+      // No reference reads our picture with red and blue swapped.
+      {"transparent index 2", &kStb, true, Canary::kChannelSwapped, false},
       {"three images with tables of their own", &kGiflib, true, Canary::kChannelSwapped, false},
       {"transparent index 2", &kMagick, true, Canary::kAlphaDropped, false},
+      {"three images with tables of their own", &kStb, true, Canary::kSamplesShifted, false},
       // Cut data called whole: giflib calls the file cut, and stb_image,
       // which does not judge cut data, cannot speak for ours.
       {"file cut inside the image data", &kGiflib, true, Canary::kCutCalledWhole, false},
@@ -58,6 +56,68 @@ TEST(ReferencePanel, OneReferencesQuirkIsContestedAndOurReaderBrokenIsAFinding) 
     EXPECT_EQ(checked.verdict.contested, c.contested) << checked.verdict.message;
     EXPECT_EQ(checked.verdict.fault, !c.contested) << checked.verdict.message;
     EXPECT_EQ(checked.panel.size(), 2u);
+  }
+}
+
+// giflib composes no picture: the check composes its images by our rules,
+// so a pixel such a rule decided agrees with ours by construction and
+// speaks for ours against no reference: one no image drew or a disposal to
+// the background cleared (transparent), one of an image whose control a
+// rule of ours chose where the choice changes what the image asks for (the
+// nearest of two, none of an earlier image's, a reserved disposal's), and
+// the size of a screen grown to hold an image. A pixel giflib's own
+// decoding gave does. A reference's reading is made up
+// from ours with one pixel's alpha turned round (a colour under a
+// transparent pixel is nobody's), or cut to the header's screen: giflib
+// sides with ours where its pixel is its own. (MagickCore may side with
+// ours all the same: its pictures are its own.)
+TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
+  CodecChoiceScope codecs;
+  const struct {
+    const char* walkCase;
+    int32_t x, y;  // the pixel changed; x -1: cut to the header's 6 x 4 screen
+    bool giflibSides;
+  } kCases[] = {
+      {"a screen the first image does not cover, background index above 0", 3, 1, true},  // inside the image
+      {"a screen the first image does not cover, background index above 0", 0, 0, false},
+      {"disposal 2", 0, 0, false},
+      {"disposal 4", 0, 0, false},
+      {"a control's transparent colour overridden by one of no data", 2, 0, false},
+      {"an image without a control after a disposal 2", 1, 1, false},
+      // An earlier control that asks for nothing a reader could carry on.
+      {"an image without a control after a control that asks for nothing", 1, 1, true},
+      {"an image past the screen's right edge", 0, 0, true},
+      {"an image past the screen's right edge", -1, 0, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.walkCase << ", pixel (" << c.x << ", " << c.y << ")");
+    const FieldWalkCase& walk = WalkCase(c.walkCase);
+    CheckedFile checked = CheckFile("gif", {walk.name}, walk.bytes, "walk.gif", kStb);
+    ASSERT_EQ(checked.ours.outcome, ReadOutcome::kWhole);
+    DecodedPicture& reading = checked.reference;
+    reading = checked.ours;
+    if (c.x >= 0) {
+      reading.rgba[(static_cast<size_t>(c.y) * reading.width + c.x) * 4 + 3] ^= 0xFFFF;
+    } else {
+      reading.width = 6;
+      reading.rgba.clear();
+      for (int32_t y = 0; y < reading.height; ++y) {
+        const auto row = checked.ours.rgba.begin() + static_cast<std::ptrdiff_t>(y) * checked.ours.width * 4;
+        reading.rgba.insert(reading.rgba.end(), row, row + 6 * 4);
+      }
+    }
+    checked.rows.clear();
+    checked.panel.clear();
+    checked.verdict = CompareWithRows(checked.rows, checked.ours, reading);
+    ASSERT_TRUE(checked.verdict.fault);
+    PutToThePanel(checked, "gif", walk.bytes, kStb);
+    const auto giflib = std::find_if(checked.panel.begin(), checked.panel.end(),
+                                     [](const PanelReading& reading) { return reading.reader == &kGiflib; });
+    ASSERT_NE(giflib, checked.panel.end());
+    EXPECT_EQ(giflib->sidesWithOurs, c.giflibSides) << checked.verdict.message;
+    if (c.giflibSides) {
+      EXPECT_TRUE(checked.verdict.contested) << checked.verdict.message;
+    }
   }
 }
 

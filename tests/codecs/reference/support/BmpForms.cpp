@@ -303,6 +303,12 @@ const FormRow<IcoFacts> kIcoForms[] = {
      [](const IcoFacts& f) {
        return f.shown >= 0 && !f.ShownIsBitmap() && f.shownAt < f.b.size() && f.shownAt + f.ShownSize() > f.b.size();
      }},
+    // The entry shown a PNG picture of a chunk that claims more than the file
+    // holds (MagickCore's PNG coder asks for all of it).
+    {"a PNG entry of a chunk past the file",
+     [](const IcoFacts& f) {
+       return f.shown >= 0 && !f.ShownIsBitmap() && form_facts::PngChunkPastTheFile(f.b, f.shownAt);
+     }},
     {"a bitmap of more than 256 pixels a side",
      [](const IcoFacts& f) { return f.ShownIsBitmap() && (f.shownBitmap.width > 256 || f.shownBitmap.rows > 256); }},
     {"16-bit colours beside a colour count",

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/codecs/reference/support/DecidedForms.h"
@@ -32,6 +33,116 @@ GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
     if (Byte(b, block.start + 1) == 0xF9) between.emptyControls.emplace_back(block.start, block.start + 3);
   });
   return between;
+}
+
+namespace {
+
+struct GifRect {
+  uint32_t left, top, right, bottom;
+};
+
+// Whether the rectangles leave a pixel of the width x height screen bare:
+// slab by slab between their left and right edges, the rows they cover.
+// More rectangles than a quick look takes are taken to leave one.
+bool LeavesAPixelBare(const std::vector<GifRect>& rects, uint32_t width, uint32_t height) {
+  constexpr size_t kMostLookedAt = 64;
+  if (width == 0 || height == 0) return false;
+  for (const GifRect& r : rects) {
+    if (r.left == 0 && r.top == 0 && r.right >= width && r.bottom >= height) return false;
+  }
+  if (rects.empty() || rects.size() > kMostLookedAt) return true;
+  std::vector<uint32_t> edges{0, width};
+  for (const GifRect& r : rects) {
+    edges.push_back(std::min(r.left, width));
+    edges.push_back(std::min(r.right, width));
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    std::vector<std::pair<uint32_t, uint32_t>> rows;
+    for (const GifRect& r : rects) {
+      if (r.left <= edges[e] && r.right >= edges[e + 1]) rows.emplace_back(r.top, r.bottom);
+    }
+    std::sort(rows.begin(), rows.end());
+    uint32_t covered = 0;
+    for (const auto& row : rows) {
+      if (row.first > covered) break;
+      covered = std::max(covered, row.second);
+    }
+    if (covered < height) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GifComposition GifCompositionOf(const std::string& b) {
+  using fuzz_bytes::GifBlock;
+  GifComposition composition;
+  const uint32_t screenWidth = Le16(b, 6);
+  const uint32_t screenHeight = Le16(b, 8);
+  uint32_t width = screenWidth;
+  uint32_t height = screenHeight;
+  std::vector<GifRect> rects;
+  int32_t images = 0;
+  // The controls since the last image: how many, whether the nearest is of
+  // no data, whether it names a transparent colour.
+  int32_t controls = 0;
+  bool nearestEmpty = false;
+  bool nearestTransparent = false;
+  // An earlier control named a transparent colour, or asked for its
+  // image's disposal; an image without a control followed such a disposal.
+  bool transparencyNamed = false;
+  bool disposalAsked = false;
+  bool withoutControlAfterDisposal = false;
+  // The disposal the nearest control asks for, and the last two images'.
+  uint32_t nearestDisposal = 0;
+  uint32_t disposals[2] = {0, 0};
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    const size_t at = block.start;
+    if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
+      ++controls;
+      nearestEmpty = Byte(b, at + 2) == 0;
+      const bool whole = Byte(b, at + 2) == 4;
+      nearestTransparent = whole && (Byte(b, at + 3) & 1) != 0;
+      transparencyNamed = transparencyNamed || nearestTransparent;
+      composition.transparencyNamed = transparencyNamed;
+      const uint32_t disposal = Byte(b, at + 3) >> 2 & 7;
+      composition.backgroundDisposal = composition.backgroundDisposal || (whole && disposal == 2);
+      disposalAsked = disposalAsked || (whole && (disposal == 2 || disposal == 3));
+      nearestDisposal = whole ? disposal : 0;
+    }
+    if (block.kind != GifBlock::Kind::kImage) return;
+    const GifRect r{Le16(b, at + 1), Le16(b, at + 3), Le16(b, at + 1) + Le16(b, at + 5),
+                    Le16(b, at + 3) + Le16(b, at + 7)};
+    if (images == 0) {
+      const bool covers = r.left == 0 && r.top == 0 && r.right >= screenWidth && r.bottom >= screenHeight;
+      composition.firstImageLeavesBare = Byte(b, 11) > 0 && (!covers || nearestTransparent);
+    }
+    composition.emptyControlAfterAnother = composition.emptyControlAfterAnother || (controls >= 2 && nearestEmpty);
+    composition.imageWithoutControlAfterAnother = composition.imageWithoutControlAfterAnother ||
+                                                  withoutControlAfterDisposal || (controls == 0 && transparencyNamed);
+    withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
+    // This image follows one disposed of to the picture before it, right
+    // after one disposed of itself.
+    const bool afterDisposal = disposals[0] == 2 || disposals[0] == 3;
+    composition.restoredAfterDisposal =
+        composition.restoredAfterDisposal || (images >= 2 && disposals[1] == 3 && afterDisposal);
+    composition.clearedOverAnImage = composition.clearedOverAnImage || (images >= 2 && disposals[1] == 2);
+    disposals[0] = disposals[1];
+    disposals[1] = controls > 0 ? nearestDisposal : 0;
+    nearestDisposal = 0;
+    ++images;
+    controls = 0;
+    nearestTransparent = false;
+    if (r.right == r.left || r.bottom == r.top) return;
+    composition.imagePastTheScreen = composition.imagePastTheScreen || r.right > screenWidth || r.bottom > screenHeight;
+    width = std::max(width, r.right);
+    height = std::max(height, r.bottom);
+    rects.push_back(r);
+  });
+  composition.screenBare = LeavesAPixelBare(rects, width, height);
+  return composition;
 }
 
 PsdResourceSection PsdResources(const std::string& b) {
@@ -67,6 +178,15 @@ bool TgaUnusedMap(const std::string& b) {
   return Byte(b, 1) == 1 && (type == 2 || type == 3 || type == 10 || type == 11);
 }
 
+bool PngChunkPastTheFile(const std::string& b, uint64_t start) {
+  for (uint64_t at = start + 8; at + 8 <= b.size();) {
+    const uint64_t length = Be32(b, static_cast<size_t>(at));
+    if (at + 12 + length > b.size()) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
 }  // namespace form_facts
 
 namespace {
@@ -76,7 +196,9 @@ namespace {
 struct GifFacts {
   const std::string& b;
   form_facts::GifBetweenBlocks between;
-  explicit GifFacts(const std::string& bytes) : b(bytes), between(form_facts::WalkGifBetweenBlocks(bytes)) {}
+  form_facts::GifComposition composition;
+  explicit GifFacts(const std::string& bytes)
+      : b(bytes), between(form_facts::WalkGifBetweenBlocks(bytes)), composition(form_facts::GifCompositionOf(bytes)) {}
 };
 
 const FormRow<GifFacts> kGifForms[] = {
@@ -96,6 +218,24 @@ const FormRow<GifFacts> kGifForms[] = {
     {"a stray byte between blocks", [](const GifFacts& f) { return !f.between.strayBytes.empty(); }},
     {"an extension of no data", [](const GifFacts& f) { return !f.between.emptyExtensions.empty(); }},
     {"an image of no pixels", [](const GifFacts& f) { return !f.between.imagesOfNoPixels.empty(); }},
+    // Where the rules by which the images are composed decide the picture,
+    // which stb_image and MagickCore compose otherwise than ours.
+    {"an image past the screen", [](const GifFacts& f) { return f.composition.imagePastTheScreen; }},
+    {"pixels no image draws",
+     [](const GifFacts& f) {
+       const form_facts::GifComposition& c = f.composition;
+       return c.screenBare || c.transparencyNamed || c.backgroundDisposal;
+     }},
+    {"a screen the first image leaves bare, background index above 0",
+     [](const GifFacts& f) { return f.composition.firstImageLeavesBare; }},
+    {"a control of no data nearest an image, after another",
+     [](const GifFacts& f) { return f.composition.emptyControlAfterAnother; }},
+    {"an image without a control after a control of a transparent colour or a disposal",
+     [](const GifFacts& f) { return f.composition.imageWithoutControlAfterAnother; }},
+    {"a disposal to the picture before right after another disposal, and an image after it",
+     [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
+    {"a disposal to the background of an image after the first, and an image after it",
+     [](const GifFacts& f) { return f.composition.clearedOverAnImage; }},
 };
 
 // --- Targa -----------------------------------------------------------------
@@ -262,15 +402,7 @@ const FormRow<PsdFacts> kPsdForms[] = {
 
 const FormRow<FileBytes> kPngForms[] = {
     // A chunk claiming more bytes than the file holds after it.
-    {"a chunk past the file",
-     [](const FileBytes& f) {
-       for (size_t at = 8; at + 8 <= f.b.size();) {
-         const uint64_t length = Be32(f.b, at);
-         if (at + 12 + length > f.b.size()) return true;
-         at += static_cast<size_t>(12 + length);
-       }
-       return false;
-     }},
+    {"a chunk past the file", [](const FileBytes& f) { return form_facts::PngChunkPastTheFile(f.b, 0); }},
 };
 
 const FormRow<FileBytes> kJpegForms[] = {

@@ -32,6 +32,10 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "inks subtracted, not multiplied";
     case DifferenceKind::kFewColourSamples:
       return "a few colour samples further";
+    case DifferenceKind::kComposedOtherwise:
+      return "composed by another rule";
+    case DifferenceKind::kBarePixelsComposedOtherwise:
+      return "pixels no image drew composed by another rule";
   }
   return "?";
 }
@@ -168,6 +172,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run past "
      "it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
+    {"ico", "magick", "a PNG entry of a chunk past the file", DifferenceKind::kNotReadByReference, 0,
+     "MagickCore's PNG coder, which its icon coder hands a PNG entry, asks for a chunk's claimed length whatever the "
+     "file holds (2 GB for a fuzzed length), as for a PNG file"},
     {"ico", "magick", "a PNG entry's size past the file", DifferenceKind::kFieldMendedForReference, 0,
      "a PNG entry is read by its chunks, whatever size the directory gives it; MagickCore reads as many bytes as the "
      "directory says and calls the file cut when they run past it, so it is given the entry's size to the file's "
@@ -197,8 +204,46 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      GifStrayBytesLeftOut},
     {"gif", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "stb_image: \"unknown image type\" (the GIF behind another program's header)"},
+    // How the images are composed into the one picture shown is a rule of
+    // ours where the format leaves it open or a file asks for two things at
+    // once. giflib composes nothing (the check composes its images by these
+    // rules, and never takes the pixels they decide for giflib's opinion).
+    {"gif", "stb", "a screen the first image leaves bare, background index above 0",
+     DifferenceKind::kBarePixelsComposedOtherwise, 0,
+     "a pixel no image drew is transparent, whatever the background index names (a program draws the picture over "
+     "its own background); stb_image shows the background colour where its first image left the screen bare"},
+    {"gif", "stb", "a control of no data nearest an image, after another", DifferenceKind::kComposedOtherwise, 0,
+     "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
+     "stb_image passes over a control of no data and keeps the one before it"},
+    {"gif", "stb", "an image without a control after a control of a transparent colour or a disposal",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a control holds for the one image after it: an image without a control has no transparent colour and is not "
+     "disposed of; stb_image keeps the transparent colour and the disposal an earlier control asked for"},
+    {"gif", "stb", "a disposal to the picture before right after another disposal, and an image after it",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a disposal to the picture before brings back what was under the image, as the image before it left it "
+     "disposed of itself (the format's rule); stb_image brings back its frame two before, that image still in it"},
+    {"gif", "stb", "a disposal to the background of an image after the first, and an image after it",
+     DifferenceKind::kBarePixelsComposedOtherwise, 0,
+     "a disposal to the background leaves the image's area transparent, whatever lay under it (the background is "
+     "the program's own); stb_image brings back what was under the image"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
+    {"gif", "magick", "pixels no image draws", DifferenceKind::kBarePixelsComposedOtherwise, 0,
+     "a pixel no image drew (outside the images, under a transparent colour with nothing drawn under it, or cleared "
+     "by a disposal to the background) is transparent, whatever the background index names (a program draws the "
+     "picture over its own background); MagickCore's frames composed show the background colour, or white, at "
+     "some of them"},
+    {"gif", "magick", "an image past the screen", DifferenceKind::kComposedOtherwise, 0,
+     "the screen is grown to hold every image of pixels, none cut off; MagickCore keeps the screen its header gives "
+     "and cuts the images off at it"},
+    {"gif", "magick", "a control of no data nearest an image, after another", DifferenceKind::kComposedOtherwise, 0,
+     "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
+     "MagickCore passes over a control of no data and keeps the one before it"},
+    {"gif", "magick", "an image without a control after a control of a transparent colour or a disposal",
+     DifferenceKind::kComposedOtherwise, 0,
+     "a control holds for the one image after it: an image without a control has no transparent colour and is not "
+     "disposed of; MagickCore keeps the transparent colour and the disposal an earlier control asked for"},
     {"gif", "magick", "a FLIC file under the GIF signature", DifferenceKind::kFormNotReadByReference, 0,
      "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
      "MagickCore's GIF coder reads no FLIC"},
@@ -454,6 +499,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "two extra samples or more after 8-bit RGB, ExtraSamples absent",
      DifferenceKind::kAlphaIgnored, 0,
      "libtiff takes the first of several extra samples after RGB that no ExtraSamples names as associated alpha"},
+    {"tiff", "libtiff", "grey and two extra samples or more in separate planes, ExtraSamples absent",
+     DifferenceKind::kAlphaIgnored, 0,
+     "libtiff takes the first of several extra samples after grey in separate planes that no ExtraSamples names as "
+     "alpha (\"Defining non-color channels as ExtraSamples\"); ours takes none of two or more as alpha"},
     {"tiff", "libtiff", "RGB and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
      "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
     {"tiff", "libtiff", "WhiteIsZero under associated alpha", DifferenceKind::kReferenceMisreads, 0,
@@ -468,6 +517,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "three or four samples without PhotometricInterpretation",
      DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
+    {"tiff", "magick", "one compressed strip a plane, StripByteCounts missing",
+     DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads through libtiff, which guesses a missing StripByteCounts of one compressed strip from where "
+     "the directory's values lie, short of the strip where a value lies inside it (\"not terminated with EOI "
+     "code\")",
+     TiffStripByteCountToTheEnd},
     {"tiff", "magick", "PhotometricInterpretation absent", DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore refuses a TIFF without PhotometricInterpretation"},
     {"tiff", "magick", "several strips without StripByteCounts", DifferenceKind::kFormNotReadByReference, 0,

@@ -67,6 +67,19 @@ enum class DifferenceKind {
   // up to `amount` steps of 8 bits from the reference's (where the two
   // readers interpolate a subsampled channel otherwise, at edges).
   kFewColourSamples,
+  // The reference composes the file's images into its picture by another
+  // rule than ours (the reason names both: what a pixel no image drew
+  // shows, which control an image takes, the screen's size); the pixels
+  // are not compared. A rule of ours that another reference shares is no
+  // opinion of that reference's where the check composed its images
+  // (ReferenceCheck.h, DecodedPicture::ruledByOurs).
+  kComposedOtherwise,
+  // Pixels no image drew (ours leaves them transparent, as any pixel under
+  // a transparent colour with nothing drawn under it, or cleared by a
+  // disposal to the background), which the reference composes otherwise
+  // (the background colour, white, what lay under a disposed image): where
+  // ours is transparent the pixels are not compared, all others are.
+  kBarePixelsComposedOtherwise,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);

@@ -130,6 +130,40 @@ struct GifBetweenBlocks {
 };
 GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
 
+// Where the rules by which a GIF's images are composed into the one picture
+// shown decide it (the same walk): an image of pixels past the screen its
+// header gives; a pixel of the screen (grown to hold the images) that no
+// image's rectangle covers (where the images are too many to tell, one is
+// taken to be bare); a pixel of the header's screen the first image leaves
+// bare (outside it, or under its transparent colour) beside a background
+// index above 0; a control of no data nearest an image, after another
+// control; an image without a control after a control that names a
+// transparent colour, or after one that asks for its image's disposal (2
+// or 3) with an image after it; an image disposed of to the
+// picture before it (3) right after one disposed of (2 or 3), and an image
+// after it; an image after the first disposed of to the background (2), and
+// an image after it.
+struct GifComposition {
+  bool imagePastTheScreen = false;
+  bool screenBare = false;
+  bool firstImageLeavesBare = false;
+  bool emptyControlAfterAnother = false;
+  bool imageWithoutControlAfterAnother = false;
+  bool restoredAfterDisposal = false;
+  bool clearedOverAnImage = false;
+  // A control of 4 bytes names a transparent colour; one asks for its
+  // image's disposal to the background.
+  bool transparencyNamed = false;
+  bool backgroundDisposal = false;
+};
+GifComposition GifCompositionOf(const std::string& b);
+
+// --- PNG ---------------------------------------------------------------------
+
+// Whether a chunk of the PNG picture whose signature stands at `start`
+// claims more bytes than the file holds after it.
+bool PngChunkPastTheFile(const std::string& b, uint64_t start);
+
 // --- Photoshop --------------------------------------------------------------
 
 // A document's image resources section: where it starts (after its length

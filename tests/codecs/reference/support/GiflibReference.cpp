@@ -38,16 +38,71 @@ std::string GifErrorText(int error) {
   return std::string("giflib: ") + (text != nullptr ? text : "error " + std::to_string(error));
 }
 
+// The first and the last of the control blocks giflib kept before a frame,
+// and how many there were.
+struct FrameControls {
+  GraphicsControlBlock first;
+  GraphicsControlBlock nearest;
+  int count = 0;
+};
+
+// What one control block asks for: nothing where its data is not the 4
+// bytes of a control (giflib then leaves the record alone), as ours reads
+// it.
+GraphicsControlBlock ControlOf(const ExtensionBlock& block) {
+  GraphicsControlBlock control;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &control);
+  return control;
+}
+
+FrameControls ControlsBefore(const SavedImage& image) {
+  FrameControls controls;
+  controls.first.TransparentColor = controls.nearest.TransparentColor = NO_TRANSPARENT_COLOR;
+  controls.first.DisposalMode = controls.nearest.DisposalMode = DISPOSAL_UNSPECIFIED;
+  for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+    const ExtensionBlock& block = image.ExtensionBlocks[e];
+    if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
+    controls.nearest = ControlOf(block);
+    if (controls.count++ == 0) controls.first = controls.nearest;
+  }
+  return controls;
+}
+
+// The disposal a control asks for where it changes the picture: to the
+// background or to the previous picture; none for the others (0 and 1 leave
+// the frame in place, and so do the reserved 4 to 7, by our rule).
+int Disposes(const GraphicsControlBlock& control) {
+  const bool changes = control.DisposalMode == DISPOSE_BACKGROUND || control.DisposalMode == DISPOSE_PREVIOUS;
+  return changes ? control.DisposalMode : DISPOSE_DO_NOT;
+}
+
+// Whether a control asks for something another reader might carry on to a
+// later frame without a control of its own: a transparent colour, or a
+// disposal that changes the picture.
+bool AsksForSomething(const GraphicsControlBlock& control) {
+  return control.TransparentColor != NO_TRANSPARENT_COLOR || Disposes(control) != DISPOSE_DO_NOT;
+}
+
 // Paints the frames onto the screen: each frame's opaque pixels over what
 // is there. A frame whose control asks to dispose of it to the background
 // leaves its rectangle transparent for the next, and one that asks for the
 // previous picture leaves its rectangle as it was before the frame; the
 // reserved methods 4 to 7 leave the frame in place, as 0 and 1 do. Pixels
-// no frame drew are transparent.
+// no frame drew are transparent. Each pixel's flag in `decoded.ruledByOurs`
+// says whether a rule of ours decided it: one no frame drew, or a disposal
+// to the background cleared (transparent, where another reader shows the
+// background colour), and every pixel of a frame whose control a rule of
+// ours chose where the choice changes what the frame asks for (of several,
+// the nearest, where the first asks otherwise; of none, none of an earlier
+// frame's that asked for something; a reserved disposal, none).
 void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   const int32_t width = decoded.width;
   const int32_t height = decoded.height;
   decoded.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  std::vector<uint8_t>& ruled = decoded.ruledByOurs;
+  ruled.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 1);
   const auto forRect = [&](const GifImageDesc& desc, auto visit) {
     for (int32_t y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y) {
       for (int32_t x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x) visit(x, y);
@@ -57,46 +112,52 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
   };
   // The last frame's rectangle as it was before the frame, for a disposal
-  // to it.
+  // to it: four samples and the flag a pixel.
   std::vector<uint16_t> before;
   int previousDisposal = DISPOSAL_UNSPECIFIED;
+  // The last control a frame had asks for something.
+  bool lastControlAsks = false;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     if (i > 0 && (previousDisposal == DISPOSE_BACKGROUND || previousDisposal == DISPOSE_PREVIOUS)) {
       size_t k = 0;
       forRect(gif->SavedImages[i - 1].ImageDesc, [&](int32_t x, int32_t y) {
-        const size_t p = 4 * at(x, y);
-        for (size_t s = p; s < p + 4; ++s) decoded.rgba[s] = previousDisposal == DISPOSE_PREVIOUS ? before[k++] : 0;
+        const size_t p = at(x, y);
+        for (size_t s = 4 * p; s < 4 * p + 4; ++s) {
+          decoded.rgba[s] = previousDisposal == DISPOSE_PREVIOUS ? before[k++] : 0;
+        }
+        ruled[p] = previousDisposal == DISPOSE_PREVIOUS ? static_cast<uint8_t>(before[k++]) : 1;
       });
     }
-    GraphicsControlBlock control;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    control.DisposalMode = DISPOSAL_UNSPECIFIED;
     // The control block nearest the image is its own, as ours and
     // MagickCore take it; giflib keeps every block before the image, and
     // its DGifSavedExtensionToGCB would take the first.
-    for (int e = image.ExtensionBlockCount - 1; e >= 0; --e) {
-      const ExtensionBlock& block = image.ExtensionBlocks[e];
-      if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
-      DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &control);
-      break;
-    }
+    const FrameControls controls = ControlsBefore(image);
+    const GraphicsControlBlock& control = controls.nearest;
+    const bool firstAsksOtherwise = controls.first.TransparentColor != control.TransparentColor ||
+                                    Disposes(controls.first) != Disposes(control);
+    const bool controlRuled = (controls.count >= 2 && firstAsksOtherwise) ||
+                              (controls.count == 0 && lastControlAsks) || control.DisposalMode > DISPOSE_PREVIOUS;
+    if (controls.count > 0) lastControlAsks = AsksForSomething(control);
     previousDisposal = control.DisposalMode;
     const GifImageDesc& desc = image.ImageDesc;
     if (previousDisposal == DISPOSE_PREVIOUS) {
       before.clear();
       forRect(desc, [&](int32_t x, int32_t y) {
-        const auto p = decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * at(x, y));
-        before.insert(before.end(), p, p + 4);
+        const size_t p = at(x, y);
+        before.insert(before.end(), decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * p),
+                      decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * p + 4));
+        before.push_back(ruled[p]);
       });
     }
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
     if (image.RasterBits == nullptr) continue;
     forRect(desc, [&](int32_t x, int32_t y) {
+      const size_t p = at(x, y);
+      if (controlRuled) ruled[p] = 1;
       const int index = image.RasterBits[static_cast<size_t>(y - desc.Top) * static_cast<size_t>(desc.Width) +
                                          static_cast<size_t>(x - desc.Left)];
       if (index == control.TransparentColor) return;
-      const size_t p = at(x, y);
       // Indices beyond the colour table (or without one) show black.
       GifColorType colour{0, 0, 0};
       if (map != nullptr && index < map->ColorCount) colour = map->Colors[index];
@@ -104,6 +165,7 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       decoded.rgba[4 * p + 1] = static_cast<uint16_t>(colour.Green * 257);
       decoded.rgba[4 * p + 2] = static_cast<uint16_t>(colour.Blue * 257);
       decoded.rgba[4 * p + 3] = 65535;
+      ruled[p] = controlRuled ? 1 : 0;
     });
   }
 }
@@ -141,6 +203,7 @@ DecodedPicture ReadWithGiflib(const std::string& bytes) {
     decoded.outcome = slurped ? ReadOutcome::kWhole : ReadOutcome::kPartial;
     decoded.width = width;
     decoded.height = height;
+    decoded.sizeRuledByOurs = width != gif->SWidth || height != gif->SHeight;
     Composite(gif, decoded);
   } else if (slurped) {
     decoded.reason = gif->ImageCount == 0 ? "giflib: no image in the file" : "giflib: screen too large to compare";

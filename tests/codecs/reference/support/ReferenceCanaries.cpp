@@ -49,11 +49,31 @@ bool RedAndBlueApart(const CheckedFile& file) {
   return found >= needed;
 }
 
-// A pixel the comparison holds that is far from opaque.
-bool HasAlpha(const CheckedFile& file) {
+// Whether a row lets a sample of the file differ by a step of 8 bits or
+// more: a tolerance, or fewer bits compared.
+bool RowLetsSamplesDiffer(const std::vector<const DecidedDifference*>& rows) {
+  return std::any_of(rows.begin(), rows.end(), [](const DecidedDifference* row) {
+    return IsTolerance(row->kind) || row->kind == DifferenceKind::kSignificantBits;
+  });
+}
+
+// A pixel of ours whose alpha is at least `alpha`.
+bool HasPixelOfAlpha(const CheckedFile& file, uint16_t alpha) {
   const std::vector<uint16_t>& rgba = file.ours.rgba;
   for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
-    if (rgba[4 * p + 3] < kAlphaSeenBelow) return true;
+    if (rgba[4 * p + 3] >= alpha) return true;
+  }
+  return false;
+}
+
+// A pixel the comparison holds that is far from opaque: one ours leaves
+// wholly transparent is not held where a row leaves such pixels out.
+bool HasAlpha(const CheckedFile& file) {
+  const bool transparentLeftOut = HasDifference(file.rows, DifferenceKind::kBarePixelsComposedOtherwise);
+  const std::vector<uint16_t>& rgba = file.ours.rgba;
+  for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
+    const uint16_t alpha = rgba[4 * p + 3];
+    if (alpha < kAlphaSeenBelow && !(transparentLeftOut && alpha == 0)) return true;
   }
   return false;
 }
@@ -74,22 +94,41 @@ bool CanaryExpected(Canary canary, const CheckedFile& file) {
     case Canary::kAlphaDropped:
       return file.verdict.pixelsCompared && !HasDifference(file.rows, DifferenceKind::kAlphaIgnored) &&
              HasAlpha(file);
+    // Only pixels that are not wholly transparent are shifted. Their alpha
+    // is compared unless a row says otherwise, and the colours of an opaque
+    // one as they are, whether or not the reference's are multiplied by
+    // alpha.
+    case Canary::kSamplesShifted:
+      return file.verdict.pixelsCompared && !RowLetsSamplesDiffer(file.rows) &&
+             HasPixelOfAlpha(file, HasDifference(file.rows, DifferenceKind::kAlphaIgnored) ? 65535 : 1);
   }
   return false;
 }
 
 namespace {
 
+// What a file's canaries need, made once and held against every form of the
+// check: whether each can be seen, our picture broken by each that can (and
+// by cut data called whole in a cut copy), and the reference's picture with
+// its damage judgement ignored.
+struct FileCanaries {
+  bool cutCopy = false;
+  bool expected[kCanaryCount] = {};
+  DecodedPicture broken[kCanaryCount];
+  DecodedPicture undamagedReference;
+};
+
 // Whether the check broken by `breakage` calls our broken picture a fault.
-bool Caught(const CheckedFile& file, const DecodedPicture& broken, CheckBreakage breakage) {
+bool Caught(const CheckedFile& file, const FileCanaries& canaries, Canary canary, CheckBreakage breakage) {
   if (breakage == CheckBreakage::kAlwaysAgrees) return false;
-  DecodedPicture reference = file.reference;
-  if (breakage == CheckBreakage::kDamageIgnored) {
-    reference.damaged = false;
-    if (reference.outcome == ReadOutcome::kPartial) reference.outcome = ReadOutcome::kWhole;
-  }
+  const DecodedPicture& reference =
+      breakage == CheckBreakage::kDamageIgnored ? canaries.undamagedReference : file.reference;
   std::vector<DecidedDifference> widened;
   std::vector<const DecidedDifference*> rows = file.rows;
+  // The comparison's own step of 8 bits widened to 6 steps, as a row of
+  // that tolerance beside the file's rows.
+  const DecidedDifference step{"", "", "", DifferenceKind::kSampleTolerance, 6, "the comparison's step widened"};
+  if (breakage == CheckBreakage::kStepWidened) rows.push_back(&step);
   if (breakage == CheckBreakage::kTolerancesWidened) {
     widened.reserve(rows.size());
     for (const DecidedDifference*& row : rows) {
@@ -100,7 +139,40 @@ bool Caught(const CheckedFile& file, const DecodedPicture& broken, CheckBreakage
       row = &widened.back();
     }
   }
-  return CompareWithRows(rows, broken, reference).fault;
+  const DecodedPicture& broken = canaries.broken[static_cast<int32_t>(canary)];
+  return CompareWithRows(rows, broken, reference, CompareReach::kFirstDifference).fault;
+}
+
+// One file's canaries under the check broken by `breakage`.
+void AddCanaries(const std::string& caseName, const CheckedFile& file, const FileCanaries& canaries,
+                 CheckBreakage breakage, CanaryTally& tally) {
+  if (canaries.cutCopy) {
+    ++tally.cutCopies;
+    if (Caught(file, canaries, Canary::kCutCalledWhole, breakage)) ++tally.cutCopiesCaught;
+  }
+  if (file.verdict.pixelsCompared && file.ours.outcome == ReadOutcome::kWhole) {
+    for (const DecidedDifference* row : file.rows) {
+      if (!IsTolerance(row->kind)) continue;
+      tally.toleranceRowsMet.insert(row);
+      if (canaries.expected[static_cast<int32_t>(Canary::kChannelSwapped)]) tally.toleranceRowsSwapped.insert(row);
+    }
+  }
+  for (int32_t c = 0; c < kCanaryCount; ++c) {
+    const auto canary = static_cast<Canary>(c);
+    if (!canaries.expected[c]) continue;
+    ++tally.expected[c];
+    if (!Caught(file, canaries, canary, breakage)) {
+      tally.missed.push_back(std::string(CanaryName(canary)) + " in " + caseName);
+      continue;
+    }
+    ++tally.caught[c];
+    if (canary == Canary::kCutCalledWhole && !file.reference.HasPicture()) ++tally.cutCaughtWithoutReferencePicture;
+    if (canary == Canary::kChannelSwapped &&
+        std::any_of(file.rows.begin(), file.rows.end(),
+                    [](const DecidedDifference* row) { return IsTolerance(row->kind); })) {
+      ++tally.swapCaughtUnderTolerance;
+    }
+  }
 }
 
 }  // namespace
@@ -113,6 +185,8 @@ const char* CanaryName(Canary canary) {
       return "red and blue swapped";
     case Canary::kAlphaDropped:
       return "alpha dropped";
+    case Canary::kSamplesShifted:
+      return "every sample shifted by 2 or 3 steps";
   }
   return "?";
 }
@@ -127,6 +201,8 @@ const char* CheckBreakageName(CheckBreakage breakage) {
       return "the reference's damage judgement ignored";
     case CheckBreakage::kTolerancesWidened:
       return "every tolerance widened to 255 steps";
+    case CheckBreakage::kStepWidened:
+      return "the comparison's step of 8 bits widened to 6";
   }
   return "?";
 }
@@ -143,6 +219,18 @@ DecodedPicture BrokenPicture(const DecodedPicture& picture, Canary canary) {
     case Canary::kAlphaDropped:
       for (size_t p = 3; p < broken.rgba.size(); p += 4) broken.rgba[p] = 65535;
       break;
+    // 2 and 3 steps in turn, sample by sample and pixel by pixel, so that a
+    // step widened to 2 lets the 3-step ones still be seen. A wholly
+    // transparent pixel stays: its colours are nobody's, and an alpha moved
+    // off 0 would bring them into the comparison, whatever its step.
+    case Canary::kSamplesShifted:
+      for (size_t i = 0; i < broken.rgba.size(); ++i) {
+        if (picture.rgba[i | 3] == 0) continue;
+        const int32_t shift = (2 + static_cast<int32_t>((i + i / 4) % 2)) * 257;
+        const int32_t value = broken.rgba[i];
+        broken.rgba[i] = static_cast<uint16_t>(value < 32768 ? value + shift : value - shift);
+      }
+      break;
   }
   return broken;
 }
@@ -153,48 +241,32 @@ int32_t CanaryTally::Caught() const {
   return total;
 }
 
-void AddCanaries(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort,
-                 const ReferenceReader& reference, CheckBreakage breakage, CanaryTally& tally) {
-  // A cut copy ours reads partial: among them the canary must be seen,
-  // whatever the reference said of each (were its damage judgement lost,
-  // no file's own expectation would remain to say so).
-  const bool cutCopy = cutShort && reference.JudgesCutData(format) && file.ours.outcome == ReadOutcome::kPartial &&
-                       !HasDifference(file.rows, DifferenceKind::kNotReadByReference) &&
-                       !HasDifference(file.rows, DifferenceKind::kFormNotReadByReference);
-  if (cutCopy) {
-    ++tally.cutCopies;
-    if (Caught(file, BrokenPicture(file.ours, Canary::kCutCalledWhole), breakage)) ++tally.cutCopiesCaught;
-  }
-  if (file.verdict.pixelsCompared && file.ours.outcome == ReadOutcome::kWhole) {
-    for (const DecidedDifference* row : file.rows) {
-      if (!IsTolerance(row->kind)) continue;
-      tally.toleranceRowsMet.insert(row);
-      if (CanaryExpected(Canary::kChannelSwapped, file)) tally.toleranceRowsSwapped.insert(row);
-    }
-  }
-  for (int32_t c = 0; c < kCanaryCount; ++c) {
-    const auto canary = static_cast<Canary>(c);
-    if (!CanaryExpected(canary, file)) continue;
-    ++tally.expected[c];
-    if (!Caught(file, BrokenPicture(file.ours, canary), breakage)) {
-      tally.missed.push_back(std::string(CanaryName(canary)) + " in " + caseName);
-      continue;
-    }
-    ++tally.caught[c];
-    if (canary == Canary::kCutCalledWhole && !file.reference.HasPicture()) ++tally.cutCaughtWithoutReferencePicture;
-    if (canary == Canary::kChannelSwapped &&
-        std::any_of(file.rows.begin(), file.rows.end(),
-                    [](const DecidedDifference* row) { return IsTolerance(row->kind); })) {
-      ++tally.swapCaughtUnderTolerance;
-    }
-  }
-}
-
 void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
                        bool cutShort) {
   m_Tally.Add(file.verdict);
+  FileCanaries canaries;
+  // A cut copy ours reads partial: among them the canary must be seen,
+  // whatever the reference said of each (were its damage judgement lost,
+  // no file's own expectation would remain to say so).
+  canaries.cutCopy = cutShort && m_Reference.JudgesCutData(format) && file.ours.outcome == ReadOutcome::kPartial &&
+                     !HasDifference(file.rows, DifferenceKind::kNotReadByReference) &&
+                     !HasDifference(file.rows, DifferenceKind::kFormNotReadByReference);
+  bool any = canaries.cutCopy;
+  for (int32_t c = 0; c < kCanaryCount; ++c) {
+    const auto canary = static_cast<Canary>(c);
+    canaries.expected[c] = CanaryExpected(canary, file);
+    if (canaries.expected[c] || (canary == Canary::kCutCalledWhole && canaries.cutCopy)) {
+      canaries.broken[c] = BrokenPicture(file.ours, canary);
+      any = true;
+    }
+  }
+  if (any) {
+    canaries.undamagedReference = file.reference;
+    canaries.undamagedReference.damaged = false;
+    if (file.reference.outcome == ReadOutcome::kPartial) canaries.undamagedReference.outcome = ReadOutcome::kWhole;
+  }
   for (int32_t b = 0; b < kCheckBreakageCount; ++b) {
-    AddCanaries(format, caseName, file, cutShort, m_Reference, static_cast<CheckBreakage>(b), m_Canaries[b]);
+    AddCanaries(caseName, file, canaries, static_cast<CheckBreakage>(b), m_Canaries[b]);
   }
 }
 
@@ -221,13 +293,15 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
         return tally.cutCaughtWithoutReferencePicture + tally.cutCopiesCaught;
       case CheckBreakage::kTolerancesWidened:
         return tally.swapCaughtUnderTolerance;
+      case CheckBreakage::kStepWidened:
+        return tally.caught[static_cast<int32_t>(Canary::kSamplesShifted)];
       case CheckBreakage::kNone:
         break;
     }
     return 0;
   };
-  for (const CheckBreakage breakage :
-       {CheckBreakage::kAlwaysAgrees, CheckBreakage::kDamageIgnored, CheckBreakage::kTolerancesWidened}) {
+  for (const CheckBreakage breakage : {CheckBreakage::kAlwaysAgrees, CheckBreakage::kDamageIgnored,
+                                      CheckBreakage::kTolerancesWidened, CheckBreakage::kStepWidened}) {
     const int32_t caught = count(real, breakage);
     if (caught > 0 && count(Canaries(breakage), breakage) >= caught) {
       failures.push_back(std::string("with ") + CheckBreakageName(breakage) + " the canaries are still caught");

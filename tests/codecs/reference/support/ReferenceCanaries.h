@@ -11,13 +11,17 @@
 //    apart than twice what the file's rows let a colour differ (and every
 //    row of a tolerance met in a run must have had such a file: one too
 //    wide for any hides a swapped channel);
-//  - alpha dropped: every pixel made opaque, where the picture has alpha.
+//  - alpha dropped: every pixel made opaque, where the picture has alpha;
+//  - samples shifted: every sample moved by 2 or 3 steps of 8 bits (in
+//    turn, away from the nearer end of its range), where no row lets a
+//    sample differ by a step or more: a comparison that lets small
+//    differences through (its own step of 8 bits widened) is seen.
 //
 // Each must be caught (the comparison calls it a fault) wherever it can be
 // seen: a decided row that lets one pass is too wide for its form. And the
 // check itself broken on purpose (its comparison always agreeing, the
 // reference's damage judgement ignored, every tolerance widened to 255
-// steps) must let a canary through, so that the canaries are seen to
+// steps, its step of 8 bits widened to 6) must let a canary through, so that the canaries are seen to
 // depend on what they guard. The broken pieces are wrappers around the
 // real reader's picture and the real comparison, never copies of them.
 
@@ -29,13 +33,13 @@
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 // Our reader broken on purpose.
-enum class Canary { kCutCalledWhole, kChannelSwapped, kAlphaDropped };
-constexpr int32_t kCanaryCount = 3;
+enum class Canary { kCutCalledWhole, kChannelSwapped, kAlphaDropped, kSamplesShifted };
+constexpr int32_t kCanaryCount = 4;
 const char* CanaryName(Canary canary);
 
 // The check broken on purpose (kNone: the check as it is).
-enum class CheckBreakage { kNone, kAlwaysAgrees, kDamageIgnored, kTolerancesWidened };
-constexpr int32_t kCheckBreakageCount = 4;
+enum class CheckBreakage { kNone, kAlwaysAgrees, kDamageIgnored, kTolerancesWidened, kStepWidened };
+constexpr int32_t kCheckBreakageCount = 5;
 const char* CheckBreakageName(CheckBreakage breakage);
 
 // `picture` as our reader broken by `canary` would give it.
@@ -44,7 +48,8 @@ DecodedPicture BrokenPicture(const DecodedPicture& picture, Canary canary);
 // Whether the canary can be seen in `file` at all: cut data called whole
 // where ours is partial and the reference calls the file damaged; a swap
 // where red and blue lie far enough apart; alpha dropped where ours has
-// alpha and no row lets it differ. The premises come from the check as it
+// alpha and no row lets it differ; samples shifted where the pixels were
+// compared under no row that lets a sample differ by a step or more. The premises come from the check as it
 // is, so that every breakage is held to the same canaries.
 bool CanaryExpected(Canary canary, const CheckedFile& file);
 
@@ -72,13 +77,6 @@ struct CanaryTally {
 
   int32_t Caught() const;
 };
-
-// One file's canaries under the check broken by `breakage`. `cutShort`:
-// the file is a cut copy of a whole one, counted among those of which at
-// least one must show the cut canary where the reference judges cut data
-// of the format.
-void AddCanaries(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort,
-                 const ReferenceReader& reference, CheckBreakage breakage, CanaryTally& tally);
 
 // The verdicts and canaries of a run of files, under the check as it is
 // and under each breakage.

@@ -19,6 +19,7 @@ struct Allowance {
   bool alphaIgnored = false;
   bool oursWholeWhereDamaged = false;
   bool referenceMisreads = false;
+  bool oursTransparentNotCompared = false;
   const DecidedDifference* tolerantRow = nullptr;  // the row that made pixels pass, if one did
 };
 
@@ -51,8 +52,12 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kReferenceMisreads:
       case DifferenceKind::kOtherPictureShown:
+      case DifferenceKind::kComposedOtherwise:
       case DifferenceKind::kNotReadByReference:
         allowance.referenceMisreads = true;
+        break;
+      case DifferenceKind::kBarePixelsComposedOtherwise:
+        allowance.oursTransparentNotCompared = true;
         break;
       case DifferenceKind::kFormNotReadByReference:
       case DifferenceKind::kFieldMendedForReference:
@@ -87,9 +92,12 @@ bool SamplesAgree(uint16_t ours, uint16_t reference, int32_t tolerance, int32_t 
 }
 
 // Empty when every compared pixel agrees within the allowance, else the
-// first one that does not, with how many differ and by how much at most.
+// first one that does not, with how many differ and by how much at most;
+// `differingPixels`, where given, gets each pixel (its index) of a sample past
+// the allowance. Reaching the first difference only, it ends there.
 std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& reference, const Allowance& allowance,
-                            bool* withinStrictly) {
+                            bool* withinStrictly, std::vector<size_t>* differingPixels = nullptr,
+                            CompareReach reach = CompareReach::kEveryPixel) {
   *withinStrictly = true;
   const int32_t samples = allowance.alphaIgnored ? 3 : 4;
   // A reader that gives 8 bits can be held to within one step of them:
@@ -107,6 +115,12 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
+      // A pixel ours leaves transparent that a row says the reference
+      // composes otherwise is nobody's to compare.
+      if (allowance.oursTransparentNotCompared && ours.At(x, y, 3) == 0) {
+        for (int32_t s = 0; s < 4; ++s) *withinStrictly = *withinStrictly && ours.At(x, y, s) == reference.At(x, y, s);
+        continue;
+      }
       for (int32_t s = 0; s < 4; ++s) {
         const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
         const uint16_t b = reference.At(x, y, s);
@@ -120,6 +134,9 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         const int32_t bits = s == 3 ? 16 : allowance.significantBits;
         if (s < 3 && allowance.inksSubtracted && InksAgree(a, b, tolerance)) continue;
         if (SamplesAgree(a, b, s < 3 ? colourTolerance : tolerance, bits)) continue;
+        if (differingPixels != nullptr && (differingPixels->empty() || differingPixels->back() != p)) {
+          differingPixels->push_back(p);
+        }
         if (s < 3 && SamplesAgree(a, b, allowance.fewColoursTolerance, bits)) {
           ++few;
           if (firstOfFew.empty()) {
@@ -135,6 +152,7 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         text << "pixel (" << x << ", " << y << ") sample " << s << ": ours " << a << ", reference " << b
              << " (of 65535)";
         first = text.str();
+        if (reach == CompareReach::kFirstDifference) return first;
       }
     }
   }
@@ -197,7 +215,7 @@ namespace {
 }  // namespace
 
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
-                                    const DecodedPicture& reference) {
+                                    const DecodedPicture& reference, CompareReach reach) {
   DifferentialVerdict verdict;
   if (ours.outcome == ReadOutcome::kRefused) {
     verdict.kind = VerdictKind::kOursRefused;
@@ -233,8 +251,10 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
   }
   if (allowance.referenceMisreads) {
     verdict.kind = VerdictKind::kAgree;
-    verdict.decided = rowOf(DifferenceKind::kReferenceMisreads);
-    if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOtherPictureShown);
+    for (const DifferenceKind kind :
+         {DifferenceKind::kReferenceMisreads, DifferenceKind::kOtherPictureShown, DifferenceKind::kComposedOtherwise}) {
+      if (verdict.decided == nullptr) verdict.decided = rowOf(kind);
+    }
     return verdict;
   }
   if (reference.outcome == ReadOutcome::kRefused) {
@@ -257,7 +277,7 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
     return verdict;
   }
   bool strict = true;
-  const std::string difference = FirstDifference(ours, reference, allowance, &strict);
+  const std::string difference = FirstDifference(ours, reference, allowance, &strict, nullptr, reach);
   if (!difference.empty()) {
     verdict.kind = VerdictKind::kPixelsDiffer;
     verdict.message = difference;
@@ -377,9 +397,17 @@ Reading ReadAgainst(const std::string& format, const std::vector<std::string>& n
 // and, where the reference's verdict is of damage, a reader that judges cut
 // data of the format.
 bool SidesWithOurs(const std::string& format, const ReferenceReader& other, const Reading& reading,
-                   const DifferentialVerdict& referenceVerdict) {
+                   const DifferentialVerdict& referenceVerdict, const std::vector<size_t>& differing) {
   if (reading.verdict.fault || !reading.verdict.pixelsCompared) return false;
   if (referenceVerdict.kind == VerdictKind::kOursWholeWhereDamaged && !other.JudgesCutData(format)) return false;
+  // A size, or a pixel where the reference differs, that a rule of ours
+  // decided in the other's picture is ours, not its opinion.
+  const DecodedPicture& picture = reading.picture;
+  if (referenceVerdict.kind == VerdictKind::kSizeDiffers && picture.sizeRuledByOurs) return false;
+  if (std::any_of(differing.begin(), differing.end(),
+                  [&picture](size_t p) { return p < picture.ruledByOurs.size() && picture.ruledByOurs[p] != 0; })) {
+    return false;
+  }
   return std::all_of(reading.rows.begin(), reading.rows.end(), [](const DecidedDifference* row) {
     return row->kind == DifferenceKind::kFieldMendedForReference ||
            row->kind == DifferenceKind::kFormNotReadByReference || row->kind == DifferenceKind::kSignificantBits ||
@@ -392,15 +420,21 @@ bool SidesWithOurs(const std::string& format, const ReferenceReader& other, cons
 void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
                    const ReferenceReader& reference) {
   if (!checked.verdict.fault) return;
+  // The pixels where the reference differs from ours.
+  std::vector<size_t> differing;
+  if (checked.verdict.kind == VerdictKind::kPixelsDiffer) {
+    bool strict = true;
+    FirstDifference(checked.ours, checked.reference, AllowanceOf(checked.rows), &strict, &differing);
+  }
   std::string panel;
   for (const ReferenceReader* other : ReferencesOf(format)) {
     if (other == &reference) continue;
     Reading reading = ReadAgainst(format, checked.names, bytes, checked.ours, *other, true);
-    const bool sides = SidesWithOurs(format, *other, reading, checked.verdict);
+    const bool sides = SidesWithOurs(format, *other, reading, checked.verdict, differing);
     if (sides) checked.verdict.contested = true;
     panel += std::string("\n  ") + other->name + ": " + OutcomeName(reading.picture.outcome) +
              (sides ? ", as ours" : "") + (reading.picture.reason.empty() ? "" : " (" + reading.picture.reason + ")");
-    checked.panel.push_back(PanelReading{other, std::move(reading.picture), reading.verdict});
+    checked.panel.push_back(PanelReading{other, std::move(reading.picture), reading.verdict, sides});
   }
   if (checked.verdict.contested) checked.verdict.fault = false;
   checked.verdict.message += "\n  ours: " + std::string(OutcomeName(checked.ours.outcome)) +

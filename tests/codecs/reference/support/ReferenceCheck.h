@@ -60,6 +60,14 @@ struct DecodedPicture {
   // ("TIFF", "FLIC", ...), which the codec choice may have found past a
   // reader that refused the bytes as the format they claim.
   std::string readAs;
+  // Where a rule of ours, not the reader's own decoding, decided the
+  // picture: a reference whose images the check composes (giflib's) marks
+  // each pixel a rule of ours decided (one flag a pixel, none where none
+  // did), and a size a rule of ours gave (a screen grown). Such a pixel or
+  // size agrees with ours by construction, and speaks for ours against no
+  // other reference (PutToThePanel).
+  std::vector<uint8_t> ruledByOurs;
+  bool sizeRuledByOurs = false;
 
   bool HasPicture() const { return outcome != ReadOutcome::kRefused; }
   uint16_t At(int32_t x, int32_t y, int32_t sample) const {
@@ -111,8 +119,13 @@ struct DifferentialVerdict {
 // the reference's colours are and ours are not.
 uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& reference, size_t p, int32_t s);
 
+// How far a comparison of pixels looks: at every pixel (the message counts
+// how many differ, and by how much), or up to the first that differs past
+// what the rows allow (a canary needs only to know that it is seen).
+enum class CompareReach { kEveryPixel, kFirstDifference };
+
 DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
-                                    const DecodedPicture& reference);
+                                    const DecodedPicture& reference, CompareReach reach = CompareReach::kEveryPixel);
 
 // Counts of verdicts over a run of cases, for tests that assert how many
 // were compared and how many ours refused.
@@ -148,10 +161,14 @@ bool LibtiffWarnsOfDamage(const std::string& message);
 // not read and those of fields that do not shape the picture.
 bool LibtiffErrsOfDamage(const std::string& message);
 // giflib: DGifSlurp from memory, the frames composited onto the logical
-// screen (grown, as ours grows it, to hold every frame of pixels): the last
-// frame over the frames before, each disposed of as its control says (to
-// the background: transparent; to the previous picture: as it was before
-// the frame). Pixels no frame drew are transparent.
+// screen: the last frame over the frames before, each disposed of as its
+// control says (to the previous picture: as it was before the frame).
+// giflib composes nothing, so the check composes its frames by our rules,
+// and marks what they decide (ruledByOurs): the screen grown to hold every
+// frame of pixels; a pixel no frame drew, or one a disposal to the
+// background cleared, transparent; the frame of several controls taking
+// the nearest, one without a control taking none of an earlier frame's,
+// one of a reserved disposal left in place.
 DecodedPicture ReadWithGiflib(const std::string& bytes);
 // stb_image from memory (BMP, TGA, PSD, PNM, GIF, PNG, JPEG): 16 bits a
 // sample where the file has them.
@@ -203,6 +220,8 @@ struct PanelReading {
   const ReferenceReader* reader = nullptr;
   DecodedPicture picture;
   DifferentialVerdict verdict;
+  // It reads the file as ours does, and makes the fault contested.
+  bool sidesWithOurs = false;
 };
 
 // One file read by ours and by a reference, the rows of the table that
@@ -237,8 +256,9 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
 // references of the format: contested where one of them reads `bytes` as
 // ours does, with its picture held against ours under no row but a mend or
 // a tolerance (and, against a verdict of damage, one that judges cut data
-// of the format); a finding where none does, whatever they say among
-// themselves. Each one's reading joins `panel`. Nothing where the verdict
-// is no fault.
+// of the format; against differing pixels or sizes, with none of them, nor
+// its size, decided by a rule of ours: DecodedPicture::ruledByOurs); a
+// finding where none does, whatever they say among themselves. Each one's
+// reading joins `panel`. Nothing where the verdict is no fault.
 void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
                    const ReferenceReader& reference);

@@ -234,6 +234,11 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return f.tiff.read && !f.tiff.extraSamplesGiven && f.tiff.sampleBits == 8 && f.tiff.photometric == 2 &&
               f.tiff.samples >= 5;
      }},
+    {"grey and two extra samples or more in separate planes, ExtraSamples absent",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && Grey(t) && !t.extraSamplesGiven && t.samples >= 3 && t.planar == 2;
+     }},
     {"grey and unassociated alpha",
      [](const TiffFileFacts& f) {
        return f.tiff.read && Grey(f.tiff) && f.tiff.extraSamplesGiven && f.tiff.firstExtraSample == 2;
@@ -293,13 +298,11 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
               !t.extraSamplesGiven && t.compression == 1 && t.offsetsNamed == 1 && !t.countsGiven &&
               !t.rowsPerStripGiven;
      }},
-    // BlackIsZero grey and extra samples in separate planes (bit planes of
-    // one strip sequence to ours under 8 bits in all): libtiff does not read
-    // them, MagickCore reads the planes as colours.
+    // Grey (WhiteIsZero or BlackIsZero) and extra samples in separate
+    // planes (bit planes of one strip sequence to ours under 8 bits in all):
+    // libtiff does not read them, MagickCore reads the planes as colours.
     {"grey and extra samples in separate planes",
-     [](const TiffFileFacts& f) {
-       return f.tiff.read && f.tiff.photometric == 1 && f.tiff.samples >= 2 && f.tiff.planar == 2;
-     }},
+     [](const TiffFileFacts& f) { return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2; }},
     // Strip tables libtiff replaces by a guess of its own.
     {"StripByteCounts short of the strips",
      [](const TiffFileFacts& f) { return !form_facts::TiffStripByteCountsCompleted(f.tiff, f.bytes.size()).empty(); }},

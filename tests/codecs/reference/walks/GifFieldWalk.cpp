@@ -405,6 +405,8 @@ const std::vector<GifWalkRow>& Rows() {
        kWalkWhole, ""},
       {"an image without a control over pixels of an earlier control's transparent colour",
        F(TwoImages(1, 3)).With([](GifWalkFile& f) { f.picture.frames[1].control = false; }), kWalkWhole, ""},
+      {"an image without a control after a control that asks for nothing",
+       F(TwoImages(1, -1)).With([](GifWalkFile& f) { f.picture.frames[1].control = false; }), kWalkWhole, ""},
       // The last image without a transparent colour: the cleared area is
       // transparent all the same.
       {"a disposal before a last image of no transparent colour",

@@ -528,19 +528,20 @@ std::vector<WalkCase> PhotometricCases() {
 
 std::vector<WalkCase> SampleFormatCases() {
   std::vector<WalkCase> cases;
+  // Signed, floating-point and 32-bit samples are refused, each named with
+  // the samples as the file gives them.
+  const auto refusal = [](const std::string& space, uint32_t samples, uint32_t bits, uint32_t format) {
+    const char* kind = format == 2 ? "signed " : format == 3 ? "floating-point " : "";
+    return space + " TIFF of " + std::to_string(samples) + " " + kind + (samples == 1 ? "sample" : "samples") +
+           " of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits") + " is not supported";
+  };
   for (uint32_t bits : {1u, 2u, 4u, 8u, 16u, 32u}) {
     for (uint32_t format : {1u, 2u, 3u}) {
       const std::string name = std::to_string(bits) + "-bit grey, SampleFormat " + std::to_string(format);
       const WalkFields fields = With(Grey(bits), [format](WalkFields& f) { f.sampleFormat = {format}; });
-      if (format == 3) {
-        cases.push_back({name, fields, kWalkRefused, "floating-point TIFF is not supported"});
-      } else if (bits == 32) {
-        cases.push_back({name, fields, kWalkRefused, "TIFF with 32-bit samples is not supported"});
-      } else if (format == 2) {
-        cases.push_back({name, fields, kWalkRefused, "TIFF with signed samples is not supported"});
-      } else {
-        cases.push_back({name, fields, kWalkWhole, ""});
-      }
+      const bool refused = format != 1 || bits == 32;
+      cases.push_back({name, fields, refused ? kWalkRefused : kWalkWhole,
+                       refused ? refusal("grey", 1, bits, format) : ""});
     }
   }
   for (uint32_t bits : {8u, 16u}) {
@@ -548,9 +549,7 @@ std::vector<WalkCase> SampleFormatCases() {
       const std::string name = std::to_string(bits) + "-bit RGB, SampleFormat " + std::to_string(format);
       const WalkFields fields = With(Rgb(bits), [format](WalkFields& f) { f.sampleFormat = {format, format, format}; });
       cases.push_back({name, fields, format == 1 ? kWalkWhole : kWalkRefused,
-                       format == 1   ? ""
-                       : format == 2 ? "TIFF with signed samples is not supported"
-                                     : "floating-point TIFF is not supported"});
+                       format == 1 ? "" : refusal("RGB", 3, bits, format)});
     }
   }
   cases.push_back({"8-bit grey, SampleFormat 4 (undefined: unsigned)",
@@ -586,7 +585,7 @@ std::vector<WalkCase> BitsPerSampleCases() {
                    With(Grey(8), [](WalkFields& f) { f.bitsPerSample = {8, 8}, f.samples = 0; }), kWalkWhole, ""});
   cases.push_back({"BitsPerSample of three values without SamplesPerPixel, RGB",
                    With(Rgb(8), [](WalkFields& f) { f.samples = 0; }), kWalkRefused,
-                   "RGB TIFF of 8 bits a pixel is not supported"});
+                   "RGB TIFF of 1 sample of 8 bits is not supported"});
   return cases;
 }
 
@@ -626,7 +625,7 @@ std::vector<WalkCase> ExtraSamplesCases() {
   // (At 16 bits ours unpacks no more than four samples.)
   twoUnnamed.bitsPerSample = {16, 16, 16, 16, 16};
   cases.push_back({"16-bit RGB and two extra samples, ExtraSamples absent", twoUnnamed, kWalkRefused,
-                   "RGB TIFF of 80 bits a pixel is not supported"});
+                   "RGB TIFF of 5 samples of 16 bits (RGB and 2 extra samples) is not supported"});
   return cases;
 }
 
@@ -677,10 +676,12 @@ std::vector<WalkCase> ColorMapCases() {
   cases.push_back({"4-bit palette without a ColorMap", With(Palette(4), [](WalkFields& f) {
                      f.colourMap = WalkFields::Map::kNone;
                    }), kWalkRefused, ""});
-  cases.push_back({"16-bit palette", Palette(16), kWalkRefused, "palette TIFF of 16 bits a pixel is not supported"});
+  cases.push_back(
+      {"16-bit palette", Palette(16), kWalkRefused, "palette TIFF of 1 sample of 16 bits is not supported"});
   cases.push_back({"palette of three 8-bit samples", With(Palette(8), [](WalkFields& f) {
                      f.bitsPerSample = {8, 8, 8}, f.samples = 3;
-                   }), kWalkRefused, "palette TIFF of 24 bits a pixel is not supported"});
+                   }),
+                   kWalkRefused, "palette TIFF of 3 samples of 8 bits (index and 2 extra samples) is not supported"});
   return cases;
 }
 
@@ -748,13 +749,16 @@ std::vector<WalkCase> PredictorCases() {
   const struct {
     const char* what;
     WalkFields fields;
+    const char* samples;  // as a refusal names them
   } forms[] = {
-      {"8-bit RGB in LZW", With(Rgb(8), [](WalkFields& f) { f.compression = 5; })},
-      {"8-bit grey in LZW", With(Grey(8), [](WalkFields& f) { f.compression = 5; })},
-      {"16-bit RGB in LZW", With(Rgb(16), [](WalkFields& f) { f.compression = 5; })},
-      {"16-bit RGB in LZW, big-endian", With(Rgb(16), [](WalkFields& f) { f.compression = 5, f.littleEndian = false; })},
-      {"8-bit RGB in PackBits", With(Rgb(8), [](WalkFields& f) { f.compression = 32773; })},
-      {"8-bit RGB uncompressed", Rgb(8)},
+      {"8-bit RGB in LZW", With(Rgb(8), [](WalkFields& f) { f.compression = 5; }), "RGB TIFF of 3 samples of 8 bits"},
+      {"8-bit grey in LZW", With(Grey(8), [](WalkFields& f) { f.compression = 5; }), "grey TIFF of 1 sample of 8 bits"},
+      {"16-bit RGB in LZW", With(Rgb(16), [](WalkFields& f) { f.compression = 5; }),
+       "RGB TIFF of 3 samples of 16 bits"},
+      {"16-bit RGB in LZW, big-endian", With(Rgb(16), [](WalkFields& f) { f.compression = 5, f.littleEndian = false; }),
+       "RGB TIFF of 3 samples of 16 bits"},
+      {"8-bit RGB in PackBits", With(Rgb(8), [](WalkFields& f) { f.compression = 32773; }), ""},
+      {"8-bit RGB uncompressed", Rgb(8), ""},
   };
   // Only LZW strips have a predictor: the floating-point one (3) is refused
   // there, and passed over elsewhere as the tag is.
@@ -763,13 +767,15 @@ std::vector<WalkCase> PredictorCases() {
       const bool refused = predictor == 3 && form.fields.compression == 5;
       cases.push_back({std::string(form.what) + ", Predictor " + std::to_string(predictor),
                        With(form.fields, [predictor](WalkFields& f) { f.predictor = predictor; }),
-                       refused ? kWalkRefused : kWalkWhole, refused ? "TIFF with predictor 3 is not supported" : ""});
+                       refused ? kWalkRefused : kWalkWhole,
+                       refused ? std::string(form.samples) + " with predictor 3 is not supported" : ""});
     }
   }
   for (uint32_t bits : {1u, 4u}) {
     cases.push_back({std::to_string(bits) + "-bit grey in LZW, Predictor 2",
                      With(Grey(bits), [](WalkFields& f) { f.compression = 5, f.predictor = 2; }), kWalkRefused,
-                     "TIFF with predictor 2 on " + std::to_string(bits) + "-bit samples is not supported"});
+                     "grey TIFF of 1 sample of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
+                         " with predictor 2 is not supported"});
   }
   return cases;
 }
@@ -793,7 +799,7 @@ std::vector<WalkCase> CompressionCases() {
   cases.push_back({"bilevel, Compression 2, Photometric absent",
                    With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = -1; }), kWalkWhole, ""});
   cases.push_back({"8-bit grey, Compression 2", With(Grey(8), [](WalkFields& f) { f.compression = 2; }), kWalkRefused,
-                   "TIFF of 8 bits a pixel is not supported"});
+                   "grey TIFF of 1 sample of 8 bits is not supported"});
   const struct {
     uint16_t compression;
     const char* reason;
@@ -1030,11 +1036,12 @@ std::vector<WalkCase> DirectoryEntryCases() {
     {"BitsPerSample of four values for three samples", Bits(Rgb(8), {8, 8, 8, 8}), kWalkWhole, ""},
     // An ExtraSamples value past 2 names no kind of sample: what it holds is
     // not known (libtiff: "Bad value"), wherever it stands in the list.
-    {"ExtraSamples 3", WithExtra(Rgb(8), 8, 3), kWalkRefused, "TIFF with extra samples of kind 3 is not supported"},
+    {"ExtraSamples 3", WithExtra(Rgb(8), 8, 3), kWalkRefused,
+     "RGB TIFF of 4 samples of 8 bits with extra samples of kind 3 is not supported"},
     {"ExtraSamples 175 beside grey", WithExtra(Grey(8), 8, 175), kWalkRefused,
-     "TIFF with extra samples of kind 175 is not supported"},
+     "grey TIFF of 2 samples of 8 bits with extra samples of kind 175 is not supported"},
     {"ExtraSamples 2, then 3", Extra(WithExtra(WithExtra(Rgb(8), 8, 2), 8, 3), {2, 3}), kWalkRefused,
-     "TIFF with extra samples of kind 3 is not supported"},
+     "RGB TIFF of 5 samples of 8 bits with extra samples of kind 3 is not supported"},
     // An entry of no values of a field that shapes no pixel, which libtiff
     // will not set ("Null count for \"ClipPath\"") and passes over, as ours.
     {"ClipPath of no values", Appended(Rgb(8), {343, 1, {}}), kWalkWhole, ""},
