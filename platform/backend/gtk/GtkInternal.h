@@ -181,9 +181,9 @@ void ZxPointerGrabBroken(HWND popup);
 void ZxDefer(std::function<void()> task);
 uint64_t ZxNowMs();
 
-// Dialogs (GtkDialogs.cpp). The GTK window of a layer window's top-level
-// window; null when the layer does not show it (a box over it stands on its
-// own).
+// Dialogs (GtkDialogs.cpp). The GTK window a dialog named for a layer
+// window stands over (ZxDialogOwner); null when the layer does not show it
+// (a box over it stands on its own).
 GtkWindow* ZxOwnerWindow(HWND owner);
 // Shows a GTK dialog as the innermost open dialog and runs the layer's
 // modal loop until the dialog gives a response: that response;
@@ -250,13 +250,21 @@ void ZxSyncTextInput();
 bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event);
 
 // Owned windows (GtkOwned.cpp). An owned window's layer position is taken
-// relative to its owner's client area as the layer computes it; this is what
-// to add to it on screen so that it keeps that offset from the owner's
-// drawing area, whatever the desktop's decorations and menu bar. (0, 0) for
-// a window without owner, or while the owner is not on screen.
-POINT ZxOwnerOffset(const ZxSurface& surface);
+// relative to its owner's client area as the layer computes it; `offset` is
+// what to add to it on screen so that it keeps that offset from the owner's
+// drawing area, whatever the desktop's decorations and menu bar: (0, 0) for
+// a window without owner. False, `offset` left alone, while the X server has
+// no window for the owner (none yet, or one another program destroyed): the
+// owned window then stays where it was placed, and is placed again when the
+// owner's new window comes on the screen (its configure, ZxOwnerMoved).
+bool ZxOwnerOffset(const ZxSurface& surface, POINT& offset);
 // The owner's window moved on screen: the windows it owns are placed again.
 void ZxOwnerMoved(HWND owner);
+// The top-level window a dialog named for `owner` stands over and centres
+// on: the window the user works in where the owner owns it (a command of
+// the Image View or of Program Update names the main window), else the
+// owner's top-level window; null for a dialog without owner.
+HWND ZxDialogOwner(HWND owner);
 // What kind of window the desktop is told the surface is, and whether it
 // takes the keyboard focus when it appears and when clicked.
 void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle);

@@ -612,7 +612,11 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
       gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
     gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
   }
-  const POINT offset = ZxOwnerOffset(surface);
+  // Kept as it was while the owner has no window on the X server: a made-up
+  // one would move the window (to the screen's corner), and the move coming
+  // back late would be taken for the user's.
+  POINT offset = surface.offset;
+  ZxOwnerOffset(surface, offset);
   if (ZuPlacedByDisplay(surface.hwnd)) {
     // Where the window manager puts it comes back as a move (OnMovedByUser).
     surface.position = POINT{window.left, window.top};

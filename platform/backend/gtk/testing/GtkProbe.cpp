@@ -114,6 +114,18 @@ POINT RootOrigin(Display* display, Window window) {
   return POINT{x, y};
 }
 
+// Where the X server has a GTK window (root coordinates, without the
+// desktop's decorations); empty while it has no X window.
+RECT PlaceOnX(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr) return RECT{0, 0, 0, 0};
+  Display* display = XDisplayOf(widget);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, GDK_WINDOW_XID(window), &attributes);
+  const POINT origin = RootOrigin(display, GDK_WINDOW_XID(window));
+  return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
+}
+
 }  // namespace
 
 namespace ZxProbe {
@@ -550,13 +562,12 @@ Capture CapturePartShown(HWND topLevel) {
 
 RECT GeometryOnX(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
-  const Window window = XWindowOf(s);
-  if (window == 0) return RECT{0, 0, 0, 0};
-  Display* display = XDisplayOf(s->window);
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  const POINT origin = RootOrigin(display, window);
-  return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
+  return s ? PlaceOnX(s->window) : RECT{0, 0, 0, 0};
+}
+
+RECT OpenDialogOnX() {
+  GtkWidget* dialog = InnermostDialog();
+  return dialog ? PlaceOnX(dialog) : RECT{0, 0, 0, 0};
 }
 
 POINT ClientOriginOnX(HWND topLevel) {
