@@ -229,6 +229,10 @@ bool ZxManagerTellsMinimised(GdkWindow* window);
 // other program's.
 bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
+// The size of the part of the client area the window shows: as GTK has
+// given it to the window on the screen, and for one not yet there what it
+// will be given (what the work area holds of the client area).
+SIZE ZxClientSizeShown(ZxSurface& surface);
 // The control that took the keyboard since the last call is scrolled into
 // sight in its window.
 void ZxScrollToFocus();

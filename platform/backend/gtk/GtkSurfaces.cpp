@@ -738,6 +738,19 @@ void ZxSyncSurface(ZxSurface& surface) {
   }
 }
 
+SIZE ZxClientSizeShown(ZxSurface& surface) {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(surface.hwnd, &client);
+  // What GTK shows once it has laid the window out at the layer's client
+  // size; before, what it will show (the layer's resize still on its way, or
+  // the window not yet on the screen).
+  SIZE shown = WorkAreaClient(surface);
+  if (gtk_widget_get_realized(surface.area) && gtk_widget_get_allocated_width(surface.area) == client.right &&
+      gtk_widget_get_allocated_height(surface.area) == client.bottom)
+    shown = SIZE{gtk_widget_get_allocated_width(surface.scroller), gtk_widget_get_allocated_height(surface.scroller)};
+  return SIZE{std::min(client.right, shown.cx), std::min(client.bottom, shown.cy)};
+}
+
 namespace {
 
 // The value of a scroll bar that shows [lower, upper) whole by the least
