@@ -76,8 +76,8 @@ int32_t ShowNotice(const ZcString& title, const ZcString& text) {
   return 0;
 }
 
-int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine) {
-  return ShowSystemBox(JoinLines({&question, &secondLine}), ZcString("Note!"), kQuestionBoxStyle);
+int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine, const ZcString& thirdLine) {
+  return ShowSystemBox(JoinLines({&question, &secondLine, &thirdLine}), ZcString("Note!"), kQuestionBoxStyle);
 }
 
 int32_t AskYesNo(const ZcString& question, const ZcString& secondLine, const ZcString& thirdLine) {

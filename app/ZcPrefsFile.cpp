@@ -23,6 +23,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/StandardError.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -76,6 +77,8 @@ const ZcString& PrefsFolder() {
     const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
     ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), FileFailureDetail(error, folder),
                 kMessageAlert);
+  } else {
+    ZkKeepWriteFolderRecord(ZkNativePath(folder.Text()) + "/" + WriteFolderRecordName().StdCopy());
   }
   return folder;
 }
@@ -208,10 +211,18 @@ ZcPtr<ZcPrefs>& PrefStoreSlot() {
   return store;
 }
 
-void ForgetPrefsFolder() { CachedPrefsFolder() = PrefsFolderLook(); }
+void ForgetPrefsFolder() {
+  CachedPrefsFolder() = PrefsFolderLook();
+  ZkKeepWriteFolderRecord(std::string());
+}
 
 const ZcString& PrefsLockFileName() {
   static const ZcString name("PellorySafePrefs.lock");
+  return name;
+}
+
+const ZcString& WriteFolderRecordName() {
+  static const ZcString name("PellorySafeWriteFolders");
   return name;
 }
 
@@ -394,7 +405,9 @@ bool ZcPrefs::SavePrefs() {
     if (!MoveUnreadFileAside(m_FilePath, m_UnreadFileProblem)) return false;
   }
   m_UnreadFileProblem.Clear();
-  ClearReadOnly(m_FilePath);
+  // The file is replaced by a new one (SaveZstFile), which a read-only old
+  // file does not hinder: its read-only mode is not cleared beforehand, so
+  // that a save that fails leaves it as it was.
   written->SetInstanceName(ZcString("Preferences"));
   // A failure keeps the old file and is told there; the changed flags stay,
   // so that a later save (the one at exit) writes what this one could not.

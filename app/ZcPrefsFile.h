@@ -27,6 +27,10 @@ const ZcString& LegacyPrefsFileName();
 // "PellorySafePrefs.lock": the empty file beside it that ZcPrefsFileLock
 // locks.
 const ZcString& PrefsLockFileName();
+// "PellorySafeWriteFolders": the record beside it of the folders that
+// writes made named temporary files in (WriteFolderRecord.h), which the
+// settings folder keeps from the moment it is found.
+const ZcString& WriteFolderRecordName();
 
 // The full path of the preferences file. The first call of the process
 // creates the settings folder when it is missing (an alert when that fails)
@@ -47,8 +51,9 @@ void LoadPrefs();
 // The global store reference as it stands: never loads (tests set it).
 ZcPtr<ZcPrefs>& PrefStoreSlot();
 
-// Forgets the settings folder found by the first GetPrefsFilePath (for
-// tests that move HOME between runs).
+// Forgets the settings folder found by the first GetPrefsFilePath, and the
+// record of write folders kept there (for tests that move HOME between
+// runs).
 void ForgetPrefsFolder();
 
 // Holds the settings folder locked (ZkFolderLock, through the file

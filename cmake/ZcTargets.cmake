@@ -69,6 +69,30 @@ function(zc_test_cost target)
   endforeach()
 endfunction()
 
+# The ctest entries of a test program, named in <entries>: one, or with
+# SHARDS n, n side by side, each running its share of the tests by their
+# time in tests/costs.txt (tests/support/TestShards.h); ctest starts the
+# costliest entries first.
+#   zc_test_entries(<target> <shards or empty> <entries> command...)
+function(zc_test_entries target shards out)
+  if(NOT shards)
+    add_test(NAME ${target} COMMAND ${ARGN})
+    zc_test_cost(${target} ${target})
+    set(${out} ${target} PARENT_SCOPE)
+    return()
+  endif()
+  set(entries "")
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}.${shard} COMMAND ${ARGN})
+    set_tests_properties(${target}.${shard} PROPERTIES ENVIRONMENT
+      "ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${PROJECT_SOURCE_DIR}/tests/costs.txt")
+    list(APPEND entries ${target}.${shard})
+  endforeach()
+  zc_test_cost(${target} ${entries})
+  set(${out} ${entries} PARENT_SCOPE)
+endfunction()
+
 # A test program that needs a display (made by its folder, which picks its
 # sources): run on a private Xvfb server, its environment compiled in as
 # above.
@@ -77,8 +101,8 @@ endfunction()
 # that never stands still (the tests' waits and watchdogs end on a display
 # that stood still, whatever the machine's load), so far above the entry's
 # time at a load of 50 on 8 cores. SHARDS runs the program as n ctest entries
-# side by side, each a GoogleTest shard of its tests on an Xvfb server of its
-# own (with-xvfb.sh starts one per run).
+# side by side (zc_test_entries), each on an Xvfb server of its own
+# (with-xvfb.sh starts one per run, where GTK's criticals end the run).
 function(zc_display_test target)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -86,22 +110,9 @@ function(zc_display_test target)
   endif()
   zc_test_environment(${target} ${ARG_ENVIRONMENT})
   set_property(GLOBAL APPEND PROPERTY ZC_DISPLAY_TEST_PROGRAMS ${target})
-  set(command sh ${PROJECT_SOURCE_DIR}/tests/platform/gtk/with-xvfb.sh $<TARGET_FILE:${target}>)
-  if(NOT ARG_SHARDS)
-    add_test(NAME ${target} COMMAND ${command})
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-    zc_test_cost(${target} ${target})
-    return()
-  endif()
-  set(entries "")
-  math(EXPR last "${ARG_SHARDS} - 1")
-  foreach(shard RANGE ${last})
-    add_test(NAME ${target}.${shard} COMMAND ${command})
-    set_tests_properties(${target}.${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
-    list(APPEND entries ${target}.${shard})
-  endforeach()
-  zc_test_cost(${target} ${entries})
+  zc_test_entries(${target} "${ARG_SHARDS}" entries sh ${PROJECT_SOURCE_DIR}/tests/platform/gtk/with-xvfb.sh
+                  $<TARGET_FILE:${target}>)
+  set_tests_properties(${entries} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # One test program per source folder: tests/<folder>/*.cpp.
@@ -109,7 +120,7 @@ endfunction()
 #           [SHARDS n])
 # SHARDS runs a slow program as n ctest entries side by side, the tests
 # shared out between them by their processor time in tests/costs.txt
-# (tests/support/TestShards.h), so that each entry takes about as long.
+# (zc_test_entries), so that each entry takes about as long.
 function(zc_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -121,18 +132,5 @@ function(zc_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zc_test_support GTest::gtest GTest::gmock)
   zc_test_environment(${name} ${ARG_ENVIRONMENT})
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_PROGRAMS ${name})
-  if(NOT ARG_SHARDS)
-    add_test(NAME ${name} COMMAND ${name})
-    zc_test_cost(${name} ${name})
-    return()
-  endif()
-  set(entries "")
-  math(EXPR last "${ARG_SHARDS} - 1")
-  foreach(shard RANGE ${last})
-    add_test(NAME ${name}.${shard} COMMAND ${name})
-    set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
-      "ZC_SHARD_COUNT=${ARG_SHARDS};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${PROJECT_SOURCE_DIR}/tests/costs.txt")
-    list(APPEND entries ${name}.${shard})
-  endforeach()
-  zc_test_cost(${name} ${entries})
+  zc_test_entries(${name} "${ARG_SHARDS}" entries ${name})
 endfunction()

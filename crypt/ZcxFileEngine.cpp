@@ -12,6 +12,7 @@
 #include "crypt/AesCfbRun.h"
 #include "crypt/Sha256.h"
 #include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxPieceDigests.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
@@ -211,7 +212,7 @@ class Pass {
         !m_Processed.Allocate(slots * m_ChunkSize, !m_Encrypting)) {
       return ZcxStatus::kNoMemory;
     }
-    m_Previous.resize(slots);
+    if (!m_Encrypting) m_Previous.resize(slots);
     std::vector<std::thread> workers;
     try {
       workers.emplace_back([this] { ReadChunks(); });
@@ -255,9 +256,11 @@ class Pass {
     return side.Data() + static_cast<size_t>(index % m_Depth) * m_ChunkSize;
   }
 
-  // Each slot also keeps the last ciphertext block before its chunk, copied
-  // here because the chunk before may be gone from its slot by the time a
-  // decryption worker takes this one.
+  // Decrypting, each slot also keeps the last ciphertext block before its
+  // chunk, copied here because the chunk before may be gone from its slot
+  // by the time a decryption worker takes this one. Encrypting, that block
+  // would be plaintext, which goes nowhere but the cleared input slots: the
+  // one chain of the encryption needs none.
   void ReadChunks() {
     Block last = {};
     for (uint64_t i = 0; i < m_Chunks; ++i) {
@@ -269,9 +272,11 @@ class Pass {
         m_ReadCause = GetLastError();
         return m_Pipeline.Stop(read);
       }
-      m_Previous[static_cast<size_t>(i % m_Depth)] = last;
-      // Only the last chunk can be shorter than a block, and none follows it.
-      if (length >= kAesCfbIvSize) std::memcpy(last.data(), slot + length - kAesCfbIvSize, last.size());
+      if (!m_Encrypting) {
+        m_Previous[static_cast<size_t>(i % m_Depth)] = last;
+        // Only the last chunk can be shorter than a block, and none follows it.
+        if (length >= kAesCfbIvSize) std::memcpy(last.data(), slot + length - kAesCfbIvSize, last.size());
+      }
       m_Pipeline.Read();
     }
   }
@@ -352,7 +357,7 @@ class Pass {
   Pipeline m_Pipeline;
   ZcByteBuffer m_Input;
   ZcByteBuffer m_Processed;
-  std::vector<Block> m_Previous;
+  std::vector<Block> m_Previous;  // decrypting only: ciphertext
   // Written by the reader or the writer before it stops the run, read after
   // the join.
   DWORD m_ReadCause = 0;
@@ -502,7 +507,8 @@ ZcxStatus ZcxReadBack(const ZcString& path, const ZkFileIdentity& written, const
   return parsed.flags == flags ? ZcxStatus::kDone : ZcxStatus::kDigestMismatch;
 }
 
-ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, const ZcxChunkReport& report) {
+ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, const ZcxChunkReport& report,
+                          ZcxPieceDigests* pieces) {
   // The bytes are read in pieces of this size, so that a file of any size
   // needs no more memory than this; they may be plaintext, so their block is
   // cleared when freed.
@@ -517,6 +523,7 @@ ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, 
     status = FromRead(reader.Read(piece.Data(), length));
     if (status != ZcxStatus::kDone) break;
     Sha256Update(&context, piece.Data(), length);
+    if (pieces != nullptr) pieces->Take(piece.Data(), length);
     done += length;
     if (Tell(report, ZcxPhase::kChunk, done, size)) status = ZcxStatus::kCancelled;
   }
@@ -530,7 +537,8 @@ ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest, 
 
 ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
                                   const ZcString& saltText, ZcxFlags flags, ZkFileReader& original,
-                                  uint64_t originalSize, ZcxCheckedFile& failed, const ZcxChunkReport& report) {
+                                  uint64_t originalSize, ZcxCheckedFile& failed, ZcxPieceDigests& pieces,
+                                  const ZcxChunkReport& report) {
   uint8_t fromEncrypted[kSha256DigestSize];
   uint8_t fromOriginal[kSha256DigestSize];
   // The original's digest on a thread of its own beside the read-back, which
@@ -540,8 +548,10 @@ ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& wr
   ZcxStatus originalStatus = ZcxStatus::kCancelled;
   DWORD originalCause = ERROR_SUCCESS;
   const auto digestOriginal = [&] {
-    originalStatus = ZcxDigestOfFile(original, originalSize, fromOriginal,
-                                     [&stop](const ZcxProgressPoint&) { return stop.load(); });
+    originalStatus = pieces.Begin(originalSize)
+                         ? ZcxDigestOfFile(original, originalSize, fromOriginal,
+                                           [&stop](const ZcxProgressPoint&) { return stop.load(); }, &pieces)
+                         : ZcxStatus::kNoMemory;
     originalCause = GetLastError();
   };
   std::thread beside;

@@ -29,6 +29,7 @@
 #include "foundation/ZcString.h"
 #include "platform/kernel/FileIdentity.h"
 
+class ZcxPieceDigests;
 class ZkFileReader;
 
 // The points of a run at which the caller hears of it, in order.
@@ -112,8 +113,9 @@ ZcxStatus ZcxReadBack(const ZcString& path, const ZkFileIdentity& written, const
 // kReadError with the last error set (ERROR_FILE_INVALID: the file ended
 // early, grew or, where its times tell, was written while it was read),
 // kNoMemory or kCancelled. The report hears each piece read (kChunk).
+// `pieces`, when given, takes the digests of the file's pieces too.
 ZcxStatus ZcxDigestOfFile(ZkFileReader& reader, uint64_t size, uint8_t* digest,
-                          const ZcxChunkReport& report = nullptr);
+                          const ZcxChunkReport& report = nullptr, ZcxPieceDigests* pieces = nullptr);
 
 // Which file a check found wanting.
 enum class ZcxCheckedFile : int32_t { kEncrypted, kOriginal };
@@ -128,8 +130,9 @@ enum class ZcxCheckedFile : int32_t { kEncrypted, kOriginal };
 // original's: kDigestMismatch when its bytes are no longer those the
 // encrypted file holds, a read's failure with the last error set. The
 // report hears the read-back's points (on the calling thread); a cancel
-// there stops both.
+// there stops both. `pieces` receives the digests of the original's pieces
+// as read: what the deletion that follows looks at them with.
 ZcxStatus ZcxCheckAgainstOriginal(const ZcString& path, const ZkFileIdentity& written, const ZcString& password,
                                   const ZcString& saltText, ZcxFlags flags, ZkFileReader& original,
-                                  uint64_t originalSize, ZcxCheckedFile& failed,
+                                  uint64_t originalSize, ZcxCheckedFile& failed, ZcxPieceDigests& pieces,
                                   const ZcxChunkReport& report = nullptr);

@@ -37,6 +37,16 @@ ZcxStatus ZcxWriteFile(const ZcString& path, const uint8_t* data, size_t size, b
   return FromWriteResult(ZkWriteFileReplacing(path.StdCopy(), data, size, replace));
 }
 
+bool ZcxEndsInTrailer(const ZcString& path) {
+  ZkFileReader reader;
+  uint64_t size = 0;
+  if (reader.Open(path.StdCopy(), size) != ZkFileResult::kOk || size < ZcxTrailer::kSize) return false;
+  uint8_t tail[ZcxTrailer::kSize];
+  ZcxTrailer::Parsed parsed;
+  return reader.ReadAt(size - sizeof tail, tail, sizeof tail) == ZkFileResult::kOk &&
+         ZcxTrailer::ParseEnd(tail + sizeof tail, size, parsed) == ZcxStatus::kDone && parsed.present;
+}
+
 ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& password, const ZcString& saltText,
                                  ZcByteBuffer& plaintext, ZcxDecryptInfo* info) {
   plaintext.Free();

@@ -22,6 +22,12 @@ ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes,
 // file is never replaced (kTargetExists).
 ZcxStatus ZcxWriteFile(const ZcString& path, const uint8_t* data, size_t size, bool replace);
 
+// Whether the file at `path` ends as an encrypted file of the current form
+// does, in the trailer that ZcxTrailer.h describes. False for any other
+// file, for one that cannot be read, and for one of the older bare form,
+// which no byte tells from any other file.
+bool ZcxEndsInTrailer(const ZcString& path);
+
 // Decrypts the file `inPath` into memory.
 ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& password, const ZcString& saltText,
                                  ZcByteBuffer& plaintext, ZcxDecryptInfo* info = nullptr);

@@ -22,6 +22,7 @@
 #include "crypt/Sha256.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
+#include "crypt/ZcxPieceDigests.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/FileIo.h"
@@ -260,7 +261,8 @@ BENCHMARK(ZcxFileEngineDecryptFailed)->Unit(benchmark::kMillisecond)->UseRealTim
 // text went with it); 1, once both files were read again one after the
 // other (the encrypted file decrypted into its digest, then the original's
 // digest taken); 2, once they were read side by side
-// (ZcxCheckAgainstOriginal); 3, that and its bytes overwritten and flushed
+// (ZcxCheckAgainstOriginal); 3, that and its bytes overwritten and flushed,
+// each piece looked at before its zeros and the file read back after them
 // (as the program deletes it).
 void ZcxEncryptAndDeleteOriginal(benchmark::State& state) {
   const FileInput& files = Files();
@@ -290,12 +292,19 @@ void ZcxEncryptAndDeleteOriginal(benchmark::State& state) {
              ZcxDigestOfFile(deleting.Reader(), made.source.size, fromOriginal) == ZcxStatus::kDone &&
              std::memcmp(fromEncrypted, fromOriginal, sizeof fromOriginal) == 0;
     }
+    ZcxPieceDigests pieces;
     if (done && deletion >= 2) {
       ZcxCheckedFile failed = ZcxCheckedFile::kEncrypted;
       done = ZcxCheckAgainstOriginal(ZcString(encrypted), made.output, password, salt, ZcxFlags::Defaults(),
-                                     deleting.Reader(), made.source.size, failed) == ZcxStatus::kDone;
+                                     deleting.Reader(), made.source.size, failed, pieces) == ZcxStatus::kDone;
     }
-    if (done && deletion == 3) done = deleting.Delete() == ZkFileResult::kOk;
+    if (done && deletion == 3) {
+      ZkOverwrite overwrite;
+      done = deleting.Delete([&pieces](uint64_t offset, const uint8_t* bytes,
+                                       size_t size) { return pieces.Holds(offset, bytes, size); },
+                             overwrite) == ZkFileResult::kOk &&
+             overwrite.left == 0;
+    }
     if (done && deletion < 3) done = ZkRemoveIfUnchanged(original, made.source);
     state.PauseTiming();
     std::remove(encrypted.c_str());

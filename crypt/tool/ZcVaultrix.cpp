@@ -244,14 +244,16 @@ bool ZcVaultrix::CheckUnsavedText() { return AskUnsavedText(false); }
 
 bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
   if (!m_TextChanged || EditorIsEmpty()) return false;
-  const int32_t answer = AskYesNoCancel(Message(kUnsavedQuestion), Message(kUnsavedSecondLine));
+  // A text of a file is saved into that file, which the question names:
+  // the box may name another by now (the file about to be opened).
+  const int32_t answer = AskYesNoCancel(Message(kUnsavedQuestion), Message(kUnsavedSecondLine), m_TextFile);
   switch (answer) {
     case IDYES:
       if (saveRefused) {
         ShowBusy();
         return true;
       }
-      if (SaveEncryptedText()) return true;
+      if (SaveTextToItsOwnFile()) return true;
       m_TextChanged = false;
       return false;
     case IDNO:

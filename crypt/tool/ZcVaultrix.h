@@ -40,7 +40,9 @@
 
 struct ZcxEncryptedFiles;
 class ZcVaultrixProgress;
+class ZcxPieceDigests;
 class ZkFileDeletion;
+struct ZkOverwrite;
 class ZkFileReader;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
@@ -218,6 +220,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // No report while the program quits. False when saved (the text-changed
   // flag then cleared).
   bool SaveEncryptedText();
+  // The Yes of the unsaved-text question: the text saved into its own file
+  // (the one it was loaded from or last saved to, whatever the box names by
+  // now: the file about to be opened, say), in that file's form and under
+  // the key it was read or written with, replaced without a word while it is
+  // as it was then and otherwise only on Yes. A text of no file is saved as
+  // "Save encrypted text" saves it. False when saved.
+  bool SaveTextToItsOwnFile();
   // Whether `path` names the text's own file: the file it was loaded from or
   // last saved to, by its identity (device and inode) however the name is
   // spelt, or, where another file has taken its place since, a name of the
@@ -249,7 +258,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool HashText();
 
   // Prints the editor's text through the print module, titled with the
-  // encrypted file's name, with date and page numbers, tabs every 8 columns.
+  // name of the text's own file (none for a text of no file, whatever the
+  // box names), with date and page numbers, tabs every 8 columns.
   // True when it refused (no editor text: Ms19; an empty one: Ms40). "Text
   // printed" (Ms41) follows a clean print only. The tool's copy of the text
   // is cleared when done.
@@ -319,7 +329,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // A write killed where the file system has no unnamed files leaves a
   // named temporary file that may hold decrypted bytes: the folders of the
-  // settings file and of the stored original and encrypted files are swept
+  // settings file and of the stored original and encrypted files, and every
+  // folder the record of such writes holds (WriteFolderRecord.h), are swept
   // of those (ZkSweepAbandonedWrites).
   static void SweepKnownFolders();
   // The working copy of a file name from its preference ("FileA" for 'FilA',
@@ -375,21 +386,24 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                   ZcString& about);
   // Everything "Delete original" relies on, looked at once the user has
-  // said Yes, without the settings lock: the encrypted file's folder synced,
+  // said Yes, under the settings lock: the encrypted file's folder synced,
   // DeletionRefused finding nothing, the original open for its deletion in
   // `deletion`, and both files holding the text the encryption read
-  // (ContentDiffers). ERROR_SUCCESS, or the cause that keeps the original
-  // (the sync's failure too), with `about` the file it is about.
+  // (ContentDiffers, which leaves the digests of the original's pieces in
+  // `pieces`). ERROR_SUCCESS, or the cause that keeps the original (the
+  // sync's failure too), with `about` the file it is about.
   static uint32_t CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
                                       const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
-                                      ZcVaultrixProgress& progress, ZcString& about);
+                                      ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about);
   // The deletion of the original with its text (ZkFileDeletion::Delete:
-  // overwritten on the disk where the name is its only one), while the
-  // encrypted file's name still names the unchanged file written:
-  // ERROR_SUCCESS, or the cause that kept it, with `about` the file it is
-  // about.
+  // overwritten on the disk where the name is its only one, each piece
+  // while it holds what `pieces` knows), while the encrypted file's name
+  // still names the unchanged file written: ERROR_SUCCESS, or the cause
+  // that kept it, with `about` the file it is about; `overwrite` says what
+  // became of the original's bytes.
   static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                 ZkFileDeletion& deletion, ZcString& about);
+                                 ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
+                                 ZcString& about);
   // Step 6 of the report, both files read again: the encrypted file
   // `target` must decrypt under `key` with its digest whole (ZcxReadBack),
   // and that digest must be the digest of the original's bytes as
@@ -398,13 +412,20 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // place. ERROR_SUCCESS, or the cause (ERROR_FILE_CHANGED for other bytes;
   // a read's own failure), with `about` the file it is about; a cancel
   // heard meanwhile (progress.Cancelled()) ends it with ERROR_FILE_CHANGED.
+  // `pieces` receives the digests of the original's pieces as read.
   static uint32_t ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,
                                  const ZcxEncryptedFiles& files, ZkFileReader& originalBytes,
-                                 ZcVaultrixProgress& progress, ZcString& about);
+                                 ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about);
   // The alert of an original kept for the reason `error` about `file`: "Error
   // deleting file" titled by the reason, or, about the encrypted file, that
-  // the original was kept since that file is not as it was written.
-  static void ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile);
+  // the original was kept since that file is not as it was written. One
+  // kept once `passed` bytes of its start were overwritten says how many
+  // (their text is in the encrypted file), and, where another program
+  // changed it meanwhile, that its new text is not in the encrypted file.
+  static void ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile, uint64_t passed);
+  // The alert of an original deleted whose overwrite could not reach all of
+  // its text: how much stays in the disk's free blocks, and why.
+  static void ShowNotAllOverwritten(const ZcString& original, const ZkOverwrite& overwrite);
   // The one alert of a file that could not be read whole: one that did not
   // open gets the open alert of the file streams (ShowFileOpenAlert), one
   // that failed after its opening their read alert ("Could not read file.
@@ -424,6 +445,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // true (the alert shown) for no text, an empty one, the banner, or one
   // that cannot take the form.
   bool RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed);
+  // The text, as RefuseTextToSave gave it, saved into `target` (the text's
+  // own file when `ownFile`), under the key ChooseSaveKey gives (`key` holds
+  // the boxes' one where it was guarded already): asked about first where
+  // something else is at the name, written, reported and taken as the
+  // text's file. True when nothing was saved.
+  bool SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
+                    const ZcByteBuffer& formed, FileKey& key);
   // The key of the save: over the text's own file (`ownFile`) the kept
   // one, otherwise the boxes' (RefuseBoxesKey, unless `key` holds it
   // already). True (the refusal shown) when the boxes' key is refused.

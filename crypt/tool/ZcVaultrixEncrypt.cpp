@@ -2,12 +2,15 @@
 // the file engine under the "Encryption" progress report, the optional
 // deletion of the original and the completion message.
 
+#include <string>
+
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
 #include "crypt/ZcxFileEngine.h"
+#include "crypt/ZcxPieceDigests.h"
 #include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
@@ -34,6 +37,10 @@ constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
 constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
+constexpr ZcID kNotAllOverwritten = ZcFourCC("VxNo");
+constexpr ZcID kLeftInFreeBlocks = ZcFourCC("VxNl");
+constexpr ZcID kChangedWhileDeleted = ZcFourCC("VxKc");
+constexpr ZcID kOverwrittenFromStart = ZcFourCC("VxKz");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -143,21 +150,25 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // with the original gone, nothing would open that file.
   bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
   bool deleted = false;
+  ZkOverwrite overwrite;
   if (kept == ERROR_SUCCESS && !saltGone) {
     // What goes with the name: the text, overwritten where this is its only
     // name (and what that cannot reach), or nothing but the name.
     const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
     if (AskYesNo(Message(kDeleteQuestion), original, reach) == IDYES) {
+      // Held from before both files are read again to the deletion: another
+      // copy that holds it (its settings save on a slow disk) is waited for
+      // before that look, never between the look and the overwrite.
+      const ZcPrefsFileLock lock;
       // The original stays open from the checks to its deletion: what is
-      // read of it is what is overwritten.
+      // read of it is what is overwritten, each piece looked at with the
+      // digests the check took of it.
       ZkFileDeletion deletion;
-      kept = CheckBeforeDeleting(original, target, key, files, deletion, progress, about);
+      ZcxPieceDigests pieces;
+      kept = CheckBeforeDeleting(original, target, key, files, deletion, pieces, progress, about);
       if (kept == ERROR_SUCCESS) {
-        // Held from the salt's check to the deletion, not while the files
-        // are read again: another copy's settings save waits for it.
-        const ZcPrefsFileLock lock;
         saltGone = !KeyStillStored(key);
-        if (!saltGone) kept = DeleteOriginal(original, target, files, deletion, about);
+        if (!saltGone) kept = DeleteOriginal(original, target, files, deletion, pieces, overwrite, about);
       }
       deleted = !saltGone && kept == ERROR_SUCCESS;
     }
@@ -174,7 +185,10 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   ShowMessage(Message(kEncryptionComplete), detail, kMessageOk);
   // A cancel while the files were read again kept the original: the user's
   // own answer, said by the outcome alone.
-  if (kept != ERROR_SUCCESS && !progress.Cancelled()) ShowDeletionRefused(kept, about, about == target);
+  if (kept != ERROR_SUCCESS && !progress.Cancelled()) {
+    ShowDeletionRefused(kept, about, about == target, overwrite.passed);
+  }
+  if (deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
   if (saltGone) ShowMessage(Message(kSaltChangedDeleting), key.salt, kMessageAlert);
   return false;
 }
@@ -194,7 +208,7 @@ uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& t
 
 uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
                                          const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
-                                         ZcVaultrixProgress& progress, ZcString& about) {
+                                         ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about) {
   // The encrypted file's name must be on the disk before the original goes:
   // a power cut between the two then leaves at least one of them.
   about = original;
@@ -202,22 +216,27 @@ uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcStrin
   const uint32_t refused = DeletionRefused(original, target, files, about);
   if (refused != ERROR_SUCCESS) return refused;
   if (deletion.Open(original.StdCopy(), files.source) != ZkFileResult::kOk) return GetLastError();
-  return ContentDiffers(original, target, key, files, deletion.Reader(), progress, about);
+  return ContentDiffers(original, target, key, files, deletion.Reader(), pieces, progress, about);
 }
 
 uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                    ZkFileDeletion& deletion, ZcString& about) {
+                                    ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
+                                    ZcString& about) {
   // The encrypted file looked at once more; the deletion looks at the
-  // original itself (the file at its name, unchanged, still deletable).
+  // original itself (the file at its name, unchanged, still deletable, and
+  // each piece holding what the check read there).
   about = target;
   if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   about = original;
-  return deletion.Delete() == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
+  const ZkCheckedText text = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
+    return pieces.Holds(offset, bytes, size);
+  };
+  return deletion.Delete(text, overwrite) == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
 }
 
 uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,
                                     const ZcxEncryptedFiles& files, ZkFileReader& originalBytes,
-                                    ZcVaultrixProgress& progress, ZcString& about) {
+                                    ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about) {
   about = original;
   if (progress.Step(6)) return ERROR_FILE_CHANGED;
   // Once the original is gone, the encrypted file is the only copy of its
@@ -232,7 +251,7 @@ uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& ta
   progress.BeginBytes();
   ZcxCheckedFile failed = ZcxCheckedFile::kEncrypted;
   const ZcxStatus status = ZcxCheckAgainstOriginal(target, files.output, key.password, key.salt, key.flags,
-                                                   originalBytes, files.source.size, failed, report);
+                                                   originalBytes, files.source.size, failed, pieces, report);
   const uint32_t cause = GetLastError();
   progress.EndBytes();
   if (status == ZcxStatus::kDone) return ERROR_SUCCESS;
@@ -241,7 +260,7 @@ uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& ta
   return status == ZcxStatus::kNoMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_FILE_CHANGED;
 }
 
-void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile) {
+void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile, uint64_t passed) {
   if (encryptedFile) {
     ShowMessage(Message(kEncryptedFileChanged), FileFailureDetail(error, file), kMessageAlert);
     return;
@@ -252,5 +271,24 @@ void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool 
   while (!failure.IsEmpty() && (failure.LastChar() == ' ' || failure.LastChar() == ':')) {
     failure.Truncate(failure.Length() - 1);
   }
-  ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kUsing), FileFailureDetail(error, file), kMessageAlert);
+  if (passed == 0) {
+    ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kUsing), FileFailureDetail(error, file), kMessageAlert);
+    return;
+  }
+  // Kept once its overwrite had begun: its start is zeros now, and its text
+  // there only in the encrypted file. A change by another program says so.
+  const ZcString title = error == ERROR_FILE_CHANGED ? Message(kChangedWhileDeleted)
+                                                     : FileFailureTitle(failure, error, ZcFileAction::kUsing);
+  ZcString detail = Message(kOverwrittenFromStart);
+  detail.AppendText((" " + std::to_string(passed) + ". ").c_str());
+  detail.Append(FileFailureDetail(error, file));
+  ShowMessage(title, detail, kMessageAlert);
+}
+
+void ZcVaultrix::ShowNotAllOverwritten(const ZcString& original, const ZkOverwrite& overwrite) {
+  ZcString detail = Message(kLeftInFreeBlocks);
+  detail.AppendText((" " + std::to_string(overwrite.left) + ". ").c_str());
+  detail.Append(FileFailureDetail(overwrite.cause, original));
+  ShowMessage(FileFailureTitle(Message(kNotAllOverwritten), overwrite.cause, ZcFileAction::kUsing), detail,
+              kMessageAlert);
 }

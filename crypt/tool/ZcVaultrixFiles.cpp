@@ -18,6 +18,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/WriteFolderRecord.h"
 
 namespace {
 
@@ -58,8 +59,10 @@ void ZcVaultrix::SweepKnownFolders() {
   for (const ZcString& file : files) {
     ZcString folder;
     if (!file.IsEmpty()) PathFolder(folder, file, false);
-    if (!folder.IsEmpty()) ZkSweepAbandonedWrites(ZkNativePath(folder.Text()));
+    if (!folder.IsEmpty()) static_cast<void>(ZkSweepAbandonedWrites(ZkNativePath(folder.Text())));
   }
+  // And every folder a write made such a file in, whatever ended its run.
+  ZkSweepRecordedWriteFolders();
 }
 
 ZcString& ZcVaultrix::RefreshPath(ZcID code) {

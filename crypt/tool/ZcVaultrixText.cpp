@@ -7,6 +7,7 @@
 #include "app/ZcNotices.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcShellLinks.h"
+#include "crypt/ZcxFiles.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
@@ -31,6 +32,7 @@ using namespace vaultrix_message;
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kBanner = ZcFourCC("BanT");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
+constexpr ZcID kReplacePlainQuestion = ZcFourCC("VxRn");
 constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
 constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
@@ -38,6 +40,7 @@ constexpr ZcID kKeyKept = ZcFourCC("VxKk");
 constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
 constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
+constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -103,16 +106,37 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (RefuseTextToSave(text, form, formed)) return true;
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_EncryptedPath);
-  const bool ownFile = IsTextsOwnFile(target);
+  return SaveTextInto(target, IsTextsOwnFile(target), text, form, formed, key);
+}
+
+bool ZcVaultrix::SaveTextToItsOwnFile() {
+  if (m_TextFile.IsEmpty()) return SaveEncryptedText();
+  FileKey key;
+  ZcString text;
+  const ClearedOnExit clearText(text);
+  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  ZcByteBuffer formed;
+  if (RefuseTextToSave(text, form, formed)) return true;
+  const ZcString target(m_TextFile);
+  return SaveTextInto(target, true, text, form, formed, key);
+}
+
+bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
+                              const ZcByteBuffer& formed, FileKey& key) {
   if (ChooseSaveKey(ownFile, key)) return true;
   // The save replaces only what is at the name now, unchanged until the
   // rename. The text's own file, as it was read or last written, is saved
   // over without a word; another file of that name, or the text's own
   // changed since (saved by another copy, another program), only when the
   // user says so.
+  // The question says what another file is: an encrypted file, or one
+  // that does not look like one (a plain text, say), judged by its bytes.
   const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
   if (present.known && (!ownFile || present != m_TextFileIdentity)) {
-    if (AskYesNo(Message(ownFile ? kChangedQuestion : kReplaceQuestion), target) != IDYES) return true;
+    const ZcID question = ownFile                      ? kChangedQuestion
+                          : ZcxEndsInTrailer(target) ? kReplaceQuestion
+                                                     : kReplacePlainQuestion;
+    if (AskYesNo(Message(question), target) != IDYES) return true;
   }
   const bool asItIs = form == ZcTextFileForm::kBytes;
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
@@ -230,11 +254,15 @@ void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ow
                              const ZkFileIdentity& written) {
   ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
   // The file is replaced, never written in place (a failed save would leave
-  // half a file): names of the old one elsewhere still name the old one,
-  // and a group the user is not in cannot be given to the new one.
+  // half a file): names of the old one elsewhere still name the old one, a
+  // group the user is not in cannot be given to the new one, and an access
+  // list the user may not read cannot be copied to it.
   if (present.links > 1) ShowMessage(Message(kLinksNotKept), target, kMessageAlert);
   if (present.known && written.known && written.group != present.group) {
     ShowMessage(Message(kGroupNotKept), target, kMessageAlert);
+  }
+  if (present.known && written.known && present.accessList && !written.accessList) {
+    ShowMessage(Message(kAccessListNotKept), target, kMessageAlert);
   }
   if (!ownFile || !m_TextKey.known) return;
   const ZcString changed = KeyChangesSince(key);
@@ -290,9 +318,10 @@ bool ZcVaultrix::PrintText() {
     ShowMessage(Message(vaultrix_message::kTextBlank), ZcString(), kMessageAlert);
     return true;
   }
-  // The file name of the path the tool holds, extension kept.
+  // Titled by the text's own file, whatever file the box names by now; a
+  // text of no file by none (the print names it by the program).
   ZcString title;
-  PathFileName(title, m_EncryptedPath, false);
+  PathFileName(title, m_TextFile, false);
   // Tabs print where the editor shows them.
   const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, kZgTabStopColumns);
   ZcClearSecretText(text);

@@ -170,8 +170,11 @@ std::string ZkSettingsFolder() {
 std::string ZkNoSettingsFolderReason() {
   const char* home = getenv("HOME");
   if (NamesNoFolder(home)) {
-    return std::string("XDG_CONFIG_HOME names no usable folder, and HOME names no folder: ") + home +
-           " (a missing home is not made)";
+    // What is there: a file is no home; nothing, a home not made.
+    struct stat info {};
+    const std::string start("XDG_CONFIG_HOME names no usable folder, and HOME names ");
+    if (stat(home, &info) == 0) return start + "a file, not a folder: " + home;
+    return start + "no folder: " + home + " (a missing home is not made)";
   }
   return "XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database gives this "
          "user no such home";

@@ -27,7 +27,6 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_TOO_MANY_OPEN_FILES, ENFILE},
     {ERROR_ACCESS_DENIED, EACCES},
     {ERROR_ACCESS_DENIED, EPERM},
-    {ERROR_ACCESS_DENIED, EISDIR},
     {ERROR_INVALID_HANDLE, EBADF},
     {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
     {ERROR_WRITE_PROTECT, EROFS},
@@ -53,6 +52,8 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_READ_FAULT, EIO},
     {ERROR_WRITE_FAULT, EIO},
     {ERROR_GEN_FAILURE, EIO},
+    // A folder where a file was to be written or named (a print to a
+    // folder's name): said as such, not as a permission refused.
     {ERROR_DIRECTORY, EISDIR},
 };
 
@@ -106,6 +107,11 @@ std::string ZkErrorText(uint32_t code) {
   // A file system that can give a name only by replacing what has it
   // (FileIo.h, ZkRenameNoReplace).
   if (code == ERROR_CANNOT_MAKE) return "The file system cannot give the file its name without replacing";
+  // A write whose folder the program could not record (WriteFolderRecord.h).
+  if (code == ERROR_FOLDER_NOT_RECORDED) {
+    return "The folder could not be recorded in the settings, for the next start to clear what an interrupted "
+           "write leaves there";
+  }
   // The window layer's errors: its window-class registry.
   if (code == ERROR_CANNOT_FIND_WND_CLASS) return "Cannot find the window class";
   if (code == ERROR_CLASS_ALREADY_EXISTS) return "The window class already exists";

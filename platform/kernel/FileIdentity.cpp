@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,13 +67,21 @@ bool ZkSameFile(const ZkFileIdentity& one, const ZkFileIdentity& other) {
 
 ZkFileIdentity ZkIdentityOfOpenFile(int fd) {
   struct stat info {};
-  return ::fstat(fd, &info) == 0 ? IdentityOf(info) : ZkFileIdentity();
+  if (::fstat(fd, &info) != 0) return ZkFileIdentity();
+  ZkFileIdentity identity = IdentityOf(info);
+  identity.accessList = ::fgetxattr(fd, zk_write::kAccessListAttribute, nullptr, 0) > 0;
+  return identity;
 }
 
 ZkFileIdentity ZkIdentityAt(const std::string& path, bool followLinks) {
   struct stat info {};
   const int looked = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-  return looked == 0 ? IdentityOf(info) : ZkFileIdentity();
+  if (looked != 0) return ZkFileIdentity();
+  ZkFileIdentity identity = IdentityOf(info);
+  const ssize_t list = followLinks ? ::getxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0)
+                                   : ::lgetxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0);
+  identity.accessList = list > 0;
+  return identity;
 }
 
 std::string ZkIdentityText(const ZkFileIdentity& identity) {

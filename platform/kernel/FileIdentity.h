@@ -30,10 +30,13 @@ struct ZkFileIdentity {
   // removed name changes the status change time, so it takes no part in
   // the comparison.
   uint64_t links = 0;
-  // Its group and permission bits then: what a save that replaces it keeps
-  // of it. A change to either changes the status change time too.
+  // Its group and permission bits then, and whether it had an access list
+  // (a POSIX ACL) beyond them: what a save that replaces it keeps of it. A
+  // change to any changes the status change time too. (Only the identities
+  // of an open file and of a path tell the list.)
   uint32_t group = 0;
   uint32_t permissions = 0;
+  bool accessList = false;
 
   // The same file in the same state; two unknown identities are equal.
   bool operator==(const ZkFileIdentity& other) const;

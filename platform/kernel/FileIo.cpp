@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -17,6 +19,8 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -105,27 +109,39 @@ bool WriteAndSync(int fd, const void* data, uint64_t size) {
 bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
 // A new named temporary file in the folder open at `folder` (mode 0600),
-// locked for its writer; `name` receives its name there. -1 with errno set
-// on failure.
-int OpenNamedTemporary(int folder, std::string& name) {
+// for the write of `path`, locked for its writer; `name` receives its name
+// there. A killed writer leaves it: its folder is put in the record of such
+// folders (WriteFolderRecord.h) before a byte is written, or the file goes.
+// -1 with the last error set on failure.
+int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
+  int cause = EEXIST;  // every name tried was taken
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string chosen = zk_write::TemporaryName();
     zk_write::ScopedFd fd(
         ::openat(folder, chosen.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (fd.Get() < 0) {
       if (errno == EEXIST) continue;
-      return -1;
+      cause = errno;
+      break;
     }
     // A sweep that opened the new file before the lock takes it for a dead
     // writer's: another name then.
     if (!LockForWriter(fd.Get())) continue;
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return -1;
+    if (::fstat(fd.Get(), &info) != 0) {
+      cause = errno;
+      break;
+    }
     if (info.st_nlink == 0) continue;  // it has been swept already
+    if (!zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
+      zk_write::DropWritten(fd.Release(), folder, chosen);
+      SetLastError(ERROR_FOLDER_NOT_RECORDED);
+      return -1;
+    }
     name = chosen;
     return fd.Release();
   }
-  errno = EEXIST;
+  SetLastError(ZkPathError(cause, path));
   return -1;
 }
 
@@ -133,33 +149,37 @@ int OpenNamedTemporary(int folder, std::string& name) {
 // `folder` when its writer is gone: the file is one of this user's and its
 // lock can be taken. Since it was opened, its writer may have removed it and
 // another taken the name, or it may have become a finished file's second
-// name: DropWritten's rule decides.
-void SweepTemporary(int folder, const char* name) {
+// name: DropWritten's rule decides. True when it stays, its writer alive.
+bool SweepTemporary(int folder, const char* name) {
   zk_write::ScopedFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return;
+  if (fd.Get() < 0) return false;
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // its writer lives
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
   zk_write::DropWritten(fd.Release(), folder, name);
+  return false;
 }
 
 // Sweeps the folder open at `folder` of dead writers' files
 // (ZkSweepAbandonedWrites). A folder that cannot be listed is not swept.
-void SweepFolder(int folder) {
+// True when a living writer's file is left, or it could not be listed.
+bool SweepFolder(int folder) {
   // A description of its own, so that the listing's position is its own too.
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
+  if (listed < 0) return true;
   DIR* listing = ::fdopendir(listed);
   if (listing == nullptr) {
     ::close(listed);
-    return;
+    return true;
   }
+  bool left = false;
   while (const dirent* entry = ::readdir(listing)) {
     if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
-      SweepTemporary(folder, entry->d_name);
+      left = SweepTemporary(folder, entry->d_name) || left;
     }
   }
   ::closedir(listing);
+  return left;
 }
 
 // An unnamed file in the folder open at `folder` (mode 0600) that vanishes
@@ -174,19 +194,63 @@ int OpenAnonymous(int folder) {
   return fd;
 }
 
+// A file's access list as its attribute holds it (kAccessListAttribute,
+// WritePlace.h): a version, then entries of a tag, permissions and an id,
+// each field little-endian.
+constexpr size_t kAccessListHeader = 4;
+constexpr size_t kAccessListEntry = 8;
+constexpr uint8_t kOwningGroupTag = 0x04;
+
+// What a save over a file the caller read keeps of the file it replaces:
+// its status, and its access list as the attribute holds it (empty: none,
+// or one that could not be read).
+struct KeptAccess {
+  struct stat status {};
+  std::string accessList;
+};
+
+// The regular file `name` in the folder open at `folder`, links followed,
+// as a save over it keeps it: looked at through one descriptor, so that the
+// list is the one of the file whose status it is. A file the process may
+// not read gives its status alone. False where no regular file is there.
+bool LookAtAccess(int folder, const std::string& name, KeptAccess& access) {
+  const zk_write::ScopedFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return ::fstatat(folder, name.c_str(), &access.status, 0) == 0 && S_ISREG(access.status.st_mode);
+  if (::fstat(fd.Get(), &access.status) != 0 || !S_ISREG(access.status.st_mode)) return false;
+  // Asked again where the list grew between its size and its bytes.
+  std::string& list = access.accessList;
+  for (ssize_t size; (size = ::fgetxattr(fd.Get(), zk_write::kAccessListAttribute, nullptr, 0)) > 0;) {
+    list.resize(static_cast<size_t>(size));
+    const ssize_t got = ::fgetxattr(fd.Get(), zk_write::kAccessListAttribute, list.data(), list.size());
+    list.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    if (got >= 0 || errno != ERANGE) break;
+  }
+  return true;
+}
+
 // What the save over a file the caller read (ZkWriteFileOver) gives the new
-// file, once written, of the file `old` it replaces: its permission bits,
-// its owner where this process may give it (root), and its group where the
-// process is in it. A group that cannot be kept takes its permission bits
-// along: a file shared with one group is never opened to another (the
-// writer's). A failure leaves the new file its own (0600), which opens it
-// to no one more.
-void KeepAccessOf(int fd, const struct stat& old) {
-  mode_t mode = old.st_mode & 0777;
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+// file, once written, of the file `old` it replaces: its permission bits
+// and its access list, its owner where this process may give it (root),
+// and its group where the process is in it. A group that cannot be kept
+// takes its rights along, its permission bits and its entry of the list: a
+// file shared with one group is never opened to another (the writer's). A
+// failure leaves the new file its own (0600), which opens it to no one more;
+// a list that could not be read or set leaves it the permission bits alone,
+// which the caller tells from the file's identity (ZkFileIdentity).
+void KeepAccessOf(int fd, const KeptAccess& old) {
+  mode_t mode = old.status.st_mode & 0777;
+  std::string list = old.accessList;
+  if (::fchown(fd, old.status.st_uid, old.status.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.status.st_gid) != 0) {
     mode &= ~static_cast<mode_t>(S_IRWXG);
+    for (size_t at = kAccessListHeader; at + kAccessListEntry <= list.size(); at += kAccessListEntry) {
+      if (static_cast<uint8_t>(list[at]) == kOwningGroupTag && list[at + 1] == 0) list[at + 2] = list[at + 3] = 0;
+    }
   }
   static_cast<void>(::fchmod(fd, mode));
+  if (!list.empty()) {
+    static_cast<void>(::fsetxattr(fd, zk_write::kAccessListAttribute, list.data(), list.size(), 0));
+  }
 }
 
 // Without anonymous files: a named temporary file, moved into place once
@@ -194,10 +258,10 @@ void KeepAccessOf(int fd, const struct stat& old) {
 // (KeepAccessOf). A process killed meanwhile leaves it behind, for a later
 // write into the folder to sweep.
 ZkFileResult WriteThroughNamedFile(const zk_write::WritePlace& place, const void* data, uint64_t size, bool replace,
-                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const struct stat* keep) {
+                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const KeptAccess* keep) {
   std::string temp;
-  const int fd = OpenNamedTemporary(place.folder, temp);
-  if (fd < 0) return CreateFailure(errno, place.path);
+  const int fd = OpenNamedTemporary(place.folder, place.path, temp);
+  if (fd < 0) return ZkFileResult::kWriteError;
   if (!WriteAndSync(fd, data, size)) {
     zk_write::DropWritten(fd, place.folder, temp);
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
@@ -302,6 +366,18 @@ ZkFileResult ZkFileReader::ExpectEnd() {
 
 namespace {
 
+// The flags (statx) of what `name` names in the folder open at `folder`, or
+// of the folder itself for "", that keep names or bytes: append-only,
+// immutable (chattr +a, +i), the root of a mount. None where the file
+// system reports none.
+uint64_t KeepingFlags(int folder, const char* name) {
+  struct statx info {};
+  const int how = *name == '\0' ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+  if (::statx(folder, name, how, 0, &info) != 0) return 0;
+  return info.stx_attributes & info.stx_attributes_mask &
+         (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE | STATX_ATTR_MOUNT_ROOT);
+}
+
 // Why this process could not delete whole now the regular file `file`
 // describes, as its name `name` in the folder open at `folder` shows it:
 // ERROR_SUCCESS when it can (ZkFileDeletion).
@@ -311,6 +387,14 @@ uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct sta
   // The name goes from the folder: a folder this process may not write to,
   // or one on a read-only file system, keeps it.
   if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
+  // The inode's own flags, which bind root too: an append-only or immutable
+  // file keeps its names (and an append-only one's bytes take no zeros), an
+  // append-only folder its names (an immutable one refuses the write
+  // above). A file mounted at the name stays while it is mounted.
+  const uint64_t flags = KeepingFlags(folder, name.c_str());
+  if ((flags & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) return ZkWinErrorFromErrno(EPERM);
+  if ((flags & STATX_ATTR_MOUNT_ROOT) != 0) return ZkWinErrorFromErrno(EBUSY);
+  if ((KeepingFlags(folder, "") & STATX_ATTR_APPEND) != 0) return ZkWinErrorFromErrno(EPERM);
   // In a sticky folder (/tmp) only the file's owner, the folder's or root
   // removes a name.
   struct stat info {};
@@ -324,6 +408,38 @@ uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct sta
     return ZkWinErrorFromErrno(errno);
   }
   return ERROR_SUCCESS;
+}
+
+// A piece of a file being deleted, as read before its zeros or after: it
+// holds the user's text, so its memory is cleared when it goes.
+class TextPiece {
+ public:
+  TextPiece() : m_Bytes(new (std::nothrow) uint8_t[ZkFileDeletion::kPiece]) {}
+  ~TextPiece() {
+    if (m_Bytes) ZkSecureZero(m_Bytes.get(), ZkFileDeletion::kPiece);
+  }
+  TextPiece(const TextPiece&) = delete;
+  TextPiece& operator=(const TextPiece&) = delete;
+  uint8_t* Get() const { return m_Bytes.get(); }
+
+ private:
+  std::unique_ptr<uint8_t[]> m_Bytes;
+};
+
+// The length of the piece at `at` of a file of `size` bytes.
+size_t PieceAt(uint64_t at, uint64_t size) {
+  return static_cast<size_t>(std::min<uint64_t>(ZkFileDeletion::kPiece, size - at));
+}
+
+bool AllZeros(const uint8_t* bytes, size_t size) {
+  return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
+}
+
+// Why a piece of a file being deleted could not be read: one that ended
+// early is a file made shorter meanwhile, changed.
+uint32_t UnreadPiece() {
+  const uint32_t error = GetLastError();
+  return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
 }
 
 }  // namespace
@@ -368,7 +484,8 @@ ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity&
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkFileDeletion::Delete() {
+ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& text, ZkOverwrite& overwrite) {
+  overwrite = ZkOverwrite();
   const int fd = m_Reader.m_Fd;
   if (fd < 0) return Refuse(ERROR_INVALID_HANDLE);
   // Looked at again once the caller's checks are done: nothing is
@@ -383,13 +500,63 @@ ZkFileResult ZkFileDeletion::Delete() {
   if (zk_write::HasNoOtherName(open, m_Folder, m_Name)) {
     // Opened when it had other names, which went meanwhile.
     if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
-    if (!zk_write::ClearToTheDisk(m_Writer, static_cast<uint64_t>(open.st_size))) {
-      return Refuse(ZkWinErrorFromErrno(errno));
-    }
+    const uint32_t kept = Overwrite(static_cast<uint64_t>(open.st_size), text, overwrite);
+    if (kept != ERROR_SUCCESS) return Refuse(kept);
+    // Another file renamed onto the name meanwhile is not this one's to
+    // delete.
+    if (!zk_write::NamesFile(m_Folder, m_Name, open)) return Refuse(ERROR_FILE_CHANGED);
   }
   if (::unlinkat(m_Folder, m_Name.c_str(), 0) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   Close();
   return ZkFileResult::kOk;
+}
+
+uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& text, ZkOverwrite& overwrite) {
+  TextPiece before;
+  TextPiece after;
+  if (before.Get() == nullptr || after.Get() == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  // Each piece holds the text the caller checked just before its zeros go:
+  // a write that landed ahead of them stays.
+  uint64_t stop = size;  // the first byte not overwritten
+  int failed = 0;        // why not: the errno of the write, or of the flush
+  for (uint64_t at = 0; at < size; at += kPiece) {
+    const size_t length = PieceAt(at, size);
+    if (m_Reader.ReadAt(at, before.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
+    if (!text(at, before.Get(), length)) return ERROR_FILE_CHANGED;
+    overwrite.passed = ZkZeroFileBytes(m_Writer, at, at + length);
+    if (overwrite.passed < at + length) {
+      failed = errno;
+      stop = overwrite.passed;
+      break;
+    }
+  }
+  // A disk that refused the first zero: nothing was begun.
+  if (failed != 0 && ZkFileDataBytes(m_Writer, 0, stop) == 0) {
+    overwrite.passed = 0;
+    return ZkWinErrorFromErrno(failed);
+  }
+  const bool flushed = ZkGetFileCalls().FlushData(m_Writer) == 0;
+  if (!flushed && failed == 0) failed = errno;
+  // Read back once the zeros are flushed: zeros up to where they stopped,
+  // from there the text as it was, and nothing after its end.
+  for (uint64_t at = 0; at < size; at += kPiece) {
+    const size_t length = PieceAt(at, size);
+    if (m_Reader.ReadAt(at, after.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
+    const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
+    if (!AllZeros(after.Get(), zeros)) return ERROR_FILE_CHANGED;
+    // The piece where the zeros stopped holds the rest of what was read
+    // before them; every later one the text.
+    const bool held = zeros == 0 ? text(at, after.Get(), length)
+                                 : std::memcmp(after.Get() + zeros, before.Get() + zeros, length - zeros) == 0;
+    if (zeros < length && !held) return ERROR_FILE_CHANGED;
+  }
+  uint8_t extra = 0;
+  if (::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size)) != 0) return ERROR_FILE_CHANGED;
+  if (failed != 0) {
+    overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
+    overwrite.cause = ZkWinErrorFromErrno(failed);
+  }
+  return ERROR_SUCCESS;
 }
 
 ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
@@ -533,9 +700,9 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   if (refused == ZkFileResult::kOk) {
     m_Fd = OpenAnonymous(m_Folder);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    m_Fd = OpenNamedTemporary(m_Folder, m_Temporary);
+    m_Fd = OpenNamedTemporary(m_Folder, m_Path, m_Temporary);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    refused = CreateFailure(errno, m_Path);
+    refused = ZkFileResult::kWriteError;
   }
   CloseFolder();
   return refused;
@@ -639,9 +806,8 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   }
   // The save over a file the caller read keeps that file's access; any
   // other write makes a file of the writer's own.
-  struct stat old {};
-  const bool keep = expected != nullptr && ::fstatat(place.folder, place.name.c_str(), &old, 0) == 0 &&
-                    S_ISREG(old.st_mode);
+  KeptAccess old;
+  const bool keep = expected != nullptr && LookAtAccess(place.folder, place.name, old);
   zk_write::ScopedFd fd(OpenAnonymous(place.folder));
   ZkFileResult named = ZkFileResult::kOk;
   if (fd.Get() < 0) {
@@ -676,9 +842,9 @@ ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t
                    written);
 }
 
-void ZkSweepAbandonedWrites(const std::string& folder) {
+bool ZkSweepAbandonedWrites(const std::string& folder) {
   const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
-  if (handle.Get() >= 0) SweepFolder(handle.Get());
+  return handle.Get() < 0 || SweepFolder(handle.Get());
 }
 
 bool ZkSetAnonymousWrites(bool on) {

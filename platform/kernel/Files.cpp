@@ -188,6 +188,10 @@ int64_t ZkFileCalls::WriteSome(int fd, const void* buffer, size_t count) {
   return ::write(fd, buffer, count);
 }
 
+int64_t ZkFileCalls::WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) {
+  return ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
+}
+
 int ZkFileCalls::FlushData(int fd) {
   return ::fdatasync(fd);
 }

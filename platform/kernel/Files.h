@@ -33,6 +33,9 @@ class ZkFileCalls {
   // open descriptor, as read(2) and write(2): bytes moved, or -1 with errno.
   [[nodiscard]] virtual int64_t ReadSome(int fd, void* buffer, size_t count);
   [[nodiscard]] virtual int64_t WriteSome(int fd, const void* buffer, size_t count);
+  // The overwrite of a file's bytes where they are (ZkZeroFileBytes), as
+  // pwrite(2): bytes written, or -1 with errno.
+  [[nodiscard]] virtual int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset);
   // The streaming writer's flush of what it wrote so far, as fdatasync(2):
   // 0, or -1 with errno.
   [[nodiscard]] virtual int FlushData(int fd);

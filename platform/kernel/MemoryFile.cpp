@@ -63,7 +63,7 @@ void ZkMemoryFile::Close() {
     m_Pages = nullptr;
   } else {
     // Not sealed: the zeros go over the bytes as they came.
-    ZkZeroFileBytes(m_Fd, m_Size);
+    static_cast<void>(ZkZeroFileBytes(m_Fd, 0, m_Size));
   }
   ::close(m_Fd);
   m_Fd = -1;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/kernel/Files.h"
+
 void ZkSecureZero(void* data, size_t size) {
   if (data != nullptr && size > 0) explicit_bzero(data, size);
 }
@@ -22,17 +24,52 @@ ZkWatchedClear::Watcher ZkWatchedClear::Watch(Watcher watcher) {
   return previous;
 }
 
-bool ZkZeroFileBytes(int fd, uint64_t size) {
-  static const uint8_t zeros[64 * 1024] = {};
-  for (uint64_t done = 0; done < size;) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, sizeof zeros));
-    const ssize_t put = ::pwrite(fd, zeros, want, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<uint64_t>(put);
+namespace {
+
+// The first run of bytes of [from, to) of the file open at `fd` that holds
+// data: [start, end); false when none is left. Where the file system
+// cannot tell (or the look fails), all of [from, to) is taken for data.
+bool NextData(int fd, uint64_t from, uint64_t to, uint64_t& start, uint64_t& end) {
+  if (from >= to) return false;
+  const off_t data = ::lseek(fd, static_cast<off_t>(from), SEEK_DATA);
+  if (data < 0) {
+    if (errno == ENXIO) return false;  // nothing but a hole from `from` to the end
+    start = from;
+    end = to;
+    return true;
   }
+  if (static_cast<uint64_t>(data) >= to) return false;
+  const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+  start = static_cast<uint64_t>(data);
+  end = hole < 0 ? to : std::min<uint64_t>(static_cast<uint64_t>(hole), to);
   return true;
+}
+
+}  // namespace
+
+uint64_t ZkZeroFileBytes(int fd, uint64_t from, uint64_t to) {
+  static const uint8_t zeros[64 * 1024] = {};
+  uint64_t start = 0;
+  uint64_t end = 0;
+  for (uint64_t at = from; NextData(fd, at, to, start, end); at = end) {
+    for (uint64_t done = start; done < end;) {
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(end - done, sizeof zeros));
+      const int64_t put = ZkGetFileCalls().WriteAt(fd, zeros, want, done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        if (put == 0) errno = EIO;
+        return done;
+      }
+      done += static_cast<uint64_t>(put);
+    }
+  }
+  return to;
+}
+
+uint64_t ZkFileDataBytes(int fd, uint64_t from, uint64_t to) {
+  uint64_t bytes = 0;
+  uint64_t start = 0;
+  uint64_t end = 0;
+  for (uint64_t at = from; NextData(fd, at, to, start, end); at = end) bytes += end - start;
+  return bytes;
 }

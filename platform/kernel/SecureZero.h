@@ -28,6 +28,14 @@ class ZkWatchedClear {
   Watcher m_Watcher = nullptr;
 };
 
-// Writes zeros over the first `size` bytes of the file open at `fd`, from its
-// start; stops at the first write the file refuses: false then, errno set.
-bool ZkZeroFileBytes(int fd, uint64_t size);
+// Writes zeros over the bytes of [from, to) of the file open at `fd` that
+// hold data, through the installed file calls (Files.h). Holes are left
+// as they are (SEEK_DATA, SEEK_HOLE): they hold nothing, and zeros written
+// over them would take blocks the disk may not have. Returns `to`, or, at
+// the first write the file refuses, the first byte not overwritten, errno
+// set.
+uint64_t ZkZeroFileBytes(int fd, uint64_t from, uint64_t to);
+
+// How many bytes of [from, to) of the file open at `fd` hold data (its
+// holes left out).
+uint64_t ZkFileDataBytes(int fd, uint64_t from, uint64_t to);

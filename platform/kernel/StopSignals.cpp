@@ -34,7 +34,7 @@ std::atomic<int64_t> g_firstKeyAt{0};
 std::atomic<int64_t> g_keysQuietSince{0};
 // The key watch's round while it counts: short against
 // kPersonsSecondRequestMs, which it may shorten by as much.
-constexpr long kKeyRoundNs = 10 * 1000 * 1000;
+constexpr long kKeyRoundNs = long{kZkKeyRoundMs} * 1000 * 1000;
 // Zero-initialised: the empty set.
 sigset_t g_ignoredForThisProcess;
 // The faults' actions before the watch, by signal number (all below 32),

@@ -111,8 +111,11 @@ enum class ZkLaterStops {
 // second request (kEndTheProcess).
 constexpr int kPersonsSecondRequestMs = 500;
 
-// The key watch's name, as its thread shows in /proc/PID/task/TID/comm.
+// The key watch's name, as its thread shows in /proc/PID/task/TID/comm,
+// and the length of each of its rounds once it counts them (after the first
+// key): each round it waits is at least this long.
 constexpr char kZkKeyWatchName[] = "key-watch";
+constexpr int kZkKeyRoundMs = 10;
 
 // Begins the watch, or renews it with new `later` and `heard`. `heard`,
 // when given, is called for each stop signal, inside the signal handler: it

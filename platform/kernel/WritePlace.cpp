@@ -162,7 +162,7 @@ bool HasNoOtherName(const struct stat& file, int folder, const std::string& temp
 }
 
 bool ClearToTheDisk(int fd, uint64_t size) {
-  const bool zeroed = ZkZeroFileBytes(fd, size);
+  const bool zeroed = ZkZeroFileBytes(fd, 0, size) == size;
   const int cause = errno;
   // What was zeroed reaches the disk even where a later write was refused.
   const bool flushed = ZkGetFileCalls().FlushData(fd) == 0;

@@ -79,6 +79,11 @@ void FlushFolder(int folder);
 // target's folder.
 inline constexpr char kTemporaryPrefix[] = ".zk-write-";
 
+// The attribute in which the kernel keeps a file's access list (its POSIX
+// ACL), which a save over a file keeps: only a list beyond the permission
+// bits is kept there.
+inline constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+
 // A name for a temporary file in a write's folder. Each call gives another,
 // not to be guessed beforehand; the caller handles a name that is taken.
 std::string TemporaryName();
@@ -96,10 +101,11 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 // user's file.
 bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary);
 
-// Clears the file open at `fd` to the disk: zeros over its first `size`
-// bytes, flushed (through the installed file calls), so that the blocks the
-// file system frees once the file goes keep nothing of it. False with errno
-// set when a zero or the flush did not reach it.
+// Clears the file open at `fd` to the disk: zeros over what its first
+// `size` bytes hold (ZkZeroFileBytes: its holes hold nothing), flushed
+// (through the installed file calls), so that the blocks the file system
+// frees once the file goes keep nothing of it. False with errno set when a
+// zero or the flush did not reach it.
 bool ClearToTheDisk(int fd, uint64_t size);
 
 // Drops a write that will not be named, and a dead writer's file that a

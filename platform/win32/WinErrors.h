@@ -45,6 +45,9 @@ constexpr DWORD ERROR_FILE_CHANGED = 0x20000001;
 // a folder was to be made or looked in (where Windows says
 // ERROR_PATH_NOT_FOUND, as if nothing were there).
 constexpr DWORD ERROR_NOT_A_FOLDER = 0x20000002;
+// A write that would leave a named temporary file where the record of such
+// folders cannot hold its folder (WriteFolderRecord.h): it makes none.
+constexpr DWORD ERROR_FOLDER_NOT_RECORDED = 0x20000003;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

@@ -319,9 +319,12 @@ class FailingPref : public ZcBoolPref {
   bool IsAllDefault() const override { return false; }
 };
 
+// A failed save keeps the old file as it was, read-only (0444) too: a
+// settings file is replaced by a new one, which its mode does not hinder.
 TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   const std::string old = PrefsFileText("\t\tZcBoolPref { Obj(Kept) Val(Y) }\r\n");
   WriteFile(File(), old);
+  ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
   ZcPrefs& store = *GetPrefList();
   auto* failing = new FailingPref();
   failing->SetKey(ZcString("Broken"));
@@ -330,6 +333,7 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
 
   EXPECT_FALSE(store.SavePrefs());
   EXPECT_EQ(ZcReadTestFile(File()), old);
+  EXPECT_EQ(Mode(File()), 0444u);
   // No temporary left; the lock's file stays for the next save.
   EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"PellorySafePrefs.lock", "PellorySafePrefs.zst"}));
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
@@ -342,6 +346,7 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   failing->diskFull = false;
   EXPECT_TRUE(store.SavePrefs());
   EXPECT_NE(ZcReadTestFile(File()).find("Obj(Broken)"), std::string::npos);
+  EXPECT_EQ(Mode(File()), 0600u);
   EXPECT_FALSE(store.IsChanged());
 }
 

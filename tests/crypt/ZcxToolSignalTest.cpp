@@ -112,13 +112,12 @@ pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
   return 0;
 }
 
-// Waits up to 10 s until `signal` no longer waits for process `pid`: it was
-// taken (a signal leaves the pending set just before its handler runs).
+// Waits until `signal` no longer waits for process `pid`: it was taken (a
+// signal leaves the pending set just before its handler runs), or the
+// process ended. However long a busy machine holds the process back: a
+// signal still waiting would be merged with the next one sent.
 void AwaitTaken(pid_t pid, int signal) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ZcSignalPending(pid, signal) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
+  while (ZcSignalPending(pid, signal)) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 // How many times the key watch of the tool `pid` (the thread that takes a
@@ -139,29 +138,37 @@ long KeyWatchWaits(pid_t pid) {
   return -1;
 }
 
-// Waits up to 30 s until the key watch of the tool `pid` has waited `more`
-// times again.
+// Waits until the key watch of the tool `pid` has waited `more` times
+// again: its own progress, whatever processor time a busy machine leaves it
+// (the run ends first only where the tool never runs again).
 void AwaitKeyWatchWaits(pid_t pid, long more) {
   const long from = KeyWatchWaits(pid);
   ASSERT_GE(from, 0) << "the tool has no key watch";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (KeyWatchWaits(pid) < from + more && std::chrono::steady_clock::now() < deadline) {
+  while (KeyWatchWaits(pid) < from + more) {
+    ASSERT_GE(KeyWatchWaits(pid), 0) << "the tool ended";
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
-// Waits until a signal of a person sent now to the tool `pid` comes as a
-// second request, well after the `first`, which it took: the time after
-// which a key's signal ends the tool at once, and a margin. A key's signal
-// is timed from the start of the last round of the tool's key watch that
-// ended with none, which a tool that a busy machine holds back may not have
-// had: the first key was timed once the watch counts in rounds, and three
-// waits of it after the time one such round started after it and ended.
+// Waits until a key signal of a person sent now to the tool `pid` comes as
+// a second request after the `first`, which it took. A key's signal is
+// timed from the start of the last round of the tool's key watch that ended
+// with none; the rounds follow each other from the first key's handling
+// on, each kZkKeyRoundMs long at least. So once the watch has waited once
+// after taking the first (it was handled) and then once for each round of
+// kPersonsSecondRequestMs, and once more (the round before ended, quiet),
+// the last quiet round began that long after the first key at least,
+// however late the watch had a processor: its state, not a time. After a
+// first signal that is not a key the watch counts nothing: the next key is
+// a person's first, and the pause only places it well after, as a person's
+// would come.
 void WaitForASecondRequest(pid_t pid, int first) {
-  const bool key = first == SIGINT || first == SIGQUIT;
-  if (key) AwaitKeyWatchWaits(pid, 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
-  if (key) AwaitKeyWatchWaits(pid, 3);
+  if (first != SIGINT && first != SIGQUIT) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+    return;
+  }
+  AwaitKeyWatchWaits(pid, 1);
+  AwaitKeyWatchWaits(pid, kPersonsSecondRequestMs / kZkKeyRoundMs + 2);
 }
 
 // Holds the tool `pid` still, as a processor-time quota or a busy machine

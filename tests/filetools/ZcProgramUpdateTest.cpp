@@ -446,10 +446,10 @@ TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndThePro
     EXPECT_EQ(BoxTexts()[1], "Note: " + std::string(c.notice) + "\n" + ScriptFile());
     EXPECT_EQ(m_Starts.started.size(), c.blockScript ? 0u : 1u);
     if (c.blockScript) {
-      // The rename over a folder is refused as a write without permission.
+      // The rename over a folder is refused, and said to meet a folder.
       ASSERT_EQ(Shown().size(), 1u);
-      EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. Permission denied.");
-      EXPECT_EQ(Shown()[0].text.Std(), "Permission denied: " + ScriptFile());
+      EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. It is a folder.");
+      EXPECT_EQ(Shown()[0].text.Std(), "Is a directory: " + ScriptFile());
       EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
     } else {
       EXPECT_TRUE(listener.heard.empty());

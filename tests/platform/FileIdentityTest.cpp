@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -94,66 +93,75 @@ TEST(KernelFileIdentity, ARemovalTakesTheFileOnlyAsItWasRead) {
   EXPECT_NE(ZkIdentityAt(path, false), ZkIdentityAt(path, true)) << "unfollowed, the link's own";
 }
 
-// Breaks the flushes of the data, as a disk that fails them.
-class FailedFlushes : public ZkFileCalls {
- public:
-  FailedFlushes() : m_Previous(ZkInstallFileCalls(this)) {}
-  ~FailedFlushes() override { ZkInstallFileCalls(m_Previous); }
-  FailedFlushes(const FailedFlushes&) = delete;
-  FailedFlushes& operator=(const FailedFlushes&) = delete;
-  int FlushData(int) override {
-    errno = EIO;
-    return -1;
-  }
+// The first 8 bytes of the file open at `witness`.
+std::string Witnessed(int witness) {
+  char bytes[8] = {};
+  EXPECT_EQ(::pread(witness, bytes, sizeof bytes, 0), 8);
+  return std::string(bytes, sizeof bytes);
+}
 
- private:
-  ZkFileCalls* m_Previous;
-};
+// What a caller that read `text` knows of a file's bytes (ZkCheckedText).
+ZkCheckedText Knowing(const std::string& text) {
+  return [text](uint64_t offset, const uint8_t* bytes, size_t size) {
+    return offset <= text.size() && text.compare(offset, std::string::npos, reinterpret_cast<const char*>(bytes),
+                                                 size) == 0;
+  };
+}
 
 // The deletion of a file with its text: the name goes only while it names
 // the file as read, and, where it is the file's only name, after its bytes
 // were overwritten with zeros on the disk (a descriptor opened before reads
-// them); with another name nothing is overwritten. What cannot be deleted
-// whole (a read-only file, a link at the name, bytes whose overwrite does
-// not reach the disk) is refused and left as it was.
+// them); with another name nothing is overwritten. A change before the
+// deletion opened the file refuses the opening; one after it (and before
+// the overwrite's first byte) the deletion itself: the file is left as it
+// is, nothing overwritten. What cannot be deleted whole (a read-only file,
+// a link at the name) is refused and left as it was.
 TEST(KernelFileIdentity, ADeletionTakesTheTextWithTheNameOfTheFileAsItWasRead) {
   ZcTempFolder folder;
   const std::string path = folder.File("note.txt");
   for (const Change& change : Changes(folder)) {
-    SCOPED_TRACE(change.name);
-    ZkFileIdentity read;
-    const std::string after = ReadThenChanged(path, change, read);
-    const int witness = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_EQ(ZkFileDeletion::Possible(path, read), change.error == ERROR_SUCCESS);
-    ZkFileDeletion deletion;
-    SetLastError(ERROR_SUCCESS);
-    const ZkFileResult opened = deletion.Open(path, read);
-    EXPECT_EQ(GetLastError(), change.error);
-    if (opened == ZkFileResult::kOk) {
-      EXPECT_EQ(deletion.Delete(), ZkFileResult::kOk);
-    }
-    EXPECT_EQ(fs::exists(path), change.error == ERROR_FILE_CHANGED);
-    if (change.error == ERROR_FILE_CHANGED) {
-      EXPECT_EQ(ZcReadTestFile(path), after) << "kept as it is now";
-    }
-    if (witness >= 0) {
-      char left[8] = {};
-      EXPECT_EQ(::pread(witness, left, sizeof left, 0), static_cast<ssize_t>(after.size()));
-      const std::string seen(left, after.size());
-      EXPECT_EQ(seen, change.error == ERROR_SUCCESS ? std::string(after.size(), '\0') : after);
+    for (const bool afterOpen : {false, true}) {
+      SCOPED_TRACE(std::string(change.name) + (afterOpen ? ", after the deletion opened it" : ""));
+      WriteOldFile(path, "old text");
+      const ZkFileIdentity read = ZkIdentityAt(path, true);
+      const int witness = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (!afterOpen) change.make(path);
+      EXPECT_EQ(ZkFileDeletion::Possible(path, read), afterOpen || change.error == ERROR_SUCCESS);
+      ZkFileDeletion deletion;
+      SetLastError(ERROR_SUCCESS);
+      ZkFileResult result = deletion.Open(path, read);
+      if (afterOpen) {
+        ASSERT_EQ(result, ZkFileResult::kOk);
+        change.make(path);
+      }
+      const std::string after = fs::exists(path) ? ZcReadTestFile(path) : "";
+      const std::string held = Witnessed(witness);
+      ZkOverwrite overwrite;
+      if (result == ZkFileResult::kOk) result = deletion.Delete(Knowing("old text"), overwrite);
+      EXPECT_EQ(result == ZkFileResult::kOk, change.error == ERROR_SUCCESS);
+      EXPECT_EQ(GetLastError(), change.error);
+      EXPECT_EQ(overwrite.passed, change.error == ERROR_SUCCESS ? 8u : 0u);
+      EXPECT_EQ(fs::exists(path), change.error == ERROR_FILE_CHANGED);
+      if (change.error == ERROR_FILE_CHANGED) {
+        EXPECT_EQ(ZcReadTestFile(path), after) << "kept as it is now";
+      }
+      // The file read holds what it held, unless it went: zeros then.
+      EXPECT_EQ(Witnessed(witness), change.error == ERROR_SUCCESS ? std::string(8, '\0') : held);
       ::close(witness);
+      fs::remove(path);
     }
-    fs::remove(path);
   }
 
   // Another name keeps the text: nothing is overwritten, this name goes.
   WriteOldFile(path, "old text");
   fs::create_hard_link(path, folder.File("other name"));
   ZkFileDeletion deletion;
+  ZkOverwrite overwrite;
   ASSERT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
-  EXPECT_EQ(deletion.Delete(), ZkFileResult::kOk);
+  EXPECT_EQ(deletion.Delete(Knowing("old text"), overwrite), ZkFileResult::kOk);
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(ZcReadTestFile(folder.File("other name")), "old text");
+  EXPECT_EQ(overwrite.passed, 0u);
 
   struct Refusal {
     const char* name;
@@ -181,16 +189,6 @@ TEST(KernelFileIdentity, ADeletionTakesTheTextWithTheNameOfTheFileAsItWasRead) {
     EXPECT_EQ(ZcReadTestFile(path), "old text");
     fs::remove(path);
   }
-
-  // An overwrite that does not reach the disk keeps the name.
-  WriteOldFile(path, "old text");
-  ASSERT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
-  {
-    const FailedFlushes failing;
-    EXPECT_EQ(deletion.Delete(), ZkFileResult::kWriteError);
-  }
-  EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
-  EXPECT_TRUE(fs::exists(path));
 }
 
 // Every spelling of a name leads to one place, whichever file is there: the

@@ -208,6 +208,38 @@ TEST(KernelEnvironment, TheUsersFoldersComeFromTheConfigHomeThenTheHomeThenTheDa
   EXPECT_FALSE(fs::exists(place.File("x/new"))) << "a missing folder was made";
 }
 
+// Without a settings folder the run says why: what HOME names (a missing
+// folder, which is not made; a file, /etc/passwd say, which is no home),
+// or that no home was found at all.
+TEST(KernelEnvironment, TheReasonForNoSettingsFolderSaysWhatHomeNames) {
+  ZcTempFolder place;
+  ZcWriteTestFile(place.File("file"), "not a folder");
+  const std::string noXdg = "XDG_CONFIG_HOME names no usable folder, and HOME ";
+  struct Case {
+    const char* what;
+    std::string home;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a missing home", place.File("gone/h"),
+       noXdg + "names no folder: " + place.File("gone/h") + " (a missing home is not made)"},
+      {"a file as home", place.File("file"), noXdg + "names a file, not a folder: " + place.File("file")},
+      {"the root as home", "/",
+       "XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database gives this user "
+       "no such home"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserFolderEnvironment environment;
+    UserFolderEnvironment::Set("XDG_CONFIG_HOME", nullptr);
+    UserFolderEnvironment::Set("HOME", c.home.c_str());
+    g_databaseHome = "";
+    ZkSetAccountHomeLookup(&DatabaseHome);
+    EXPECT_EQ(ZkSettingsFolder(), "");
+    EXPECT_EQ(ZkNoSettingsFolderReason(), c.reason);
+  }
+}
+
 // Without HOME the home is the one the system's password database gives
 // this user.
 TEST(KernelEnvironment, WithoutHomeThePasswordDatabaseGivesIt) {

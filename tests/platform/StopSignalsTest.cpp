@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/kernel/CoreDumps.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -195,6 +196,98 @@ TEST(KernelStopSignals, AFaultOfTheProcessItselfEndsItAsItWouldWithoutTheWatch) 
     EXPECT_FALSE(WIFSIGNALED(watched.status) && WCOREDUMP(watched.status));
     // The same fault, at the same address and instruction.
     EXPECT_EQ(watched.report, unwatched.report);
+  }
+}
+
+// A child that watches the stop signals as zcx-tool does (a person's second
+// request ends it) and writes a byte to `heard` for each it hears; its
+// process id once it watches.
+pid_t KeyWatchingChild(int heard) {
+  int ready[2] = {-1, -1};
+  if (pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signal, SIG_DFL);
+    g_heardPipe = heard;
+    ZkWatchStopSignals(ZkLaterStops::kEndTheProcess, &Heard);
+    [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  const bool watching = ByteComes(ready[0]);
+  close(ready[0]);
+  return watching ? child : -1;
+}
+
+// Whether the child heard a signal (a byte on `heard`) rather than ended,
+// within 10 s.
+bool HeardNotEnded(pid_t child, int heard) {
+  for (int round = 0; round < 100; ++round) {
+    pollfd entry{heard, POLLIN, 0};
+    char byte = 0;
+    if (poll(&entry, 1, 100) == 1 && read(heard, &byte, 1) == 1) return true;
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// Presses Ctrl+C again and again, a tenth of a second apart, until the
+// child ends (30 s at most, then SIGKILL): its wait status.
+int EndedByKeys(pid_t child, int heard) {
+  int status = 0;
+  for (int round = 0; round < 300; ++round) {
+    kill(child, SIGINT);
+    if (!HeardNotEnded(child, heard) || waitpid(child, &status, WNOHANG) == child) {
+      waitpid(child, &status, 0);
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// A person's second request is a key of the terminal pressed again, its
+// signal sent half a second or more after the first key's; nothing else.
+// A closed terminal's SIGHUP well after a key is no second request, and
+// neither is a key sent at once but taken well after (the process stood
+// still meanwhile: it is timed from when it was sent, not from when it was
+// taken). In both the process lives on, heard, and the next key ends it.
+TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnce) {
+  struct Case {
+    const char* name;
+    int second;
+    bool standsStill;  // while the second is sent, until well after
+  };
+  for (const Case& c : {Case{"a key, and a closed terminal's SIGHUP well after", SIGHUP, false},
+                        Case{"a key pressed twice at once, the second taken well after", SIGINT, true}}) {
+    SCOPED_TRACE(c.name);
+    int heard[2] = {-1, -1};
+    ASSERT_EQ(pipe(heard), 0);
+    const pid_t child = KeyWatchingChild(heard[1]);
+    close(heard[1]);
+    ASSERT_GT(child, 0);
+    kill(child, SIGINT);
+    ASSERT_TRUE(HeardNotEnded(child, heard[0]));
+    const auto wellAfter = std::chrono::milliseconds(kPersonsSecondRequestMs + 300);
+    if (c.standsStill) {
+      ASSERT_TRUE(ZcFreezeChild(child));
+    } else {
+      std::this_thread::sleep_for(wellAfter);
+    }
+    kill(child, c.second);
+    if (c.standsStill) {
+      std::this_thread::sleep_for(wellAfter);
+      kill(child, SIGCONT);
+    }
+    EXPECT_TRUE(HeardNotEnded(child, heard[0])) << "ended by the second signal";
+    const int status = EndedByKeys(child, heard[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "wait status " << status;
+    close(heard[0]);
   }
 }
 

@@ -60,6 +60,14 @@ const uint8_t kRowPattern[16] = {0x13, 0xC7, 0x5E, 0x91, 0x2A, 0xF0, 0x6D, 0xB4,
                                  0x38, 0x8F, 0xE2, 0x07, 0x74, 0xAB, 0x4D, 0xD9};
 // Three chunks of the file engine.
 constexpr size_t kPlainBytes = size_t{3} << 20;
+// An original encrypted with "Delete original": the deletion reads its
+// text again, piece by piece, as it overwrites it.
+constexpr char kOriginalText[] = "OrchardCopperLedger-2209-originalText";
+// A file to encrypt, of several of the engine's chunks, that is a 16-byte
+// pattern over and over: every block of it, the last of each chunk among
+// them, is the pattern.
+const uint8_t kPlainPattern[16] = {0x5A, 0x91, 0x0E, 0xC3, 0x77, 0x2B, 0xE8, 0x46,
+                                   0xB1, 0x3D, 0x9C, 0x60, 0xF5, 0x18, 0xA7, 0xD2};
 // The positive control: the name of a look, which the tool keeps.
 constexpr char kKeptMarker[] = "KeptByTheTool-Wq7Rv2";
 
@@ -265,7 +273,9 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
 // Every copy of the note, of a picture's row or of the key is overwritten
 // before its block goes back to the allocator, on each way the content
 // takes: decrypted into the editor and edited there, printed, hashed, saved
-// under a new name, cleared; each picture viewed and closed. The watch looks
+// under a new name, cleared; each picture viewed and closed; and so is every
+// copy of a file's plaintext that "Encrypt file" made, and of an original's
+// text that "Delete original" read as it overwrote it. The watch looks
 // at each block as it is freed, so a copy let go uncleared is found even
 // where later work would reuse its block before a look at memory could. A
 // marker that the tool's own parsing frees in its copies shows that the
@@ -277,11 +287,20 @@ TEST(DecryptedMemory, NoBlockIsFreedStillHoldingDecryptedContentOrTheKey) {
   ASSERT_NO_FATAL_FAILURE(Seal(sealed));
   const std::string printed = sealed.folder.File("printed.pdf");
   const std::string saved = sealed.folder.File("saved.txt.zcx");
+  const std::string original = sealed.folder.File("original.txt");
+  std::ofstream(original, std::ios::binary) << kOriginalText;
+  const std::string plain = sealed.folder.File("large.bin");
+  const std::string pattern(reinterpret_cast<const char*>(kPlainPattern), sizeof kPlainPattern);
+  std::string plaintext;
+  while (plaintext.size() < kPlainBytes) plaintext += pattern;
+  std::ofstream(plain, std::ios::binary) << plaintext;
   const std::vector<std::string> lines = RunScript(
       "freed note " + sealed.noteLooked + "\n"
       "freed row " + sealed.rowLooked + "\n"
       "freed jpeg-row " + sealed.jpegRowLooked + "\n"
       "freed round-key " + sealed.roundKeyLooked + "\n"
+      "freed original " + Complements(kOriginalText) + "\n"
+      "freed plain " + Complements(pattern) + "\n"
       "freed " + kKeptMarker + " " + Complements(kKeptMarker) + "\n"
       "send MeTe string \"" + kKeptMarker + " in a message\"\n"
       "send UTpw string \"" + std::string(kPassword) + "\"\n"
@@ -302,10 +321,21 @@ TEST(DecryptedMemory, NoBlockIsFreedStillHoldingDecryptedContentOrTheKey) {
       "send QVeC\n"
       "send FilB string \"" + sealed.photo + "\"\n"
       "send UTei\n"
-      "send QVeC\n");
+      "send QVeC\n"
+      "send FilA string \"" + plain + "\"\n"
+      "send UTec\n"
+      "send UTdo bool true\n"
+      "send FilA string \"" + original + "\"\n"
+      "send FilB string \"" + original + ".zcx\"\n"
+      "send UTec\n"
+      "answer yes\n");
   const std::string all = AllLines(lines);
   // The steps took place.
   EXPECT_EQ(LinesStarting(lines, "PRINT: "), std::vector<std::string>{"PRINT: PDF -> " + printed}) << all;
+  EXPECT_NE(all.find("ok: Encryption complete - file saved | " + plain + ".zcx"), std::string::npos) << all;
+  EXPECT_NE(all.find("ok: Encryption complete - file saved | The original file was deleted: " + original),
+            std::string::npos)
+      << all;
   EXPECT_NE(all.find("ok: Text printed"), std::string::npos) << all;
   EXPECT_EQ(LinesStarting(lines, "UTha: string \"0x").size(), 1u) << all;
   EXPECT_NE(all.find("ok: Encryption complete - file saved | " + saved), std::string::npos) << all;
@@ -316,14 +346,14 @@ TEST(DecryptedMemory, NoBlockIsFreedStillHoldingDecryptedContentOrTheKey) {
   std::vector<std::string> freed;
   for (const std::string& line : LinesStarting(lines, "FREED "))
     if (line.find(" blocks of libcairo.so") == std::string::npos) freed.push_back(line);
-  ASSERT_EQ(freed.size(), 5u) << all;
-  EXPECT_EQ(std::vector<std::string>(freed.begin(), freed.begin() + 4),
+  ASSERT_EQ(freed.size(), 7u) << all;
+  EXPECT_EQ(std::vector<std::string>(freed.begin(), freed.begin() + 6),
             (std::vector<std::string>{"FREED note: none", "FREED row: none", "FREED jpeg-row: none",
-                                      "FREED round-key: none"}))
+                                      "FREED round-key: none", "FREED original: none", "FREED plain: none"}))
       << all;
   const std::string kept = std::string("FREED ") + kKeptMarker + ": ";
-  EXPECT_EQ(freed[4].rfind(kept, 0), 0u) << all;
-  EXPECT_NE(freed[4].find(" blocks, the largest "), std::string::npos) << all;
+  EXPECT_EQ(freed[6].rfind(kept, 0), 0u) << all;
+  EXPECT_NE(freed[6].find(" blocks, the largest "), std::string::npos) << all;
 }
 
 // The program holds keys and decrypted content: as it starts it asks not to

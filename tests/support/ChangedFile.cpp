@@ -34,17 +34,17 @@ int64_t ZcChangeAtFileCall::WriteSome(int fd, const void* buffer, size_t count) 
   return ZkFileCalls::WriteSome(fd, buffer, count);
 }
 
-void ZcWriteInPlace(const std::string& path, const std::string& bytes) {
+void ZcWriteInPlace(const std::string& path, const std::string& bytes, uint64_t offset) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0) << path;
-  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
   ::close(fd);
 }
 
-void ZcWriteInPlaceUnseen(const std::string& path, const std::string& bytes) {
+void ZcWriteInPlaceUnseen(const std::string& path, const std::string& bytes, uint64_t offset) {
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0) << path;
-  ZcWriteInPlace(path, bytes);
+  ZcWriteInPlace(path, bytes, offset);
   const timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }

@@ -38,16 +38,16 @@ class ZcChangeAtFileCall : public ZkFileCalls {
   std::function<void()> m_Change;
 };
 
-// Writes `bytes` over the start of the file at `path`, in place: the file
-// stays the same file, its size kept where it is at least as long, its
-// times changed.
-void ZcWriteInPlace(const std::string& path, const std::string& bytes);
+// Writes `bytes` over the file at `path` from `offset` (its start by
+// default), in place: the file stays the same file, its size kept where it
+// is long enough, its times changed.
+void ZcWriteInPlace(const std::string& path, const std::string& bytes, uint64_t offset = 0);
 
-// Writes `bytes` over the start of the file at `path`, in place, and sets
+// Writes `bytes` over the file at `path` from `offset`, in place, and sets
 // its modification time back to what it was: under ZcNoStatusChangeTime,
 // a change that leaves no sign in the file's identity, as a write in place
 // leaves none on a file system that keeps no times (FAT through FUSE).
-void ZcWriteInPlaceUnseen(const std::string& path, const std::string& bytes);
+void ZcWriteInPlaceUnseen(const std::string& path, const std::string& bytes, uint64_t offset = 0);
 
 // While it lives, identities are taken as on a file system that keeps no
 // status change time (ZkSetStatusChangeTimeKept).

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -28,29 +29,39 @@ double ProcessorSeconds() {
   return seconds;
 }
 
+// The time on the monotonic clock, in seconds.
+double ClockSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // With ZC_TEST_CPU_TIMES naming a file, each test's processor time is added
 // to it as a line "program Suite.Test seconds", and what a test suite's own
 // set-up and tear-down took beside its tests (a fixture's shared corpus, say)
 // as "program Suite.* seconds": processor time, unlike the time on the clock,
 // hardly depends on what else the machine runs, so shards can be set from it
-// on a busy machine (docs/testing.md).
-class ProcessorTimePerTest : public testing::EmptyTestEventListener {
+// on a busy machine (docs/testing.md). ZC_TEST_CLOCK_TIMES does the same
+// with the time on the clock: a display test's time is mostly the display's
+// (the X server's, the window manager's, the waits for it to stand still),
+// which its processor time leaves out.
+class TimePerTest : public testing::EmptyTestEventListener {
  public:
-  ProcessorTimePerTest(std::string path, std::string program)
-      : m_Path(std::move(path)), m_Program(std::move(program)) {}
+  TimePerTest(std::string path, std::string program, double (*seconds)())
+      : m_Path(std::move(path)), m_Program(std::move(program)), m_Seconds(seconds) {}
 
   void OnTestSuiteStart(const testing::TestSuite&) override {
-    m_SuiteStart = ProcessorSeconds();
+    m_SuiteStart = m_Seconds();
     m_InTests = 0;
   }
-  void OnTestStart(const testing::TestInfo&) override { m_TestStart = ProcessorSeconds(); }
+  void OnTestStart(const testing::TestInfo&) override { m_TestStart = m_Seconds(); }
   void OnTestEnd(const testing::TestInfo& test) override {
-    const double spent = ProcessorSeconds() - m_TestStart;
+    const double spent = m_Seconds() - m_TestStart;
     m_InTests += spent;
     Write(std::string(test.test_suite_name()) + "." + test.name(), spent);
   }
   void OnTestSuiteEnd(const testing::TestSuite& suite) override {
-    Write(std::string(suite.name()) + ".*", ProcessorSeconds() - m_SuiteStart - m_InTests);
+    Write(std::string(suite.name()) + ".*", m_Seconds() - m_SuiteStart - m_InTests);
   }
 
  private:
@@ -63,6 +74,7 @@ class ProcessorTimePerTest : public testing::EmptyTestEventListener {
 
   std::string m_Path;
   std::string m_Program;
+  double (*m_Seconds)();
   double m_SuiteStart = 0;
   double m_TestStart = 0;
   double m_InTests = 0;
@@ -75,7 +87,9 @@ int main(int argc, char** argv) {
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   ZcShareOutTheTests(program);
   if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
-    testing::UnitTest::GetInstance()->listeners().Append(new ProcessorTimePerTest(path, program));
+    testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
+  if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))
+    testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ClockSeconds));
   ZcTestHome home;
   return RUN_ALL_TESTS();
 }

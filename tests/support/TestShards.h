@@ -1,8 +1,8 @@
 #pragma once
-// A test program run as several ctest entries side by side (zc_test's
-// SHARDS), its tests shared out by their measured processor time rather
-// than by their count: GoogleTest's own shards take every n-th test, and a
-// shard that drew the few slow ones ran several times as long as its
+// A test program run as several ctest entries side by side (SHARDS of
+// zc_test and zc_display_test), its tests shared out by their measured time
+// rather than by their count: GoogleTest's own shards take every n-th test,
+// and a shard that drew the few slow ones ran several times as long as its
 // sisters. Each entry works out the same shares from tests/costs.txt and
 // runs its own.
 
@@ -10,9 +10,10 @@
 
 // Where ZC_SHARD_INDEX and ZC_SHARD_COUNT say which of how many entries this
 // run is, narrows GoogleTest's filter to that entry's share of the tests the
-// filter selects: the slowest first, each to the entry with the least time
-// so far. A test's time is its line "program Suite.Test seconds" in the file
-// ZC_TEST_COSTS names; a test without one takes its share of the line
-// "program * seconds" (all the others together). Nothing changes without
-// ZC_SHARD_INDEX (a run by hand).
+// filter selects: the slowest first, each to the entry it leaves with the
+// least time. A test's time is its line "program Suite.Test seconds" in the
+// file ZC_TEST_COSTS names, an entry that runs a test of a suite pays the
+// suite's own set-up and tear-down once ("program Suite.* seconds"), and a
+// test without a line (a new one) costs the average of the program's listed
+// tests. Nothing changes without ZC_SHARD_INDEX (a run by hand).
 void ZcShareOutTheTests(const std::string& program);

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(main->GetSize().x, client.right);
   EXPECT_EQ(main->GetSize().y, client.bottom);
   EXPECT_EQ(main->MenuItems().size(), 17u);  // four of them the print module's, in no menu
-  EXPECT_EQ(main->Strings().size(), 136u);
+  EXPECT_EQ(main->Strings().size(), 142u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
@@ -78,6 +78,7 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
       {Code("VxTL"), "File is too large to encrypt"},
       {Code("VxUv"), "Decryption complete, but the file holds no digest: the result could not be verified"},
       {Code("VxRp"), "This encrypted file already exists. Replace it?"},
+      {Code("VxRn"), "This file already exists and does not look like an encrypted file. Replace it?"},
       {Code("VxNd"),
        "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?"},
       {Code("Mes1"), "Folder cancelled"},

@@ -2,11 +2,12 @@
 // display is run: without GTK's own loop, the layer's modal loop running
 // meanwhile (timers fire, windows paint), until the user has answered it or
 // it is gone; once it closes, the window that was active takes the keyboard
-// back.
+// back, and the dialog is destroyed once GTK's own timers for it have run.
 // (Dialogs built from descriptors are windows of the layer, drawn by its own
 // controls, shown like any other window.)
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "platform/backend/gtk/GtkInternal.h"
@@ -73,6 +74,12 @@ void OnDestroyed(GtkWidget*, gpointer data) {
   if (!running->response) running->response = GTK_RESPONSE_DELETE_EVENT;
 }
 
+// Escape, Alt+F4 or the window manager's close: GtkDialog answers it with
+// GTK_RESPONSE_DELETE_EVENT, then, by default, destroys the dialog at once.
+// The layer's loop stands in for gtk_dialog_run, and keeps the dialog whole,
+// as that does, until it closes it (ZxCloseDialog).
+gboolean KeepOnDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
+
 gboolean OnDialogMapped(GtkWidget*, GdkEvent*, gpointer data) {
   static_cast<Running*>(data)->onScreen.MapSeen();
   return FALSE;
@@ -90,6 +97,55 @@ bool TakenOffTheScreen(GtkWidget* dialog, const Running& running) {
   return running.onScreen.UnmapToJudge() && !ZxMinimisedByManager(gtk_widget_get_window(dialog));
 }
 
+// A timer or idle of GTK's own that is still to come for the dialog or for
+// the file chooser inside it. GTK's file chooser reads its name box anew a
+// moment after each change to it, its print dialog marks conflicting
+// options when idle, and each removes its timer only when finalized, not
+// when destroyed: a destroyed chooser that something else still holds (a
+// file's information still being read) gets it after its parts are gone,
+// with criticals. Where such a timer is due; -1 where it is an idle, 0
+// where there is none.
+gint64 OwnTimerDue(GtkWidget* dialog) {
+  GObject* chooser =
+      GTK_IS_FILE_CHOOSER_DIALOG(dialog) ? gtk_widget_get_template_child(dialog, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget")
+                                         : nullptr;
+  for (gpointer owner : {static_cast<gpointer>(dialog), static_cast<gpointer>(chooser)}) {
+    GSource* timer = owner != nullptr ? g_main_context_find_source_by_user_data(nullptr, owner) : nullptr;
+    if (timer != nullptr) return std::max<gint64>(g_source_get_ready_time(timer), -1);
+  }
+  return 0;
+}
+
+// A dialog closed, its destroy waiting for its timers (the wait's own timer
+// has this, not the dialog, for its data: it is not one of the dialog's).
+struct Closing {
+  GtkWidget* dialog;
+};
+
+gboolean DestroyOnceItsTimersRan(gpointer data);
+
+// Destroys the dialog, taken off the screen already, once none of its own
+// timers is left to come: each one due runs first (the destroy waits at a
+// lower priority until then).
+void DestroyAfterItsTimers(GtkWidget* dialog) {
+  const gint64 due = OwnTimerDue(dialog);
+  if (due == 0) {
+    gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
+    return;
+  }
+  const gint64 wait = due < 0 ? 0 : std::max<gint64>(0, due - g_get_monotonic_time());
+  g_timeout_add_full(G_PRIORITY_LOW, static_cast<guint>((wait + 999) / 1000), &DestroyOnceItsTimersRan,
+                     new Closing{dialog}, nullptr);
+}
+
+gboolean DestroyOnceItsTimersRan(gpointer data) {
+  const std::unique_ptr<Closing> closing(static_cast<Closing*>(data));
+  // With the display gone it is left as it is.
+  if (ZxDisplayUsable()) DestroyAfterItsTimers(closing->dialog);
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 
 GtkWindow* ZxOwnerWindow(HWND owner) {
@@ -105,6 +161,7 @@ std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll) {
   running.onScreen.Show();
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroyed), &running);
+  g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepOnDelete), &running);
   g_signal_connect(dialog, "map-event", G_CALLBACK(OnDialogMapped), &running);
   g_signal_connect(dialog, "unmap-event", G_CALLBACK(OnDialogUnmapped), &running);
   const uintptr_t token = state.nextToken++;
@@ -129,8 +186,8 @@ void ZxCloseDialog(GtkWidget* dialog) {
   // With the display gone it is left as it is.
   if (!ZxDisplayUsable()) return;
   const auto returnTo = static_cast<HWND>(g_object_get_data(G_OBJECT(dialog), kReturnToKey));
-  gtk_widget_destroy(dialog);
-  g_object_unref(dialog);
+  gtk_widget_hide(dialog);
+  DestroyAfterItsTimers(dialog);
   // The desktop gives the keyboard to a window of its choice when the
   // dialog goes, not always the one the user was in (a tool window such as
   // Program Update is never its choice): that window asks for it back, after

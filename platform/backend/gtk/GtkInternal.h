@@ -195,8 +195,9 @@ GtkWindow* ZxOwnerWindow(HWND owner);
 // `showAll` shows every child; a dialog that keeps some of its own hidden
 // (the print dialog) is shown as it is.
 std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll);
-// Destroys a dialog ZxRunDialog ran and lets its reference go; the window
-// that was active when it opened takes the keyboard and the activation back.
+// Takes a dialog ZxRunDialog ran off the screen, and destroys it and lets
+// its reference go once GTK's own timers for it have run; the window that
+// was active when it opened takes the keyboard and the activation back.
 void ZxCloseDialog(GtkWidget* dialog);
 
 // Printing (GtkPrinting.cpp). A GLib timeout that raises `flag` once `ms`

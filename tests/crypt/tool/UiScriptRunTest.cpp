@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFormat.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
 
@@ -241,6 +244,8 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
   ZcTempFolder folder;
   const std::string printed = folder.File("printed.pdf");
   const std::string nowhere = folder.File("missing/printed.pdf");
+  const std::string aFolder = folder.File("a folder");
+  ASSERT_EQ(::mkdir(aFolder.c_str(), 0700), 0);
   const ScriptRun run = RunScript("editor \"\"\n"
                                   "send PTtx\n"
                                   "editor \"First line\\nSecond line\"\n"
@@ -250,16 +255,21 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
                                   "send PTtx\n"
                                   "print-dialog \"" + nowhere + "\"\n"
                                   "send PTtx\n"
+                                  "print-dialog \"" + aFolder + "\"\n"
+                                  "send PTtx\n"
                                   "answer no\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
             (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
                                       "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
                                       "alert: Could not print because of an error | A folder of the path does not "
-                                      "exist: " + nowhere}));
+                                      "exist: " + nowhere,
+                                      "PRINT: PDF -> " + aFolder,
+                                      "alert: Could not print because of an error | Is a directory: " + aFolder}));
   const std::string text = ZcPdfText(printed, false);
   EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
-  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"printed.pdf"});
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"a folder", "printed.pdf"}));
+  EXPECT_TRUE(ZcFolderNames(aFolder).empty());
 }
 
 TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
@@ -340,6 +350,63 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
   const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.size(), 12u + 40u);
   EXPECT_FALSE(std::ifstream(original).good());
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void Seal(const std::string& text, const std::string& path) {
+  ZcByteBuffer file;
+  ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                             ZcString("Tr0ub4dor&3-Horse!"), ZcString(), ZcxFlags::Defaults(), file),
+            ZcxStatus::kDone);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.Data()),
+                                             static_cast<std::streamsize>(file.Size()));
+}
+
+std::string Opened(const std::string& path) {
+  const std::string bytes = FileBytes(path);
+  ZcByteBuffer plaintext;
+  if (ZcxDecryptBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ZcString("Tr0ub4dor&3-Horse!"),
+                       ZcString(), plaintext) != ZcxStatus::kDone) {
+    return "(does not open)";
+  }
+  return std::string(reinterpret_cast<const char*>(plaintext.Data()), plaintext.Size());
+}
+
+// A note opened with "Edit text file" and typed into; then another file's
+// name put in the box, and "Edit text file" again, or Exit: Yes to the
+// question (and to any that follows) saves the note into its own file,
+// which the question names, and the other file stays as it was.
+TEST(UiScriptRun, YesToSaveYourChangesSavesTheNoteIntoItsOwnFile) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string notes = folder.File("notes.txt.zcx");
+  const std::string letter = folder.File("letter.txt.zcx");
+  for (const char* next : {"send UTee", "quit"}) {
+    SCOPED_TRACE(next);
+    ASSERT_NO_FATAL_FAILURE(Seal("my notes", notes));
+    ASSERT_NO_FATAL_FAILURE(Seal("Dear Sir,", letter));
+    const std::string theLetter = FileBytes(letter);
+    const ScriptRun run = RunScript(
+        "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
+        "send FilB string \"" + notes + "\"\n"
+        "send UTee\n"
+        "editor \"my notes, edited\"\n"
+        "send FilB string \"" + letter + "\"\n"
+        "answer yes\n"
+        "answer yes\n" +
+        next + "\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(Only(run, {"BOX: ", "ok: Encryption"}),
+              (std::vector<std::string>{
+                  "BOX: The text has changed. | Would you like to save your changes? | " + notes + " -> yes",
+                  "ok: Encryption complete - file saved | " + notes}));
+    EXPECT_EQ(Opened(notes), "my notes, edited");
+    EXPECT_EQ(FileBytes(letter), theLetter);
+  }
 }
 
 // A file's name may hold a line end: every line of the run that names the

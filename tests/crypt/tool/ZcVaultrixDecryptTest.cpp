@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +9,7 @@
 
 #include "crypt/ZcxFormat.h"
 #include "foundation/ZcSizeGuard.h"
+#include "platform/kernel/FileIo.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -290,6 +293,70 @@ TEST_F(DecryptTest, ACancelAtEachStep) {
       EXPECT_EQ(ReadFileBytes(File("out.txt")), plaintext);
     }
   }
+}
+
+// Where the file system has no unnamed files (FAT, several FUSE file
+// systems), a decryption writes into a named temporary file. Killed in its
+// middle (SIGKILL), the run leaves that file with the plaintext written so
+// far, and the names of its files never reach the settings: the next start
+// clears and removes it all the same, for its folder was recorded on the
+// disk before the file was made.
+TEST_F(DecryptTest, ADecryptionKilledWithoutUnnamedFilesIsClearedAtTheNextStart) {
+  const Bytes plaintext = Pattern(1024 * 1024);  // several of the engine's chunks
+  WriteFileBytes(File("in.zcx"), Encrypted(plaintext, kStrongPassword, "", ZcxFlags::Defaults()));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ZkSetAnonymousWrites(false);
+    // Stands still once it has written plaintext into the decryption's folder.
+    class Stalling : public ZkFileCalls {
+     public:
+      Stalling(int signal, std::string folder) : m_Signal(signal), m_Folder(std::move(folder)) {}
+      int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+        const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
+        const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+        if (target.string().rfind(m_Folder, 0) != 0) return put;
+        static_cast<void>(::write(m_Signal, "w", 1));
+        for (;;) ::pause();
+      }
+
+     private:
+      int m_Signal;
+      std::string m_Folder;
+    };
+    static Stalling stalling(ready[1], m_Folder.Path() + "/");
+    ZkInstallFileCalls(&stalling);
+    Prepare(ReadFileBytes(File("in.zcx")), kStrongPassword);
+    static_cast<void>(Tool().DecryptFile());
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char written = 0;
+  ASSERT_EQ(::read(ready[0], &written, 1), 1) << "the decryption wrote nothing";
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  std::vector<std::string> left = Names();
+  ASSERT_EQ(left.size(), 2u);
+  ASSERT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
+  // Kept open, the file shows what the sweep leaves in it.
+  const int witness = ::open(File(left[0]).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(witness, 0);
+  const Bytes before = ReadFileBytes(File(left[0]));
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(before, Bytes(plaintext.begin(), plaintext.begin() + static_cast<long>(before.size())));
+
+  // The next start, which has never heard of this folder but from the record.
+  EXPECT_EQ(Pref("FileA"), "");
+  VaultrixStartStopHook(true);
+  EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+  Bytes after(before.size(), 0xEE);
+  EXPECT_EQ(::pread(witness, after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+  ::close(witness);
+  EXPECT_EQ(after, Bytes(before.size(), 0)) << "not cleared";
 }
 
 TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {

@@ -6,13 +6,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,9 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZcPrefsFile.h"
 #include "crypt/ZcxFiles.h"
 #include "platform/kernel/Files.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
+#include "tests/support/LockingChild.h"
 
 namespace fs = std::filesystem;
 
@@ -37,19 +43,37 @@ class DeleteOriginalTest : public FileNamesTest {
   void SetUp() override {
     FileNamesTest::SetUp();
     services.table[Code("VxOw")] = kOverwritten;
+    services.table[Code("VxNo")] = "The original file was deleted, but not all of its text could be overwritten";
+    services.table[Code("VxNl")] = "Bytes of its text left in the disk's free blocks:";
+    services.table[Code("VxKc")] =
+        "The original file was kept: it changed while it was being deleted, and its new text is not in the "
+        "encrypted file";
+    services.table[Code("VxKz")] = "Bytes overwritten with zeros from its start (their text is in the encrypted file):";
     SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
   }
   // The original at `original` holding `text`, to be encrypted into
   // `encrypted`, which does not exist yet.
   void Prepare(const std::string& original, const Bytes& text, const std::string& encrypted) {
-    fs::remove(encrypted);
     WriteFileBytes(original, text);
+    Choose(original, encrypted);
+  }
+  // The original at `original`, as it is, to be encrypted into `encrypted`.
+  void Choose(const std::string& original, const std::string& encrypted) {
+    fs::remove(encrypted);
     ZcAgeFile(original);
     SetPath("FilA", original);
     SetPath("FilB", encrypted);
     services.Forget();
     GetSystemUiDouble().Forget();
+  }
+  // What a run showed, as lines: the question's boxes, "-", the messages.
+  std::vector<std::string> Shown(const ZcSystemUiDouble& ui) const {
+    std::vector<std::string> lines;
+    for (const ZcShownBox& box : ui.Boxes()) lines.push_back(box.text.StdCopy());
+    lines.push_back("-");
+    for (const std::string& line : Messages()) lines.push_back(line);
+    return lines;
   }
   // The text the encrypted file at `path` decrypts to under the test's key.
   static Bytes Decrypted(const std::string& path) {
@@ -63,7 +87,12 @@ class DeleteOriginalTest : public FileNamesTest {
 // Watches the original file through a witness opened on it before the run,
 // which still reads its blocks once its name has gone. Each flush of its
 // data notes whether every byte read as zero then, and whether its name
-// was still there.
+// was still there. It can also stand for the disk under the overwrite (a
+// copy-on-write one, where every overwrite takes new blocks, filling after
+// `room` bytes; one that fails the flush with `flushError`) and for another
+// program writing to the file while it is overwritten: `atWrite` is done
+// before the overwrite's write numbered `actAtWrite`, `atFlush` before its
+// flush, each once.
 class OriginalWatch : public ZkFileCalls {
  public:
   explicit OriginalWatch(std::string path)
@@ -79,11 +108,20 @@ class OriginalWatch : public ZkFileCalls {
   OriginalWatch(const OriginalWatch&) = delete;
   OriginalWatch& operator=(const OriginalWatch&) = delete;
 
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+    if (!IsOriginal(fd)) return ZkFileCalls::WriteAt(fd, buffer, count, offset);
+    if (++m_Writes == actAtWrite) Once(atWrite);
+    if (room == 0) return errno = ENOSPC, -1;
+    const int64_t put = ZkFileCalls::WriteAt(fd, buffer, std::min<uint64_t>(count, room), offset);
+    if (put > 0) room -= static_cast<uint64_t>(put);
+    return put;
+  }
   int FlushData(int fd) override {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_dev == m_File.st_dev && info.st_ino == m_File.st_ino) {
+    if (IsOriginal(fd)) {
+      Once(atFlush);
       flushes.push_back(std::string(Cleared() ? "zeros" : "text") +
                         (fs::exists(m_Path) ? " under its name" : " without a name"));
+      if (flushError != 0) return errno = flushError, -1;
     }
     return ZkFileCalls::FlushData(fd);
   }
@@ -93,14 +131,36 @@ class OriginalWatch : public ZkFileCalls {
     return ::pread(m_Witness, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
            std::count(bytes.begin(), bytes.end(), '\0') == static_cast<long>(bytes.size());
   }
+  // Whether the file holds no more blocks on the disk than it did: its holes
+  // are holes still.
+  bool BlocksKept() const {
+    struct stat now {};
+    return ::fstat(m_Witness, &now) == 0 && now.st_blocks <= m_File.st_blocks;
+  }
 
   std::vector<std::string> flushes;
+  uint64_t room = UINT64_MAX;
+  int flushError = 0;
+  int actAtWrite = 0;
+  std::function<void()> atWrite;
+  std::function<void()> atFlush;
 
  private:
+  bool IsOriginal(int fd) const {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == m_File.st_dev && info.st_ino == m_File.st_ino;
+  }
+  static void Once(std::function<void()>& action) {
+    const std::function<void()> now = std::move(action);
+    action = nullptr;
+    if (now) now();
+  }
+
   std::string m_Path;
   int m_Witness;
   struct stat m_File {};
   ZkFileCalls* m_Previous = nullptr;
+  int m_Writes = 0;
 };
 
 // Deleting the original is the point of the option: its text goes from the
@@ -225,6 +285,22 @@ TEST_F(DeleteOriginalTest, ACancelWhileTheFilesAreReadAgainKeepsTheOriginal) {
   EXPECT_EQ(Decrypted(File("a.zcx")), text);
 }
 
+// A mount namespace of the calling process's own (a child's: RunInChild),
+// in which it may mount: root's alone. False with errno set where it cannot
+// be had: the test then fails, for CI runs as root.
+bool OwnMounts() {
+  if (::geteuid() != 0) {
+    errno = EPERM;
+    return false;
+  }
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// What a child that could not make its conditions reports instead of a run.
+std::vector<std::string> CannotMake(const char* what) {
+  return {std::string("no ") + what + " could be made here: " + std::strerror(errno)};
+}
+
 // Where no name can be removed from the original's folder, the process
 // itself, in a child of its own: for root, whom folder permissions do not
 // bind, the folder is a read-only mount in a mount namespace of the child's
@@ -234,10 +310,7 @@ class UnremovableFolder {
  public:
   explicit UnremovableFolder(std::string folder) : m_Folder(std::move(folder)) {}
   // In the child, before anything: false when no way is open here.
-  bool Ready() const {
-    if (::geteuid() != 0) return true;
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  }
+  bool Ready() const { return ::geteuid() != 0 || OwnMounts(); }
   bool Make() const {
     if (::geteuid() != 0) return ::chmod(m_Folder.c_str(), 0555) == 0;
     return ::mount(m_Folder.c_str(), m_Folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -276,11 +349,7 @@ TEST_F(DeleteOriginalTest, ADeletionThatCannotHappenIsNotAskedAboutAndOverwrites
       ui.ScriptAnswer(IDYES);
       if (!whileAsked && !folder.Make()) return std::vector<std::string>{"no way to make such a folder here"};
       static_cast<void>(Tool().EncryptFile());
-      std::vector<std::string> lines;
-      for (const ZcShownBox& box : ui.Boxes()) lines.push_back(box.text.StdCopy());
-      lines.push_back("-");
-      for (const std::string& line : Messages()) lines.push_back(line);
-      return lines;
+      return Shown(ui);
     });
     folder.Undo();
     std::vector<std::string> expected;
@@ -294,6 +363,331 @@ TEST_F(DeleteOriginalTest, ADeletionThatCannotHappenIsNotAskedAboutAndOverwrites
     EXPECT_EQ(ReadFileBytes(original), text);
     EXPECT_EQ(Decrypted(File("a.zcx")), text);
   }
+}
+
+// The inode flags of `path` (chattr): `flags` set, or cleared with `on`
+// false. False with errno set where they cannot be (only root may set them).
+bool SetInodeFlags(const std::string& path, int flags, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int now = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
+  now = on ? now | flags : now & ~flags;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+  const int cause = errno;
+  ::close(fd);
+  errno = cause;
+  return done;
+}
+
+// Beside its permissions, what keeps a file's name, or its bytes from being
+// overwritten: the inode's own flags (chattr +a: its names stay and its
+// bytes can only be added to; +i: neither changes), its folder's (+a: no
+// name goes from it), and a file mounted at the name (which stays while
+// mounted). None is asked about; found once the user has said Yes (made so
+// while the question waits), the original stays whole: a file's own flags
+// are then seen first as a change of its status since it was read. Each in
+// a child with mounts of its own; the flags are set as root.
+TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) {
+  fs::create_directory(File("sub"));
+  const std::string original = File("sub/a.txt");
+  const std::string otherName = File("sub/b.txt");
+  const Bytes text = Pattern(5000);
+  const std::string denied = "Permission denied. | Permission denied: ";
+  const std::string changed = "It changed since read. | The file changed after it was read: ";
+  struct Case {
+    const char* name;
+    bool otherName;
+    std::function<bool()> make;
+    std::string reason;
+    std::string reasonWhileAsked;
+  };
+  const Case cases[] = {
+      {"an append-only original", false, [&] { return SetInodeFlags(original, FS_APPEND_FL, true); }, denied,
+       changed},
+      {"an immutable original", false, [&] { return SetInodeFlags(original, FS_IMMUTABLE_FL, true); }, denied,
+       changed},
+      {"an append-only original with another name", true,
+       [&] { return SetInodeFlags(original, FS_APPEND_FL, true); }, denied, changed},
+      {"an immutable original with another name", true,
+       [&] { return SetInodeFlags(original, FS_IMMUTABLE_FL, true); }, denied, changed},
+      {"an append-only folder", false, [&] { return SetInodeFlags(File("sub"), FS_APPEND_FL, true); }, denied,
+       denied},
+      {"a file mounted at its name", false,
+       [&] { return ::mount(original.c_str(), original.c_str(), nullptr, MS_BIND, nullptr) == 0; },
+       "It is in use. | Device or resource busy: ", "It is in use. | Device or resource busy: "},
+  };
+  for (const Case& c : cases) {
+    for (const bool whileAsked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (whileAsked ? ", made so while the question waits" : ", before the run"));
+      fs::remove(otherName);
+      Prepare(original, text, File("a.zcx"));
+      if (c.otherName) fs::create_hard_link(original, otherName);
+      const std::vector<std::string> shown = RunInChild([&] {
+        if (!OwnMounts()) return CannotMake("mounts of its own");
+        bool made = !whileAsked && c.make();
+        if (!whileAsked && !made) return CannotMake(c.name);
+        ChangingWhileAsked ui(whileAsked ? std::function<void()>([&] { made = c.make(); }) : nullptr);
+        ui.ScriptAnswer(IDYES);
+        static_cast<void>(Tool().EncryptFile());
+        if (!made) return CannotMake(c.name);
+        return Shown(ui);
+      });
+      for (const std::string& path : {original, otherName, File("sub")}) {
+        static_cast<void>(SetInodeFlags(path, FS_APPEND_FL | FS_IMMUTABLE_FL, false));
+      }
+      std::vector<std::string> expected;
+      if (whileAsked) {
+        expected.push_back("Are you sure you want to delete the original file?\\n" + original + "\\n" +
+                           (c.otherName ? "It has other names (hard links) that keep its text: only this name is "
+                                          "deleted"
+                                        : kOverwritten));
+      }
+      expected.push_back("-");
+      expected.push_back("4: Encryption complete - file saved | " + File("a.zcx"));
+      expected.push_back("1: Error deleting file. " + (whileAsked ? c.reasonWhileAsked : c.reason) + original);
+      EXPECT_EQ(shown, expected);
+      EXPECT_EQ(ReadFileBytes(original), text);
+      EXPECT_EQ(Decrypted(File("a.zcx")), text);
+    }
+  }
+}
+
+// A sparse file at `path`: `data` bytes of text, a hole of `hole` bytes
+// and `data` bytes more; what it reads as.
+Bytes WriteSparse(const std::string& path, uint64_t data, uint64_t hole) {
+  Bytes text(static_cast<size_t>(2 * data + hole), 0);
+  const Bytes piece = Pattern(static_cast<size_t>(data));
+  std::copy(piece.begin(), piece.end(), text.begin());
+  std::copy(piece.begin(), piece.end(), text.end() - static_cast<std::ptrdiff_t>(data));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0) << path;
+  EXPECT_EQ(::pwrite(fd, piece.data(), piece.size(), 0), static_cast<ssize_t>(data));
+  EXPECT_EQ(::pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(data + hole)), static_cast<ssize_t>(data));
+  ::close(fd);
+  return text;
+}
+
+// Fills the disk of `path` with the file `path`: written until the disk
+// refuses more.
+void FillDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::vector<char> piece(64 * 1024, 'f');
+  while (fd >= 0 && ::write(fd, piece.data(), piece.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+// A sparse original (text, a hole, text) on a disk with less room left
+// than its hole, or filled while the question waits: only what holds data
+// is overwritten (a hole holds nothing of the text, and zeros written over
+// it would take blocks the disk does not have), so the deletion is whole
+// and the hole stays one. The disk is a small one of its own (a tmpfs
+// mounted in a child's own mounts).
+TEST_F(DeleteOriginalTest, ASparseOriginalOnAFullDiskIsOverwrittenOnlyWhereItHoldsData) {
+  constexpr uint64_t kData = uint64_t{256} << 10;
+  constexpr uint64_t kHole = uint64_t{4} << 20;
+  const std::string disk = File("disk");
+  fs::create_directory(disk);
+  const std::string original = disk + "/a.txt";
+  const std::string encrypted = disk + "/a.zcx";
+  for (const bool fillWhileAsked : {false, true}) {
+    SCOPED_TRACE(fillWhileAsked ? "the disk filled while the question waits" : "less room left than the hole");
+    // Room for the encrypted file, the original's text and 2 MiB more (less
+    // than the hole), or for far more, filled while the question waits.
+    const uint64_t room = fillWhileAsked ? uint64_t{48} << 20 : (2 * kData + kHole) + 2 * kData + (uint64_t{2} << 20);
+    const std::vector<std::string> shown = RunInChild([&] {
+      const std::string options = "size=" + std::to_string(room);
+      if (!OwnMounts() || ::mount("zc-small-disk", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        return CannotMake("small disk");
+      }
+      const Bytes text = WriteSparse(original, kData, kHole);
+      Choose(original, encrypted);
+      ChangingWhileAsked ui(fillWhileAsked ? std::function<void()>([&] { FillDisk(disk + "/filler"); }) : nullptr);
+      ui.ScriptAnswer(IDYES);
+      OriginalWatch watch(original);
+      static_cast<void>(Tool().EncryptFile());
+      std::vector<std::string> lines = Messages();
+      lines.push_back(watch.Cleared() ? "its text overwritten" : "its text left");
+      lines.push_back(watch.BlocksKept() ? "its hole kept" : "its hole filled");
+      lines.push_back(fs::exists(original) ? "its name kept" : "its name gone");
+      lines.push_back(Decrypted(encrypted) == text ? "its text encrypted" : "its text not encrypted");
+      return lines;
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"4: Encryption complete - file saved | The original file was deleted: " +
+                                                   original,
+                                               "its text overwritten", "its hole kept", "its name gone",
+                                               "its text encrypted"}));
+  }
+}
+
+// Once the overwrite has begun (the content of both files checked, its
+// first bytes zeros), the deletion is finished: where the overwrite cannot
+// be (a disk that fills part-way, as a copy-on-write one does where every
+// overwrite takes new blocks; a disk that fails the flush), the name goes
+// all the same, the text being in the encrypted file, and the alert says
+// how much of it stays in the disk's free blocks, and why. An original
+// partly overwritten is never left at its name as kept. A disk full before
+// the first byte begins nothing: the original stays whole.
+TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhatIsLeft) {
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(600 * 1024);
+  const std::string notAll = "1: The original file was deleted, but not all of its text could be overwritten. ";
+  const std::string left = "Bytes of its text left in the disk's free blocks: ";
+  struct Case {
+    const char* name;
+    uint64_t room;
+    int flushError;
+    std::string alert;
+  };
+  const Case cases[] = {
+      {"the disk fills after 300 KiB", 300 * 1024, 0,
+       notAll + "The disk is full. | " + left + "307200. No space left on device: " + original},
+      {"the disk fails the flush", UINT64_MAX, EIO,
+       notAll + "Disk error. | " + left + "614400. Input/output error: " + original},
+      {"the disk full before the first byte", 0, 0,
+       "1: Error deleting file. The disk is full. | No space left on device: " + original},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(original, text, File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    const bool begun = c.room > 0;
+    {
+      OriginalWatch disk(original);
+      disk.room = c.room;
+      disk.flushError = c.flushError;
+      EXPECT_FALSE(Tool().EncryptFile());
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " +
+                                                        (begun ? "The original file was deleted: " + original
+                                                               : File("a.zcx")),
+                                                    c.alert}));
+    EXPECT_EQ(fs::exists(original), !begun);
+    if (!begun) {
+      EXPECT_EQ(ReadFileBytes(original), text);
+    }
+    EXPECT_EQ(Decrypted(File("a.zcx")), text);
+  }
+}
+
+// Another program that writes to the original while it is overwritten:
+// what it wrote is not in the encrypted file, so the name stays, with what
+// it wrote, and the alert says so and how much of the file's start is
+// zeros now (its text being in the encrypted file). The file itself is
+// looked at, not its times: each piece just before its zeros (a write
+// ahead of them), and once they are flushed its size and every byte read
+// back (a write behind them, an append, a cut, a write into what a full
+// disk left, another file renamed onto its name). So where the file system
+// keeps no times (FAT through FUSE) too.
+TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDeleted) {
+  const ZcNoStatusChangeTime timesNotKept;
+  constexpr size_t kMiB = size_t{1} << 20;
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(3 * kMiB);
+  const std::string appended(1100 * 1000, 'a');
+  const std::string front(96 * 1024, 'f');
+  // What the file holds afterwards: `zeros` bytes of zeros, then its text,
+  // with `written` over it at `at` (and past its end).
+  const auto holding = [&text](size_t zeros, const std::string& written, size_t at) {
+    Bytes held = text;
+    std::fill_n(held.begin(), zeros, 0);
+    held.resize(std::max(held.size(), at + written.size()));
+    std::copy(written.begin(), written.end(), held.begin() + static_cast<std::ptrdiff_t>(at));
+    return held;
+  };
+  struct Case {
+    const char* name;
+    uint64_t room;
+    int atWrite;  // 0: at the flush
+    std::function<void()> write;
+    Bytes after;
+    size_t zeros;
+  };
+  const Case cases[] = {
+      {"1.1 MB appended (O_APPEND)", UINT64_MAX, 0,
+       [&] {
+         const int fd = ::open(original.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         EXPECT_EQ(::write(fd, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
+         ::close(fd);
+       },
+       holding(3 * kMiB, appended, 3 * kMiB), 3 * kMiB},
+      {"96 KB written at its start after the zeros passed", UINT64_MAX, 0,
+       [&] { ZcWriteInPlaceUnseen(original, front); }, holding(3 * kMiB, front, 0), 3 * kMiB},
+      {"written ahead of the zeros", UINT64_MAX, 1, [&] { ZcWriteInPlaceUnseen(original, "NEW", 5 * kMiB / 2); },
+       holding(2 * kMiB, "NEW", 5 * kMiB / 2), 2 * kMiB},
+      {"written where a full disk stopped the zeros", 3 * kMiB / 2, 0,
+       [&] { ZcWriteInPlaceUnseen(original, "NEW", 7 * kMiB / 4); }, holding(3 * kMiB / 2, "NEW", 7 * kMiB / 4),
+       3 * kMiB / 2},
+      {"written into what a full disk left after that", 3 * kMiB / 2, 0,
+       [&] { ZcWriteInPlaceUnseen(original, "NEW", 5 * kMiB / 2); }, holding(3 * kMiB / 2, "NEW", 5 * kMiB / 2),
+       3 * kMiB / 2},
+      {"cut short", UINT64_MAX, 0, [&] { fs::resize_file(original, kMiB); }, Bytes(kMiB, 0), 3 * kMiB},
+      {"another file renamed onto its name", UINT64_MAX, 0,
+       [&] {
+         WriteFileBytes(File("other.txt"), TextBytes("other text"));
+         fs::rename(File("other.txt"), original);
+       },
+       TextBytes("other text"), 3 * kMiB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(original, text, File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      OriginalWatch other(original);
+      other.room = c.room;
+      if (c.atWrite > 0) {
+        other.actAtWrite = c.atWrite;
+        other.atWrite = c.write;
+      } else {
+        other.atFlush = c.write;
+      }
+      EXPECT_FALSE(Tool().EncryptFile());
+    }
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  "4: Encryption complete - file saved | " + File("a.zcx"),
+                  "1: The original file was kept: it changed while it was being deleted, and its new text is not in "
+                  "the encrypted file | Bytes overwritten with zeros from its start (their text is in the encrypted "
+                  "file): " + std::to_string(c.zeros) + ". The file changed after it was read: " + original}));
+    EXPECT_TRUE(ReadFileBytes(original) == c.after);
+    EXPECT_EQ(Decrypted(File("a.zcx")), text);
+  }
+}
+
+// Another copy of the program that holds the settings lock as the user
+// says Yes (its disk slow): the deletion waits for it before both files are
+// read again, not between that look and the overwrite, so that what is
+// changed meanwhile is seen by the look, where the file system keeps no
+// times too, and the original is kept whole.
+TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOriginalWhole) {
+  const ZcNoStatusChangeTime timesNotKept;
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(size_t{3} << 20);
+  // Past the first of the pieces the overwrite looks at one by one.
+  constexpr size_t kAt = size_t{3} << 19;
+  Bytes saved = text;
+  std::copy_n("SAVED", 5, saved.begin() + kAt);
+  Prepare(original, text, File("a.zcx"));
+  std::unique_ptr<ZcLockingChild> other;
+  ChangingWhileAsked ui([&] {
+    other = std::make_unique<ZcLockingChild>([&](const ZcLockingChild::HeldUntilWaited& heldUntilWaited) {
+      const ZcPrefsFileLock lock;
+      if (!heldUntilWaited()) return false;
+      ZcWriteInPlaceUnseen(original, "SAVED", kAt);
+      return true;
+    });
+  });
+  ui.ScriptAnswer(IDYES);
+  EXPECT_FALSE(Tool().EncryptFile());
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(other->Finish()) << "the other copy never saw this one wait for its lock";
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx"),
+                                                  "1: Error deleting file. It changed since read. | The file changed "
+                                                  "after it was read: " + original}));
+  EXPECT_TRUE(ReadFileBytes(original) == saved);
+  EXPECT_EQ(Decrypted(File("a.zcx")), text);
 }
 
 }  // namespace

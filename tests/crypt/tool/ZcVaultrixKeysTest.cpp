@@ -290,14 +290,14 @@ TEST_F(VaultrixTest, TheFirstQueryMakesASaltKeepsItEncryptedAndSavesItAtOnce) {
 
 TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
   // A folder where the settings file belongs: the write fails, and the alert
-  // gives the system's reason (the rename over a folder is refused as a
-  // write without permission) and then the file.
+  // gives the system's reason (the rename over a folder meets a folder) and
+  // then the file.
   ZcString path;
   GetPrefsFilePath(path);
   ASSERT_EQ(mkdir(path.Text(), 0700), 0);
   const std::string salt = TextOf(Query("UTso"));
   EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. Permission denied. | Permission denied: " +
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It is a folder. | Is a directory: " +
                                                  path.StdCopy()});
   // The save at exit still has the salt to write.
   ASSERT_EQ(rmdir(path.Text()), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <tuple>
 
 #include "crypt/ZcxFormat.h"
+#include "platform/kernel/FileIo.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +163,32 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   GetSystemUiDouble().Forget();
   EXPECT_TRUE(TypeAndSave("typed over the help text"));
   EXPECT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
+}
+
+// The question before another file is replaced says what that file is, by
+// its bytes: an encrypted file, or one that does not look like one (a plain
+// text, whatever its name ends in), which the user may not mean to lose.
+TEST_F(TextTest, TheReplaceQuestionSaysWhatTheFileIs) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"other.zcx", EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults()), "VxRp"},
+      {"letter.txt", Bytes{'D', 'e', 'a', 'r', ' ', 'S', 'i', 'r', ','}, "VxRn"},
+      {"plain.zcx", Bytes(100, 'p'), "VxRn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(File(c.name), c.bytes);
+    SetPath("FilB", File(c.name));
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDNO);
+    EXPECT_TRUE(TypeAndSave("a new text"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{services.table[Code(c.question)] + "\n" + File(c.name)});
+    EXPECT_EQ(ReadFileBytes(File(c.name)), c.bytes);
+  }
 }
 
 // The text's own file is saved over without a word only while its name
@@ -521,7 +549,8 @@ TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().ScriptAnswer(c.answer);
     Send("UTee");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?\n" +
+                                                File("notes.zcx")});
     EXPECT_EQ(editor->text, c.editor);
     EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.file, kStrongPassword, ZcxFlags::Defaults()));
   }
@@ -529,6 +558,56 @@ TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
   GetSystemUiDouble().Forget();
   Send("UTee");
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The Yes of the unsaved-text question saves a text into its own file, the
+// one it was opened from, under the key it was opened with, and the question
+// names that file: the box names another by then (the next file to open),
+// and the boxes hold another password. Every command that asks it: "Edit
+// text file", the help's "How to..." texts, the banner, and Exit (which the
+// update's question runs too).
+TEST_F(TextTest, YesToTheUnsavedTextQuestionSavesTheTextIntoItsOwnFile) {
+  const std::string notes = File("notes.txt.zcx");
+  const std::string letter = File("letter.txt.zcx");
+  const std::string other = "An0ther-Str0ng-Passw0rd!";
+  struct Asker {
+    const char* name;
+    std::function<void()> ask;
+  };
+  const Asker askers[] = {
+      {"Edit text file", [] { Send("UTee"); }},
+      {"How to", [] { Send("UTh2"); }},
+      {"the banner", [] { Send("UTbt"); }},
+      {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
+  };
+  const Bytes theLetter = EncryptedText("Dear Sir,", other.c_str(), ZcxFlags::Defaults());
+  for (const Asker& asker : askers) {
+    SCOPED_TRACE(asker.name);
+    WriteFileBytes(notes, EncryptedText("my notes", kStrongPassword, kSalted, kNoteSalt));
+    WriteFileBytes(letter, theLetter);
+    static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString(kNoteSalt.c_str())));
+    SetPath("FilB", notes);
+    TypePassword(kStrongPassword);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    editor->KeyRelease("my notes, edited");
+    SetPath("FilB", letter);
+    TypePassword(other.c_str());
+    static_cast<void>(SetBoolPref(false, ZcString("UseSalt"), false, Code("UTus")));
+    GetSystemUiDouble().Forget();
+    services.Forget();
+    // Yes, and Yes again to any question that follows.
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    asker.ask();
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"The text has changed.\nWould you like to save your changes?\n" + notes});
+    EXPECT_EQ(ReadFileBytes(letter), theLetter);
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("my notes, edited", kStrongPassword, kSalted, kNoteSalt));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages()[0], "4: Encryption complete - file saved | " + notes);
+    Tool().SetQuitting(false);
+  }
 }
 
 // A save over the text's own file keeps the key its text was read with (the
@@ -668,6 +747,57 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
   }
 }
 
+// The text's own file is the file itself under any of its names, not only
+// the name in the folder it was opened from: another name (a hard link in
+// another folder) that it had when opened is its own file, saved over
+// without a question under the key it was read with (and said to keep the
+// old file under its other name); a name it was renamed to since is its own
+// file changed since (the rename changed its status), asked about as such.
+TEST_F(TextTest, TheTextsOwnFileIsKnownUnderItsOtherNames) {
+  services.table[Code("VxHl")] =
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+  fs::create_directory(File("data"));
+  fs::create_directory(File("other"));
+  const std::string opened = File("data/n.zcx");
+  const std::string named = File("other/m.zcx");
+  static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
+  struct Case {
+    const char* name;
+    std::function<void()> beforeOpening;
+    std::function<void()> afterOpening;
+    std::vector<std::string> asked;
+    std::string linksSaid;
+  };
+  const Case cases[] = {
+      {"a hard link it had when opened", [&] { fs::create_hard_link(opened, named); }, [] {}, {},
+       "1: " + services.table[Code("VxHl")] + " | " + named},
+      {"renamed since", [] {}, [&] { fs::rename(opened, named); },
+       {"This encrypted file changed since its text was opened or saved. Replace it?\n" + named}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(named);
+    WriteFileBytes(opened, EncryptedText("my note", kStrongPassword, kSalted, kNoteSalt));
+    c.beforeOpening();
+    SetPath("FilB", opened);
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString(kNoteSalt.c_str())));
+    TypePassword(kStrongPassword);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    c.afterOpening();
+    SetPath("FilB", named);
+    TypePassword("An0ther-Str0ng-Passw0rd!");
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    EXPECT_FALSE(TypeAndSave("my note, edited"));
+    EXPECT_EQ(Boxes(), c.asked);
+    std::vector<std::string> said{"4: Encryption complete - file saved | " + named};
+    if (!c.linksSaid.empty()) said.push_back(c.linksSaid);
+    said.push_back("5: " + services.table[Code("VxKk")] + " | the password");
+    EXPECT_EQ(Messages(), said);
+    EXPECT_EQ(ReadFileBytes(named), EncryptedText("my note, edited", kStrongPassword, kSalted, kNoteSalt));
+  }
+}
+
 // A save over the text's own file under the key it was read with, whose
 // salt is no longer the one stored (another salt typed meanwhile, which
 // replaces it in the settings), shows that salt as "Encrypt file" does: the
@@ -727,6 +857,125 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   EXPECT_EQ(ReadFileBytes(notes), EncryptedText("shared with the team, edited", kStrongPassword, ZcxFlags::Defaults()));
 }
 
+// A POSIX access list as the kernel keeps it in the attribute
+// "system.posix_acl_access": a version, then (tag, permissions, id) entries.
+struct AclEntry {
+  uint16_t tag;
+  uint16_t permissions;
+  uint32_t id;
+};
+constexpr uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclGroup = 0x04, kAclMask = 0x10, kAclOther = 0x20;
+constexpr uint32_t kAclNoId = 0xFFFFFFFF;
+constexpr char kAccessListName[] = "system.posix_acl_access";
+
+std::string AccessList(std::initializer_list<AclEntry> entries) {
+  const uint32_t version = 2;
+  std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+  for (const AclEntry& entry : entries) bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+  return bytes;
+}
+
+// The access list of the file at `path`; empty for none.
+std::string AccessListOf(const std::string& path) {
+  std::string bytes(4096, '\0');
+  const ssize_t size = ::getxattr(path.c_str(), kAccessListName, bytes.data(), bytes.size());
+  bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  return bytes;
+}
+
+// A note with an access list (a named user given read access where the
+// group has none: "setfacl -m u:nobody:r", which "ls" shows as 0640) is
+// saved as a new file with that list: the named user keeps its access, and
+// the group gains none from the list's mask. Where the saver cannot give the
+// new file the note's group (not in it), the list keeps its named entries
+// and the group's rights go with the group, as from the permission bits.
+// Where the saver cannot read the list (its owner, who may write the note
+// but not read it), the save says that the new file holds the permission
+// bits alone. (Only root can be the other savers: elsewhere the first row
+// runs alone.)
+TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
+  services.table[Code("VxGk")] =
+      "Saved as a new file without the group of the file it replaced, which you are not in: the permissions of "
+      "that group were dropped";
+  services.table[Code("VxAk")] =
+      "Saved as a new file without the access list (ACL) of the file it replaced: only its permission bits were "
+      "kept";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoteGroup = 4242;
+  const std::string readByNobody =
+      AccessList({{kAclOwner, 6, kAclNoId}, {kAclUser, 4, kNobody}, {kAclGroup, 0, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  const std::string groupReads =
+      AccessList({{kAclOwner, 6, kAclNoId}, {kAclUser, 4, 0}, {kAclGroup, 4, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  const std::string groupDropped =
+      AccessList({{kAclOwner, 6, kAclNoId}, {kAclUser, 4, 0}, {kAclGroup, 0, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  const std::string ownerWrites =
+      AccessList({{kAclOwner, 2, kAclNoId}, {kAclUser, 4, 0}, {kAclGroup, 0, kAclNoId}, {kAclMask, 4, kAclNoId},
+                  {kAclOther, 0, kAclNoId}});
+  struct Case {
+    const char* name;
+    bool byNobody;  // else by this process
+    bool unnamed;   // the new file an unnamed one until complete, else a named temporary one
+    gid_t group;    // the note's, when nobody owns it
+    std::string before;
+    mode_t mode;  // as the list shows it
+    std::string after;
+    const char* said;  // after "Encryption complete", or nothing
+  };
+  const Case cases[] = {
+      {"kept", false, true, 0, readByNobody, 0640, readByNobody, nullptr},
+      {"kept where files have no unnamed form", false, false, 0, readByNobody, 0640, readByNobody, nullptr},
+      {"the group not kept", true, true, kNoteGroup, groupReads, 0640, groupDropped, "VxGk"},
+      {"the list not read", true, true, kNobody, ownerWrites, 0240, "", "VxAk"},
+  };
+  // Nobody owns the notes it saves and their folder, which it reaches
+  // through the test's own.
+  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
+  fs::create_directory(File("shared"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byNobody && ::geteuid() != 0) continue;
+    const std::string notes = File("shared/notes.zcx");
+    WriteFileBytes(notes, EncryptedText("shared", kStrongPassword, ZcxFlags::Defaults()));
+    if (c.byNobody) {
+      ASSERT_EQ(::chown(File("shared").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(notes.c_str(), kNobody, c.group), 0);
+    }
+    ASSERT_EQ(::setxattr(notes.c_str(), kAccessListName, c.before.data(), c.before.size(), 0), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+    ASSERT_EQ(info.st_mode & 07777, c.mode);
+    SetPath("FilB", notes);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    editor->KeyRelease("shared, edited");
+    services.Forget();
+    const auto save = [this, &c] {
+      const bool unnamed = ZkSetAnonymousWrites(c.unnamed);
+      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
+      ZkSetAnonymousWrites(unnamed);
+      for (const std::string& line : Messages()) lines.push_back(line);
+      return lines;
+    };
+    const std::vector<std::string> shown = !c.byNobody ? save() : RunInChild([&] {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+          ::setresuid(kNobody, kNobody, kNobody) != 0) {
+        return std::vector<std::string>{"could not become nobody"};
+      }
+      return save();
+    });
+    std::vector<std::string> expected{"saved", "4: Encryption complete - file saved | " + notes};
+    if (c.said != nullptr) expected.push_back("1: " + services.table[Code(c.said)] + " | " + notes);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("shared, edited", kStrongPassword, ZcxFlags::Defaults()));
+    EXPECT_EQ(AccessListOf(notes), c.after);
+    ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    fs::remove(notes);
+  }
+}
+
 TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {
   WriteFileBytes(File("notes.zcx"), EncryptedText("secret", kStrongPassword, ZcxFlags::Defaults()));
   editor->KeyRelease("my draft");
@@ -768,37 +1017,49 @@ class PrintTextTest : public TextTest {
     services.table[Code("Ms40")] = "Text is blank";
     services.table[Code("Ms41")] = "Text printed";
   }
-  // The path the tool holds: typed, then read by the tool.
-  void HoldPath(const std::string& path) {
-    SetPath("FilB", path);
-    Query("FilB");
-  }
 };
 
-TEST_F(PrintTextTest, TheTitleIsTheFileNameOfThePathTheToolHolds) {
+// A text print is titled (and its job named) by the text's own file: the
+// file it was opened from or last saved to, whatever file the box names by
+// then; a text of no file by none (the print module names it by the
+// program).
+TEST_F(PrintTextTest, TheTitleIsTheNameOfTheTextsOwnFile) {
   PrintLinkStandIn printer;
-  editor->KeyRelease("Dear diary,\n\tto-day");
-  struct Case {
-    const char* path;
-    const char* title;
+  const std::string notes = File("notes.txt.zcx");
+  WriteFileBytes(notes, EncryptedText("Dear diary,\n\tto-day", kStrongPassword, ZcxFlags::Defaults()));
+  struct Step {
+    const char* name;
+    std::function<void()> make;
+    std::string title;
   };
-  for (const Case& c : {Case{"/home/u/notes.txt.zcx", "notes.txt.zcx"}, Case{"C:\\Data\\notes.txt.zcx", "notes.txt.zcx"},
-                        Case{"D:notes.zcx", "D:notes.zcx"}, Case{"", ""}}) {
-    SCOPED_TRACE(c.path);
-    HoldPath(c.path);
+  const Step steps[] = {
+      {"a text of no file", [&] { editor->KeyRelease("Dear diary,\n\tto-day"); }, ""},
+      {"opened, and another file in the box",
+       [&] {
+         SetPath("FilB", notes);
+         ASSERT_FALSE(Tool().EditEncryptedText());
+         SetPath("FilB", File("letter.txt.zcx"));
+       },
+       "notes.txt.zcx"},
+      {"saved to another file, and the box emptied",
+       [&] {
+         SetPath("FilB", File("copy.txt.zcx"));
+         ASSERT_FALSE(Tool().SaveEncryptedText());
+         SetPath("FilB", "");
+       },
+       "copy.txt.zcx"},
+      {"a help text", [] { Send("UTh1"); }, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.make();
     printer.asked.clear();
     services.Forget();
     Send("PTtx");
-    EXPECT_EQ(printer.asked, std::vector<std::string>{std::string("Dear diary,\n\tto-day | ") + c.title + " | date pages 8"});
+    ASSERT_EQ(printer.asked.size(), 1u);
+    EXPECT_NE(printer.asked[0].find(" | " + step.title + " | date pages 8"), std::string::npos) << printer.asked[0];
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Text printed | "});
   }
-  // The preference holding another path: the tool's own path wins.
-  HoldPath("/home/u/notes.txt.zcx");
-  SetPath("FilB", "/elsewhere/other.zcx");
-  printer.asked.clear();
-  Send("PTtx");
-  ASSERT_EQ(printer.asked.size(), 1u);
-  EXPECT_NE(printer.asked[0].find("| notes.txt.zcx |"), std::string::npos) << printer.asked[0];
 }
 
 TEST_F(PrintTextTest, TextPrintedIsSaidOnlyAfterACleanPrint) {

@@ -343,7 +343,7 @@ TEST_F(GtkDisplayTest, KeysAndClicksArriveWithScanCodesAndPoints) {
     EXPECT_EQ((down.data & KF_EXTENDED_BIT) != 0, c.extended);
     EXPECT_EQ(frame->keys[1].message, static_cast<UINT>(WM_KEYUP));
   }
-  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 30, 45, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 30, 45, 1); }));
   ASSERT_TRUE(PumpUntil([this] { return !frame->clicks.empty(); }));
   EXPECT_EQ(frame->clicks[0], CPoint(30, 45));
 }
@@ -683,7 +683,7 @@ TEST_P(GtkFrameFromOutsideTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestr
   ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(hwnd));
   EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(hwnd) && ZxProbe::IsShown(hwnd); }));
   const int clicksBefore = static_cast<int>(frame->clicks.size());
-  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 200, 150, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 200, 150, 1); }));
   EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(frame->clicks.size()) > clicksBefore; }));
 
   ExpectItsDestroyEndsTheRun();
@@ -910,7 +910,7 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   // The desktop gives the window the keyboard; a click gives the control the focus.
   Key("Shift_L");
   Settle();
-  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, 240, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, 240, 1); }));
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
   g_EditMessages.clear();
   Settle();  // the input method learns of the focus
@@ -983,7 +983,7 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
     int password;
   } boxes[] = {{plain, 240, 0}, {box, 280, 1}};
   for (const auto& b : boxes) {
-    ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, b.y, 1));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, b.y, 1); }));
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == b.edit; }));
     EXPECT_TRUE(PumpUntil([&] { return ZxProbe::InputMethodSeesAPassword(hwnd) == b.password; }))
         << ZxProbe::InputMethodSeesAPassword(hwnd);
@@ -997,8 +997,8 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   for (const char* name : {"a", "c", "x"}) Key(name);
   Hold("Control_L", false);
   // A selection made with the mouse as well.
-  ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 44, 280, 1, true));
-  ASSERT_TRUE(ZxProbe::SimulateButton(hwnd, 200, 280, 1, false));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 44, 280, 1, true); }));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 200, 280, 1, false); }));
   Settle();
   EXPECT_EQ(ZxProbe::ClipboardText(), "from elsewhere");
   EXPECT_EQ(ZxProbe::PrimarySelectionText(), "");
@@ -1112,7 +1112,7 @@ TEST_F(GtkDisplayTest, ACaptionedChildClosesFromARealClickOnItsCloseBox) {
   ASSERT_TRUE(PumpUntil([this] { return ZxProbe::DrawCount(hwnd) > 1; }));
   Settle();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-child.png"));
-  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, box.x, box.y, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, box.x, box.y, 1); }));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(child); }));
   EXPECT_EQ(g_Closes, 1);
 }
@@ -1296,6 +1296,35 @@ TEST_F(GtkDisplayTest, AWindowAnotherProgramDestroysGetsANewOneOnlyWhenTheProgra
     RegisterOwnedClass();
     DestroyWindow(window);
   }
+}
+
+// A look at the X server's windows survives a window that has gone from
+// it meanwhile (another program's, the window manager's frame around ours):
+// it answers none, and the run goes on.
+TEST_F(GtkDisplayTest, ALookAtTheServersWindowsSurvivesAWindowGoneMeanwhile) {
+  EXPECT_EQ(ZxProbe::TopLevelHolding(ZxProbe::AnXWindowGone()), nullptr);
+  ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));
+  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::KeyboardFocusOnX() == hwnd; }));
+}
+
+// The pointer's input reaches a point of a window only once the screen
+// shows the window on top there: under another window (one still leaving
+// the screen, say) nothing is sent, until that window has gone.
+TEST_F(GtkDisplayTest, ThePointersInputWaitsForTheWindowOnTopAtItsPoint) {
+  RegisterOwnedClass();
+  POINT at{100, 100};
+  ClientToScreen(hwnd, &at);
+  const HWND cover = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, "", WS_POPUP, at.x - 40, at.y - 30, 80, 60, hwnd,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(cover, nullptr);
+  ShowWindow(cover, SW_SHOWNA);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(cover); }));
+  Settle();
+  EXPECT_FALSE(ZxProbe::SimulateClick(hwnd, 100, 100, 1));
+  EXPECT_FALSE(ZxProbe::MovePointer(hwnd, 100, 100));
+  EXPECT_TRUE(ZxProbe::MovePointer(hwnd, 300, 300));  // beside it
+  DestroyWindow(cover);
+  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::MovePointer(hwnd, 100, 100); }));
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ struct ChooserScript {
   std::vector<std::string> filterNames;
   std::string nameAfterFilter;
   bool (*fromOutside)() = nullptr;  // what another program does instead
+  bool (*closeAsTyped)() = nullptr;  // closes the chooser as soon as `typed` is in it
 };
 ChooserScript* g_script = nullptr;
 
@@ -89,6 +90,11 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
   }
   if (script->step == 1) {
     if (ZxChooserProbe::Type(script->typed)) script->step = 2;
+    return;
+  }
+  // Closed as soon as the text has reached the chooser's entry.
+  if (script->closeAsTyped) {
+    if (ZxChooserProbe::TypedText().find(script->typed) != std::string::npos) script->done = script->closeAsTyped();
     return;
   }
   // Enter once the text has reached the chooser's entry (GTK's completion
@@ -160,9 +166,18 @@ class GtkFileChooserTest : public testing::Test {
     return ofn;
   }
 
+  // The owner's request to save any file in Docs, on `name`: GTK's save
+  // action, whose name box has the keyboard.
+  OPENFILENAMEA SaveAnyFile(char* name, DWORD size) const {
+    OPENFILENAMEA ofn = AnyFileIn(m_Docs, name, size);
+    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    return ofn;
+  }
+
   static bool s_available;
   HWND owner = nullptr;
   ZcTempFolder m_Root;
+  const std::string m_Docs = m_Root.Path() + "/Docs";
 
  private:
   std::unique_ptr<ZcTestWatchdog> m_Watchdog;
@@ -224,9 +239,7 @@ TEST_F(GtkFileChooserTest, AChooserAnotherProgramDestroysOrUnmapsReturnsAsCancel
     script.fromOutside = c.act;
     g_script = &script;
     char name[4096] = "a.txt";
-    const std::string folder = Docs();
-    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
-    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    OPENFILENAMEA ofn = SaveAnyFile(name, sizeof name);
     BOOL result = TRUE;
     EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetSaveFileNameA(&ofn); })) << "the chooser stayed open";
     EXPECT_FALSE(result);
@@ -234,6 +247,51 @@ TEST_F(GtkFileChooserTest, AChooserAnotherProgramDestroysOrUnmapsReturnsAsCancel
     EXPECT_STREQ(name, "a.txt");
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(ZxChooserProbe::IsOpen());
+  }
+}
+
+// GTK's file chooser looks at its name box anew a moment after each change
+// to it (a timer of its own, which its destroy leaves running). A chooser
+// closed by Escape or the window manager right after a change, while GTK's
+// own work still holds it (a file's details being read), is closed whole:
+// the timer runs on it before it is destroyed, never on a chooser whose
+// parts are gone (six criticals, and the end of a run under
+// G_DEBUG=fatal-criticals).
+TEST_F(GtkFileChooserTest, AChooserClosedAsItsNameBoxChangesLeavesNoTimerBehind) {
+  struct Case {
+    const char* how;
+    bool (*close)();
+  };
+  const Case cases[] = {
+      {"Escape", [] { return ZxChooserProbe::Press("Escape"); }},
+      {"the window manager's close", &ZxProbe::CloseBoxFromDisplay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ZxProbe::CollectToolkitWarnings();
+    ChooserScript script;
+    script.typed = "zz";  // into the name box, which has the keyboard
+    script.closeAsTyped = c.close;
+    g_script = &script;
+    char name[4096] = "a.txt";
+    OPENFILENAMEA ofn = SaveAnyFile(name, sizeof name);
+    BOOL result = TRUE;
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] {
+      // Held once it is open, as GTK's own work holds it.
+      const UINT_PTR hold = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        if (ZxChooserProbe::HoldTheChooser()) KillTimer(nullptr, id);
+      });
+      result = GetSaveFileNameA(&ofn);
+      KillTimer(nullptr, hold);
+    })) << "the chooser stayed open";
+    // Long enough for the timer to have come, had it outlived the chooser.
+    ZxDisplayWait::Settle();
+    ZxChooserProbe::LetTheChooserGo();
+    ZxDisplayWait::Settle();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(script.done);
+    EXPECT_FALSE(ZxChooserProbe::IsOpen());
+    EXPECT_EQ(ZxProbe::ToolkitWarnings(), std::vector<std::string>{});
   }
 }
 

@@ -98,7 +98,7 @@ TEST_F(GtkFullScreenTest, AMaximisedPopupWithoutOwnerCoversTheScreenAndTakesTheK
   EXPECT_EQ(ZxProbe::Title(window), "Full screen");
   EXPECT_TRUE(PumpUntil([&] { return ZxProbe::KeyboardFocusOnX() == window; }));
 
-  ASSERT_TRUE(ZxProbe::SimulateClick(window, width / 2, height / 2, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(window, width / 2, height / 2, 1); }));
   EXPECT_TRUE(PumpUntil([] { return !Seen().empty(); }));
   ASSERT_TRUE(ZxProbe::SimulateKey(window, "Escape", true));
   ASSERT_TRUE(ZxProbe::SimulateKey(window, "Escape", false));

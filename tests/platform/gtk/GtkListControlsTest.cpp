@@ -101,7 +101,7 @@ class GtkListControlsTest : public testing::Test {
     RECT face{};
     GetClientRect(combo, &face);
     const POINT at = InHost(combo, face.right / 2, face.bottom / 2);
-    if (!ZxProbe::SimulateClick(host, at.x, at.y, 1)) return nullptr;
+    if (!PumpUntil([&] { return ZxProbe::SimulateClick(host, at.x, at.y, 1); })) return nullptr;
     HWND dropped = nullptr;
     PumpUntil([&] {
       dropped = OpenList();
@@ -144,7 +144,7 @@ TEST_F(GtkListControlsTest, AClickDropsTheListAsAWindowBelowTheFaceAndAClickOnAn
   RECT items{};
   GetClientRect(dropped, &items);
   const int itemHeight = (items.bottom - 2) / 3;
-  ASSERT_TRUE(ZxProbe::SimulateClick(dropped, items.right / 2, 1 + itemHeight + itemHeight / 2, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(dropped, items.right / 2, 1 + itemHeight + itemHeight / 2, 1); }));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo, CB_GETCURSEL, 0, 0) == 1 && !ZxProbe::IsShown(dropped); }));
   EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -160,13 +160,13 @@ TEST_F(GtkListControlsTest, AClickOutsideEveryWindowOfTheProgramClosesTheListUnc
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
   // The pointer is free again: a click in the list box reaches it.
   const POINT at = InHost(list, 30, ItemHeight() + ItemHeight() / 2);
-  ASSERT_TRUE(ZxProbe::SimulateClick(host, at.x, at.y, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(host, at.x, at.y, 1); }));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 1; }));
 }
 
 TEST_F(GtkListControlsTest, AClickInAListBoxSelectsTheItemUnderThePointer) {
   const POINT at = InHost(list, 30, 2 * ItemHeight() + ItemHeight() / 2);
-  ASSERT_TRUE(ZxProbe::SimulateClick(host, at.x, at.y, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(host, at.x, at.y, 1); }));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 2; }));
   EXPECT_EQ(GetFocus(), list);
 }
@@ -179,7 +179,7 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThe
   RECT face{};
   GetClientRect(combo, &face);
   const POINT over = InHost(combo, face.right / 2, face.bottom / 2);
-  ASSERT_TRUE(ZxProbe::MovePointer(host, over.x, over.y));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(host, over.x, over.y); }));
   ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == host; }));
   const HWND dropped = OpenByClick();
   ASSERT_NE(dropped, nullptr);
@@ -192,7 +192,7 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThe
   RECT items{};
   GetClientRect(dropped, &items);
   const int itemHeight = (items.bottom - 2) / 3;
-  ASSERT_TRUE(ZxProbe::SimulateClick(dropped, items.right / 2, 1 + 2 * itemHeight + itemHeight / 2, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(dropped, items.right / 2, 1 + 2 * itemHeight + itemHeight / 2, 1); }));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo, CB_GETCURSEL, 0, 0) == 2 && !ZxProbe::IsShown(dropped); }));
   // The pointer is back over the frame, which has the keyboard again.
   EXPECT_TRUE(PumpUntil([this] { return GetActiveWindow() == host && GetFocus() == combo; }));
@@ -207,7 +207,7 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerAListOpenedUnderThePointerStays
   RECT face{};
   GetClientRect(combo, &face);
   const POINT below = InHost(combo, face.right / 2, face.bottom + 2 * ItemHeight());
-  ASSERT_TRUE(ZxProbe::MovePointer(host, below.x, below.y));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(host, below.x, below.y); }));
   ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == host; }));
   ASSERT_TRUE(ZxProbe::PressKey("F4"));
   HWND dropped = nullptr;

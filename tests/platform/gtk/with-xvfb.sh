@@ -13,6 +13,9 @@ no_display() {
 
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11
+# A critical of GLib, GDK or GTK ends the run (a fault the toolkit found in
+# what it was asked), so that a new one fails its test.
+export G_DEBUG=${G_DEBUG:-fatal-criticals}
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   no_display "Xvfb is not installed"

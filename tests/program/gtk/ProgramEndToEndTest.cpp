@@ -225,9 +225,9 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     m_Password = Find("UTpw");
     ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }));
     const POINT centre{(hash.rect.left + hash.rect.right) / 2, (hash.rect.top + hash.rect.bottom) / 2};
-    ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, centre.x - 2, centre.y); });
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_Frame, centre.x - 2, centre.y); }));
     InputHandled();
-    ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, centre.x, centre.y); });
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_Frame, centre.x, centre.y); }));
     HWND popup = nullptr;
     const auto shownPopup = [&] {
       ZcWin* root = Root();
@@ -257,7 +257,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     // Onto another framework window, a plain panel: the help goes.
     const POINT plain = PlainPanelPoint();
     ASSERT_GE(plain.x, 0) << "no plain panel";
-    ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_Frame, plain.x, plain.y); }));
     EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(popup); })) << "the pop-up help stayed";
   }
 

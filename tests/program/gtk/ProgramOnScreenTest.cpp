@@ -147,7 +147,7 @@ TEST_F(ProgramOnScreenTest, CtrlTabLeavesTheEditorWhereTabTypesATab) {
   RECT client = {};
   GetClientRect(editor, &client);
   const POINT middle = InFrame(frame, editor, client.right / 2, client.bottom / 2);
-  ASSERT_TRUE(ZxProbe::SimulateClick(frame, middle.x, middle.y, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, middle.x, middle.y, 1); }));
   ASSERT_TRUE(PumpUntil([editor] { return GetFocus() == editor; }));
   SetWindowTextA(editor, "");
   ASSERT_TRUE(ZxProbe::PressKey("Tab"));
@@ -201,7 +201,7 @@ TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove)
   RECT client = {};
   GetClientRect(editor, &client);
   const POINT middle = InFrame(frame, editor, client.right / 2, client.bottom / 2);
-  for (int notch = 0; notch < 2; ++notch) ASSERT_TRUE(ZxProbe::SimulateClick(frame, middle.x, middle.y, 5));
+  for (int notch = 0; notch < 2; ++notch) ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, middle.x, middle.y, 5); }));
   EXPECT_TRUE(PumpUntil([&] { return position().nPos >= 6; })) << position().nPos;
   EXPECT_EQ(GetFocus(), passwordWindow->NativeWindow());
 
@@ -211,11 +211,11 @@ TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove)
   const int thumbTop = arrow + static_cast<int>((client.bottom - 2 * arrow) * int64_t{before.nPos} / (before.nMax + 1));
   const POINT thumb = InFrame(frame, editor, client.right + barWidth / 2, thumbTop + 2);
   const POINT end = InFrame(frame, editor, client.right + barWidth / 2, client.bottom + 40);
-  ASSERT_TRUE(ZxProbe::SimulateButton(frame, thumb.x, thumb.y, 1, true));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(frame, thumb.x, thumb.y, 1, true); }));
   ZxDisplayWait::Settle();
-  ASSERT_TRUE(ZxProbe::MovePointer(frame, end.x, end.y));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, end.x, end.y); }));
   ZxDisplayWait::Settle();
-  ASSERT_TRUE(ZxProbe::SimulateButton(frame, end.x, end.y, 1, false));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(frame, end.x, end.y, 1, false); }));
   EXPECT_TRUE(PumpUntil([&] { return position().nPos == position().nMax + 1 - static_cast<int>(position().nPage); }))
       << position().nPos;
 
@@ -511,7 +511,7 @@ TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextC
     RECT at{};
     GetWindowRect(window->NativeWindow(), &at);
     MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
-    return ZxProbe::ClickAtCentre(frame, at);
+    return PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, at); });
   };
   const auto textOf = [](ZcWin* window) {
     char text[256] = {};
@@ -615,7 +615,7 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
     s_notice = NoticeSeen{};
     s_notice.byEscape = byEscape;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNotice);
-    ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(update, at); }));
     EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }));
     KillTimer(nullptr, timer);
     EXPECT_EQ(s_notice.owner, update);
@@ -974,7 +974,9 @@ TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
     MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
     s_chooser = ChooserSeen{};
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheChooser);
-    ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
+    // Once the last chooser's frame has left the screen and the frame holds
+    // the keyboard again: a click before lands on the leaving frame.
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyboardFocusOnX() == frame && ZxProbe::ClickAtCentre(frame, at); }));
     EXPECT_TRUE(PumpUntil([] { return s_chooser.escaped && !ZxChooserProbe::IsOpen(); }));
     KillTimer(nullptr, timer);
     EXPECT_TRUE(s_chooser.nameBoxHadKeyboard) << s_chooser.title;
@@ -1118,7 +1120,7 @@ TEST_F(ProgramOnScreenTest, TheUpdatesQuitQuestionIsABoxOverProgramUpdateAndCanc
   MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
   s_boxAnswers = BoxAnswers{{IDYES, IDCANCEL}, {}, {}};
   UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerEachNewBox);
-  ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(update, at); }));
   EXPECT_TRUE(PumpUntil([] { return s_boxAnswers.texts.size() == 2 && ZxProbe::OpenBoxCount() == 0; }));
   KillTimer(nullptr, timer);
   ASSERT_EQ(s_boxAnswers.texts.size(), 2u);

@@ -275,16 +275,25 @@ bool ProgramScenarioTest::HasFocus(ZcWin* window) {
 ZcWin* ProgramScenarioTest::WindowAt(ZcWin& root, POINT point) {
   ZcWin* under = &root;
   ZcPoint at(point.x, point.y);
-  while (ZcWin* child = under->ChildAtPoint(at)) {
-    if (!child->Shown().Value()) break;
-    // A window of its own (a view beside the frame) is not under a point
-    // of the frame.
-    HWND native = child->NativeWindow();
-    if (native && GetAncestor(native, GA_ROOT) == native) break;
-    at = under->WindowToChildPoint(at, *child);
-    under = child;
+  for (;;) {
+    // The last shown child there, drawn over the others. A hidden one is
+    // not there, nor a window of its own (a view beside the frame), whose
+    // place is on the screen, not in the frame: the frame's child under it
+    // is.
+    ZcWin* next = nullptr;
+    for (const ZcPtr<ZcWin>& entry : under->ChildWindows().List()) {
+      ZcWin* child = entry.Get();
+      if (child == nullptr || !child->Shown().Value()) continue;
+      HWND native = child->NativeWindow();
+      if (native && GetAncestor(native, GA_ROOT) == native) continue;
+      const ZcPoint local = under->WindowToChildPoint(at, *child);
+      const ZcPoint size = child->Size().Value();
+      if (local.x >= 0 && local.y >= 0 && local.x < size.x && local.y < size.y) next = child;
+    }
+    if (next == nullptr) return under;
+    at = under->WindowToChildPoint(at, *next);
+    under = next;
   }
-  return under;
 }
 
 POINT ProgramScenarioTest::PlainPanelPoint() {
@@ -296,7 +305,8 @@ POINT ProgramScenarioTest::PlainPanelPoint() {
     for (int y = 3; root && found.x < 0 && y < client.bottom; y += 6) {
       for (int x = 3; found.x < 0 && x < client.right; x += 6) {
         ZcWin* w = WindowAt(*root, POINT{x, y});
-        if (w != root && w->ClassName() == ZcString("ZcWin") && w->PopupHelp().Value().Std().empty())
+        if (w != root && w->ClassName() == ZcString("ZcWin") && w->PopupHelp().Value().Std().empty() &&
+            ZxProbe::OnTop(m_Frame, x, y))
           found = POINT{x, y};
       }
     }
@@ -306,7 +316,7 @@ POINT ProgramScenarioTest::PlainPanelPoint() {
 
 bool ProgramScenarioTest::Click(const Found& target) {
   HWND topLevel = target.topLevel ? target.topLevel : m_Frame;
-  return target.window && Ask<bool>([&] { return ZxProbe::ClickAtCentre(topLevel, target.rect); });
+  return target.window && WaitUntil([&] { return ZxProbe::ClickAtCentre(topLevel, target.rect); });
 }
 
 bool ProgramScenarioTest::FocusFrame() {
@@ -324,7 +334,9 @@ bool ProgramScenarioTest::KeyToFrame(const char* key, bool withControl) {
 void ProgramScenarioTest::RestPointerAway() {
   const POINT plain = PlainPanelPoint();
   EXPECT_GE(plain.x, 0) << "no plain panel without help text in the frame";
-  if (plain.x >= 0) ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
+  if (plain.x >= 0) {
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_Frame, plain.x, plain.y); }));
+  }
   SettleDisplay();
   // Off every shown window: beside the corner of the area they all cover
   // that leaves room on the screen.

@@ -138,7 +138,8 @@ class ProgramScenarioTest : public testing::Test {
   // area, as the pointer there would find it.
   static ZcWin* WindowAt(ZcWin& root, POINT point);
   // A point of a plain panel of the frame: a window of the base class, with
-  // no help text, and no window of its own lies there.
+  // no help text, and no window of its own lies there, where the screen
+  // shows the frame on top (no other window, the view say, over it).
   POINT PlainPanelPoint();
 
   // --- Acting (through the X server only) -------------------------------------

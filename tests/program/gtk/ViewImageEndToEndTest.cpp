@@ -528,7 +528,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     ZcWin* window = before.window.window;
     const POINT centre{(before.picture.left + before.picture.right) / 2, (before.picture.top + before.picture.bottom) / 2};
     for (int notch = 0; notch < kWheelNotches; ++notch) {
-      ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SimulateClick(m_View, centre.x, centre.y, 4); }));
+      ASSERT_TRUE(WaitUntil([&] { return ZxProbe::SimulateClick(m_View, centre.x, centre.y, 4); }));
       InputHandled();
     }
     EXPECT_TRUE(WaitUntil([&] { return window->Zoom() > 2.0; })) << Ask<double>([&] { return window->Zoom(); });
@@ -539,14 +539,13 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     const double startPosition = Ask<double>([&] { return window->HPos().Value(); });
 
     // A left drag 40 pixels to the left, over the picture.
-    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SimulateButton(m_View, centre.x, centre.y, 1, true); }));
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::SimulateButton(m_View, centre.x, centre.y, 1, true); }));
     for (int step = 1; step <= 4; ++step) {
       InputHandled();
-      ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::MovePointer(m_View, centre.x - step * kDragPixels / 4, centre.y); }));
+      ASSERT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_View, centre.x - step * kDragPixels / 4, centre.y); }));
     }
     InputHandled();
-    ASSERT_TRUE(Ask<bool>(
-        [&] { return ZxProbe::SimulateButton(m_View, centre.x - kDragPixels, centre.y, 1, false); }));
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::SimulateButton(m_View, centre.x - kDragPixels, centre.y, 1, false); }));
     EXPECT_TRUE(WaitUntil([&] { return window->HPos().Value() == startPosition + kDragPixels; }))
         << "from " << startPosition << " to " << Ask<double>([&] { return window->HPos().Value(); });
     ZcPtr<ZcImage> dragged = CaptureAndSave("view-zoomed.png", m_View);
@@ -624,7 +623,9 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     double expected = 1.0;
     for (int notch = 0; notch < kDeepNotches; ++notch)
       expected = static_cast<float>((120 + 2000.0) * expected * 0.0005);
-    // The notches go to the X server at once, as a fast turn of the wheel.
+    // The notches go to the X server at once, as a fast turn of the wheel,
+    // once the view is on top there.
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_View, centre.x, centre.y); }));
     ASSERT_TRUE(Ask<bool>([&] {
       bool sent = true;
       for (int notch = 0; notch < kDeepNotches; ++notch)
@@ -737,6 +738,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
       // As the wheel computes it, in 32-bit reals; sent at once.
       const int more = notches - given;
       for (; given < notches; ++given) expected = static_cast<float>((120 + 2000.0) * expected * 0.0005);
+      ASSERT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_View, over.x, over.y); }));
       ASSERT_TRUE(Ask<bool>([&] {
         bool sent = true;
         for (int notch = 0; notch < more; ++notch) sent = sent && ZxProbe::SimulateClick(m_View, over.x, over.y, 4);

@@ -138,7 +138,7 @@ void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   ZxDisplayWait::Settle();
   ASSERT_TRUE(ZxProbe::InThePartShown(frame, at));
   UiEventTap tap({ZcFourCC("UTht")});
-  ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
+  ASSERT_TRUE(ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(frame, at); }));
   EXPECT_TRUE(ZxDisplayWait::Until([&] { return !tap.Sends().empty(); })) << "the click did not reach the button";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
 }
@@ -402,7 +402,7 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y > 0 && ZxProbe::InThePartShown(frame, at); }));
   {
     SCOPED_TRACE("the pop-up help");
-    ASSERT_TRUE(ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, (at.left + at.right) / 2, (at.top + at.bottom) / 2); }));
     const HWND help = popup->NativeWindow();
     ASSERT_TRUE(PumpUntil([help] { return ZxProbe::IsShown(help); }));
     RECT face{}, placed{};
@@ -696,7 +696,7 @@ TEST_F(ScreenSizeOnScreenTest, ASizeStoredNarrowerThanTheLayoutLeavesItWhole) {
 bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
   const POINT before = ZxProbe::ClientScrolledTo(window);
   if (withShift && !ZxProbe::KeyAtFocus("Shift_L", true)) return false;
-  const bool sent = ZxProbe::SimulateClick(window, at.x, at.y, button);
+  const bool sent = ZxDisplayWait::Until([&] { return ZxProbe::SimulateClick(window, at.x, at.y, button); });
   if (withShift) ZxProbe::KeyAtFocus("Shift_L", false);
   return sent && ZxDisplayWait::Until([&] {
            const POINT now = ZxProbe::ClientScrolledTo(window);
@@ -786,7 +786,7 @@ TEST_F(ScreenSizeOnScreenTest, TheWheelOverTheControlsScrollsTheWindowBothWays) 
     GetScrollInfo(editor->NativeWindow(), SB_VERT, &info);
     return info.nPos;
   };
-  ASSERT_TRUE(ZxProbe::SimulateClick(frame, at.left + 20, at.top + 20, 5));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, at.left + 20, at.top + 20, 5); }));
   EXPECT_TRUE(PumpUntil([&] { return first() > 0; })) << "the editor's text did not scroll";
   ZxDisplayWait::Settle();
   EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, scrolled.y);

@@ -50,7 +50,7 @@ class WorkPlaceOnScreenTest : public ManagedProgramTest {
     if (!ZxProbe::ScrollClientTo(frame, 0, at.top) ||
         !PumpUntil([&] { return ZxProbe::InThePartShown(frame, at); }))
       return false;
-    return ZxProbe::ClickAtCentre(frame, at);
+    return PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, at); });
   }
   // The password and the encrypted file's name typed into their boxes as
   // the user types them; the keyboard is left in the name box.

@@ -146,6 +146,26 @@ std::string AcceptLabel() {
   return label ? label : "";
 }
 
+namespace {
+
+GObject* g_heldChooser = nullptr;
+
+}  // namespace
+
+bool HoldTheChooser() {
+  GtkWidget* chooser = OpenChooser();
+  if (chooser == nullptr || !GTK_IS_FILE_CHOOSER_DIALOG(chooser)) return false;
+  LetTheChooserGo();
+  g_heldChooser = gtk_widget_get_template_child(chooser, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget");
+  if (g_heldChooser != nullptr) g_object_ref(g_heldChooser);
+  return g_heldChooser != nullptr;
+}
+
+void LetTheChooserGo() {
+  if (g_heldChooser != nullptr) g_object_unref(g_heldChooser);
+  g_heldChooser = nullptr;
+}
+
 }  // namespace ZxChooserProbe
 
 namespace ZxProbe {

@@ -106,6 +106,45 @@ bool CodePoints(const std::string& utf8, std::vector<uint32_t>& out) {
   return true;
 }
 
+// The window a window stands in on the X server; 0 where it has gone from
+// the server. Another program's window, or the window manager's frame
+// around one of ours, may go at any time: the server's refusal is trapped,
+// where GDK's own handler of an error it did not expect ends the process.
+Window ParentOnX(Display* display, Window window) {
+  GdkDisplay* shown = gdk_x11_lookup_xdisplay(display);
+  gdk_x11_display_error_trap_push(shown);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  const Status found = XQueryTree(display, window, &root, &parent, &children, &count);
+  if (found && children) XFree(children);
+  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  return found && !refused ? parent : 0;
+}
+
+// The window on the root that holds a window: itself, or the window
+// manager's frame around it; 0 where it has gone.
+Window OnTheRoot(Display* display, Window window) {
+  const Window root = DefaultRootWindow(display);
+  while (window != 0) {
+    const Window parent = ParentOnX(display, window);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+// Whether the screen shows the window (or the window manager's frame
+// around it) on top at a point of the root: a click there reaches it, not
+// a window above it (one leaving the screen, say).
+bool OnTopAt(Display* display, Window window, int x, int y) {
+  const Window root = DefaultRootWindow(display);
+  Window top = 0;
+  int onRootX = 0, onRootY = 0;
+  XTranslateCoordinates(display, root, root, x, y, &onRootX, &onRootY, &top);
+  return top != 0 && top == OnTheRoot(display, window);
+}
+
 // The top-left corner of an X window in root coordinates.
 POINT RootOrigin(Display* display, Window window) {
   int x = 0, y = 0;
@@ -407,10 +446,12 @@ namespace {
 
 // Presses and releases of a button at a point of the client area: the
 // pointer moved there first; `states` lists 1 (press) and 0 (release).
+// Nothing is sent, and the answer is false, while the screen does not show
+// the window on top there.
 bool ButtonAt(HWND topLevel, int x, int y, int button, std::initializer_list<int> states) {
   ZxSurface* s = ZxFindSurface(topLevel);
   GdkWindow* target = s ? gtk_widget_get_window(s->area) : nullptr;
-  if (target == nullptr) return false;
+  if (target == nullptr || !ZxProbe::OnTop(topLevel, x, y)) return false;
   int originX = 0, originY = 0;
   gdk_window_get_origin(target, &originX, &originY);
   // The X server counts its own pixels, a display scale of them to ours.
@@ -423,6 +464,17 @@ bool ButtonAt(HWND topLevel, int x, int y, int button, std::initializer_list<int
 }
 
 }  // namespace
+
+bool OnTop(HWND topLevel, int x, int y) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  GdkWindow* target = s ? gtk_widget_get_window(s->area) : nullptr;
+  if (target == nullptr) return false;
+  int originX = 0, originY = 0;
+  gdk_window_get_origin(target, &originX, &originY);
+  const int scale = gdk_window_get_scale_factor(target);
+  return OnTopAt(GDK_DISPLAY_XDISPLAY(gdk_window_get_display(target)), XWindowOf(s), (originX + x) * scale,
+                 (originY + y) * scale);
+}
 
 bool SimulateClick(HWND topLevel, int x, int y, int button) { return ButtonAt(topLevel, x, y, button, {1, 0}); }
 
@@ -582,24 +634,35 @@ POINT ClientOriginOnX(HWND topLevel) {
   return POINT{origin.x + x, origin.y + y};
 }
 
-HWND KeyboardFocusOnX() {
+HWND TopLevelHolding(unsigned long xWindow) {
   if (!ZxState().started) return nullptr;
-  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  // The focus may sit on a window inside ours: go up to a top level of ours.
-  while (focus != 0 && focus != PointerRoot && focus != DefaultRootWindow(display)) {
+  Display* display = DefaultXDisplay();
+  // Up from the window to a top level of ours.
+  for (Window window = xWindow; window != 0 && window != PointerRoot && window != DefaultRootWindow(display);
+       window = ParentOnX(display, window)) {
     for (const auto& entry : ZxState().surfaces)
-      if (XWindowOf(entry.second.get()) == focus) return entry.first;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, focus, &root, &parent, &children, &count)) break;
-    if (children) XFree(children);
-    focus = parent;
+      if (XWindowOf(entry.second.get()) == window) return entry.first;
   }
   return nullptr;
+}
+
+HWND KeyboardFocusOnX() {
+  if (!ZxState().started) return nullptr;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(DefaultXDisplay(), &focus, &revert);
+  return TopLevelHolding(focus);
+}
+
+unsigned long AnXWindowGone() {
+  if (!ZxState().started) return 0;
+  Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
+  if (other == nullptr) return 0;
+  const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(other, window);
+  XSync(other, False);
+  XCloseDisplay(other);
+  return window;
 }
 
 bool FocusFromDisplay(HWND topLevel) {

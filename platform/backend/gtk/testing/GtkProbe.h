@@ -124,6 +124,12 @@ bool UnmapOpenDialogFromAnotherClient();
 // Real input through the X server's test extension, as a user's: a key by
 // its GDK name ("KP_Enter", "Control_R", "q") going down or up, and a click
 // of a mouse button (1 left, 3 right) at a point of the client area.
+// Whether the screen shows the window on top at a point of its client area
+// (not under a window still leaving the screen, nor before the window
+// manager has put it there): the pointer's input at a point of the client
+// area is sent only then, false and nothing sent until then, so that a test
+// waits for it (ZxDisplayWait).
+bool OnTop(HWND topLevel, int x, int y);
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 bool SimulateClick(HWND topLevel, int x, int y, int button);
 // The pointer to a point of the client area, then only the press (or only
@@ -135,7 +141,7 @@ bool SimulateButton(HWND topLevel, int x, int y, int button, bool press);
 // where the frame's drawing area shows it on screen.
 bool ClickAtCentre(HWND topLevel, const RECT& inClient);
 // Moves the pointer to a point of the client area, or to a point of the
-// screen (root coordinates).
+// screen (root coordinates, whatever window is there).
 bool MovePointer(HWND topLevel, int x, int y);
 bool MovePointerOnScreen(int x, int y);
 // A click of a mouse button at a point of the screen (root coordinates),
@@ -193,6 +199,12 @@ RECT OpenDialogOnX();
 // The top-level window that holds the X keyboard focus (null: none of ours),
 // and giving it to one, as a window manager does for the window clicked.
 HWND KeyboardFocusOnX();
+// The top-level window of ours that holds an X window (the window itself or
+// one inside it); null where none does, or the window has gone from the
+// server meanwhile. And the X window of another program, made and destroyed
+// again: gone.
+HWND TopLevelHolding(unsigned long xWindow);
+unsigned long AnXWindowGone();
 bool FocusFromDisplay(HWND topLevel);
 // The X keyboard focus put back to following the pointer, as an X server
 // without a window manager has it.
