@@ -62,7 +62,9 @@ struct ZxSurface {
   // coordinates) and the content size requested (client area plus menu bar).
   POINT position{INT32_MIN, INT32_MIN};
   POINT offset{0, 0};  // added to the layer's position on screen (ZxOwnerOffset)
-  POINT placed{INT32_MIN, INT32_MIN};  // where GTK was asked to place the window (InsideWorkArea)
+  // Where GTK was asked to place the window (InsideWorkArea), or where the
+  // user last moved it.
+  POINT placed{INT32_MIN, INT32_MIN};
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
   uint64_t awaitMoveUntil = 0;
@@ -260,10 +262,11 @@ bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event);
 // drawing area, whatever the desktop's decorations and menu bar: (0, 0) for
 // a window without owner. False, `offset` left alone, while the X server has
 // no window for the owner (none yet, or one another program destroyed): the
-// owned window then stays where it was placed, and is placed again when the
-// owner's new window comes on the screen (its configure, ZxOwnerMoved).
+// owned window then stays where it was placed, and is placed again once the
+// owner's new window is on the screen (its map and its moves, ZxOwnerMoved).
 bool ZxOwnerOffset(const ZxSurface& surface, POINT& offset);
-// The owner's window moved on screen: the windows it owns are placed again.
+// The owner's window came on the screen or moved there: the windows it owns
+// are placed again.
 void ZxOwnerMoved(HWND owner);
 // The top-level window a dialog named for `owner` stands over and centres
 // on: the window the user works in where the owner owns it (a command of
