@@ -121,7 +121,8 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   ExpectFittedToThePartShown("shown first");
 
   const RECT placed = InTheView(*picture, view, picture->ImageRect());
-  ASSERT_TRUE(ZxProbe::SimulateClick(view, (placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2, 4));
+  const POINT middle{(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, middle.x, middle.y, 4); }));
   ASSERT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; }));
   ZcWin* fit = FindWindowByEvent(*root, ZcFourCC("IMzn"));
   ASSERT_TRUE(fit && fit->NativeWindow());
@@ -129,7 +130,7 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   GetWindowRect(fit->NativeWindow(), &button);
   MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&button), 2);
   ASSERT_TRUE(ZxProbe::InThePartShown(view, button));
-  ASSERT_TRUE(ZxProbe::ClickAtCentre(view, button));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(view, button); }));
   ExpectFittedToThePartShown("fitted again");
 
   RECT client{};
@@ -167,7 +168,7 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelBesideThePictureScrollAcross) {
   GetClientRect(view, &client);
   const bool scrollsAcross = ZxProbe::ClientPartShown(view).cx < client.right;
   ASSERT_TRUE(ZxProbe::KeyAtFocus("Shift_L", true));
-  ASSERT_TRUE(ZxProbe::SimulateClick(view, beside.x, beside.y, 5));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 5); }));
   ASSERT_TRUE(ZxProbe::KeyAtFocus("Shift_L", false));
   if (scrollsAcross) {
     EXPECT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x > 0; })) << "not scrolled across";
@@ -176,7 +177,7 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelBesideThePictureScrollAcross) {
   EXPECT_EQ(picture->Zoom(), 1.0);
   ASSERT_TRUE(ZxProbe::ScrollClientTo(view, 0, 0));
   ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x == 0; }));
-  ASSERT_TRUE(ZxProbe::SimulateClick(view, beside.x, beside.y, 4));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 4); }));
   EXPECT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; })) << "the wheel beside the picture did not zoom";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);

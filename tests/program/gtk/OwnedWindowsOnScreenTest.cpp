@@ -57,7 +57,7 @@ bool ClickControl(ZcWin& root, ZcID code) {
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
   return ZxProbe::ScrollClientTo(window, at.left, at.top) &&
          ZxDisplayWait::Until([&] { return ZxProbe::InThePartShown(window, at); }) &&
-         ZxProbe::ClickAtCentre(window, at);
+         ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(window, at); });
 }
 
 // What a box or dialog showed once it was on the screen, and where; it is

@@ -154,14 +154,19 @@ POINT RootOrigin(Display* display, Window window) {
 }
 
 // Where the X server has a GTK window (root coordinates, without the
-// desktop's decorations); empty while it has no X window.
+// desktop's decorations); empty while it has no X window, or once another
+// program destroyed it.
 RECT PlaceOnX(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
-  if (window == nullptr) return RECT{0, 0, 0, 0};
+  if (window == nullptr || gdk_window_is_destroyed(window)) return RECT{0, 0, 0, 0};
   Display* display = XDisplayOf(widget);
+  GdkDisplay* shown = gtk_widget_get_display(widget);
+  gdk_x11_display_error_trap_push(shown);
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display, GDK_WINDOW_XID(window), &attributes);
+  const Status found = XGetWindowAttributes(display, GDK_WINDOW_XID(window), &attributes);
   const POINT origin = RootOrigin(display, GDK_WINDOW_XID(window));
+  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  if (!found || refused) return RECT{0, 0, 0, 0};
   return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
 }
 
