@@ -8,7 +8,6 @@
 
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
-#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/PrintDialogs.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
@@ -25,10 +24,9 @@ constexpr int32_t kAllEntries = 0;
 }  // namespace
 
 void ZcPrint::PreparePrintDialog() {
-  if (PrintDialog == nullptr) {
-    CWinApp* app = AfxGetApp();
-    PrintDialog = new CPrintDialog(FALSE, kPrintDialogFlags, app ? app->m_pMainWnd : nullptr);
-  }
+  // Without a parent of its own: the application's main window as it is at
+  // each run (the dialog is kept longer than a window it was made with).
+  if (PrintDialog == nullptr) PrintDialog = new CPrintDialog(FALSE, kPrintDialogFlags);
   PrintDialog->m_pd.hDevMode = DevMode;
   PrintDialog->m_pd.hDevNames = DevNames;
 }

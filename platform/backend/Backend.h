@@ -120,6 +120,12 @@ class ZbBackend {
   // larger than the window can show): the part shown starts there, and a
   // control stands on the screen that much above and left of its place.
   virtual POINT ClientScroll(HWND /*topLevel*/) { return POINT{0, 0}; }
+  // The part of a top-level window's client area the display shows (client
+  // coordinates), or will show once the window is on the screen: smaller
+  // than the client area where the screen cannot hold it whole, and moved
+  // by the scroll. A display that shows every window whole answers one
+  // larger than any window (whose edges the layer holds within 2^29).
+  virtual RECT ClientPartShown(HWND /*topLevel*/) { return RECT{0, 0, LONG{1} << 29, LONG{1} << 29}; }
   // A wheel no window took scrolls that part `onwards` (WHEEL_DELTA a notch;
   // positive towards the client area's end), across or down.
   virtual void WheelScroll(HWND /*topLevel*/, int /*onwards*/, bool /*across*/) {}

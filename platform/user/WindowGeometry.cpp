@@ -6,6 +6,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RectOps.h"
+#include "platform/user/PartShown.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 
@@ -276,6 +277,18 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   }
   *rect = RECT{0, 0, w->ClientWidth(), w->ClientHeight()};
   return TRUE;
+}
+
+RECT ZuClientPartShown(HWND hwnd) {
+  ZuWindow* w = ZuGet(hwnd);
+  ZuWindow* top = ZuTopLevelOf(w);
+  if (w == nullptr || top == nullptr) return RECT{0, 0, 0, 0};
+  // The top-level window's part, where this window's client area lies in it.
+  const POINT origin = ZuClientScreenOrigin(*w), topOrigin = ZuClientScreenOrigin(*top);
+  const RECT part = ZgOffset(ZbCurrent().ClientPartShown(top->handle), topOrigin.x - origin.x, topOrigin.y - origin.y);
+  RECT client{0, 0, 0, 0};
+  GetClientRect(hwnd, &client);
+  return ZgIntersect(client, part);
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {

@@ -13,6 +13,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "image/core/ZcImageEventData.h"
 #include "image/typed/ZcTypedImage.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/User32.h"
 #include "ui/win/ZcWin.h"
 
@@ -71,27 +72,35 @@ ZcRect ZoomAboutCentre(const ZcRect& rect, double zoom) {
 }  // namespace
 
 ZcRect ZcWin::ImageRectForSize(const ZcPoint& imageSize) const {
-  const int32_t width = m_Size.Value().x;
-  const int32_t height = m_Size.Value().y;
-  const int32_t top = m_HideTop.Value();
-  const int32_t base = m_HideBase.Value();
   const ZcPoint inset = m_ImageInset.Value();
-  const int64_t bandHeight = int64_t{height} - top - base;
   if (imageSize.x <= 0 || imageSize.y <= 0) return kEmptyRect;
+  // The part between the bands, of the fit area where it is a part.
+  const ZcPoint size = m_Size.Value();
+  int64_t left = 0, right = int64_t{size.x} - 1;
+  int64_t top = m_HideTop.Value(), bottom = int64_t{size.y} - 1 - m_HideBase.Value();
+  if (!m_FittedPart.IsEmpty()) {
+    const ZcRect part = FitArea();
+    left = part.left;
+    right = part.right;
+    top = std::max<int64_t>(top, part.top);
+    bottom = std::min<int64_t>(bottom, part.bottom);
+  }
+  const int64_t bandWidth = right - left + 1;
+  const int64_t bandHeight = bottom - top + 1;
 
   const ZcImageFitting fit = m_Fit.Value();
   ZcRect rect;
   const bool fitted = fit == ZcImageFitting::kFill || fit == ZcImageFitting::kCover ||
-                      fit == ZcImageFitting::kInside || imageSize.x > width || imageSize.y > bandHeight;
+                      fit == ZcImageFitting::kInside || imageSize.x > bandWidth || imageSize.y > bandHeight;
   if (!fitted) {
     // At its own size, centred between the bands; the inset plays no part.
-    rect.left = Edge32((int64_t{width} - imageSize.x) / 2);
+    rect.left = Edge32(left + (bandWidth - imageSize.x) / 2);
     rect.top = Edge32(top + (bandHeight - imageSize.y) / 2);
     rect.right = Edge32(int64_t{rect.left} + imageSize.x - 1);
     rect.bottom = Edge32(int64_t{rect.top} + imageSize.y - 1);
   } else {
-    const ZcRect area(inset.x, Edge32(int64_t{top} + inset.y), Edge32(int64_t{width} - 1 - inset.x),
-                      Edge32(int64_t{height} - 1 - base - inset.y));
+    const ZcRect area(Edge32(left + inset.x), Edge32(top + inset.y), Edge32(right - inset.x),
+                      Edge32(bottom - inset.y));
     // An inset area without width or height has nothing to place into.
     if (area.IsEmpty()) return kEmptyRect;
     if (fit == ZcImageFitting::kFill) {
@@ -103,6 +112,19 @@ ZcRect ZcWin::ImageRectForSize(const ZcPoint& imageSize) const {
     }
   }
   return ZoomAboutCentre(rect, m_Zoom);
+}
+
+ZcRect ZcWin::FitArea() const { return m_FittedPart.IsEmpty() ? GetLocalRect() : m_FittedPart; }
+
+void ZcWin::MeasureFitArea() {
+  m_FittedPart = kEmptyRect;
+  if (!m_NativeWindow) return;
+  const RECT shown = ZuClientPartShown(m_NativeWindow);
+  RECT client{0, 0, 0, 0};
+  ::GetClientRect(m_NativeWindow, &client);
+  // All of it shown (its scroll bars aside), or none of it (an empty part):
+  // fitted to the whole window.
+  if (!EqualRect(&shown, &client)) m_FittedPart = ZcRect(shown.left, shown.top, shown.right - 1, shown.bottom - 1);
 }
 
 ZcRect ZcWin::ImageRect(const ZcImage* image) const {
@@ -124,7 +146,11 @@ ZcRect ZcWin::BandedClientRect() const {
 void ZcWin::SetDisplayImage(const ZcPtr<ZcImage>& image) {
   const ZcImage* old = m_DisplayImage.Get();
   const ZcImage* shown = image.Get();
-  if (!old || !shown || old->GetSizePoint() != shown->GetSizePoint()) m_Zoom = 1.0;
+  // A new picture is fitted to the part of the window the user sees now.
+  if (!old || !shown || old->GetSizePoint() != shown->GetSizePoint()) {
+    m_Zoom = 1.0;
+    MeasureFitArea();
+  }
   m_DisplayImage = image;
   if (!m_Shown.Value()) return;
   m_DirtyRect.Union(m_ImageBounds);

@@ -200,6 +200,7 @@ void ZcWin::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, int32_t
     m_DirtyRect = ZcRect(0, 0, previous.x - 1, previous.y - 1);
   }
   m_Size.Value() = ZcPoint(width, height);
+  if (m_DisplayImage) MeasureFitArea();
   if (!m_WholeText.IsEmpty() && width != oldWidth) RefitText();
   const ZcWindowFrameStyle style = m_FrameStyle.Value();
   if (style == ZcWindowFrameStyle::kMdiClient) {

@@ -106,8 +106,19 @@ void ZcWin::ApplySavedPlacement() {
   if (spanX > kLeastRestoredSpan || spanY > kLeastRestoredSpan) {
     // Tool windows take the stored position only and keep their own size.
     const ZcPoint size = m_Size.Value();
-    SetRect(IsToolStyle(m_FrameStyle.Value()) ? HeldRect(rect.left, rect.top, size.x, size.y)
-                                              : HeldRect(rect.left, rect.top, spanX + 1, spanY + 1));
+    const bool tool = IsToolStyle(m_FrameStyle.Value());
+    ZcRect placed = tool ? HeldRect(rect.left, rect.top, size.x, size.y)
+                         : HeldRect(rect.left, rect.top, spanX + 1, spanY + 1);
+    // Any other keeps its layout's least size, whatever size was stored
+    // and whatever the screen holds (a small screen, a display scale of 2;
+    // the display scrolls the rest): squeezed below it as it is read, its
+    // windows would lose their places and sizes for good.
+    if (!tool) {
+      const ZcPoint least = LeastClientSize();
+      placed.right = std::max(placed.right, Saturated(int64_t{placed.left} + least.x - 1));
+      placed.bottom = std::max(placed.bottom, Saturated(int64_t{placed.top} + least.y - 1));
+    }
+    SetRect(placed);
   }
   if (m_NativeWindow && m_Max.Value() && m_Shown.Value()) {
     WINDOWPLACEMENT placement{};

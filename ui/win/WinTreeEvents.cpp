@@ -67,8 +67,10 @@ void ZcWin::HandleShowEvent(EventCall& call) {
 }
 
 void ZcWin::HandleSizeEvent(EventCall& call) {
+  // The size the user sees: of the fit area, all of the window where the
+  // display shows it whole.
   if (call.query) {
-    call.reply = ZcMake<ZcPointEventData>(m_Size.Value());
+    call.reply = ZcMake<ZcPointEventData>(FitArea().Size());
     return;
   }
   const auto* value = ZcEventCast<ZcInt32EventData>(call.payload);
@@ -123,13 +125,15 @@ void ZcWin::HandleZoomEvent(EventCall& call) {
   const double value = zoom->value;
   const bool redraw = zoom->isFinal;
   if (IsZoomMarker(value, kZoomAsFitted)) {
+    // To the part of the window the user sees now.
+    MeasureFitArea();
     SetZoom(1.0, redraw);
     return;
   }
   if (IsZoomMarker(value, kZoomActualSize)) {
     const ZcPoint image = m_DisplayImage ? m_DisplayImage->GetDisplaySize() : ZcPoint(kNoImageSide, kNoImageSide);
     ZcPoint fitted = image;
-    fitted.FitSizeInto(m_Size.Value());
+    fitted.FitSizeInto(FitArea().Size());
     // A window without width fits nothing: the picture stays as placed
     // rather than at an endless factor.
     const double factor = fitted.x > 0 ? static_cast<double>(image.x) / static_cast<double>(fitted.x) : 1.0;

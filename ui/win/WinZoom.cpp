@@ -93,21 +93,24 @@ ZcPoint ImagePixelAt(const ZcWin& win, int32_t x, int32_t y) {
 }
 
 // The scroll position that centres image pixel `centre` of `pixels` in the
-// zoomed extent, within 0 .. extent - span.
-double CentredPosition(double extent, double span, int32_t centre, int32_t pixels) {
-  return ClampDouble((extent - span) * centre / pixels, 0.0, extent - span);
+// part of the window the user sees (`shown` long from `start`), within
+// 0 .. extent - span.
+double CentredPosition(double extent, double span, int32_t start, int32_t shown, int32_t centre, int32_t pixels) {
+  return ClampDouble((extent - shown) * centre / pixels - start, 0.0, extent - span);
 }
 
-// Scales the zoom so that the rectangle fills the window and scrolls to its
-// centre. False when the image went meanwhile.
+// Scales the zoom so that the rectangle fills the part of the window the
+// user sees (its fit area) and scrolls to its centre. False when the image
+// went meanwhile.
 bool ZoomOntoRect(ZcWin& win, const ZcRect& rect) {
   const ZcPoint size = win.Size().Value();
+  const ZcRect shown = win.FitArea();
   win.HSpan().SetValue(size.x);
   win.VSpan().SetValue(size.y);
   const ZcPoint first = ImagePixelAt(win, rect.left, rect.top);
   const ZcPoint last = ImagePixelAt(win, rect.right, rect.bottom);
-  const double across = size.x / static_cast<double>(int64_t{rect.right} - rect.left + 1);
-  const double down = size.y / static_cast<double>(int64_t{rect.bottom} - rect.top + 1);
+  const double across = shown.Width() / static_cast<double>(int64_t{rect.right} - rect.left + 1);
+  const double down = shown.Height() / static_cast<double>(int64_t{rect.bottom} - rect.top + 1);
   win.Zoom() *= down < across ? down : across;
   const auto centreX = static_cast<int32_t>((int64_t{first.x} + last.x) / 2);
   const auto centreY = static_cast<int32_t>((int64_t{first.y} + last.y) / 2);
@@ -128,8 +131,8 @@ bool ZoomOntoRect(ZcWin& win, const ZcRect& rect) {
   const double extentY = static_cast<double>(int64_t{placed.bottom} - placed.top + 1);
   win.HExtent().SetValue(extentX);
   win.VExtent().SetValue(extentY);
-  win.HPos().SetValue(CentredPosition(extentX, win.HSpan().Value(), centreX, pixels.x));
-  win.VPos().SetValue(CentredPosition(extentY, win.VSpan().Value(), centreY, pixels.y));
+  win.HPos().SetValue(CentredPosition(extentX, win.HSpan().Value(), shown.left, shown.Width(), centreX, pixels.x));
+  win.VPos().SetValue(CentredPosition(extentY, win.VSpan().Value(), shown.top, shown.Height(), centreY, pixels.y));
   win.UpdateScrollBars();
   return true;
 }

@@ -157,10 +157,18 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // and the new image have the same pixel size; a shown window redraws the
   // old and the new placement.
   virtual void SetDisplayImage(const ZcPtr<ZcImage>& image);
-  // Where an image of the size is drawn: placed by Fit in the area between
-  // the bands less ImageInset, then scaled about its centre by the zoom. A
-  // size or area with no width or height gets the empty rectangle.
+  // Where an image of the size is drawn: placed by Fit in the fit area
+  // between the bands less ImageInset, then scaled about its centre by the
+  // zoom. A size or area with no width or height gets the empty rectangle.
   virtual ZcRect ImageRectForSize(const ZcPoint& imageSize) const;
+  // The part of the window (window coordinates) its picture is fitted to,
+  // as Fit says "Fit image to window": the whole window, or where the
+  // display shows only part of it (its top-level window larger than the
+  // screen), the part the user saw when the picture was last fitted: a new
+  // picture, Fit, a new size (MeasureFitArea).
+  ZcRect FitArea() const;
+  // The part of the window the display shows now becomes the fit area.
+  void MeasureFitArea();
   // Whether a window above this one, up to its frame, has a paint pending,
   // which would cover what this window paints now.
   bool AncestorPaintPending() const;

@@ -361,6 +361,16 @@ POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
                static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
 }
 
+RECT ZxGtkBackend::ClientPartShown(HWND topLevel) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  RECT client{0, 0, 0, 0};
+  GetClientRect(topLevel, &client);
+  if (surface == nullptr) return client;
+  const POINT scroll = ClientScroll(topLevel);
+  const SIZE shown = ZxClientSizeShown(*surface);
+  return RECT{scroll.x, scroll.y, scroll.x + shown.cx, scroll.y + shown.cy};
+}
+
 void ZxGtkBackend::WheelScroll(HWND topLevel, int onwards, bool across) {
   ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
   if (surface == nullptr || !surface->onScreen.Shown()) return;

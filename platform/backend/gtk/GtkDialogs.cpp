@@ -149,7 +149,7 @@ gboolean DestroyOnceItsTimersRan(gpointer data) {
 }  // namespace
 
 GtkWindow* ZxOwnerWindow(HWND owner) {
-  const HWND root = GetAncestor(owner, GA_ROOT);
+  const HWND root = ZxDialogOwner(owner);
   ZxSurface* surface = ZxFindSurface(root);
   return surface && IsWindowVisible(root) ? GTK_WINDOW(surface->window) : nullptr;
 }

@@ -62,7 +62,9 @@ struct ZxSurface {
   // coordinates) and the content size requested (client area plus menu bar).
   POINT position{INT32_MIN, INT32_MIN};
   POINT offset{0, 0};  // added to the layer's position on screen (ZxOwnerOffset)
-  POINT placed{INT32_MIN, INT32_MIN};  // where GTK was asked to place the window (InsideWorkArea)
+  // Where GTK was asked to place the window (InsideWorkArea), or where the
+  // user last moved it.
+  POINT placed{INT32_MIN, INT32_MIN};
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
   uint64_t awaitMoveUntil = 0;
@@ -181,9 +183,9 @@ void ZxPointerGrabBroken(HWND popup);
 void ZxDefer(std::function<void()> task);
 uint64_t ZxNowMs();
 
-// Dialogs (GtkDialogs.cpp). The GTK window of a layer window's top-level
-// window; null when the layer does not show it (a box over it stands on its
-// own).
+// Dialogs (GtkDialogs.cpp). The GTK window a dialog named for a layer
+// window stands over (ZxDialogOwner); null when the layer does not show it
+// (a box over it stands on its own).
 GtkWindow* ZxOwnerWindow(HWND owner);
 // Shows a GTK dialog as the innermost open dialog and runs the layer's
 // modal loop until the dialog gives a response: that response;
@@ -230,6 +232,10 @@ bool ZxManagerTellsMinimised(GdkWindow* window);
 // other program's.
 bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
+// The size of the part of the client area the window shows: as GTK has
+// given it to the window on the screen, and for one not yet there what it
+// will be given (what the work area holds of the client area).
+SIZE ZxClientSizeShown(ZxSurface& surface);
 // The control that took the keyboard since the last call is scrolled into
 // sight in its window.
 void ZxScrollToFocus();
@@ -251,13 +257,22 @@ void ZxSyncTextInput();
 bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event);
 
 // Owned windows (GtkOwned.cpp). An owned window's layer position is taken
-// relative to its owner's client area as the layer computes it; this is what
-// to add to it on screen so that it keeps that offset from the owner's
-// drawing area, whatever the desktop's decorations and menu bar. (0, 0) for
-// a window without owner, or while the owner is not on screen.
-POINT ZxOwnerOffset(const ZxSurface& surface);
-// The owner's window moved on screen: the windows it owns are placed again.
+// relative to its owner's client area as the layer computes it; `offset` is
+// what to add to it on screen so that it keeps that offset from the owner's
+// drawing area, whatever the desktop's decorations and menu bar: (0, 0) for
+// a window without owner. False, `offset` left alone, while the X server has
+// no window for the owner (none yet, or one another program destroyed): the
+// owned window then stays where it was placed, and is placed again once the
+// owner's new window is on the screen (its map and its moves, ZxOwnerMoved).
+bool ZxOwnerOffset(const ZxSurface& surface, POINT& offset);
+// The owner's window came on the screen or moved there: the windows it owns
+// are placed again.
 void ZxOwnerMoved(HWND owner);
+// The top-level window a dialog named for `owner` stands over and centres
+// on: the window the user works in where the owner owns it (a command of
+// the Image View or of Program Update names the main window), else the
+// owner's top-level window; null for a dialog without owner.
+HWND ZxDialogOwner(HWND owner);
 // What kind of window the desktop is told the surface is, and whether it
 // takes the keyboard focus when it appears and when clicked.
 void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle);

@@ -10,17 +10,73 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 
-POINT ZxOwnerOffset(const ZxSurface& surface) {
+// X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <gdk/gdkx.h>
+
+namespace {
+
+// Where the X server has the drawing area's origin on the screen now; false
+// where it has no window for it (none yet, or one another program
+// destroyed, which GDK may not have read yet: its own reading of the place
+// then answers 0, 0).
+bool OriginOnTheServer(const ZxSurface& surface, POINT& origin) {
+  GdkWindow* window = gtk_widget_get_realized(surface.window) ? gtk_widget_get_window(surface.window) : nullptr;
+  if (window == nullptr || gdk_window_is_destroyed(window) || !gtk_widget_get_realized(surface.area)) return false;
+  GdkWindow* area = gtk_widget_get_window(surface.area);
+  GdkDisplay* display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(display)) {
+    gint left = 0, top = 0;
+    gdk_window_get_origin(area, &left, &top);
+    origin = POINT{left, top};
+    return true;
+  }
+  // The drawing area is drawn by GTK inside the X window, scrolled as the
+  // window shows it: its place in the window is GDK's.
+  double x = 0, y = 0;
+  for (GdkWindow* inside = area; inside != window; inside = gdk_window_get_parent(inside)) {
+    if (inside == nullptr) return false;
+    gdk_window_coords_to_parent(inside, x, y, &x, &y);
+  }
+  // Measured in the X server's pixels, as GDK measures it.
+  Display* server = GDK_DISPLAY_XDISPLAY(display);
+  const int scale = gdk_window_get_scale_factor(window);
+  int left = 0, top = 0;
+  Window child = 0;
+  gdk_x11_display_error_trap_push(display);
+  const Bool found = XTranslateCoordinates(server, GDK_WINDOW_XID(window), DefaultRootWindow(server),
+                                           static_cast<int>(x) * scale, static_cast<int>(y) * scale, &left, &top,
+                                           &child);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (!found) return false;
+  origin = POINT{left / scale, top / scale};
+  return true;
+}
+
+}  // namespace
+
+bool ZxOwnerOffset(const ZxSurface& surface, POINT& offset) {
   const HWND owner = GetWindow(surface.hwnd, GW_OWNER);
+  if (owner == nullptr) {
+    offset = POINT{0, 0};
+    return true;
+  }
   const ZxSurface* ownerSurface = ZxFindSurface(owner);
-  if (ownerSurface == nullptr || !gtk_widget_get_realized(ownerSurface->area)) return POINT{0, 0};
-  gint x = 0, y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(ownerSurface->area), &x, &y);
+  POINT origin{0, 0};
+  if (ownerSurface == nullptr || !OriginOnTheServer(*ownerSurface, origin)) return false;
   // Scrolled as the owner's client area is: a pop-up opened from a control
   // stands by where the control is on the screen now.
   POINT layer{0, 0};
   ClientToScreen(owner, &layer);
-  return POINT{x - layer.x, y - layer.y};
+  offset = POINT{origin.x - layer.x, origin.y - layer.y};
+  return true;
+}
+
+HWND ZxDialogOwner(HWND owner) {
+  const HWND root = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
+  const HWND active = GetActiveWindow();
+  for (HWND owned = active; root != nullptr && owned != nullptr; owned = GetWindow(owned, GW_OWNER))
+    if (owned == root) return active;
+  return root;
 }
 
 // The owner's drawing area may now stand elsewhere on screen than when its

@@ -38,30 +38,41 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // the layer decides whether the window goes
 }
 
+// Where the layer last put the window, or last heard it was, it has not
+// moved: that is the layer's own move arriving, however late (a window held
+// to the work area stands elsewhere than the layer's place for it says).
 void OnMovedByUser(HWND hwnd) {
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || !gtk_widget_get_realized(surface->window)) return;
   GdkRectangle frame{};
   gdk_window_get_frame_extents(gtk_widget_get_window(surface->window), &frame);
+  if (frame.x == surface->placed.x && frame.y == surface->placed.y) return;
   const POINT layer{frame.x - surface->offset.x, frame.y - surface->offset.y};
   if (layer.x == surface->position.x && layer.y == surface->position.y) return;
   if (ZxNowMs() < surface->awaitMoveUntil) return;
   surface->position = layer;
+  surface->placed = POINT{frame.x, frame.y};
   ZuInputUserMove(hwnd, layer.x, layer.y);
+}
+
+// The window came on the screen, or its place or size there changed: the
+// layer hears where it stands, and the windows it owns are placed from
+// there (a window manager need not send a window it framed a configure
+// once it is on the screen).
+void OnPlaceOnScreen(HWND hwnd) {
+  OnMovedByUser(hwnd);
+  ZxOwnerMoved(hwnd);
+  // The desktop's decorations, and so what the work area holds of the
+  // window, are known once it has framed the window: asked again.
+  if (ZxSurface* surface = ZxFindSurface(hwnd)) {
+    surface->workArea = SIZE{0, 0};
+    surface->dirty = true;
+  }
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
-  ZxDefer([hwnd] {
-    OnMovedByUser(hwnd);
-    ZxOwnerMoved(hwnd);
-    // The desktop's decorations, and so what the work area holds of the
-    // window, are known once it has framed the window: asked again.
-    if (ZxSurface* surface = ZxFindSurface(hwnd)) {
-      surface->workArea = SIZE{0, 0};
-      surface->dirty = true;
-    }
-  });
+  ZxDefer([hwnd] { OnPlaceOnScreen(hwnd); });
   return FALSE;
 }
 
@@ -157,6 +168,7 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || surface->window != widget) return FALSE;
+  ZxDefer([hwnd] { OnPlaceOnScreen(hwnd); });
   const bool putBack = surface->onScreen.MapSeen();
   // Put back after the layer hid it, which GTK may not have heard of yet (the
   // next sync would take it off the screen again otherwise).
@@ -612,7 +624,11 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
       gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
     gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
   }
-  const POINT offset = ZxOwnerOffset(surface);
+  // Kept as it was while the owner has no window on the X server: a made-up
+  // one would move the window (to the screen's corner), and the move coming
+  // back late would be taken for the user's.
+  POINT offset = surface.offset;
+  ZxOwnerOffset(surface, offset);
   if (ZuPlacedByDisplay(surface.hwnd)) {
     // Where the window manager puts it comes back as a move (OnMovedByUser).
     surface.position = POINT{window.left, window.top};
@@ -732,6 +748,19 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.onScreen.Hide();
     gtk_widget_hide(surface.window);
   }
+}
+
+SIZE ZxClientSizeShown(ZxSurface& surface) {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(surface.hwnd, &client);
+  // What GTK shows once it has laid the window out at the layer's client
+  // size; before, what it will show (the layer's resize still on its way, or
+  // the window not yet on the screen).
+  SIZE shown = WorkAreaClient(surface);
+  if (gtk_widget_get_realized(surface.area) && gtk_widget_get_allocated_width(surface.area) == client.right &&
+      gtk_widget_get_allocated_height(surface.area) == client.bottom)
+    shown = SIZE{gtk_widget_get_allocated_width(surface.scroller), gtk_widget_get_allocated_height(surface.scroller)};
+  return SIZE{std::min(client.right, shown.cx), std::min(client.bottom, shown.cy)};
 }
 
 namespace {

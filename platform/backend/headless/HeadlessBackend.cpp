@@ -54,6 +54,7 @@ void ZhHeadlessBackend::Reset() {
   m_Now = 0;
   m_RealTime = false;
   m_Screen = SIZE{1920, 1080};
+  m_PartsShown.clear();
   m_PointerHolder = nullptr;
   m_Answers.clear();
   m_Boxes.clear();
@@ -67,6 +68,11 @@ void ZhHeadlessBackend::Reset() {
   m_WritePdf = true;
   m_Printed.clear();
   ZkSetTickSource(&TicksOfTheDisplayInUse);
+}
+
+RECT ZhHeadlessBackend::ClientPartShown(HWND topLevel) {
+  const auto found = m_PartsShown.find(topLevel);
+  return found != m_PartsShown.end() ? found->second : ZbBackend::ClientPartShown(topLevel);
 }
 
 int ZhHeadlessBackend::DefaultAnswer(UINT style) {

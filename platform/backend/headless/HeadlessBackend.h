@@ -13,6 +13,7 @@
 // the next timer is due, so a repeating timer costs no more than its ticks.
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -96,6 +97,8 @@ class ZhHeadlessBackend : public ZbBackend {
   void PumpEvents() override;
   void WaitForEvents(uint64_t deadline) override;
   SIZE ScreenSize() override { return m_Screen; }
+  // The part set for the window (SetClientPartShown), else as large as any.
+  RECT ClientPartShown(HWND topLevel) override;
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   // Records the text (empty when the clipboard holds none).
   void ClipboardChanged(const std::string* text) override;
@@ -133,6 +136,9 @@ class ZhHeadlessBackend : public ZbBackend {
   // as it does for the user.
   void KeepRealTime() { m_RealTime = true; }
   void SetScreenSize(SIZE size) { m_Screen = size; }
+  // The display shows only that part of a top-level window's client area,
+  // as one too small for it would (until Reset).
+  void SetClientPartShown(HWND topLevel, const RECT& part) { m_PartsShown[topLevel] = part; }
 
   // Answers for the next boxes, in order; a box without a queued answer gets
   // its default button (as if Enter were pressed).
@@ -177,6 +183,7 @@ class ZhHeadlessBackend : public ZbBackend {
   uint64_t m_Now = 0;
   bool m_RealTime = false;
   SIZE m_Screen{1920, 1080};
+  std::map<HWND, RECT> m_PartsShown;
   HWND m_PointerHolder = nullptr;
   std::vector<int> m_Answers;
   std::vector<ZhMessageBoxRecord> m_Boxes;

@@ -5,11 +5,16 @@
 // works with them.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "filetools/ZcProgramUpdate.h"
+#include "foundation/ZcMemoryStream.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
+#include "ui/extra/view/ZcDecryptedImageView.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -25,6 +30,32 @@ class ProgramWindowsTest : public ProgramOnScreenTest {
     AddEncryptionTool();
   }
 };
+
+// A picture of `width` x `height` pixels all of one colour, shown in the
+// Image View as the view shows a decrypted file: from the bytes of a PNG
+// file. False where it was not shown.
+bool ShowPicture(int32_t width, int32_t height, COLORREF colour) {
+  const std::shared_ptr<ZgPixelBuffer> pixels = ZgPixelBuffer::Create(width, height, 32, true);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = pixels->Row(y);
+    for (int32_t x = 0; x < width; ++x) {
+      row[x * 4] = GetBValue(colour);
+      row[x * 4 + 1] = GetGValue(colour);
+      row[x * 4 + 2] = GetRValue(colour);
+    }
+  }
+  ZcTempFolder folder;
+  const std::string path = folder.File("picture.png");
+  if (!ZhWritePng(path, *pixels)) return false;
+  std::string bytes = ZcReadTestFile(path);
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  ZcEventRecipient component;
+  ZcString depth, reason;
+  int32_t shownWidth = 0, shownHeight = 0;
+  float xRes = 0, yRes = 0;
+  bool recognised = false;
+  return !ShowDecryptedImage(stream, &component, depth, shownWidth, shownHeight, xRes, yRes, recognised, reason);
+}
 
 // The window manager has activated the window, a control of it has the
 // keyboard, and that control has been scrolled into sight: nothing the

@@ -667,6 +667,28 @@ TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// A size stored narrower than the main window's layout (as a run on a
+// smaller screen, or at another display scale, stored it): laid out at that
+// size as it was read, squeezed below its least size, the layout lost its
+// windows' places and sizes for good, and at a display scale of 2 the window
+// went on resizing itself without end. The layout stands whole as designed.
+TEST_F(ScreenSizeOnScreenTest, ASizeStoredNarrowerThanTheLayoutLeavesItWhole) {
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  std::ofstream(prefs.StdCopy(), std::ios::binary)
+      << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n\t\tZcWindowPref { Obj(MWin) "
+         "Pos(0,0,300,250) }\r\n\t}\r\n}\r\nEND\r\n";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZxDisplayWait::Settle();
+  int seen = 0;
+  ExpectLayoutStandsWhole(*root, seen);
+  EXPECT_GT(seen, 5);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // One notch of the wheel at a point of the client area (button 4 up, 5
 // down, 6 left, 7 right, as X has them), with Shift held where asked; true
 // once the window's scroll has moved, false where the display stood still

@@ -2,9 +2,11 @@
 // image about its centre (the base's placement); above 1.0 each axis on
 // which the zoomed image is longer than the window gets a scroll bar, and on
 // that axis the image rectangle starts its position before the client
-// area's edge. The view's centre is its client area's: an axis without a
-// bar centres the image there, so the bars' room is taken from both sides,
-// and a zoom keeps the image point under that centre where it was.
+// area's edge. The view's centre is that of the part of the client area the
+// user sees (the fit area, all of it where the display shows the window
+// whole): an axis without a bar centres the image there, so the bars' room
+// is taken from both sides, and a zoom keeps the image point under that
+// centre where it was.
 
 #include <algorithm>
 #include <cmath>
@@ -44,20 +46,31 @@ struct BarAxis {
   bool needed = false;
 };
 
-// The share of the zoomed image's length that lies at the middle of a
-// client area `client` long: read from the position while the axis has its
-// bar, else the middle, where the image is centred.
-double CentreShare(const BarAxis& axis, int32_t client) {
-  const double extent = axis.extent.Value();
-  if (!axis.shown.Value() || !(extent > 0.0)) return 0.5;
-  return (axis.pos.Value() + client * 0.5) / extent;
+// The view's centre on one axis (`across` or down) of a client area
+// `client` long: its middle, or where the window's picture is fitted to a
+// part of it (`part`, FittedPart), the middle of what of that part lies in
+// the client area.
+double ViewCentre(const ZcRect& part, bool across, int32_t client) {
+  if (part.IsEmpty()) return client * 0.5;
+  const int64_t from = std::max<int64_t>(across ? part.left : part.top, 0);
+  const int64_t to = std::min<int64_t>(int64_t{across ? part.right : part.bottom} + 1, client);
+  return to > from ? static_cast<double>(from + to) * 0.5 : client * 0.5;
 }
 
-// The position that brings that share of the zoomed image to the middle of
-// the client area, within the bar's range.
-double PositionForShare(const BarAxis& axis, double share, int32_t client) {
+// The share of the zoomed image's length that lies at the view's centre
+// (`centre` into the client area): read from the position while the axis
+// has its bar, else the middle, where the image is centred.
+double CentreShare(const BarAxis& axis, double centre) {
+  const double extent = axis.extent.Value();
+  if (!axis.shown.Value() || !(extent > 0.0)) return 0.5;
+  return (axis.pos.Value() + centre) / extent;
+}
+
+// The position that brings that share of the zoomed image to the view's
+// centre, within the bar's range.
+double PositionForShare(const BarAxis& axis, double share, int32_t client, double centre) {
   const double room = static_cast<double>(axis.image - client);
-  return ClampDouble(share * static_cast<double>(axis.image) - client * 0.5, 0.0, std::max(room, 0.0));
+  return ClampDouble(share * static_cast<double>(axis.image) - centre, 0.0, std::max(room, 0.0));
 }
 
 // How far one axis of the placed rectangle moves: with its bar shown and the
@@ -142,7 +155,9 @@ void ZcImageWindow::PlaceScrollBars() {
   // the client area the bars were last placed for (a resize has changed it
   // since), as the bars shown until now leave it.
   const ZcPoint before = m_PlacedClient.x > 0 && m_PlacedClient.y > 0 ? m_PlacedClient : GetClientSize();
-  const double shares[] = {CentreShare(axes[0], before.x), CentreShare(axes[1], before.y)};
+  const ZcRect& part = FittedPart();
+  const double shares[] = {CentreShare(axes[0], ViewCentre(part, true, before.x)),
+                           CentreShare(axes[1], ViewCentre(part, false, before.y))};
   if (zoomed) {
     HoldZoomWithinBound();
     // Measured unshifted: the extent is the zoomed image's own length.
@@ -168,12 +183,13 @@ void ZcImageWindow::PlaceScrollBars() {
   // brings the same image point to its middle again.
   const ZcPoint after = GetClientSize();
   const int32_t clients[][2] = {{before.x, after.x}, {before.y, after.y}};
+  const double centres[] = {ViewCentre(part, true, after.x), ViewCentre(part, false, after.y)};
   for (int i = 0; i < 2; ++i) {
     BarAxis& axis = axes[i];
     if (!axis.needed) continue;
     const int32_t client = clients[i][1];
     if (changed[i] || client != clients[i][0] || axis.image != TruncToInt32(axis.extent.Value())) {
-      axis.pos.SetValue(PositionForShare(axis, shares[i], client));
+      axis.pos.SetValue(PositionForShare(axis, shares[i], client, centres[i]));
       (this->*axis.setRange)(static_cast<double>(axis.image));
     }
     if (window) SetScrollPos(window, axis.bar, TruncToInt32(axis.pos.Value()), TRUE);
@@ -198,8 +214,11 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 // neither reaches a child nor scrolls. At the bound a
 // notch in does nothing at all. The new zoom is drawn by the next paint,
 // not at once: the notches of a fast turn arrive together and only the last
-// placement is drawn.
-bool ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
+// placement is drawn. Turned with Shift beside the picture, over the
+// window's own background, the wheel is no zoom: it scrolls the display
+// across, as over a caption.
+bool ZcImageWindow::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) {
+  if ((keys & MK_SHIFT) != 0 && !ImageRect().Contains(point)) return false;
   // A picture area of no height or width places no picture, so no picture
   // point could stay at its centre: a turn there changes nothing, and the
   // picture is where it was once the area has room again.

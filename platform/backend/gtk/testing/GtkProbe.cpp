@@ -153,6 +153,23 @@ POINT RootOrigin(Display* display, Window window) {
   return POINT{x, y};
 }
 
+// Where the X server has a GTK window (root coordinates, without the
+// desktop's decorations); empty while it has no X window, or once another
+// program destroyed it.
+RECT PlaceOnX(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr || gdk_window_is_destroyed(window)) return RECT{0, 0, 0, 0};
+  Display* display = XDisplayOf(widget);
+  GdkDisplay* shown = gtk_widget_get_display(widget);
+  gdk_x11_display_error_trap_push(shown);
+  XWindowAttributes attributes{};
+  const Status found = XGetWindowAttributes(display, GDK_WINDOW_XID(window), &attributes);
+  const POINT origin = RootOrigin(display, GDK_WINDOW_XID(window));
+  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  if (!found || refused) return RECT{0, 0, 0, 0};
+  return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
+}
+
 }  // namespace
 
 namespace ZxProbe {
@@ -602,13 +619,12 @@ Capture CapturePartShown(HWND topLevel) {
 
 RECT GeometryOnX(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
-  const Window window = XWindowOf(s);
-  if (window == 0) return RECT{0, 0, 0, 0};
-  Display* display = XDisplayOf(s->window);
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  const POINT origin = RootOrigin(display, window);
-  return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
+  return s ? PlaceOnX(s->window) : RECT{0, 0, 0, 0};
+}
+
+RECT OpenDialogOnX() {
+  GtkWidget* dialog = InnermostDialog();
+  return dialog ? PlaceOnX(dialog) : RECT{0, 0, 0, 0};
 }
 
 POINT ClientOriginOnX(HWND topLevel) {

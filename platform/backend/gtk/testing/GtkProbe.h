@@ -194,6 +194,8 @@ bool FocusOpenDialog();
 // drawing area, which shows the layer's client area.
 RECT GeometryOnX(HWND topLevel);
 POINT ClientOriginOnX(HWND topLevel);
+// The same for the innermost open box or dialog.
+RECT OpenDialogOnX();
 // The top-level window that holds the X keyboard focus (null: none of ours),
 // and giving it to one, as a window manager does for the window clicked.
 HWND KeyboardFocusOnX();

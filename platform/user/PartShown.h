@@ -1,0 +1,15 @@
+#pragma once
+// What the display shows of a window. A top-level window's client area may
+// be larger than the screen can hold (its layout's least size on a small
+// screen, or at a large display scale): the display then shows a part of
+// it, which the user scrolls (ZbBackend's ClientPartShown and
+// ClientScroll). A window that sizes something to what the user sees of it,
+// as a picture fitted to it, asks here.
+
+#include "platform/win32/WinTypes.h"
+
+// The part of a window's client area (its client coordinates) that the
+// display shows, or will show once its top-level window is on the screen:
+// the whole client area where the display shows all of it; empty where it
+// shows none of it.
+RECT ZuClientPartShown(HWND hwnd);

@@ -1,0 +1,186 @@
+// A picture in the Image View, fitted to what the screen shows of the
+// picture window: where the view's layout is larger than the screen (800 x
+// 600, 1024 x 600 at a display scale of 2) the window shows part of its
+// client area, and "Fit" ("Fit image to window") and the first showing fit
+// the picture to that part, not to the layout's whole picture area, which
+// cut the picture at the screen's edge. The ctest entries
+// tests_program_gtk.<screen>.scale<k> run these on each screen and scale.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "app/ZcProcessHandles.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
+#include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+constexpr COLORREF kPictureColour = RGB(200, 40, 40);
+
+// A rectangle of a window of the Image View's layout (its own coordinates,
+// right and bottom inclusive) in the view's client area.
+RECT InTheView(ZcWin& window, HWND view, const ZcRect& rect) {
+  RECT at{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+  MapWindowPoints(window.NativeWindow(), view, reinterpret_cast<POINT*>(&at), 2);
+  return at;
+}
+
+// The part of the view's client area the screen shows now.
+RECT PartShown(HWND view) {
+  const POINT from = ZxProbe::ClientScrolledTo(view);
+  const SIZE shown = ZxProbe::ClientPartShown(view);
+  return RECT{from.x, from.y, from.x + shown.cx, from.y + shown.cy};
+}
+
+// Where the screen shows the picture's colour in the part of the view it
+// shows, in the view's client area; empty where it shows none.
+RECT PictureSeen(HWND view) {
+  const ZxProbe::Capture seen = ZxProbe::CapturePartShown(view);
+  const SIZE shown = ZxProbe::ClientPartShown(view);
+  if (seen.width == 0 || shown.cx == 0) return RECT{0, 0, 0, 0};
+  const int scale = std::max(1, seen.width / static_cast<int>(shown.cx));
+  // One screen pixel of each of the window's (a square of `scale` pixels).
+  RECT box{seen.width, seen.height, 0, 0};
+  for (int y = 0; y < seen.height; y += scale) {
+    for (int x = 0; x < seen.width; x += scale) {
+      const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(seen.width) + static_cast<size_t>(x)) * 4;
+      if (seen.rgba[i] != GetRValue(kPictureColour) || seen.rgba[i + 1] != GetGValue(kPictureColour) ||
+          seen.rgba[i + 2] != GetBValue(kPictureColour))
+        continue;
+      box = RECT{std::min<LONG>(box.left, x / scale), std::min<LONG>(box.top, y / scale),
+                 std::max<LONG>(box.right, x / scale + 1), std::max<LONG>(box.bottom, y / scale + 1)};
+    }
+  }
+  if (box.right <= box.left) return RECT{0, 0, 0, 0};
+  const POINT from = ZxProbe::ClientScrolledTo(view);
+  return RECT{from.x + box.left, from.y + box.top, from.x + box.right, from.y + box.bottom};
+}
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+class ImageFitOnScreenTest : public ManagedProgramTest {
+ protected:
+  // The program started and a picture of 640 x 480 shown in the Image View
+  // (`view`, its picture window `picture`), which has the keyboard.
+  bool PictureShown(CMainApp& app) {
+    if (!Started(app)) return false;
+    picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+    if (picture == nullptr || picture->NativeWindow() == nullptr) return false;
+    view = GetAncestor(picture->NativeWindow(), GA_ROOT);
+    return ShowPicture(640, 480, kPictureColour) && PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); });
+  }
+
+  // The picture fitted to what the screen shows of the picture window now:
+  // centred in it, touching two of its edges, and on the screen whole.
+  void ExpectFittedToThePartShown(const char* when) {
+    SCOPED_TRACE(when);
+    ZcImage* image = picture->DisplayImage().Get();
+    ASSERT_NE(image, nullptr);
+    RECT placed{};
+    EXPECT_TRUE(PumpUntil([&] {
+      placed = InTheView(*picture, view, picture->ImageRect());
+      return picture->Zoom() == 1.0 && PictureSeen(view).right == placed.right;
+    })) << "placed at " << Text(placed) << ", the screen shows it at " << Text(PictureSeen(view));
+    ZxDisplayWait::Settle();
+    // What the screen shows of the picture window.
+    const RECT window = InTheView(*picture, view, picture->GetLocalRect());
+    const RECT shown = PartShown(view);
+    const RECT part{std::max(window.left, shown.left), std::max(window.top, shown.top),
+                    std::min(window.right, shown.right), std::min(window.bottom, shown.bottom)};
+    EXPECT_TRUE(ZxProbe::InThePartShown(view, placed))
+        << "the picture at " << Text(placed) << ", the screen shows " << Text(PartShown(view));
+    EXPECT_LE(std::abs((placed.left + placed.right) - (part.left + part.right)), 2) << Text(part);
+    EXPECT_LE(std::abs((placed.top + placed.bottom) - (part.top + part.bottom)), 2) << Text(part);
+    EXPECT_TRUE(placed.right - placed.left == part.right - part.left || placed.bottom - placed.top == part.bottom - part.top)
+        << "the picture at " << Text(placed) << " does not fill " << Text(part);
+    const RECT seen = PictureSeen(view);
+    EXPECT_TRUE(EqualRect(&seen, &placed)) << "the screen shows the picture at " << Text(seen);
+  }
+
+  ZcWin* picture = nullptr;
+  HWND view = nullptr;
+};
+
+// The first showing fits the picture to what the screen shows of the
+// picture window; zoomed by the wheel and fitted again by "Fit" (the
+// button's click) it is the same; the view scrolled across to its end and
+// "Fit" asked again, the picture is fitted to what the screen shows then.
+TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(PictureShown(app));
+  ExpectFittedToThePartShown("shown first");
+
+  const RECT placed = InTheView(*picture, view, picture->ImageRect());
+  const POINT middle{(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, middle.x, middle.y, 4); }));
+  ASSERT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; }));
+  ZcWin* fit = FindWindowByEvent(*root, ZcFourCC("IMzn"));
+  ASSERT_TRUE(fit && fit->NativeWindow());
+  RECT button{};
+  GetWindowRect(fit->NativeWindow(), &button);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&button), 2);
+  ASSERT_TRUE(ZxProbe::InThePartShown(view, button));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(view, button); }));
+  ExpectFittedToThePartShown("fitted again");
+
+  RECT client{};
+  GetClientRect(view, &client);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(view, client.right, 0));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(view).x + ZxProbe::ClientPartShown(view).cx == client.right; }));
+  // As the button raises it.
+  ZcEventQue::Get()->Send(ZcFourCC("IMzn"), nullptr, ZcPtr<ZcEventData>(), false);
+  ExpectFittedToThePartShown("fitted scrolled across");
+
+  // Maximised by the program, and restored, the picture window takes its
+  // new size before the display shows the window's new part: fitted to the
+  // part the display will show.
+  for (const int command : {SW_MAXIMIZE, SW_RESTORE}) {
+    ShowWindow(view, command);
+    ExpectFittedToThePartShown(command == SW_MAXIMIZE ? "maximised" : "restored");
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The wheel turned with Shift over the grey beside the picture (the
+// picture window's own background) scrolls the view across where it shows
+// only part of its width, as over a caption: no zoom. Without Shift it
+// zooms there, as over the picture.
+TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelBesideThePictureScrollAcross) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(PictureShown(app));
+  ExpectFittedToThePartShown("shown");
+  const RECT placed = InTheView(*picture, view, picture->ImageRect());
+  const RECT window = InTheView(*picture, view, picture->GetLocalRect());
+  ASSERT_GT(placed.left - window.left, 8) << "no grey beside the picture";
+  const POINT beside{(window.left + placed.left) / 2, (placed.top + placed.bottom) / 2};
+  RECT client{};
+  GetClientRect(view, &client);
+  const bool scrollsAcross = ZxProbe::ClientPartShown(view).cx < client.right;
+  ASSERT_TRUE(ZxProbe::KeyAtFocus("Shift_L", true));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 5); }));
+  ASSERT_TRUE(ZxProbe::KeyAtFocus("Shift_L", false));
+  if (scrollsAcross) {
+    EXPECT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x > 0; })) << "not scrolled across";
+  }
+  ZxDisplayWait::Settle();
+  EXPECT_EQ(picture->Zoom(), 1.0);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(view, 0, 0));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 4); }));
+  EXPECT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; })) << "the wheel beside the picture did not zoom";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The windows the main window owns (Program Update, the Image View) on the
+// display, under a window manager: each is placed from its owner's window as
+// the X server has it, never from a window another program destroyed; and a
+// dialog opened from one stands over it and centres on it, though the
+// program names the main window as the dialog's owner.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/ZcProcessHandles.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
+#include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+// How far the display shows an owned window's client area from where the
+// layer has it, beside its owner's: the layer places it from the owner's
+// client area, and the desktop frames each window its own way, so for a
+// window placed from where the owner is on the screen this stays the same,
+// wherever the two are.
+POINT Beside(HWND window, HWND owner) {
+  const RECT at = ZxProbe::OnScreen(window, RECT{0, 0, 0, 0});
+  const RECT from = ZxProbe::OnScreen(owner, RECT{0, 0, 0, 0});
+  POINT layer{0, 0};
+  ClientToScreen(window, &layer);
+  ScreenToClient(owner, &layer);
+  return POINT{at.left - from.left - layer.x, at.top - from.top - layer.y};
+}
+
+// A window on the screen as another program sees it, drawn.
+bool OnTheScreen(HWND window) {
+  return IsWindowVisible(window) && ZxProbe::IsShown(window) && ZxProbe::MappedOnTheDisplay(window) &&
+         ZxProbe::DrawCount(window) > 0;
+}
+
+// The top-level window of the layout window with that event code.
+HWND WindowOfControl(ZcWin& root, ZcID code) {
+  ZcWin* control = FindWindowByEvent(root, code);
+  return control && control->NativeWindow() ? GetAncestor(control->NativeWindow(), GA_ROOT) : nullptr;
+}
+
+// A real click on the layout control with that event code.
+bool ClickControl(ZcWin& root, ZcID code) {
+  ZcWin* control = FindWindowByEvent(root, code);
+  if (control == nullptr || control->NativeWindow() == nullptr) return false;
+  const HWND window = GetAncestor(control->NativeWindow(), GA_ROOT);
+  RECT at{};
+  GetWindowRect(control->NativeWindow(), &at);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  return ZxProbe::ScrollClientTo(window, at.left, at.top) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::InThePartShown(window, at); }) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(window, at); });
+}
+
+// What a box or dialog showed once it was on the screen, and where; it is
+// answered with `answer`, or closed as the window manager closes it (0).
+struct DialogSeen {
+  int answer = 0;
+  bool seen = false;
+  HWND owner = nullptr;
+  RECT place{0, 0, 0, 0};
+  // Looked at once the display has caught up, as the box stands then.
+  std::function<void()> look;
+};
+DialogSeen s_dialog;
+
+void CALLBACK LookAtTheDialog(HWND, UINT, UINT_PTR, DWORD) {
+  DialogSeen& d = s_dialog;
+  if (d.seen || ZxProbe::OpenBoxCount() == 0 || !ZxProbe::FocusOpenDialog()) return;
+  d.seen = true;
+  ZxDisplayWait::Settle();
+  d.owner = ZxProbe::OpenDialogOwner();
+  d.place = ZxProbe::OpenDialogOnX();
+  if (d.look) d.look();
+  if (d.answer != 0) {
+    ZxProbe::PressBoxButton(d.answer);
+  } else {
+    ZxProbe::CloseBoxFromDisplay();
+  }
+}
+
+// Where the window manager puts a window of the size of `dialog` centred on
+// `window` (both as the X server has them), as far as the screen holds it:
+// give or take the decorations, its title bar above all.
+POINT CentredOn(const RECT& window, const RECT& dialog) {
+  const LONG width = dialog.right - dialog.left, height = dialog.bottom - dialog.top;
+  const LONG left = (window.left + window.right - width) / 2, top = (window.top + window.bottom - height) / 2;
+  return POINT{std::clamp<LONG>(left, 0, std::max<LONG>(0, GetSystemMetrics(SM_CXSCREEN) - width)),
+               std::clamp<LONG>(top, 0, std::max<LONG>(0, GetSystemMetrics(SM_CYSCREEN) - height))};
+}
+
+// The program's close asks about the editor's unsaved text: not kept.
+void CloseWithoutTheText(CMainApp& app, HWND frame) {
+  s_dialog = DialogSeen{};
+  s_dialog.answer = IDNO;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheDialog);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  KillTimer(nullptr, timer);
+}
+
+// Under a window manager, and without one (where the window stays wherever
+// it is put).
+class OwnerGoneOnScreenTest : public ProgramWindowsTest, public testing::WithParamInterface<bool> {};
+
+// The main window destroyed by another program, with unsaved text in the
+// editor: while the program asks about the text, the main window has no
+// window on the X server, and Program Update, placed by the program in that
+// turn (before the display has read the destroy), stays where it stood: the
+// place read from the destroyed window (0, 0), or the owner's window taken
+// for none, moved it (to the screen's corner), and a move coming back late
+// would be taken for the user's. Cancel brings the main window back:
+// Program Update stands by it as the layer places it, and opened again by
+// the user it does too.
+TEST_P(OwnerGoneOnScreenTest, ProgramUpdateIsPlacedOnlyFromAMainWindowTheServerHas) {
+  std::optional<WindowManagerOn> manager;
+  if (GetParam()) {
+    manager.emplace();
+    ASSERT_TRUE(manager->Started());
+  }
+  CMainApp app(hooks);
+  const HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  const HWND update = WindowOfControl(*root, kUpdateRunCode);
+  ASSERT_NE(update, nullptr);
+  // Away from the screen's corner, where a window manager may not have put it.
+  SetWindowPos(frame, nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(frame) && ZxProbe::OnScreen(frame, RECT{0, 0, 0, 0}).left >= 150; }));
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ChooseMenuItem(frame, 32150); }));  // Help, "Update program..."
+  ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(update); }));
+  ZxDisplayWait::Settle();
+  const RECT before = ZxProbe::GeometryOnX(update);
+  const POINT beside = Beside(update, frame);
+  ShowWindow(update, SW_HIDE);
+  ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(update); }));
+
+  s_dialog = DialogSeen{};
+  s_dialog.answer = IDCANCEL;
+  RECT during{};
+  s_dialog.look = [&] { during = ZxProbe::GeometryOnX(update); };
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheDialog);
+  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(frame));
+  ShowWindow(update, SW_SHOWNA);
+  EXPECT_TRUE(PumpUntil([&] { return s_dialog.seen && OnTheScreen(frame) && OnTheScreen(update); }))
+      << "the main window did not come back";
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(during.left, before.left) << "while the main window had no window, Program Update stood at " << during.left
+                                      << "," << during.top << ", not at " << before.left << "," << before.top;
+  EXPECT_EQ(during.top, before.top);
+  ZxDisplayWait::Settle();
+  EXPECT_EQ(Beside(update, frame).x, beside.x);
+  EXPECT_EQ(Beside(update, frame).y, beside.y);
+
+  ShowWindow(update, SW_HIDE);
+  ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(update); }));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ChooseMenuItem(frame, 32150); }));
+  ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(update); }));
+  ZxDisplayWait::Settle();
+  EXPECT_EQ(Beside(update, frame).x, beside.x) << "opened again";
+  EXPECT_EQ(Beside(update, frame).y, beside.y) << "opened again";
+  CloseWithoutTheText(app, frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnerGoneOnScreenTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "UnderAWindowManager" : "WithoutOne");
+                         });
+
+using OwnedWindowsOnScreenTest = ManagedProgramTest;
+
+// A dialog opened from a window the main window owns stands over that
+// window (GTK's transient for it) and centres on it, where the program
+// names the main window as its owner: the Image View's print dialog, and
+// Program Update's folder chooser.
+TEST_F(OwnedWindowsOnScreenTest, ADialogOpenedFromAnOwnedWindowCentresOnIt) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  struct OpenedFrom {
+    const char* name;
+    std::function<bool()> show;
+    ZcID window;  // a control of the window
+    ZcID button;  // what opens the dialog
+  };
+  const OpenedFrom cases[] = {
+      {"the Image View's Print", [] { return ShowPicture(320, 240, RGB(200, 40, 40)); }, ZcFourCC("QVpr"),
+       ZcFourCC("QVpr")},
+      {"Program Update's folder chooser", [this] { return ZxProbe::ChooseMenuItem(frame, 32150); }, kUpdateRunCode,
+       kUpdateChooseFolderCode},
+  };
+  for (const OpenedFrom& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND window = WindowOfControl(*root, c.window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil(c.show));
+    ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(window) && ActiveWithTheKeyboardInSight(window); }));
+    s_dialog = DialogSeen{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheDialog);
+    ASSERT_TRUE(ClickControl(*root, c.button));
+    EXPECT_TRUE(PumpUntil([] { return s_dialog.seen && ZxProbe::OpenBoxCount() == 0; }));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(s_dialog.owner, window) << "the main window is " << frame;
+    const POINT centred = CentredOn(ZxProbe::GeometryOnX(window), s_dialog.place);
+    EXPECT_NEAR(s_dialog.place.left, centred.x, 8) << "the main window's centre is "
+                                                   << ZxProbe::GeometryOnX(frame).left;
+    EXPECT_NEAR(s_dialog.place.top, centred.y, 24);
+    ShowWindow(window, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(window); }));
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+}  // namespace
