@@ -9,6 +9,7 @@
 #include <sstream>
 #include <iterator>
 
+#include "platform/testing/Standstill.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -165,6 +166,9 @@ std::string ZcTestOutputPath(const char* name) {
 
 ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what, std::function<uint32_t()> stillMs)
     : m_Thread([this, seconds, what = std::move(what), stillMs = std::move(stillMs)] {
+        // This thread only watches: its measures are no movement of what the
+        // test's own waits wait on.
+        const ZhOnlyWatching watching;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;) {
