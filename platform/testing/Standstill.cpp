@@ -156,6 +156,8 @@ uint64_t ZhOwnTimeNs() {
 
 uint64_t ZhThreadCpuNs() { return ClockNs(CLOCK_THREAD_CPUTIME_ID); }
 
+uint64_t ZhProcessCpuNs() { return ClockNs(CLOCK_PROCESS_CPUTIME_ID); }
+
 ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
     : m_Beside(std::move(beside)),
       m_ThreadWorks(waiting == kThreadWorksToo),

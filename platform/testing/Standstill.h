@@ -25,6 +25,8 @@ constexpr uint32_t kZhGiveUpMs = 10000;
 uint64_t ZhOwnTimeNs();
 // The processor time the calling thread has used, in nanoseconds.
 uint64_t ZhThreadCpuNs();
+// The processor time the whole process has used, in nanoseconds.
+uint64_t ZhProcessCpuNs();
 
 // Whether what a test waits on still moves. The thread that makes one is
 // the waiting one: its own looks at the state are not movement. Movement is

@@ -8,9 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <thread>
+
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -59,6 +62,28 @@ TEST(Standstill, AThreadThatWorksMovesAndOneThatOnlyWatchesDoesNot) {
     }
     EXPECT_EQ(stood, onlyWatching) << "after " << spinner.SpentMs() << " ms of the spinner's processor time";
   }
+}
+
+// A test's watchdog ends the run where the test hangs: stands still (blocked
+// for good), or spins on the processor, which no measure of stillness sees.
+TEST(StandstillDeathTest, ATestsWatchdogEndsATestThatStandsStillOrSpins) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const ZcTestWatchdog watchdog(1, "a blocked test");
+        std::this_thread::sleep_for(std::chrono::seconds(100));
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "a blocked test hung for 1 s, standing still");
+  EXPECT_EXIT(
+      {
+        const ZcTestWatchdog watchdog(1, "a spinning test");
+        // Ten times what the watchdog allows, then it ends by itself.
+        for (const uint64_t from = ZhThreadCpuNs(); ZhThreadCpuNs() - from < 10'000'000'000u;) {
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "a spinning test hung for 1 s, spinning on the processor");
 }
 
 }  // namespace
