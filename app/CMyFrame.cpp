@@ -231,6 +231,11 @@ void CMyFrame::OnMouseMove(UINT flags, CPoint point) {
   if (ZcMainWindowClient* main = MainWindow()) main->OnMouseMove(flags, ZcPoint(point.x, point.y));
 }
 
+void CMyFrame::OnMouseLeave() {
+  CFrameWnd::OnMouseLeave();
+  if (ZcMainWindowClient* main = MainWindow()) main->OnPointerLeft();
+}
+
 BOOL CMyFrame::OnCmdMsg(UINT id, int code) {
   if (code == CN_COMMAND && IsFrameCommand(id)) {
     OnCommandRange(id);

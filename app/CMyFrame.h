@@ -57,6 +57,7 @@ class CMyFrame : public CFrameWnd {
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
+  void OnMouseLeave() override;
 
  private:
   void PlaceFromPreference();

@@ -42,6 +42,9 @@ class ZcMainWindowClient : public ZcFrameClient {
   virtual void OnLeftUp(int32_t x, int32_t y, uint32_t flags) = 0;
   virtual void OnRightDown(int32_t x, int32_t y, uint32_t flags) = 0;
   virtual void OnMouseMove(uint32_t flags, const ZcPoint& point) = 0;
+  // The pointer left the frame's client area (its WM_MOUSELEAVE, which the
+  // window asked for).
+  virtual void OnPointerLeft() = 0;
   // Tab with the keyboard on the frame itself: the focus goes to the first
   // control of the window (backwards: the last).
   virtual void MoveFocus(bool forward) = 0;

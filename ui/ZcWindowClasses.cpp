@@ -152,6 +152,7 @@ LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       box->SwitchHover();
     }
   }
+  if (message == WM_MOUSELEAVE) ZcWin::PointerLeft(window);
   return EditDefault(window, message, wParam, lParam);
 }
 

@@ -19,6 +19,12 @@ enum class ZuMouseButton : uint8_t { Left, Right, Middle };
 // Pointer input at a screen position: the message goes to the window with
 // the mouse capture, else to the deepest visible, enabled window under it.
 void ZuInputMouseMove(POINT screen);
+// The pointer left the program's windows for a place that holds none of
+// them (another program's window, the desktop, a window manager's frame):
+// no window of the layer is under it until it moves over one again, and the
+// window that asked to hear its leave (TrackMouseEvent) hears WM_MOUSELEAVE.
+// No point comes with it: over no window of the layer, none names a window.
+void ZuInputMouseLeave();
 void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen);
 // A turn of the wheel (WHEEL_DELTA a notch, positive away from the user),
 // or a tilt of it across (`across`, positive to the right): WM_MOUSEWHEEL or

@@ -200,6 +200,7 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     case WM_RBUTTONDOWN: OnRButtonDown(flags, point); return true;
     case WM_RBUTTONUP: OnRButtonUp(flags, point); return true;
     case WM_MOUSEMOVE: OnMouseMove(flags, point); return true;
+    case WM_MOUSELEAVE: OnMouseLeave(); return true;
     case WM_MOUSEWHEEL:
       result = OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), point);
       return true;
@@ -244,6 +245,7 @@ void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }

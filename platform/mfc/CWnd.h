@@ -108,6 +108,7 @@ class CWnd : public CCmdTarget {
   virtual void OnRButtonDown(UINT flags, CPoint point);
   virtual void OnRButtonUp(UINT flags, CPoint point);
   virtual void OnMouseMove(UINT flags, CPoint point);
+  virtual void OnMouseLeave();
   virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   virtual void OnSetFocus(CWnd* previous);
   virtual void OnKillFocus(CWnd* next);

@@ -50,6 +50,8 @@ class ZhDriver {
 
   // Mouse input at a point in a window's client coordinates.
   void MouseMove(HWND hwnd, int x, int y);
+  // The pointer gone from every window (ZuInputMouseLeave).
+  void MouseLeave() { ZuInputMouseLeave(); }
   void MouseDown(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
   void MouseUp(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
   void Click(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);

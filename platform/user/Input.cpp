@@ -129,6 +129,17 @@ ZuWindow* MouseTarget(POINT screen, POINT& client, LRESULT& hit) {
   return w;
 }
 
+// The pointer is now over `target`'s client area (null: over no window's):
+// the window that tracks the pointer's leave (TrackMouseEvent) hears it once
+// the pointer is over another.
+void PointerOver(ZuState& state, HWND target) {
+  if (state.trackLeave && state.trackLeave != target) {
+    ZuPostInput(state.trackLeave, WM_MOUSELEAVE, 0, 0);
+    state.trackLeave = nullptr;
+  }
+  state.hover = target;
+}
+
 LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
 struct ButtonMessages {
@@ -338,11 +349,7 @@ void ZuInputMouseMove(POINT screen) {
   ZuWindow* w = MouseTarget(screen, client, hit);
   // Over a frame the pointer has left the client area.
   const HWND target = w && hit == HTCLIENT ? w->handle : nullptr;
-  if (state.trackLeave && state.trackLeave != target) {
-    ZuPostInput(state.trackLeave, WM_MOUSELEAVE, 0, 0);
-    state.trackLeave = nullptr;
-  }
-  state.hover = target;
+  PointerOver(state, target);
   if (w == nullptr) return;
   if (hit != HTCLIENT) {
     ZuPostInput(w->handle, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PointParam(client));
@@ -350,6 +357,8 @@ void ZuInputMouseMove(POINT screen) {
   }
   ZuPostInput(target, WM_MOUSEMOVE, MouseKeyFlags(), PointParam(client));
 }
+
+void ZuInputMouseLeave() { PointerOver(ZuGlobal(), nullptr); }
 
 void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen) {
   ZuState& state = ZuGlobal();

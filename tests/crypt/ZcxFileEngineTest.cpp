@@ -23,6 +23,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/Standstill.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ChangedFile.h"
@@ -346,16 +347,15 @@ size_t ThreadsRunning() {
   return count;
 }
 
-// Runs `run` on a thread of its own and gives its result. A run that has not
-// ended within the bound is stuck, and a stuck thread cannot be joined: the
-// test program stops there.
+// Runs `run` on a thread of its own and gives its result. A run that has
+// not ended when its threads stood still (ZhWaitFor) is stuck, and a stuck
+// thread cannot be joined: the test program stops there.
 ZcxStatus WithinBound(const std::function<ZcxStatus()>& run) {
-  constexpr auto kBound = std::chrono::seconds(60);
   std::packaged_task<ZcxStatus()> task(run);
   std::future<ZcxStatus> result = task.get_future();
   std::thread thread(std::move(task));
-  if (result.wait_for(kBound) != std::future_status::ready) {
-    std::fprintf(stderr, "the engine has not ended within 60 s\n");
+  if (!ZhWaitFor([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; })) {
+    std::fprintf(stderr, "the engine stood still without ending\n");
     std::abort();
   }
   thread.join();
@@ -365,8 +365,7 @@ ZcxStatus WithinBound(const std::function<ZcxStatus()>& run) {
 // True once the threads of the process are back to `count`: a joined thread
 // may linger in the list for a moment after its join returned.
 bool ThreadsBackTo(size_t count) {
-  for (int i = 0; i < 500 && ThreadsRunning() != count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return ThreadsRunning() == count;
+  return ZhWaitFor([count] { return ThreadsRunning() == count; }, std::chrono::milliseconds(10));
 }
 
 // A cancel at each point the caller hears of, and a broken read or write at

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/kernel/Environment.h"
+#include "platform/testing/Standstill.h"
 #include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;
@@ -187,11 +188,7 @@ bool TypedPassword::Echoes() const {
 }
 
 bool TypedPassword::AwaitEcho(bool echoes) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Echoes() != echoes && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return Echoes() == echoes;
+  return ZhWaitFor([&] { return Echoes() == echoes; }, std::chrono::milliseconds(5));
 }
 
 void TypedPassword::Type(const std::string& keys) const {
@@ -201,7 +198,8 @@ void TypedPassword::Type(const std::string& keys) const {
 int TypedPassword::AwaitStop() const {
   pollfd entry{m_Stops, POLLIN, 0};
   int signal = 0;
-  if (::poll(&entry, 1, 30000) == 1 && ::read(m_Stops, &signal, sizeof signal) == sizeof signal) return signal;
+  if (ZhWaitFor([&] { return ::poll(&entry, 1, 0) == 1; }) && ::read(m_Stops, &signal, sizeof signal) == sizeof signal)
+    return signal;
   return 0;
 }
 
@@ -214,17 +212,9 @@ void TypedPassword::EndTheSession() {
 }
 
 int TypedPassword::End() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
-  int ended = -1;
-  while (ended == -1 && std::chrono::steady_clock::now() < deadline) {
-    if (waitpid(m_Waited, &status, WNOHANG) == m_Waited) {
-      m_Ended = true;
-      ended = status;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  m_Ended = ZhWaitFor([&] { return waitpid(m_Waited, &status, WNOHANG) == m_Waited; }, std::chrono::milliseconds(10));
+  const int ended = m_Ended ? status : -1;
   if (m_Ended && m_TakesOrphans) {
     prctl(PR_SET_CHILD_SUBREAPER, 0);
     m_TakesOrphans = false;
@@ -250,13 +240,8 @@ bool TypedPassword::InputWaiting() const {
 }
 
 std::string TypedPassword::AwaitShown(const std::string& text) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::string shown = Shown();
-  while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd entry{m_Master, POLLIN, 0};
-    ::poll(&entry, 1, 100);
-    shown += Shown();
-  }
+  std::string shown;
+  ZhWaitFor([&] { return (shown += Shown()).find(text) != std::string::npos; }, std::chrono::milliseconds(5));
   return shown;
 }
 

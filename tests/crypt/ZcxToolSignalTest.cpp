@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/kernel/StopSignals.h"
+#include "platform/testing/Standstill.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CoreDumpCheck.h"
@@ -95,29 +96,31 @@ bool WroteAtLeast(pid_t pid, long long bytes) {
 constexpr long long kWrittenBeforeTwo = 8 << 20;
 
 // The child of `parent` that runs `program`, once it runs it; 0 when none
-// has within 30 s.
+// does while `parent` stood still without starting it (ZhWaitFor).
 pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
   const std::string children =
       "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
   const fs::path wanted = fs::canonical(program);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
+  pid_t found = 0;
+  ZhWaitFor([&] {
     std::ifstream list(children);
     for (pid_t child = 0; list >> child;) {
       std::error_code error;
-      if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == wanted) return child;
+      if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == wanted) found = child;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return 0;
+    return found != 0;
+  });
+  return found;
 }
 
 // Waits until `signal` no longer waits for process `pid`: it was taken (a
 // signal leaves the pending set just before its handler runs), or the
 // process ended. However long a busy machine holds the process back: a
-// signal still waiting would be merged with the next one sent.
+// signal still waiting would be merged with the next one sent. Fails where
+// the process stood still with it waiting.
 void AwaitTaken(pid_t pid, int signal) {
-  while (ZcSignalPending(pid, signal)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  EXPECT_TRUE(ZhWaitFor([=] { return !ZcSignalPending(pid, signal); }, std::chrono::microseconds(100)))
+      << "signal " << signal << " was never taken";
 }
 
 // How many times the key watch of the tool `pid` (the thread that takes a
@@ -144,10 +147,11 @@ long KeyWatchWaits(pid_t pid) {
 void AwaitKeyWatchWaits(pid_t pid, long more) {
   const long from = KeyWatchWaits(pid);
   ASSERT_GE(from, 0) << "the tool has no key watch";
-  while (KeyWatchWaits(pid) < from + more) {
-    ASSERT_GE(KeyWatchWaits(pid), 0) << "the tool ended";
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
+  long waits = from;
+  ASSERT_TRUE(ZhWaitFor([&] { return (waits = KeyWatchWaits(pid)) < 0 || waits >= from + more; },
+                        std::chrono::microseconds(100)))
+      << "the tool stood still, its key watch at " << waits - from << " of " << more;
+  ASSERT_GE(waits, 0) << "the tool ended";
 }
 
 // Waits until a key signal of a person sent now to the tool `pid` comes as
@@ -301,8 +305,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       // still: a run may end in less time than a busy machine leaves
       // between a look and a signal.
       const long long before = c.late.size() > 1 ? kWrittenBeforeTwo : 1;
-      ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run, before] { return WroteAtLeast(run.pid, before); },
-                                  std::chrono::seconds(60)))
+      ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run, before] { return WroteAtLeast(run.pid, before); }))
           << "the run ended before the signal";
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
       Hold(held, run.pid, m_Folder.Path(), in[encrypt ? 0 : 1]);
@@ -329,10 +332,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
         siginfo_t info = {};
         return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
       };
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (ZcSignalPending(run.pid, c.late.back()) && !ended() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
+      ZhWaitFor([&] { return !ZcSignalPending(run.pid, c.late.back()) || ended(); }, std::chrono::microseconds(100));
       said = SaidAfterTheFilling(errorPipe[0]);
     }
     const int status = EndOf(run);
@@ -406,8 +406,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       ASSERT_GT(tool, 0) << "timeout did not start the tool";
     }
     close(errorPipe[1]);
-    ASSERT_TRUE(ZcRunChildUntil(tool, [tool] { return WroteAtLeast(tool, kWrittenBeforeTwo); },
-                                std::chrono::seconds(60)))
+    ASSERT_TRUE(ZcRunChildUntil(tool, [tool] { return WroteAtLeast(tool, kWrittenBeforeTwo); }))
         << "the run ended before the signal";
     std::unique_ptr<HeldOutput> held;
     Hold(held, tool, m_Folder.Path(), File("a.zcx"));
@@ -424,10 +423,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       // SIGTERM just before it sends it to its group, so as not to end by it.
       kill(tool, SIGCONT);
       kill(timeout, SIGALRM);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!ZcSignalIgnored(timeout, SIGTERM) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
+      ZhWaitFor([timeout] { return ZcSignalIgnored(timeout, SIGTERM); }, std::chrono::microseconds(100));
       AwaitTaken(tool, SIGTERM);
     }
     const Bytes said = SaidAfterTheFilling(errorPipe[0]);
@@ -435,7 +431,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       const int status = typed->End();
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << "wait status " << status;
     } else {
-      EXPECT_EQ(ZcExitOf(timeout, std::chrono::seconds(60)), 6) << "128 + 15: the tool ended by the second";
+      EXPECT_EQ(ZcExitOf(timeout), 6) << "128 + 15: the tool ended by the second";
     }
     EXPECT_EQ(said, TextBytes("cancelled\n"));
     if (held) {

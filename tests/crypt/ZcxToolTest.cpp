@@ -21,6 +21,7 @@
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/ProcessRun.h"
+#include "platform/testing/Standstill.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
@@ -85,7 +86,7 @@ TEST_F(ZcxToolTest, APasswordAndASaltOnTheCommandLineAreGoneFromItOnceRead) {
   const ToolRun run =
       Start({"encrypt", "--password", kToolPassword, "--salt", kToolSalt, "--use-salt", File("plain"), File("a.zcx")});
   ASSERT_NE(run.pid, 0);
-  ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run] { return Writing(run.pid); }, std::chrono::seconds(60)))
+  ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run] { return Writing(run.pid); }))
       << "the run ended before the look";
   const std::string line = ZcReadTestFile("/proc/" + std::to_string(run.pid) + "/cmdline");
   kill(run.pid, SIGCONT);
@@ -375,12 +376,9 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
     // only once the tool has the FIFO open for reading.
     std::thread writer([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       int fd = -1;
-      while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
-        fd = ::open(File("fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
+      ZhWaitFor([&] { return (fd = ::open(File("fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+                std::chrono::milliseconds(10));
       ASSERT_GE(fd, 0) << "the tool never opened the FIFO";
       EXPECT_EQ(::write(fd, c.written.data(), c.written.size()), static_cast<ssize_t>(c.written.size()));
       ::close(fd);

@@ -17,6 +17,7 @@
 #include "platform/kernel/DetachedProcess.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/Standstill.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/TestSupport.h"
 
@@ -309,7 +310,7 @@ TEST(ZcFileOperations, RunCommandScriptPassesEachArgumentByteForByte) {
   const std::string hostile = "two  blanks \"double\" 'single'; touch Y; $(touch X) `touch X`\nsecond line";
 
   ASSERT_FALSE(RunCommandScript(ZcString(script), ZcStringList{ZcString(hostile), ZcString("extra")}));
-  ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("app/arg")); }));
+  ASSERT_TRUE(ZhWaitFor([&] { return fs::exists(folder.File("app/arg")); }, std::chrono::milliseconds(10)));
   EXPECT_EQ(ZcReadTestFile(folder.File("app/arg")), hostile);
   for (const char* planted : {"X", "Y", "app/X", "app/Y"}) EXPECT_FALSE(fs::exists(folder.File(planted))) << planted;
 
@@ -318,7 +319,7 @@ TEST(ZcFileOperations, RunCommandScriptPassesEachArgumentByteForByte) {
   std::getline(lines, pid);
   std::getline(lines, workingFolder);
   EXPECT_EQ(workingFolder, fs::canonical(folder.File("app")).string());
-  EXPECT_TRUE(ZcWaitFor([&] { return !fs::exists("/proc/" + pid); })) << "no zombie stays";
+  EXPECT_TRUE(ZhWaitFor([&] { return !fs::exists("/proc/" + pid); }, std::chrono::milliseconds(10))) << "no zombie stays";
 }
 
 TEST(ZcFileOperations, RunCommandScriptStartsTheShellOnTheScriptInItsFolder) {

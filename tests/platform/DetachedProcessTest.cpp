@@ -21,6 +21,7 @@
 
 #include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/StopSignals.h"
+#include "platform/testing/Standstill.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
@@ -44,7 +45,7 @@ TEST(KernelDetachedProcess, RunsInItsFolderAndSessionWithNullStreamsAndIsReaped)
       "printf '%s\\n' \"$(pwd -P)\" \"$i\" \"$o\" \"$e\" $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > part; mv part done";
   ASSERT_TRUE(ZkGetProcessCalls().StartDetached({"sh", "-c", report}, folder.Path()));
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("done")); }));
+  ASSERT_TRUE(ZhWaitFor([&] { return fs::exists(folder.File("done")); }, std::chrono::milliseconds(10)));
 
   const std::vector<std::string> lines = Lines(folder.File("done"));
   ASSERT_EQ(lines.size(), 6u);
@@ -56,7 +57,7 @@ TEST(KernelDetachedProcess, RunsInItsFolderAndSessionWithNullStreamsAndIsReaped)
   EXPECT_NE(lines[5], std::to_string(getsid(0)));
 
   const std::string process = "/proc/" + lines[4];
-  EXPECT_TRUE(ZcWaitFor([&] { return !fs::exists(process); })) << "reaped, no zombie left";
+  EXPECT_TRUE(ZhWaitFor([&] { return !fs::exists(process); }, std::chrono::milliseconds(10))) << "reaped, no zombie left";
 }
 
 // Whether process `pid` ignores `signal` (the "SigIgn" mask of
@@ -103,7 +104,7 @@ TEST(KernelDetachedProcess, AProgramStartedGetsBackTheCoreLimitAndTheWriteSignal
   EXPECT_EQ(dumpable, 0);
   EXPECT_EQ(ignoredHere, (std::vector<std::optional<bool>>{true, true}));
   ASSERT_TRUE(started);
-  ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("done")); }));
+  ASSERT_TRUE(ZhWaitFor([&] { return fs::exists(folder.File("done")); }, std::chrono::milliseconds(10)));
   const std::vector<std::string> lines = Lines(folder.File("done"));
   ASSERT_EQ(lines.size(), 1u);
   const pid_t child = std::stoi(lines[0]);

@@ -1,8 +1,11 @@
 #pragma once
 // Guards a test that hands a FIFO to a reader which must refuse it at once.
-// A reader that waits in open() for a writer would hang the test: after a
-// grace time the watchdog opens the FIFO's writing end, which lets such a
-// reader go on (it then sees an empty stream), and records that it had to.
+// A reader that waits in open() for a writer would hang the test: once the
+// test's threads (the reader's among them) have stood still for a while
+// (ZhStandstill: no reader that still works is let go, however slow a busy
+// machine makes it), the watchdog opens the FIFO's writing end, which lets
+// such a reader go on (it then sees an empty stream), and records that it
+// had to.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/testing/Standstill.h"
 
 class FifoWatchdog {
  public:
@@ -33,8 +38,13 @@ class FifoWatchdog {
 
  private:
   void Watch() {
+    const ZhOnlyWatching watching;
+    ZhStandstill test;
     std::unique_lock<std::mutex> lock(m_Mutex);
-    if (m_Wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_Done; })) return;
+    while (!m_Wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_Done; })) {
+      if (test.StoodStill(kZhGiveUpMs)) break;
+    }
+    if (m_Done) return;
     // Opening the writing end without waiting succeeds only while a reader
     // has the FIFO open (or is in open() for it).
     while (!m_Done) {

@@ -23,6 +23,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/Standstill.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/ChangedFile.h"
@@ -271,13 +272,12 @@ size_t ThreadsOfTheProcess() {
   return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
-// True once `check` holds, false after a few seconds: a joined thread can
-// stay listed in /proc a moment after the join, and a flush asked for runs
-// when its thread gets the processor.
-template <typename Check>
-bool Eventually(Check check) {
-  for (int i = 0; i < 1000 && !check(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return check();
+// True once `check` holds, false once the process's other threads stood
+// still without it (ZhWaitFor): a joined thread can stay listed in /proc a
+// moment after the join, and a flush asked for runs when its thread gets
+// the processor.
+bool Eventually(const std::function<bool()>& check) {
+  return ZhWaitFor(check, std::chrono::milliseconds(10));
 }
 
 // A large file is flushed while it is written, on a thread that is gone once

@@ -23,6 +23,7 @@
 
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/StopSignals.h"
+#include "platform/testing/Standstill.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
@@ -140,13 +141,11 @@ std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const Stoppe
     // _exit: the test's own state stays the test's.
     ::_exit(10 + static_cast<int>(lock.Outcome()));
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!ZcWaitsForALock(copy) && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
+  ZhWaitFor([copy] { return ZcWaitsForALock(copy); });
   ::kill(copy, wait.signal);
   if (wait.letGoAfterTheSignal) holder.Unlock();
   int status = 0;
-  while (::waitpid(copy, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 2);
-  if (std::chrono::steady_clock::now() >= deadline) {
+  if (!ZhWaitFor([&] { return ::waitpid(copy, &status, WNOHANG) != 0; })) {
     ::kill(copy, SIGKILL);
     ::waitpid(copy, &status, 0);
     return std::nullopt;

@@ -246,6 +246,29 @@ TEST_F(InputTest, WheelGoesToTheWindowUnderThePointerAndUpToTheParentAndLeavingI
   EXPECT_EQ(RecordedMessages(child), (std::vector<UINT>{WM_MOUSELEAVE}));
 }
 
+// The pointer gone from every window of the layer (to another program's
+// window, the desktop): the window tracking its leave hears it, once; from
+// then on the pointer is over no window, so a new track is told at once.
+TEST_F(InputTest, ThePointerLeavingEveryWindowIsHeardByTheWindowTrackingIt) {
+  const HWND top = CreateTopLevel(400, 300);
+  const HWND child = CreateChild(top, 50, 60, 100, 80);
+  driver->RunUntilIdle();
+  driver->MouseMove(child, 10, 10);
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, child, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  driver->RunUntilIdle();
+  Recorded().clear();
+  driver->MouseLeave();
+  driver->MouseLeave();
+  driver->RunUntilIdle();
+  EXPECT_EQ(RecordedMessages(child), (std::vector<UINT>{WM_MOUSELEAVE}));
+  EXPECT_TRUE(RecordedMessages(top).empty());
+  Recorded().clear();
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  driver->RunUntilIdle();
+  EXPECT_EQ(RecordedMessages(child), (std::vector<UINT>{WM_MOUSELEAVE}));
+}
+
 TEST_F(InputTest, ADoubleClickComesAsDownUpDoubleClickUp) {
   const HWND top = CreateTopLevel();
   driver->RunUntilIdle();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/kernel/CoreDumps.h"
+#include "platform/testing/Standstill.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,7 +54,7 @@ void Heard() {
 bool ByteComes(int fd) {
   pollfd entry{fd, POLLIN, 0};
   char byte = 0;
-  return poll(&entry, 1, 10000) == 1 && read(fd, &byte, 1) == 1;
+  return ZhWaitFor([&] { return poll(&entry, 1, 0) == 1; }) && read(fd, &byte, 1) == 1;
 }
 
 TEST(KernelStopSignals, EverySignalFromOutsideThatWouldEndTheProcessIsHeardAndNothingElseIsTakenOver) {
@@ -144,10 +145,9 @@ FaultEnd EndOfAChildThat(void (*fault)(), bool watched) {
   }
   close(errors);
   FaultEnd end{0, ""};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (waitpid(child, &end.status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) kill(child, SIGKILL);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!ZhWaitFor([&] { return waitpid(child, &end.status, WNOHANG) != 0; })) {
+    kill(child, SIGKILL);
+    waitpid(child, &end.status, 0);
   }
   std::ifstream report(said);
   for (std::string line; end.report.empty() && std::getline(report, line);) {
@@ -220,33 +220,30 @@ pid_t KeyWatchingChild(int heard) {
 }
 
 // Whether the child heard a signal (a byte on `heard`) rather than ended,
-// within 10 s.
+// or stood still doing neither (ZhWaitFor).
 bool HeardNotEnded(pid_t child, int heard) {
-  for (int round = 0; round < 100; ++round) {
+  bool byte = false;
+  ZhWaitFor([&] {
     pollfd entry{heard, POLLIN, 0};
-    char byte = 0;
-    if (poll(&entry, 1, 100) == 1 && read(heard, &byte, 1) == 1) return true;
+    char read = 0;
+    byte = poll(&entry, 1, 0) == 1 && ::read(heard, &read, 1) == 1;
     siginfo_t info = {};
-    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0) {
-      return false;
-    }
-  }
-  return false;
+    return byte || (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0);
+  });
+  return byte;
 }
 
 // Presses Ctrl+C again and again, a tenth of a second apart, until the
-// child ends (30 s at most, then SIGKILL): its wait status.
+// child ends (SIGKILL once it stood still through them): its wait status.
 int EndedByKeys(pid_t child, int heard) {
   int status = 0;
-  for (int round = 0; round < 300; ++round) {
-    kill(child, SIGINT);
-    if (!HeardNotEnded(child, heard) || waitpid(child, &status, WNOHANG) == child) {
-      waitpid(child, &status, 0);
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  kill(child, SIGKILL);
+  const bool ended = ZhWaitFor(
+      [&] {
+        kill(child, SIGINT);
+        return !HeardNotEnded(child, heard) || waitpid(child, &status, WNOHANG) == child;
+      },
+      std::chrono::milliseconds(100));
+  if (!ended) kill(child, SIGKILL);
   waitpid(child, &status, 0);
   return status;
 }

@@ -235,6 +235,65 @@ TEST_F(ProductLayoutTest, EveryControlCarriesItsHelpText) {
   EXPECT_GE(controls, 30);
 }
 
+// A point of a window's client area where the pointer is over the window
+// itself, none of its children (searched every other pixel).
+bool PointOfItsOwn(HWND window, POINT& at) {
+  RECT client{};
+  GetClientRect(window, &client);
+  for (LONG y = 0; y < client.bottom; y += 2) {
+    for (LONG x = 0; x < client.right; x += 2) {
+      POINT screen{x, y};
+      ClientToScreen(window, &screen);
+      if (WindowFromPoint(screen) != window) continue;
+      at = POINT{x, y};
+      return true;
+    }
+  }
+  return false;
+}
+
+// Wherever the pointer rests in the main window, once it leaves the
+// program's windows (for the desktop, another program's window) nothing of
+// the window stays under it: the help it brought goes, a button no longer
+// shows itself under it, and no window is hovered. With the left panel
+// hidden too, where the pointer rests on a plain part of the frame.
+TEST_F(ProductLayoutTest, ThePointerLeavingTheProgramTakesBackWhatItBroughtEverywhere) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+  ASSERT_TRUE(popup && popup->NativeWindow());
+  int visited = 0, helped = 0;
+  bool frameVisited = false;
+  for (const bool panelShown : {true, false}) {
+    SCOPED_TRACE(panelShown ? "the left panel shown" : "the left panel hidden");
+    ZcEventQue::Get()->Send(Code("LPsh"), nullptr, ZcMake<ZcBoolEventData>(panelShown), false);
+    driver.RunUntilIdle();
+    std::vector<ZcWin*> pending = {root};
+    while (!pending.empty()) {
+      ZcWin* window = pending.back();
+      pending.pop_back();
+      for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+      const HWND native = window->NativeWindow();
+      POINT at{};
+      if (native == nullptr || !IsWindowVisible(native) || !PointOfItsOwn(native, at)) continue;
+      SCOPED_TRACE(std::string(window->ClassName().Std().c_str()) + " on " + CodeChars(window->Event().Value()));
+      ++visited;
+      frameVisited = frameVisited || native == frame;
+      driver.MouseMove(native, at.x, at.y);
+      driver.Advance(650);
+      if (IsWindowVisible(popup->NativeWindow())) ++helped;
+      driver.MouseLeave();
+      driver.RunUntilIdle();
+      EXPECT_FALSE(IsWindowVisible(popup->NativeWindow())) << "the help stayed once the pointer left";
+      EXPECT_EQ(ZcWin::HoveredWindow(), nullptr);
+      const auto* button = dynamic_cast<ZcButton*>(window);
+      EXPECT_FALSE(button && button->Hovered());
+    }
+  }
+  EXPECT_TRUE(frameVisited);
+  EXPECT_GE(visited, 50);
+  EXPECT_GE(helped, 30);
+}
+
 TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(ParkPointer());

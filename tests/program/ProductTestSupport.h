@@ -116,34 +116,11 @@ class ProductTest : public HostTest {
     FrameWindowHandle = nullptr;
   }
 
-  // The pointer ends every hover skin and help timer on a plain part of the
-  // left panel (a window without help text), then leaves the frame, and the
-  // clock passes the help delay: a picture shows no hover state.
+  // The pointer leaves the program's windows, which ends every hover skin
+  // and help timer, and the clock passes the help delay: a picture shows no
+  // hover state.
   void ParkPointer() {
-    ZcWin* panel = FindPanel(*root);
-    ASSERT_NE(panel, nullptr);
-    const ZcPoint size = panel->GetClientSize();
-    bool parked = false;
-    for (int32_t y = 1; y < size.y && !parked; y += 3) {
-      for (int32_t x = 1; x < size.x && !parked; x += 3) {
-        // The window the pointer would be over there, and the point in it.
-        ZcWin* under = panel;
-        ZcPoint at(x, y);
-        while (ZcWin* child = under->ChildAtPoint(at)) {
-          if (!child->Shown().Value()) break;
-          at = under->WindowToChildPoint(at, *child);
-          under = child;
-        }
-        if (!under->PopupHelp().Value().IsEmpty() || !under->NativeWindow()) continue;
-        driver.MouseMove(under->NativeWindow(), at.x, at.y);
-        parked = true;
-      }
-    }
-    ASSERT_TRUE(parked) << "the left panel has no spot without help text";
-    driver.RunUntilIdle();
-    RECT client = {};
-    GetClientRect(frame, &client);
-    driver.MouseMove(frame, client.right + 40, client.bottom + 40);
+    driver.MouseLeave();
     driver.Advance(2000);
     driver.RunUntilIdle();
   }
@@ -154,17 +131,6 @@ class ProductTest : public HostTest {
   ZcWin* root = nullptr;
 
  private:
-  // The left panel: the window the layout shows and hides on 'LPsh'.
-  static ZcWin* FindPanel(ZcWin& window) {
-    if (window.ShowEvent().Value() == ZcFourCC("LPsh")) return &window;
-    for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
-      if (ZcWin* next = child.Get()) {
-        if (ZcWin* found = FindPanel(*next)) return found;
-      }
-    }
-    return nullptr;
-  }
-
   std::unique_ptr<ZcHookLists> m_Lists;
   std::unique_ptr<CMainApp> m_App;
   UINT m_BlinkTime = 0;

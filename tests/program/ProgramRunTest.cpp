@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/kernel/StopSignals.h"
+#include "platform/testing/Standstill.h"
 #include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
@@ -88,13 +89,10 @@ pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std:
   return failed ? 0 : pid;
 }
 
-// Waits until the program listens for the signal (30 s at most).
+// Waits until the program listens for the signal; false where it stood
+// still without (ZhWaitFor).
 bool WaitUntilListening(pid_t pid, int signal) {
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!ZcSignalCaught(pid, signal) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ZcSignalCaught(pid, signal);
+  return ZhWaitFor([&] { return ZcSignalCaught(pid, signal); }, std::chrono::milliseconds(5));
 }
 
 // Once the program listens for the signal, a request is never lost: one
@@ -102,10 +100,10 @@ bool WaitUntilListening(pid_t pid, int signal) {
 int EndWithSignal(pid_t pid, int signal) {
   if (!WaitUntilListening(pid, signal)) {
     ADD_FAILURE() << "the program never listened for signal " << signal;
-    return ZcExitOf(pid, std::chrono::seconds(0));
+    return ZcExitOf(pid, [] { return false; });
   }
   kill(pid, signal);
-  return ZcExitOf(pid, std::chrono::seconds(60));
+  return ZcExitOf(pid);
 }
 
 // The processor time the process has used so far, user and system (the
@@ -241,21 +239,21 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
         return ZcReadTestFile(output).find("PROGRESS: Decryption 4/8") != std::string::npos &&
                (written < 0 || written >= (4 << 20));
       };
-      ASSERT_TRUE(ZcRunChildUntil(pid, ready, std::chrono::seconds(60)))
+      ASSERT_TRUE(ZcRunChildUntil(pid, ready))
           << "the run ended before the signal: " << ZcReadTestFile(output);
       EXPECT_TRUE(ZcSignalIgnored(pid, SIGPIPE));
       kill(pid, c.signal);
       if (c.again != 0) {
         // The next once the first was taken, the program standing still
         // from then until well after, as a busy machine may hold it.
-        ASSERT_TRUE(ZcRunChildUntil(pid, [&] { return !ZcSignalPending(pid, c.signal); }, std::chrono::seconds(60)))
+        ASSERT_TRUE(ZcRunChildUntil(pid, [&] { return !ZcSignalPending(pid, c.signal); }))
             << "the program ended before the second signal: " << ZcReadTestFile(output);
         kill(pid, c.again);
         std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
       }
       kill(pid, SIGCONT);
     }
-    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
+    EXPECT_EQ(ZcExitOf(pid), 0) << ZcReadTestFile(output);
     const std::string said = ZcReadTestFile(output);
     EXPECT_NE(said.find(c.told), std::string::npos) << said;
     EXPECT_NE(said.find("\nexit 0\n"), std::string::npos) << said;
@@ -315,7 +313,7 @@ TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
     SCOPED_TRACE(words.front());
     const pid_t pid = StartProgram(words, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
     ASSERT_NE(pid, 0);
-    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(ZcExitOf(pid), 0);
     const std::string said = ZcReadTestFile(output);
     EXPECT_EQ(said.rfind("Usage: pellorysafe ", 0), 0u) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
@@ -387,9 +385,8 @@ TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!ZcWaitsForALock(pid) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(ZcWaitsForALock(pid)) << ZcReadTestFile(output);
+  EXPECT_TRUE(ZhWaitFor([pid] { return ZcWaitsForALock(pid); }, std::chrono::milliseconds(5)))
+      << ZcReadTestFile(output);
   EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
   close(holder);
   const std::string said = ZcReadTestFile(output);

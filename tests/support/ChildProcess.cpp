@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/testing/Standstill.h"
+
 extern char** environ;
 
 pid_t ZcStartChild(const ZcChildStart& start) {
@@ -64,9 +66,9 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   _exit(127);
 }
 
-int ZcExitOf(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  return ZcExitOf(pid, [deadline] { return std::chrono::steady_clock::now() < deadline; });
+int ZcExitOf(pid_t pid) {
+  ZhStandstill watched;
+  return ZcExitOf(pid, [&watched] { return !watched.StoodStill(kZhGiveUpMs); });
 }
 
 int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting) {
@@ -121,20 +123,24 @@ std::string ZcProcStatFields(const std::string& path) {
 
 bool ZcFreezeChild(pid_t pid) {
   kill(pid, SIGSTOP);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::string states = ThreadStates(pid);
-    if (states.empty() || states.find_first_of("ZX") != std::string::npos) return false;
-    if (states.find_first_not_of("tT") == std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  return false;
+  std::string states;
+  ZhWaitFor(
+      [&] {
+        states = ThreadStates(pid);
+        return states.empty() || states.find_first_not_of("tT") == std::string::npos ||
+               states.find_first_of("ZX") != std::string::npos;
+      },
+      std::chrono::microseconds(100));
+  return !states.empty() && states.find_first_not_of("tT") == std::string::npos;
 }
 
-bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready) {
   bool frozen = ZcFreezeChild(pid);
-  while (frozen && !ready() && std::chrono::steady_clock::now() < deadline) {
+  // Its slices move; a child that stands still through them (blocked for
+  // good) never gets there.
+  ZhStandstill watched;
+  while (frozen && !ready()) {
+    if (watched.StoodStill(kZhGiveUpMs)) return false;
     kill(pid, SIGCONT);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     frozen = ZcFreezeChild(pid);

@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,21 +56,24 @@ std::string ZcProcStatFields(const std::string& path);
 
 // Stops the child `pid` (SIGSTOP) and waits until every thread of it
 // stands still; false where it ended first (it is not reaped: its exit code
-// stays for ZcExitOf).
+// stays for ZcExitOf), or where it never stopped while everything stood
+// still (ZhWaitFor).
 bool ZcFreezeChild(pid_t pid);
 
 // Lets the child `pid` run in slices of a millisecond, frozen between
-// them, until `ready` holds, asked while it stands still, or `limit`
-// passes: true with it frozen (the caller sends what it is to hear, then
-// SIGCONT), false where it ended first. Nothing of it moves between a look
-// and the signal; between looks only a slice runs (longer only while a busy
-// machine holds this process's sleep past its millisecond).
-bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready, std::chrono::seconds limit);
+// them, until `ready` holds, asked while it stands still: true with it
+// frozen (the caller sends what it is to hear, then SIGCONT), false where
+// it ended first, or stood still through its slices for kZhGiveUpMs
+// (blocked for good: `ready` will not come). Nothing of it moves between a
+// look and the signal; between looks only a slice runs (longer only while
+// a busy machine holds this process's sleep past its millisecond).
+bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready);
 
-// Waits for the child `pid` to end: its exit code; -1 (after killing it)
-// when it has not ended within `limit`, -2 when a signal ended it.
-int ZcExitOf(pid_t pid, std::chrono::seconds limit);
+// Waits for the child `pid` to end: its exit code; -2 when a signal ended
+// it; -1 (after killing it) when it, and what this process started, stood
+// still for kZhGiveUpMs before it ended (ZhStandstill): it would never end.
+int ZcExitOf(pid_t pid);
 // The same, waiting as long as `keepWaiting` answers true (asked every
 // hundredth of a second or so): a display test's wait gives up on a display
-// that stood still, not at a time.
+// that stood still.
 int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting);

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 
+#include "platform/testing/Standstill.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -131,33 +133,6 @@ std::string ZcTestSourceDir() {
   return dir ? dir : ZC_TESTS_FOLDER;
 }
 
-bool ZcPumpMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs, bool* quitSeen) {
-  const DWORD end = GetTickCount() + timeoutMs;
-  const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);
-  bool reached = false;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (msg.message == WM_QUIT && !quitSeen) break;
-      PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-      if (msg.message == WM_QUIT) {
-        *quitSeen = true;
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    if (done()) {
-      reached = true;
-      break;
-    }
-    if (static_cast<int32_t>(GetTickCount() - end) > 0) break;
-    WaitMessage();
-  }
-  KillTimer(nullptr, tick);
-  return reached;
-}
-
 std::string ZcTestOutputPath(const char* name) {
   const char* folder = getenv("ZC_TEST_OUTPUT_DIR");
   return std::string(folder ? folder : ".") + "/" + name;
@@ -165,15 +140,21 @@ std::string ZcTestOutputPath(const char* name) {
 
 ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what, std::function<uint32_t()> stillMs)
     : m_Thread([this, seconds, what = std::move(what), stillMs = std::move(stillMs)] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        // Made on this thread, which only watches: its measures are no
+        // movement of what the test's own waits wait on.
+        const ZhOnlyWatching watching;
+        std::unique_ptr<ZhStandstill> test;
+        if (!stillMs) test = std::make_unique<ZhStandstill>();
+        const uint64_t spentBefore = ZhProcessCpuNs();
+        const uint64_t limitNs = static_cast<uint64_t>(seconds) * 1'000'000'000u;
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;) {
           if (m_Done.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_Stop; })) return;
-          const bool hung = stillMs ? stillMs() >= static_cast<uint32_t>(seconds) * 1000u
-                                    : std::chrono::steady_clock::now() >= end;
-          if (!hung) continue;
-          std::fprintf(stderr, "%s hung for %d s%s; giving up\n", what.c_str(), seconds,
-                       stillMs ? ", its display standing still" : "");
+          const uint32_t still = stillMs ? stillMs() : test->StillMs();
+          const bool stood = still >= static_cast<uint32_t>(seconds) * 1000u;
+          if (!stood && ZhProcessCpuNs() - spentBefore < limitNs) continue;
+          std::fprintf(stderr, "%s hung for %d s, %s; giving up\n", what.c_str(), seconds,
+                       stood ? "standing still" : "spinning on the processor");
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
           std::_Exit(3);
         }

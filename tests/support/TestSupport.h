@@ -99,17 +99,6 @@ void ZcWriteTestFile(const std::string& path, const std::string& bytes);
 // The names in `folder`, sorted.
 std::vector<std::string> ZcFolderNames(const std::string& folder);
 
-// Waits up to ten seconds for `done`, trying every hundredth of a second;
-// whether it came.
-template <typename Done>
-bool ZcWaitFor(Done done) {
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
 // Whether `window`'s outer rectangle is `expected` (right and bottom one past
 // the last pixel, as GetWindowRect gives them); the message names every side.
 testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected);
@@ -122,12 +111,6 @@ std::string ZcTestSourceDir();
 // (ZC_TEST_OUTPUT_DIR, else the current folder).
 std::string ZcTestOutputPath(const char* name);
 
-// Runs the layer's messages until `done` answers true or `timeoutMs` pass
-// (false then); a timer wakes the wait now and then. A WM_QUIT ends the round
-// of messages: with `quitSeen` it is taken and noted there, without it it is
-// left in the queue for the caller's own loop.
-bool ZcPumpMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs, bool* quitSeen = nullptr);
-
 // For the display tests' set-up: where `available` is false, the test fails
 // with the reason (a display test never skips for want of its X server).
 #define ZC_FAIL_WITHOUT_DISPLAY(available, what)               \
@@ -135,12 +118,13 @@ bool ZcPumpMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs, 
     if (!(available)) FAIL() << "no X server could be used: " what; \
   } while (0)
 
-// Ends the process with exit code 3 when it lives longer than `seconds`, so
-// a test that hangs (on a display, say) never waits for CI's time-out. With
-// `stillMs` (asked on the watchdog's own thread: for how many milliseconds
-// what the test waits on has stood still, ZxDisplayStillness for a display
-// test), when that stood still for `seconds` instead: a busy machine slows
-// such a test, it does not hang it.
+// Ends the process with exit code 3 when the test hangs, so that it never
+// waits for CI's time-out: when what it waits on has stood still for
+// `seconds` (`stillMs`, asked on the watchdog's own thread: for how many
+// milliseconds it has; by default the test's threads and the processes it
+// started, ZhStandstill; ZxDisplayStillness for a display test), or when the
+// process has spent `seconds` of processor time since the watchdog began (a
+// test that spins). A busy machine slows a test, it does not hang it.
 class ZcTestWatchdog {
  public:
   ZcTestWatchdog(int seconds, std::string what, std::function<uint32_t()> stillMs = {});

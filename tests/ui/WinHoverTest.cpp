@@ -156,6 +156,50 @@ TEST_F(WinHoverTest, MovingToAnotherWindowTakesTheHelpBackOnceBeforeTheNextWait)
   EXPECT_EQ(popup->Pos().Value(), ZcPoint(450, 134));
 }
 
+// The pointer gone from every window of the program (to the desktop,
+// another program's window), where no move over another window tells the
+// one it left: the help shown goes, the one still to come never comes, and
+// the next move over the window enters it again.
+TEST_F(WinHoverTest, ThePointerLeavingEveryWindowTakesTheHelpBackUntilItEntersAgain) {
+  ZcPopupHelpWindow* popup = AddPopup();
+  ZcWin* helped = AddHelped("X");
+  MoveOver(*helped);
+  driver.Advance(650);
+  ASSERT_TRUE(IsWindowVisible(popup->NativeWindow()));
+  UiEventTap tap(PopupCodes(), true);
+  driver.MouseLeave();
+  driver.RunUntilIdle();
+  EXPECT_EQ(tap.Sends(), (Sends{"PUtx=", "PUsh=false"}));
+  EXPECT_FALSE(IsWindowVisible(popup->NativeWindow()));
+  EXPECT_FALSE(helped->PopupHelpShown());
+  EXPECT_EQ(ZcWin::HoveredWindow(), nullptr);
+  EXPECT_TRUE(HoveredWindows().empty());
+
+  tap.Clear();
+  MoveOver(*helped);
+  driver.Advance(649);
+  driver.MouseLeave();
+  driver.RunUntilIdle();
+  EXPECT_FALSE(helped->HoverTimerRunning());
+  driver.Advance(5000);
+  EXPECT_TRUE(tap.Sends().empty());
+
+  MoveOver(*helped);
+  EXPECT_EQ(ZcWin::HoveredWindow(), helped);
+  driver.Advance(650);
+  EXPECT_EQ(tap.Sends(), (Sends{"PUrp?", "PUtx=X", "PUsh=true"}));
+
+  // The leave of a window the pointer left for this one, heard late,
+  // takes nothing from this one.
+  ZcWin* other = AddHelped("Y", 100, ZcPoint(400, 100));
+  tap.Clear();
+  PostMessageA(other->NativeWindow(), WM_MOUSELEAVE, 0, 0);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(tap.Sends().empty());
+  EXPECT_EQ(ZcWin::HoveredWindow(), helped);
+  EXPECT_TRUE(IsWindowVisible(popup->NativeWindow()));
+}
+
 TEST_F(WinHoverTest, APressSuppressesTheHelpUntilThePointerEntersAgain) {
   ZcPopupHelpWindow* popup = AddPopup();
   ZcWin* helped = AddHelped("X");

@@ -105,6 +105,21 @@ TEST_F(ButtonTest, TheSkinFollowsHoverPressAndTheHeldPointer) {
   EXPECT_EQ(Shown(*button), Colour(kOver));
 }
 
+// The pointer gone from every window of the program (to the desktop,
+// another program's window): the button no longer shows itself under the
+// pointer, and shows it again once the pointer comes back over it.
+TEST_F(ButtonTest, TheHoverSkinGoesWithThePointerAndComesBackWithIt) {
+  ZcButton* button = PlaceButton();
+  const HWND window = button->NativeWindow();
+  Move(window, 10, 10);
+  ASSERT_EQ(Shown(*button), Colour(kOver));
+  Settle([this] { driver.MouseLeave(); });
+  EXPECT_EQ(Shown(*button), Colour(kNormal));
+  EXPECT_FALSE(button->Hovered());
+  Move(window, 12, 10);
+  EXPECT_EQ(Shown(*button), Colour(kOver));
+}
+
 TEST_F(ButtonTest, WithoutAPressedSkinAHeldButtonShowsItsHoverSkin) {
   ZcButton* button = Place<ZcButton>("{ Pos(40,50) Size(120,24) Event(UTec) UI(ButN) OverUI(ButO) }");
   Move(button->NativeWindow(), 10, 10);

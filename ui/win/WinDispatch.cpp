@@ -220,8 +220,8 @@ LRESULT OnDropFiles(ZcWin& win, const Message& m) {
   return 0;
 }
 
-LRESULT OnMouseLeave(ZcWin& win, const Message& /*m*/) {
-  win.OnMouseLeave();
+LRESULT OnMouseLeave(ZcWin& /*win*/, const Message& m) {
+  ZcWin::PointerLeft(m.window);
   return 0;
 }
 

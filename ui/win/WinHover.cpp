@@ -43,6 +43,23 @@ void ZcWin::SwitchHover() {
   if (ZcWin* previous = g_HoveredWindow) previous->OnMouseLeave();
   OnMouseEnter();
   g_HoveredWindow = this;
+  // A move over another window of the framework tells this one it was left;
+  // a leave for somewhere else (another program's window, the desktop) only
+  // the native window's WM_MOUSELEAVE tells (PointerLeft).
+  if (m_NativeWindow) {
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_NativeWindow, 0};
+    ::TrackMouseEvent(&track);
+  }
+}
+
+void ZcWin::PointerLeft(HWND native) {
+  ZcWin* const left = g_HoveredWindow;
+  if (left == nullptr || left->m_NativeWindow != native) return;
+  // Held while the windows left hear it: one of them may drop it.
+  const ZcPtr<ZcWin> held(left);
+  g_HoveredWindow = nullptr;
+  SetPointerWindow(nullptr);
+  left->OnMouseLeave();
 }
 
 void ZcWin::OnMouseEnter() {

@@ -369,6 +369,13 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // Makes this the hovered window: the one hovered before hears it was left,
   // then this one that it was entered. Nothing when it already is.
   void SwitchHover();
+  // The pointer left the native window `native` (its WM_MOUSELEAVE): where
+  // that is the hovered window's, no window of the framework is under the
+  // pointer any more, and the hovered window and those of the pointer list
+  // hear they were left (their help goes); the next move over any window,
+  // this one too, enters it again. Nothing where the pointer left for
+  // another window of the framework, which has taken the hover since.
+  static void PointerLeft(HWND native);
   // The help timer fired: unless a press suppressed it, moves the pop-up
   // help window below this one and shows this window's help in it.
   void ShowPopupHelp();

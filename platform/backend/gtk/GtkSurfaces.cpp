@@ -338,6 +338,18 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return TRUE;
 }
 
+// The pointer gone from the drawing area: to the window manager's frame,
+// another program's window or the desktop, or to another window of the
+// program, whose own motion follows. The layer hears that it is over none
+// of its windows (no point: the leave's lies past the area's edge, where the
+// client area may hold controls scrolled out of sight), so that the window
+// the pointer left hears it (its help goes, a button is no longer drawn
+// under the pointer) where no move of the pointer tells it.
+gboolean OnLeave(GtkWidget*, GdkEventCrossing*, gpointer) {
+  ZxDefer([] { ZuInputMouseLeave(); });
+  return FALSE;
+}
+
 // The wheel turned (positive away from the user) or tilted across (positive
 // to the right): the layer's window under the pointer takes it, or the
 // window's display scrolls (ZxGtkBackend::WheelScroll).
@@ -678,7 +690,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   gtk_box_pack_start(GTK_BOX(surface->box), surface->scroller, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(surface->window), surface->box);
   gtk_widget_add_events(surface->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                           GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+                                           GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   g_object_ref_sink(surface->window);  // ours until the layer's window goes
 
   gpointer data = hwnd;
@@ -699,6 +711,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
+  g_signal_connect(surface->area, "leave-notify-event", G_CALLBACK(OnLeave), data);
   g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
   g_signal_connect(surface->area, "grab-broken-event", G_CALLBACK(OnGrabBroken), data);
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);

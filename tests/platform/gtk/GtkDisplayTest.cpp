@@ -1308,9 +1308,11 @@ TEST_F(GtkDisplayTest, ALookAtTheServersWindowsSurvivesAWindowGoneMeanwhile) {
 }
 
 // The pointer's input reaches a point of a window only once the screen
-// shows the window on top there: under another window (one still leaving
-// the screen, say) nothing is sent, until that window has gone.
-TEST_F(GtkDisplayTest, ThePointersInputWaitsForTheWindowOnTopAtItsPoint) {
+// shows the window on top there, and a capture of the part it shows is
+// taken only once nothing stands over it: under another window (one still
+// leaving the screen, a pop-up's help) nothing is sent or captured, until
+// that window has gone.
+TEST_F(GtkDisplayTest, ThePointersInputAndACaptureWaitForTheWindowOnTop) {
   RegisterOwnedClass();
   POINT at{100, 100};
   ClientToScreen(hwnd, &at);
@@ -1323,8 +1325,10 @@ TEST_F(GtkDisplayTest, ThePointersInputWaitsForTheWindowOnTopAtItsPoint) {
   EXPECT_FALSE(ZxProbe::SimulateClick(hwnd, 100, 100, 1));
   EXPECT_FALSE(ZxProbe::MovePointer(hwnd, 100, 100));
   EXPECT_TRUE(ZxProbe::MovePointer(hwnd, 300, 300));  // beside it
+  EXPECT_EQ(ZxProbe::CapturePartShown(hwnd).width, 0);
   DestroyWindow(cover);
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::MovePointer(hwnd, 100, 100); }));
+  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CapturePartShown(hwnd).width > 0; }));
 }
 
 }  // namespace

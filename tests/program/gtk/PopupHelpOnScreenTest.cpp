@@ -1,7 +1,8 @@
-// The pop-up help on a real display: after the pointer rests on a window
-// with help, the pop-up help window appears as a top-level window of its
-// own just below the window, while the frame keeps the keyboard; moving on
-// to another window hides it. A screenshot lands beside the test output.
+// The pop-up help on a real display, under the user's pointer: after the
+// pointer rests on a window with help, the pop-up help window appears as a
+// top-level window of its own just below the window, while the frame keeps
+// the keyboard; moving on to another window hides it, and so does leaving
+// the program's windows. A screenshot lands beside the test output.
 // Failed, with a message, where no X server could be started.
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "tests/foundation/TextStreamSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/win/ZcWin.h"
 
@@ -69,6 +71,7 @@ class PopupHelpOnScreenTest : public testing::Test {
     host->Size().Value() = ZcPoint(640, 480);
     helped = AddChild(new ZcWin(), "{ Pos(20,40) Size(197,22) PopupHelp(\"Select File to Decrypt\") }");
     other = AddChild(new ZcWin(), "{ Pos(300,40) Size(100,22) }");
+    button = AddChild(new ZcButton(), "{ Pos(420,40) Size(100,22) }");
     popup = AddChild(new ZcPopupHelpWindow(),
                      "{ Pos(200,80) Size(210,40) FrameStyle(P) ReportID(PUrp) SetTextID(PUtx) ShowEvent(PUsh) "
                      "TextInset(4,0) }");
@@ -99,11 +102,21 @@ class PopupHelpOnScreenTest : public testing::Test {
 
   static bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done); }
 
+  // The user's pointer moved over a window, a little way into it; true once
+  // it is sent (the screen shows the frame on top there).
+  bool MoveOnto(ZcWin& window, int x = 5) {
+    RECT at{};
+    GetWindowRect(window.NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    return PumpUntil([&] { return ZxProbe::MovePointer(frame, at.left + x, at.top + 5); });
+  }
+
   static bool s_available;
   HWND frame = nullptr;
   ZcPtr<ZcWin> host;
   ZcWin* helped = nullptr;
   ZcWin* other = nullptr;
+  ZcButton* button = nullptr;
   ZcPopupHelpWindow* popup = nullptr;
 
  private:
@@ -122,7 +135,7 @@ TEST_F(PopupHelpOnScreenTest, TheHelpAppearsBelowTheWindowAndTheFrameKeepsTheKey
   ASSERT_NE(shown, nullptr);
   EXPECT_FALSE(ZxProbe::IsShown(shown));
 
-  SendMessageA(helped->NativeWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(MoveOnto(*helped));
   ASSERT_TRUE(PumpUntil([shown] { return ZxProbe::IsShown(shown); }));
   // Half the width in and 12 below, from the window's place in the frame
   // (the main window's caption allowance is 46). The display puts pop-ups
@@ -151,9 +164,30 @@ TEST_F(PopupHelpOnScreenTest, TheHelpAppearsBelowTheWindowAndTheFrameKeepsTheKey
   EXPECT_EQ(GetActiveWindow(), frame);
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-popup-help.png"));
 
-  SendMessageA(other->NativeWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(MoveOnto(*other));
   EXPECT_TRUE(PumpUntil([shown] { return !ZxProbe::IsShown(shown); }));
   EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), frame);
+}
+
+// The pointer gone from the program's windows to the desktop (the screen's
+// corner, left of and above the frame), where no move over another window
+// of the program tells the window it left: the help goes, and a button no
+// longer shows itself under the pointer; back over them, they show again.
+// At display scales of 1 and 2 (tests_program_gtk.scale2).
+TEST_F(PopupHelpOnScreenTest, ThePointerLeavingTheProgramTakesTheHelpAndTheHoverBack) {
+  const HWND shown = popup->NativeWindow();
+  ASSERT_NE(shown, nullptr);
+  for (const int round : {1, 2}) {
+    SCOPED_TRACE(round == 1 ? "the first rest" : "back over the windows");
+    ASSERT_TRUE(MoveOnto(*helped, 5 + round));
+    ASSERT_TRUE(PumpUntil([shown] { return ZxProbe::IsShown(shown); }));
+    ASSERT_TRUE(ZxProbe::MovePointerOnScreen(0, 0));
+    EXPECT_TRUE(PumpUntil([shown] { return !ZxProbe::IsShown(shown); })) << "the help stayed once the pointer left";
+    ASSERT_TRUE(MoveOnto(*button, 5 + round));
+    ASSERT_TRUE(PumpUntil([this] { return button->Hovered(); }));
+    ASSERT_TRUE(ZxProbe::MovePointerOnScreen(0, 0));
+    EXPECT_TRUE(PumpUntil([this] { return !button->Hovered(); })) << "the button stayed under the pointer";
+  }
 }
 
 }  // namespace

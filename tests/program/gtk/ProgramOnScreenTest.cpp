@@ -400,7 +400,7 @@ enum class SignalledState { UnsavedText, QuestionOpen, AnotherProgramActive };
 
 class ProgramSignalTest : public ProgramOnScreenTest, public testing::WithParamInterface<SignalledState> {};
 
-// When the signal went, in the test thread's own time (ZxOwnTimeNs): what
+// When the signal went, in the test thread's own time (ZhOwnTimeNs): what
 // the run takes after it is its own work and waits, not a busy machine's.
 struct Signalling {
   bool raised = false;
@@ -410,7 +410,7 @@ Signalling s_signalling;
 
 void Signal() {
   s_signalling.raised = true;
-  s_signalling.atNs = ZxOwnTimeNs();
+  s_signalling.atNs = ZhOwnTimeNs();
   std::raise(SIGTERM);
 }
 
@@ -447,7 +447,7 @@ TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnythi
   }
   testing::internal::CaptureStderr();
   const int exitCode = app.Run();
-  const uint64_t tookMs = (ZxOwnTimeNs() - s_signalling.atNs) / 1'000'000;
+  const uint64_t tookMs = (ZhOwnTimeNs() - s_signalling.atNs) / 1'000'000;
   const std::string said = testing::internal::GetCapturedStderr();
   if (timer) KillTimer(nullptr, timer);
   ZxProbe::CloseAnotherProgram();

@@ -25,6 +25,7 @@
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
+#include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/win/ZcWin.h"
 
@@ -560,11 +561,53 @@ POINT ScrollEnd(HWND window) {
   return POINT{std::max<LONG>(0, client.right - shown.cx), std::max<LONG>(0, client.bottom - shown.cy)};
 }
 
+// The first button with help in the layout below `window`, shown; null
+// where there is none.
+ZcButton* ButtonWithHelp(ZcWin& window) {
+  auto* button = dynamic_cast<ZcButton*>(&window);
+  if (button && !button->PopupHelp().Value().IsEmpty() && button->NativeWindow() &&
+      IsWindowVisible(button->NativeWindow()))
+    return button;
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
+    if (ZcButton* found = child ? ButtonWithHelp(*child) : nullptr) return found;
+  }
+  return nullptr;
+}
+
+// The pointer rests on a button of the window, scrolled into sight: its
+// help comes, and the button shows itself under the pointer. Moved off the
+// window onto its title bar, where no move over another window of the
+// program tells the button, the pointer takes both back.
+void ExpectTheHelpGoesWithThePointer(ZcWin& root, HWND window) {
+  ZcWin* popup = PopupHelpOf(root);
+  ZcWin* layout = LayoutWindowOf(root, window);
+  ZcButton* button = layout ? ButtonWithHelp(*layout) : nullptr;
+  ASSERT_TRUE(popup && popup->NativeWindow() && button) << "no button with help";
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(window, at.left, at.top));
+  ASSERT_TRUE(ZxDisplayWait::Until([&] { return ZxProbe::InThePartShown(window, at); }));
+  const HWND help = popup->NativeWindow();
+  ASSERT_TRUE(ZxDisplayWait::Until(
+      [&] { return ZxProbe::MovePointer(window, (at.left + at.right) / 2, (at.top + at.bottom) / 2); }));
+  EXPECT_TRUE(ZxDisplayWait::Until([&] { return ZxProbe::IsShown(help) && button->Hovered(); }))
+      << "the help did not come";
+  const RECT placed = ZxProbe::GeometryOnX(window);
+  ASSERT_TRUE(ZxProbe::MovePointerOnScreen(placed.left, std::max<LONG>(0, placed.top - 1)));  // its title bar
+  EXPECT_TRUE(ZxDisplayWait::Until([&] { return !ZxProbe::IsShown(help) && !button->Hovered(); }))
+      << "the help stayed once the pointer left";
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(window, 0, 0));
+}
+
 // The window scrolled over its whole client area, part by part (one part
 // on from the last, the last one at the end): at each place the screen
 // shows every pixel of the part painted, and at a display scale of 2 as a
-// whole square.
+// whole square. The pointer rests off the window first: over a control, it
+// brings the control's help, a window of its own over the part shown.
 void ExpectEveryPixelPainted(HWND window) {
+  const RECT placed = ZxProbe::GeometryOnX(window);
+  ASSERT_TRUE(ZxProbe::MovePointerOnScreen(placed.left, std::max<LONG>(0, placed.top - 1)));  // its title bar
   for (LONG y = 0;;) {
     for (LONG x = 0;;) {
       const POINT before = ZxProbe::ClientScrolledTo(window);
@@ -579,9 +622,14 @@ void ExpectEveryPixelPainted(HWND window) {
       }))
           << "not scrolled to " << x << "," << y << " and painted: at " << ZxProbe::ClientScrolledTo(window).x << ","
           << ZxProbe::ClientScrolledTo(window).y << ", all painted " << NothingLeftToPaint(window);
-      // What is still to be drawn of it reaches the screen first.
+      // What is still to be drawn of it reaches the screen first, and
+      // nothing stands over it.
       ZxDisplayWait::Settle();
-      const ZxProbe::Capture seen = ZxProbe::CapturePartShown(window);
+      ZxProbe::Capture seen;
+      ASSERT_TRUE(ZxDisplayWait::Until([&] {
+        seen = ZxProbe::CapturePartShown(window);
+        return seen.width > 0;
+      })) << "another window stays over the part shown";
       const SIZE shown = ZxProbe::ClientPartShown(window);
       ASSERT_TRUE(seen.width > 0 && shown.cx > 0);
       const int scale = std::max(1, seen.width / shown.cx);
@@ -634,8 +682,9 @@ class ScreenSizeOnScreenTest : public ManagedProgramTest {
 };
 
 // Each window of the program: its layout stands whole as designed in the
-// layer's client area, which the window scrolls to every control, and the
-// screen shows every pixel of it painted wherever it is scrolled.
+// layer's client area, which the window scrolls to every control, the help
+// a control brings goes with the pointer, and the screen shows every pixel
+// of it painted wherever it is scrolled.
 TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -652,6 +701,7 @@ TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
     int seen = 0;
     ExpectLayoutStandsWhole(*layout, seen);
     EXPECT_GT(seen, 5);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheHelpGoesWithThePointer(*root, shown.window));
     ASSERT_NO_FATAL_FAILURE(ExpectEveryPixelPainted(shown.window));
     // The screen as it shows the window at its start, for a look.
     const char* screen = std::getenv("XVFB_SCREEN");

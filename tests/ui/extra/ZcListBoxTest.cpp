@@ -81,6 +81,23 @@ TEST_F(ZcListBoxTest, AClickSendsOnlyANewSelectionAndEveryKeyReleaseSendsIt) {
   EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"LBsl=2", "LBsl=2", "LBen=-"}));
 }
 
+// The list's own procedure hears the pointer, not the window's dispatch:
+// its help comes after a rest there, and goes once the pointer leaves the
+// program's windows.
+TEST_F(ZcListBoxTest, TheHelpComesAfterARestAndGoesWithThePointer) {
+  ZcListBox* box = AddList("ItemList(a,b) PopupHelp(\"Pick one\")");
+  ASSERT_NE(box, nullptr);
+  UiEventTap tap({Code("PUtx"), Code("PUsh")}, true);
+  driver.MouseMove(box->NativeWindow(), 20, 5);
+  driver.Advance(650);
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"PUtx=Pick one", "PUsh=true"}));
+  tap.Clear();
+  driver.MouseLeave();
+  driver.RunUntilIdle();
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"PUtx=", "PUsh=false"}));
+  EXPECT_EQ(ZcWin::HoveredWindow(), nullptr);
+}
+
 TEST_F(ZcListBoxTest, AClickOnAnEmptyListSendsNoSelection) {
   ZcListBox* box = AddList("Event(LBem)");
   ASSERT_NE(box, nullptr);

@@ -92,6 +92,9 @@ LRESULT CALLBACK ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       // Signed halves, as every window of the framework reads them.
       box->OnMouseMove(static_cast<uint32_t>(wParam), ZcPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return PassOn(window, message, wParam, lParam);
+    case WM_MOUSELEAVE:
+      ZcWin::PointerLeft(window);
+      return PassOn(window, message, wParam, lParam);
     default: return PassOn(window, message, wParam, lParam);
   }
 }

@@ -145,6 +145,38 @@ bool OnTopAt(Display* display, Window window, int x, int y) {
   return top != 0 && top == OnTheRoot(display, window);
 }
 
+// Whether a window on the root other than `own` stands over a rectangle
+// of the root (left, top, right, bottom) above `own`: the screen shows it
+// there, not `own`. The root lists its windows from the bottom up; one that
+// goes meanwhile stands over nothing.
+bool CoveredOnX(Display* display, Window own, int left, int top, int right, int bottom) {
+  GdkDisplay* shown = gdk_x11_lookup_xdisplay(display);
+  gdk_x11_display_error_trap_push(shown);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  bool covered = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    bool above = false;
+    for (unsigned i = 0; i < count && !covered; ++i) {
+      if (children[i] == own) {
+        above = true;
+        continue;
+      }
+      XWindowAttributes a{};
+      // An input-only window shows nothing.
+      if (!above || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+          a.c_class == InputOnly)
+        continue;
+      const int edge = 2 * a.border_width;
+      covered = a.x < right && a.x + a.width + edge > left && a.y < bottom && a.y + a.height + edge > top;
+    }
+    if (children) XFree(children);
+  }
+  gdk_x11_display_error_trap_pop_ignored(shown);
+  return covered;
+}
+
 // The top-left corner of an X window in root coordinates.
 POINT RootOrigin(Display* display, Window window) {
   int x = 0, y = 0;
@@ -598,6 +630,7 @@ Capture CapturePartShown(HWND topLevel) {
   const int height =
       std::min(gtk_widget_get_allocated_height(s->scroller) * scale, DisplayHeight(display, screen) - top);
   if (left < 0 || top < 0 || width <= 0 || height <= 0) return capture;
+  if (CoveredOnX(display, OnTheRoot(display, window), left, top, left + width, top + height)) return capture;
   // From the root window, so that it is what the screen shows there.
   XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);

@@ -171,7 +171,8 @@ struct Capture {
 Capture CaptureClientArea(HWND topLevel);
 // What the screen shows of the part of the client area the window shows now
 // (ClientPartShown, scrolled as it is), in the X server's own pixels, which
-// a display scale multiplies. Empty when it is not on screen.
+// a display scale multiplies. Empty when it is not on screen, or while
+// another window (a pop-up's help, one leaving the screen) stands over it.
 Capture CapturePartShown(HWND topLevel);
 
 // The open file chooser (the innermost open dialog, when it is one) given
