@@ -81,9 +81,12 @@ class ImageFitOnScreenTest : public ManagedProgramTest {
   }
 
   // The picture fitted to what the screen shows of the picture window now:
-  // centred in it, touching two of its edges, and on the screen whole.
+  // centred in it, touching two of its edges, and on the screen whole. The
+  // pointer rests off the view first: over "Fit" it brings the button's
+  // help over the part shown.
   void ExpectFittedToThePartShown(const char* when) {
     SCOPED_TRACE(when);
+    ASSERT_TRUE(RestPointerOnTitleBar(view));
     ZcImage* image = picture->DisplayImage().Get();
     ASSERT_NE(image, nullptr);
     RECT placed{};
@@ -131,6 +134,8 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&button), 2);
   ASSERT_TRUE(ZxProbe::InThePartShown(view, button));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(view, button); }));
+  // The click taken before the pointer leaves the button to rest off the view.
+  ASSERT_TRUE(PumpUntil([this] { return picture->Zoom() == 1.0; }));
   ExpectFittedToThePartShown("fitted again");
 
   RECT client{};

@@ -107,6 +107,20 @@ void CloseWithoutTheText(CMainApp& app, HWND frame) {
   KillTimer(nullptr, timer);
 }
 
+// Whether `owned` comes to stand at `beside` from `owner` once the window
+// manager and the program have placed it: the program places it again when
+// the owner's window comes on the screen, which a busy machine delays.
+testing::AssertionResult StandsBeside(HWND owned, HWND owner, POINT beside) {
+  POINT now{};
+  if (ZxDisplayWait::Until([&] {
+        now = Beside(owned, owner);
+        return now.x == beside.x && now.y == beside.y;
+      }))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "it stands at " << now.x << "," << now.y << " from its owner, not at "
+                                     << beside.x << "," << beside.y;
+}
+
 // Under a window manager, and without one (where the window stays wherever
 // it is put).
 class OwnerGoneOnScreenTest : public ProgramWindowsTest, public testing::WithParamInterface<bool> {};
@@ -158,17 +172,13 @@ TEST_P(OwnerGoneOnScreenTest, ProgramUpdateIsPlacedOnlyFromAMainWindowTheServerH
   EXPECT_EQ(during.left, before.left) << "while the main window had no window, Program Update stood at " << during.left
                                       << "," << during.top << ", not at " << before.left << "," << before.top;
   EXPECT_EQ(during.top, before.top);
-  ZxDisplayWait::Settle();
-  EXPECT_EQ(Beside(update, frame).x, beside.x);
-  EXPECT_EQ(Beside(update, frame).y, beside.y);
+  EXPECT_TRUE(StandsBeside(update, frame, beside));
 
   ShowWindow(update, SW_HIDE);
   ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(update); }));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ChooseMenuItem(frame, 32150); }));
   ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(update); }));
-  ZxDisplayWait::Settle();
-  EXPECT_EQ(Beside(update, frame).x, beside.x) << "opened again";
-  EXPECT_EQ(Beside(update, frame).y, beside.y) << "opened again";
+  EXPECT_TRUE(StandsBeside(update, frame, beside)) << "opened again";
   CloseWithoutTheText(app, frame);
 }
 

@@ -593,8 +593,7 @@ void ExpectTheHelpGoesWithThePointer(ZcWin& root, HWND window) {
       [&] { return ZxProbe::MovePointer(window, (at.left + at.right) / 2, (at.top + at.bottom) / 2); }));
   EXPECT_TRUE(ZxDisplayWait::Until([&] { return ZxProbe::IsShown(help) && button->Hovered(); }))
       << "the help did not come";
-  const RECT placed = ZxProbe::GeometryOnX(window);
-  ASSERT_TRUE(ZxProbe::MovePointerOnScreen(placed.left, std::max<LONG>(0, placed.top - 1)));  // its title bar
+  ASSERT_TRUE(RestPointerOnTitleBar(window));
   EXPECT_TRUE(ZxDisplayWait::Until([&] { return !ZxProbe::IsShown(help) && !button->Hovered(); }))
       << "the help stayed once the pointer left";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(window, 0, 0));
@@ -606,8 +605,7 @@ void ExpectTheHelpGoesWithThePointer(ZcWin& root, HWND window) {
 // whole square. The pointer rests off the window first: over a control, it
 // brings the control's help, a window of its own over the part shown.
 void ExpectEveryPixelPainted(HWND window) {
-  const RECT placed = ZxProbe::GeometryOnX(window);
-  ASSERT_TRUE(ZxProbe::MovePointerOnScreen(placed.left, std::max<LONG>(0, placed.top - 1)));  // its title bar
+  ASSERT_TRUE(RestPointerOnTitleBar(window));
   for (LONG y = 0;;) {
     for (LONG x = 0;;) {
       const POINT before = ZxProbe::ClientScrolledTo(window);
