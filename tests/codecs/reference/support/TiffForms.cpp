@@ -291,6 +291,11 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return t.read && t.photometric == 5 && t.samples >= 4 && t.sampleBits == 16 && !t.rowsPerStripGiven &&
               (t.compression != 1 || (t.offsetsNamed == 1 && !t.countsGiven));
      }},
+    {"inks in separate planes without RowsPerStrip",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && t.photometric == 5 && t.planar == 2 && !t.rowsPerStripGiven;
+     }},
     {"grey and an unnamed second sample in one uncompressed strip without its count or RowsPerStrip",
      [](const TiffFileFacts& f) {
        const TiffFacts& t = f.tiff;
