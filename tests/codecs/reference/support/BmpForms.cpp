@@ -194,6 +194,10 @@ const FormRow<BmpFacts> kBmpForms[] = {
        return f.bits == 32 && f.compression == 3 && f.header >= 56 && f.header != 64 && f.AlphaMask() != 0 &&
               std::bitset<32>(f.AlphaMask()).count() < 8;
      }},
+    {"an alpha mask beside 16-bit pixels without bit fields",
+     [](const BmpFacts& f) {
+       return f.bits == 16 && f.compression == 0 && (f.header == 108 || f.header == 124) && f.AlphaMask() != 0;
+     }},
     {"32-bit pixels without bit fields after a header longer than 40 bytes",
      [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40; }},
     {"a colour table with alpha",

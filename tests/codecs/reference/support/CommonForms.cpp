@@ -167,10 +167,18 @@ GifComposition GifCompositionOf(const std::string& b) {
 GifImageCodes GifImageCodesOf(const std::string& b) {
   using fuzz_bytes::GifBlock;
   GifImageCodes found;
+  // Every image's codes give all its pixels.
+  bool whole = true;
+  // Each entry's length (a literal's is 1), for one image after another.
+  std::vector<uint64_t> lengths(4096, 1);
   const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const uint64_t pixels = uint64_t{Le16(b, block.start + 5)} * Le16(b, block.start + 7);
     const uint32_t minimum = Byte(b, block.codeSize);
-    if (block.kind != GifBlock::Kind::kImage || pixels == 0 || minimum < 1 || minimum > 11) return;
+    if (block.kind != GifBlock::Kind::kImage) return;
+    if (minimum < 1 || minimum > 11) {
+      whole = false;
+      return;
+    }
     // The data, and where each sub-block ends in them.
     std::string data;
     std::vector<size_t> subBlockEnds;
@@ -188,8 +196,6 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
       for (uint32_t i = 0; i < width; ++i, ++bit) code |= ((Byte(data, bit / 8) >> (bit % 8)) & 1u) << i;
       return code;
     };
-    // Each entry's length; a literal's is 1.
-    std::vector<uint64_t> lengths(4096, 1);
     uint64_t produced = 0;
     uint64_t previous = 0;  // the previous string's length; 0 after a clear code
     bool first = true;
@@ -203,10 +209,10 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
         previous = 0;
         continue;
       }
-      if (code == clear + 1) return;
+      if (code == clear + 1 || (code < clear && code > 255)) break;
       uint64_t length = 1;
       if (code > clear) {
-        if (previous == 0 || code > nextFree) return;
+        if (previous == 0 || code > nextFree) break;
         length = code == nextFree ? previous + 1 : lengths[code];
       }
       if (previous > 0 && nextFree < 4096) lengths[nextFree++] = previous + 1;
@@ -214,7 +220,10 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
       previous = length;
       produced += length;
     }
-    if (produced < pixels) return;
+    if (produced < pixels) {
+      whole = false;
+      return;
+    }
     // The sub-block the last pixel's code ends in, and the end code's bytes.
     const uint64_t lastPixelEnd = (bit + 7) / 8;
     uint64_t holding = data.size();
@@ -224,15 +233,22 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
         break;
       }
     }
-    code = next();
+    // The codes after it: clear codes give no pixel either (all of an
+    // image of no pixels' codes lie here).
+    do {
+      code = next();
+      if (code == clear) width = minimum + 1;
+    } while (code == clear);
     found.codesPastTheLastPixel = found.codesPastTheLastPixel || (code >= 0 && code != clear + 1);
     const uint64_t endCodeEnd = code == clear + 1 ? (bit + 7) / 8 : lastPixelEnd;
     found.subBlocksPastTheLastPixel =
-        found.subBlocksPastTheLastPixel || data.size() > std::max(holding, endCodeEnd);
+        found.subBlocksPastTheLastPixel || (pixels > 0 && data.size() > std::max(holding, endCodeEnd));
   });
-  // Only a file whose blocks run to the trailer: a reference's verdict of
-  // damage on a file cut short stays its own.
-  return toTheTrailer ? found : GifImageCodes();
+  // Only a file whose blocks run to the trailer and whose codes give every
+  // pixel: a reference's verdict of damage on a file cut short or damaged
+  // stays its own.
+  found.whole = toTheTrailer && whole;
+  return found.whole ? found : GifImageCodes();
 }
 
 PsdResourceSection PsdResources(const std::string& b) {
@@ -294,15 +310,15 @@ struct GifFacts {
         composition(form_facts::GifCompositionOf(bytes)),
         codes(form_facts::GifImageCodesOf(bytes)) {}
   // A control whose data (its first sub-block) are neither empty nor 4
-  // bytes, in a file whose blocks run to the trailer.
+  // bytes, in a file whose blocks and codes are whole.
   bool ControlOfAnotherSize() const {
     bool found = false;
-    const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const fuzz_bytes::GifBlock& block) {
+    fuzz_bytes::ForEachGifBlock(b, [&](const fuzz_bytes::GifBlock& block) {
       const size_t size = Byte(b, block.start + 2);
       found = found || (block.kind == fuzz_bytes::GifBlock::Kind::kExtension && Byte(b, block.start + 1) == 0xF9 &&
                         size != 0 && size != 4);
     });
-    return found && toTheTrailer;
+    return found && codes.whole;
   }
 };
 

@@ -71,6 +71,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "stb", "a colour table with alpha", DifferenceKind::kAlphaIgnored, 0,
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), "
      "stb_image never"},
+    {"bmp", "stb", "an alpha mask beside 16-bit pixels without bit fields", DifferenceKind::kAlphaIgnored, 0,
+     "a header's masks count only beside bit fields (as MagickCore reads them); stb_image takes a 108- or 124-byte "
+     "header's alpha mask beside 16-bit pixels without them"},
     {"bmp", "stb", "a colour table after the 12-byte header", DifferenceKind::kReferenceMisreads, 0,
      "the 12-byte header's table runs from the header's end to the pixels, 3 bytes an entry; stb_image counts its "
      "entries from 24 bytes of header, two short (their colours left unset), and a table of two as -2 entries, "

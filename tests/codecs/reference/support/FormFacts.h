@@ -166,9 +166,11 @@ GifComposition GifCompositionOf(const std::string& b);
 // lengths alone, one image at a time): codes that do not open with a clear
 // code; after the code that gives an image's last pixel, another code than
 // the end code; data sub-blocks after the one that code ends in, holding
-// more than the end code. None where the blocks do not run to the trailer
-// (a file cut short).
+// more than the end code. None where the file is not whole: its blocks
+// do not run to the trailer (a file cut short), or an image's codes do not
+// give all its pixels.
 struct GifImageCodes {
+  bool whole = false;
   bool noClearFirst = false;
   bool codesPastTheLastPixel = false;
   bool subBlocksPastTheLastPixel = false;

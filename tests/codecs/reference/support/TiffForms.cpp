@@ -282,9 +282,10 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
     // Without RowsPerStrip, which MagickCore then reads through libtiff's
     // RGBA interface: 16-bit inks (their colours kept as inks, or refused),
     // compressed or in one strip without its count, which libtiff does not
-    // read; BlackIsZero grey and a second sample no ExtraSamples names in
-    // one uncompressed strip without its count, whose second sample it
-    // shows as nothing.
+    // read; inks in separate planes, whose colours it gives otherwise;
+    // BlackIsZero grey and a second sample no ExtraSamples names in one
+    // uncompressed strip without its count, whose second sample it shows
+    // as nothing.
     {"16-bit inks without RowsPerStrip, compressed or in one strip without its count",
      [](const TiffFileFacts& f) {
        const TiffFacts& t = f.tiff;
