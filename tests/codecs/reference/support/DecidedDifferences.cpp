@@ -593,6 +593,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore reads a directory whose bounds of the sample values are of a type, count or place libtiff does not "
      "read through libtiff, which then gives it no data (\"unable to read image data\")",
      TiffSampleBoundsAsPrivateTags},
+    {"tiff", "magick", "a DataType entry", DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads through libtiff, which takes a DataType, which ours passes over, for the samples' format and "
+     "gives no data where it is of a type, count or value it does not read (\"unable to read image data\")",
+     TiffDataTypeAsPrivateTags},
     {"tiff", "magick", "inks in separate planes without RowsPerStrip", DifferenceKind::kFieldMendedForReference, 0,
      "MagickCore reads inks in separate planes without RowsPerStrip (one strip a plane) through libtiff's RGBA "
      "interface, which gives other colours than their planes do; given RowsPerStrip of the height, it reads the "
@@ -604,6 +608,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "16-bit CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     {"tiff", "magick", "RGB and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of RGB as alpha"},
+    {"tiff", "magick", "grey and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
+     "an extra sample ExtraSamples calls unspecified is no alpha; MagickCore takes grey's as alpha"},
     {"tiff", "magick", "two extra samples or more after 8-bit colours or inks, ExtraSamples absent",
      DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},
