@@ -169,8 +169,11 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
   GifImageCodes found;
   // Every image's codes give all its pixels.
   bool whole = true;
-  // Each entry's length (a literal's is 1), for one image after another.
+  // Each entry's length (a literal's is 1), its string's first index and
+  // its highest, for one image after another.
   std::vector<uint64_t> lengths(4096, 1);
+  std::vector<uint32_t> firsts(4096);
+  std::vector<uint32_t> highest(4096);
   const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const uint64_t pixels = uint64_t{Le16(b, block.start + 5)} * Le16(b, block.start + 7);
     const uint32_t minimum = Byte(b, block.codeSize);
@@ -186,7 +189,13 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
       data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
       subBlockEnds.push_back(data.size());
     }
+    // A pixel names an entry of the image's colour table, or of the
+    // screen's where it has none.
+    const uint32_t flags = Byte(b, block.start + 9);
+    const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
+    const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
     const uint32_t clear = 1u << minimum;
+    for (uint32_t i = 0; i < clear && i < 4096; ++i) firsts[i] = highest[i] = i;
     uint32_t width = minimum + 1;
     uint32_t nextFree = clear + 2;
     uint64_t bit = 0;
@@ -198,6 +207,7 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
     };
     uint64_t produced = 0;
     uint64_t previous = 0;  // the previous string's length; 0 after a clear code
+    uint32_t previousCode = 0;
     bool first = true;
     int64_t code = 0;
     while (produced < pixels && (code = next()) >= 0) {
@@ -215,9 +225,19 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
         if (previous == 0 || code > nextFree) break;
         length = code == nextFree ? previous + 1 : lengths[code];
       }
-      if (previous > 0 && nextFree < 4096) lengths[nextFree++] = previous + 1;
+      const uint32_t head = code == nextFree ? firsts[previousCode] : firsts[code];
+      if (previous > 0 && nextFree < 4096) {
+        lengths[nextFree] = previous + 1;
+        firsts[nextFree] = firsts[previousCode];
+        highest[nextFree] = std::max(highest[previousCode], head);
+        ++nextFree;
+      }
+      // A pixel of no entry of the table (past the last pixel too, where
+      // its string runs on) leaves the picture partial.
+      if (highest[code] >= entries) break;
       if (nextFree == (1u << width) && width < 12) ++width;
       previous = length;
+      previousCode = static_cast<uint32_t>(code);
       produced += length;
     }
     if (produced < pixels) {

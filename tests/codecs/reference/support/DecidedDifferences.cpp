@@ -593,6 +593,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore reads a directory whose bounds of the sample values are of a type, count or place libtiff does not "
      "read through libtiff, which then gives it no data (\"unable to read image data\")",
      TiffSampleBoundsAsPrivateTags},
+    {"tiff", "magick", "StripByteCounts short of the strips", DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads through libtiff, which ignores a StripByteCounts of fewer counts than strips and guesses every "
+     "count, short of the data",
+     TiffStripByteCountsOfEveryStrip},
     {"tiff", "magick", "a DataType entry", DifferenceKind::kFieldMendedForReference, 0,
      "MagickCore reads through libtiff, which takes a DataType, which ours passes over, for the samples' format and "
      "gives no data where it is of a type, count or value it does not read (\"unable to read image data\")",
