@@ -198,11 +198,21 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
     for (uint32_t i = 0; i < clear && i < 4096; ++i) firsts[i] = highest[i] = i;
     uint32_t width = minimum + 1;
     uint32_t nextFree = clear + 2;
+    // The bits read as codes so far, and those taken from the bytes but
+    // not yet given, lowest first.
     uint64_t bit = 0;
+    uint32_t window = 0;
+    uint32_t held = 0;
+    size_t at = 0;
     const auto next = [&]() -> int64_t {
-      if (bit + width > 8 * uint64_t{data.size()}) return -1;
-      uint32_t code = 0;
-      for (uint32_t i = 0; i < width; ++i, ++bit) code |= ((Byte(data, bit / 8) >> (bit % 8)) & 1u) << i;
+      for (; held < width; held += 8) {
+        if (at == data.size()) return -1;
+        window |= uint32_t{static_cast<uint8_t>(data[at++])} << held;
+      }
+      const uint32_t code = window & ((1u << width) - 1);
+      window >>= width;
+      held -= width;
+      bit += width;
       return code;
     };
     uint64_t produced = 0;
