@@ -614,6 +614,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore takes an unspecified extra sample of RGB as alpha"},
     {"tiff", "magick", "grey and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
      "an extra sample ExtraSamples calls unspecified is no alpha; MagickCore takes grey's as alpha"},
+    {"tiff", "magick", "inks and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
+     "an extra sample ExtraSamples calls unspecified (a spot colour) is no alpha; MagickCore takes the first after "
+     "the inks as alpha"},
     {"tiff", "magick", "two extra samples or more after 8-bit colours or inks, ExtraSamples absent",
      DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},

@@ -216,7 +216,7 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return f.tiff.read && f.tiff.photometricGiven && f.tiff.photometric == 0 && f.tiff.samples >= 2 &&
               f.tiff.planar == 2;
      }},
-    // Extra samples: named unspecified beside RGB or grey (no alpha to ours); none
+    // Extra samples: named unspecified beside RGB, grey or inks (no alpha to ours); none
     // named, two or more after the colours (no alpha to ours), or one (alpha
     // to ours); grey under unassociated alpha.
     {"RGB and an unspecified extra sample",
@@ -226,6 +226,10 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
     {"grey and an unspecified extra sample",
      [](const TiffFileFacts& f) {
        return f.tiff.read && Grey(f.tiff) && f.tiff.extraSamplesGiven && f.tiff.firstExtraSample == 0;
+     }},
+    {"inks and an unspecified extra sample",
+     [](const TiffFileFacts& f) {
+       return f.tiff.read && f.tiff.photometric == 5 && f.tiff.extraSamplesGiven && f.tiff.firstExtraSample == 0;
      }},
     {"two extra samples or more after 8-bit colours or inks, ExtraSamples absent",
      [](const TiffFileFacts& f) {
