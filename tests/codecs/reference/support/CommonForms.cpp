@@ -432,6 +432,13 @@ const FormRow<TgaFacts> kTgaForms[] = {
        return attributes == 1 || attributes == 2;
      }},
     {"rows stored right to left", [](const TgaFacts& f) { return (Byte(f.b, 17) & 16) != 0; }},
+    // Colour-mapped pixels of a map whose stored entries start past index
+    // 0, which stb_image numbers from 0.
+    {"mapped pixels, the map's first entry index above 0",
+     [](const TgaFacts& f) {
+       const uint32_t type = Byte(f.b, 2);
+       return Byte(f.b, 1) == 1 && (type == 1 || type == 9) && Le16(f.b, 3) > 0;
+     }},
     // A colour map beside true colour or grey, which ours passes over by its
     // length; of entries of 0 bits, which stb_image does not read.
     {"a colour map beside pixels that need none", [](const TgaFacts& f) { return form_facts::TgaUnusedMap(f.b); }},

@@ -284,6 +284,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
      "MagickCore's GIF coder reads no FLIC"},
     // --- Targa ---------------------------------------------------------------------
+    {"tga", "stb", "mapped pixels, the map's first entry index above 0", DifferenceKind::kReferenceMisreads, 0,
+     "the map's first entry index numbers its stored entries (a pixel of that value names the first stored; MagickCore "
+     "reads it so); stb_image passes over that many bytes before the map and numbers its entries from 0"},
     {"tga", "stb", "a map of 0-bit entries beside pixels that need none", DifferenceKind::kFormNotReadByReference, 0,
      "stb_image: \"unknown image type\" (a map of 0-bit entries)"},
     {"tga", "stb", "32-bit pixels the attributes type gives no alpha", DifferenceKind::kAlphaIgnored, 0,
