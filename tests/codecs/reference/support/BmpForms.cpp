@@ -174,8 +174,10 @@ const FormRow<BmpFacts> kBmpForms[] = {
     {"bit fields, a colour mask of 4 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 4; }},
     {"bit fields, a colour mask of 5 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 5; }},
     {"bit fields, a colour mask of 6 bits", [](const BmpFacts& f) { return f.NarrowestColourMask() == 6; }},
-    // Headers MagickCore reads otherwise: the 64-byte one's palette, the
-    // 52-byte one's masks.
+    // Headers a reference reads otherwise: the 12-byte one's colour table
+    // (stb_image), the 64-byte one's palette, the 52-byte one's masks
+    // (MagickCore).
+    {"a colour table after the 12-byte header", [](const BmpFacts& f) { return f.header == 12 && f.bits <= 8; }},
     {"a palette after the 64-byte header",
      [](const BmpFacts& f) { return f.header == 64 && (f.bits == 1 || f.bits == 4 || f.bits == 8); }},
     {"bit fields after the 52-byte header", [](const BmpFacts& f) { return f.header == 52 && f.compression == 3; }},
@@ -191,6 +193,10 @@ const FormRow<BmpFacts> kBmpForms[] = {
      [](const BmpFacts& f) {
        return f.bits == 32 && f.compression == 3 && f.header >= 56 && f.header != 64 && f.AlphaMask() != 0 &&
               std::bitset<32>(f.AlphaMask()).count() < 8;
+     }},
+    {"an alpha mask beside 16-bit pixels without bit fields",
+     [](const BmpFacts& f) {
+       return f.bits == 16 && f.compression == 0 && (f.header == 108 || f.header == 124) && f.AlphaMask() != 0;
      }},
     {"32-bit pixels without bit fields after a header longer than 40 bytes",
      [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40; }},

@@ -98,6 +98,12 @@ GifComposition GifCompositionOf(const std::string& b) {
   // The disposal the nearest control asks for, and the last two images'.
   uint32_t nearestDisposal = 0;
   uint32_t disposals[2] = {0, 0};
+  // A control before the nearest, since the last image, named a
+  // transparent colour in a sub-block; the nearest names one in any, or in
+  // another than its first of 4 bytes.
+  bool namedBefore = false;
+  bool nearestNamesAny = false;
+  bool nearestNamesOutside = false;
   fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const size_t at = block.start;
     if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
@@ -111,6 +117,14 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.backgroundDisposal = composition.backgroundDisposal || (whole && disposal == 2);
       disposalAsked = disposalAsked || (whole && (disposal == 2 || disposal == 3));
       nearestDisposal = whole ? disposal : 0;
+      namedBefore = namedBefore || nearestNamesAny;
+      nearestNamesAny = false;
+      nearestNamesOutside = false;
+      for (size_t p = at + 2; p < block.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+        if ((Byte(b, p + 1) & 1) == 0) continue;
+        nearestNamesAny = true;
+        nearestNamesOutside = nearestNamesOutside || p != at + 2 || !whole;
+      }
     }
     if (block.kind != GifBlock::Kind::kImage) return;
     const GifRect r{Le16(b, at + 1), Le16(b, at + 3), Le16(b, at + 1) + Le16(b, at + 5),
@@ -120,6 +134,11 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.firstImageLeavesBare = Byte(b, 11) > 0 && (!covers || nearestTransparent);
     }
     composition.emptyControlAfterAnother = composition.emptyControlAfterAnother || (controls >= 2 && nearestEmpty);
+    composition.transparencyOutsideTheControl =
+        composition.transparencyOutsideTheControl || (controls > 0 && (namedBefore || nearestNamesOutside));
+    namedBefore = false;
+    nearestNamesAny = false;
+    nearestNamesOutside = false;
     composition.imageWithoutControlAfterAnother = composition.imageWithoutControlAfterAnother ||
                                                   withoutControlAfterDisposal || (controls == 0 && transparencyNamed);
     withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
@@ -143,6 +162,123 @@ GifComposition GifCompositionOf(const std::string& b) {
   });
   composition.screenBare = LeavesAPixelBare(rects, width, height);
   return composition;
+}
+
+GifImageCodes GifImageCodesOf(const std::string& b) {
+  using fuzz_bytes::GifBlock;
+  GifImageCodes found;
+  // Every image's codes give all its pixels.
+  bool whole = true;
+  // Each entry's length (a literal's is 1), its string's first index and
+  // its highest, for one image after another.
+  std::vector<uint64_t> lengths(4096, 1);
+  std::vector<uint32_t> firsts(4096);
+  std::vector<uint32_t> highest(4096);
+  const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    const uint64_t pixels = uint64_t{Le16(b, block.start + 5)} * Le16(b, block.start + 7);
+    const uint32_t minimum = Byte(b, block.codeSize);
+    if (block.kind != GifBlock::Kind::kImage) return;
+    if (minimum < 1 || minimum > 11) {
+      whole = false;
+      return;
+    }
+    // The data, and where each sub-block ends in them.
+    std::string data;
+    std::vector<size_t> subBlockEnds;
+    for (size_t p = block.codeSize + 1; p < block.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+      data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
+      subBlockEnds.push_back(data.size());
+    }
+    // A pixel names an entry of the image's colour table, or of the
+    // screen's where it has none.
+    const uint32_t flags = Byte(b, block.start + 9);
+    const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
+    const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
+    const uint32_t clear = 1u << minimum;
+    for (uint32_t i = 0; i < clear && i < 4096; ++i) firsts[i] = highest[i] = i;
+    uint32_t width = minimum + 1;
+    uint32_t nextFree = clear + 2;
+    // The bits read as codes so far, and those taken from the bytes but
+    // not yet given, lowest first.
+    uint64_t bit = 0;
+    uint32_t window = 0;
+    uint32_t held = 0;
+    size_t at = 0;
+    const auto next = [&]() -> int64_t {
+      for (; held < width; held += 8) {
+        if (at == data.size()) return -1;
+        window |= uint32_t{static_cast<uint8_t>(data[at++])} << held;
+      }
+      const uint32_t code = window & ((1u << width) - 1);
+      window >>= width;
+      held -= width;
+      bit += width;
+      return code;
+    };
+    uint64_t produced = 0;
+    uint64_t previous = 0;  // the previous string's length; 0 after a clear code
+    uint32_t previousCode = 0;
+    bool first = true;
+    int64_t code = 0;
+    while (produced < pixels && (code = next()) >= 0) {
+      found.noClearFirst = found.noClearFirst || (first && code != clear);
+      first = false;
+      if (code == clear) {
+        width = minimum + 1;
+        nextFree = clear + 2;
+        previous = 0;
+        continue;
+      }
+      if (code == clear + 1 || (code < clear && code > 255)) break;
+      uint64_t length = 1;
+      if (code > clear) {
+        if (previous == 0 || code > nextFree) break;
+        length = code == nextFree ? previous + 1 : lengths[code];
+      }
+      const uint32_t head = code == nextFree ? firsts[previousCode] : firsts[code];
+      if (previous > 0 && nextFree < 4096) {
+        lengths[nextFree] = previous + 1;
+        firsts[nextFree] = firsts[previousCode];
+        highest[nextFree] = std::max(highest[previousCode], head);
+        ++nextFree;
+      }
+      // A pixel of no entry of the table (past the last pixel too, where
+      // its string runs on) leaves the picture partial.
+      if (highest[code] >= entries) break;
+      if (nextFree == (1u << width) && width < 12) ++width;
+      previous = length;
+      previousCode = static_cast<uint32_t>(code);
+      produced += length;
+    }
+    if (produced < pixels) {
+      whole = false;
+      return;
+    }
+    // The sub-block the last pixel's code ends in, and the end code's bytes.
+    const uint64_t lastPixelEnd = (bit + 7) / 8;
+    uint64_t holding = data.size();
+    for (const size_t end : subBlockEnds) {
+      if (end >= lastPixelEnd) {
+        holding = end;
+        break;
+      }
+    }
+    // The codes after it: clear codes give no pixel either (all of an
+    // image of no pixels' codes lie here).
+    do {
+      code = next();
+      if (code == clear) width = minimum + 1;
+    } while (code == clear);
+    found.codesPastTheLastPixel = found.codesPastTheLastPixel || (code >= 0 && code != clear + 1);
+    const uint64_t endCodeEnd = code == clear + 1 ? (bit + 7) / 8 : lastPixelEnd;
+    found.subBlocksPastTheLastPixel =
+        found.subBlocksPastTheLastPixel || (pixels > 0 && data.size() > std::max(holding, endCodeEnd));
+  });
+  // Only a file whose blocks run to the trailer and whose codes give every
+  // pixel: a reference's verdict of damage on a file cut short or damaged
+  // stays its own.
+  found.whole = toTheTrailer && whole;
+  return found.whole ? found : GifImageCodes();
 }
 
 PsdResourceSection PsdResources(const std::string& b) {
@@ -197,8 +333,23 @@ struct GifFacts {
   const std::string& b;
   form_facts::GifBetweenBlocks between;
   form_facts::GifComposition composition;
+  form_facts::GifImageCodes codes;
   explicit GifFacts(const std::string& bytes)
-      : b(bytes), between(form_facts::WalkGifBetweenBlocks(bytes)), composition(form_facts::GifCompositionOf(bytes)) {}
+      : b(bytes),
+        between(form_facts::WalkGifBetweenBlocks(bytes)),
+        composition(form_facts::GifCompositionOf(bytes)),
+        codes(form_facts::GifImageCodesOf(bytes)) {}
+  // A control whose data (its first sub-block) are neither empty nor 4
+  // bytes, in a file whose blocks and codes are whole.
+  bool ControlOfAnotherSize() const {
+    bool found = false;
+    fuzz_bytes::ForEachGifBlock(b, [&](const fuzz_bytes::GifBlock& block) {
+      const size_t size = Byte(b, block.start + 2);
+      found = found || (block.kind == fuzz_bytes::GifBlock::Kind::kExtension && Byte(b, block.start + 1) == 0xF9 &&
+                        size != 0 && size != 4);
+    });
+    return found && codes.whole;
+  }
 };
 
 const FormRow<GifFacts> kGifForms[] = {
@@ -236,6 +387,20 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
     {"a disposal to the background of an image after the first, and an image after it",
      [](const GifFacts& f) { return f.composition.clearedOverAnImage; }},
+    {"a transparent colour named before an image outside its control's 4 bytes",
+     [](const GifFacts& f) { return f.composition.transparencyOutsideTheControl; }},
+    // Blocks stb_image reads out of step: a control of another size than
+    // 0 or 4 bytes, whose other sub-blocks and terminator it takes for
+    // blocks.
+    {"a control of data neither empty nor 4 bytes", [](const GifFacts& f) { return f.ControlOfAnotherSize(); }},
+    // Codes and data past what the pixels need, which the readers stop at
+    // or read on from otherwise (an end code or a clear code a reference
+    // asks for first).
+    {"codes that do not open with a clear code", [](const GifFacts& f) { return f.codes.noClearFirst; }},
+    {"codes after an image's last pixel other than the end code",
+     [](const GifFacts& f) { return f.codes.codesPastTheLastPixel; }},
+    {"data sub-blocks after the one of an image's last pixel",
+     [](const GifFacts& f) { return f.codes.subBlocksPastTheLastPixel; }},
 };
 
 // --- Targa -----------------------------------------------------------------
@@ -267,6 +432,13 @@ const FormRow<TgaFacts> kTgaForms[] = {
        return attributes == 1 || attributes == 2;
      }},
     {"rows stored right to left", [](const TgaFacts& f) { return (Byte(f.b, 17) & 16) != 0; }},
+    // Colour-mapped pixels of a map whose stored entries start past index
+    // 0, which stb_image numbers from 0.
+    {"mapped pixels, the map's first entry index above 0",
+     [](const TgaFacts& f) {
+       const uint32_t type = Byte(f.b, 2);
+       return Byte(f.b, 1) == 1 && (type == 1 || type == 9) && Le16(f.b, 3) > 0;
+     }},
     // A colour map beside true colour or grey, which ours passes over by its
     // length; of entries of 0 bits, which stb_image does not read.
     {"a colour map beside pixels that need none", [](const TgaFacts& f) { return form_facts::TgaUnusedMap(f.b); }},

@@ -71,6 +71,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "stb", "a colour table with alpha", DifferenceKind::kAlphaIgnored, 0,
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), "
      "stb_image never"},
+    {"bmp", "stb", "an alpha mask beside 16-bit pixels without bit fields", DifferenceKind::kAlphaIgnored, 0,
+     "a header's masks count only beside bit fields (as MagickCore reads them); stb_image takes a 108- or 124-byte "
+     "header's alpha mask beside 16-bit pixels without them"},
+    {"bmp", "stb", "a colour table after the 12-byte header", DifferenceKind::kReferenceMisreads, 0,
+     "the 12-byte header's table runs from the header's end to the pixels, 3 bytes an entry; stb_image counts its "
+     "entries from 24 bytes of header, two short (their colours left unset), and a table of two as -2 entries, "
+     "taking the pixels from 6 bytes past their offset"},
     {"bmp", "magick", "a colour count past the entries, the pixels or the file",
      DifferenceKind::kFieldMendedForReference, 0,
      "a colour count past the entries the bit count indexes or past the pixel data's offset (or, at 16 bits and more, "
@@ -227,6 +234,22 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kBarePixelsComposedOtherwise, 0,
      "a disposal to the background leaves the image's area transparent, whatever lay under it (the background is "
      "the program's own); stb_image brings back what was under the image"},
+    // Codes and blocks, which the format lets a decoder read as ours does.
+    {"gif", "stb", "a control of data neither empty nor 4 bytes", DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a control's data are one sub-block of 4 bytes, and one of another size asks for nothing; stb_image passes over "
+     "that sub-block alone and takes the ones after it and their terminator for blocks (\"unknown code\", or an "
+     "image of what follows)"},
+    {"gif", "stb", "a control of data neither empty nor 4 bytes", DifferenceKind::kReferenceMisreads, 0,
+     "stb_image passes over a control's sub-block of another size than 4 bytes alone and takes the ones after it for "
+     "blocks: where they hold a block's first byte, it shows what it reads from there"},
+    {"gif", "stb", "codes that do not open with a clear code", DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the code table starts as a clear code leaves it, which an encoder sends first only as a courtesy (giflib and "
+     "MagickCore read such codes as ours); stb_image: \"no clear code\""},
+    {"gif", "stb", "codes after an image's last pixel other than the end code",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "codes after an image's last pixel give no pixel and are not read, whole or damaged (as giflib leaves them); "
+     "stb_image reads every code up to the end code and calls one that names no entry damage (\"illegal code in "
+     "raster\")"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
     {"gif", "magick", "pixels no image draws", DifferenceKind::kBarePixelsComposedOtherwise, 0,
@@ -244,10 +267,26 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kComposedOtherwise, 0,
      "a control holds for the one image after it: an image without a control has no transparent colour and is not "
      "disposed of; MagickCore keeps the transparent colour and the disposal an earlier control asked for"},
+    {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
+     DifferenceKind::kComposedOtherwise, 0,
+     "an image's control is the one nearest it, its fields the 4 bytes of its first sub-block (a control of another "
+     "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, and keeps a "
+     "transparent colour any control before the image named"},
+    {"gif", "magick", "data sub-blocks after the one of an image's last pixel",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "an image's data run to their terminator, whatever the codes hold; MagickCore stops at the sub-block of the "
+     "last pixel's code and takes the sub-blocks after it for blocks, calling what it reads there damaged "
+     "(\"corrupt image\", \"invalid colormap index\")"},
+    {"gif", "magick", "data sub-blocks after the one of an image's last pixel", DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
+     "showing the images it finds there"},
     {"gif", "magick", "a FLIC file under the GIF signature", DifferenceKind::kFormNotReadByReference, 0,
      "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
      "MagickCore's GIF coder reads no FLIC"},
     // --- Targa ---------------------------------------------------------------------
+    {"tga", "stb", "mapped pixels, the map's first entry index above 0", DifferenceKind::kReferenceMisreads, 0,
+     "the map's first entry index numbers its stored entries (a pixel of that value names the first stored; MagickCore "
+     "reads it so); stb_image passes over that many bytes before the map and numbers its entries from 0"},
     {"tga", "stb", "a map of 0-bit entries beside pixels that need none", DifferenceKind::kFormNotReadByReference, 0,
      "stb_image: \"unknown image type\" (a map of 0-bit entries)"},
     {"tga", "stb", "32-bit pixels the attributes type gives no alpha", DifferenceKind::kAlphaIgnored, 0,
@@ -283,9 +322,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "stb", "16-bit PackBits rows", DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls "
      "the file corrupt"},
+    {"psd", "stb", "16-bit PackBits rows", DifferenceKind::kReferenceMisreads, 0,
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples; where the data after them last out, it "
+     "shows those bytes as the picture"},
     {"psd", "stb", "PackBits codes past a row", DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
      "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
+    {"psd", "stb", "PackBits codes past a row", DifferenceKind::kReferenceMisreads, 0,
+     "stb_image decodes a channel's PackBits rows as one stream: where a run past its row does not spill past the "
+     "channel, it shows the rows after it moved along by the run's excess"},
     {"psd", "magick", "indexed colour", DifferenceKind::kFormNotReadByReference, 0,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL reads "
      "them, and its decodes are the corpus references"},
@@ -547,12 +592,34 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore (through libtiff) stops at an entry of no values of a tag libtiff keeps as it stands (\"Null count "
      "for \"Tag N\"\")",
      TiffEmptyEntriesLeftOut},
+    {"tiff", "magick", "a sample value bound libtiff refuses", DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads a directory whose bounds of the sample values are of a type, count or place libtiff does not "
+     "read through libtiff, which then gives it no data (\"unable to read image data\")",
+     TiffSampleBoundsAsPrivateTags},
+    {"tiff", "magick", "StripByteCounts short of the strips", DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads through libtiff, which ignores a StripByteCounts of fewer counts than strips and guesses every "
+     "count, short of the data",
+     TiffStripByteCountsOfEveryStrip},
+    {"tiff", "magick", "a DataType entry", DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads through libtiff, which takes a DataType, which ours passes over, for the samples' format and "
+     "gives no data where it is of a type, count or value it does not read (\"unable to read image data\")",
+     TiffDataTypeAsPrivateTags},
+    {"tiff", "magick", "inks in separate planes without RowsPerStrip", DifferenceKind::kFieldMendedForReference, 0,
+     "MagickCore reads inks in separate planes without RowsPerStrip (one strip a plane) through libtiff's RGBA "
+     "interface, which gives other colours than their planes do; given RowsPerStrip of the height, it reads the "
+     "planes as libtiff and ours do",
+     TiffRowsPerStripOfTheHeight},
     {"tiff", "magick", "8-bit inks", DifferenceKind::kInksSubtracted, 0,
      "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     {"tiff", "magick", "16-bit inks", DifferenceKind::kInksSubtracted, 0,
      "16-bit CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     {"tiff", "magick", "RGB and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes an unspecified extra sample of RGB as alpha"},
+    {"tiff", "magick", "grey and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
+     "an extra sample ExtraSamples calls unspecified is no alpha; MagickCore takes grey's as alpha"},
+    {"tiff", "magick", "inks and an unspecified extra sample", DifferenceKind::kAlphaIgnored, 0,
+     "an extra sample ExtraSamples calls unspecified (a spot colour) is no alpha; MagickCore takes the first after "
+     "the inks as alpha"},
     {"tiff", "magick", "two extra samples or more after 8-bit colours or inks, ExtraSamples absent",
      DifferenceKind::kAlphaIgnored, 0,
      "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},

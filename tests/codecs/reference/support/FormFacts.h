@@ -155,8 +155,27 @@ struct GifComposition {
   // image's disposal to the background.
   bool transparencyNamed = false;
   bool backgroundDisposal = false;
+  // Among the controls before an image, a transparent colour named
+  // elsewhere than in the 4 bytes of the nearest one's first sub-block (a
+  // later sub-block, a control of another size, an earlier control).
+  bool transparencyOutsideTheControl = false;
 };
 GifComposition GifCompositionOf(const std::string& b);
+
+// What the images' codes hold, walked by the format's rules (the strings'
+// lengths alone, one image at a time): codes that do not open with a clear
+// code; after the code that gives an image's last pixel, another code than
+// the end code; data sub-blocks after the one that code ends in, holding
+// more than the end code. None where the file is not whole: its blocks
+// do not run to the trailer (a file cut short), or an image's codes do not
+// give all its pixels.
+struct GifImageCodes {
+  bool whole = false;
+  bool noClearFirst = false;
+  bool codesPastTheLastPixel = false;
+  bool subBlocksPastTheLastPixel = false;
+};
+GifImageCodes GifImageCodesOf(const std::string& b);
 
 // --- PNG ---------------------------------------------------------------------
 

@@ -216,12 +216,20 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return f.tiff.read && f.tiff.photometricGiven && f.tiff.photometric == 0 && f.tiff.samples >= 2 &&
               f.tiff.planar == 2;
      }},
-    // Extra samples: named unspecified beside RGB (no alpha to ours); none
+    // Extra samples: named unspecified beside RGB, grey or inks (no alpha to ours); none
     // named, two or more after the colours (no alpha to ours), or one (alpha
     // to ours); grey under unassociated alpha.
     {"RGB and an unspecified extra sample",
      [](const TiffFileFacts& f) {
        return f.tiff.read && f.tiff.photometric == 2 && f.tiff.extraSamplesGiven && f.tiff.firstExtraSample == 0;
+     }},
+    {"grey and an unspecified extra sample",
+     [](const TiffFileFacts& f) {
+       return f.tiff.read && Grey(f.tiff) && f.tiff.extraSamplesGiven && f.tiff.firstExtraSample == 0;
+     }},
+    {"inks and an unspecified extra sample",
+     [](const TiffFileFacts& f) {
+       return f.tiff.read && f.tiff.photometric == 5 && f.tiff.extraSamplesGiven && f.tiff.firstExtraSample == 0;
      }},
     {"two extra samples or more after 8-bit colours or inks, ExtraSamples absent",
      [](const TiffFileFacts& f) {
@@ -282,14 +290,20 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
     // Without RowsPerStrip, which MagickCore then reads through libtiff's
     // RGBA interface: 16-bit inks (their colours kept as inks, or refused),
     // compressed or in one strip without its count, which libtiff does not
-    // read; BlackIsZero grey and a second sample no ExtraSamples names in
-    // one uncompressed strip without its count, whose second sample it
-    // shows as nothing.
+    // read; inks in separate planes, whose colours it gives otherwise;
+    // BlackIsZero grey and a second sample no ExtraSamples names in one
+    // uncompressed strip without its count, whose second sample it shows
+    // as nothing.
     {"16-bit inks without RowsPerStrip, compressed or in one strip without its count",
      [](const TiffFileFacts& f) {
        const TiffFacts& t = f.tiff;
        return t.read && t.photometric == 5 && t.samples >= 4 && t.sampleBits == 16 && !t.rowsPerStripGiven &&
               (t.compression != 1 || (t.offsetsNamed == 1 && !t.countsGiven));
+     }},
+    {"inks in separate planes without RowsPerStrip",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && t.photometric == 5 && t.planar == 2 && !t.rowsPerStripGiven;
      }},
     {"grey and an unnamed second sample in one uncompressed strip without its count or RowsPerStrip",
      [](const TiffFileFacts& f) {
