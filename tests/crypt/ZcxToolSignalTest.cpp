@@ -162,8 +162,12 @@ void AwaitKeyWatchWaits(pid_t pid, long more) {
 // after taking the first (it was handled) and then once for each round of
 // kPersonsSecondRequestMs, and once more (the round before ended, quiet),
 // the last quiet round began that long after the first key at least,
-// however late the watch had a processor: its state, not a time. After a
-// first signal that is not a key the watch counts nothing: the next key is
+// however late the watch had a processor: its state, not a time. It waits
+// for twice those rounds: in the Release build, a key sent once the watch
+// had waited once for each round (0.54 s after the first on a quiet
+// machine) was at times no second request (4 runs in 10), though every
+// round waits its length; not every wait the system counts for the watch
+// is one of its rounds, it seems. After a first signal that is not a key the watch counts nothing: the next key is
 // a person's first, and the pause only places it well after, as a person's
 // would come.
 void WaitForASecondRequest(pid_t pid, int first) {
@@ -172,7 +176,7 @@ void WaitForASecondRequest(pid_t pid, int first) {
     return;
   }
   AwaitKeyWatchWaits(pid, 1);
-  AwaitKeyWatchWaits(pid, kPersonsSecondRequestMs / kZkKeyRoundMs + 2);
+  AwaitKeyWatchWaits(pid, 2 * kPersonsSecondRequestMs / kZkKeyRoundMs + 2);
 }
 
 // Holds the tool `pid` still, as a processor-time quota or a busy machine
