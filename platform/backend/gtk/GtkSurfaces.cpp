@@ -329,12 +329,16 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   return TRUE;
 }
 
-gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+// The pointer at a point of the drawing area: the layer hears it there.
+void PointerAt(gpointer data, double x, double y) {
   const HWND hwnd = SurfaceHwnd(data);
-  const double x = event->x, y = event->y;
   ZxDefer([hwnd, x, y] {
     if (IsWindow(hwnd)) ZuInputMouseMove(ScreenPoint(hwnd, x, y));
   });
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  PointerAt(data, event->x, event->y);
   return TRUE;
 }
 
@@ -347,6 +351,17 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
 // under the pointer) where no move of the pointer tells it.
 gboolean OnLeave(GtkWidget*, GdkEventCrossing*, gpointer) {
   ZxDefer([] { ZuInputMouseLeave(); });
+  return FALSE;
+}
+
+// The pointer come into the drawing area, moved or not: a window that moved,
+// appeared or was raised under a resting pointer (the window manager placing
+// or restacking it, the program's own pop-up going from over it) gets it
+// with no move after the leave it got before. The layer hears it at its
+// point, as a move there, so that the window under it hears the pointer is
+// over it again.
+gboolean OnEnter(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+  PointerAt(data, event->x, event->y);
   return FALSE;
 }
 
@@ -690,7 +705,8 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   gtk_box_pack_start(GTK_BOX(surface->box), surface->scroller, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(surface->window), surface->box);
   gtk_widget_add_events(surface->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                           GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+                                           GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
+                                           GDK_SMOOTH_SCROLL_MASK);
   g_object_ref_sink(surface->window);  // ours until the layer's window goes
 
   gpointer data = hwnd;
@@ -711,6 +727,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
+  g_signal_connect(surface->area, "enter-notify-event", G_CALLBACK(OnEnter), data);
   g_signal_connect(surface->area, "leave-notify-event", G_CALLBACK(OnLeave), data);
   g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
   g_signal_connect(surface->area, "grab-broken-event", G_CALLBACK(OnGrabBroken), data);

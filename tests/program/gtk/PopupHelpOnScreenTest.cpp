@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -187,6 +188,34 @@ TEST_F(PopupHelpOnScreenTest, ThePointerLeavingTheProgramTakesTheHelpAndTheHover
     ASSERT_TRUE(PumpUntil([this] { return button->Hovered(); }));
     ASSERT_TRUE(ZxProbe::MovePointerOnScreen(0, 0));
     EXPECT_TRUE(PumpUntil([this] { return !button->Hovered(); })) << "the button stayed under the pointer";
+  }
+}
+
+// A window that another covers under the resting pointer, and that comes
+// on top again there (the other gone; the window manager restacking or
+// placing windows does the same), has the pointer over it again with no
+// move of the pointer: the control under it shows itself hovered again, and
+// its help comes again.
+TEST_F(PopupHelpOnScreenTest, ThePointerLeavingForAWindowOverItIsBackWhenThatGoes) {
+  const HWND shown = popup->NativeWindow();
+  ASSERT_NE(shown, nullptr);
+  for (ZcWin* rested : std::initializer_list<ZcWin*>{button, helped}) {
+    SCOPED_TRACE(rested == button ? "the button" : "the window with help");
+    ASSERT_TRUE(MoveOnto(*rested));
+    const auto back = [&] { return rested == button ? button->Hovered() : ZxProbe::IsShown(shown); };
+    ASSERT_TRUE(PumpUntil(back));
+    RECT at{};
+    GetWindowRect(rested->NativeWindow(), &at);
+    const HWND cover = CreateWindowExA(WS_EX_TOOLWINDOW, kFrameClass, "", WS_POPUP, at.left - 10, at.top - 10, 60,
+                                       at.bottom - at.top + 20, frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(cover, nullptr);
+    ShowWindow(cover, SW_SHOWNA);
+    EXPECT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(cover) && !back(); }))
+        << "the pointer over the window that covers it did not leave it";
+    DestroyWindow(cover);
+    EXPECT_TRUE(PumpUntil(back)) << "the pointer over it again was not heard";
+    ASSERT_TRUE(ZxProbe::MovePointerOnScreen(0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !button->Hovered() && !ZxProbe::IsShown(shown); }));
   }
 }
 
