@@ -772,6 +772,13 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&
                          !(exStyle & WS_EX_NOACTIVATE);
     gtk_widget_show_all(surface.window);
+    // Placed again once shown: a window shown again may otherwise come back
+    // where the window manager last had it, not where the program moved it
+    // while it was hidden (the pop-up help, hidden as the window scrolled
+    // and placed again from the scrolled owner, came back far above its
+    // control). The window manager takes the move of a shown window.
+    if (!ZuPlacedByDisplay(surface.hwnd) && !IsZoomed(surface.hwnd))
+      gtk_window_move(GTK_WINDOW(surface.window), surface.placed.x, surface.placed.y);
     if (GetMenu(surface.hwnd)) gtk_widget_show_all(surface.menuBar);
     ZxApplyCursor(surface, ZxState().cursor);
   } else if (!visible && surface.onScreen.Shown()) {

@@ -189,6 +189,44 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnerGoneOnScreenTest, testing::Bool(),
 
 using OwnedWindowsOnScreenTest = ManagedProgramTest;
 
+// A window the main window owns, hidden and at once moved (the program's
+// pop-up help goes as the window scrolls under the pointer, and is placed
+// again from the scrolled main window), comes back where it was moved once
+// it is shown again: the move reached the display before the window manager
+// had let go of the hidden window, landed inside the frame it was taking
+// away, and the help came back far above its control.
+TEST_F(OwnedWindowsOnScreenTest, AWindowMovedAsItIsHiddenComesBackWhereItWasMoved) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcWin* help = FindWindowByClass(*root, "ZcPopupHelpWindow");
+  ASSERT_TRUE(help && help->NativeWindow());
+  const struct {
+    const char* name;
+    HWND window;
+  } cases[] = {{"the pop-up help", help->NativeWindow()}, {"Program Update", WindowOfControl(*root, kUpdateRunCode)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.window, nullptr);
+    ShowWindow(c.window, SW_SHOWNA);
+    ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(c.window); }));
+    ZxDisplayWait::Settle();
+    const POINT beside = Beside(c.window, frame);
+    RECT at{};
+    GetWindowRect(c.window, &at);
+    ShowWindow(c.window, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(c.window); }));
+    SetWindowPos(c.window, nullptr, at.left + 40, at.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(c.window); }));
+    ShowWindow(c.window, SW_SHOWNA);
+    ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(c.window); }));
+    EXPECT_TRUE(StandsBeside(c.window, frame, beside));
+    ShowWindow(c.window, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(c.window); }));
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // A dialog opened from a window the main window owns stands over that
 // window (GTK's transient for it) and centres on it, where the program
 // names the main window as its owner: the Image View's print dialog, and

@@ -219,4 +219,29 @@ TEST_F(PopupHelpOnScreenTest, ThePointerLeavingForAWindowOverItIsBackWhenThatGoe
   }
 }
 
+// The pointer resting on the window's menu bar, then moved onto a control
+// in one move: GTK takes the move that crosses from the menu bar into the
+// drawing area for the crossing alone, and only the drawing area's enter
+// tells where the pointer is. The control shows itself hovered, and the
+// help of a window with help comes.
+TEST_F(PopupHelpOnScreenTest, ThePointerComingFromTheMenuBarIsHeardOverTheControl) {
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 1, "&File");
+  ASSERT_TRUE(SetMenu(frame, bar));
+  ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MenuBarLabels(frame).empty(); }));
+  const HWND shown = popup->NativeWindow();
+  ASSERT_NE(shown, nullptr);
+  for (ZcWin* rested : std::initializer_list<ZcWin*>{button, helped}) {
+    SCOPED_TRACE(rested == button ? "the button" : "the window with help");
+    // Two display pixels above the drawing area: on the menu bar.
+    const int scale = ZxProbe::ScaleFactor(frame);
+    const RECT client = ZxProbe::OnScreen(frame, RECT{0, 0, 0, 0});
+    ASSERT_TRUE(ZxProbe::MovePointerOnScreen((client.left + 8) * scale, client.top * scale - 2));
+    ASSERT_TRUE(PumpUntil([&] { return !button->Hovered() && !ZxProbe::IsShown(shown); }));
+    ASSERT_TRUE(MoveOnto(*rested));
+    EXPECT_TRUE(PumpUntil([&] { return rested == button ? button->Hovered() : ZxProbe::IsShown(shown); }))
+        << "the pointer over it was not heard";
+  }
+}
+
 }  // namespace
