@@ -651,9 +651,10 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
       gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
     gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
   }
-  // Kept as it was while the owner has no window on the X server: a made-up
-  // one would move the window (to the screen's corner), and the move coming
-  // back late would be taken for the user's.
+  // Kept as it was while the owner has no window on the screen: a made-up
+  // place would move the window (to the screen's corner, or by the frame's
+  // decorations), and the move coming back late would be taken for the
+  // user's.
   POINT offset = surface.offset;
   ZxOwnerOffset(surface, offset);
   if (ZuPlacedByDisplay(surface.hwnd)) {

@@ -216,6 +216,15 @@ bool MappedOnTheDisplay(HWND topLevel) {
   return s && s->onScreen.Mapped();
 }
 
+bool InAFrameOnTheDisplay(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const Window window = XWindowOf(s);
+  if (window == 0) return false;
+  Display* display = XDisplayOf(s->window);
+  const Window parent = ParentOnX(display, window);
+  return parent != 0 && parent != DefaultRootWindow(display);
+}
+
 std::string Title(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const char* title = s ? gtk_window_get_title(GTK_WINDOW(s->window)) : nullptr;

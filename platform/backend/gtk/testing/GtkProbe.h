@@ -16,6 +16,10 @@ bool IsShown(HWND topLevel);
 // Whether the X server has put the window on the screen (its map has come
 // back), as another program sees it; IsShown is GTK's word, given at once.
 bool MappedOnTheDisplay(HWND topLevel);
+// Whether a window manager's frame holds the window on the X server now: it
+// takes a window in as the window comes on the screen, and lets it go
+// (back on the root, where the frame stood) some time after it left.
+bool InAFrameOnTheDisplay(HWND topLevel);
 std::string Title(HWND topLevel);
 // The labels of the menu bar's menus as GTK shows them ("_File").
 std::vector<std::string> MenuBarLabels(HWND topLevel);
