@@ -391,12 +391,14 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
   return TRUE;
 }
 
-// The client area scrolled under a pointer that stayed: the layer hears the
-// pointer where it now is over the client area, as after a move, so that
-// the window under it (and its pop-up help) is the one the screen shows
-// there.
+// The client area scrolled: the windows it owns (a pop-up help, a drop-down
+// list) are placed again by where the screen shows their control now. Under
+// a pointer that stayed, the layer hears the pointer where it now is over
+// the client area, as after a move, so that the window under it (and its
+// pop-up help) is the one the screen shows there.
 void OnScrolled(GtkAdjustment*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
+  ZxOwnerMoved(hwnd);
   ZxSurface* surface = ZxFindSurface(hwnd);
   GdkWindow* area = surface && gtk_widget_get_realized(surface->area) ? gtk_widget_get_window(surface->area) : nullptr;
   GdkSeat* seat = area ? gdk_display_get_default_seat(gdk_window_get_display(area)) : nullptr;

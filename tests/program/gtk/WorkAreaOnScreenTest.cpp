@@ -414,6 +414,17 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
     })) << "the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
     EXPECT_GE(placed.left, face.left);
     EXPECT_LT(placed.left, face.right);
+    // Scrolled a little with the help shown, the button still under the
+    // resting pointer: the help goes along with it.
+    const LONG before = ZxProbe::ClientScrolledTo(frame).y;
+    ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, before - 6));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y == before - 6; }));
+    ASSERT_TRUE(ZxProbe::IsShown(help));
+    EXPECT_TRUE(PumpUntil([&] {
+      face = ZxProbe::OnScreen(frame, at);
+      placed = ZxProbe::OnScreen(help, RECT{0, 0, 0, 0});
+      return placed.top == face.bottom + 12;
+    })) << "scrolled, the pop-up help at " << placed.top << ", the button's bottom edge at " << face.bottom;
   }
 
   // A drop-down list where its face lies above the part shown's bottom edge
