@@ -303,9 +303,9 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
 // bindings act there): one group of keys going down or up per timer tick.
 // A group reaches the display at once, so a group that ends the run still
 // leaves no key held for the next test; a key goes only while the frame
-// holds the keyboard, the rest of its group waiting for the next tick. When the run has not ended a while
-// after the last group, the frame is closed from the display instead and
-// `leftOpen` tells.
+// holds the keyboard, the rest of its group waiting for the next tick. When
+// the run has not ended a while after the last group, the frame is closed
+// from the display instead and `leftOpen` tells.
 struct TypedKey {
   const char* key;
   bool down;
