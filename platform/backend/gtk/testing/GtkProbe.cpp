@@ -244,17 +244,12 @@ Window KeyWindowOf(const ZxProbe::KeyTarget& to) {
 }
 
 // Sends keys (`send` answers whether it found them on the keyboard) only
-// while the target holds the keyboard. The X server serves no other client
-// from the look to the keys, so that no window manager moves the focus in
-// between: the keys reach the window seen holding it.
+// while the target holds the keyboard.
 bool WhileHoldingTheKeyboard(const ZxProbe::KeyTarget& to, const std::function<bool(Display*)>& send) {
   const Window target = KeyWindowOf(to);
   if (target == 0) return false;
-  GdkDisplay* shown = gdk_display_get_default();
-  Display* display = GDK_DISPLAY_XDISPLAY(shown);
-  gdk_x11_display_grab(shown);
+  Display* display = DefaultXDisplay();
   const bool sent = HoldsTheKeyboardOnX(display, target) && send(display);
-  gdk_x11_display_ungrab(shown);
   XSync(display, 0);
   return sent;
 }
