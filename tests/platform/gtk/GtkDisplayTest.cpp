@@ -210,7 +210,9 @@ class GtkDisplayTest : public testing::Test {
     Hold(name, true);
     Hold(name, false);
   }
-  void Hold(const char* name, bool down) { ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, down)); }
+  void Hold(const char* name, bool down) {
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateKey(hwnd, name, down); }));
+  }
 
   static bool s_available;
   FixtureFrame* frame = nullptr;
@@ -333,8 +335,8 @@ TEST_F(GtkDisplayTest, KeysAndClicksArriveWithScanCodesAndPoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     frame->keys.clear();
-    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, c.key, true));
-    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, c.key, false));
+    Hold(c.key, true);
+    Hold(c.key, false);
     ASSERT_TRUE(PumpUntil([this] { return frame->keys.size() >= 2; }));
     const KeySeen& down = frame->keys[0];
     EXPECT_EQ(down.message, static_cast<UINT>(WM_KEYDOWN));
@@ -398,7 +400,7 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
     std::function<bool()> close;
   };
   const Case cases[] = {
-      {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Escape"); }},
+      {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape"); }},
       {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
       {"its window destroyed by another program", [] { return ZxProbe::DestroyOpenDialogFromAnotherClient(); }},
       {"its window unmapped by another program", [] { return ZxProbe::UnmapOpenDialogFromAnotherClient(); }},
@@ -1015,8 +1017,11 @@ bool g_KeepOnClose = false;
 // Closing hides the window, as the layout's windows with a frame of their
 // own close (they can be shown again).
 bool g_HideOnClose = false;
+// The keys that went down or up in such a window.
+int g_KeysHeard = 0;
 
 LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP) ++g_KeysHeard;
   if (message == WM_CLOSE) {
     ++g_Closes;
     if (g_KeepOnClose) return 0;
@@ -1030,6 +1035,7 @@ LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void RegisterOwnedClass() {
   g_Closes = 0;
+  g_KeysHeard = 0;
   g_KeepOnClose = false;
   g_HideOnClose = false;
   WNDCLASSA wc{};
@@ -1329,6 +1335,47 @@ TEST_F(GtkDisplayTest, ThePointersInputAndACaptureWaitForTheWindowOnTop) {
   DestroyWindow(cover);
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::MovePointer(hwnd, 100, 100); }));
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CapturePartShown(hwnd).width > 0; }));
+}
+
+// A key goes only to the window it is meant for: while another window holds
+// the keyboard, a key probe bound to the frame sends nothing and answers
+// false (the other window hears no key either); once the frame holds the
+// keyboard, the key goes to it.
+TEST_F(GtkDisplayTest, KeysWaitForTheirWindowToHoldTheKeyboard) {
+  struct Case {
+    const char* probe;
+    std::function<bool(HWND)> send;
+  };
+  const Case cases[] = {
+      {"PressKey", [](HWND to) { return ZxProbe::PressKey(to, "q"); }},
+      {"TypeText", [](HWND to) { return ZxProbe::TypeText(to, "q"); }},
+      {"KeyAtFocus", [](HWND to) { return ZxProbe::KeyAtFocus(to, "q", true) && ZxProbe::KeyAtFocus(to, "q", false); }},
+  };
+  RegisterOwnedClass();
+  const HWND other = CreateWindowExA(0, kOwnedClass, "Other", WS_OVERLAPPEDWINDOW, 520, 420, 240, 160, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  ShowWindow(other, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(other); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.probe);
+    ASSERT_TRUE(ZxProbe::FocusFromDisplay(other));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyboardFocusOnX() == other; }));
+    Settle();
+    frame->keys.clear();
+    g_KeysHeard = 0;
+    EXPECT_FALSE(ZxProbe::HoldsTheKeyboard(hwnd));
+    EXPECT_FALSE(c.send(hwnd)) << "sent while another window holds the keyboard";
+    Settle();
+    EXPECT_EQ(g_KeysHeard, 0) << "a key reached the window that holds the keyboard";
+    EXPECT_TRUE(frame->keys.empty());
+    ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));
+    EXPECT_TRUE(PumpUntil([&] { return c.send(hwnd); }));
+    ASSERT_TRUE(PumpUntil([this] { return frame->keys.size() >= 2; }));
+    EXPECT_EQ(frame->keys[0].vk, static_cast<WPARAM>('Q'));
+    EXPECT_EQ(g_KeysHeard, 0);
+  }
+  DestroyWindow(other);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct ChooserScript {
   int selectFilter = -1;     // a filter to select first
   bool enter = false;
   int ticksOpen = 0;  // the owner's timer, firing while the chooser is open
-  int step = 0;       // looked (1), typed (2)
+  int step = 0;       // looked (1), typed (2), typing broken off (3)
   std::unique_ptr<ZxStandstill> sinceTyped;
   bool done = false;
   std::string folderShown;
@@ -89,9 +89,13 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   if (script->step == 1) {
-    if (ZxChooserProbe::Type(script->typed)) script->step = 2;
+    // Typed once the chooser holds the keyboard, and once: a text the
+    // focus left part-way stays as it went, and the script is not done.
+    if (!ZxProbe::FocusOpenChooser() || !ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog())) return;
+    script->step = ZxChooserProbe::Type(script->typed) ? 2 : 3;
     return;
   }
+  if (script->step == 3) return;
   // Closed as soon as the text has reached the chooser's entry.
   if (script->closeAsTyped) {
     if (ZxChooserProbe::TypedText().find(script->typed) != std::string::npos) script->done = script->closeAsTyped();

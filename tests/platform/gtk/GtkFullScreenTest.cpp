@@ -100,8 +100,8 @@ TEST_F(GtkFullScreenTest, AMaximisedPopupWithoutOwnerCoversTheScreenAndTakesTheK
 
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(window, width / 2, height / 2, 1); }));
   EXPECT_TRUE(PumpUntil([] { return !Seen().empty(); }));
-  ASSERT_TRUE(ZxProbe::SimulateKey(window, "Escape", true));
-  ASSERT_TRUE(ZxProbe::SimulateKey(window, "Escape", false));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateKey(window, "Escape", true); }));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateKey(window, "Escape", false); }));
   EXPECT_TRUE(PumpUntil([] { return !KeysUp().empty(); }));
   ASSERT_FALSE(KeysUp().empty());
   EXPECT_EQ(KeysUp().front(), static_cast<WPARAM>(VK_ESCAPE));

@@ -209,7 +209,7 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerAListOpenedUnderThePointerStays
   const POINT below = InHost(combo, face.right / 2, face.bottom + 2 * ItemHeight());
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(host, below.x, below.y); }));
   ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == host; }));
-  ASSERT_TRUE(ZxProbe::PressKey("F4"));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(host, "F4"); }));
   HWND dropped = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     dropped = OpenList();

@@ -32,6 +32,13 @@ inline bool StartGtkDisplayForTests() {
   return started;
 }
 
+// A text typed into a window as the user types it, once the window holds
+// the keyboard; false when it never did, or lost it part-way (the text
+// typed up to there, never again after it).
+inline bool TypedHoldingTheKeyboard(const ZxProbe::KeyTarget& to, const std::string& text) {
+  return ZxDisplayWait::Until([&] { return ZxProbe::HoldsTheKeyboard(to); }) && ZxProbe::TypeText(to, text);
+}
+
 // The desktop's list of recently used files where GTK keeps it for this
 // process (in the test home), made anew holding one entry of another
 // program's: a choice GTK records shows as a change, and so does a list it

@@ -172,9 +172,9 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelBesideThePictureScrollAcross) {
   RECT client{};
   GetClientRect(view, &client);
   const bool scrollsAcross = ZxProbe::ClientPartShown(view).cx < client.right;
-  ASSERT_TRUE(ZxProbe::KeyAtFocus("Shift_L", true));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyAtFocus(view, "Shift_L", true); }));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 5); }));
-  ASSERT_TRUE(ZxProbe::KeyAtFocus("Shift_L", false));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyAtFocus(view, "Shift_L", false); }));
   if (scrollsAcross) {
     EXPECT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x > 0; })) << "not scrolled across";
   }

@@ -150,13 +150,13 @@ TEST_F(ProgramOnScreenTest, CtrlTabLeavesTheEditorWhereTabTypesATab) {
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, middle.x, middle.y, 1); }));
   ASSERT_TRUE(PumpUntil([editor] { return GetFocus() == editor; }));
   SetWindowTextA(editor, "");
-  ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::PressKey(frame, "Tab"); }));
   EXPECT_TRUE(PumpUntil([editor] { return GetWindowTextLengthA(editor) == 1; }));
   EXPECT_EQ(GetFocus(), editor);
   for (const bool withShift : {false, true}) {
     SCOPED_TRACE(withShift ? "Ctrl+Shift+Tab" : "Ctrl+Tab");
     SetFocus(editor);
-    ASSERT_TRUE(ZxProbe::PressKey("Tab", true, withShift));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::PressKey(frame, "Tab", true, withShift); }));
     EXPECT_TRUE(PumpUntil([editor] { return GetFocus() != nullptr && GetFocus() != editor; }));
     EXPECT_EQ(GetWindowTextLengthA(editor), 1) << "the key typed into the editor";
   }
@@ -302,9 +302,10 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
 // Keys typed on the frame from the program's own message loop (its key
 // bindings act there): one group of keys going down or up per timer tick.
 // A group reaches the display at once, so a group that ends the run still
-// leaves no key held for the next test. When the run has not ended a while
-// after the last group, the frame is closed from the display instead and
-// `leftOpen` tells.
+// leaves no key held for the next test; a key goes only while the frame
+// holds the keyboard, the rest of its group waiting for the next tick. When
+// the run has not ended a while after the last group, the frame is closed
+// from the display instead and `leftOpen` tells.
 struct TypedKey {
   const char* key;
   bool down;
@@ -314,6 +315,7 @@ struct Typing {
   std::vector<std::vector<TypedKey>> groups;
   HWND frame = nullptr;
   size_t next = 0;
+  size_t inGroup = 0;  // the keys of the next group already sent
   int idleTicks = 0;
   bool leftOpen = false;
 };
@@ -323,8 +325,14 @@ void CALLBACK TypeNextKeys(HWND, UINT, UINT_PTR, DWORD) {
   Typing& t = s_typing;
   if (!IsWindow(t.frame) || t.leftOpen) return;
   if (t.next < t.groups.size()) {
-    for (const TypedKey& typed : t.groups[t.next]) ZxProbe::SimulateKey(t.frame, typed.key, typed.down);
-    ++t.next;
+    const std::vector<TypedKey>& group = t.groups[t.next];
+    while (t.inGroup < group.size() &&
+           ZxProbe::SimulateKey(t.frame, group[t.inGroup].key, group[t.inGroup].down))
+      ++t.inGroup;
+    if (t.inGroup == group.size()) {
+      ++t.next;
+      t.inGroup = 0;
+    }
     return;
   }
   if (++t.idleTicks < 30) return;
@@ -489,7 +497,7 @@ void CALLBACK AnswerTheQuestionByEscape(HWND, UINT, UINT_PTR, DWORD) {
   QuestionSeen& q = s_question;
   if (ZxProbe::OpenBoxCount() == 0 || q.escaped || !ZxProbe::FocusOpenDialog()) return;
   q.text = ZxProbe::OpenBoxText();
-  q.escaped = ZxProbe::PressKey("Escape");
+  q.escaped = ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape");
 }
 
 TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextCommandRuns) {
@@ -522,11 +530,11 @@ TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextC
   ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
   ASSERT_TRUE(click(password));
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == password->NativeWindow(); }));
-  ASSERT_TRUE(ZxProbe::TypeText("Tr0ub4dor&3-"));
+  ASSERT_TRUE(TypedHoldingTheKeyboard(frame, "Tr0ub4dor&3-"));
   ASSERT_TRUE(PumpUntil([&] { return textOf(password).size() == 12; }));
   ASSERT_TRUE(click(name));
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == name->NativeWindow(); }));
-  ASSERT_TRUE(ZxProbe::TypeText(original));
+  ASSERT_TRUE(TypedHoldingTheKeyboard(frame, original));
   ASSERT_TRUE(PumpUntil([&] { return textOf(name) == original; })) << textOf(name);
   ASSERT_TRUE(click(deleteOriginal));
   ZxDisplayWait::Settle();
@@ -579,12 +587,12 @@ void CALLBACK AnswerTheNotice(HWND, UINT, UINT_PTR, DWORD) {
   s_notice.title = ZxProbe::OpenBoxTitle();
   s_notice.text = ZxProbe::OpenBoxText();
   if (s_notice.byEscape) {
-    s_notice.pressed = ZxProbe::KeyAtFocus("Escape", true);
+    s_notice.pressed = ZxProbe::KeyAtFocus(ZxProbe::OpenDialog(), "Escape", true);
     return;
   }
   ZxProbe::DrawOpenDialogNow();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("update-notice.png"));
-  s_notice.pressed = ZxProbe::PressKey("Return");
+  s_notice.pressed = ZxProbe::PressKey(ZxProbe::OpenDialog(), "Return");
 }
 
 TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatEnterCloses) {
@@ -634,12 +642,12 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   }
   // Escape's release, now at Program Update, then Tab, which moves the
   // keyboard on once the release has been handled.
-  ASSERT_TRUE(ZxProbe::KeyAtFocus("Escape", false));
-  ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+  ASSERT_TRUE(PumpUntil([update] { return ZxProbe::KeyAtFocus(update, "Escape", false); }));
+  ASSERT_TRUE(PumpUntil([update] { return ZxProbe::PressKey(update, "Tab"); }));
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() != focused || !ZxProbe::IsShown(update); }));
   EXPECT_TRUE(ZxProbe::IsShown(update)) << "the release of the notice's Escape closed Program Update";
   EXPECT_EQ(GetActiveWindow(), update);
-  ASSERT_TRUE(ZxProbe::PressKey("Escape"));
+  ASSERT_TRUE(PumpUntil([update] { return ZxProbe::PressKey(update, "Escape"); }));
   EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); })) << "Escape did not close Program Update";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
@@ -993,6 +1001,7 @@ struct SaveChooserSeen {
   std::string title;
   std::string accept;
   bool typed = false;
+  bool typedWhole = false;
   std::unique_ptr<ZxStandstill> sinceTyped;
   bool entered = false;
 };
@@ -1002,9 +1011,13 @@ void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
   SaveChooserSeen& s = s_saveChooser;
   if (s.entered || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
   if (!s.typed) {
+    // Typed once the chooser holds the keyboard, and once: a name the focus
+    // left part-way is not typed again after its start.
+    if (!ZxProbe::FocusOpenChooser() || !ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog())) return;
     s.title = ZxChooserProbe::Title();
     s.accept = ZxChooserProbe::AcceptLabel();
-    s.typed = ZxChooserProbe::Type(s.name);
+    s.typed = true;
+    s.typedWhole = ZxChooserProbe::Type(s.name);
     return;
   }
   // Enter once the name is in the name box and the display has caught up
@@ -1040,6 +1053,7 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
     ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
   })) << "the save waited for good: " << ZxProbe::OpenBoxTitle() << " " << ZxProbe::OpenBoxText();
   KillTimer(nullptr, timer);
+  EXPECT_TRUE(s_saveChooser.typedWhole) << "the chooser lost the keyboard as the name was typed";
   EXPECT_TRUE(s_saveChooser.entered);
   EXPECT_EQ(s_saveChooser.accept, "_Save") << s_saveChooser.title;
   EXPECT_TRUE(std::ifstream(s_saveChooser.name).good()) << "nothing saved under the typed name";

@@ -214,11 +214,11 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
       SettleDisplay();
       reached = Ask<bool>([&] { return ZxProbe::SelectedMenuItem(m_Frame) == command; });
       if (!reached) {
-        ASSERT_TRUE(Ask<bool>([] { return ZxProbe::PressKey("Down"); }));
+        ASSERT_TRUE(WaitUntil([this] { return ZxProbe::PressKey(m_Frame, "Down"); }));
       }
     }
     ASSERT_TRUE(reached) << "the keys never reached the menu item " << command;
-    ASSERT_TRUE(Ask<bool>([] { return ZxProbe::PressKey("Return"); }));
+    ASSERT_TRUE(WaitUntil([this] { return ZxProbe::PressKey(m_Frame, "Return"); }));
   }
 
   void ChooseTheEncryptedFile() {
@@ -256,7 +256,8 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
         << "the dialog prints to " << Ask<std::string>([] { return ZxPrintProbe::OutputFile(); });
     SettleDisplay();
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("print-dialog.png")); }));
-    ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Return"); }));
+    ASSERT_TRUE(WaitUntil(
+        [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), "Return"); }));
     ASSERT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PrintedPath).size() > 0; }))
         << "nothing printed";
     EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; })) << TextOf("MeTe");
@@ -343,7 +344,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     // Escape once the dialog is on the screen and has listed its printer.
     ASSERT_TRUE(WaitUntil([] {
       return ZxPrintProbe::SelectedPrinter() == kFilePrinter && ZxProbe::FocusOpenDialog() &&
-             ZxProbe::PressKey("Escape");
+             ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape");
     }));
     ASSERT_TRUE(WaitUntil([] { return !ZxPrintProbe::PrintDialogOpen(); })) << "the dialog stayed open";
     SettleDisplay();

@@ -325,10 +325,10 @@ bool ProgramScenarioTest::FocusFrame() {
          WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; });
 }
 bool ProgramScenarioTest::TypeToFrame(const std::string& text) {
-  return FocusFrame() && Ask<bool>([&] { return ZxProbe::TypeText(text); });
+  return FocusFrame() && Ask<bool>([&] { return ZxProbe::TypeText(m_Frame, text); });
 }
 bool ProgramScenarioTest::KeyToFrame(const char* key, bool withControl) {
-  return FocusFrame() && Ask<bool>([&] { return ZxProbe::PressKey(key, withControl); });
+  return FocusFrame() && WaitUntil([&] { return ZxProbe::PressKey(m_Frame, key, withControl); });
 }
 
 void ProgramScenarioTest::RestPointerAway() {
@@ -402,22 +402,32 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   }
   EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenChooserOwner(); }), m_Frame) << "the chooser is not over the frame";
   // Ctrl+L, and Ctrl+A so that typing replaces what the entry held.
-  ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("l", true); }));
+  const auto keyToChooser = [](const char* key, bool withControl) {
+    return WaitUntil([&] {
+      return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey(ZxProbe::OpenDialog(), key, withControl);
+    });
+  };
+  ASSERT_TRUE(keyToChooser("l", true));
   SettleDisplay();
-  ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("a", true); }));
+  ASSERT_TRUE(keyToChooser("a", true));
   SettleDisplay();
   // The folder first, and time for the chooser to list it; then the name
   // a key at a time, each once the entry shows the one before, so that
   // GTK's completion (which fills in the rest of a name, selected, as it
   // can) never lands between two keys.
   const size_t nameAt = path.rfind('/') + 1;
-  ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(path.substr(0, nameAt)); }));
+  ASSERT_TRUE(
+      WaitUntil([] { return ZxProbe::FocusOpenChooser() && ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog()); }));
+  ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::TypeText(ZxProbe::OpenDialog(), path.substr(0, nameAt)); }));
   const std::string folder = path.substr(0, nameAt);
   ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, folder.size(), folder) == 0; }))
       << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
   SettleDisplay();
   for (size_t typed = nameAt; typed < path.size(); ++typed) {
-    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(path.substr(typed, 1)); }));
+    // One character goes whole or not at all: waited for as a key.
+    ASSERT_TRUE(WaitUntil([&] {
+      return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(ZxProbe::OpenDialog(), path.substr(typed, 1));
+    }));
     const std::string shown = path.substr(0, typed + 1);
     ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, shown.size(), shown) == 0; }))
         << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
@@ -427,7 +437,7 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   // Enter; a first one may only close GTK's list of completions, as a
   // user sees, who then presses it again.
   for (int press = 0; press < 2 && Ask<bool>([] { return ZxChooserProbe::IsOpen(); }); ++press) {
-    ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("Return"); }));
+    ASSERT_TRUE(keyToChooser("Return", false));
     SettleDisplay();
   }
   ASSERT_FALSE(Ask<bool>([] { return ZxChooserProbe::IsOpen(); })) << "the chooser stayed open";
@@ -491,7 +501,7 @@ void ProgramScenarioTest::CloseFromTheDisplay() {
     });
     ScenarioProgram().Run([] {
       if (ZxPrintProbe::PrintDialogOpen() || ZxPrintProbe::PageSetupOpen()) {
-        if (ZxProbe::FocusOpenDialog()) ZxProbe::PressKey("Escape");
+        if (ZxProbe::FocusOpenDialog()) ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape");
       }
     });
     ScenarioProgram().Run([] {

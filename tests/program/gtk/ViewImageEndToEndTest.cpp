@@ -875,16 +875,16 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
   void ViewedAgainMaximisedClosedByItsButton() { ViewedAgainMaximisedClosedBy(true); }
   void ViewedAgainMaximisedClosedByTheWindowManager() { ViewedAgainMaximisedClosedBy(false); }
 
-  // A key to whatever window of the program has the X keyboard now.
-  static bool Key(const char* name, bool withShift = false) {
-    return Ask<bool>([&] { return ZxProbe::PressKey(name, false, withShift); });
+  // A key to the view, once it holds the X keyboard.
+  bool KeyToView(const char* name, bool withShift = false) {
+    return WaitUntil([&] { return ZxProbe::PressKey(m_View, name, false, withShift); });
   }
   // Tab until the window of `code` in the view has the keyboard.
   void TabInViewTo(const char* code) {
     const Found target = InView(code);
     ASSERT_NE(target.window, nullptr) << code;
     for (int press = 0; press < 20 && !HasFocus(target.window); ++press) {
-      ASSERT_TRUE(Key("Tab"));
+      ASSERT_TRUE(KeyToView("Tab"));
       InputHandled();
     }
     ASSERT_TRUE(HasFocus(target.window)) << "Tab never reached " << code;
@@ -917,28 +917,28 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     ASSERT_NE(picture, nullptr);
     TabInViewTo("IMzo");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Key("Right"));
+    ASSERT_TRUE(KeyToView("Right"));
     EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() > 1.0; })) << "the Right arrow did not zoom in";
 
     TabInViewTo("IM11");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(KeyToView("Return"));
     EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() != 1.0; })) << "1:1 by Enter did nothing";
-    ASSERT_TRUE(Key("Tab", true));
+    ASSERT_TRUE(KeyToView("Tab", true));
     EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); })) << "Shift+Tab did not go back";
-    ASSERT_TRUE(Key("space"));
+    ASSERT_TRUE(KeyToView("space"));
     EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() == 1.0; })) << "Fit by Space did nothing";
 
     TabInViewTo("QVrR");
     if (HasFatalFailure()) return;
     const ZcPoint before = Ask<ZcPoint>([&] { return picture->DisplayImage()->GetDisplaySize(); });
-    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(KeyToView("Return"));
     EXPECT_TRUE(WaitUntil([&] { return picture->DisplayImage()->GetDisplaySize() == ZcPoint(before.y, before.x); }))
         << "the turn by Enter did nothing";
     ZcPtr<ZcImage> shown = CaptureArea(m_View);
     EXPECT_TRUE(shown && WritePngFile(*shown, ZcTestOutputPath("view-keys.png")));
 
-    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(KeyToView("Escape"));
     EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); })) << "Escape did not close the view";
     EXPECT_TRUE(WaitUntil([&] { return HasFocus(open.window); })) << "the keyboard did not come back";
     EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; }));

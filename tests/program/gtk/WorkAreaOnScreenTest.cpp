@@ -346,7 +346,7 @@ TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) 
     // A text editor keeps Tab for itself.
     if (GetWindowLongA(before, GWL_STYLE) & ES_MULTILINE) break;
     const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
-    ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+    ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::PressKey(frame, "Tab"); }));
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() != before; })) << "Tab did not move the keyboard on";
     if (!reached.insert(GetFocus()).second) break;  // round to the first again
     ExpectScrolledIntoSight(frame, GetFocus(), scrolled, outOfSight);
@@ -754,10 +754,13 @@ TEST_F(ScreenSizeOnScreenTest, ASizeStoredNarrowerThanTheLayoutLeavesItWhole) {
 // without it (asked only where the window has further to go).
 bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
   const POINT before = ZxProbe::ClientScrolledTo(window);
-  if (withShift && !ZxProbe::KeyAtFocus("Shift_L", true)) return false;
+  const auto shift = [window](bool press) {
+    return ZxDisplayWait::Until([&] { return ZxProbe::KeyAtFocus(window, "Shift_L", press); });
+  };
+  if (withShift && !shift(true)) return false;
   const bool sent = ZxDisplayWait::Until([&] { return ZxProbe::SimulateClick(window, at.x, at.y, button); });
-  if (withShift) ZxProbe::KeyAtFocus("Shift_L", false);
-  return sent && ZxDisplayWait::Until([&] {
+  const bool released = !withShift || shift(false);
+  return sent && released && ZxDisplayWait::Until([&] {
            const POINT now = ZxProbe::ClientScrolledTo(window);
            return now.x != before.x || now.y != before.y;
          });
@@ -900,7 +903,7 @@ TEST_F(ScreenSizeOnScreenTest, TabBringsEachWindowsEveryControlIntoSight) {
       const HWND before = GetFocus();
       const POINT scrolled = ZxProbe::ClientScrolledTo(shown.window);
       const bool editor = (GetWindowLongA(before, GWL_STYLE) & ES_MULTILINE) != 0;
-      ASSERT_TRUE(ZxProbe::PressKey("Tab", editor));
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::PressKey(shown.window, "Tab", editor); }));
       ASSERT_TRUE(PumpUntil([&] { return GetFocus() != before; })) << "Tab did not move the keyboard on";
       if (!reached.insert(GetFocus()).second) break;  // round to the first again
       ExpectScrolledIntoSight(shown.window, GetFocus(), scrolled, outOfSight);

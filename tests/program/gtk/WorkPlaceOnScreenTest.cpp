@@ -58,10 +58,11 @@ class WorkPlaceOnScreenTest : public ManagedProgramTest {
     ZcWin* password = FindWindowByEvent(*root, ZcFourCC("UTpw"));
     ZcWin* name = FindWindowByEvent(*root, ZcFourCC("FilB"));
     return password && name && Click(password) && PumpUntil([&] { return GetFocus() == password->NativeWindow(); }) &&
-           ZxProbe::TypeText(kWorkPlacePassword) &&
+           TypedHoldingTheKeyboard(frame, kWorkPlacePassword) &&
            PumpUntil([&] { return TextOf(password->NativeWindow()).size() == sizeof kWorkPlacePassword - 1; }) &&
            Click(name) && PumpUntil([&] { return GetFocus() == name->NativeWindow(); }) &&
-           ZxProbe::TypeText(encrypted) && PumpUntil([&] { return TextOf(name->NativeWindow()) == encrypted; });
+           TypedHoldingTheKeyboard(frame, encrypted) &&
+           PumpUntil([&] { return TextOf(name->NativeWindow()) == encrypted; });
   }
   static std::string TextOf(HWND window) {
     std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
@@ -88,7 +89,7 @@ TEST_F(WorkPlaceOnScreenTest, EditTextFileGivesTheEditorTheKeyboardAtTheNotesSta
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == editor->NativeWindow(); }))
       << "the keyboard stayed with " << GetFocus() << ", the name box is " << name->NativeWindow();
   EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), frame);
-  ASSERT_TRUE(ZxProbe::TypeText("Added by "));
+  ASSERT_TRUE(TypedHoldingTheKeyboard(frame, "Added by "));
   EXPECT_TRUE(PumpUntil([&] { return TextOf(editor->NativeWindow()).rfind("Added by first line", 0) == 0; }))
       << TextOf(editor->NativeWindow());
   EXPECT_EQ(TextOf(name->NativeWindow()), notes);
@@ -204,10 +205,10 @@ TEST_F(WorkPlaceOnScreenTest, CtrlTabFromTheEditorGoesRoundToTheHistorysFirstBut
   ASSERT_TRUE(editor && previous && alerts && status);
   ASSERT_TRUE(Click(editor));
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == editor->NativeWindow(); }));
-  ASSERT_TRUE(ZxProbe::PressKey("Tab", true, false));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(frame, "Tab", true, false); }));
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == previous->NativeWindow(); }))
       << "the keyboard went to " << GetFocus();
-  ASSERT_TRUE(ZxProbe::PressKey("space"));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(frame, "space"); }));
   // "N. First message", N its place in the history.
   EXPECT_TRUE(PumpUntil([&] {
     const std::string shown = TextOf(alerts->NativeWindow());

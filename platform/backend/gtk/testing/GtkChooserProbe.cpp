@@ -57,10 +57,12 @@ bool FilterShows(const std::string& fileName) {
   return gtk_file_filter_filter(filter, &info);
 }
 
-bool Type(const std::string& text) { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(text); }
+bool Type(const std::string& text) {
+  return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(ZxProbe::OpenDialog(), text);
+}
 
 bool Press(const char* gdkKeyName, bool withControl) {
-  return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey(gdkKeyName, withControl);
+  return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey(ZxProbe::OpenDialog(), gdkKeyName, withControl);
 }
 
 std::vector<std::string> FilterNames() {

@@ -19,10 +19,13 @@ std::string CurrentFolder();
 // false when none is open or it has no filter.
 bool FilterShows(const std::string& fileName);
 // Types `text` into the open chooser, given the X keyboard focus first (as
-// ZxProbe::TypeText types); false when none is open or a key is missing.
+// ZxProbe::TypeText types); false when none is open, a key is missing, or
+// the chooser did not hold the keyboard as a character went (nothing typed
+// from there on).
 bool Type(const std::string& text);
 // Presses and releases one key by its GDK name ("Return", "Escape"), with
-// Ctrl held around it when `withControl`.
+// Ctrl held around it when `withControl`, the same way: false and nothing
+// sent while the chooser does not hold the keyboard.
 bool Press(const char* gdkKeyName, bool withControl = false);
 // The names of the open chooser's filters, in order.
 std::vector<std::string> FilterNames();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -200,6 +201,57 @@ RECT PlaceOnX(GtkWidget* widget) {
   const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
   if (!found || refused) return RECT{0, 0, 0, 0};
   return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
+}
+
+// The window that takes the keys now: the X keyboard focus, or, where the
+// keyboard follows the pointer (the focus on the pointer's root, as without
+// a window manager), the innermost window under the pointer; 0 for none.
+Window KeyboardWindow(Display* display) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus != PointerRoot) return focus;
+  GdkDisplay* shown = gdk_x11_lookup_xdisplay(display);
+  gdk_x11_display_error_trap_push(shown);
+  Window under = DefaultRootWindow(display);
+  for (;;) {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned buttons = 0;
+    if (!XQueryPointer(display, under, &root, &child, &rootX, &rootY, &x, &y, &buttons) || child == 0) break;
+    under = child;
+  }
+  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  return refused || under == DefaultRootWindow(display) ? 0 : under;
+}
+
+// Whether the keys go to `target` now: the window that takes them is
+// `target` or lies inside it. A window gone meanwhile holds nothing.
+bool HoldsTheKeyboardOnX(Display* display, Window target) {
+  for (Window window = KeyboardWindow(display); window != 0 && window != PointerRoot;
+       window = ParentOnX(display, window))
+    if (window == target) return true;
+  return false;
+}
+
+// The X window a key probe is bound to; 0 while it has none on the screen.
+Window KeyWindowOf(const ZxProbe::KeyTarget& to) {
+  if (!ZxState().started) return 0;
+  ZxSurface* s = to.openDialog ? nullptr : ZxFindSurface(to.topLevel);
+  GtkWidget* widget = to.openDialog ? InnermostDialog() : s ? s->window : nullptr;
+  GdkWindow* window = widget && gtk_widget_get_mapped(widget) ? gtk_widget_get_window(widget) : nullptr;
+  return window ? GDK_WINDOW_XID(window) : 0;
+}
+
+// Sends keys (`send` answers whether it found them on the keyboard) only
+// while the target holds the keyboard.
+bool WhileHoldingTheKeyboard(const ZxProbe::KeyTarget& to, const std::function<bool(Display*)>& send) {
+  const Window target = KeyWindowOf(to);
+  if (target == 0) return false;
+  Display* display = DefaultXDisplay();
+  const bool sent = HoldsTheKeyboardOnX(display, target) && send(display);
+  XSync(display, 0);
+  return sent;
 }
 
 }  // namespace
@@ -473,21 +525,6 @@ bool DrawAtOnce(GtkWidget* widget) {
 bool DestroyOpenDialogFromAnotherClient() { return ToOpenDialogAsAnotherClient(&XDestroyWindow); }
 bool UnmapOpenDialogFromAnotherClient() { return ToOpenDialogAsAnotherClient(&XUnmapWindow); }
 
-bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
-  ZxSurface* s = ZxFindSurface(topLevel);
-  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
-  if (s == nullptr || !gtk_widget_get_realized(s->window) || keyval == GDK_KEY_VoidSymbol) return false;
-  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(s->window));
-  const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
-  if (code == 0) return false;
-  // Keys go to the window with the keyboard focus: give it the focus, as the
-  // user's click on it would (there may be no window manager to do it).
-  XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(s->window)), RevertToParent, CurrentTime);
-  XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime);
-  XSync(display, 0);
-  return true;
-}
-
 namespace {
 
 // Presses and releases of a button at a point of the client area: the
@@ -561,40 +598,51 @@ bool ButtonOnScreen(int x, int y, int button, bool press) {
   return true;
 }
 
-bool PressKey(const char* gdkKeyName, bool withControl, bool withShift) {
-  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
-  if (!ZxState().started || keyval == GDK_KEY_VoidSymbol) return false;
-  Display* display = DefaultXDisplay();
-  const bool sent = Stroke(display, static_cast<KeySym>(keyval), withControl, withShift);
-  XSync(display, 0);
-  return sent;
+KeyTarget OpenDialog() {
+  KeyTarget dialog(nullptr);
+  dialog.openDialog = true;
+  return dialog;
 }
 
-bool KeyAtFocus(const char* gdkKeyName, bool press) {
-  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
-  if (!ZxState().started || keyval == GDK_KEY_VoidSymbol) return false;
-  Display* display = DefaultXDisplay();
-  const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
-  if (code == 0) return false;
-  FakeKey(display, code, press);
-  XSync(display, 0);
-  return true;
+bool HoldsTheKeyboard(const KeyTarget& to) {
+  const Window target = KeyWindowOf(to);
+  return target != 0 && HoldsTheKeyboardOnX(DefaultXDisplay(), target);
 }
 
-bool TypeText(const std::string& utf8) {
+bool PressKey(const KeyTarget& to, const char* gdkKeyName, bool withControl, bool withShift) {
+  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
+  if (keyval == GDK_KEY_VoidSymbol) return false;
+  return WhileHoldingTheKeyboard(
+      to, [&](Display* display) { return Stroke(display, static_cast<KeySym>(keyval), withControl, withShift); });
+}
+
+bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press) {
+  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
+  if (keyval == GDK_KEY_VoidSymbol) return false;
+  return WhileHoldingTheKeyboard(to, [&](Display* display) {
+    const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
+    if (code != 0) FakeKey(display, code, press);
+    return code != 0;
+  });
+}
+
+bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
+  return FocusFromDisplay(topLevel) && KeyAtFocus(topLevel, gdkKeyName, press);
+}
+
+bool TypeText(const KeyTarget& to, const std::string& utf8) {
   std::vector<uint32_t> codePoints;
-  if (!ZxState().started || !CodePoints(utf8, codePoints)) return false;
-  Display* display = DefaultXDisplay();
-  bool sent = true;
+  if (!CodePoints(utf8, codePoints)) return false;
   for (const uint32_t c : codePoints) {
     // Only ASCII goes by key: what a key beyond it gives depends on the
     // keyboard's layout, and the code point does not.
-    sent = c >= 0x20 && c < 0x7F ? Stroke(display, static_cast<KeySym>(gdk_unicode_to_keyval(c)), false, false)
-                                 : StrokeByCodePoint(display, c);
-    if (!sent) break;
+    const bool sent = WhileHoldingTheKeyboard(to, [c](Display* display) {
+      return c >= 0x20 && c < 0x7F ? Stroke(display, static_cast<KeySym>(gdk_unicode_to_keyval(c)), false, false)
+                                   : StrokeByCodePoint(display, c);
+    });
+    if (!sent) return false;
   }
-  XSync(display, 0);
-  return sent;
+  return true;
 }
 
 Capture CaptureClientArea(HWND topLevel) {
@@ -695,10 +743,7 @@ HWND TopLevelHolding(unsigned long xWindow) {
 
 HWND KeyboardFocusOnX() {
   if (!ZxState().started) return nullptr;
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(DefaultXDisplay(), &focus, &revert);
-  return TopLevelHolding(focus);
+  return TopLevelHolding(KeyboardWindow(DefaultXDisplay()));
 }
 
 unsigned long AnXWindowGone() {

@@ -125,16 +125,15 @@ bool DestroyOpenDialogFromAnotherClient();
 // answer it.
 bool UnmapOpenDialogFromAnotherClient();
 
-// Real input through the X server's test extension, as a user's: a key by
-// its GDK name ("KP_Enter", "Control_R", "q") going down or up, and a click
-// of a mouse button (1 left, 3 right) at a point of the client area.
+// Real input through the X server's test extension, as a user's: a click
+// of a mouse button (1 left, 3 right) at a point of the client area, and
+// keys by their GDK names ("KP_Enter", "Control_R", "q"; below).
 // Whether the screen shows the window on top at a point of its client area
 // (not under a window still leaving the screen, nor before the window
 // manager has put it there): the pointer's input at a point of the client
 // area is sent only then, false and nothing sent until then, so that a test
 // waits for it (ZxDisplayWait).
 bool OnTop(HWND topLevel, int x, int y);
-bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 bool SimulateClick(HWND topLevel, int x, int y, int button);
 // The pointer to a point of the client area, then only the press (or only
 // the release) of a mouse button there: a drag is a press, moves and a
@@ -152,18 +151,41 @@ bool MovePointerOnScreen(int x, int y);
 // whatever window is there; or only its press or only its release.
 bool SimulateClickOnScreen(int x, int y, int button);
 bool ButtonOnScreen(int x, int y, int button, bool press);
-// Keys to the window that holds the X keyboard focus now (FocusFromDisplay,
-// FocusOpenChooser give it): one key by its GDK name pressed and released,
-// with Ctrl and Shift held around it as asked; and a UTF-8 text typed as key
-// presses by GDK key name, Shift held where the keyboard needs it, and each
-// character the keyboard has no key for entered through the input method as
-// Ctrl+Shift+U, its code point in hex and a space. False when a key is
-// missing from the keyboard (nothing after it is typed).
-bool PressKey(const char* gdkKeyName, bool withControl = false, bool withShift = false);
-bool TypeText(const std::string& utf8);
-// Only the press, or only the release, of one key by its GDK name, to the
-// window that holds the X keyboard focus: a key held while the focus moves.
-bool KeyAtFocus(const char* gdkKeyName, bool press);
+// Keys go to the window that holds the X keyboard focus when they are sent,
+// which the window manager may give or take at any time: each key probe is
+// bound to the window meant to hold it, a top-level window of the layer or
+// the innermost open box or dialog (a chooser, a print dialog), and sends a
+// key only while that window holds the keyboard (the X server held between
+// the look and the key, so that no other client comes between them);
+// false and nothing sent until then, so that a test waits for it
+// (ZxDisplayWait), as for the pointer's input (OnTop).
+struct KeyTarget {
+  // A top-level window of the layer is a target as it stands.
+  KeyTarget(HWND window) : topLevel(window) {}
+  HWND topLevel = nullptr;
+  bool openDialog = false;
+};
+KeyTarget OpenDialog();
+// Whether the window holds the X keyboard focus now (the focus in it, or,
+// where the keyboard follows the pointer, the pointer over it).
+bool HoldsTheKeyboard(const KeyTarget& to);
+// One key by its GDK name pressed and released, with Ctrl and Shift held
+// around it as asked; and a UTF-8 text typed as key presses by GDK key
+// name, Shift held where the keyboard needs it, and each character the
+// keyboard has no key for entered through the input method as Ctrl+Shift+U,
+// its code point in hex and a space. A text looks before each character:
+// false as soon as the window has not the keyboard, or a key is missing
+// from the keyboard, nothing typed after it (the characters before it
+// typed: a caller waits for HoldsTheKeyboard first, then types the text).
+bool PressKey(const KeyTarget& to, const char* gdkKeyName, bool withControl = false, bool withShift = false);
+bool TypeText(const KeyTarget& to, const std::string& utf8);
+// Only the press, or only the release, of one key by its GDK name: a key
+// held while the focus moves, released to the window that holds it then.
+bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press);
+// The top-level window given the X keyboard focus first (FocusFromDisplay),
+// as the user's click on it would where no window manager does, then a
+// key's press or release sent as KeyAtFocus sends it.
+bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 
 // The frame's drawing area as the X server shows it now (whatever covers
 // it included): RGBA bytes, row after row. Empty when it is not on screen.
