@@ -287,9 +287,12 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
     tcsetpgrp(terminal, job);
     [[maybe_unused]] ssize_t told = write(pids[1], &job, sizeof job);
     int status = 0;
+    // The job's own stops are told; not the test's freezes (SIGSTOP), which
+    // slice a run: on a slow machine a run of thousands of slices filled
+    // the pipe, and the shell, blocked on it, never reaped the job.
     while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
       const int signal = WSTOPSIG(status);
-      told = write(stops[1], &signal, sizeof signal);
+      if (signal != SIGSTOP) told = write(stops[1], &signal, sizeof signal);
     }
     if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
     struct sigaction own = {};

@@ -330,6 +330,10 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
     TypedPassword typed(m_Tool, decrypt, File("stderr"), TypedPassword::kJob);
     ASSERT_GT(typed.Pid(), 0);
     ASSERT_TRUE(typed.AwaitEcho(false));
+    // Frozen and thawed first, as a test's slicing of a run does: the stop
+    // heard is still the job's own.
+    ASSERT_TRUE(ZcFreezeChild(typed.Pid()));
+    kill(typed.Pid(), SIGCONT);
     typed.Type("half a pass");
     if (c.typed != nullptr) {
       typed.Type(c.typed);
