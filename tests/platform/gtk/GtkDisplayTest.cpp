@@ -640,12 +640,7 @@ class GtkFrameFromOutsideTest : public GtkDisplayTest, public testing::WithParam
   // whose size the X server no longer had, shrank every later window.
   void ExpectTheNextWindowAtItsSize() {
     constexpr const char* kNextClass = "ZcGtkNextWindow";
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kNextClass, &wc)) {
-      wc.lpfnWndProc = &DefWindowProcA;
-      wc.lpszClassName = kNextClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(HaveTestWindowClass(kNextClass));
     const HWND next = CreateWindowExA(0, kNextClass, "Next", WS_OVERLAPPEDWINDOW, 60, 50, 420, 300, nullptr, nullptr,
                                       nullptr, nullptr);
     ASSERT_NE(next, nullptr);
@@ -1038,12 +1033,7 @@ void RegisterOwnedClass() {
   g_KeysHeard = 0;
   g_KeepOnClose = false;
   g_HideOnClose = false;
-  WNDCLASSA wc{};
-  if (GetClassInfoA(nullptr, kOwnedClass, &wc)) return;
-  wc.lpfnWndProc = &OwnedProc;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kOwnedClass;
-  RegisterClassA(&wc);
+  EXPECT_TRUE(HaveTestWindowClass(kOwnedClass, &OwnedProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
 }
 
 TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKeyboard) {
@@ -1145,13 +1135,7 @@ LRESULT DropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(GtkDisplayTest, FilesDraggedFromAFileManagerReachOnlyAWindowThatAcceptsThem) {
-  WNDCLASSA wc{};
-  if (!GetClassInfoA(nullptr, kDropClass, &wc)) {
-    wc.lpfnWndProc = &DropProc;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kDropClass;
-    RegisterClassA(&wc);
-  }
+  ASSERT_TRUE(HaveTestWindowClass(kDropClass, &DropProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
   g_Drops = 0;
   const HWND target = CreateWindowExA(0, kDropClass, "", WS_CHILD | WS_VISIBLE, 100, 80, 200, 150, hwnd, nullptr,
                                       nullptr, nullptr);

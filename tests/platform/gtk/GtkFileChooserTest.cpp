@@ -130,12 +130,7 @@ class GtkFileChooserTest : public testing::Test {
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test", ZxDisplayStillness());
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kChooserOwnerClass, &wc)) {
-      wc.lpfnWndProc = &OwnerProc;
-      wc.lpszClassName = kChooserOwnerClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(HaveTestWindowClass(kChooserOwnerClass, &OwnerProc));
     owner = CreateWindowExA(0, kChooserOwnerClass, "Chooser owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);

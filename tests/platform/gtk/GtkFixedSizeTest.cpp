@@ -26,12 +26,7 @@ class GtkFixedSizeTest : public testing::Test {
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK fixed-size test", ZxDisplayStillness());
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kFixedSizeClass, &wc)) {
-      wc.lpfnWndProc = &DefWindowProcA;
-      wc.lpszClassName = kFixedSizeClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(HaveTestWindowClass(kFixedSizeClass));
   }
   void TearDown() override {
     if (!s_available) return;

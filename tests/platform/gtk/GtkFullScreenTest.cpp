@@ -43,13 +43,7 @@ class GtkFullScreenTest : public testing::Test {
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK full-screen test", ZxDisplayStillness());
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kClass, &wc)) {
-      wc.lpfnWndProc = &FullProc;
-      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-      wc.lpszClassName = kClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(HaveTestWindowClass(kClass, &FullProc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
     Seen().clear();
     KeysUp().clear();
   }

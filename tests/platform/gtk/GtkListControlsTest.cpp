@@ -30,14 +30,8 @@ class GtkListControlsTest : public testing::Test {
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK list controls test", ZxDisplayStillness());
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kHostClass, &wc)) {
-      wc.lpfnWndProc = &DefWindowProcA;
-      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-      wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-      wc.lpszClassName = kHostClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(HaveTestWindowClass(kHostClass, &DefWindowProcA, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                                    LoadCursorA(nullptr, IDC_ARROW)));
     host = CreateWindowExA(0, kHostClass, "List controls", WS_OVERLAPPEDWINDOW, 60, 50, 420, 300, nullptr, nullptr,
                            nullptr, nullptr);
     ASSERT_NE(host, nullptr);

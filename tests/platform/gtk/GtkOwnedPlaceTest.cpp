@@ -32,13 +32,7 @@ class GtkOwnedPlaceTest : public testing::Test {
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK owned place test", ZxDisplayStillness());
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kOwnedPlaceClass, &wc)) {
-      wc.lpfnWndProc = &DefWindowProcA;
-      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-      wc.lpszClassName = kOwnedPlaceClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(HaveTestWindowClass(kOwnedPlaceClass, &DefWindowProcA, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
   }
   void TearDown() override {
     if (!s_available) return;

@@ -158,12 +158,7 @@ class GtkPrintTest : public testing::Test {
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test", ZxDisplayStillness());
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kPrintOwnerClass, &wc)) {
-      wc.lpfnWndProc = &PrintOwnerProc;
-      wc.lpszClassName = kPrintOwnerClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(HaveTestWindowClass(kPrintOwnerClass, &PrintOwnerProc));
     owner = CreateWindowExA(0, kPrintOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);

@@ -32,6 +32,22 @@ inline bool StartGtkDisplayForTests() {
   return started;
 }
 
+// A window class of the test's own, registered by the first test that
+// needs it and found by the later ones: its procedure, and what paints its
+// background and shows over it (none where null). False where it could not
+// be registered.
+inline bool HaveTestWindowClass(const char* name, WNDPROC procedure = &DefWindowProcA, HBRUSH background = nullptr,
+                                HCURSOR cursor = nullptr) {
+  WNDCLASSA known{};
+  if (GetClassInfoA(nullptr, name, &known)) return true;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = procedure;
+  wc.hbrBackground = background;
+  wc.hCursor = cursor;
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc) != 0;
+}
+
 // A text typed into a window as the user types it, once the window holds
 // the keyboard; false when it never did, or lost it part-way (the text
 // typed up to there, never again after it).
