@@ -162,12 +162,8 @@ void AwaitKeyWatchWaits(pid_t pid, long more) {
 // after taking the first (it was handled) and then once for each round of
 // kPersonsSecondRequestMs, and once more (the round before ended, quiet),
 // the last quiet round began that long after the first key at least,
-// however late the watch had a processor: its state, not a time. It waits
-// for twice those rounds: in the Release build, a key sent once the watch
-// had waited once for each round (0.54 s after the first on a quiet
-// machine) was at times no second request (4 runs in 10), though every
-// round waits its length; not every wait the system counts for the watch
-// is one of its rounds, it seems. After a first signal that is not a key the watch counts nothing: the next key is
+// however late the watch had a processor: its state, not a time. After a
+// first signal that is not a key the watch counts nothing: the next key is
 // a person's first, and the pause only places it well after, as a person's
 // would come.
 void WaitForASecondRequest(pid_t pid, int first) {
@@ -176,7 +172,30 @@ void WaitForASecondRequest(pid_t pid, int first) {
     return;
   }
   AwaitKeyWatchWaits(pid, 1);
-  AwaitKeyWatchWaits(pid, 2 * kPersonsSecondRequestMs / kZkKeyRoundMs + 2);
+  AwaitKeyWatchWaits(pid, kPersonsSecondRequestMs / kZkKeyRoundMs + 1);
+}
+
+// Whether the tool `pid`, not yet reaped, has ended.
+bool Ended(pid_t pid) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+// Waits until the tool `pid`, held by its full standard error, has dealt
+// with the `signal` sent last: it ended, or it goes on. A key's signal is
+// decided in its key watch's handler, after the signal left the pending
+// set; a second request ends the tool as the handler returns. Until then
+// its run, let go, could still end by itself, whatever the key decided: so
+// a key was dealt with once the watch, past its handler, waits again. (The
+// signal that ended a tool stays pending in what is left of it.)
+void AwaitDealtWith(pid_t pid, int signal) {
+  ZhWaitFor([=] { return !ZcSignalPending(pid, signal) || Ended(pid); }, std::chrono::microseconds(100));
+  if (signal != SIGINT && signal != SIGQUIT) return;
+  const long taken = KeyWatchWaits(pid);
+  long waits = taken;
+  EXPECT_TRUE(ZhWaitFor([&] { return Ended(pid) || (waits = KeyWatchWaits(pid)) < 0 || waits > taken; },
+                        std::chrono::microseconds(100)))
+      << "the tool stood still with its key watch in its handler";
 }
 
 // Holds the tool `pid` still, as a processor-time quota or a busy machine
@@ -329,14 +348,9 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
     Bytes said;
     const bool throughPipe = errorPipe[0] >= 0;
     if (throughPipe) {
-      // Once the second was taken, a tool that it did not end may say what
-      // it says after the filling: all of it is read. (The signal that
-      // ended a tool stays pending in what is left of it.)
-      const auto ended = [&run] {
-        siginfo_t info = {};
-        return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
-      };
-      ZhWaitFor([&] { return !ZcSignalPending(run.pid, c.late.back()) || ended(); }, std::chrono::microseconds(100));
+      // Once the second was dealt with, a tool that it did not end may say
+      // what it says after the filling: all of it is read.
+      AwaitDealtWith(run.pid, c.late.back());
       said = SaidAfterTheFilling(errorPipe[0]);
     }
     const int status = EndOf(run);
