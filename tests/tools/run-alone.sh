@@ -19,6 +19,18 @@ first_test_of_each_suite() {
     /^  / && !taken { printf "%s%s%s", sep, suite, $1; sep = ":"; taken = 1 }'
 }
 
+# A program's output without its passed tests: every line of a test that
+# failed or never ended (a crash, a hang), and all that came outside tests.
+failed_output() {
+  awk '
+    /^\[ RUN      \]/ { held = $0 "\n"; inside = 1; next }
+    inside && /^\[       OK \]/ { held = ""; inside = 0; next }
+    inside && /^\[  FAILED  \]/ { printf "%s%s\n", held, $0; held = ""; inside = 0; next }
+    inside { held = held $0 "\n"; next }
+    { print }
+    END { printf "%s", held }' "$1"
+}
+
 # One program: run-alone.sh --one yes|no PROGRAM (yes: on a display).
 if [ "${1:-}" = "--one" ]; then
   display=$2
@@ -40,7 +52,7 @@ if [ "${1:-}" = "--one" ]; then
   status=$?
   if [ $status -ne 0 ]; then
     echo "run-alone: $program failed ($status) started from $folder:" >&2
-    tail -n 40 "$folder.log" >&2
+    failed_output "$folder.log" >&2
   else
     echo "run-alone: $program passed"
   fi
