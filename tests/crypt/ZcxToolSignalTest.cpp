@@ -201,7 +201,9 @@ void AwaitDealtWith(pid_t pid, int signal) {
 // Holds the tool `pid` still, as a processor-time quota or a busy machine
 // would, while the next signal is sent, for longer than a second request
 // needs: the signal waits, and the tool takes it only once continued.
-void StandStill(pid_t pid) { ASSERT_TRUE(ZcFreezeChild(pid)) << "the tool ended"; }
+void StandStill(pid_t pid) {
+  ASSERT_TRUE(ZcFreezeChild(pid)) << "the tool ended, or never stood still: its threads " << ZcThreadsNow(pid);
+}
 
 // What the tool said on its standard error, a pipe filled before it started
 // (FillPipe), read to its end: what followed the filling.
@@ -329,7 +331,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       // between a look and a signal.
       const long long before = c.late.size() > 1 ? kWrittenBeforeTwo : 1;
       ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run, before] { return WroteAtLeast(run.pid, before); }))
-          << "the run ended before the signal";
+          << "the run ended before the signal, or stood still: its threads " << ZcThreadsNow(run.pid);
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
       Hold(held, run.pid, m_Folder.Path(), in[encrypt ? 0 : 1]);
     }
@@ -425,7 +427,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
     }
     close(errorPipe[1]);
     ASSERT_TRUE(ZcRunChildUntil(tool, [tool] { return WroteAtLeast(tool, kWrittenBeforeTwo); }))
-        << "the run ended before the signal";
+        << "the run ended before the signal, or stood still: its threads " << ZcThreadsNow(tool);
     std::unique_ptr<HeldOutput> held;
     Hold(held, tool, m_Folder.Path(), File("a.zcx"));
     if (terminal) {

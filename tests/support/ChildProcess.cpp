@@ -134,6 +134,19 @@ bool ZcFreezeChild(pid_t pid) {
   return !states.empty() && states.find_first_not_of("tT") == std::string::npos;
 }
 
+std::string ZcThreadsNow(pid_t pid) {
+  std::string threads;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    const std::string fields = ZcProcStatFields(task.path() / "stat");
+    std::string wait;
+    std::getline(std::ifstream(task.path() / "wchan"), wait);
+    if (fields.empty()) continue;
+    threads += (threads.empty() ? "" : ", ") + fields.substr(0, 1) + (wait.empty() || wait == "0" ? "" : " " + wait);
+  }
+  return threads;
+}
+
 bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready) {
   bool frozen = ZcFreezeChild(pid);
   // Its slices move; a child that stands still through them (blocked for

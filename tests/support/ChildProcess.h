@@ -60,6 +60,11 @@ std::string ZcProcStatFields(const std::string& path);
 // still (ZhWaitFor).
 bool ZcFreezeChild(pid_t pid);
 
+// What each thread of process `pid` does now, for a failure's message: its
+// state and what it waits for in the kernel ("S poll_schedule_timeout",
+// "D folio_wait_bit"), comma-separated; empty once the process is gone.
+std::string ZcThreadsNow(pid_t pid);
+
 // Lets the child `pid` run in slices of a millisecond, frozen between
 // them, until `ready` holds, asked while it stands still: true with it
 // frozen (the caller sends what it is to hear, then SIGCONT), false where
