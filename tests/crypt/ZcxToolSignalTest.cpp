@@ -91,6 +91,20 @@ bool WroteAtLeast(pid_t pid, long long bytes) {
   return written < 0 ? Writing(pid) : written >= bytes;
 }
 
+// The size of the plaintext each run decrypts or encrypts.
+constexpr size_t kRunBytes = size_t{64} << 20;
+
+// Whether the run `pid`, frozen once it had written what the test waited
+// for, is still in its middle: a signal now can cancel it. Not where this
+// process was held back for longer than the whole run takes while the run
+// went on between two looks (ZcRunChildUntil), which the failure says.
+testing::AssertionResult FrozenMidRun(pid_t pid) {
+  const long long written = ZcBytesWritten(pid);
+  if (written < static_cast<long long>(kRunBytes)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the run had written all of it (" << written
+                                     << " bytes) before it was frozen: the test was held back that long";
+}
+
 // Before two signals, the run has written this much, which takes a while
 // to clear: a second that ended the tool would leave some of it.
 constexpr long long kWrittenBeforeTwo = 8 << 20;
@@ -239,7 +253,7 @@ Bytes SaidAfterTheFilling(int readEnd) {
 // one: the password and the plaintext pass through it. A cancelled run
 // leaves no block of what it wrote.
 TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnce) {
-  const Bytes plaintext = Pattern(size_t{64} << 20);
+  const Bytes plaintext = Pattern(kRunBytes);
   WriteFile(File("plain"), plaintext);
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
   enum class End { kCancelled, kBySignal, kDone };
@@ -332,6 +346,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       const long long before = c.late.size() > 1 ? kWrittenBeforeTwo : 1;
       ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run, before] { return WroteAtLeast(run.pid, before); }))
           << "the run ended before the signal, or stood still: its threads " << ZcThreadsNow(run.pid);
+      ASSERT_TRUE(FrozenMidRun(run.pid));
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
       Hold(held, run.pid, m_Folder.Path(), in[encrypt ? 0 : 1]);
     }
@@ -395,7 +410,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
 // after depends on the machine. timeout keeps the tool's exit code here
 // (--preserve-status).
 TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
-  WriteFile(File("plain"), Pattern(size_t{64} << 20));
+  WriteFile(File("plain"), Pattern(kRunBytes));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
   for (const char* sender : {"a closed terminal", "a closed terminal whose shell ends a second later", "timeout"}) {
     SCOPED_TRACE(sender);
@@ -428,6 +443,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
     close(errorPipe[1]);
     ASSERT_TRUE(ZcRunChildUntil(tool, [tool] { return WroteAtLeast(tool, kWrittenBeforeTwo); }))
         << "the run ended before the signal, or stood still: its threads " << ZcThreadsNow(tool);
+    ASSERT_TRUE(FrozenMidRun(tool));
     std::unique_ptr<HeldOutput> held;
     Hold(held, tool, m_Folder.Path(), File("a.zcx"));
     if (terminal) {
