@@ -67,7 +67,14 @@ struct ZxSurface {
   POINT placed{INT32_MIN, INT32_MIN};
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
-  uint64_t awaitMoveUntil = 0;
+  // The layer's own move of the window on its way to the window manager:
+  // the serial of its request to the X server (0: none on its way), whether
+  // the window manager has answered it (a configure event sent once the
+  // server had the request), and whether it was asked again, in another
+  // form, where the window manager left the window elsewhere.
+  unsigned long moveRequest = 0;
+  bool moveAnswered = false;
+  bool movedAgain = false;
   bool gtkIconic = false;
   bool gtkMaximized = false;  // maximised or full-screen
   int statesToReport = 0;     // window states GTK reported that the layer has not heard yet
@@ -232,6 +239,13 @@ bool ZxManagerTellsMinimised(GdkWindow* window);
 // other program's.
 bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
+// Whether the X server shows the GTK window now: mapped, in a window
+// manager's frame that is mapped too where one holds it. A window manager
+// places its frame before it maps it, and lets the window go back to the
+// root, where the frame stood, once it leaves the screen: a window's place
+// on the server before is not where it comes to stand, nor where the user
+// put it.
+bool ZxViewableOnTheServer(GtkWidget* window);
 // The size of the part of the client area the window shows: as GTK has
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).

@@ -16,18 +16,17 @@
 namespace {
 
 // Where the X server has the drawing area's origin on the screen now; false
-// where it has no window for it (none yet, or one another program
+// where it does not show the window (none yet, or one another program
 // destroyed, which GDK may not have read yet: its own reading of the place
-// then answers 0, 0), or has it off the screen. A window manager frames a
-// window only as it comes on the screen, before it maps it, and lets it go
-// back to the root where its frame stood once it leaves: each a move by the
-// frame's decorations. A window placed from there would stand off by them,
-// and the move that mends it, by no more than the decorations, some window
-// managers take for a program's mistake and refuse. The owner's map places
-// the windows it owns again (OnPlaceOnScreen).
+// then answers 0, 0; or one not framed yet, or let go, ZxViewableOnTheServer).
+// A window placed from the owner's place before it came on the screen would
+// stand off by the frame's decorations, and the move that mends it, by no
+// more than the decorations, some window managers take for a program's
+// mistake and refuse. The owner's map places the windows it owns again
+// (OnPlaceOnScreen).
 bool OriginOnTheServer(const ZxSurface& surface, POINT& origin) {
-  GdkWindow* window = gtk_widget_get_realized(surface.window) ? gtk_widget_get_window(surface.window) : nullptr;
-  if (window == nullptr || gdk_window_is_destroyed(window) || !gtk_widget_get_realized(surface.area)) return false;
+  if (!ZxViewableOnTheServer(surface.window) || !gtk_widget_get_realized(surface.area)) return false;
+  GdkWindow* window = gtk_widget_get_window(surface.window);
   GdkWindow* area = gtk_widget_get_window(surface.area);
   GdkDisplay* display = gdk_window_get_display(window);
   if (!GDK_IS_X11_DISPLAY(display)) {
@@ -48,11 +47,8 @@ bool OriginOnTheServer(const ZxSurface& surface, POINT& origin) {
   const int scale = gdk_window_get_scale_factor(window);
   int left = 0, top = 0;
   Window child = 0;
-  XWindowAttributes attributes{};
   gdk_x11_display_error_trap_push(display);
-  const bool found = XGetWindowAttributes(server, GDK_WINDOW_XID(window), &attributes) &&
-                     attributes.map_state == IsViewable &&
-                     XTranslateCoordinates(server, GDK_WINDOW_XID(window), DefaultRootWindow(server),
+  const bool found = XTranslateCoordinates(server, GDK_WINDOW_XID(window), DefaultRootWindow(server),
                                            static_cast<int>(x) * scale, static_cast<int>(y) * scale, &left, &top,
                                            &child);
   gdk_x11_display_error_trap_pop_ignored(display);

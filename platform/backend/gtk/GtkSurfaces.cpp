@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint64_t kAwaitMs = 500;  // how long our own move or resize may take to arrive
+constexpr uint64_t kAwaitMs = 500;  // how long our own resize may take to arrive
 
 HWND SurfaceHwnd(gpointer data) { return static_cast<HWND>(data); }
 
@@ -38,18 +38,74 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // the layer decides whether the window goes
 }
 
-// Where the layer last put the window, or last heard it was, it has not
-// moved: that is the layer's own move arriving, however late (a window held
-// to the work area stands elsewhere than the layer's place for it says).
+// Asks GTK to move the window's frame to `at`. GTK sends the move of a
+// window on the screen to the X server at once (one hidden, once it shows
+// it, placed again then): on its way from that request.
+void AskMove(ZxSurface& surface, POINT at) {
+  surface.placed = at;
+  gtk_window_move(GTK_WINDOW(surface.window), at.x, at.y);
+  GdkDisplay* display = gtk_widget_get_display(surface.window);
+  surface.moveRequest = GDK_IS_X11_DISPLAY(display) ? NextRequest(GDK_DISPLAY_XDISPLAY(display)) - 1 : 0;
+  surface.moveAnswered = false;
+  surface.movedAgain = false;
+}
+
+// Asks the window manager again to move the window's frame where the layer
+// placed it, as a message to the root window (_NET_MOVERESIZE_WINDOW), not
+// only as the window's own configure request: a window manager may refuse
+// that one where it asks for the place the window's client area has now
+// (the frame moved right and down by just its decorations), taking it for
+// a program that forgot the frame, as openbox does. The configure request
+// is sent again after the message: the window manager answers that one
+// whether it moves the window or not (it need not answer the message), and
+// comes to it after the message. (Called on an X display only: a move is on
+// its way only there, AskMove.)
+void MoveAgain(ZxSurface& surface) {
+  GdkWindow* window = gtk_widget_get_window(surface.window);
+  GdkDisplay* display = gdk_window_get_display(window);
+  const int scale = gdk_window_get_scale_factor(window);
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = GDK_WINDOW_XID(window);
+  message.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_MOVERESIZE_WINDOW");
+  message.xclient.format = 32;
+  // The frame's top-left (north-west gravity) given, x and y, by a program.
+  message.xclient.data.l[0] = NorthWestGravity | (1 << 8) | (1 << 9) | (1 << 12);
+  message.xclient.data.l[1] = surface.placed.x * scale;
+  message.xclient.data.l[2] = surface.placed.y * scale;
+  XSendEvent(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(window))),
+             False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  AskMove(surface, surface.placed);
+  surface.movedAgain = true;
+}
+
+// Where the window's frame stands on the screen now against where the
+// layer placed it. While the layer's own move is on its way, the place
+// before it may be reported first: nothing is judged until the window
+// manager has answered. A window it then left elsewhere is asked again,
+// once, in the other form (MoveAgain); left elsewhere still, it stands
+// where the window manager keeps it. Any other place is the user's move,
+// unless it is where the layer last put the window, or last heard it was
+// (a window held to the work area stands elsewhere than the layer's place
+// for it says). A window off the screen has no place the user sees
+// (ZxViewableOnTheServer).
 void OnMovedByUser(HWND hwnd) {
   ZxSurface* surface = ZxFindSurface(hwnd);
-  if (surface == nullptr || !gtk_widget_get_realized(surface->window)) return;
+  if (surface == nullptr || !ZxViewableOnTheServer(surface->window)) return;
   GdkRectangle frame{};
   gdk_window_get_frame_extents(gtk_widget_get_window(surface->window), &frame);
-  if (frame.x == surface->placed.x && frame.y == surface->placed.y) return;
+  const bool asPlaced = frame.x == surface->placed.x && frame.y == surface->placed.y;
+  if (surface->moveRequest != 0) {
+    if (!surface->moveAnswered) return;
+    if (!asPlaced && !surface->movedAgain) {
+      MoveAgain(*surface);
+      return;
+    }
+    surface->moveRequest = 0;
+  }
+  if (asPlaced) return;
   const POINT layer{frame.x - surface->offset.x, frame.y - surface->offset.y};
   if (layer.x == surface->position.x && layer.y == surface->position.y) return;
-  if (ZxNowMs() < surface->awaitMoveUntil) return;
   surface->position = layer;
   surface->placed = POINT{frame.x, frame.y};
   ZuInputUserMove(hwnd, layer.x, layer.y);
@@ -68,6 +124,24 @@ void OnPlaceOnScreen(HWND hwnd) {
     surface->workArea = SIZE{0, 0};
     surface->dirty = true;
   }
+}
+
+// A configure event of the window sent once the X server had the layer's
+// move: the window manager's answer to it (every configure request gets
+// one, a window manager's own configure event where it did not move the
+// window), or one after it.
+GdkFilterReturn NoteMoveAnswered(GdkXEvent* native, GdkEvent*, gpointer data) {
+  const XEvent& event = *static_cast<XEvent*>(native);
+  if (event.type != ConfigureNotify) return GDK_FILTER_CONTINUE;
+  ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
+  if (surface != nullptr && surface->moveRequest != 0 && event.xany.serial >= surface->moveRequest)
+    surface->moveAnswered = true;
+  return GDK_FILTER_CONTINUE;
+}
+
+void OnRealized(GtkWidget* widget, gpointer data) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (GDK_IS_X11_DISPLAY(gdk_window_get_display(window))) gdk_window_add_filter(window, &NoteMoveAnswered, data);
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
@@ -671,9 +745,7 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
       offset.y != surface.offset.y || at.x != surface.placed.x || at.y != surface.placed.y) {
     surface.position = POINT{window.left, window.top};
     surface.offset = offset;
-    surface.placed = at;
-    surface.awaitMoveUntil = ZxNowMs() + kAwaitMs;
-    gtk_window_move(GTK_WINDOW(surface.window), at.x, at.y);
+    AskMove(surface, at);
   }
 }
 
@@ -714,6 +786,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
 
   gpointer data = hwnd;
   g_signal_connect(surface->window, "delete-event", G_CALLBACK(OnDelete), data);
+  g_signal_connect_after(surface->window, "realize", G_CALLBACK(OnRealized), data);
   g_signal_connect(surface->window, "configure-event", G_CALLBACK(OnConfigure), data);
   g_signal_connect(surface->window, "window-state-event", G_CALLBACK(OnWindowState), data);
   g_signal_connect(surface->window, "map-event", G_CALLBACK(OnMapped), data);
@@ -780,14 +853,25 @@ void ZxSyncSurface(ZxSurface& surface) {
     // while it was hidden (the pop-up help, hidden as the window scrolled
     // and placed again from the scrolled owner, came back far above its
     // control). The window manager takes the move of a shown window.
-    if (!ZuPlacedByDisplay(surface.hwnd) && !IsZoomed(surface.hwnd))
-      gtk_window_move(GTK_WINDOW(surface.window), surface.placed.x, surface.placed.y);
+    if (!ZuPlacedByDisplay(surface.hwnd) && !IsZoomed(surface.hwnd)) AskMove(surface, surface.placed);
     if (GetMenu(surface.hwnd)) gtk_widget_show_all(surface.menuBar);
     ZxApplyCursor(surface, ZxState().cursor);
   } else if (!visible && surface.onScreen.Shown()) {
     surface.onScreen.Hide();
     gtk_widget_hide(surface.window);
   }
+}
+
+bool ZxViewableOnTheServer(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_realized(widget) ? gtk_widget_get_window(widget) : nullptr;
+  if (window == nullptr || gdk_window_is_destroyed(window)) return false;
+  GdkDisplay* display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(display)) return gdk_window_is_viewable(window);
+  XWindowAttributes attributes{};
+  gdk_x11_display_error_trap_push(display);
+  const Status found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return found != 0 && attributes.map_state == IsViewable;
 }
 
 SIZE ZxClientSizeShown(ZxSurface& surface) {

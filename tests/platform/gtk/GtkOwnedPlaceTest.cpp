@@ -6,12 +6,17 @@
 // comes on the screen, which moves it by the frame's decorations; a window
 // placed from the owner before that stood off by them, and the move that
 // would mend it (by no more than the decorations) the window manager took
-// for a program's mistake and refused.
+// for a program's mistake and refused. Beside it, how the layer's moves of
+// a top-level window fare on the display, owned or not: a move the window
+// manager refused, a place it told before the move, a place the window had
+// off the screen, a place the window manager keeps the window at.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
@@ -42,6 +47,31 @@ class GtkOwnedPlaceTest : public testing::Test {
     m_Watchdog.reset();
   }
 
+  // The owner, a window with a caption, and a tool window it owns (with a
+  // caption too) below it; not shown.
+  void CreateOwnerAndOwned() {
+    owner = CreateWindowExA(0, kOwnedPlaceClass, "Owner", WS_OVERLAPPEDWINDOW, 150, 100, 480, 360, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    owned = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedPlaceClass, "Owned", WS_POPUP | WS_CAPTION | WS_SYSMENU, 180,
+                            280, 300, 160, owner, nullptr, nullptr, nullptr);
+    ASSERT_NE(owned, nullptr);
+  }
+  // Both on the screen.
+  void ShowOwnerAndOwned() {
+    ASSERT_NO_FATAL_FAILURE(CreateOwnerAndOwned());
+    ShowWindow(owner, SW_SHOW);
+    ShowWindow(owned, SW_SHOWNA);
+    ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owner) && OnTheScreen(owned); }));
+  }
+  struct Moved {
+    const char* name;
+    HWND window;
+  };
+  // The windows each move is tried on: the owned one first, which the
+  // owner's moves would place again.
+  std::vector<Moved> EachWindow() const { return {{"a window another owns", owned}, {"a window of its own", owner}}; }
+
   static inline bool s_available = false;
   HWND owner = nullptr;
   HWND owned = nullptr;
@@ -54,6 +84,24 @@ class GtkOwnedPlaceTest : public testing::Test {
 // anew when it comes back.
 bool OffTheScreen(HWND window) {
   return !ZxProbe::MappedOnTheDisplay(window) && !ZxProbe::InAFrameOnTheDisplay(window);
+}
+
+// Whether a window the program moved by `by` from `window` (its place in
+// the program) comes to stand there: its frame on the screen by as much from
+// `frame`, and the program keeps it there once the display has caught up.
+testing::AssertionResult EndsMovedBy(HWND moved, const RECT& frame, const RECT& window, POINT by) {
+  RECT now{};
+  if (!ZxDisplayWait::Until([&] {
+        now = ZxProbe::FrameOnX(moved);
+        return now.left == frame.left + by.x && now.top == frame.top + by.y;
+      }))
+    return testing::AssertionFailure() << "its frame stands at " << now.left << "," << now.top << ", moved from "
+                                       << frame.left << "," << frame.top;
+  ZxDisplayWait::Settle();
+  GetWindowRect(moved, &now);
+  if (now.left != window.left + by.x || now.top != window.top + by.y)
+    return testing::AssertionFailure() << "the program has it at " << now.left << "," << now.top;
+  return testing::AssertionSuccess();
 }
 
 // Each way the owner comes on the screen (framed anew by the window
@@ -84,12 +132,7 @@ TEST_F(GtkOwnedPlaceTest, AnOwnedWindowStandsBesideWhereItsOwnerFinallyStands) {
          ShowWindow(owner, SW_SHOW);
        }},
   };
-  owner = CreateWindowExA(0, kOwnedPlaceClass, "Owner", WS_OVERLAPPEDWINDOW, 150, 100, 480, 360, nullptr, nullptr,
-                          nullptr, nullptr);
-  ASSERT_NE(owner, nullptr);
-  owned = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedPlaceClass, "Owned", WS_POPUP | WS_CAPTION | WS_SYSMENU, 180, 280,
-                          300, 160, owner, nullptr, nullptr, nullptr);
-  ASSERT_NE(owned, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CreateOwnerAndOwned());
   // Where it stands shown the plain way: the owner first, on the screen
   // before the owned window is shown.
   ShowWindow(owner, SW_SHOW);
@@ -107,6 +150,105 @@ TEST_F(GtkOwnedPlaceTest, AnOwnedWindowStandsBesideWhereItsOwnerFinallyStands) {
     ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owner) && OnTheScreen(owned); }));
     EXPECT_TRUE(StandsBeside(owned, owner, beside));
   }
+}
+
+// Each way the program's move of a window on the screen may fare on the
+// display: the window goes where the program moved it, owned or not, and
+// the program keeps it there.
+TEST_F(GtkOwnedPlaceTest, AWindowGoesWhereTheProgramMovedIt) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  ASSERT_NO_FATAL_FAILURE(ShowOwnerAndOwned());
+  const struct {
+    const char* name;
+    // Right and down by just the frame's decorations: the window manager
+    // is asked for the place where the client area stands now, which some
+    // take for a program that forgot the frame, and refuse.
+    bool byDecorations;
+    // The place before the move told (twice) once the program moved the
+    // window, as a busy window manager may: none of the user's moves.
+    bool placeBeforeToldAfter;
+  } cases[] = {{"moved by its decorations", true, false}, {"its place before told after the move", false, true}};
+  for (const auto& c : cases) {
+    for (const Moved& w : EachWindow()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + w.name);
+      ZxDisplayWait::Settle();
+      const RECT frame = ZxProbe::FrameOnX(w.window);
+      const RECT client = ZxProbe::GeometryOnX(w.window);
+      const POINT by = c.byDecorations ? POINT{client.left - frame.left, client.top - frame.top} : POINT{60, 40};
+      ASSERT_GT(by.y, 0) << "the window manager framed it";
+      RECT window{};
+      GetWindowRect(w.window, &window);
+      if (c.placeBeforeToldAfter) {
+        ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
+        ASSERT_TRUE(ZxProbe::TellPlaceFromAnotherProgram(w.window));
+        ASSERT_TRUE(ZxProbe::TellPlaceFromAnotherProgram(w.window));
+      }
+      SetWindowPos(w.window, nullptr, window.left + by.x, window.top + by.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (c.placeBeforeToldAfter) {
+        ZxDisplayWait::Settle();
+        RECT moved{};
+        GetWindowRect(w.window, &moved);
+        EXPECT_EQ(moved.left, window.left + by.x);
+        EXPECT_EQ(moved.top, window.top + by.y);
+        ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+      }
+      EXPECT_TRUE(EndsMovedBy(w.window, frame, window, by));
+    }
+  }
+}
+
+// Off the screen a window has no place the user sees: where the X server
+// has it meanwhile (a window manager lets a window go where its frame
+// stood) is none of the user's moves, and it comes back where the program
+// has it.
+TEST_F(GtkOwnedPlaceTest, AWindowMovedOnTheServerWhileHiddenComesBackWhereTheProgramHasIt) {
+  ASSERT_NO_FATAL_FAILURE(ShowOwnerAndOwned());
+  for (const Moved& w : EachWindow()) {
+    SCOPED_TRACE(w.name);
+    ZxDisplayWait::Settle();
+    const RECT shown = ZxProbe::GeometryOnX(w.window);
+    RECT window{};
+    GetWindowRect(w.window, &window);
+    ShowWindow(w.window, SW_HIDE);
+    ASSERT_TRUE(ZxDisplayWait::Until([&] { return !ZxProbe::MappedOnTheDisplay(w.window); }));
+    ASSERT_TRUE(ZxProbe::MoveFromAnotherProgram(w.window, shown.left + 70, shown.top + 50));
+    ZxDisplayWait::Settle();
+    RECT hidden{};
+    GetWindowRect(w.window, &hidden);
+    EXPECT_EQ(hidden.left, window.left);
+    EXPECT_EQ(hidden.top, window.top);
+    ShowWindow(w.window, SW_SHOWNA);
+    RECT back{};
+    EXPECT_TRUE(ZxDisplayWait::Until([&] {
+      back = ZxProbe::GeometryOnX(w.window);
+      return OnTheScreen(w.window) && back.left == shown.left && back.top == shown.top;
+    })) << "it came back at " << back.left << "," << back.top << ", not at " << shown.left << "," << shown.top;
+  }
+}
+
+// A window the program moves where the window manager will not have it
+// (a pop-up far off the screen, which it keeps partly on the screen) is
+// asked there again once, then stands where the window manager keeps it:
+// the program hears that it is there.
+TEST_F(GtkOwnedPlaceTest, AWindowKeptElsewhereByTheWindowManagerIsHeardWhereItStands) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  owner = CreateWindowExA(0, kOwnedPlaceClass, "Pop-up", WS_POPUP | WS_BORDER, 150, 100, 300, 200, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ShowWindow(owner, SW_SHOW);
+  ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owner); }));
+  ZxDisplayWait::Settle();
+  SetWindowPos(owner, nullptr, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT frame{}, window{};
+  EXPECT_TRUE(ZxDisplayWait::Until([&] {
+    frame = ZxProbe::FrameOnX(owner);
+    GetWindowRect(owner, &window);
+    return frame.left != -3000 && window.left == frame.left && window.top == frame.top;
+  })) << "it stands at " << frame.left << "," << frame.top << ", the program has it at " << window.left << ","
+      << window.top;
 }
 
 }  // namespace

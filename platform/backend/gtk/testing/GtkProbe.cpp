@@ -343,7 +343,7 @@ bool ResizeFromDisplay(HWND topLevel, int width, int height) {
 bool MoveFromDisplay(HWND topLevel, int x, int y) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr) return false;
-  s->awaitMoveUntil = 0;  // not the layer's own request
+  s->moveRequest = 0;  // not the layer's own request
   gtk_window_move(GTK_WINDOW(s->window), x, y);
   return true;
 }
@@ -491,7 +491,7 @@ namespace {
 
 // What another client of the X server does to an X window, through a
 // connection of its own.
-bool AsAnotherClient(Window window, int (*act)(Display*, Window)) {
+bool AsAnotherClient(Window window, const std::function<int(Display*, Window)>& act) {
   if (window == 0) return false;
   Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
   if (other == nullptr) return false;
@@ -712,6 +712,22 @@ RECT GeometryOnX(HWND topLevel) {
   return s ? PlaceOnX(s->window) : RECT{0, 0, 0, 0};
 }
 
+RECT FrameOnX(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const Window window = XWindowOf(s);
+  if (window == 0) return RECT{0, 0, 0, 0};
+  Display* display = XDisplayOf(s->window);
+  const Window frame = OnTheRoot(display, window);
+  if (frame == 0) return RECT{0, 0, 0, 0};
+  GdkDisplay* shown = gtk_widget_get_display(s->window);
+  gdk_x11_display_error_trap_push(shown);
+  XWindowAttributes attributes{};
+  const Status found = XGetWindowAttributes(display, frame, &attributes);
+  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  if (!found || refused) return RECT{0, 0, 0, 0};
+  return RECT{attributes.x, attributes.y, attributes.x + attributes.width, attributes.y + attributes.height};
+}
+
 RECT OpenDialogOnX() {
   GtkWidget* dialog = InnermostDialog();
   return dialog ? PlaceOnX(dialog) : RECT{0, 0, 0, 0};
@@ -778,6 +794,27 @@ bool UnmapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(Z
 bool MapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XMapWindow); }
 bool DestroyFromAnotherProgram(HWND topLevel) {
   return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
+}
+
+bool MoveFromAnotherProgram(HWND topLevel, int x, int y) {
+  return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)),
+                         [x, y](Display* display, Window window) { return XMoveWindow(display, window, x, y); });
+}
+
+bool TellPlaceFromAnotherProgram(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const RECT place = s ? PlaceOnX(s->window) : RECT{0, 0, 0, 0};
+  return AsAnotherClient(XWindowOf(s), [place](Display* display, Window window) {
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.x = place.left;
+    event.xconfigure.y = place.top;
+    event.xconfigure.width = place.right - place.left;
+    event.xconfigure.height = place.bottom - place.top;
+    return XSendEvent(display, window, False, StructureNotifyMask, &event);
+  });
 }
 
 bool HasDisplayWindow(HWND topLevel) { return ZxFindSurface(topLevel) != nullptr; }

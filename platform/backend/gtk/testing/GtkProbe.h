@@ -221,6 +221,9 @@ bool FocusOpenDialog();
 // drawing area, which shows the layer's client area.
 RECT GeometryOnX(HWND topLevel);
 POINT ClientOriginOnX(HWND topLevel);
+// Where the X server has the window manager's frame around a top-level
+// window (the window itself where none holds it): empty without a window.
+RECT FrameOnX(HWND topLevel);
 // The same for the innermost open box or dialog.
 RECT OpenDialogOnX();
 // The top-level window that holds the X keyboard focus (null: none of ours),
@@ -238,10 +241,17 @@ bool FocusFromDisplay(HWND topLevel);
 void FocusFollowsPointer();
 // Another client of the X server unmaps the top-level window (as a window
 // manager hiding it would), which ends any pointer grab it holds; maps it
-// again; or destroys its X window.
+// again; destroys its X window; or moves it to a point of the root (in
+// the X server's pixels), as a window manager letting a window go puts it
+// where its frame stood.
 bool UnmapFromAnotherProgram(HWND topLevel);
 bool MapFromAnotherProgram(HWND topLevel);
 bool DestroyFromAnotherProgram(HWND topLevel);
+bool MoveFromAnotherProgram(HWND topLevel, int x, int y);
+// Another client tells the top-level window where it stands now, as a
+// window manager does when it did not move it (a configure event of its
+// own, in root coordinates).
+bool TellPlaceFromAnotherProgram(HWND topLevel);
 // Whether the display holds a window (a GTK window, shown or not) for a
 // top-level window of the layer now: not after another program destroyed
 // its window, until the layer shows or changes the window again.
@@ -275,6 +285,9 @@ bool PointerGrabbed();
 // before. Stopping it waits for it to end.
 bool StartWindowManager(const std::string& home);
 void StopWindowManager();
+// The window manager held still (it takes no request until let go again),
+// as a busy machine may hold it; false without one.
+bool HoldWindowManager(bool held);
 // The top-level window the window manager holds active (its title bar drawn
 // active); null when it is none of ours.
 HWND ActiveWindowOfManager();

@@ -176,9 +176,12 @@ bool StartWindowManager(const std::string& home) {
 void StopWindowManager() {
   if (g_Manager == 0) return;
   kill(g_Manager, SIGTERM);
+  kill(g_Manager, SIGCONT);  // held still by a test (HoldWindowManager)
   waitpid(g_Manager, nullptr, 0);
   g_Manager = 0;
 }
+
+bool HoldWindowManager(bool held) { return g_Manager != 0 && kill(g_Manager, held ? SIGSTOP : SIGCONT) == 0; }
 
 HWND ActiveWindowOfManager() {
   if (!ZxState().started) return nullptr;
