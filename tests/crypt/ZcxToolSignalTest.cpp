@@ -189,12 +189,6 @@ void WaitForASecondRequest(pid_t pid, int first) {
   AwaitKeyWatchWaits(pid, kPersonsSecondRequestMs / kZkKeyRoundMs + 1);
 }
 
-// Whether the tool `pid`, not yet reaped, has ended.
-bool Ended(pid_t pid) {
-  siginfo_t info = {};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
-}
-
 // Waits until the tool `pid`, held by its full standard error, has dealt
 // with the `signal` sent last: it ended, or it goes on. A key's signal is
 // decided in its key watch's handler, after the signal left the pending
@@ -203,11 +197,11 @@ bool Ended(pid_t pid) {
 // a key was dealt with once the watch, past its handler, waits again. (The
 // signal that ended a tool stays pending in what is left of it.)
 void AwaitDealtWith(pid_t pid, int signal) {
-  ZhWaitFor([=] { return !ZcSignalPending(pid, signal) || Ended(pid); }, std::chrono::microseconds(100));
+  ZhWaitFor([=] { return !ZcSignalPending(pid, signal) || ZcChildEnded(pid); }, std::chrono::microseconds(100));
   if (signal != SIGINT && signal != SIGQUIT) return;
   const long taken = KeyWatchWaits(pid);
   long waits = taken;
-  EXPECT_TRUE(ZhWaitFor([&] { return Ended(pid) || (waits = KeyWatchWaits(pid)) < 0 || waits > taken; },
+  EXPECT_TRUE(ZhWaitFor([&] { return ZcChildEnded(pid) || (waits = KeyWatchWaits(pid)) < 0 || waits > taken; },
                         std::chrono::microseconds(100)))
       << "the tool stood still with its key watch in its handler";
 }

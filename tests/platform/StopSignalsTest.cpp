@@ -227,8 +227,7 @@ bool HeardNotEnded(pid_t child, int heard) {
     pollfd entry{heard, POLLIN, 0};
     char read = 0;
     byte = poll(&entry, 1, 0) == 1 && ::read(heard, &read, 1) == 1;
-    siginfo_t info = {};
-    return byte || (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0);
+    return byte || ZcChildEnded(child);
   });
   return byte;
 }

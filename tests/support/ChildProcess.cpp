@@ -66,6 +66,11 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   _exit(127);
 }
 
+bool ZcChildEnded(pid_t pid) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
 int ZcExitOf(pid_t pid) {
   ZhStandstill watched;
   return ZcExitOf(pid, [&watched] { return !watched.StoodStill(kZhGiveUpMs); });

@@ -74,6 +74,10 @@ std::string ZcThreadsNow(pid_t pid);
 // a busy machine holds this process's sleep past its millisecond).
 bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready);
 
+// Whether the child `pid` has ended, left unreaped: its exit code stays for
+// ZcExitOf or waitpid.
+bool ZcChildEnded(pid_t pid);
+
 // Waits for the child `pid` to end: its exit code; -2 when a signal ended
 // it; -1 (after killing it) when it, and what this process started, stood
 // still for kZhGiveUpMs before it ended (ZhStandstill): it would never end.

@@ -155,9 +155,8 @@ bool ButtonOnScreen(int x, int y, int button, bool press);
 // which the window manager may give or take at any time: each key probe is
 // bound to the window meant to hold it, a top-level window of the layer or
 // the innermost open box or dialog (a chooser, a print dialog), and sends a
-// key only while that window holds the keyboard (the X server held between
-// the look and the key, so that no other client comes between them);
-// false and nothing sent until then, so that a test waits for it
+// key only while that window holds the keyboard, looked at just before the
+// key; false and nothing sent until then, so that a test waits for it
 // (ZxDisplayWait), as for the pointer's input (OnTop).
 struct KeyTarget {
   // A top-level window of the layer is a target as it stands.
