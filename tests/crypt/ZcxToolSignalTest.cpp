@@ -208,9 +208,18 @@ void AwaitDealtWith(pid_t pid, int signal) {
 
 // Holds the tool `pid` still, as a processor-time quota or a busy machine
 // would, while the next signal is sent, for longer than a second request
-// needs: the signal waits, and the tool takes it only once continued.
-void StandStill(pid_t pid) {
+// needs: the signal waits, and the tool takes it only once continued. The
+// tool was `continued` to take the one before: the two are sent together
+// only where it stands still less than a second request's time after
+// that; where this test was held back longer, the tool may have waited
+// that long between them, quiet, which the failure says.
+void StandStill(pid_t pid, std::chrono::steady_clock::time_point continued) {
+  kill(pid, SIGSTOP);
+  const auto stopped = std::chrono::steady_clock::now();
   ASSERT_TRUE(ZcFreezeChild(pid)) << "the tool ended, or never stood still: its threads " << ZcThreadsNow(pid);
+  const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(stopped - continued).count();
+  ASSERT_LT(ran, kPersonsSecondRequestMs) << "this test was held back: the tool ran for " << ran
+                                          << " ms after the first, and the second is not sent with it";
 }
 
 // What the tool said on its standard error, a pipe filled before it started
@@ -344,16 +353,18 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
       Hold(held, run.pid, m_Folder.Path(), in[encrypt ? 0 : 1]);
     }
+    std::chrono::steady_clock::time_point continued;
     for (size_t i = 0; i < c.late.size(); ++i) {
       // The next is sent once the one before was taken: the same signal
       // sent again while the first still waits would be merged with it.
       if (i > 0) AwaitTaken(run.pid, c.late[i - 1]);
       if (i > 0 && c.later == Later::kApart) WaitForASecondRequest(run.pid, c.late[0]);
-      if (i > 0 && c.later == Later::kStoodStill) StandStill(run.pid);
+      if (i > 0 && c.later == Later::kStoodStill) StandStill(run.pid, continued);
       kill(run.pid, c.late[i]);
       if (i > 0 && c.later == Later::kStoodStill) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
       }
+      continued = std::chrono::steady_clock::now();
       if (i == 0 || c.later == Later::kStoodStill) kill(run.pid, SIGCONT);
     }
     Bytes said;

@@ -199,17 +199,32 @@ TEST(KernelStopSignals, AFaultOfTheProcessItselfEndsItAsItWouldWithoutTheWatch) 
   }
 }
 
+// Set in a child that stops itself (SIGSTOP) as it hears its first signal.
+bool g_stopAtFirst = false;
+
+// Writes a byte to `g_heardPipe`; the first time, where the child stops at
+// its first, stops it then: inside the key watch's handler, before the
+// watch counts one round of its wait.
+void HeardAndStopAtFirst() {
+  Heard();
+  if (g_stopAtFirst) {
+    g_stopAtFirst = false;
+    kill(getpid(), SIGSTOP);
+  }
+}
+
 // A child that watches the stop signals as zcx-tool does (a person's second
-// request ends it) and writes a byte to `heard` for each it hears; its
-// process id once it watches.
-pid_t KeyWatchingChild(int heard) {
+// request ends it) and writes a byte to `heard` for each it hears, stopping
+// itself at the first where `stopAtFirst`; its process id once it watches.
+pid_t KeyWatchingChild(int heard, bool stopAtFirst) {
   int ready[2] = {-1, -1};
   if (pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     for (const int signal : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signal, SIG_DFL);
     g_heardPipe = heard;
-    ZkWatchStopSignals(ZkLaterStops::kEndTheProcess, &Heard);
+    g_stopAtFirst = stopAtFirst;
+    ZkWatchStopSignals(ZkLaterStops::kEndTheProcess, &HeardAndStopAtFirst);
     [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
     for (;;) pause();
   }
@@ -247,31 +262,44 @@ int EndedByKeys(pid_t child, int heard) {
   return status;
 }
 
+// Whether the child `pid` stopped (a stop its parent has not waited for),
+// or stood still running (ZhWaitFor).
+bool Stopped(pid_t child) {
+  return ZhWaitFor([child] {
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  });
+}
+
 // A person's second request is a key of the terminal pressed again, its
 // signal sent half a second or more after the first key's; nothing else.
 // A closed terminal's SIGHUP well after a key is no second request, and
-// neither is a key sent at once but taken well after (the process stood
-// still meanwhile: it is timed from when it was sent, not from when it was
-// taken). In both the process lives on, heard, and the next key ends it.
+// neither is a key sent while the process stood still from its first key
+// on (stopped, or starved of processor time) and taken only well after: it
+// is timed from when it was sent, not from when it was taken, and nothing
+// shows it was sent later than the first. In both the process lives on,
+// heard, and the next key ends it. The child that stands still stops
+// itself as it takes the first key, so that the second finds it still
+// however long a busy machine holds this test back before sending it.
 TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnce) {
   struct Case {
     const char* name;
     int second;
-    bool standsStill;  // while the second is sent, until well after
+    bool standsStill;  // from the first key on, until well after the second
   };
   for (const Case& c : {Case{"a key, and a closed terminal's SIGHUP well after", SIGHUP, false},
-                        Case{"a key pressed twice at once, the second taken well after", SIGINT, true}}) {
+                        Case{"a key pressed again while it stood still, taken well after", SIGINT, true}}) {
     SCOPED_TRACE(c.name);
     int heard[2] = {-1, -1};
     ASSERT_EQ(pipe(heard), 0);
-    const pid_t child = KeyWatchingChild(heard[1]);
+    const pid_t child = KeyWatchingChild(heard[1], c.standsStill);
     close(heard[1]);
     ASSERT_GT(child, 0);
     kill(child, SIGINT);
     ASSERT_TRUE(HeardNotEnded(child, heard[0]));
     const auto wellAfter = std::chrono::milliseconds(kPersonsSecondRequestMs + 300);
     if (c.standsStill) {
-      ASSERT_TRUE(ZcFreezeChild(child));
+      ASSERT_TRUE(Stopped(child)) << "it did not stop at its first key: its threads " << ZcThreadsNow(child);
     } else {
       std::this_thread::sleep_for(wellAfter);
     }
