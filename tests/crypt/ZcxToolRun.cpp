@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -140,6 +141,11 @@ TypedPassword::TypedPassword(const std::string& tool, const std::vector<std::str
   m_Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   EXPECT_GE(m_Master, 0);
   if (m_Master < 0 || ::grantpt(m_Master) != 0 || ::unlockpt(m_Master) != 0) return;
+  // Packet mode: each read of the terminal's other side starts with a byte
+  // that says whether data follows or what became of the terminal's output
+  // (stopped, started, flushed).
+  int packets = 1;
+  EXPECT_EQ(::ioctl(m_Master, TIOCPKT, &packets), 0);
   const std::string device = ::ptsname(m_Master);
   // The test's own hold of the terminal, to look at its modes.
   m_Terminal = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -195,6 +201,25 @@ void TypedPassword::Type(const std::string& keys) const {
   EXPECT_EQ(::write(m_Master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
+bool TypedPassword::AwaitTypedTaken() const {
+  // Ctrl+S, then Ctrl+Q, typed after the rest: the terminal takes them in
+  // order, stops its output at the one and starts it again at the other,
+  // and says so. Neither reaches the program.
+  const auto awaitReported = [this](int report) {
+    return ZhWaitFor(
+        [&] {
+          Collect();
+          return (m_Reported & report) != 0;
+        },
+        std::chrono::milliseconds(1));
+  };
+  m_Reported = 0;
+  Type("\x13");
+  if (!awaitReported(TIOCPKT_STOP)) return false;
+  Type("\x11");
+  return awaitReported(TIOCPKT_START);
+}
+
 int TypedPassword::AwaitStop() const {
   pollfd entry{m_Stops, POLLIN, 0};
   int signal = 0;
@@ -222,15 +247,26 @@ int TypedPassword::End() {
   return ended;
 }
 
-std::string TypedPassword::Shown() const {
-  std::string shown;
+void TypedPassword::Collect() const {
   pollfd entry{m_Master, POLLIN, 0};
   char chunk[256];
   while (::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0) {
     const ssize_t got = ::read(m_Master, chunk, sizeof chunk);
     if (got <= 0) break;
-    shown.append(chunk, static_cast<size_t>(got));
+    // Data after a first byte of TIOCPKT_DATA; else that byte alone, what
+    // became of the output.
+    if (chunk[0] == TIOCPKT_DATA) {
+      m_Held.append(chunk + 1, static_cast<size_t>(got - 1));
+    } else {
+      m_Reported |= static_cast<unsigned char>(chunk[0]);
+    }
   }
+}
+
+std::string TypedPassword::Shown() const {
+  Collect();
+  std::string shown;
+  shown.swap(m_Held);
   return shown;
 }
 

@@ -102,6 +102,13 @@ class TypedPassword {
   // Waits up to 30 s for the terminal to echo (or not).
   bool AwaitEcho(bool echoes) const;
   void Type(const std::string& keys) const;
+  // Waits for the terminal to have taken in all that was typed so far
+  // (ZhWaitFor). Keys typed reach the terminal's line editing through a
+  // worker of the system, a while later on a busy machine, and a flush of
+  // the terminal (the tool's, as it starts a read afresh) drops only what
+  // it has taken in: a test that types and then stops the tool waits for
+  // this between. False where the terminal did not take them.
+  bool AwaitTypedTaken() const;
   // As a job: the signal that stopped the tool next, or 0 when it did not
   // stop within 30 s.
   int AwaitStop() const;
@@ -123,6 +130,15 @@ class TypedPassword {
  private:
   void StartAsJob(const std::string& device, const std::string& standardError, std::vector<char*>& argv);
 
+  // Reads what the terminal showed into m_Held, and what it reported of its
+  // output into m_Reported.
+  void Collect() const;
+
+  // Shown but not yet looked at (Shown), and what the terminal reported of
+  // its output since AwaitTypedTaken began (packet mode: TIOCPKT_STOP,
+  // TIOCPKT_START among them).
+  mutable std::string m_Held;
+  mutable int m_Reported = 0;
   int m_Master = -1;
   int m_Terminal = -1;
   int m_Stops = -1;    // as a job: the signal of each stop

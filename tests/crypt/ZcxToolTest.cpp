@@ -335,6 +335,7 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
     ASSERT_TRUE(ZcFreezeChild(typed.Pid()));
     kill(typed.Pid(), SIGCONT);
     typed.Type("half a pass");
+    ASSERT_TRUE(typed.AwaitTypedTaken());
     if (c.typed != nullptr) {
       typed.Type(c.typed);
     } else {
