@@ -118,6 +118,7 @@ ToolRun ZcxToolTest::Start(const std::vector<std::string>& args, const StartAs& 
   start.fileSizeLimit = as.fileSizeLimit;
   run.pid = ZcStartChild(start);
   EXPECT_NE(run.pid, 0);
+  run.owned = std::make_shared<ZcChildOwned>(run.pid);
   if (errorFile >= 0) close(errorFile);
   for (int signal : as.early) {
     if (run.pid > 0) kill(run.pid, signal);

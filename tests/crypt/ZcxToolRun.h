@@ -7,11 +7,13 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 constexpr const char* kToolPassword = "tool password 1";
@@ -24,9 +26,12 @@ void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
 
 // A run of the tool that the test can reach while it lasts.
+// A run of the tool: ended with the test where the test ends before it
+// waited for it (ZcChildOwned).
 struct ToolRun {
   pid_t pid = 0;
   std::string standardError;  // the file its standard error goes to
+  std::shared_ptr<ZcChildOwned> owned;
 };
 
 // Whether the run has begun writing: its output bytes in /proc/PID/io. A

@@ -424,6 +424,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
     ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
     FillPipe(errorPipe[1]);
     std::unique_ptr<TypedPassword> typed;
+    std::unique_ptr<ZcChildOwned> timeoutOwned;
     pid_t timeout = 0;
     pid_t tool = 0;
     if (terminal) {
@@ -442,6 +443,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       start.streams[2] = errorPipe[1];
       timeout = ZcStartChild(start);
       ASSERT_NE(timeout, 0);
+      timeoutOwned = std::make_unique<ZcChildOwned>(timeout);
       tool = AwaitChildRunning(timeout, m_Tool);
       ASSERT_GT(tool, 0) << "timeout did not start the tool";
     }
@@ -480,6 +482,43 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
     }
     ExpectFolderHolds({"plain", "a.zcx"});
   }
+}
+
+// A run that a test leaves frozen, as a failed assertion ends the test
+// early, ends with the test's hold of it: nothing stopped outlives the test
+// program, holding its output open for ctest to wait on. So does a tool
+// started under timeout (stopped in timeout's process group, which
+// timeout's end orphans).
+TEST_F(ZcxToolTest, ARunATestLeavesFrozenEndsWithTheTestsHoldOfIt) {
+  WriteFile(File("plain"), Pattern(size_t{16} << 20));
+  const std::vector<std::string> encrypt = {"encrypt", "--password", kToolPassword, File("plain"), File("a.zcx")};
+  pid_t tool = 0;
+  {
+    const ToolRun run = Start(encrypt);
+    ASSERT_NE(run.pid, 0);
+    ASSERT_TRUE(ZcFreezeChild(run.pid));
+    tool = run.pid;
+  }
+  siginfo_t info = {};
+  EXPECT_NE(waitid(P_PID, static_cast<id_t>(tool), &info, WEXITED | WNOHANG | WNOWAIT), 0)
+      << "the frozen run is still a child of the test";
+  {
+    ZcChildStart start;
+    start.argv = {"/usr/bin/timeout", "600", m_Tool};
+    start.argv.insert(start.argv.end(), encrypt.begin(), encrypt.end());
+    const pid_t timeout = ZcStartChild(start);
+    ASSERT_NE(timeout, 0);
+    const ZcChildOwned owned(timeout);
+    tool = AwaitChildRunning(timeout, m_Tool);
+    ASSERT_GT(tool, 0) << "timeout did not start the tool";
+    ASSERT_TRUE(ZcFreezeChild(tool));
+  }
+  // Ended: gone, or left for whoever took it in once timeout had ended to
+  // wait for.
+  EXPECT_TRUE(ZhWaitFor([tool] {
+    const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
+    return fields.empty() || fields[0] == 'Z';
+  })) << "the tool under timeout outlived its hold";
 }
 
 }  // namespace

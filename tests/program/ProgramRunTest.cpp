@@ -224,6 +224,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
     start.ignored = c.ignored;
     start.fileSizeLimit = c.fileSizeLimit;
     const pid_t pid = ZcStartChild(start);
+    const ZcChildOwned owned(pid);
     close(input);
     close(lines);
     close(errors);

@@ -71,6 +71,15 @@ bool ZcChildEnded(pid_t pid) {
   return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
 }
 
+ZcChildOwned::~ZcChildOwned() {
+  // Waited for already, it is no child of this process: its number may
+  // name another process by now.
+  siginfo_t info = {};
+  if (m_Pid <= 0 || waitid(P_PID, static_cast<id_t>(m_Pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return;
+  kill(m_Pid, SIGKILL);
+  waitpid(m_Pid, nullptr, 0);
+}
+
 int ZcExitOf(pid_t pid) {
   ZhStandstill watched;
   return ZcExitOf(pid, [&watched] { return !watched.StoodStill(kZhGiveUpMs); });

@@ -74,6 +74,23 @@ std::string ZcThreadsNow(pid_t pid);
 // a busy machine holds this process's sleep past its millisecond).
 bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready);
 
+// Ends the child `pid` (SIGKILL) and waits for it as it goes out of scope,
+// unless it was waited for by then: a test that ends early (a failed
+// assertion) leaves nothing it started behind, stopped or running, holding
+// the test's output open for ctest to wait on. (What the child started in
+// a process group of its own, stopped, the system continues with SIGHUP as
+// the child's end orphans the group.)
+class ZcChildOwned {
+ public:
+  explicit ZcChildOwned(pid_t pid) : m_Pid(pid) {}
+  ~ZcChildOwned();
+  ZcChildOwned(const ZcChildOwned&) = delete;
+  ZcChildOwned& operator=(const ZcChildOwned&) = delete;
+
+ private:
+  pid_t m_Pid;
+};
+
 // Whether the child `pid` has ended, left unreaped: its exit code stays for
 // ZcExitOf or waitpid.
 bool ZcChildEnded(pid_t pid);
