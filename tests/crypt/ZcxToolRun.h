@@ -25,9 +25,8 @@ void WriteFile(const std::string& path, const Bytes& bytes);
 // sanitizers' build.
 Bytes ReadFile(const std::string& path);
 
-// A run of the tool that the test can reach while it lasts.
-// A run of the tool: ended with the test where the test ends before it
-// waited for it (ZcChildOwned).
+// A run of the tool that the test can reach while it lasts: ended with the
+// test where the test ends before it waited for it (ZcChildOwned).
 struct ToolRun {
   pid_t pid = 0;
   std::string standardError;  // the file its standard error goes to
