@@ -499,9 +499,7 @@ TEST_F(ZcxToolTest, ARunATestLeavesFrozenEndsWithTheTestsHoldOfIt) {
     ASSERT_TRUE(ZcFreezeChild(run.pid));
     tool = run.pid;
   }
-  siginfo_t info = {};
-  EXPECT_NE(waitid(P_PID, static_cast<id_t>(tool), &info, WEXITED | WNOHANG | WNOWAIT), 0)
-      << "the frozen run is still a child of the test";
+  EXPECT_FALSE(ZcStillAChild(tool)) << "the frozen run is still a child of the test";
   {
     ZcChildStart start;
     start.argv = {"/usr/bin/timeout", "600", m_Tool};

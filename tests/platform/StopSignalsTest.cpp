@@ -262,15 +262,6 @@ int EndedByKeys(pid_t child, int heard) {
   return status;
 }
 
-// Whether the child `pid` stopped (a stop its parent has not waited for),
-// or stood still running (ZhWaitFor).
-bool Stopped(pid_t child) {
-  return ZhWaitFor([child] {
-    siginfo_t info = {};
-    return waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
-  });
-}
-
 // A person's second request is a key of the terminal pressed again, its
 // signal sent half a second or more after the first key's; nothing else.
 // A closed terminal's SIGHUP well after a key is no second request, and
@@ -299,7 +290,8 @@ TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnc
     ASSERT_TRUE(HeardNotEnded(child, heard[0]));
     const auto wellAfter = std::chrono::milliseconds(kPersonsSecondRequestMs + 300);
     if (c.standsStill) {
-      ASSERT_TRUE(Stopped(child)) << "it did not stop at its first key: its threads " << ZcThreadsNow(child);
+      ASSERT_TRUE(ZhWaitFor([child] { return ZcChildStopped(child); }))
+          << "it did not stop at its first key: its threads " << ZcThreadsNow(child);
     } else {
       std::this_thread::sleep_for(wellAfter);
     }

@@ -66,16 +66,39 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   _exit(127);
 }
 
-bool ZcChildEnded(pid_t pid) {
+namespace {
+
+// Looks at the child `pid` without waiting for it or reaping it: false
+// where it is no child of this process (any more); else `changed` tells
+// whether a change of `which` (WEXITED, WSTOPPED) waits to be waited for.
+bool LookAtChild(pid_t pid, int which, bool& changed) {
   siginfo_t info = {};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  if (pid <= 0 || waitid(P_PID, static_cast<id_t>(pid), &info, which | WNOHANG | WNOWAIT) != 0) return false;
+  changed = info.si_pid != 0;
+  return true;
+}
+
+}  // namespace
+
+bool ZcChildEnded(pid_t pid) {
+  bool ended = false;
+  return LookAtChild(pid, WEXITED, ended) && ended;
+}
+
+bool ZcChildStopped(pid_t pid) {
+  bool stopped = false;
+  return LookAtChild(pid, WSTOPPED, stopped) && stopped;
+}
+
+bool ZcStillAChild(pid_t pid) {
+  bool ended = false;
+  return LookAtChild(pid, WEXITED, ended);
 }
 
 ZcChildOwned::~ZcChildOwned() {
   // Waited for already, it is no child of this process: its number may
   // name another process by now.
-  siginfo_t info = {};
-  if (m_Pid <= 0 || waitid(P_PID, static_cast<id_t>(m_Pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return;
+  if (!ZcStillAChild(m_Pid)) return;
   kill(m_Pid, SIGKILL);
   waitpid(m_Pid, nullptr, 0);
 }

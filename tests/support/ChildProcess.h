@@ -95,6 +95,13 @@ class ZcChildOwned {
 // ZcExitOf or waitpid.
 bool ZcChildEnded(pid_t pid);
 
+// Whether the child `pid` stopped, a stop not yet waited for (WUNTRACED).
+bool ZcChildStopped(pid_t pid);
+
+// Whether `pid` is still a child of this process, not yet waited for:
+// running, stopped or ended.
+bool ZcStillAChild(pid_t pid);
+
 // Waits for the child `pid` to end: its exit code; -2 when a signal ended
 // it; -1 (after killing it) when it, and what this process started, stood
 // still for kZhGiveUpMs before it ended (ZhStandstill): it would never end.
