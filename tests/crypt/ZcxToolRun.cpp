@@ -103,7 +103,8 @@ ToolRun ZcxToolTest::Start(const std::vector<std::string>& args, const StartAs& 
   ToolRun run;
   run.standardError = File("stderr");
   int password[2] = {-1, -1};
-  if (!as.early.empty()) {
+  const bool passwordLater = !as.early.empty() || as.frozen;
+  if (passwordLater) {
     EXPECT_EQ(pipe2(password, O_CLOEXEC), 0);
   }
   const int errorFile =
@@ -123,11 +124,12 @@ ToolRun ZcxToolTest::Start(const std::vector<std::string>& args, const StartAs& 
   for (int signal : as.early) {
     if (run.pid > 0) kill(run.pid, signal);
   }
-  if (!as.early.empty()) {
+  if (as.frozen && run.pid > 0) {
+    EXPECT_TRUE(ZcFreezeChild(run.pid)) << "the tool ended before its password";
+  }
+  if (passwordLater) {
     close(password[0]);
-    const std::string line = std::string(kToolPassword) + "\n";
-    EXPECT_EQ(write(password[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    close(password[1]);
+    EXPECT_TRUE(ZcWriteToChild(password[1], std::string(kToolPassword) + "\n"));
   }
   return run;
 }

@@ -48,13 +48,18 @@ void FillPipe(int writeEnd);
 
 // How the tool is started besides its arguments: signals that reach it
 // before it runs (`early`), signals it is started ignoring (as nohup starts
-// it), its file-size limit, and a descriptor its standard error goes to
-// (-1: the file "stderr" of the test's folder).
+// it), its file-size limit, a descriptor its standard error goes to (-1:
+// the file "stderr" of the test's folder), and whether it starts frozen
+// (`frozen`): its password ("--password-file -" in the arguments) is given
+// once it stands still, so that its run goes on only in the test's slices
+// (ZcRunChildUntil), however long a busy machine holds the test back after
+// the start.
 struct StartAs {
   std::vector<int> early;
   std::vector<int> ignored;
   rlim_t fileSizeLimit = RLIM_INFINITY;
   int standardError = -1;
+  bool frozen = false;
 };
 
 class ZcxToolTest : public testing::Test {

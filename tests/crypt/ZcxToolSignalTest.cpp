@@ -327,17 +327,12 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
     ToolRun run;
     {
       ZcDumpsAllowedForChildren allowed;
-      const std::vector<std::string> password =
-          c.early.empty() ? std::vector<std::string>{"--password", kToolPassword}
-                          : std::vector<std::string>{"--password-file", "-"};
-      std::vector<std::string> args = {c.command};
-      args.insert(args.end(), password.begin(), password.end());
-      args.insert(args.end(), {in[encrypt ? 0 : 1], File("out")});
       StartAs as;
       as.early = c.early;
       as.ignored = c.ignored;
       as.standardError = errorPipe[1];
-      run = Start(args, as);
+      as.frozen = !c.late.empty();
+      run = Start({c.command, "--password-file", "-", in[encrypt ? 0 : 1], File("out")}, as);
     }
     if (errorPipe[1] >= 0) close(errorPipe[1]);
     ASSERT_NE(run.pid, 0);
@@ -345,7 +340,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
     if (!c.late.empty()) {
       // The first comes once it writes, looked at and sent while it stands
       // still: a run may end in less time than a busy machine leaves
-      // between a look and a signal.
+      // between a look and a signal. It started frozen (StartAs::frozen).
       const long long before = c.late.size() > 1 ? kWrittenBeforeTwo : 1;
       ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run, before] { return WroteAtLeast(run.pid, before); }))
           << "the run ended before the signal, or stood still: its threads " << ZcThreadsNow(run.pid);
@@ -435,17 +430,27 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       tool = typed->Pid();
       ASSERT_GT(tool, 0);
       ASSERT_TRUE(typed->AwaitEcho(false));
+      // Its password typed once it stands frozen: its run goes on only in
+      // the slices below, however long a busy machine holds this test back.
+      ASSERT_TRUE(ZcFreezeChild(tool));
       typed->Type(std::string(kToolPassword) + "\n\x04");
     } else {
+      // The same: its password written once it stands frozen.
+      int password[2] = {-1, -1};
+      ASSERT_EQ(pipe2(password, O_CLOEXEC), 0);
       ZcChildStart start;
-      start.argv = {"/usr/bin/timeout", "--preserve-status", "600", m_Tool, "decrypt", "--password", kToolPassword,
+      start.argv = {"/usr/bin/timeout", "--preserve-status", "600", m_Tool, "decrypt", "--password-file", "-",
                     File("a.zcx"), File("out")};
+      start.streams[0] = password[0];
       start.streams[2] = errorPipe[1];
       timeout = ZcStartChild(start);
+      close(password[0]);
       ASSERT_NE(timeout, 0);
       timeoutOwned = std::make_unique<ZcChildOwned>(timeout);
       tool = AwaitChildRunning(timeout, m_Tool);
       ASSERT_GT(tool, 0) << "timeout did not start the tool";
+      ASSERT_TRUE(ZcFreezeChild(tool));
+      EXPECT_TRUE(ZcWriteToChild(password[1], std::string(kToolPassword) + "\n"));
     }
     close(errorPipe[1]);
     ASSERT_TRUE(ZcRunChildUntil(tool, [tool] { return WroteAtLeast(tool, kWrittenBeforeTwo); }))
@@ -517,6 +522,22 @@ TEST_F(ZcxToolTest, ARunATestLeavesFrozenEndsWithTheTestsHoldOfIt) {
     const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
     return fields.empty() || fields[0] == 'Z';
   })) << "the tool under timeout outlived its hold";
+}
+
+// A password or a script for a child that ended before it read (one that
+// could not be started) is not written, and the test goes on: the write's
+// SIGPIPE ended the whole test program.
+TEST_F(ZcxToolTest, WhatAChildThatEndedFirstWasToReadIsNotWritten) {
+  int input[2] = {-1, -1};
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ZcChildStart start;
+  start.argv = {File("no such tool")};
+  start.streams[0] = input[0];
+  const pid_t child = ZcStartChild(start);
+  close(input[0]);
+  ASSERT_NE(child, 0);
+  EXPECT_EQ(ZcExitOf(child), 127);
+  EXPECT_FALSE(ZcWriteToChild(input[1], std::string(kToolPassword) + "\n"));
 }
 
 }  // namespace

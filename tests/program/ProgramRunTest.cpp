@@ -184,11 +184,10 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   const std::string source = target + ".zcx";
   constexpr size_t kPlainBytes = size_t{32} << 20;
   ASSERT_TRUE(MakeEncryptedFile(target, kPlainBytes, password));
-  const std::string script = run.File("script.txt");
-  ZcWriteTestFile(script, "send UTpw string \"" + password + "\"\n"
-                          "send FilA string \"" + target + "\"\n"
-                          "send FilB string \"" + source + "\"\n"
-                          "send UTdc\n");
+  const std::string commands = "send UTpw string \"" + password + "\"\n"
+                               "send FilA string \"" + target + "\"\n"
+                               "send FilB string \"" + source + "\"\n"
+                               "send UTdc\n";
   struct Case {
     const char* name;
     int signal;             // sent once the plaintext is being written (0: none)
@@ -213,23 +212,30 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
     // A target a failed case left would fail every case after it for that.
     fs::remove(target);
     const std::string output = run.File("output.txt");
-    const int input = open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    int input[2] = {-1, -1};
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
     const int lines = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int errors = open(run.File("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ZcChildStart start;
     start.argv = {UI_SCRIPT_PATH};
-    start.streams[0] = input;
+    start.streams[0] = input[0];
     start.streams[1] = lines;
     start.streams[2] = errors;
     start.ignored = c.ignored;
     start.fileSizeLimit = c.fileSizeLimit;
     const pid_t pid = ZcStartChild(start);
     const ZcChildOwned owned(pid);
-    close(input);
+    close(input[0]);
     close(lines);
     close(errors);
+    // Its script comes once it stands frozen where a signal is to come in
+    // its run: the run goes on only in the slices below, however long a
+    // busy machine holds this test back after the start.
+    const bool frozen = pid != 0 && c.signal != 0 && ZcFreezeChild(pid);
+    EXPECT_TRUE(ZcWriteToChild(input[1], commands));
     ASSERT_NE(pid, 0);
     if (c.signal != 0) {
+      ASSERT_TRUE(frozen) << "the program ended before its script: " << ZcReadTestFile(output);
       // The signal comes once the decrypted file is made (the report's step
       // 4) and a few MiB of it written where that can be seen. The whole
       // plaintext takes a fraction of a second, which a busy machine may let

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,28 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
+}
+
+bool ZcWriteToChild(int fd, const std::string& text) {
+  sigset_t pipeSignal;
+  sigset_t before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  size_t done = 0;
+  for (ssize_t wrote = 0; done < text.size(); done += static_cast<size_t>(wrote)) {
+    wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) wrote = 0;
+    if (wrote < 0) break;
+  }
+  // The SIGPIPE of a failed write is this thread's: taken here, not
+  // delivered once it is unblocked.
+  const timespec none = {};
+  while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(fd);
+  return done == text.size();
 }
 
 namespace {

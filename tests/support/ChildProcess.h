@@ -31,6 +31,12 @@ struct ZcChildStart {
 // id, or 0 when it could not be started.
 pid_t ZcStartChild(const ZcChildStart& start);
 
+// Writes `text` whole to `fd`, a pipe a child reads (its password, its
+// script), and closes it; false where it could not. A child that ended
+// before it read (it could not be started) makes the write fail rather
+// than end the test program by SIGPIPE.
+bool ZcWriteToChild(int fd, const std::string& text);
+
 // Whether `signal` was sent to process `pid` and waits for it there (the
 // process's pending signals in /proc/PID/status).
 bool ZcSignalPending(pid_t pid, int signal);
