@@ -43,9 +43,10 @@ RECT PartShown(HWND view) {
 // shows, in the view's client area; empty where it shows none.
 RECT PictureSeen(HWND view) {
   const ZxProbe::Capture seen = ZxProbe::CapturePartShown(view);
-  const SIZE shown = ZxProbe::ClientPartShown(view);
-  if (seen.width == 0 || shown.cx == 0) return RECT{0, 0, 0, 0};
-  const int scale = std::max(1, seen.width / static_cast<int>(shown.cx));
+  if (seen.width == 0) return RECT{0, 0, 0, 0};
+  // The display's, not the capture's width over the part's: the capture
+  // ends at the screen's edge, which a window may run past by a pixel.
+  const int scale = std::max(1, ZxProbe::ScaleFactor(view));
   // One screen pixel of each of the window's (a square of `scale` pixels).
   RECT box{seen.width, seen.height, 0, 0};
   for (int y = 0; y < seen.height; y += scale) {

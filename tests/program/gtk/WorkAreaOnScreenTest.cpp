@@ -641,7 +641,10 @@ void ExpectEveryPixelPainted(HWND window) {
       })) << "another window stays over the part shown";
       const SIZE shown = ZxProbe::ClientPartShown(window);
       ASSERT_TRUE(seen.width > 0 && shown.cx > 0);
-      const int scale = std::max(1, seen.width / shown.cx);
+      // The display's, not the capture's width over the part's: the
+      // capture ends at the screen's edge, which a window may run past by
+      // a pixel.
+      const int scale = std::max(1, ZxProbe::ScaleFactor(window));
       RECT client{};
       GetClientRect(window, &client);
       POINT at{};
