@@ -74,16 +74,20 @@ bool ZcWriteToChild(int fd, const std::string& text) {
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
   size_t done = 0;
+  bool closed = false;  // the reader gone: the write raised SIGPIPE
   for (ssize_t wrote = 0; done < text.size(); done += static_cast<size_t>(wrote)) {
     wrote = write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) wrote = 0;
-    if (wrote < 0) break;
+    if (wrote < 0) {
+      closed = errno == EPIPE;
+      break;
+    }
   }
-  // The SIGPIPE of a failed write is this thread's: taken here, not
-  // delivered once it is unblocked.
+  // The SIGPIPE of the failed write is this thread's: taken here, not
+  // delivered once it is unblocked. One the caller held back already is
+  // the caller's.
   const timespec none = {};
-  while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
-  }
+  if (closed && !sigismember(&before, SIGPIPE)) sigtimedwait(&pipeSignal, nullptr, &none);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(fd);
   return done == text.size();
