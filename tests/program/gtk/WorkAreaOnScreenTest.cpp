@@ -64,26 +64,40 @@ void ShownControls(HWND topLevel, HWND parent, std::vector<std::pair<HWND, RECT>
 
 // The window has settled inside the work area (the display's units, which
 // the scale divides the X server's by), its drawing area the layer's client
-// area, and the part of it shown inside the window.
-bool SettledInside(HWND window, const RECT& work) {
+// area, and the part of it shown inside the window; where not, what it
+// stands at.
+testing::AssertionResult SettledInside(HWND window, const RECT& work) {
   RECT client{};
   GetClientRect(window, &client);
   const SIZE area = ZxProbe::ClientSizeShown(window);
   const SIZE part = ZxProbe::ClientPartShown(window);
   const int scale = std::max(1, ZxProbe::ScaleFactor(window));
   const RECT placed = ZxProbe::GeometryOnX(window);
-  return ZxProbe::MappedOnTheDisplay(window) && area.cx == client.right && area.cy == client.bottom &&
-         placed.left / scale >= work.left && placed.top / scale >= work.top && placed.right / scale <= work.right &&
-         placed.bottom / scale <= work.bottom && part.cx <= (placed.right - placed.left) / scale &&
-         part.cy <= (placed.bottom - placed.top) / scale;
+  const bool mapped = ZxProbe::MappedOnTheDisplay(window);
+  if (mapped && area.cx == client.right && area.cy == client.bottom && placed.left / scale >= work.left &&
+      placed.top / scale >= work.top && placed.right / scale <= work.right && placed.bottom / scale <= work.bottom &&
+      part.cx <= (placed.right - placed.left) / scale && part.cy <= (placed.bottom - placed.top) / scale) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << (mapped ? "mapped" : "not mapped") << ", placed at " << placed.left << ","
+                                     << placed.top << " to " << placed.right << "," << placed.bottom
+                                     << " (X server's pixels, scale " << scale << "), the work area "
+                                     << work.left << "," << work.top << " to " << work.right << "," << work.bottom
+                                     << "; drawing area " << area.cx << " x " << area.cy << ", client area "
+                                     << client.right << " x " << client.bottom << ", part shown " << part.cx
+                                     << " x " << part.cy;
 }
 
 // The window inside the work area, its layer's client area holding its
 // layout whole, and every control in sight once the window is scrolled to
 // it (as much of it as the part shown holds).
 void ExpectEveryControlReachable(ZcWin& root, HWND window, const RECT& work) {
-  EXPECT_TRUE(ZxDisplayWait::Until([&] { return SettledInside(window, work); }))
-      << "placed at " << ZxProbe::GeometryOnX(window).bottom << ", the work area ends at " << work.bottom;
+  testing::AssertionResult settled = testing::AssertionSuccess();
+  ZxDisplayWait::Until([&] {
+    settled = SettledInside(window, work);
+    return static_cast<bool>(settled);
+  });
+  EXPECT_TRUE(settled);
   RECT client{};
   GetClientRect(window, &client);
   if (ZcWin* layout = LayoutWindowOf(root, window)) {
@@ -206,7 +220,8 @@ class WorkAreaOnScreenTest : public ProgramWindowsTest {
   // area; null where it did not.
   HWND StartInside(CMainApp& app, const RECT& work) {
     const HWND frame = Start(app);
-    return frame != nullptr && PumpUntil([&] { return SettledInside(frame, work); }) ? frame : nullptr;
+    const bool settled = frame != nullptr && PumpUntil([&] { return static_cast<bool>(SettledInside(frame, work)); });
+    return settled ? frame : nullptr;
   }
 
   // The main window's stored outer size, from the settings file (`saved`);
