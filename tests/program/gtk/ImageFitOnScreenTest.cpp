@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/ZcProcessHandles.h"
@@ -84,8 +85,9 @@ class ImageFitOnScreenTest : public ManagedProgramTest {
   // The picture fitted to what the screen shows of the picture window now:
   // centred in it, touching two of its edges, and on the screen whole. The
   // pointer rests off the view first: over "Fit" it brings the button's
-  // help over the part shown.
-  void ExpectFittedToThePartShown(const char* when) {
+  // help over the part shown. `meanwhile`, where given, runs as soon as the
+  // screen first shows the picture fitted.
+  void ExpectFittedToThePartShown(const char* when, const std::function<void()>& meanwhile = nullptr) {
     SCOPED_TRACE(when);
     ASSERT_TRUE(RestPointerOnTitleBar(view));
     ZcImage* image = picture->DisplayImage().Get();
@@ -95,7 +97,13 @@ class ImageFitOnScreenTest : public ManagedProgramTest {
       placed = InTheView(*picture, view, picture->ImageRect());
       return picture->Zoom() == 1.0 && PictureSeen(view).right == placed.right;
     })) << "placed at " << Text(placed) << ", the screen shows it at " << Text(PictureSeen(view));
+    if (meanwhile) meanwhile();
+    // Judged once the display has settled, the picture's place read anew:
+    // the part shown may still change after the screen first showed the
+    // fit (the window manager's last word on a restored size), and the
+    // picture is then fitted anew.
     ZxDisplayWait::Settle();
+    placed = InTheView(*picture, view, picture->ImageRect());
     // What the screen shows of the picture window.
     const RECT window = InTheView(*picture, view, picture->GetLocalRect());
     const RECT shown = PartShown(view);
@@ -154,6 +162,12 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
     ShowWindow(view, command);
     ExpectFittedToThePartShown(command == SW_MAXIMIZE ? "maximised" : "restored");
   }
+  // Made a little shorter from the display just as the screen first shows
+  // the picture fitted: fitted to the part shown once that has settled.
+  ExpectFittedToThePartShown("resized", [this] {
+    const SIZE shown = ZxProbe::ClientPartShown(view);
+    ASSERT_TRUE(ZxProbe::ResizeFromDisplay(view, shown.cx, shown.cy - 24));
+  });
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
