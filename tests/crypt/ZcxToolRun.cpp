@@ -157,8 +157,8 @@ TypedPassword::TypedPassword(const std::string& tool, const std::vector<std::str
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
-  if (start == kJob) {
-    StartAsJob(device, standardError, argv);
+  if (start != kPlain) {
+    StartAsJob(device, standardError, argv, start == kJob);
     return;
   }
   posix_spawn_file_actions_t actions;
@@ -287,7 +287,7 @@ std::string TypedPassword::AwaitShown(const std::string& text) const {
 // Between fork and exec only async-signal-safe calls: the test may have
 // threads.
 void TypedPassword::StartAsJob(const std::string& device, const std::string& standardError,
-                               std::vector<char*>& argv) {
+                               std::vector<char*>& argv, bool handsOver) {
   int pids[2] = {-1, -1};
   int stops[2] = {-1, -1};
   EXPECT_EQ(pipe2(pids, O_CLOEXEC), 0);
@@ -300,10 +300,20 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
     const int terminal = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
     const pid_t job = fork();
     if (job == 0) {
-      // As a shell starts a job: the signals of the terminal and of job
+      // As a shell starts a job: its own process group, the terminal's
+      // foreground one, taken by the job itself too (SIGTTOU held back
+      // meanwhile), not only by the shell below: on a busy machine the job
+      // could reach the terminal first, from the background, and stop
+      // there for good. Then the signals of the terminal and of job
       // control with their own action, none blocked; the others too,
       // whatever this test was started with (nohup ignores SIGHUP): the
       // test sends them.
+      sigset_t backgroundWrite;
+      sigemptyset(&backgroundWrite);
+      sigaddset(&backgroundWrite, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &backgroundWrite, nullptr);
+      setpgid(0, 0);
+      tcsetpgrp(terminal, getpid());
       struct sigaction own = {};
       own.sa_handler = SIG_DFL;
       for (int signal = 1; signal <= SIGRTMAX; ++signal) {
@@ -312,7 +322,6 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
-      setpgid(0, 0);
       dup2(terminal, 0);
       dup2(errors, 2);
       execve(argv[0], argv.data(), environ);
@@ -323,7 +332,7 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
     sigemptyset(&backgroundWrite);
     sigaddset(&backgroundWrite, SIGTTOU);
     sigprocmask(SIG_BLOCK, &backgroundWrite, nullptr);
-    tcsetpgrp(terminal, job);
+    if (handsOver) tcsetpgrp(terminal, job);
     [[maybe_unused]] ssize_t told = write(pids[1], &job, sizeof job);
     int status = 0;
     // The job's own stops are told; not the test's freezes (SIGSTOP), which

@@ -97,7 +97,10 @@ class ZcxToolTest : public testing::Test {
 // tool ended.
 class TypedPassword {
  public:
-  enum Start { kPlain, kJob };
+  // kJobAheadOfItsShell: a job whose shell has not yet handed it the
+  // terminal when it first touches it (its parent here never does), as a
+  // busy machine can run a job's first steps before its shell's next one.
+  enum Start { kPlain, kJob, kJobAheadOfItsShell };
 
   TypedPassword(const std::string& tool, const std::vector<std::string>& args, const std::string& standardError,
                 Start start = kPlain);
@@ -137,7 +140,8 @@ class TypedPassword {
   std::string AwaitShown(const std::string& text) const;
 
  private:
-  void StartAsJob(const std::string& device, const std::string& standardError, std::vector<char*>& argv);
+  void StartAsJob(const std::string& device, const std::string& standardError, std::vector<char*>& argv,
+                  bool handsOver);
 
   // Reads what the terminal showed into m_Held, and what it reported of its
   // output into m_Reported.

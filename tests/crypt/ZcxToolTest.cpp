@@ -357,6 +357,24 @@ TEST_F(ZcxToolTest, AStopWhileThePasswordIsTypedGivesTheTerminalBackAndTheReadSt
   }
 }
 
+// A job that reaches the terminal before its shell has made it the
+// terminal's foreground job (a busy machine can run a job's first steps
+// before its shell's next one): it asks for the password all the same,
+// silences the terminal and decrypts, rather than stopping in the
+// background for good.
+TEST_F(ZcxToolTest, AJobAheadOfItsShellAsksForThePasswordAllTheSame) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  TypedPassword typed(m_Tool, {"decrypt", "--password-file", "-", File("a.zcx"), File("out")}, File("stderr"),
+                      TypedPassword::kJobAheadOfItsShell);
+  ASSERT_GT(typed.Pid(), 0);
+  ASSERT_TRUE(typed.AwaitEcho(false)) << "the job stood still before it asked";
+  typed.Type(std::string(kToolPassword) + "\n");
+  const int status = typed.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+}
+
 // A FIFO named as the password file is the one FIFO the tool waits on: the
 // user means to write the password into it, maybe only once the tool runs.
 // A writer that comes late is waited for; one that comes and goes without a
