@@ -298,20 +298,22 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
     // The shell: a session of its own, the terminal its controlling one.
     setsid();
     const int terminal = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    // SIGTTOU held back in the shell, and in the job until it runs the
+    // tool: each hands the terminal to the job's group from the
+    // background, which would otherwise stop it.
+    sigset_t backgroundWrite;
+    sigemptyset(&backgroundWrite);
+    sigaddset(&backgroundWrite, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &backgroundWrite, nullptr);
     const pid_t job = fork();
     if (job == 0) {
       // As a shell starts a job: its own process group, the terminal's
-      // foreground one, taken by the job itself too (SIGTTOU held back
-      // meanwhile), not only by the shell below: on a busy machine the job
-      // could reach the terminal first, from the background, and stop
-      // there for good. Then the signals of the terminal and of job
-      // control with their own action, none blocked; the others too,
-      // whatever this test was started with (nohup ignores SIGHUP): the
-      // test sends them.
-      sigset_t backgroundWrite;
-      sigemptyset(&backgroundWrite);
-      sigaddset(&backgroundWrite, SIGTTOU);
-      sigprocmask(SIG_BLOCK, &backgroundWrite, nullptr);
+      // foreground one, taken by the job itself too, not only by the shell
+      // below: on a busy machine the job could reach the terminal first,
+      // from the background, and stop there for good. Then the signals of
+      // the terminal and of job control with their own action, none
+      // blocked; the others too, whatever this test was started with
+      // (nohup ignores SIGHUP): the test sends them.
       setpgid(0, 0);
       tcsetpgrp(terminal, getpid());
       struct sigaction own = {};
@@ -328,10 +330,6 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
       _exit(127);
     }
     setpgid(job, job);
-    sigset_t backgroundWrite;
-    sigemptyset(&backgroundWrite);
-    sigaddset(&backgroundWrite, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &backgroundWrite, nullptr);
     if (handsOver) tcsetpgrp(terminal, job);
     [[maybe_unused]] ssize_t told = write(pids[1], &job, sizeof job);
     int status = 0;
