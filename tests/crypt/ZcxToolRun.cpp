@@ -40,16 +40,6 @@ Bytes ReadFile(const std::string& path) {
   return bytes;
 }
 
-bool Writing(pid_t pid) {
-  const long long written = ZcBytesWritten(pid);
-  if (written >= 0) return written > 0;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Threads:", 0) == 0) return std::stoll(line.substr(8)) > 1;
-  }
-  return false;
-}
-
 int EndOf(const ToolRun& run) {
   int status = 0;
   while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
@@ -103,7 +93,10 @@ ToolRun ZcxToolTest::Start(const std::vector<std::string>& args, const StartAs& 
   ToolRun run;
   run.standardError = File("stderr");
   int password[2] = {-1, -1};
-  const bool passwordLater = !as.early.empty() || as.frozen;
+  // Its password on its standard input ("--password-file -"), written once
+  // the early signals were sent.
+  const std::vector<std::string> fromInput = {"--password-file", "-"};
+  const bool passwordLater = std::search(args.begin(), args.end(), fromInput.begin(), fromInput.end()) != args.end();
   if (passwordLater) {
     EXPECT_EQ(pipe2(password, O_CLOEXEC), 0);
   }
@@ -117,15 +110,16 @@ ToolRun ZcxToolTest::Start(const std::vector<std::string>& args, const StartAs& 
   start.blocked = as.early;
   start.ignored = as.ignored;
   start.fileSizeLimit = as.fileSizeLimit;
+  start.writeGate = as.writeGate;
   run.pid = ZcStartChild(start);
   EXPECT_NE(run.pid, 0);
+  if (as.writeGate != nullptr) {
+    EXPECT_EQ(as.writeGate->Failure(), "");
+  }
   run.owned = std::make_shared<ZcChildOwned>(run.pid);
   if (errorFile >= 0) close(errorFile);
   for (int signal : as.early) {
     if (run.pid > 0) kill(run.pid, signal);
-  }
-  if (as.frozen && run.pid > 0) {
-    EXPECT_TRUE(ZcFreezeChild(run.pid)) << "the tool ended before its password";
   }
   if (passwordLater) {
     close(password[0]);
@@ -140,7 +134,7 @@ void ZcxToolTest::ExpectFolderHolds(std::vector<std::string> names) const {
 }
 
 TypedPassword::TypedPassword(const std::string& tool, const std::vector<std::string>& args,
-                             const std::string& standardError, Start start) {
+                             const std::string& standardError, Start start, ZcWriteGate* writeGate) {
   m_Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   EXPECT_GE(m_Master, 0);
   if (m_Master < 0 || ::grantpt(m_Master) != 0 || ::unlockpt(m_Master) != 0) return;
@@ -158,7 +152,7 @@ TypedPassword::TypedPassword(const std::string& tool, const std::vector<std::str
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
   if (start != kPlain) {
-    StartAsJob(device, standardError, argv, start == kJob);
+    StartAsJob(device, standardError, argv, start == kJob, writeGate);
     return;
   }
   posix_spawn_file_actions_t actions;
@@ -287,7 +281,7 @@ std::string TypedPassword::AwaitShown(const std::string& text) const {
 // Between fork and exec only async-signal-safe calls: the test may have
 // threads.
 void TypedPassword::StartAsJob(const std::string& device, const std::string& standardError,
-                               std::vector<char*>& argv, bool handsOver) {
+                               std::vector<char*>& argv, bool handsOver, ZcWriteGate* writeGate) {
   int pids[2] = {-1, -1};
   int stops[2] = {-1, -1};
   EXPECT_EQ(pipe2(pids, O_CLOEXEC), 0);
@@ -326,6 +320,7 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
       sigprocmask(SIG_SETMASK, &none, nullptr);
       dup2(terminal, 0);
       dup2(errors, 2);
+      if (writeGate != nullptr && !writeGate->Install()) _exit(127);
       execve(argv[0], argv.data(), environ);
       _exit(127);
     }
@@ -354,4 +349,7 @@ void TypedPassword::StartAsJob(const std::string& device, const std::string& sta
   EXPECT_GT(m_Waited, 0);
   if (m_Waited <= 0 || ::read(pids[0], &m_Pid, sizeof m_Pid) != sizeof m_Pid) m_Pid = 0;
   ::close(pids[0]);
+  if (writeGate != nullptr && m_Pid > 0) {
+    EXPECT_TRUE(writeGate->Take()) << writeGate->Failure();
+  }
 }

@@ -15,6 +15,7 @@
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WriteGate.h"
 
 constexpr const char* kToolPassword = "tool password 1";
 constexpr const char* kToolSalt = "0x00112233445566778899aabbccddeeff";
@@ -33,12 +34,6 @@ struct ToolRun {
   std::shared_ptr<ZcChildOwned> owned;
 };
 
-// Whether the run has begun writing: its output bytes in /proc/PID/io. A
-// process that is not dumpable (as the tool asks to be) keeps that file
-// from other users than root; for them, the run's own threads at work (more
-// than the main thread) stand in.
-bool Writing(pid_t pid);
-
 // The exit status of the run once it has ended.
 int EndOf(const ToolRun& run);
 
@@ -49,17 +44,16 @@ void FillPipe(int writeEnd);
 // How the tool is started besides its arguments: signals that reach it
 // before it runs (`early`), signals it is started ignoring (as nohup starts
 // it), its file-size limit, a descriptor its standard error goes to (-1:
-// the file "stderr" of the test's folder), and whether it starts frozen
-// (`frozen`): its password ("--password-file -" in the arguments) is given
-// once it stands still, so that its run goes on only in the test's slices
-// (ZcRunChildUntil), however long a busy machine holds the test back after
-// the start.
+// the file "stderr" of the test's folder), and a gate that holds its
+// writes past a point (ZcChildStart::writeGate), so that its run stands in
+// its middle for the test's look and signals, however long a busy machine
+// holds the test back.
 struct StartAs {
   std::vector<int> early;
   std::vector<int> ignored;
   rlim_t fileSizeLimit = RLIM_INFINITY;
   int standardError = -1;
-  bool frozen = false;
+  ZcWriteGate* writeGate = nullptr;
 };
 
 class ZcxToolTest : public testing::Test {
@@ -94,7 +88,8 @@ class ZcxToolTest : public testing::Test {
 // for the shell, in the same session, so that Ctrl+Z typed stops it (the
 // system stops no process group without a parent in its session: an
 // orphaned one). That parent tells the test of each stop and ends as the
-// tool ended.
+// tool ended. A job's writes past a point can be held (`writeGate`, as
+// ZcChildStart's).
 class TypedPassword {
  public:
   // kJobAheadOfItsShell: a job whose shell has not yet handed it the
@@ -103,7 +98,7 @@ class TypedPassword {
   enum Start { kPlain, kJob, kJobAheadOfItsShell };
 
   TypedPassword(const std::string& tool, const std::vector<std::string>& args, const std::string& standardError,
-                Start start = kPlain);
+                Start start = kPlain, ZcWriteGate* writeGate = nullptr);
   ~TypedPassword();
   TypedPassword(const TypedPassword&) = delete;
   TypedPassword& operator=(const TypedPassword&) = delete;
@@ -141,7 +136,7 @@ class TypedPassword {
 
  private:
   void StartAsJob(const std::string& device, const std::string& standardError, std::vector<char*>& argv,
-                  bool handsOver);
+                  bool handsOver, ZcWriteGate* writeGate);
 
   // Reads what the terminal showed into m_Held, and what it reported of its
   // output into m_Reported.

@@ -18,17 +18,18 @@
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CoreDumpCheck.h"
+#include "tests/support/WriteGate.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The file the tool writes OUT into before it has a name (unnamed, gone
-// with the tool), held open by the test too, through /proc/PID/fd while the
-// tool stands still: once the tool has ended, it holds what the tool left
-// on the disk of what it wrote, cleared or not. The tool is not dumpable,
-// so only a user who may trace any process (root) can open it; elsewhere
-// nothing is held.
+// with the tool), held open by the test too, through /proc/PID/fd while a
+// write of the tool waits in the test's gate: once the tool has ended, it
+// holds what the tool left on the disk of what it wrote, cleared or not.
+// The tool is not dumpable, so only a user who may trace any process
+// (root) can open it; elsewhere nothing is held.
 class HeldOutput {
  public:
   HeldOutput(pid_t pid, const std::string& folder, const std::string& in) {
@@ -74,7 +75,7 @@ class HeldOutput {
   int m_Fd = -1;
 };
 
-// Holds the output of the tool `pid`, standing still once it writes into
+// Holds the output of the tool `pid`, held in its run once it writes into
 // `folder`; a failure where the tool's /proc files can be read but the
 // output is not found there.
 void Hold(std::unique_ptr<HeldOutput>& held, pid_t pid, const std::string& folder, const std::string& in) {
@@ -84,26 +85,8 @@ void Hold(std::unique_ptr<HeldOutput>& held, pid_t pid, const std::string& folde
   }
 }
 
-// Whether the run has written `bytes`; where its /proc/PID/io cannot be
-// read, whether it writes (Writing).
-bool WroteAtLeast(pid_t pid, long long bytes) {
-  const long long written = ZcBytesWritten(pid);
-  return written < 0 ? Writing(pid) : written >= bytes;
-}
-
 // The size of the plaintext each run decrypts or encrypts.
 constexpr size_t kRunBytes = size_t{64} << 20;
-
-// Whether the run `pid`, frozen once it had written what the test waited
-// for, is still in its middle: a signal now can cancel it. Not where this
-// process was held back for longer than the whole run takes while the run
-// went on between two looks (ZcRunChildUntil), which the failure says.
-testing::AssertionResult FrozenMidRun(pid_t pid) {
-  const long long written = ZcBytesWritten(pid);
-  if (written < static_cast<long long>(kRunBytes)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the run had written all of it (" << written
-                                     << " bytes) before it was frozen: the test was held back that long";
-}
 
 // Before two signals, the run has written this much, which takes a while
 // to clear: a second that ended the tool would leave some of it.
@@ -135,6 +118,19 @@ pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
 void AwaitTaken(pid_t pid, int signal) {
   EXPECT_TRUE(ZhWaitFor([=] { return !ZcSignalPending(pid, signal); }, std::chrono::microseconds(100)))
       << "signal " << signal << " was never taken";
+}
+
+// How many threads of this process bear `name`.
+int ThreadsNamed(const std::string& name) {
+  int named = 0;
+  std::error_code error;
+  const fs::directory_iterator end;
+  for (fs::directory_iterator it("/proc/self/task", error); !error && it != end; it.increment(error)) {
+    std::string comm;
+    std::getline(std::ifstream(it->path() / "comm"), comm);
+    named += comm == name;
+  }
+  return named;
 }
 
 // How many times the key watch of the tool `pid` (the thread that takes a
@@ -324,6 +320,10 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
       FillPipe(errorPipe[1]);
     }
+    // The first comes once it writes, sent while its next write waits in
+    // the gate: a run may end in less time than a busy machine leaves
+    // between a look and a signal.
+    ZcWriteGate gate(c.late.size() > 1 ? kWrittenBeforeTwo : 1);
     ToolRun run;
     {
       ZcDumpsAllowedForChildren allowed;
@@ -331,20 +331,15 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       as.early = c.early;
       as.ignored = c.ignored;
       as.standardError = errorPipe[1];
-      as.frozen = !c.late.empty();
+      if (!c.late.empty()) as.writeGate = &gate;
       run = Start({c.command, "--password-file", "-", in[encrypt ? 0 : 1], File("out")}, as);
     }
     if (errorPipe[1] >= 0) close(errorPipe[1]);
     ASSERT_NE(run.pid, 0);
     std::unique_ptr<HeldOutput> held;
     if (!c.late.empty()) {
-      // The first comes once it writes, looked at and sent while it stands
-      // still: a run may end in less time than a busy machine leaves
-      // between a look and a signal. It started frozen (StartAs::frozen).
-      const long long before = c.late.size() > 1 ? kWrittenBeforeTwo : 1;
-      ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run, before] { return WroteAtLeast(run.pid, before); }))
-          << "the run ended before the signal, or stood still: its threads " << ZcThreadsNow(run.pid);
-      ASSERT_TRUE(FrozenMidRun(run.pid));
+      ASSERT_TRUE(gate.AwaitHeld()) << "the run ended before the signal, or stood still: its threads "
+                                    << ZcThreadsNow(run.pid);
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
       Hold(held, run.pid, m_Folder.Path(), in[encrypt ? 0 : 1]);
     }
@@ -358,10 +353,11 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
       kill(run.pid, c.late[i]);
       if (i > 0 && c.later == Later::kStoodStill) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+        kill(run.pid, SIGCONT);
       }
       continued = std::chrono::steady_clock::now();
-      if (i == 0 || c.later == Later::kStoodStill) kill(run.pid, SIGCONT);
     }
+    gate.Open();
     Bytes said;
     const bool throughPipe = errorPipe[0] >= 0;
     if (throughPipe) {
@@ -418,6 +414,9 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
     int errorPipe[2] = {-1, -1};
     ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
     FillPipe(errorPipe[1]);
+    // Its signals come while its write past the first MiBs waits in the
+    // gate, however long a busy machine holds this test back.
+    ZcWriteGate gate(kWrittenBeforeTwo);
     std::unique_ptr<TypedPassword> typed;
     std::unique_ptr<ZcChildOwned> timeoutOwned;
     pid_t timeout = 0;
@@ -426,16 +425,13 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       typed = std::make_unique<TypedPassword>(m_Tool,
                                               std::vector<std::string>{"decrypt", "--password-file", "-",
                                                                        File("a.zcx"), File("out")},
-                                              "/dev/fd/" + std::to_string(errorPipe[1]), TypedPassword::kJob);
+                                              "/dev/fd/" + std::to_string(errorPipe[1]), TypedPassword::kJob,
+                                              &gate);
       tool = typed->Pid();
       ASSERT_GT(tool, 0);
       ASSERT_TRUE(typed->AwaitEcho(false));
-      // Its password typed once it stands frozen: its run goes on only in
-      // the slices below, however long a busy machine holds this test back.
-      ASSERT_TRUE(ZcFreezeChild(tool));
       typed->Type(std::string(kToolPassword) + "\n\x04");
     } else {
-      // The same: its password written once it stands frozen.
       int password[2] = {-1, -1};
       ASSERT_EQ(pipe2(password, O_CLOEXEC), 0);
       ZcChildStart start;
@@ -443,25 +439,24 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
                     File("a.zcx"), File("out")};
       start.streams[0] = password[0];
       start.streams[2] = errorPipe[1];
+      start.writeGate = &gate;
       timeout = ZcStartChild(start);
       close(password[0]);
       ASSERT_NE(timeout, 0);
       timeoutOwned = std::make_unique<ZcChildOwned>(timeout);
+      ASSERT_EQ(gate.Failure(), "");
       tool = AwaitChildRunning(timeout, m_Tool);
       ASSERT_GT(tool, 0) << "timeout did not start the tool";
-      ASSERT_TRUE(ZcFreezeChild(tool));
       EXPECT_TRUE(ZcWriteToChild(password[1], std::string(kToolPassword) + "\n"));
     }
     close(errorPipe[1]);
-    ASSERT_TRUE(ZcRunChildUntil(tool, [tool] { return WroteAtLeast(tool, kWrittenBeforeTwo); }))
-        << "the run ended before the signal, or stood still: its threads " << ZcThreadsNow(tool);
-    ASSERT_TRUE(FrozenMidRun(tool));
+    ASSERT_TRUE(gate.AwaitHeld()) << "the run ended before the signal, or stood still: its threads "
+                                  << ZcThreadsNow(tool);
     std::unique_ptr<HeldOutput> held;
     Hold(held, tool, m_Folder.Path(), File("a.zcx"));
     if (terminal) {
       // The shell's; the system's once the first was taken.
       kill(tool, SIGHUP);
-      kill(tool, SIGCONT);
       AwaitTaken(tool, SIGHUP);
       if (std::string(sender) != "a closed terminal") std::this_thread::sleep_for(std::chrono::seconds(1));
       typed->EndTheSession();
@@ -469,11 +464,11 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
     } else {
       // Its time is up (SIGALRM tells it so) while the tool runs. It ignores
       // SIGTERM just before it sends it to its group, so as not to end by it.
-      kill(tool, SIGCONT);
       kill(timeout, SIGALRM);
       ZhWaitFor([timeout] { return ZcSignalIgnored(timeout, SIGTERM); }, std::chrono::microseconds(100));
       AwaitTaken(tool, SIGTERM);
     }
+    gate.Open();
     const Bytes said = SaidAfterTheFilling(errorPipe[0]);
     if (terminal) {
       const int status = typed->End();
@@ -487,6 +482,41 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
     }
     ExpectFolderHolds({"plain", "a.zcx"});
   }
+}
+
+// The gate the tests above signal a run behind: past its first bytes the
+// run's next write waits there until the gate opens, however long this
+// test is held back (here until the tool has stood still: all it could do
+// without the write is done), and whatever stops it meanwhile (a freeze
+// interrupts the write, which asks again as it goes on). Once open, the run
+// ends whole.
+TEST_F(ZcxToolTest, ARunHeldInTheTestsGateWritesNoFurtherUntilItOpens) {
+  const Bytes plaintext = Pattern(kRunBytes);
+  WriteFile(File("plain"), plaintext);
+  ZcWriteGate gate(kWrittenBeforeTwo);
+  StartAs as;
+  as.writeGate = &gate;
+  const ToolRun run = Start({"encrypt", "--password", kToolPassword, File("plain"), File("a.zcx")}, as);
+  ASSERT_NE(run.pid, 0);
+  ASSERT_TRUE(gate.AwaitHeld()) << "the run ended, or stood still: its threads " << ZcThreadsNow(run.pid);
+  ZhStandstill watched;
+  while (!watched.StoodStill(1000)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ZcFreezeChild(run.pid));
+  EXPECT_FALSE(gate.Holds()) << "the write of a run frozen is said to wait";
+  kill(run.pid, SIGCONT);
+  EXPECT_TRUE(gate.AwaitHeld()) << "the write did not wait again after the freeze";
+  const long long written = ZcBytesWritten(run.pid);
+  EXPECT_GE(written, kWrittenBeforeTwo);
+  EXPECT_LT(written, static_cast<long long>(kRunBytes)) << "the run went on past the gate";
+  gate.Open();
+  const int status = EndOf(run);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // With nothing left to answer, the gate's thread ends rather than spin:
+  // it would move for as long as the gate lives, and no wait of the test's
+  // could see what it waits on stand still.
+  EXPECT_TRUE(ZhWaitFor([] { return ThreadsNamed(kZcWriteGateThreadName) == 0; }));
+  ASSERT_EQ(Decrypt(File("a.zcx"), File("back")).exitCode, 0);
+  EXPECT_TRUE(ReadFile(File("back")) == plaintext);
 }
 
 // A run that a test leaves frozen, as a failed assertion ends the test
@@ -538,6 +568,26 @@ TEST_F(ZcxToolTest, WhatAChildThatEndedFirstWasToReadIsNotWritten) {
   ASSERT_NE(child, 0);
   EXPECT_EQ(ZcExitOf(child), 127);
   EXPECT_FALSE(ZcWriteToChild(input[1], std::string(kToolPassword) + "\n"));
+}
+
+// A child that ended before it set its gate's filter (here it could not
+// even take its standard input) leaves the gate saying so, and the test
+// goes on: it waited for the filter for good.
+TEST_F(ZcxToolTest, AGateWhoseChildEndedBeforeItsFilterSaysSo) {
+  ZcWriteGate gate(0);
+  int input[2] = {-1, -1};
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  close(input[0]);
+  close(input[1]);
+  ZcChildStart start;
+  start.argv = {m_Tool};
+  start.streams[0] = input[0];
+  start.writeGate = &gate;
+  const pid_t child = ZcStartChild(start);
+  ASSERT_NE(child, 0);
+  EXPECT_EQ(ZcExitOf(child), 127);
+  EXPECT_EQ(gate.Failure(), "the child ended before it set the gate's filter");
+  EXPECT_FALSE(gate.Holds());
 }
 
 }  // namespace

@@ -83,13 +83,16 @@ TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
 // (/proc/PID/cmdline, the process list) finds neither. The other words stay.
 TEST_F(ZcxToolTest, APasswordAndASaltOnTheCommandLineAreGoneFromItOnceRead) {
   WriteFile(File("plain"), Pattern(size_t{16} << 20));
-  const ToolRun run =
-      Start({"encrypt", "--password", kToolPassword, "--salt", kToolSalt, "--use-salt", File("plain"), File("a.zcx")});
+  // Looked at while its second write waits: the run has begun.
+  ZcWriteGate gate(1);
+  StartAs as;
+  as.writeGate = &gate;
+  const ToolRun run = Start(
+      {"encrypt", "--password", kToolPassword, "--salt", kToolSalt, "--use-salt", File("plain"), File("a.zcx")}, as);
   ASSERT_NE(run.pid, 0);
-  ASSERT_TRUE(ZcRunChildUntil(run.pid, [&run] { return Writing(run.pid); }))
-      << "the run ended before the look";
+  ASSERT_TRUE(gate.AwaitHeld()) << "the run ended before the look";
   const std::string line = ZcReadTestFile("/proc/" + std::to_string(run.pid) + "/cmdline");
-  kill(run.pid, SIGCONT);
+  gate.Open();
   const int status = EndOf(run);
   EXPECT_EQ(line.find(kToolPassword), std::string::npos) << line;
   EXPECT_EQ(line.find("112233445566778899aabbccddeeff"), std::string::npos) << line;

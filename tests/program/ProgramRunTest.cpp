@@ -36,6 +36,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WriteGate.h"
 
 extern char** environ;
 
@@ -216,6 +217,11 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
     ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
     const int lines = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int errors = open(run.File("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The signal comes once the decrypted file is made (the report's step
+    // 4) and a few MiB of it written, while its next write waits in the
+    // gate: the whole plaintext takes a fraction of a second, which a busy
+    // machine may let pass between a look and a signal.
+    ZcWriteGate gate(4 << 20);
     ZcChildStart start;
     start.argv = {UI_SCRIPT_PATH};
     start.streams[0] = input[0];
@@ -223,31 +229,20 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
     start.streams[2] = errors;
     start.ignored = c.ignored;
     start.fileSizeLimit = c.fileSizeLimit;
+    if (c.signal != 0) start.writeGate = &gate;
     const pid_t pid = ZcStartChild(start);
     const ZcChildOwned owned(pid);
     close(input[0]);
     close(lines);
     close(errors);
-    // Its script comes once it stands frozen where a signal is to come in
-    // its run: the run goes on only in the slices below, however long a
-    // busy machine holds this test back after the start.
-    const bool frozen = pid != 0 && c.signal != 0 && ZcFreezeChild(pid);
     EXPECT_TRUE(ZcWriteToChild(input[1], commands));
     ASSERT_NE(pid, 0);
     if (c.signal != 0) {
-      ASSERT_TRUE(frozen) << "the program ended before its script: " << ZcReadTestFile(output);
-      // The signal comes once the decrypted file is made (the report's step
-      // 4) and a few MiB of it written where that can be seen. The whole
-      // plaintext takes a fraction of a second, which a busy machine may let
-      // pass between two looks: the run goes on in slices of a millisecond,
-      // frozen between them, and is looked at and signalled standing still.
-      const auto ready = [&] {
-        const long long written = ZcBytesWritten(pid);
-        return ZcReadTestFile(output).find("PROGRESS: Decryption 4/8") != std::string::npos &&
-               (written < 0 || written >= (4 << 20));
-      };
-      ASSERT_TRUE(ZcRunChildUntil(pid, ready))
-          << "the run ended before the signal: " << ZcReadTestFile(output);
+      ASSERT_EQ(gate.Failure(), "");
+      ASSERT_TRUE(ZhWaitFor([&] {
+        return gate.Holds() && ZcReadTestFile(output).find("PROGRESS: Decryption 4/8") != std::string::npos;
+      })) << "the run ended before the signal: "
+          << ZcReadTestFile(output);
       EXPECT_TRUE(ZcSignalIgnored(pid, SIGPIPE));
       kill(pid, c.signal);
       if (c.again != 0) {
@@ -257,8 +252,9 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
             << "the program ended before the second signal: " << ZcReadTestFile(output);
         kill(pid, c.again);
         std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+        kill(pid, SIGCONT);
       }
-      kill(pid, SIGCONT);
+      gate.Open();
     }
     EXPECT_EQ(ZcExitOf(pid), 0) << ZcReadTestFile(output);
     const std::string said = ZcReadTestFile(output);

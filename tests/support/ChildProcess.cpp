@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/testing/Standstill.h"
+#include "tests/support/WriteGate.h"
 
 extern char** environ;
 
@@ -52,6 +53,7 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   const pid_t pid = fork();
   if (pid != 0) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (pid > 0 && start.writeGate != nullptr) start.writeGate->Take();
     return pid < 0 ? 0 : pid;
   }
   for (int stream = 0; stream < 3; ++stream) {
@@ -63,6 +65,7 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   }
   if (limited && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  if (start.writeGate != nullptr && !start.writeGate->Install()) _exit(127);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class ZcWriteGate;
+
 struct ZcChildStart {
   std::vector<std::string> argv;  // argv[0]: the program's path
   // Descriptors that become its standard input, output and error (-1: the
@@ -25,6 +27,10 @@ struct ZcChildStart {
   // "NAME=value" entries of its environment in place of this process's
   // (DISPLAY=:5, say); the rest of this process's environment it has too.
   std::vector<std::string> environment;
+  // Holds its writes past a point (and those of what it starts): the
+  // gate's filter is set just before it runs its program, and the gate
+  // takes its end once it is started (its Failure says where not).
+  ZcWriteGate* writeGate = nullptr;
 };
 
 // Starts it with this process's environment and `environment`; its process

@@ -1,0 +1,67 @@
+#pragma once
+// Holds a child's writes past a point until the test lets them go on: a run
+// that must still be in its middle when the test signals it stays there,
+// however the machine shares its processors between the test and the run.
+// The child and what it starts have a filter (seccomp's, set just before the
+// child runs its program) that hands each of their writes to a file they
+// opened (a descriptor past the standard streams) to the gate's thread,
+// which lets it go on or holds it.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The name of the gate's thread, which answers the child's writes: it ends
+// once the child and all it started have ended.
+constexpr const char* kZcWriteGateThreadName = "write gate";
+
+class ZcWriteGate {
+ public:
+  // Lets through writes until `before` bytes have been asked for, then
+  // holds each later one until Open.
+  explicit ZcWriteGate(long long before);
+  // Lets everything held go on. Outlive the child: what it writes once the
+  // gate is gone fails (ENOSYS).
+  ~ZcWriteGate();
+  ZcWriteGate(const ZcWriteGate&) = delete;
+  ZcWriteGate& operator=(const ZcWriteGate&) = delete;
+
+  // In the child, between fork and exec (async-signal-safe only): sets the
+  // filter and sends the gate its end of it. False where it could not.
+  bool Install() const;
+  // In the parent, once the child was started: takes the filter's end the
+  // child sent and starts answering its writes. False, with the reason in
+  // Failure, where the child sent none.
+  bool Take();
+  const std::string& Failure() const { return m_Failure; }
+
+  // Whether a write waits in the gate now.
+  bool Holds() const;
+  // Waits until a write waits in the gate (ZhWaitFor): false where the
+  // child and this process stood still without one (it ended first, say).
+  bool AwaitHeld() const;
+  // Lets the writes held go on, and every later one.
+  void Open();
+
+ private:
+  void Answer();
+  // Lets the write `id` go on; false where it is no longer waiting (the
+  // writer was interrupted by a signal and will ask again, or ended).
+  bool LetThrough(uint64_t id) const;
+
+  const long long m_Before;
+  int m_Sockets[2] = {-1, -1};  // [0] the test's end, [1] the child's
+  int m_Wake[2] = {-1, -1};     // tells the answering thread to look again
+  int m_Listener = -1;          // the filter's end: the child's writes
+  std::thread m_Answering;
+  mutable std::mutex m_Lock;
+  long long m_Passed = 0;        // bytes asked for by the writes let through
+  std::vector<uint64_t> m_Held;  // the writes waiting
+  bool m_Open = false;
+  bool m_Stopping = false;
+  std::string m_Failure;
+};
