@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/kernel/StopSignals.h"
 #include "platform/testing/Standstill.h"
@@ -120,15 +121,16 @@ void AwaitTaken(pid_t pid, int signal) {
       << "signal " << signal << " was never taken";
 }
 
-// How many threads of this process bear `name`.
-int ThreadsNamed(const std::string& name) {
-  int named = 0;
+// The folders under /proc (`process`/task/TID) of the threads of
+// `process` ("self", or a process id) that bear `name`.
+std::vector<fs::path> ThreadsNamed(const std::string& process, const std::string& name) {
+  std::vector<fs::path> named;
   std::error_code error;
   const fs::directory_iterator end;
-  for (fs::directory_iterator it("/proc/self/task", error); !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it("/proc/" + process + "/task", error); !error && it != end; it.increment(error)) {
     std::string comm;
     std::getline(std::ifstream(it->path() / "comm"), comm);
-    named += comm == name;
+    if (comm == name) named.push_back(it->path());
   }
   return named;
 }
@@ -136,14 +138,8 @@ int ThreadsNamed(const std::string& name) {
 // How many times the key watch of the tool `pid` (the thread that takes a
 // person's key signals) has waited; -1 where it is not found.
 long KeyWatchWaits(pid_t pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  const fs::directory_iterator end;
-  for (fs::directory_iterator it(tasks, error); !error && it != end; it.increment(error)) {
-    std::string name;
-    std::getline(std::ifstream(it->path() / "comm"), name);
-    if (name != kZkKeyWatchName) continue;
-    std::ifstream status(it->path() / "status");
+  for (const fs::path& task : ThreadsNamed(std::to_string(pid), kZkKeyWatchName)) {
+    std::ifstream status(task / "status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
     }
@@ -514,7 +510,7 @@ TEST_F(ZcxToolTest, ARunHeldInTheTestsGateWritesNoFurtherUntilItOpens) {
   // With nothing left to answer, the gate's thread ends rather than spin:
   // it would move for as long as the gate lives, and no wait of the test's
   // could see what it waits on stand still.
-  EXPECT_TRUE(ZhWaitFor([] { return ThreadsNamed(kZcWriteGateThreadName) == 0; }));
+  EXPECT_TRUE(ZhWaitFor([] { return ThreadsNamed("self", kZcWriteGateThreadName).empty(); }));
   ASSERT_EQ(Decrypt(File("a.zcx"), File("back")).exitCode, 0);
   EXPECT_TRUE(ReadFile(File("back")) == plaintext);
 }

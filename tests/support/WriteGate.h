@@ -7,8 +7,6 @@
 // opened (a descriptor past the standard streams) to the gate's thread,
 // which lets it go on or holds it.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <mutex>
 #include <string>
