@@ -18,24 +18,32 @@ tools/install-packages.sh
 # quick; CI starts from a clean clone without one.
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-# The Release tree is set up and built in the background from the start,
-# beside the sanitizer tree's set-up, at the lowest priority: it takes only
-# what the sanitizer build and then the sanitizer tests leave (the build's
-# last steps and links, a test pass's last long entries beside idle cores).
-# Its output goes to a log, shown when it fails. Job control gives it a
-# process group of its own, so that an interrupted run ends it too.
-mkdir -p build-release
-release_log=build-release/release-build.log
+# The Release tree is set up, built and tested in the background from the
+# start, beside the sanitizer tree and at the same priority: the two builds
+# share the cores, and so do the two test passes, whose display tests spend
+# most of their time waiting for the X server and the window manager while
+# the other pass's tests use the cores. (Built at the lowest priority and
+# tested after the sanitizer pass, the Release tree left a third of the cores
+# idle through its own pass, and what its build had under way when the
+# sanitizer pass ended was begun again at the normal priority.) Its output
+# goes to two logs, the test pass's shown once the sanitizer pass has ended.
+# Job control gives it a process group of its own, so that an interrupted
+# run ends it too.
 release_setup=(cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON
   -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}")
+mkdir -p build-release
+release_log=build-release/release-build.log
+release_tests_log=build-release/release-tests.log
+rm -f "$release_tests_log"
 set -m
 {
-  nice -n 19 "${release_setup[@]}" && nice -n 19 cmake --build build-release
+  "${release_setup[@]}" && cmake --build build-release && cd build-release &&
+    GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)" >"../$release_tests_log" 2>&1
 } </dev/null >"$release_log" 2>&1 &
-release_build=$!
+release_run=$!
 set +m
-trap 'kill -TERM -- -"$release_build" 2>/dev/null || true' EXIT
-echo "The Release tree builds in the background (its output: $release_log)."
+trap 'kill -TERM -- -"$release_run" 2>/dev/null || true' EXIT
+echo "The Release tree builds and runs its tests in the background (its output: $release_log, $release_tests_log)."
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON -DZC_WERROR=ON \
   -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=OFF "${launcher[@]}"
@@ -54,17 +62,16 @@ if cmake --build build-test; then
 else
   status=1
 fi
-# What the background build has not done by now is built at the normal
-# priority: on a machine busy with other work, the lowest priority would
-# leave it waiting for as long as that work goes on.
-kill -TERM -- -"$release_build" 2>/dev/null || true
-if wait "$release_build" 2>/dev/null ||
-  { "${release_setup[@]}" && cmake --build build-release; } </dev/null >>"$release_log" 2>&1; then
-  (cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
+# The Release pass's output once it has ended; without it, the tree's set-up
+# or build failed.
+release_status=0
+wait "$release_run" || release_status=$?
+if [ -e "$release_tests_log" ]; then
+  cat "$release_tests_log"
 else
   echo "The Release tree's set-up or build failed ($release_log):"
   tail -n 200 "$release_log"
-  status=1
 fi
+[ "$release_status" -eq 0 ] || status=1
 trap - EXIT
 exit $status
