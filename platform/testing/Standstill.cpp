@@ -51,6 +51,18 @@ bool ReadSchedstat(const std::string& path, uint64_t& onCpu, uint64_t& onQueue) 
   return read;
 }
 
+// The fields of a task's stat file after its command's name; empty when the
+// task is gone.
+std::string StatFields(const std::string& folder) {
+  FILE* file = std::fopen((folder + "/stat").c_str(), "re");
+  if (file == nullptr) return {};
+  char line[1024];
+  const bool read = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  const char* fields = read ? std::strrchr(line, ')') : nullptr;
+  return fields == nullptr ? std::string() : std::string(fields + 1);
+}
+
 // The time one task was busy or wanted to be, in nanoseconds: the
 // scheduler's figures (on a processor, and waiting on a run queue where
 // `queued`), else its user and system ticks; false when the task is gone.
@@ -60,19 +72,23 @@ bool TaskBusyNs(const std::string& folder, bool queued, uint64_t& ns) {
     ns = cpu + (queued ? queue : 0);
     return true;
   }
-  FILE* file = std::fopen((folder + "/stat").c_str(), "re");
-  if (file == nullptr) return false;
-  char line[1024];
-  const bool read = std::fgets(line, sizeof line, file) != nullptr;
-  std::fclose(file);
-  const char* fields = read ? std::strrchr(line, ')') : nullptr;
   unsigned long long user = 0, system = 0;
-  // After the command's name: state, then ten fields, then utime and stime.
-  if (fields == nullptr ||
-      std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+  // State, then ten fields, then utime and stime.
+  if (std::sscanf(StatFields(folder).c_str(), " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                  &system) != 2)
     return false;
   ns = (user + system) * (1'000'000'000u / static_cast<uint64_t>(sysconf(_SC_CLK_TCK)));
   return true;
+}
+
+// Whether a task is runnable now, on a processor or waiting on a run queue
+// for one. The scheduler adds a task's wait on the queue to its figures only
+// once the wait ends: a task that a busy machine keeps waiting through a
+// whole window shows no change in it, and this is what tells it from one
+// that sleeps.
+bool TaskRunnable(const std::string& folder) {
+  char state = 0;
+  return std::sscanf(StatFields(folder).c_str(), " %c", &state) == 1 && state == 'R';
 }
 
 // The numeric names in a folder of /proc (its processes or a process's
@@ -136,12 +152,16 @@ std::vector<pid_t> StartedProcesses() {
 std::mutex g_WatchingMutex;
 std::set<pid_t> g_Watching;
 
-// Every thread of process `pid` into `busy` (TaskBusyNs).
-void MeasureThreadsOf(pid_t pid, bool queued, std::map<pid_t, uint64_t>& busy) {
+// Every thread of process `pid` into `busy` (TaskBusyNs), and where
+// `queued`, those runnable now into `runnable`.
+void MeasureThreadsOf(pid_t pid, bool queued, std::map<pid_t, uint64_t>& busy, std::set<pid_t>& runnable) {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   uint64_t ns = 0;
   for (const pid_t thread : Numbered(tasks)) {
-    if (TaskBusyNs(tasks + "/" + std::to_string(thread), queued, ns)) busy[thread] = ns;
+    const std::string folder = tasks + "/" + std::to_string(thread);
+    if (!TaskBusyNs(folder, queued, ns)) continue;
+    busy[thread] = ns;
+    if (queued && TaskRunnable(folder)) runnable.insert(thread);
   }
 }
 
@@ -156,6 +176,12 @@ uint64_t ZhOwnTimeNs() {
 
 uint64_t ZhThreadCpuNs() { return ClockNs(CLOCK_THREAD_CPUTIME_ID); }
 
+uint64_t ZhThreadBusyNs() {
+  uint64_t cpu = 0, queued = 0;
+  ReadSchedstat("/proc/thread-self/schedstat", cpu, queued);
+  return ZhThreadCpuNs() + queued;
+}
+
 uint64_t ZhProcessCpuNs() { return ClockNs(CLOCK_PROCESS_CPUTIME_ID); }
 
 ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
@@ -166,16 +192,22 @@ ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
   m_Events = m_Beside.events ? m_Beside.events() : 0;
   m_OwnNs = ZhOwnTimeNs();
   m_WindowStartNs = m_OwnNs;
-  Measure(m_Window);
+  std::set<pid_t> runnable;
+  Measure(m_Window, runnable);
 }
 
-void ZhStandstill::Measure(Times& busy) {
+void ZhStandstill::Measure(Times& busy, std::set<pid_t>& runnable) {
   busy.clear();
-  MeasureThreadsOf(getpid(), true, busy);
+  runnable.clear();
+  MeasureThreadsOf(getpid(), true, busy, runnable);
   busy.erase(m_Thread);
+  runnable.erase(m_Thread);
   {
     std::lock_guard<std::mutex> lock(g_WatchingMutex);
-    for (const pid_t watching : g_Watching) busy.erase(watching);
+    for (const pid_t watching : g_Watching) {
+      busy.erase(watching);
+      runnable.erase(watching);
+    }
   }
   // Known once the display is watched, which may come after this measure
   // was made (a watchdog's).
@@ -183,16 +215,22 @@ void ZhStandstill::Measure(Times& busy) {
   // answers the waiting thread's looks too, and on a busy machine each
   // answer waits on a run queue for longer than the answer takes, which
   // would count as movement for as long as the looks go on.
-  if (const pid_t pid = m_Beside.process ? m_Beside.process() : 0; pid > 0) MeasureThreadsOf(pid, false, busy);
-  for (const pid_t process : StartedProcesses()) MeasureThreadsOf(process, true, busy);
+  if (const pid_t pid = m_Beside.process ? m_Beside.process() : 0; pid > 0)
+    MeasureThreadsOf(pid, false, busy, runnable);
+  for (const pid_t process : StartedProcesses()) MeasureThreadsOf(process, true, busy, runnable);
 }
 
-bool ZhStandstill::Moved(const Times& before, const Times& now, uint64_t windowNs) const {
+bool ZhStandstill::Moved(const Times& before, const Times& now, const std::set<pid_t>& runnable,
+                         uint64_t windowNs) const {
   uint64_t used = 0;
   for (const auto& [task, ns] : now) {
     const auto earlier = before.find(task);
     // A task that began in the window brings all it used.
     used += earlier == before.end() ? ns : ns - std::min(ns, earlier->second);
+    // One runnable now whose figures did not change through the window
+    // waited on a run queue through it (its wait shows once it ends); one
+    // that ran in it shows what it used.
+    if (earlier != before.end() && earlier->second == ns && runnable.count(task) != 0) return true;
   }
   return used * 100 > windowNs * kMovingPercent;
 }
@@ -213,9 +251,10 @@ uint32_t ZhStandstill::StillMs(uint64_t ownWorkNs) {
 
 void ZhStandstill::Judge(uint64_t events, uint64_t windowNs) {
   Times now;
-  Measure(now);
-  const bool moved =
-      events != m_Events || m_OwnWorkNs * 100 > windowNs * kMovingPercent || Moved(m_Window, now, windowNs);
+  std::set<pid_t> runnable;
+  Measure(now, runnable);
+  const bool moved = events != m_Events || m_OwnWorkNs * 100 > windowNs * kMovingPercent ||
+                     Moved(m_Window, now, runnable, windowNs);
   m_StillNs = moved ? 0 : m_StillNs + windowNs;
   m_Events = events;
   m_Window = std::move(now);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 
 // How long what a wait waits on stands still before the wait gives up: far
 // longer than any pause of its own between two steps of work.
@@ -25,6 +26,9 @@ constexpr uint32_t kZhGiveUpMs = 10000;
 uint64_t ZhOwnTimeNs();
 // The processor time the calling thread has used, in nanoseconds.
 uint64_t ZhThreadCpuNs();
+// The same and the time it waited on a run queue for a processor: the time
+// it was working or wanted to.
+uint64_t ZhThreadBusyNs();
 // The processor time the whole process has used, in nanoseconds.
 uint64_t ZhProcessCpuNs();
 
@@ -37,8 +41,8 @@ uint64_t ZhProcessCpuNs();
 // looks too); and a count `beside` gives that grew (the display's events).
 // The stillness is counted in the waiting thread's own time: the time it
 // spent waiting for a processor of a busy machine does not count, and a
-// task that waited for one moved, so a machine too busy to run anything
-// stands nothing still.
+// task that waited for one moved, or waits for one still, so a machine too
+// busy to run anything stands nothing still.
 class ZhStandstill {
  public:
   // Whether the waiting thread only looks (its own loop runs the work it
@@ -68,10 +72,12 @@ class ZhStandstill {
  private:
   // Processor and run-queue time of the tasks watched, by task.
   using Times = std::map<pid_t, uint64_t>;
-  void Measure(Times& busy);
+  // Into `busy`, and the tasks of it runnable now (on a processor or waiting
+  // on a run queue) into `runnable`.
+  void Measure(Times& busy, std::set<pid_t>& runnable);
   // Ends the window of `windowNs` (something moved in it or not).
   void Judge(uint64_t events, uint64_t windowNs);
-  bool Moved(const Times& before, const Times& now, uint64_t windowNs) const;
+  bool Moved(const Times& before, const Times& now, const std::set<pid_t>& runnable, uint64_t windowNs) const;
 
   Beside m_Beside;
   bool m_ThreadWorks = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -17,50 +19,109 @@
 
 namespace {
 
-// A thread that keeps a processor busy until told to stop; its processor
-// time, counted by itself, tells how far it has gone.
+// How a spinner stands to the wait: a thread that works; one that works
+// but is held back on a run queue, as a busy machine holds a test's threads
+// back (SCHED_IDLE, beside a thread that takes its processor and is no
+// movement itself); one that only watches.
+enum class Spinning { kWorking, kHeldBack, kOnlyWatching };
+
+// The last processor the process may run on; -1 where none is known.
+int LastProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+    if (CPU_ISSET(cpu, &allowed)) return cpu;
+  return -1;
+}
+
+// Keeps the calling thread on `cpu`.
+bool PinTo(int cpu) {
+  cpu_set_t only;
+  CPU_ZERO(&only);
+  CPU_SET(cpu, &only);
+  return sched_setaffinity(0, sizeof only, &only) == 0;
+}
+
+// A thread that keeps a processor busy until told to stop; its time busy
+// or waiting on a run queue to be, counted by itself, tells how far it has
+// gone.
 class Spinner {
  public:
-  explicit Spinner(bool onlyWatching)
-      : m_Thread([this, onlyWatching] {
+  explicit Spinner(Spinning spinning)
+      : m_Processor(spinning == Spinning::kHeldBack ? LastProcessor() : -1),
+        m_Taker(m_Processor >= 0 ? std::thread([this] { TakeTheProcessor(); }) : std::thread()),
+        m_Thread([this, spinning] {
           std::optional<ZhOnlyWatching> watching;
-          if (onlyWatching) watching.emplace();
+          if (spinning == Spinning::kOnlyWatching) watching.emplace();
+          bool set = true;
+          if (m_Processor >= 0) {
+            const sched_param none{};
+            set = PinTo(m_Processor) && sched_setscheduler(0, SCHED_IDLE, &none) == 0;
+          }
+          m_Set = set;
           m_Started = true;
-          const uint64_t from = ZhThreadCpuNs();
-          while (!m_Stop) m_SpentNs = ZhThreadCpuNs() - from;
+          const uint64_t from = ZhThreadBusyNs();
+          while (!m_Stop) m_SpentNs = ZhThreadBusyNs() - from;
         }) {
     while (!m_Started) std::this_thread::yield();
   }
   ~Spinner() {
     m_Stop = true;
     m_Thread.join();
+    if (m_Taker.joinable()) m_Taker.join();
   }
+  bool Set() const { return m_Set && (m_Processor >= 0) == m_Taker.joinable(); }
   uint64_t SpentMs() const { return m_SpentNs / 1'000'000; }
 
  private:
+  // Busy on the held-back spinner's processor at the usual priority, and
+  // no movement of what the wait waits on.
+  void TakeTheProcessor() {
+    const ZhOnlyWatching watching;
+    if (!PinTo(m_Processor)) return;
+    while (!m_Stop) {
+    }
+  }
+
+  const int m_Processor;
+  std::atomic<bool> m_Set{false};
   std::atomic<bool> m_Started{false};
   std::atomic<bool> m_Stop{false};
   std::atomic<uint64_t> m_SpentNs{0};
+  std::thread m_Taker;
   std::thread m_Thread;
 };
 
-// A busy thread is movement for as long as it works; a busy thread that
-// only watches is none: the wait sees the test stand still beside it. Each
-// case ends once the wait's state is known, or the spinner has spent far
-// more than the wait needs (its own progress, not a time).
+// A busy thread is movement for as long as it works, and held back on a run
+// queue for as long as it waits there, though the scheduler adds that wait
+// to its figures only once it ends; a busy thread that only watches is
+// none: the wait sees the test stand still beside it. Each case ends once
+// the wait's state is known, or the spinner has been at work, or waiting to
+// be, far longer than the wait needs (its own progress, not a time).
 TEST(Standstill, AThreadThatWorksMovesAndOneThatOnlyWatchesDoesNot) {
   constexpr uint32_t kStillMs = 300;
-  for (const bool onlyWatching : {false, true}) {
-    SCOPED_TRACE(onlyWatching ? "only watching" : "working");
-    const Spinner spinner(onlyWatching);
+  const struct {
+    Spinning spinning;
+    const char* name;
+    uint64_t enoughMs;
+  } cases[] = {
+      {Spinning::kWorking, "working", 1000},
+      {Spinning::kHeldBack, "working, held back on a run queue", 1500},
+      {Spinning::kOnlyWatching, "only watching", 20000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Spinner spinner(c.spinning);
+    ASSERT_TRUE(spinner.Set()) << "the spinner could not be held back";
     ZhStandstill watched;
-    const uint64_t enoughMs = onlyWatching ? 20000 : 1000;
     bool stood = false;
-    while (!stood && spinner.SpentMs() < enoughMs) {
+    while (!stood && spinner.SpentMs() < c.enoughMs) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       stood = watched.StoodStill(kStillMs);
     }
-    EXPECT_EQ(stood, onlyWatching) << "after " << spinner.SpentMs() << " ms of the spinner's processor time";
+    EXPECT_EQ(stood, c.spinning == Spinning::kOnlyWatching)
+        << "after " << spinner.SpentMs() << " ms of the spinner's time at work or waiting for it";
   }
 }
 
