@@ -108,14 +108,8 @@ std::vector<pid_t> Numbered(const std::string& folder) {
 
 // The parent of a process; 0 when it is gone.
 pid_t ParentOf(pid_t pid) {
-  FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "re");
-  if (file == nullptr) return 0;
-  char line[1024];
-  const bool read = std::fgets(line, sizeof line, file) != nullptr;
-  std::fclose(file);
-  const char* fields = read ? std::strrchr(line, ')') : nullptr;
   int parent = 0;
-  if (fields == nullptr || std::sscanf(fields + 1, " %*c %d", &parent) != 1) return 0;
+  if (std::sscanf(StatFields("/proc/" + std::to_string(pid)).c_str(), " %*c %d", &parent) != 1) return 0;
   return static_cast<pid_t>(parent);
 }
 
@@ -153,15 +147,13 @@ std::mutex g_WatchingMutex;
 std::set<pid_t> g_Watching;
 
 // Every thread of process `pid` into `busy` (TaskBusyNs), and where
-// `queued`, those runnable now into `runnable`.
-void MeasureThreadsOf(pid_t pid, bool queued, std::map<pid_t, uint64_t>& busy, std::set<pid_t>& runnable) {
+// `queued`, whether it is runnable now.
+void MeasureThreadsOf(pid_t pid, bool queued, std::map<pid_t, ZhStandstill::TaskTimes>& busy) {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   uint64_t ns = 0;
   for (const pid_t thread : Numbered(tasks)) {
     const std::string folder = tasks + "/" + std::to_string(thread);
-    if (!TaskBusyNs(folder, queued, ns)) continue;
-    busy[thread] = ns;
-    if (queued && TaskRunnable(folder)) runnable.insert(thread);
+    if (TaskBusyNs(folder, queued, ns)) busy[thread] = {ns, queued && TaskRunnable(folder)};
   }
 }
 
@@ -192,22 +184,16 @@ ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
   m_Events = m_Beside.events ? m_Beside.events() : 0;
   m_OwnNs = ZhOwnTimeNs();
   m_WindowStartNs = m_OwnNs;
-  std::set<pid_t> runnable;
-  Measure(m_Window, runnable);
+  Measure(m_Window);
 }
 
-void ZhStandstill::Measure(Times& busy, std::set<pid_t>& runnable) {
+void ZhStandstill::Measure(Times& busy) {
   busy.clear();
-  runnable.clear();
-  MeasureThreadsOf(getpid(), true, busy, runnable);
+  MeasureThreadsOf(getpid(), true, busy);
   busy.erase(m_Thread);
-  runnable.erase(m_Thread);
   {
     std::lock_guard<std::mutex> lock(g_WatchingMutex);
-    for (const pid_t watching : g_Watching) {
-      busy.erase(watching);
-      runnable.erase(watching);
-    }
+    for (const pid_t watching : g_Watching) busy.erase(watching);
   }
   // Known once the display is watched, which may come after this measure
   // was made (a watchdog's).
@@ -215,22 +201,20 @@ void ZhStandstill::Measure(Times& busy, std::set<pid_t>& runnable) {
   // answers the waiting thread's looks too, and on a busy machine each
   // answer waits on a run queue for longer than the answer takes, which
   // would count as movement for as long as the looks go on.
-  if (const pid_t pid = m_Beside.process ? m_Beside.process() : 0; pid > 0)
-    MeasureThreadsOf(pid, false, busy, runnable);
-  for (const pid_t process : StartedProcesses()) MeasureThreadsOf(process, true, busy, runnable);
+  if (const pid_t pid = m_Beside.process ? m_Beside.process() : 0; pid > 0) MeasureThreadsOf(pid, false, busy);
+  for (const pid_t process : StartedProcesses()) MeasureThreadsOf(process, true, busy);
 }
 
-bool ZhStandstill::Moved(const Times& before, const Times& now, const std::set<pid_t>& runnable,
-                         uint64_t windowNs) const {
+bool ZhStandstill::Moved(const Times& before, const Times& now, uint64_t windowNs) const {
   uint64_t used = 0;
-  for (const auto& [task, ns] : now) {
+  for (const auto& [task, times] : now) {
     const auto earlier = before.find(task);
     // A task that began in the window brings all it used.
-    used += earlier == before.end() ? ns : ns - std::min(ns, earlier->second);
+    used += earlier == before.end() ? times.ns : times.ns - std::min(times.ns, earlier->second.ns);
     // One runnable now whose figures did not change through the window
     // waited on a run queue through it (its wait shows once it ends); one
     // that ran in it shows what it used.
-    if (earlier != before.end() && earlier->second == ns && runnable.count(task) != 0) return true;
+    if (times.runnable && earlier != before.end() && earlier->second.ns == times.ns) return true;
   }
   return used * 100 > windowNs * kMovingPercent;
 }
@@ -251,10 +235,9 @@ uint32_t ZhStandstill::StillMs(uint64_t ownWorkNs) {
 
 void ZhStandstill::Judge(uint64_t events, uint64_t windowNs) {
   Times now;
-  std::set<pid_t> runnable;
-  Measure(now, runnable);
-  const bool moved = events != m_Events || m_OwnWorkNs * 100 > windowNs * kMovingPercent ||
-                     Moved(m_Window, now, runnable, windowNs);
+  Measure(now);
+  const bool moved =
+      events != m_Events || m_OwnWorkNs * 100 > windowNs * kMovingPercent || Moved(m_Window, now, windowNs);
   m_StillNs = moved ? 0 : m_StillNs + windowNs;
   m_Events = events;
   m_Window = std::move(now);

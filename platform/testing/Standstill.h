@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 
 // How long what a wait waits on stands still before the wait gives up: far
 // longer than any pause of its own between two steps of work.
@@ -69,15 +68,21 @@ class ZhStandstill {
   // Once what is waited on is known to stand still after `stillMs`, it has.
   bool StoodStill(uint32_t stillMs, uint64_t ownWorkNs = 0) { return StillMs(ownWorkNs) >= stillMs; }
 
+  // One task's figures at a measure: its time on a processor (and waiting
+  // on a run queue, where that counts), and whether it is runnable now, on
+  // a processor or waiting on a run queue for one.
+  struct TaskTimes {
+    uint64_t ns = 0;
+    bool runnable = false;
+  };
+
  private:
   // Processor and run-queue time of the tasks watched, by task.
-  using Times = std::map<pid_t, uint64_t>;
-  // Into `busy`, and the tasks of it runnable now (on a processor or waiting
-  // on a run queue) into `runnable`.
-  void Measure(Times& busy, std::set<pid_t>& runnable);
+  using Times = std::map<pid_t, TaskTimes>;
+  void Measure(Times& busy);
   // Ends the window of `windowNs` (something moved in it or not).
   void Judge(uint64_t events, uint64_t windowNs);
-  bool Moved(const Times& before, const Times& now, const std::set<pid_t>& runnable, uint64_t windowNs) const;
+  bool Moved(const Times& before, const Times& now, uint64_t windowNs) const;
 
   Beside m_Beside;
   bool m_ThreadWorks = false;

@@ -54,24 +54,25 @@ class Spinner {
         m_Thread([this, spinning] {
           std::optional<ZhOnlyWatching> watching;
           if (spinning == Spinning::kOnlyWatching) watching.emplace();
-          bool set = true;
           if (m_Processor >= 0) {
             const sched_param none{};
-            set = PinTo(m_Processor) && sched_setscheduler(0, SCHED_IDLE, &none) == 0;
+            if (!PinTo(m_Processor) || sched_setscheduler(0, SCHED_IDLE, &none) != 0) m_Failed = true;
           }
-          m_Set = set;
-          m_Started = true;
+          ++m_Ready;
           const uint64_t from = ZhThreadBusyNs();
           while (!m_Stop) m_SpentNs = ZhThreadBusyNs() - from;
         }) {
-    while (!m_Started) std::this_thread::yield();
+    if (spinning == Spinning::kHeldBack && m_Processor < 0) m_Failed = true;
+    const int threads = m_Taker.joinable() ? 2 : 1;
+    while (m_Ready < threads) std::this_thread::yield();
   }
   ~Spinner() {
     m_Stop = true;
     m_Thread.join();
     if (m_Taker.joinable()) m_Taker.join();
   }
-  bool Set() const { return m_Set && (m_Processor >= 0) == m_Taker.joinable(); }
+  // Whether it spins as asked (held back where it was to be).
+  bool Set() const { return !m_Failed; }
   uint64_t SpentMs() const { return m_SpentNs / 1'000'000; }
 
  private:
@@ -79,14 +80,15 @@ class Spinner {
   // no movement of what the wait waits on.
   void TakeTheProcessor() {
     const ZhOnlyWatching watching;
-    if (!PinTo(m_Processor)) return;
+    if (!PinTo(m_Processor)) m_Failed = true;
+    ++m_Ready;
     while (!m_Stop) {
     }
   }
 
   const int m_Processor;
-  std::atomic<bool> m_Set{false};
-  std::atomic<bool> m_Started{false};
+  std::atomic<bool> m_Failed{false};
+  std::atomic<int> m_Ready{0};
   std::atomic<bool> m_Stop{false};
   std::atomic<uint64_t> m_SpentNs{0};
   std::thread m_Taker;
