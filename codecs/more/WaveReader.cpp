@@ -22,6 +22,7 @@ using wave_layout::kChunkHeadBytes;
 using wave_layout::kFormatFieldBytes;
 using wave_layout::kFrameBytes;
 using wave_layout::kFramesPerStep;
+using wave_layout::kTagPcm;
 
 namespace {
 
@@ -33,7 +34,6 @@ constexpr uint32_t kChannelMargin = 256;
 // (a larger frame is split alone).
 constexpr uint32_t kBlockBytes = 64 * 1024;
 
-constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 // An extensible format chunk's further bytes: their size, the valid bits

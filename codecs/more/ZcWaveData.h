@@ -89,9 +89,11 @@ struct ZcWaveData {
 };
 
 // The file layout the reader and the writer share: chunk heads, the
-// "fmt " fields they read and write, 16-bit stereo frames, and the frames
-// between two progress steps.
+// "fmt " fields they read and write, the format tag of integer samples (the
+// one the writer writes), 16-bit stereo frames, and the frames between two
+// progress steps.
 namespace wave_layout {
+constexpr uint16_t kTagPcm = 1;
 constexpr uint32_t kChunkHeadBytes = 8;
 constexpr uint32_t kFormatFieldBytes = 16;
 constexpr uint32_t kFrameBytes = 4;

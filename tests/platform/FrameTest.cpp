@@ -43,11 +43,6 @@ POINT CloseBoxCentre(HWND hwnd) {
   return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
 
-int CountOf(UINT message, HWND hwnd) {
-  const std::vector<UINT> list = RecordedMessages(hwnd);
-  return static_cast<int>(std::count(list.begin(), list.end(), message));
-}
-
 // The scroll codes a window received, with the position of thumb messages
 // and the tracking position GetScrollInfo gave while they ran.
 struct ScrollSeen {

@@ -25,12 +25,6 @@ bool PaintInColour(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
   return true;
 }
 
-int CountOf(UINT message, HWND hwnd = nullptr) {
-  int count = 0;
-  for (UINT m : RecordedMessages(hwnd)) count += m == message ? 1 : 0;
-  return count;
-}
-
 TEST_F(PaintTest, AnInvalidatedWindowPaintsOnceAndErasesInsideBeginPaint) {
   const HWND hwnd = CreateTopLevel();
   driver->RunUntilIdle();

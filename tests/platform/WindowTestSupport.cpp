@@ -43,6 +43,12 @@ std::vector<UINT> RecordedMessages(HWND hwnd) {
   return list;
 }
 
+int CountOf(UINT message, HWND hwnd) {
+  int count = 0;
+  for (UINT m : RecordedMessages(hwnd)) count += m == message ? 1 : 0;
+  return count;
+}
+
 void SetHandler(MessageHandler handler) { Handler() = std::move(handler); }
 
 void WindowTest::SetUp() {

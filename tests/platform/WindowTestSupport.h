@@ -30,6 +30,8 @@ struct RecordedMessage {
 std::vector<RecordedMessage>& Recorded();
 // Only the message numbers, optionally only those of one window.
 std::vector<UINT> RecordedMessages(HWND hwnd = nullptr);
+// How many of them were `message`.
+int CountOf(UINT message, HWND hwnd = nullptr);
 // A handler that decides the result of a message for the recording class;
 // returning false falls back to DefWindowProcA.
 using MessageHandler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)>;

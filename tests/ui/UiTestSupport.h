@@ -71,6 +71,12 @@ inline void RegisterLayoutClasses() {
     if (!GetClassRegistry().Lookup(ZcString(name))) registerClass(true);
 }
 
+// A rectangle as "(left,top,right,bottom)".
+inline std::string RectNumbers(const ZcRect& rect) {
+  return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+         std::to_string(rect.bottom) + ")";
+}
+
 inline std::string CodeText(ZcID code) {
   return {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
           static_cast<char>(code)};

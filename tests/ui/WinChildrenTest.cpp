@@ -52,12 +52,6 @@ TreeProbe* AddChild(ZcWin& parent, std::vector<std::string>* log = nullptr, cons
   return child;
 }
 
-std::vector<ZcWin*> Children(const ZcWin& window) {
-  std::vector<ZcWin*> list;
-  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) list.push_back(child.Get());
-  return list;
-}
-
 class WinChildrenTest : public WinHostTest {
  protected:
   // Before the windows, which write to it as they end.

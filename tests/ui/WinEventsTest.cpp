@@ -35,10 +35,6 @@ std::string EventColour(const ZcRgbaFloats& c) {
          std::to_string(c.alpha);
 }
 
-ZcPtr<ZcEventData> Send(const char* code, const ZcPtr<ZcEventData>& payload, bool query = false) {
-  return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
-}
-
 class WinEventsTest : public WinHostTest {
  protected:
   // A window read from the body under the host, so connected and created,

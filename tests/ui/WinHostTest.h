@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "foundation/ZcEventQue.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
@@ -29,6 +32,20 @@ inline void ReleaseHost(ZcPtr<ZcWin>& host) {
   HoveredWindows().clear();
   host->NativeWindow() = nullptr;
   host.Reset();
+}
+
+// Sends the event of a four-character code to its recipients, as the queue
+// does for a window: what the recipient answers, for a query.
+inline ZcPtr<ZcEventData> Send(const char* code, const ZcPtr<ZcEventData>& payload = ZcPtr<ZcEventData>(),
+                               bool query = false) {
+  return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
+}
+
+// A window's children, in its list's order.
+inline std::vector<ZcWin*> Children(const ZcWin& window) {
+  std::vector<ZcWin*> list;
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) list.push_back(child.Get());
+  return list;
 }
 
 class WinHostTest : public UiTest {

@@ -56,11 +56,6 @@ std::string WinImagePixelText(const ZcRgba32Pixel& pixel) {
          std::to_string(pixel.alpha);
 }
 
-std::string Text(const ZcRect& rect) {
-  return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
-         std::to_string(rect.bottom) + ")";
-}
-
 struct Placement {
   const char* name;
   ZcPoint window;
@@ -120,7 +115,7 @@ TEST(WinImageTest, EachFitLetterPlacesTheImageBetweenTheBandsAndTheInset) {
     win.ImageInset().Value() = c.inset;
     win.Fit().SetValue(static_cast<ZcImageFitting>(c.fit));
     win.Zoom() = c.zoom;
-    EXPECT_EQ(Text(win.ImageRectForSize(c.image)), Text(c.expected));
+    EXPECT_EQ(RectNumbers(win.ImageRectForSize(c.image)), RectNumbers(c.expected));
   }
 }
 
@@ -128,25 +123,25 @@ TEST(WinImageTest, ImageRectPlacesTheDisplaySizeOrTheAreaWithoutAnImage) {
   ZcWin win;
   win.Size().Value() = ZcPoint(400, 300);
   // Without any image an 800 x 600 area is placed.
-  EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(0, 0, 399, 299)));
+  EXPECT_EQ(RectNumbers(win.ImageRect()), RectNumbers(ZcRect(0, 0, 399, 299)));
   {
     ImageAnswerer width(Code("SExw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcInt32EventData(200)); });
     ImageAnswerer height(Code("SEyw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcInt32EventData(100)); });
-    EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(100, 100, 299, 199)));
+    EXPECT_EQ(RectNumbers(win.ImageRect()), RectNumbers(ZcRect(100, 100, 299, 199)));
   }
   {
     // A reply of another class keeps the default side.
     ImageAnswerer width(Code("SExw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(true)); });
-    EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(0, 0, 399, 299)));
+    EXPECT_EQ(RectNumbers(win.ImageRect()), RectNumbers(ZcRect(0, 0, 399, 299)));
   }
   // Pixels twice as high as wide: a 100 x 50 image shows 100 x 100.
   ZcPtr<ZcImage> tall = ImagePicture(100, 50);
   tall->SetResolution(144.0f, 72.0f);
   win.DisplayImage() = tall;
-  EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(150, 100, 249, 199)));
+  EXPECT_EQ(RectNumbers(win.ImageRect()), RectNumbers(ZcRect(150, 100, 249, 199)));
   // A given image is placed instead of the displayed one.
   ZcPtr<ZcImage> other = ImagePicture(20, 10);
-  EXPECT_EQ(Text(win.ImageRect(other.Get())), Text(ZcRect(190, 145, 209, 154)));
+  EXPECT_EQ(RectNumbers(win.ImageRect(other.Get())), RectNumbers(ZcRect(190, 145, 209, 154)));
 }
 
 TEST(WinImageTest, WindowPointsMapIntoImagePixelsAtEveryZoom) {
@@ -237,13 +232,13 @@ TEST(WinImageTest, ANewImageRedrawsTheOldAndTheNewPlacementOfAShownWindow) {
   win.ImageBounds() = ZcRect(10, 10, 109, 59);
   win.SetDisplayImage(ImagePicture(100, 100));
   EXPECT_EQ(win.painted.size(), 1u);
-  EXPECT_EQ(Text(win.DirtyRect()), Text(ZcRect(10, 0, 149, 99)));
+  EXPECT_EQ(RectNumbers(win.DirtyRect()), RectNumbers(ZcRect(10, 0, 149, 99)));
 
   // Taken away: the old placement and the whole window.
   win.DirtyRect() = kEmptyRect;
   win.ImageBounds() = ZcRect(-20, -20, 10, 10);
   win.SetDisplayImage(ZcPtr<ZcImage>());
-  EXPECT_EQ(Text(win.DirtyRect()), Text(ZcRect(-20, -20, 199, 99)));
+  EXPECT_EQ(RectNumbers(win.DirtyRect()), RectNumbers(ZcRect(-20, -20, 199, 99)));
   EXPECT_EQ(win.painted.size(), 2u);
 
   // A hidden window only stores the image.
@@ -274,8 +269,8 @@ TEST(WinImageTest, ShowImageSetsThePlacementKeywordsAndMarksTheAreaBetweenTheBan
   EXPECT_EQ(win.Zoom(), 2.0);
   // The banded client rectangle reaches one row into the bottom band.
   ASSERT_EQ(win.painted.size(), 2u);
-  EXPECT_EQ(Text(win.painted[0]), Text(ZcRect(50, 35, 149, 74)));
-  EXPECT_EQ(Text(win.painted[1]), Text(ZcRect(0, 20, 199, 90)));
+  EXPECT_EQ(RectNumbers(win.painted[0]), RectNumbers(ZcRect(50, 35, 149, 74)));
+  EXPECT_EQ(RectNumbers(win.painted[1]), RectNumbers(ZcRect(0, 20, 199, 90)));
 
   win.DirtyRect() = kEmptyRect;
   win.painted.clear();
@@ -347,7 +342,7 @@ TEST_F(WinBackgroundTest, AColourFillsTheWindowsOwnTileAndANewColourRefillsIt) {
   EXPECT_EQ(win.Tiles().MemberAt(0).ElementImage.Get(), tile);
   EXPECT_EQ(WinImagePixelText(tile->GetPixelRgba32(0, 0)), "0,0,255,255");
   ASSERT_EQ(win.painted.size(), 1u);
-  EXPECT_EQ(Text(win.painted[0]), Text(ZcRect(0, 0, 29, 19)));
+  EXPECT_EQ(RectNumbers(win.painted[0]), RectNumbers(ZcRect(0, 0, 29, 19)));
 
   // A copy makes a tile of its own on its next colour; the original's stays.
   ZcPtr<ZcWin> copy = ZcPtr<ZcWin>::Adopt(win.Clone());
@@ -369,7 +364,7 @@ TEST_F(WinBackgroundTest, AnImageIsShownAsItIsAndNeverWrittenTo) {
     EXPECT_EQ(centre.ElementImage, given);
     EXPECT_TRUE(centre.Resolved);
     // Hidden: marked, not painted.
-    EXPECT_EQ(Text(win.DirtyRect()), Text(ZcRect(0, 0, 29, 19)));
+    EXPECT_EQ(RectNumbers(win.DirtyRect()), RectNumbers(ZcRect(0, 0, 29, 19)));
     EXPECT_TRUE(win.painted.empty());
     win.SetBackColor(ZcRgbaFloats(0.0f, 0.0f, 1.0f, 1.0f), false);
     EXPECT_NE(win.Tiles().MemberAt(0).ElementImage, given);

@@ -67,16 +67,6 @@ class Responder : public ZcEventRecipient {
   ZcPtr<ZcEventData> m_Answer;
 };
 
-ZcPtr<ZcEventData> Send(const char* code, ZcPtr<ZcEventData> payload = ZcPtr<ZcEventData>(), bool query = false) {
-  return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
-}
-
-std::vector<ZcWin*> Children(const ZcWin& window) {
-  std::vector<ZcWin*> list;
-  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) list.push_back(child.Get());
-  return list;
-}
-
 bool Subscribed(const char* code, const ZcEventRecipient* recipient) {
   for (const ZcEventQue::Subscription& entry : ZcEventQue::Get()->SubscriptionsOf(Code(code))) {
     if (entry.recipient == recipient) return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/typed/ZcTypedImage.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -39,11 +40,6 @@ void ShowStretched(ZcWin& win, int32_t width) {
   win.Size().Value() = ZcPoint(100, 100);
   win.Fit().SetValue(ZcImageFitting::kFill);
   win.DisplayImage() = ZoomPicture(width, 10);
-}
-
-std::string Text(const ZcRect& rect) {
-  return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
-         std::to_string(rect.bottom) + ")";
 }
 
 TEST(WinZoomTest, StepsFollowTheTablesAndStopAtThePixelForPixelFactor) {
@@ -104,7 +100,7 @@ TEST(WinZoomTest, OnlyARectangleOfFivePixelsEachWayZoomsOntoIt) {
       {ZcRect(300, 200, 399, 249), 10.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Text(c.rect));
+    SCOPED_TRACE(RectNumbers(c.rect));
     ZoomProbe win;
     win.Size().Value() = ZcPoint(1000, 694);
     win.DisplayImage() = ZoomPicture(500, 347);
@@ -138,7 +134,7 @@ TEST(WinZoomTest, ARectangleZoomScrollsToItsCentre) {
   EXPECT_EQ(win.switches, (std::vector<std::string>{"-V", "-V", "-V", "HV", "-V"}));
   EXPECT_FALSE(win.ShowHScroll().Value());
   EXPECT_TRUE(win.ShowVScroll().Value());
-  EXPECT_EQ(Text(win.DirtyRect()), Text(ZcRect(-1995, -1384, 3003, 2085)));
+  EXPECT_EQ(RectNumbers(win.DirtyRect()), RectNumbers(ZcRect(-1995, -1384, 3003, 2085)));
 }
 
 TEST(WinZoomTest, AZoomedImageNarrowerThanTheWindowScrollsToAnEnd) {
@@ -176,7 +172,7 @@ TEST(WinZoomTest, WithoutAnImageEveryZoomGoesBackToOneAndDrawsNothing) {
     if (operation == 1) win.UpdateZoom(true);
     if (operation == 2) win.SetZoom(2.0, true);
     EXPECT_EQ(win.Zoom(), 1.0);
-    EXPECT_EQ(Text(win.DirtyRect()), Text(ZcRect(1, 2, 3, 4)));
+    EXPECT_EQ(RectNumbers(win.DirtyRect()), RectNumbers(ZcRect(1, 2, 3, 4)));
     EXPECT_EQ(win.paints, 0);
     EXPECT_EQ(win.scrollUpdates, 0);
   }
@@ -207,7 +203,7 @@ TEST(WinZoomTest, EachZoomMarksTheOldAndTheNewPlacement) {
   out.ImageBounds() = ZcRect(10, 10, 20, 20);
   out.UpdateZoom(false);
   // The new placement at 0.25: (37,37)-(61,61).
-  EXPECT_EQ(Text(out.DirtyRect()), Text(ZcRect(9, 9, 61, 61)));
+  EXPECT_EQ(RectNumbers(out.DirtyRect()), RectNumbers(ZcRect(9, 9, 61, 61)));
 
   // A factor set as given: the whole window, even at the same factor, and
   // the scroll bars brought in line.
@@ -216,7 +212,7 @@ TEST(WinZoomTest, EachZoomMarksTheOldAndTheNewPlacement) {
   set.Zoom() = 2.0;
   set.SetZoom(2.0, true);
   EXPECT_EQ(set.Zoom(), 2.0);
-  EXPECT_EQ(Text(set.DirtyRect()), Text(ZcRect(-49, -49, 149, 149)));
+  EXPECT_EQ(RectNumbers(set.DirtyRect()), RectNumbers(ZcRect(-49, -49, 149, 149)));
   EXPECT_EQ(set.scrollUpdates, 1);
   EXPECT_EQ(set.paints, 1);
   set.SetZoom(-7.5, false);

@@ -69,7 +69,7 @@ void OnResponse(GtkDialog*, gint response, gpointer data) {
 // response: the dialog ends as closed, which a box answers as unanswered
 // and a chooser or print dialog as a cancel. Nobody can answer it any more;
 // nor one that another program unmapped (below).
-void OnDestroyed(GtkWidget*, gpointer data) {
+void OnDialogDestroyed(GtkWidget*, gpointer data) {
   auto* running = static_cast<Running*>(data);
   if (!running->response) running->response = GTK_RESPONSE_DELETE_EVENT;
 }
@@ -160,7 +160,7 @@ std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll) {
   Running running{std::nullopt, ZxOnScreen()};
   running.onScreen.Show();
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroyed), &running);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(OnDialogDestroyed), &running);
   g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepOnDelete), &running);
   g_signal_connect(dialog, "map-event", G_CALLBACK(OnDialogMapped), &running);
   g_signal_connect(dialog, "unmap-event", G_CALLBACK(OnDialogUnmapped), &running);

@@ -289,7 +289,7 @@ bool StillOnTheServer(GtkWidget* widget) {
 // screen again by now (a window manager took it into its frame), the window
 // manager minimised it, or the layer has hidden it meanwhile; or unless it
 // was the start of that program's destroy, which the window's destroy
-// answers (OnDestroyed): hidden by the unmap first, the window would be
+// answers (OnWindowDestroyed): hidden by the unmap first, the window would be
 // shown again on the destroyed X window before GDK read the destroy, and
 // the destroy's close would then take the new showing.
 void ReportUnmapped(HWND hwnd) {
@@ -317,7 +317,7 @@ gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
 // holds hidden gets one when the layer shows it again (ZxGtkBackend::
 // SurfaceChanged). (When the layer ends a window, its surface is gone
 // before GTK's window, and this finds none.)
-void OnDestroyed(GtkWidget* widget, gpointer data) {
+void OnWindowDestroyed(GtkWidget* widget, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxGtkState& state = ZxState();
   const auto found = state.surfaces.find(hwnd);
@@ -791,7 +791,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->window, "window-state-event", G_CALLBACK(OnWindowState), data);
   g_signal_connect(surface->window, "map-event", G_CALLBACK(OnMapped), data);
   g_signal_connect(surface->window, "unmap-event", G_CALLBACK(OnUnmapped), data);
-  g_signal_connect(surface->window, "destroy", G_CALLBACK(OnDestroyed), data);
+  g_signal_connect(surface->window, "destroy", G_CALLBACK(OnWindowDestroyed), data);
   g_signal_connect(surface->window, "focus-in-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "focus-out-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "key-press-event", G_CALLBACK(OnKey), data);
