@@ -155,7 +155,7 @@ bool WriteWaveSound(ZcStream& stream, const ZcWaveData& sound, ZcProgressMgr* pr
   // header. The further bytes of the format chunk go with it only when the
   // sound was read as 16-bit stereo PCM: they describe the samples read. The
   // chunk's size counts them, so that it always matches what follows it.
-  const bool readAsWritten = sound.formatTag == static_cast<int16_t>(kTagPcm) && sound.channels == kChannelsWritten &&
+  const bool readAsWritten = static_cast<uint16_t>(sound.formatTag) == kTagPcm && sound.channels == kChannelsWritten &&
                              sound.bitsPerSample == kBitsWritten;
   const uint32_t extra = readAsWritten ? sound.formatExtra.Count() : 0;
   const uint64_t formatSize = uint64_t{kFormatFieldBytes} + extra;
@@ -201,7 +201,7 @@ bool WriteWaveSound(ZcStream& stream, const ZcWaveData& sound, ZcProgressMgr* pr
   stream.WriteRaw("WAVE", 4);
   stream.WriteRaw(sound.formatChunkId, 4);
   stream.WriteUInt32(static_cast<uint32_t>(formatSize));
-  stream.WriteInt16(static_cast<int16_t>(kTagPcm));
+  stream.WriteUInt16(kTagPcm);
   stream.WriteInt16(kChannelsWritten);
   stream.WriteUInt32(sound.sampleRate);
   stream.WriteUInt32(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{sound.sampleRate} * kFrameBytes, UINT32_MAX)));
