@@ -74,14 +74,6 @@ bool ActiveWithTheKeyboardInSight(HWND window) {
   return ZxProbe::InThePartShown(window, at);
 }
 
-// The pointer rests on the window's title bar, off the program's drawing
-// areas: the control it rested on hears it left, so no help of the
-// program's (a window of its own) stands over the part a capture reads.
-bool RestPointerOnTitleBar(HWND window) {
-  const RECT placed = ZxProbe::GeometryOnX(window);
-  return ZxProbe::MovePointerOnScreen(placed.left, std::max<LONG>(0, placed.top - 1));
-}
-
 // The same under a window manager, which runs for the whole test.
 class ManagedProgramTest : public ProgramWindowsTest {
  protected:

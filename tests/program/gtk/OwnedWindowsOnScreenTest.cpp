@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcEventQue.h"
@@ -190,6 +192,51 @@ TEST_F(OwnedWindowsOnScreenTest, AWindowMovedAsItIsHiddenComesBackWhereItWasMove
     ShowWindow(c.window, SW_HIDE);
     ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(c.window); }));
   }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// A shown window of the frame's with help, on the frame's own surface.
+ZcWin* ControlWithHelp(ZcWin& window, HWND frame) {
+  for (const ZcPtr<ZcWin>& entry : window.ChildWindows().List()) {
+    ZcWin* child = entry.Get();
+    if (child == nullptr || !child->Shown().Value() || child->NativeWindow() == nullptr ||
+        GetAncestor(child->NativeWindow(), GA_ROOT) != frame)
+      continue;
+    if (!child->PopupHelp().Value().IsEmpty()) return child;
+    if (ZcWin* found = ControlWithHelp(*child, frame)) return found;
+  }
+  return nullptr;
+}
+
+// An earlier run left the pointer resting on a control with help, and the
+// frame started again at its stored place comes up under it. The start takes
+// the pointer off the program before the test acts: no help comes at a time
+// of its own. The test's thread held back past the help's delay (as a loaded
+// machine holds it) and then hiding the help sees it go; the help that had
+// been on its way came back in the same round and stayed.
+TEST_F(OwnedWindowsOnScreenTest, AFrameStartedUnderTheRestingPointerBringsNoHelp) {
+  {
+    CMainApp app(hooks);
+    ASSERT_TRUE(Started(app));
+    ZcWin* helped = ControlWithHelp(*root, frame);
+    ASSERT_NE(helped, nullptr) << "no control with help in the frame";
+    RECT at{};
+    GetWindowRect(helped->NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, at.left + 2, at.top + 2); }));
+    ASSERT_TRUE(PumpUntil([&] { return ZcWin::HoveredWindow() == helped; }));
+    ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+    EXPECT_EQ(app.Run(), 0);
+  }
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  EXPECT_TRUE(NoHelpToComeUnderThePointer()) << ZcWin::HoveredWindow()->PopupHelp().Value().Std();
+  ZcWin* help = FindWindowByClass(*root, "ZcPopupHelpWindow");
+  ASSERT_TRUE(help && help->NativeWindow());
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ShowWindow(help->NativeWindow(), SW_HIDE);
+  EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(help->NativeWindow()); }));
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -29,8 +30,26 @@
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "ui/win/ZcWin.h"
 
 namespace {
+
+// The pointer rests above the window's client area, off the program's
+// drawing areas: on its title bar under a window manager, beside the
+// window or on its menu bar without one. The control it rested on hears
+// it left, so no help of the program's (a window of its own) comes over
+// what a test reads.
+bool RestPointerOnTitleBar(HWND window) {
+  const RECT placed = ZxProbe::GeometryOnX(window);
+  return ZxProbe::MovePointerOnScreen(std::max<LONG>(0, placed.left), std::max<LONG>(0, placed.top - 1));
+}
+
+// No window of the program with help lies under the pointer, so no help
+// is on its way.
+bool NoHelpToComeUnderThePointer() {
+  const ZcWin* under = ZcWin::HoveredWindow();
+  return under == nullptr || under->PopupHelp().Value().IsEmpty();
+}
 
 class ProgramOnScreenTest : public testing::Test {
  protected:
@@ -85,12 +104,18 @@ class ProgramOnScreenTest : public testing::Test {
     hooks.lateStartup.Add(&VaultrixStartStopHook);
   }
 
-  // Starts the host and waits until its frame is on screen and drawn.
+  // Starts the host and waits until its frame is on screen and drawn, with
+  // the pointer off its controls. Where an earlier test left the pointer
+  // resting, the frame may come up under it: the control there would show
+  // its help after the help's delay, at a time of its own, over whatever
+  // the test waits for or acts on (a help the test hides would come back).
   HWND Start(CMainApp& app) {
     if (!app.InitInstance()) return nullptr;
     HWND frame = app.Frame() ? app.Frame()->GetSafeHwnd() : nullptr;
     if (!frame) return nullptr;
     PumpUntil([frame] { return ZxProbe::IsShown(frame) && ZxProbe::DrawCount(frame) > 0; });
+    EXPECT_TRUE(RestPointerOnTitleBar(frame) && PumpUntil(&NoHelpToComeUnderThePointer))
+        << "the pointer stayed over a control with help";
     return frame;
   }
 
