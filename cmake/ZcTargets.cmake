@@ -115,6 +115,20 @@ function(zc_display_test target)
   set_tests_properties(${entries} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
+# A test program that starts other programs of the build (the tools it
+# runs, the program itself): each is linked before the test program is, so
+# that building the test program alone builds them too, while its sources
+# compile without waiting for them. (A target dependency held every source
+# of such a test program back until each program it runs had linked, that
+# is until every library those link had compiled: those test programs
+# compiled last, after the build's longest chain.)
+#   zc_test_runs(<target> program...)
+function(zc_test_runs target)
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
+endfunction()
+
 # One test program per source folder: tests/<folder>/*.cpp.
 #   zc_test(<name> DEPS target... [SOURCES file...] [ENVIRONMENT VAR=value...]
 #           [SHARDS n])
