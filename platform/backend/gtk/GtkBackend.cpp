@@ -91,6 +91,7 @@ void ApplyPending() {
   ZxScrollToFocus();
   ZxSyncTextInput();
   ApplyPointerGrab();
+  ZxTellPartsShown();
 }
 
 void RunDeferred() {
