@@ -83,10 +83,6 @@ void ZuInputSurfaceMapped(HWND topLevel, bool mapped);
 // The user resized a top-level window to a new window size; the window's
 // minimum and maximum tracking sizes apply.
 void ZuInputUserResize(HWND topLevel, int width, int height);
-// The part of a top-level window's client area the display shows took
-// another size (ZuClientPartShown): the window and each window in it hear
-// WM_ZU_PARTSHOWNSIZED.
-void ZuInputPartShownSized(HWND topLevel);
 // The user moved a top-level window: its window rectangle's top-left corner
 // is now at (x, y) on the screen. (Also where the display put a window whose
 // place it chose.)

@@ -11,12 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayInput.h"
 #include "platform/gdi/RectOps.h"
-#include "platform/user/PartShown.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 
@@ -534,21 +532,6 @@ void ZuInputUserResize(HWND topLevel, int width, int height) {
   width = std::max<int>(std::min<int>(width, info.ptMaxTrackSize.x), info.ptMinTrackSize.x);
   height = std::max<int>(std::min<int>(height, info.ptMaxTrackSize.y), info.ptMinTrackSize.y);
   SetWindowPos(topLevel, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void ZuInputPartShownSized(HWND topLevel) {
-  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
-  if (!w || w->destroyed || w->IsChild()) return;
-  // The tree as it stands now, each window held while it hears: one that
-  // hears may make or end others.
-  std::vector<HWND> tree{topLevel};
-  for (size_t i = 0; i < tree.size(); ++i) {
-    if (const ZuWindow* each = ZuGet(tree[i])) tree.insert(tree.end(), each->children.begin(), each->children.end());
-  }
-  for (const HWND each : tree) {
-    const std::shared_ptr<ZuWindow> held = ZuHold(each);
-    if (held && !held->destroyed) ZuCallProc(*held, WM_ZU_PARTSHOWNSIZED, 0, 0);
-  }
 }
 
 void ZuInputUserMove(HWND topLevel, int x, int y) {

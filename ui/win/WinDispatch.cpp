@@ -11,7 +11,6 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/win32/Shell32.h"
-#include "platform/user/PartShown.h"
 #include "platform/win32/User32.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "ui/win/WinTimerIDs.h"
@@ -52,11 +51,6 @@ LRESULT OnSize(ZcWin& win, const Message& m) {
     win.OnSize(0, size.x, size.y, old.x, old.y);
   }
   return m.Default();
-}
-
-LRESULT OnPartShownSized(ZcWin& win, const Message& /*m*/) {
-  win.OnPartShownSized();
-  return 0;
 }
 
 LRESULT OnFocusGained(ZcWin& win, const Message& m) {
@@ -239,7 +233,6 @@ struct Route {
 constexpr Route kRoutes[] = {
     {WM_MOVE, &OnMove},
     {WM_SIZE, &OnSize},
-    {WM_ZU_PARTSHOWNSIZED, &OnPartShownSized},
     {WM_ACTIVATE, &OnFocusGained},
     {WM_SETFOCUS, &OnFocusGained},
     {WM_KILLFOCUS, &OnFocusLost},

@@ -127,15 +127,6 @@ void ZcWin::MeasureFitArea() {
   if (!EqualRect(&shown, &client)) m_FittedPart = ZcRect(shown.left, shown.top, shown.right - 1, shown.bottom - 1);
 }
 
-void ZcWin::OnPartShownSized() {
-  if (!m_DisplayImage) return;
-  // A part of another size that leaves the fit area as it was (the window
-  // shown whole before and after) changes nothing on the screen.
-  const ZcRect before = m_FittedPart;
-  MeasureFitArea();
-  if (m_FittedPart != before) SetZoom(m_Zoom, true);
-}
-
 ZcRect ZcWin::ImageRect(const ZcImage* image) const {
   if (!image) image = m_DisplayImage.Get();
   if (image) return ImageRectForSize(image->GetDisplaySize());

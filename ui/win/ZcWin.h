@@ -132,10 +132,6 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void OnMove(int32_t x, int32_t y);
   virtual void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight);
   virtual void FollowParentResize(int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight);
-  // The display now shows a part of another size of the top-level window
-  // this window is in, its own size unchanged: a picture is fitted anew to
-  // what the user sees, as for a new size, at the zoom it has.
-  void OnPartShownSized();
   virtual void SetSize(int32_t width, int32_t height, bool repaint);
   virtual void SetRect(const ZcRect& rect);
   virtual void SetPos(const ZcPoint& point);
@@ -169,8 +165,7 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // as Fit says "Fit image to window": the whole window, or where the
   // display shows only part of it (its top-level window larger than the
   // screen), the part the user saw when the picture was last fitted: a new
-  // picture, Fit, a new size of the window or of the part shown
-  // (MeasureFitArea).
+  // picture, Fit, a new size (MeasureFitArea).
   ZcRect FitArea() const;
   // The part of the window the display shows now becomes the fit area.
   void MeasureFitArea();

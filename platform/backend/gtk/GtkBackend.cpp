@@ -91,7 +91,6 @@ void ApplyPending() {
   ZxScrollToFocus();
   ZxSyncTextInput();
   ApplyPointerGrab();
-  ZxTellPartsShown();
 }
 
 void RunDeferred() {

@@ -54,9 +54,6 @@ struct ZxSurface {
   // scrolled there, and the layer is not asked again.
   SIZE reconciledShown{-1, -1};
   SIZE reconciledClient{-1, -1};
-  // The size of the part shown (ZxClientSizeShown) the program's windows
-  // last heard of (ZxTellPartsShown).
-  SIZE partShownTold{-1, -1};
   // The control of the window that last took the keyboard and was scrolled
   // into sight: each new one is, once.
   HWND focusShown = nullptr;
@@ -253,12 +250,6 @@ bool ZxViewableOnTheServer(GtkWidget* window);
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).
 SIZE ZxClientSizeShown(ZxSurface& surface);
-// Each shown window whose part shown has taken another size since its
-// windows last heard tells them (ZuInputPartShownSized): the part measured
-// before the window manager framed the window, or before GTK laid it out,
-// was the layer's estimate, and a size of the part that comes without a
-// new client size brings no WM_SIZE.
-void ZxTellPartsShown();
 // The control that took the keyboard since the last call is scrolled into
 // sight in its window.
 void ZxScrollToFocus();

@@ -9,7 +9,6 @@
 // feeds back, so a window does not creep across the screen from run to run.
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkInternal.h"
@@ -886,20 +885,6 @@ SIZE ZxClientSizeShown(ZxSurface& surface) {
       gtk_widget_get_allocated_height(surface.area) == client.bottom)
     shown = SIZE{gtk_widget_get_allocated_width(surface.scroller), gtk_widget_get_allocated_height(surface.scroller)};
   return SIZE{std::min(client.right, shown.cx), std::min(client.bottom, shown.cy)};
-}
-
-void ZxTellPartsShown() {
-  std::vector<HWND> sized;
-  for (auto& entry : ZxState().surfaces) {
-    ZxSurface& surface = *entry.second;
-    if (!surface.onScreen.Shown() || !IsWindow(surface.hwnd)) continue;
-    const SIZE shown = ZxClientSizeShown(surface);
-    if (shown.cx == surface.partShownTold.cx && shown.cy == surface.partShownTold.cy) continue;
-    surface.partShownTold = shown;
-    sized.push_back(surface.hwnd);
-  }
-  // Told once the list is made: a window that hears may make or end others.
-  for (const HWND hwnd : sized) ZuInputPartShownSized(hwnd);
 }
 
 namespace {

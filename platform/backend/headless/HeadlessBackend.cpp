@@ -75,13 +75,6 @@ RECT ZhHeadlessBackend::ClientPartShown(HWND topLevel) {
   return found != m_PartsShown.end() ? found->second : ZbBackend::ClientPartShown(topLevel);
 }
 
-void ZhHeadlessBackend::SetClientPartShown(HWND topLevel, const RECT& part) {
-  const RECT before = ClientPartShown(topLevel);
-  m_PartsShown[topLevel] = part;
-  if (before.right - before.left != part.right - part.left || before.bottom - before.top != part.bottom - part.top)
-    ZuInputPartShownSized(topLevel);
-}
-
 int ZhHeadlessBackend::DefaultAnswer(UINT style) {
   const std::vector<int> buttons = Buttons(style);
   const size_t index = (style & MB_DEFMASK) >> 8;

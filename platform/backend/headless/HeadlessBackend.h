@@ -137,9 +137,8 @@ class ZhHeadlessBackend : public ZbBackend {
   void KeepRealTime() { m_RealTime = true; }
   void SetScreenSize(SIZE size) { m_Screen = size; }
   // The display shows only that part of a top-level window's client area,
-  // as one too small for it would (until Reset). A part of another size is
-  // told to the window's windows, as a display tells them.
-  void SetClientPartShown(HWND topLevel, const RECT& part);
+  // as one too small for it would (until Reset).
+  void SetClientPartShown(HWND topLevel, const RECT& part) { m_PartsShown[topLevel] = part; }
 
   // Answers for the next boxes, in order; a box without a queued answer gets
   // its default button (as if Enter were pressed).

@@ -172,27 +172,6 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-// The picture shown as the view comes on the screen, where the layer takes
-// the view's decorations to be larger than the window manager then gives
-// it (a window before had a larger frame): the first fit took the part the
-// work area would hold inside those, and the part the screen shows once the
-// view is framed is of another size, its client area the same. The picture
-// is fitted anew to that part; it stayed fitted to the one expected.
-TEST_F(ImageFitOnScreenTest, ThePictureIsFittedToThePartShownOnceTheViewIsFramed) {
-  CMainApp app(hooks);
-  ASSERT_TRUE(Started(app));
-  picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
-  ASSERT_TRUE(picture && picture->NativeWindow());
-  view = GetAncestor(picture->NativeWindow(), GA_ROOT);
-  const SIZE framed = ZxProbe::LargestDecorations();
-  ZxProbe::SetLargestDecorations(SIZE{framed.cx + 40, framed.cy + 40});
-  ASSERT_TRUE(ShowPicture(640, 480, kPictureColour));
-  ASSERT_TRUE(PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); }));
-  ExpectFittedToThePartShown("framed");
-  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
-  EXPECT_EQ(app.Run(), 0);
-}
-
 // The wheel turned with Shift over the grey beside the picture (the
 // picture window's own background) scrolls the view across where it shows
 // only part of its width, as over a caption: no zoom. Without Shift it

@@ -76,29 +76,6 @@ TEST_F(ImageWindowPartShownTest, ThePictureIsFittedToThePartShownWhenItIsFitted)
   }
 }
 
-// The display showing a part of another size, the window's client area the
-// same (the window manager framed the window, or sized one larger than the
-// screen anew), which no new size of the window tells: the picture is
-// fitted anew to the part, at the zoom it has.
-TEST_F(ImageWindowPartShownTest, APartOfAnotherSizeFitsThePictureAnew) {
-  CountingImageWindow* view = ViewShowing(kShown);
-  ExpectFittedTo(*view, kShownInTheView);
-  ZhHeadlessBackend::Instance().SetClientPartShown(frame, RECT{0, 0, 560, 360});
-  ExpectFittedTo(*view, ZcRect(0, 0, 555, 287));
-  SendZoom(20);
-  const double zoom = view->Zoom();
-  ASSERT_GT(zoom, 1.0);
-  ZhHeadlessBackend::Instance().SetClientPartShown(frame, kShown);
-  EXPECT_EQ(view->Zoom(), zoom);
-  SendZoom(0);
-  ExpectFittedTo(*view, kShownInTheView);
-  // Shown whole before and after: nothing to draw anew.
-  ZhHeadlessBackend::Instance().SetClientPartShown(frame, RECT{0, 0, 5000, 5000});
-  view->renders.clear();
-  ZhHeadlessBackend::Instance().SetClientPartShown(frame, RECT{0, 0, 6000, 6000});
-  EXPECT_TRUE(view->renders.empty()) << RectText(view->renders.front());
-}
-
 // One picture pixel a window pixel at actual size, the picture fitted to
 // the part; the size query answers the part's size, from which the view's
 // slider reads the actual size's factor.

@@ -368,10 +368,6 @@ SIZE ClientPartShown(HWND topLevel) {
   return SIZE{gtk_widget_get_allocated_width(s->scroller), gtk_widget_get_allocated_height(s->scroller)};
 }
 
-SIZE LargestDecorations() { return ZxState().largestDecorations; }
-
-void SetLargestDecorations(SIZE decorations) { ZxState().largestDecorations = decorations; }
-
 bool ScrollClientTo(HWND topLevel, int x, int y) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr) return false;

@@ -46,11 +46,6 @@ SIZE MinimumClientSize(HWND topLevel);
 // the client area, as the window's scroll bars do.
 SIZE ClientPartShown(HWND topLevel);
 bool ScrollClientTo(HWND topLevel, int x, int y);
-// The decorations the layer takes a window the window manager has not yet
-// framed to have: the largest the window manager gave a window before. Set
-// larger, as after a window with a larger frame.
-SIZE LargestDecorations();
-void SetLargestDecorations(SIZE decorations);
 // Where the part shown starts in the client area (the window's scroll).
 POINT ClientScrolledTo(HWND topLevel);
 // Whether a rectangle of the client area lies whole in the part the window
