@@ -22,10 +22,9 @@ namespace {
 // enough that its share of a look's cost stays far below the share that
 // counts.
 constexpr uint64_t kWindowNs = 100'000'000;
-// Processor and run-queue time beside the waiting thread's looks, as a
-// share of a window, that counts as movement: far above what its looks and
-// its idle turns cost (2% in the sanitizer build), far below what work
-// costs.
+// Processor time beside the waiting thread's looks, as a share of a
+// window, that counts as movement: far above what its looks and its idle
+// turns cost (2% in the sanitizer build), far below what work costs.
 constexpr uint64_t kMovingPercent = 10;
 // How often the processes this one started are looked for anew (wall time).
 constexpr uint64_t kFindStartedNs = 1'000'000'000;
@@ -63,32 +62,25 @@ std::string StatFields(const std::string& folder) {
   return fields == nullptr ? std::string() : std::string(fields + 1);
 }
 
-// The time one task was busy or wanted to be, in nanoseconds: the
-// scheduler's figures (on a processor, and waiting on a run queue where
-// `queued`), else its user and system ticks; false when the task is gone.
-bool TaskBusyNs(const std::string& folder, bool queued, uint64_t& ns) {
-  uint64_t cpu = 0, queue = 0;
-  if (ReadSchedstat(folder + "/schedstat", cpu, queue)) {
-    ns = cpu + (queued ? queue : 0);
-    return true;
-  }
+// One task's figures (ZhTaskTimes): the scheduler's, else its user and
+// system ticks (no run-queue time then); false when the task is gone.
+bool TaskTimesOf(const std::string& folder, ZhTaskTimes& times) {
+  times = ZhTaskTimes{};
+  const std::string fields = StatFields(folder);
+  char state = 0;
   unsigned long long user = 0, system = 0;
   // State, then ten fields, then utime and stime.
-  if (std::sscanf(StatFields(folder).c_str(), " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
-                  &system) != 2)
+  if (std::sscanf(fields.c_str(), " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &user,
+                  &system) != 3)
     return false;
-  ns = (user + system) * (1'000'000'000u / static_cast<uint64_t>(sysconf(_SC_CLK_TCK)));
+  // The scheduler adds a task's wait on the queue to its figures only once
+  // the wait ends: a task that a busy machine keeps waiting through a whole
+  // window shows no change in it, and its state is what tells it from one
+  // that sleeps.
+  times.runnable = state == 'R';
+  if (!ReadSchedstat(folder + "/schedstat", times.cpuNs, times.queuedNs))
+    times.cpuNs = (user + system) * (1'000'000'000u / static_cast<uint64_t>(sysconf(_SC_CLK_TCK)));
   return true;
-}
-
-// Whether a task is runnable now, on a processor or waiting on a run queue
-// for one. The scheduler adds a task's wait on the queue to its figures only
-// once the wait ends: a task that a busy machine keeps waiting through a
-// whole window shows no change in it, and this is what tells it from one
-// that sleeps.
-bool TaskRunnable(const std::string& folder) {
-  char state = 0;
-  return std::sscanf(StatFields(folder).c_str(), " %c", &state) == 1 && state == 'R';
 }
 
 // The numeric names in a folder of /proc (its processes or a process's
@@ -146,14 +138,12 @@ std::vector<pid_t> StartedProcesses() {
 std::mutex g_WatchingMutex;
 std::set<pid_t> g_Watching;
 
-// Every thread of process `pid` into `busy` (TaskBusyNs), and where
-// `queued`, whether it is runnable now.
-void MeasureThreadsOf(pid_t pid, bool queued, std::map<pid_t, ZhStandstill::TaskTimes>& busy) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  uint64_t ns = 0;
-  for (const pid_t thread : Numbered(tasks)) {
-    const std::string folder = tasks + "/" + std::to_string(thread);
-    if (TaskBusyNs(folder, queued, ns)) busy[thread] = {ns, queued && TaskRunnable(folder)};
+// Every thread of process `pid` into `tasks`.
+void MeasureThreadsOf(pid_t pid, std::map<pid_t, ZhTaskTimes>& tasks) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+  ZhTaskTimes times;
+  for (const pid_t thread : Numbered(folder)) {
+    if (TaskTimesOf(folder + "/" + std::to_string(thread), times)) tasks[thread] = times;
   }
 }
 
@@ -176,6 +166,13 @@ uint64_t ZhThreadBusyNs() {
 
 uint64_t ZhProcessCpuNs() { return ClockNs(CLOCK_PROCESS_CPUTIME_ID); }
 
+bool ZhWantedTheProcessor(const ZhTaskTimes& before, const ZhTaskTimes& now, uint64_t wallNs) {
+  if (now.runnable && now.cpuNs == before.cpuNs && now.queuedNs == before.queuedNs) return true;
+  const uint64_t ran = now.cpuNs - std::min(now.cpuNs, before.cpuNs);
+  const uint64_t queued = now.queuedNs - std::min(now.queuedNs, before.queuedNs);
+  return (ran + queued) * 2 >= wallNs;
+}
+
 ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
     : m_Beside(std::move(beside)),
       m_ThreadWorks(waiting == kThreadWorksToo),
@@ -184,37 +181,42 @@ ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
   m_Events = m_Beside.events ? m_Beside.events() : 0;
   m_OwnNs = ZhOwnTimeNs();
   m_WindowStartNs = m_OwnNs;
+  m_WindowWallNs = ClockNs(CLOCK_MONOTONIC);
   Measure(m_Window);
 }
 
-void ZhStandstill::Measure(Times& busy) {
-  busy.clear();
-  MeasureThreadsOf(getpid(), true, busy);
-  busy.erase(m_Thread);
+void ZhStandstill::Measure(Times& tasks) {
+  tasks.clear();
+  MeasureThreadsOf(getpid(), tasks);
+  tasks.erase(m_Thread);
   {
     std::lock_guard<std::mutex> lock(g_WatchingMutex);
-    for (const pid_t watching : g_Watching) busy.erase(watching);
+    for (const pid_t watching : g_Watching) tasks.erase(watching);
   }
   // Known once the display is watched, which may come after this measure
   // was made (a watchdog's).
-  // The process beside (the X server) by its processor time alone: it
-  // answers the waiting thread's looks too, and on a busy machine each
-  // answer waits on a run queue for longer than the answer takes, which
-  // would count as movement for as long as the looks go on.
-  if (const pid_t pid = m_Beside.process ? m_Beside.process() : 0; pid > 0) MeasureThreadsOf(pid, false, busy);
-  for (const pid_t process : StartedProcesses()) MeasureThreadsOf(process, true, busy);
+  if (const pid_t pid = m_Beside.process ? m_Beside.process() : 0; pid > 0) MeasureThreadsOf(pid, tasks);
+  for (const pid_t process : StartedProcesses()) MeasureThreadsOf(process, tasks);
 }
 
-bool ZhStandstill::Moved(const Times& before, const Times& now, uint64_t windowNs) const {
+bool ZhStandstill::Moved(const Times& before, const Times& now, uint64_t windowNs, uint64_t wallNs) const {
   uint64_t used = 0;
   for (const auto& [task, times] : now) {
     const auto earlier = before.find(task);
     // A task that began in the window brings all it used.
-    used += earlier == before.end() ? times.ns : times.ns - std::min(times.ns, earlier->second.ns);
-    // One runnable now whose figures did not change through the window
-    // waited on a run queue through it (its wait shows once it ends); one
-    // that ran in it shows what it used.
-    if (times.runnable && earlier != before.end() && earlier->second.ns == times.ns) return true;
+    if (earlier == before.end()) {
+      used += times.cpuNs;
+      continue;
+    }
+    // Its processor time, not its waits on a run queue: the thread that
+    // answers the waiting thread's looks (the X server, the program's
+    // thread that runs them) and every loop that looks every few
+    // milliseconds wait there at each turn on a busy machine, for longer
+    // than the turn takes, which would count as movement for as long as
+    // the looks go on. One that wanted a processor through most of the
+    // window moved, however little it got.
+    used += times.cpuNs - std::min(times.cpuNs, earlier->second.cpuNs);
+    if (ZhWantedTheProcessor(earlier->second, times, wallNs)) return true;
   }
   return used * 100 > windowNs * kMovingPercent;
 }
@@ -236,12 +238,14 @@ uint32_t ZhStandstill::StillMs(uint64_t ownWorkNs) {
 void ZhStandstill::Judge(uint64_t events, uint64_t windowNs) {
   Times now;
   Measure(now);
-  const bool moved =
-      events != m_Events || m_OwnWorkNs * 100 > windowNs * kMovingPercent || Moved(m_Window, now, windowNs);
+  const uint64_t wall = ClockNs(CLOCK_MONOTONIC);
+  const bool moved = events != m_Events || m_OwnWorkNs * 100 > windowNs * kMovingPercent ||
+                     Moved(m_Window, now, windowNs, wall - m_WindowWallNs);
   m_StillNs = moved ? 0 : m_StillNs + windowNs;
   m_Events = events;
   m_Window = std::move(now);
   m_WindowStartNs = m_OwnNs;
+  m_WindowWallNs = wall;
   m_OwnWorkNs = 0;
 }
 

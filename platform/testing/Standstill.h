@@ -31,17 +31,37 @@ uint64_t ZhThreadBusyNs();
 // The processor time the whole process has used, in nanoseconds.
 uint64_t ZhProcessCpuNs();
 
+// One task's scheduling figures at a measure: its time on a processor, its
+// time waiting on a run queue for one (as far as the scheduler has added
+// it: a wait shows once it ends), and whether it is runnable now, on a
+// processor or waiting on a run queue.
+struct ZhTaskTimes {
+  uint64_t cpuNs = 0;
+  uint64_t queuedNs = 0;
+  bool runnable = false;
+};
+
+// Whether a task wanted a processor through most of the `wallNs` between two
+// measures of it, whatever it was given: it ran or waited on a run queue for
+// at least half of them, or it is runnable now and its figures did not
+// change (held on a run queue through all of them). Such a task has work,
+// however little of a busy machine's processors it gets. One that sleeps
+// between short turns (a loop that looks every few milliseconds) waits on a
+// run queue at each wake on a busy machine, for longer than its turn takes:
+// that wait is no work of its own.
+bool ZhWantedTheProcessor(const ZhTaskTimes& before, const ZhTaskTimes& now, uint64_t wallNs);
+
 // Whether what a test waits on still moves. The thread that makes one is
 // the waiting one: its own looks at the state are not movement. Movement is
-// processor time used, or waited for on a run queue, by another thread of
-// this process or by a process this one started (and theirs: a tool, a
-// window manager, the program under test); processor time used by the
-// process `beside` names (the X server, which answers the waiting thread's
-// looks too); and a count `beside` gives that grew (the display's events).
-// The stillness is counted in the waiting thread's own time: the time it
-// spent waiting for a processor of a busy machine does not count, and a
-// task that waited for one moved, or waits for one still, so a machine too
-// busy to run anything stands nothing still.
+// processor time used by another thread of this process, by a process this
+// one started (and theirs: a tool, a window manager, the program under
+// test) or by the process `beside` names (the X server), or one of those
+// tasks wanting a processor through most of a window (ZhWantedTheProcessor);
+// and a count `beside` gives that grew (the display's events). The
+// stillness is counted in the waiting thread's own time: the time it spent
+// waiting for a processor of a busy machine does not count, and a task that
+// waited for one through most of a window moved, or waits for one still, so
+// a machine too busy to run anything stands nothing still.
 class ZhStandstill {
  public:
   // Whether the waiting thread only looks (its own loop runs the work it
@@ -68,21 +88,14 @@ class ZhStandstill {
   // Once what is waited on is known to stand still after `stillMs`, it has.
   bool StoodStill(uint32_t stillMs, uint64_t ownWorkNs = 0) { return StillMs(ownWorkNs) >= stillMs; }
 
-  // One task's figures at a measure: its time on a processor (and waiting
-  // on a run queue, where that counts), and whether it is runnable now, on
-  // a processor or waiting on a run queue for one.
-  struct TaskTimes {
-    uint64_t ns = 0;
-    bool runnable = false;
-  };
 
  private:
-  // Processor and run-queue time of the tasks watched, by task.
-  using Times = std::map<pid_t, TaskTimes>;
-  void Measure(Times& busy);
+  // The figures of the tasks watched, by task.
+  using Times = std::map<pid_t, ZhTaskTimes>;
+  void Measure(Times& tasks);
   // Ends the window of `windowNs` (something moved in it or not).
   void Judge(uint64_t events, uint64_t windowNs);
-  bool Moved(const Times& before, const Times& now, uint64_t windowNs) const;
+  bool Moved(const Times& before, const Times& now, uint64_t windowNs, uint64_t wallNs) const;
 
   Beside m_Beside;
   bool m_ThreadWorks = false;
@@ -90,6 +103,7 @@ class ZhStandstill {
   pid_t m_Thread = 0;
   uint64_t m_Events = 0;
   uint64_t m_WindowStartNs = 0;  // own time where the current window began
+  uint64_t m_WindowWallNs = 0;   // the monotonic clock there
   uint64_t m_OwnNs = 0;          // the waiting thread's own time (ZhOwnTimeNs)
   uint64_t m_OwnWorkNs = 0;      // its work for what it waits on in the window
   uint64_t m_StillNs = 0;

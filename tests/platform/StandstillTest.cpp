@@ -127,6 +127,29 @@ TEST(Standstill, AThreadThatWorksMovesAndOneThatOnlyWatchesDoesNot) {
   }
 }
 
+// What one task's figures over a window of 100 ms say of it: it wanted a
+// processor, however little of one a busy machine gave it, or its turns
+// were short and it waited on a run queue only as it woke. The loop's
+// figures are those of a program's thread that looks every 15 ms (its
+// timers), read at a load of 56 on 8 cores, where each wake waited on a run
+// queue: a wait for the display counted that as movement and never ended.
+TEST(Standstill, ATaskWantedTheProcessorWhereItRanOrWaitedForOneThroughMostOfAWindow) {
+  constexpr uint64_t kMs = 1'000'000;
+  const struct {
+    const char* name;
+    ZhTaskTimes before, now;
+    bool wanted;
+  } cases[] = {
+      {"a loop that looks every 15 ms, held back at each wake", {0, 0, false}, {1'400'000, 11'200'000, false}, false},
+      {"the same loop, woken as it is measured", {0, 0, false}, {1'400'000, 11'200'000, true}, false},
+      {"a worker given a seventh of a processor", {5 * kMs, 9 * kMs, true}, {19 * kMs, 95 * kMs, true}, true},
+      {"a worker held on a run queue through the window", {5 * kMs, 9 * kMs, true}, {5 * kMs, 9 * kMs, true}, true},
+      {"a thread asleep through the window", {5 * kMs, 9 * kMs, false}, {5 * kMs, 9 * kMs, false}, false},
+      {"a thread that ran or waited for half the window", {0, 0, false}, {10 * kMs, 40 * kMs, false}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZhWantedTheProcessor(c.before, c.now, 100 * kMs), c.wanted) << c.name;
+}
+
 // A test's watchdog ends the run where the test hangs: stands still (blocked
 // for good), or spins on the processor, which no measure of stillness sees.
 TEST(StandstillDeathTest, ATestsWatchdogEndsATestThatStandsStillOrSpins) {
