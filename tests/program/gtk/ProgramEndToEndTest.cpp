@@ -346,6 +346,36 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("e2e-screen.png")); }));
   }
 
+  // Another program's window over the whole frame as the pointer is to
+  // rest away from the controls (before a capture): the rest waits until
+  // the screen shows a plain panel of the frame again. The other window goes
+  // once the rest has looked at the covered frame, from a timer of the
+  // program's loop; a rest that looked once found none.
+  void ThePointerRestsOnceTheFrameShowsAgain() {
+    const RECT frame = Ask<RECT>([&] { return ZxProbe::FrameOnX(m_Frame); });
+    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::ShowAnotherProgramAt(frame); }));
+    ASSERT_TRUE(WaitUntil([&] { return PlainPanelPointNow().x < 0; })) << "the other window left the frame in sight";
+    s_Covering = this;
+    s_UncoverAfterLooks = Ask<int>([&] { return PanelLooks(); });
+    const UINT_PTR timer = Ask<UINT_PTR>([] { return SetTimer(nullptr, 0, 20, &UncoverOnceLooked); });
+    RestPointerAway();
+    ScenarioProgram().Run([&] {
+      KillTimer(nullptr, timer);
+      ZxProbe::CloseAnotherProgram();
+    });
+    s_Covering = nullptr;
+    EXPECT_GE(Ask<int>([&] { return PanelLooks(); }), s_UncoverAfterLooks + 2)
+        << "the rest did not look at the covered frame first";
+  }
+
+  // On the program's thread: the other program's window goes once the
+  // pointer's rest has looked at the frame it covers.
+  static void UncoverOnceLooked(HWND, UINT, UINT_PTR, DWORD) {
+    if (s_Covering && s_Covering->PanelLooks() > s_UncoverAfterLooks) ZxProbe::CloseAnotherProgram();
+  }
+  static const ProgramEndToEndTest* s_Covering;
+  static int s_UncoverAfterLooks;
+
   std::vector<Step> Scenario() {
     const auto step = [this](void (ProgramEndToEndTest::*run)()) { return [this, run] { (this->*run)(); }; };
     return {
@@ -360,6 +390,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
         {"keys and the clipboard", step(&ProgramEndToEndTest::KeysAndTheClipboard)},
         {"encryption by the keyboard alone", step(&ProgramEndToEndTest::EncryptWithTheKeyboardOnly)},
         {"the capture after encryption", step(&ProgramEndToEndTest::TheEncryptedCaptureMatches)},
+        {"the pointer rested once the frame shows again", step(&ProgramEndToEndTest::ThePointerRestsOnceTheFrameShowsAgain)},
     };
   }
 
@@ -370,6 +401,9 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
   std::string m_SealedTail;
   std::string m_Decrypted;
 };
+
+const ProgramEndToEndTest* ProgramEndToEndTest::s_Covering = nullptr;
+int ProgramEndToEndTest::s_UncoverAfterLooks = 0;
 
 TEST_F(ProgramEndToEndTest, EncryptsAndDecryptsAFileThroughTheWindow) {
   static bool ranBefore = false;  // the program starts once per process

@@ -296,21 +296,29 @@ ZcWin* ProgramScenarioTest::WindowAt(ZcWin& root, POINT point) {
   }
 }
 
-POINT ProgramScenarioTest::PlainPanelPoint() {
+POINT ProgramScenarioTest::PlainPanelPointNow() {
+  ++m_PanelLooks;
   POINT found{-1, -1};
-  ScenarioProgram().Run([&] {
-    ZcWin* root = Root();
-    RECT client{};
-    GetClientRect(m_Frame, &client);
-    for (int y = 3; root && found.x < 0 && y < client.bottom; y += 6) {
-      for (int x = 3; found.x < 0 && x < client.right; x += 6) {
-        ZcWin* w = WindowAt(*root, POINT{x, y});
-        if (w != root && w->ClassName() == ZcString("ZcWin") && w->PopupHelp().Value().Std().empty() &&
-            ZxProbe::OnTop(m_Frame, x, y))
-          found = POINT{x, y};
-      }
+  ZcWin* root = Root();
+  RECT client{};
+  GetClientRect(m_Frame, &client);
+  for (int y = 3; root && found.x < 0 && y < client.bottom; y += 6) {
+    for (int x = 3; found.x < 0 && x < client.right; x += 6) {
+      ZcWin* w = WindowAt(*root, POINT{x, y});
+      if (w != root && w->ClassName() == ZcString("ZcWin") && w->PopupHelp().Value().Std().empty() &&
+          ZxProbe::OnTop(m_Frame, x, y))
+        found = POINT{x, y};
     }
-  });
+  }
+  return found;
+}
+
+POINT ProgramScenarioTest::PlainPanelPoint() {
+  // Looked for until the screen shows one: the frame may still be coming
+  // up, or another window (a dialog leaving, another program's) stand over
+  // it for a while.
+  POINT found{-1, -1};
+  WaitUntil([&] { return (found = PlainPanelPointNow()).x >= 0; });
   return found;
 }
 

@@ -139,8 +139,14 @@ class ProgramScenarioTest : public testing::Test {
   static ZcWin* WindowAt(ZcWin& root, POINT point);
   // A point of a plain panel of the frame: a window of the base class, with
   // no help text, and no window of its own lies there, where the screen
-  // shows the frame on top (no other window, the view say, over it).
+  // shows the frame on top (no other window, the view say, over it). Waits
+  // until the screen shows one; {-1, -1} where it never did (the display
+  // stood still meanwhile).
   POINT PlainPanelPoint();
+  // One look for such a point, on the program's thread; {-1, -1} for none
+  // now. PanelLooks counts the looks.
+  POINT PlainPanelPointNow();
+  int PanelLooks() const { return m_PanelLooks; }
 
   // --- Acting (through the X server only) -------------------------------------
 
@@ -187,6 +193,7 @@ class ProgramScenarioTest : public testing::Test {
   void RunSteps(const std::vector<Step>& steps);
 
   static bool s_available;
+  int m_PanelLooks = 0;
   std::string m_PicturePrefix;
   std::unique_ptr<ZcTestWatchdog> m_Watchdog;
 };
