@@ -102,9 +102,7 @@ constexpr int kDeepNotches = 110;
 constexpr int kCentreNotches[] = {0, 5, 20, 60};
 constexpr double kCentreTolerance = 2.0;
 // What the resident size may grow by over the long zoom and Fit. (The
-// first zoom's one-time work and, in the sanitizer build, its quarantine of
-// freed memory come before it: about 35 MB there between the view's opening
-// and the long zoom.)
+// first zoom's one-time work comes before it.)
 constexpr int64_t kResidentGrowthLimit = 50000000;
 
 // An RGB picture: a PAM reference or djpeg's decode.
@@ -145,8 +143,22 @@ bool RgbFromPpm(const std::string& bytes, RgbPicture& picture) {
   return true;
 }
 
-// The process's resident size.
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer allocator's purge (GCC ships no header of it).
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
+// The process's resident size: the memory it holds. The sanitizer build's
+// allocator keeps freed blocks for a while (its quarantine, which catches a
+// use after the free), resident and more of them the more the program
+// allocated and freed since the last measure: about 30 MB over the long
+// zoom on a quiet machine, 65 MB on a busy one, whose slower turns draw the
+// view more often. It hands them back first, so that what is measured is
+// what the program holds.
 int64_t ResidentBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_purge_allocator();
+#endif
   long long pages = 0;
   long long resident = 0;
   FILE* statm = std::fopen("/proc/self/statm", "r");
