@@ -1290,11 +1290,23 @@ TEST_F(GtkDisplayTest, AWindowAnotherProgramDestroysGetsANewOneOnlyWhenTheProgra
 
 // A look at the X server's windows survives a window that has gone from
 // it meanwhile (another program's, the window manager's frame around ours):
-// it answers none, and the run goes on.
+// it answers none, and the run goes on. So does the keyboard focus asked
+// for a window another program has taken off the screen meanwhile, which
+// the server refuses: it is not given.
 TEST_F(GtkDisplayTest, ALookAtTheServersWindowsSurvivesAWindowGoneMeanwhile) {
   EXPECT_EQ(ZxProbe::TopLevelHolding(ZxProbe::AnXWindowGone()), nullptr);
   ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::KeyboardFocusOnX() == hwnd; }));
+  RegisterOwnedClass();
+  const HWND other = CreateWindowExA(0, kOwnedClass, "Other", WS_OVERLAPPEDWINDOW, 520, 420, 240, 160, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  ShowWindow(other, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(other); }));
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(other));
+  EXPECT_FALSE(ZxProbe::FocusFromDisplay(other));
+  EXPECT_NE(ZxProbe::KeyboardFocusOnX(), other);
+  DestroyWindow(other);
 }
 
 // The pointer's input reaches a point of a window only once the screen

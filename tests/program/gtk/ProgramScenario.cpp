@@ -329,7 +329,9 @@ bool ProgramScenarioTest::Click(const Found& target) {
 
 bool ProgramScenarioTest::FocusFrame() {
   if (Ask<HWND>([] { return ZxProbe::KeyboardFocusOnX(); }) == m_Frame) return true;
-  return Ask<bool>([&] { return ZxProbe::FocusFromDisplay(m_Frame); }) &&
+  // Asked again while the server refuses it (the frame off the screen for
+  // a moment, as the window manager takes it into a frame of its own).
+  return WaitUntil([&] { return ZxProbe::FocusFromDisplay(m_Frame); }) &&
          WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; });
 }
 bool ProgramScenarioTest::TypeToFrame(const std::string& text) {

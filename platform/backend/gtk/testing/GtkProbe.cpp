@@ -777,10 +777,13 @@ bool FocusFromDisplay(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const Window window = XWindowOf(s);
   if (window == 0) return false;
-  Display* display = XDisplayOf(s->window);
-  XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  XSync(display, 0);
-  return true;
+  // The server refuses the focus to a window it does not show (taken off
+  // the screen meanwhile, by another program or the window manager): the
+  // refusal is trapped, where GDK's own handler would end the process.
+  GdkDisplay* shown = gtk_widget_get_display(s->window);
+  gdk_x11_display_error_trap_push(shown);
+  XSetInputFocus(XDisplayOf(s->window), window, RevertToParent, CurrentTime);
+  return gdk_x11_display_error_trap_pop(shown) == 0;
 }
 
 void FocusFollowsPointer() {

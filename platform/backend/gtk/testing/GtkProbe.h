@@ -234,6 +234,9 @@ HWND KeyboardFocusOnX();
 // again: gone.
 HWND TopLevelHolding(unsigned long xWindow);
 unsigned long AnXWindowGone();
+// The X keyboard focus given to a top-level window, as a window manager
+// gives it; false where the server refused it (the window not on the
+// screen).
 bool FocusFromDisplay(HWND topLevel);
 // The X keyboard focus put back to following the pointer, as an X server
 // without a window manager has it.
