@@ -1329,8 +1329,16 @@ TEST_F(GtkDisplayTest, ThePointersInputAndACaptureWaitForTheWindowOnTop) {
   EXPECT_TRUE(ZxProbe::MovePointer(hwnd, 300, 300));  // beside it
   EXPECT_EQ(ZxProbe::CapturePartShown(hwnd).width, 0);
   DestroyWindow(cover);
+  // The capture shows the window's own pixels where the other one stood, not
+  // what that one left on the screen until the window has drawn itself there
+  // again.
+  ZxProbe::Capture seen;
+  EXPECT_TRUE(PumpUntil([&] { return (seen = ZxProbe::CapturePartShown(hwnd)).width > 0; }));
+  const int scale = std::max(1, ZxProbe::ScaleFactor(hwnd));
+  const size_t i = (static_cast<size_t>(100 * scale) * static_cast<size_t>(seen.width) + 100 * scale) * 4;
+  ASSERT_LT(i + 2, seen.rgba.size());
+  EXPECT_EQ(RGB(seen.rgba[i], seen.rgba[i + 1], seen.rgba[i + 2]), RGB(24, 40, 64)) << "where the other window stood";
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::MovePointer(hwnd, 100, 100); }));
-  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CapturePartShown(hwnd).width > 0; }));
 }
 
 // A key goes only to the window it is meant for: while another window holds

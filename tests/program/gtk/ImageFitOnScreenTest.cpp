@@ -40,10 +40,9 @@ RECT PartShown(HWND view) {
   return RECT{from.x, from.y, from.x + shown.cx, from.y + shown.cy};
 }
 
-// Where the screen shows the picture's colour in the part of the view it
-// shows, in the view's client area; empty where it shows none.
-RECT PictureSeen(HWND view) {
-  const ZxProbe::Capture seen = ZxProbe::CapturePartShown(view);
+// Where a capture of the part of the view it shows (CapturePartShown) has
+// the picture's colour, in the view's client area; empty where it has none.
+RECT PictureIn(const ZxProbe::Capture& seen, HWND view) {
   if (seen.width == 0) return RECT{0, 0, 0, 0};
   // The display's, not the capture's width over the part's: the capture
   // ends at the screen's edge, which a window may run past by a pixel.
@@ -64,6 +63,9 @@ RECT PictureSeen(HWND view) {
   const POINT from = ZxProbe::ClientScrolledTo(view);
   return RECT{from.x + box.left, from.y + box.top, from.x + box.right, from.y + box.bottom};
 }
+
+// The same of what the screen shows now; empty while there is no capture.
+RECT PictureSeen(HWND view) { return PictureIn(ZxProbe::CapturePartShown(view), view); }
 
 std::string Text(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
@@ -115,7 +117,10 @@ class ImageFitOnScreenTest : public ManagedProgramTest {
     EXPECT_LE(std::abs((placed.top + placed.bottom) - (part.top + part.bottom)), 2) << Text(part);
     EXPECT_TRUE(placed.right - placed.left == part.right - part.left || placed.bottom - placed.top == part.bottom - part.top)
         << "the picture at " << Text(placed) << " does not fill " << Text(part);
-    const RECT seen = PictureSeen(view);
+    ZxProbe::Capture shownNow;
+    ASSERT_TRUE(PumpUntil([&] { return (shownNow = ZxProbe::CapturePartShown(view)).width > 0; }))
+        << "another window stays over the part shown";
+    const RECT seen = PictureIn(shownNow, view);
     EXPECT_TRUE(EqualRect(&seen, &placed)) << "the screen shows the picture at " << Text(seen);
   }
 

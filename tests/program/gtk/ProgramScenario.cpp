@@ -366,7 +366,9 @@ void ProgramScenarioTest::RestPointerAway() {
 
 ZcPtr<ZcImage> ProgramScenarioTest::CaptureArea(HWND topLevel) {
   if (topLevel == nullptr) topLevel = m_Frame;
-  const ZxProbe::Capture capture = Ask<ZxProbe::Capture>([&] { return ZxProbe::CaptureClientArea(topLevel); });
+  // Once the screen shows all the window drew.
+  ZxProbe::Capture capture;
+  WaitUntil([&] { return (capture = ZxProbe::CaptureClientArea(topLevel)).width > 0; });
   if (capture.width < 1 || capture.height < 1) return ZcPtr<ZcImage>();
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(capture.width, capture.height));
   const uint8_t* p = capture.rgba.data();

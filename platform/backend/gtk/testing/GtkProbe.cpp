@@ -178,6 +178,24 @@ bool CoveredOnX(Display* display, Window own, int left, int top, int right, int 
   return covered;
 }
 
+// Whether the screen shows all a top-level window has drawn: the X server
+// has done all that was asked of it, no event waits unread (the exposure of
+// a part another window has just left), and GTK has nothing left to draw in
+// the window. Until then the screen may still show there what the other
+// window left, which no background clears. GTK's part to draw is handed
+// back as it was taken.
+bool ShowsAllItDrew(ZxSurface& s) {
+  Display* display = XDisplayOf(s.window);
+  XSync(display, False);
+  if (XEventsQueued(display, QueuedAlready) > 0 || gdk_events_pending()) return false;
+  GdkWindow* window = gtk_widget_get_window(s.window);
+  cairo_region_t* toDraw = window ? gdk_window_get_update_area(window) : nullptr;
+  if (toDraw == nullptr) return true;
+  gdk_window_invalidate_region(window, toDraw, TRUE);
+  cairo_region_destroy(toDraw);
+  return false;
+}
+
 // The top-left corner of an X window in root coordinates.
 POINT RootOrigin(Display* display, Window window) {
   int x = 0, y = 0;
@@ -648,7 +666,7 @@ bool TypeText(const KeyTarget& to, const std::string& utf8) {
 Capture CaptureClientArea(HWND topLevel) {
   Capture capture;
   ZxSurface* s = ZxFindSurface(topLevel);
-  if (s == nullptr || !gtk_widget_get_mapped(s->area)) return capture;
+  if (s == nullptr || !gtk_widget_get_mapped(s->area) || !ShowsAllItDrew(*s)) return capture;
   const POINT origin = ClientOriginOnX(topLevel);
   const SIZE size = ClientSizeShown(topLevel);
   // From the root window, so that it is what the screen shows there.
@@ -687,7 +705,8 @@ Capture CapturePartShown(HWND topLevel) {
   const int height =
       std::min(gtk_widget_get_allocated_height(s->scroller) * scale, DisplayHeight(display, screen) - top);
   if (left < 0 || top < 0 || width <= 0 || height <= 0) return capture;
-  if (CoveredOnX(display, OnTheRoot(display, window), left, top, left + width, top + height)) return capture;
+  if (CoveredOnX(display, OnTheRoot(display, window), left, top, left + width, top + height) || !ShowsAllItDrew(*s))
+    return capture;
   // From the root window, so that it is what the screen shows there.
   XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);

@@ -187,7 +187,9 @@ bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press);
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 
 // The frame's drawing area as the X server shows it now (whatever covers
-// it included): RGBA bytes, row after row. Empty when it is not on screen.
+// it included): RGBA bytes, row after row. Empty when it is not on screen,
+// or until the screen shows all the window has drawn (a part another window
+// has just left, drawn again).
 struct Capture {
   int width = 0;
   int height = 0;
@@ -196,8 +198,9 @@ struct Capture {
 Capture CaptureClientArea(HWND topLevel);
 // What the screen shows of the part of the client area the window shows now
 // (ClientPartShown, scrolled as it is), in the X server's own pixels, which
-// a display scale multiplies. Empty when it is not on screen, or while
-// another window (a pop-up's help, one leaving the screen) stands over it.
+// a display scale multiplies. Empty when it is not on screen, while
+// another window (a pop-up's help, one leaving the screen) stands over it,
+// or until the screen shows all the window has drawn.
 Capture CapturePartShown(HWND topLevel);
 
 // The open file chooser (the innermost open dialog, when it is one) given
