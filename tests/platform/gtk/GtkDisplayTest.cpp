@@ -1036,6 +1036,19 @@ void RegisterOwnedClass() {
   EXPECT_TRUE(HaveTestWindowClass(kOwnedClass, &OwnedProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
 }
 
+// Another top-level window of the owned class, beside the fixture frame,
+// once the display has it on the screen; null where it never came.
+HWND ShowAnotherTopLevel() {
+  RegisterOwnedClass();
+  const HWND other = CreateWindowExA(0, kOwnedClass, "Other", WS_OVERLAPPEDWINDOW, 520, 420, 240, 160, nullptr,
+                                     nullptr, nullptr, nullptr);
+  if (other == nullptr) return nullptr;
+  ShowWindow(other, SW_SHOW);
+  if (ZxDisplayWait::Until([&] { return ZxProbe::MappedOnTheDisplay(other); })) return other;
+  DestroyWindow(other);
+  return nullptr;
+}
+
 TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKeyboard) {
   RegisterOwnedClass();
   ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));
@@ -1297,12 +1310,8 @@ TEST_F(GtkDisplayTest, ALookAtTheServersWindowsSurvivesAWindowGoneMeanwhile) {
   EXPECT_EQ(ZxProbe::TopLevelHolding(ZxProbe::AnXWindowGone()), nullptr);
   ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::KeyboardFocusOnX() == hwnd; }));
-  RegisterOwnedClass();
-  const HWND other = CreateWindowExA(0, kOwnedClass, "Other", WS_OVERLAPPEDWINDOW, 520, 420, 240, 160, nullptr,
-                                     nullptr, nullptr, nullptr);
+  const HWND other = ShowAnotherTopLevel();
   ASSERT_NE(other, nullptr);
-  ShowWindow(other, SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(other); }));
   ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(other));
   EXPECT_FALSE(ZxProbe::FocusFromDisplay(other));
   EXPECT_NE(ZxProbe::KeyboardFocusOnX(), other);
@@ -1355,12 +1364,8 @@ TEST_F(GtkDisplayTest, KeysWaitForTheirWindowToHoldTheKeyboard) {
       {"TypeText", [](HWND to) { return ZxProbe::TypeText(to, "q"); }},
       {"KeyAtFocus", [](HWND to) { return ZxProbe::KeyAtFocus(to, "q", true) && ZxProbe::KeyAtFocus(to, "q", false); }},
   };
-  RegisterOwnedClass();
-  const HWND other = CreateWindowExA(0, kOwnedClass, "Other", WS_OVERLAPPEDWINDOW, 520, 420, 240, 160, nullptr,
-                                     nullptr, nullptr, nullptr);
+  const HWND other = ShowAnotherTopLevel();
   ASSERT_NE(other, nullptr);
-  ShowWindow(other, SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(other); }));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.probe);
     ASSERT_TRUE(ZxProbe::FocusFromDisplay(other));
