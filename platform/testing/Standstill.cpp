@@ -139,12 +139,21 @@ std::mutex g_WatchingMutex;
 std::set<pid_t> g_Watching;
 
 // Every thread of process `pid` into `tasks`.
-void MeasureThreadsOf(pid_t pid, std::map<pid_t, ZhTaskTimes>& tasks) {
+void MeasureThreadsOf(pid_t pid, ZhTaskFigures& tasks) {
   const std::string folder = "/proc/" + std::to_string(pid) + "/task";
   ZhTaskTimes times;
   for (const pid_t thread : Numbered(folder)) {
     if (TaskTimesOf(folder + "/" + std::to_string(thread), times)) tasks[thread] = times;
   }
+}
+
+// Whether one task wanted a processor through most of a window
+// (ZhMovedInWindow).
+bool WantedTheProcessor(const ZhTaskTimes& before, const ZhTaskTimes& now, uint64_t wallNs) {
+  if (now.runnable && now.cpuNs == before.cpuNs && now.queuedNs == before.queuedNs) return true;
+  const uint64_t ran = now.cpuNs - std::min(now.cpuNs, before.cpuNs);
+  const uint64_t queued = now.queuedNs - std::min(now.queuedNs, before.queuedNs);
+  return (ran + queued) * 2 >= wallNs;
 }
 
 }  // namespace
@@ -166,11 +175,18 @@ uint64_t ZhThreadBusyNs() {
 
 uint64_t ZhProcessCpuNs() { return ClockNs(CLOCK_PROCESS_CPUTIME_ID); }
 
-bool ZhWantedTheProcessor(const ZhTaskTimes& before, const ZhTaskTimes& now, uint64_t wallNs) {
-  if (now.runnable && now.cpuNs == before.cpuNs && now.queuedNs == before.queuedNs) return true;
-  const uint64_t ran = now.cpuNs - std::min(now.cpuNs, before.cpuNs);
-  const uint64_t queued = now.queuedNs - std::min(now.queuedNs, before.queuedNs);
-  return (ran + queued) * 2 >= wallNs;
+bool ZhMovedInWindow(const ZhTaskFigures& before, const ZhTaskFigures& now, uint64_t windowNs, uint64_t wallNs) {
+  uint64_t used = 0;
+  for (const auto& [task, times] : now) {
+    const auto earlier = before.find(task);
+    if (earlier == before.end()) {
+      used += times.cpuNs;
+      continue;
+    }
+    used += times.cpuNs - std::min(times.cpuNs, earlier->second.cpuNs);
+    if (WantedTheProcessor(earlier->second, times, wallNs)) return true;
+  }
+  return used * 100 > windowNs * kMovingPercent;
 }
 
 ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
@@ -185,7 +201,7 @@ ZhStandstill::ZhStandstill(Waiting waiting, Beside beside)
   Measure(m_Window);
 }
 
-void ZhStandstill::Measure(Times& tasks) {
+void ZhStandstill::Measure(ZhTaskFigures& tasks) {
   tasks.clear();
   MeasureThreadsOf(getpid(), tasks);
   tasks.erase(m_Thread);
@@ -197,28 +213,6 @@ void ZhStandstill::Measure(Times& tasks) {
   // was made (a watchdog's).
   if (const pid_t pid = m_Beside.process ? m_Beside.process() : 0; pid > 0) MeasureThreadsOf(pid, tasks);
   for (const pid_t process : StartedProcesses()) MeasureThreadsOf(process, tasks);
-}
-
-bool ZhStandstill::Moved(const Times& before, const Times& now, uint64_t windowNs, uint64_t wallNs) const {
-  uint64_t used = 0;
-  for (const auto& [task, times] : now) {
-    const auto earlier = before.find(task);
-    // A task that began in the window brings all it used.
-    if (earlier == before.end()) {
-      used += times.cpuNs;
-      continue;
-    }
-    // Its processor time, not its waits on a run queue: the thread that
-    // answers the waiting thread's looks (the X server, the program's
-    // thread that runs them) and every loop that looks every few
-    // milliseconds wait there at each turn on a busy machine, for longer
-    // than the turn takes, which would count as movement for as long as
-    // the looks go on. One that wanted a processor through most of the
-    // window moved, however little it got.
-    used += times.cpuNs - std::min(times.cpuNs, earlier->second.cpuNs);
-    if (ZhWantedTheProcessor(earlier->second, times, wallNs)) return true;
-  }
-  return used * 100 > windowNs * kMovingPercent;
 }
 
 uint32_t ZhStandstill::StillMs(uint64_t ownWorkNs) {
@@ -236,11 +230,11 @@ uint32_t ZhStandstill::StillMs(uint64_t ownWorkNs) {
 }
 
 void ZhStandstill::Judge(uint64_t events, uint64_t windowNs) {
-  Times now;
+  ZhTaskFigures now;
   Measure(now);
   const uint64_t wall = ClockNs(CLOCK_MONOTONIC);
   const bool moved = events != m_Events || m_OwnWorkNs * 100 > windowNs * kMovingPercent ||
-                     Moved(m_Window, now, windowNs, wall - m_WindowWallNs);
+                     ZhMovedInWindow(m_Window, now, windowNs, wall - m_WindowWallNs);
   m_StillNs = moved ? 0 : m_StillNs + windowNs;
   m_Events = events;
   m_Window = std::move(now);

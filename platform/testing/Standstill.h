@@ -41,22 +41,30 @@ struct ZhTaskTimes {
   bool runnable = false;
 };
 
-// Whether a task wanted a processor through most of the `wallNs` between two
-// measures of it, whatever it was given: it ran or waited on a run queue for
-// at least half of them, or it is runnable now and its figures did not
-// change (held on a run queue through all of them). Such a task has work,
-// however little of a busy machine's processors it gets. One that sleeps
-// between short turns (a loop that looks every few milliseconds) waits on a
-// run queue at each wake on a busy machine, for longer than its turn takes:
-// that wait is no work of its own.
-bool ZhWantedTheProcessor(const ZhTaskTimes& before, const ZhTaskTimes& now, uint64_t wallNs);
+// The figures of the tasks a wait watches, by task.
+using ZhTaskFigures = std::map<pid_t, ZhTaskTimes>;
+
+// Whether the tasks moved between two measures of them, `windowNs` of the
+// waiting thread's own time and `wallNs` on the clock apart: together they
+// used more than a tenth of the window on a processor (a task that began in
+// it with all it used), or one of them wanted a processor through most of
+// it, whatever it was given: it ran or waited on a run queue for at least
+// half of the `wallNs`, or it is runnable now and its figures did not change
+// (held on a run queue through all of them). Such a task has work, however
+// little of a busy machine's processors it gets. Its waits on a run queue
+// count for nothing else: the thread that answers the waiting thread's
+// looks (the X server, the program's thread that runs a scenario's looks)
+// and every loop that looks every few milliseconds wait there at each wake
+// on a busy machine, for longer than their turn takes, which would count as
+// movement for as long as the looks go on.
+bool ZhMovedInWindow(const ZhTaskFigures& before, const ZhTaskFigures& now, uint64_t windowNs, uint64_t wallNs);
 
 // Whether what a test waits on still moves. The thread that makes one is
 // the waiting one: its own looks at the state are not movement. Movement is
 // processor time used by another thread of this process, by a process this
 // one started (and theirs: a tool, a window manager, the program under
 // test) or by the process `beside` names (the X server), or one of those
-// tasks wanting a processor through most of a window (ZhWantedTheProcessor);
+// tasks wanting a processor through most of a window (ZhMovedInWindow);
 // and a count `beside` gives that grew (the display's events). The
 // stillness is counted in the waiting thread's own time: the time it spent
 // waiting for a processor of a busy machine does not count, and a task that
@@ -90,12 +98,9 @@ class ZhStandstill {
 
 
  private:
-  // The figures of the tasks watched, by task.
-  using Times = std::map<pid_t, ZhTaskTimes>;
-  void Measure(Times& tasks);
+  void Measure(ZhTaskFigures& tasks);
   // Ends the window of `windowNs` (something moved in it or not).
   void Judge(uint64_t events, uint64_t windowNs);
-  bool Moved(const Times& before, const Times& now, uint64_t windowNs, uint64_t wallNs) const;
 
   Beside m_Beside;
   bool m_ThreadWorks = false;
@@ -107,7 +112,7 @@ class ZhStandstill {
   uint64_t m_OwnNs = 0;          // the waiting thread's own time (ZhOwnTimeNs)
   uint64_t m_OwnWorkNs = 0;      // its work for what it waits on in the window
   uint64_t m_StillNs = 0;
-  Times m_Window;
+  ZhTaskFigures m_Window;
 };
 
 // For as long as it lives, the thread that made it only watches (a

@@ -127,27 +127,57 @@ TEST(Standstill, AThreadThatWorksMovesAndOneThatOnlyWatchesDoesNot) {
   }
 }
 
-// What one task's figures over a window of 100 ms say of it: it wanted a
-// processor, however little of one a busy machine gave it, or its turns
-// were short and it waited on a run queue only as it woke. The loop's
-// figures are those of a program's thread that looks every 15 ms (its
-// timers), read at a load of 56 on 8 cores, where each wake waited on a run
-// queue: a wait for the display counted that as movement and never ended.
-TEST(Standstill, ATaskWantedTheProcessorWhereItRanOrWaitedForOneThroughMostOfAWindow) {
+// What the figures of the tasks a wait watches say of a window of 100 ms:
+// they moved where one wanted a processor, however little of one a busy
+// machine gave it, or where together they worked more than a tenth of it;
+// not where their turns were short and they waited on a run queue only as
+// they woke. The loop's figures are those of the program's thread that runs
+// a scenario's looks (its timers every 15 ms), beside the X server that
+// answers them, read at a load of 56 on 8 cores, where each wake waited on
+// a run queue: a wait for the display counted that as movement and never
+// ended.
+TEST(Standstill, TasksMovedWhereTheyWorkedOrWantedAProcessorThroughMostOfAWindow) {
   constexpr uint64_t kMs = 1'000'000;
+  constexpr pid_t kLoop = 1, kServer = 2, kOther = 3;
   const struct {
     const char* name;
-    ZhTaskTimes before, now;
-    bool wanted;
+    ZhTaskFigures before, now;
+    bool moved;
   } cases[] = {
-      {"a loop that looks every 15 ms, held back at each wake", {0, 0, false}, {1'400'000, 11'200'000, false}, false},
-      {"the same loop, woken as it is measured", {0, 0, false}, {1'400'000, 11'200'000, true}, false},
-      {"a worker given a seventh of a processor", {5 * kMs, 9 * kMs, true}, {19 * kMs, 95 * kMs, true}, true},
-      {"a worker held on a run queue through the window", {5 * kMs, 9 * kMs, true}, {5 * kMs, 9 * kMs, true}, true},
-      {"a thread asleep through the window", {5 * kMs, 9 * kMs, false}, {5 * kMs, 9 * kMs, false}, false},
-      {"a thread that ran or waited for half the window", {0, 0, false}, {10 * kMs, 40 * kMs, false}, true},
+      {"a loop that looks every 15 ms, held back at each wake, and the X server",
+       {{kLoop, {0, 0, false}}, {kServer, {0, 0, false}}},
+       {{kLoop, {1'400'000, 11'200'000, false}}, {kServer, {800'000, 3 * kMs, false}}},
+       false},
+      {"the same loop, woken as it is measured",
+       {{kLoop, {0, 0, false}}},
+       {{kLoop, {1'400'000, 11'200'000, true}}},
+       false},
+      {"a worker given a seventh of a processor",
+       {{kLoop, {5 * kMs, 9 * kMs, true}}},
+       {{kLoop, {19 * kMs, 95 * kMs, true}}},
+       true},
+      {"a worker held on a run queue through the window",
+       {{kLoop, {5 * kMs, 9 * kMs, true}}},
+       {{kLoop, {5 * kMs, 9 * kMs, true}}},
+       true},
+      {"a thread asleep through the window",
+       {{kLoop, {5 * kMs, 9 * kMs, false}}},
+       {{kLoop, {5 * kMs, 9 * kMs, false}}},
+       false},
+      {"a thread that ran or waited for half the window",
+       {{kLoop, {0, 0, false}}},
+       {{kLoop, {10 * kMs, 40 * kMs, false}}},
+       true},
+      {"three threads that worked 4 ms each",
+       {{kLoop, {0, 0, false}}, {kServer, {0, 0, false}}, {kOther, {0, 0, false}}},
+       {{kLoop, {4 * kMs, 0, false}}, {kServer, {4 * kMs, 0, false}}, {kOther, {4 * kMs, 0, false}}},
+       true},
+      {"a process started in the window that worked 11 ms",
+       {{kLoop, {0, 0, false}}},
+       {{kLoop, {0, 0, false}}, {kOther, {11 * kMs, 0, false}}},
+       true},
   };
-  for (const auto& c : cases) EXPECT_EQ(ZhWantedTheProcessor(c.before, c.now, 100 * kMs), c.wanted) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(ZhMovedInWindow(c.before, c.now, 100 * kMs, 100 * kMs), c.moved) << c.name;
 }
 
 // A test's watchdog ends the run where the test hangs: stands still (blocked
