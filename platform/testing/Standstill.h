@@ -96,7 +96,6 @@ class ZhStandstill {
   // Once what is waited on is known to stand still after `stillMs`, it has.
   bool StoodStill(uint32_t stillMs, uint64_t ownWorkNs = 0) { return StillMs(ownWorkNs) >= stillMs; }
 
-
  private:
   void Measure(ZhTaskFigures& tasks);
   // Ends the window of `windowNs` (something moved in it or not).
