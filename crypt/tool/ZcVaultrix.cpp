@@ -24,6 +24,7 @@ constexpr int32_t kMinimumWrap = 40;
 constexpr ZcID kBannerText = ZcFourCC("BanT");
 constexpr ZcID kUnsavedQuestion = ZcFourCC("Ms20");
 constexpr ZcID kUnsavedSecondLine = ZcFourCC("Ms21");
+constexpr ZcID kUnsavedOfNoFile = ZcFourCC("VxNf");
 constexpr ZcID kWeakWarning = ZcFourCC("Ms25");
 constexpr ZcID kSaltReminder = ZcFourCC("Ms37");
 
@@ -245,8 +246,11 @@ bool ZcVaultrix::CheckUnsavedText() { return AskUnsavedText(false); }
 bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
   if (!m_TextChanged || EditorIsEmpty()) return false;
   // A text of a file is saved into that file, which the question names:
-  // the box may name another by now (the file about to be opened).
-  const int32_t answer = AskYesNoCancel(Message(kUnsavedQuestion), Message(kUnsavedSecondLine), m_TextFile);
+  // the box may name another by now (the file about to be opened, a
+  // picture just viewed). A text of no file says so, and Yes asks for the
+  // name of a new one.
+  const ZcString about = m_TextFile.IsEmpty() ? Message(kUnsavedOfNoFile) : m_TextFile;
+  const int32_t answer = AskYesNoCancel(Message(kUnsavedQuestion), Message(kUnsavedSecondLine), about);
   switch (answer) {
     case IDYES:
       if (saveRefused) {
@@ -330,6 +334,10 @@ void ZcVaultrix::ShowEditorText(const ZcString& text) {
 void ZcVaultrix::HandTheEditorTheKeyboard() {
   ZcEventQue* table = ZcEventQue::Get();
   if (table != nullptr) table->Send(kEditorShown, AsRecipient(), ZcMake<ZcBoolPairEventData>(true, true));
+}
+
+bool ZcVaultrix::ShowsTheBannerUntouched() const {
+  return !m_ShownText.IsEmpty() && m_ShownText == Message(kBannerText);
 }
 
 void ZcVaultrix::ShowBanner(bool forced) {

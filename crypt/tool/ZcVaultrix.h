@@ -224,8 +224,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // (the one it was loaded from or last saved to, whatever the box names by
   // now: the file about to be opened, say), in that file's form and under
   // the key it was read or written with, replaced without a word while it is
-  // as it was then and otherwise only on Yes. A text of no file is saved as
-  // "Save encrypted text" saves it. False when saved.
+  // as it was then and otherwise only on Yes. A text of no file (a help
+  // text, the banner, a new text) goes only to the file the user names in
+  // the save chooser (ChooseNewTextFile), under the boxes' key, and an
+  // existing one is replaced only on Yes; never to the file the box names.
+  // False when saved.
   bool SaveTextToItsOwnFile();
   // Whether `path` names the text's own file: the file it was loaded from or
   // last saved to, by its identity (device and inode) however the name is
@@ -242,9 +245,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // with its folder, file name, depth, size and resolution. The decrypted
   // bytes are freed (wiped) once decoded or refused. False when shown.
   bool ViewEncryptedImage();
-  // Whether a text to be saved is the banner: it begins with the banner's
-  // first 50 characters (the whole banner when shorter), in any letter case.
-  static bool IsBannerText(const ZcString& text, const ZcString& banner);
+  // Whether the editor holds the banner as ShowBanner put it there, no key
+  // typed into it since: the program's own text, which "Save encrypted text"
+  // refuses (a text the user typed, or pasted, is saved whatever it begins
+  // with).
+  bool ShowsTheBannerUntouched() const;
 
   // The SHA-256 displays: the digest of the password, of a file chosen in
   // the dialog, or of the editor's text, sent as 'UTha' ("0x" and 64 hex
@@ -355,6 +360,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // announced too; `toSave` asks in the save dialog, which takes the name of
   // a file to come. True when the dialog was cancelled.
   bool ChooseEncryptedName(bool deriveOriginal, bool toSave = false);
+  // The name of a new file for a text of no file, asked in the save chooser
+  // into `target`: it starts in the folder of the file the box names, with
+  // no name, and changes neither box. True (Ms11 shown) when cancelled.
+  bool ChooseNewTextFile(ZcString& target);
   // The key of the password and salt boxes and the key options, as a file
   // about to be encrypted with it takes it, once the guards pass: a
   // password that is not blank and acceptable, and with the salt a salt the
@@ -442,8 +451,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The parts of SaveEncryptedText. The editor's text, asked once, in the
   // form of its file (`formed`, unless the form is the bytes as they are);
-  // true (the alert shown) for no text, an empty one, the banner, or one
-  // that cannot take the form.
+  // true (the alert shown) for no text, an empty one, the banner untouched
+  // (ShowsTheBannerUntouched), or one that cannot take the form.
   bool RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed);
   // The text, as RefuseTextToSave gave it, saved into `target` (the text's
   // own file when `ownFile`), under the key ChooseSaveKey gives (`key` holds

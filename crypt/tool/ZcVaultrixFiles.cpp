@@ -126,6 +126,16 @@ bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal, bool toSave) {
   return false;
 }
 
+bool ZcVaultrix::ChooseNewTextFile(ZcString& target) {
+  RefreshPath(kEncryptedCode);
+  PathFolder(target, m_EncryptedPath, true);
+  if (SelectFileToSave(ZcString(), target, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) {
+    ShowMessage(Message(vaultrix_message::kOpenCancelled), ZcString(), kMessageInfo);
+    return true;
+  }
+  return false;
+}
+
 void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool opened) {
   if (opened) {
     ShowFileReadAlert(path, error);

@@ -19,6 +19,7 @@
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/gdi/TabStops.h"
+#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/StandardError.h"
 #include "platform/win32/Kernel32.h"
@@ -30,7 +31,6 @@ namespace {
 using namespace vaultrix_message;
 
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
-constexpr ZcID kBanner = ZcFourCC("BanT");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 constexpr ZcID kReplacePlainQuestion = ZcFourCC("VxRn");
 constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
@@ -41,9 +41,6 @@ constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
 constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
-
-// The banner's beginning that marks a text as the banner.
-constexpr int32_t kBannerPrefix = 50;
 
 // The report of a save: six steps, of which 2 to 5 are reported.
 constexpr int32_t kTextStepCount = 6;
@@ -77,12 +74,6 @@ ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payl
   return ZcPtr<ZcEventData>();
 }
 
-bool ZcVaultrix::IsBannerText(const ZcString& text, const ZcString& banner) {
-  ZcString prefix(banner);
-  if (prefix.Length() > kBannerPrefix) prefix.Truncate(kBannerPrefix);
-  return !prefix.IsEmpty() && text.StartsWith(prefix, false);
-}
-
 bool ZcVaultrix::IsTextsOwnFile(const ZcString& path) const {
   if (m_TextFile.IsEmpty()) return false;
   // The file itself, however its name is spelt now; or, where another file
@@ -110,15 +101,22 @@ bool ZcVaultrix::SaveEncryptedText() {
 }
 
 bool ZcVaultrix::SaveTextToItsOwnFile() {
-  if (m_TextFile.IsEmpty()) return SaveEncryptedText();
+  const bool ownFile = !m_TextFile.IsEmpty();
+  // A text of no file takes the boxes' key, guarded before the chooser asks
+  // for its file's name.
   FileKey key;
+  if (!ownFile && RefuseBoxesKey(key)) return true;
   ZcString text;
   const ClearedOnExit clearText(text);
   ZcTextFileForm form = ZcTextFileForm::kBytes;
   ZcByteBuffer formed;
   if (RefuseTextToSave(text, form, formed)) return true;
-  const ZcString target(m_TextFile);
-  return SaveTextInto(target, true, text, form, formed, key);
+  // A text of no file goes only to the file the user names now, never to
+  // the one a box names (the picture just viewed, the file about to be
+  // opened): the save chooser asks for its name.
+  ZcString target(m_TextFile);
+  if (!ownFile && ChooseNewTextFile(target)) return true;
+  return SaveTextInto(target, ownFile, text, form, formed, key);
 }
 
 bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
@@ -132,6 +130,12 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   // The question says what another file is: an encrypted file, or one
   // that does not look like one (a plain text, say), judged by its bytes.
   const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
+  // A folder is never replaced: its name is refused at once, not asked about.
+  ZkEntryStatus entry;
+  if (present.known && ZkGetEntryCalls().Status(target.StdCopy(), true, entry) && entry.kind == ZkEntryKind::kFolder) {
+    ShowWriteFailure(target, ERROR_DIRECTORY);
+    return true;
+  }
   if (present.known && (!ownFile || present != m_TextFileIdentity)) {
     const ZcID question = ownFile                      ? kChangedQuestion
                           : ZcxEndsInTrailer(target) ? kReplaceQuestion
@@ -169,7 +173,7 @@ bool ZcVaultrix::RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBu
     ShowTextAlert(kFileEmpty);
     return true;
   }
-  if (IsBannerText(text, Message(kBanner))) {
+  if (ShowsTheBannerUntouched()) {
     ShowTextAlert(kBannerRefused);
     return true;
   }

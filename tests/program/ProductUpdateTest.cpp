@@ -131,8 +131,9 @@ TEST_F(ProductUpdateTest, TheVersionLineFollowsTheFolderAndIsReadWhenTheWindowSh
 
 // "Install this update" Yes with unsaved editor text: the quit's question
 // comes next, over Program Update like the first, before anything starts.
-// Yes saves the text and updates, No updates without saving it, Cancel
-// keeps the program with its text and starts nothing.
+// Yes saves the text (of no file yet: into the file named in the chooser,
+// not the one the box names) and updates, No updates without saving it,
+// Cancel keeps the program with its text and starts nothing.
 TEST_F(ProductUpdateTest, InstallingWithUnsavedTextAsksTheQuitsQuestionFirst) {
   struct Case {
     const char* name;
@@ -146,6 +147,7 @@ TEST_F(ProductUpdateTest, InstallingWithUnsavedTextAsksTheQuitsQuestionFirst) {
       {"Cancel", IDCANCEL, false, false},
   };
   const std::string saved = home.Path() + "/notes.zcx";
+  const std::string inTheBox = home.Path() + "/other.zcx";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(saved);
@@ -157,7 +159,7 @@ TEST_F(ProductUpdateTest, InstallingWithUnsavedTextAsksTheQuitsQuestionFirst) {
     UpdateStartRecorder starts(driver);
     // What a save needs, then the text.
     TypeInto(FindWindowByEvent(*root, Code("UTpw")), "Tr0ub4dor&3-Horse!");
-    TypeInto(FindWindowByEvent(*root, Code("FilB")), saved);
+    TypeInto(FindWindowByEvent(*root, Code("FilB")), inTheBox);
     TypeInto(FindWindowByEvent(*root, Code("UTte")), "notes");
 
     ZcWin* run = OpenProgramUpdate();
@@ -166,6 +168,7 @@ TEST_F(ProductUpdateTest, InstallingWithUnsavedTextAsksTheQuitsQuestionFirst) {
     const size_t before = driver.Boxes().size();
     driver.AnswerNextBox(IDYES);
     driver.AnswerNextBox(c.answer);
+    if (c.answer == IDYES) driver.AnswerNextChooser(saved);
     ClickAtMiddle(run);
 
     ASSERT_EQ(driver.Boxes().size(), before + 2);
@@ -174,6 +177,7 @@ TEST_F(ProductUpdateTest, InstallingWithUnsavedTextAsksTheQuitsQuestionFirst) {
         << driver.Boxes()[before + 1].text;
     for (size_t i = before; i < before + 2; ++i) EXPECT_EQ(driver.Boxes()[i].owner, update) << i;
     ASSERT_EQ(fs::exists(saved), c.saved);
+    EXPECT_FALSE(fs::exists(inTheBox));
     if (c.saved) {
       EXPECT_EQ(fs::file_size(saved), 5u + 40u);
     }

@@ -156,6 +156,11 @@ class FileNamesTest : public VaultrixTest {
   static void SetPath(const char* code, const std::string& path) {
     Send(code, ZcMake<ZcStringEventData>(ZcString(path.c_str())));
   }
+  // The user types `path` into the file name box of `code`: the box sends
+  // its whole text in its own name, as it does at each key.
+  void TypeIntoBox(const char* code, const std::string& path) {
+    ZcEventQue::Get()->Send(Code(code), &m_TypedBox, ZcMake<ZcStringEventData>(ZcString(path.c_str())), false);
+  }
   // Turns the check-box setting `key` on or off as a click on its box (of
   // the code `code`) does.
   static void SetOption(const char* key, const char* code, bool on) {
@@ -198,6 +203,7 @@ class FileNamesTest : public VaultrixTest {
   }
 
   ZcTempFolder m_Folder;
+  ZcEventRecipient m_TypedBox;  // the sender of what TypeIntoBox types
 };
 
 // Breaks the n-th raw read or write of the engine.

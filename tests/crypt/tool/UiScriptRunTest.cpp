@@ -20,6 +20,11 @@
 
 namespace {
 
+// The unsaved-text question about a text of no file of its own.
+const std::string kNoFileQuestion =
+    "BOX: The text has changed. | Would you like to save your changes? | This text is in no file yet. Yes asks for "
+    "the name of a new file.";
+
 struct ScriptRun {
   std::vector<std::string> lines;
   int status = -1;
@@ -74,16 +79,16 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
       "alert: Warning: Weak passwords can compromise security! | ",
       "UTaw: bool true",
       // Cancel keeps the draft: no how-to text follows.
-      "BOX: The text has changed. | Would you like to save your changes? -> cancel",
+      kNoFileQuestion + " -> cancel",
       "alert: Password is blank | ",
       // The layout's editor pane, grown with the default frame's client.
       "UTsz: point 596 678",
       // The quit's Yes asks for a save, which the blank password refuses:
       // the quit is refused and the draft kept; at the end of the script the
       // close box asks again, and No lets the program end.
-      "BOX: The text has changed. | Would you like to save your changes? -> yes",
+      kNoFileQuestion + " -> yes",
       "alert: Password is blank | ",
-      "BOX: The text has changed. | Would you like to save your changes? -> no",
+      kNoFileQuestion + " -> no",
       "exit 0",
   };
   EXPECT_EQ(rest, expected);
@@ -112,7 +117,7 @@ TEST(UiScriptRun, AProgramThatDoesNotEndAfterTheScriptStopsTheRun) {
   ASSERT_GE(run.lines.size(), 3u);
   const std::vector<std::string> last(run.lines.end() - 3, run.lines.end());
   const std::vector<std::string> expected = {
-      "BOX: The text has changed. | Would you like to save your changes? -> yes",
+      kNoFileQuestion + " -> yes",
       "alert: Password is blank | ",
       "ERROR: the program is still running after the script has ended",
   };
@@ -407,6 +412,89 @@ TEST(UiScriptRun, YesToSaveYourChangesSavesTheNoteIntoItsOwnFile) {
     EXPECT_EQ(Opened(notes), "my notes, edited");
     EXPECT_EQ(FileBytes(letter), theLetter);
   }
+}
+
+// A text in double quotes, as the run prints a text put into the editor:
+// the escapes \" \\ \n \r \t, and \xNN for the other bytes outside
+// printable ASCII.
+std::string AsTheRunShowsIt(const std::string& text) {
+  std::string shown = "\"";
+  for (const unsigned char c : text) {
+    switch (c) {
+      case '"': shown += "\\\""; break;
+      case '\\': shown += "\\\\"; break;
+      case '\n': shown += "\\n"; break;
+      case '\r': shown += "\\r"; break;
+      case '\t': shown += "\\t"; break;
+      default:
+        if (c >= 0x20 && c < 0x7f) {
+          shown += static_cast<char>(c);
+        } else {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02x", c);
+          shown += hex;
+        }
+    }
+  }
+  return shown + "\"";
+}
+
+// A picture of 4 x 4 red pixels, as a PNG file.
+const std::string kRedSquarePng(
+    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04\0\0\0\x04\x08\x02\0\0\0\x26\x93\x09\x29\0\0\0\x10IDAT\x78\x9c\x63\xf8"
+    "\xcf\xc0\0\x47\x0c\xc4\x71\0\xae\x93\x0f\xf1\xd0\x5f\x23\x9e\0\0\0\0IEND\xae\x42\x60\x82",
+    73);
+
+// A help text typed into, as a user comes to it: the password typed, Help's
+// "How to: getting started", a key typed into the editor, a picture's name
+// typed into "Encrypted file" and the picture viewed, then the window
+// closed. The question says the text is in no file, and its Yes asks for a
+// new file's name: the picture stays as it was. A cancel there keeps the
+// program running with the text; at the next close a name given there
+// gets it.
+TEST(UiScriptRun, AHelpTextTypedIntoIsNeverSavedOverThePictureTheBoxNames) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string picture = folder.File("holiday.png.zcx");
+  const std::string note = folder.File("note.txt.zcx");
+  ASSERT_NO_FATAL_FAILURE(Seal(kRedSquarePng, picture));
+  const std::string thePicture = FileBytes(picture);
+  const ScriptRun run = RunScript(
+      "click UTpw\n"
+      "type \"Tr0ub4dor&3-Horse!\"\n"
+      "send UTh1\n"
+      "click UTte\n"
+      "type \"x\"\n"
+      "query UTte\n"
+      "click FilB\n"
+      "type \"" + picture + "\"\n"
+      "send UTei\n"
+      "answer yes\n"
+      "dialog cancel\n"
+      "close\n"
+      "answer yes\n"
+      "dialog choose \"" + note + "\"\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"BOX: ", "DIALOG: ", "ok: Decryption", "ok: Encryption", "info: File", "exit "}),
+            (std::vector<std::string>{
+                "ok: Decryption complete | " + picture,
+                kNoFileQuestion + " -> yes",
+                "DIALOG: Select encrypted file... | " + folder.Path() + " -> cancel",
+                "info: File open cancelled | ",
+                kNoFileQuestion + " -> yes",
+                "DIALOG: Select encrypted file... | " + folder.Path() + " -> " + note,
+                "ok: Encryption complete - file saved | " + note,
+                "exit 0",
+            }));
+  EXPECT_EQ(FileBytes(picture), thePicture);
+  // The note holds the help text as the editor held it, the key typed into
+  // it: one character more than the help text it showed.
+  const std::vector<std::string> shown = Only(run, {"EDITOR: "});
+  const std::vector<std::string> held = Only(run, {"UTte: "});
+  ASSERT_EQ(shown.size(), 2u);  // the banner, the help text
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].size() - std::string("UTte: string ").size(), shown[1].size() - std::string("EDITOR: ").size() + 1);
+  EXPECT_EQ(held[0], "UTte: string " + AsTheRunShowsIt(Opened(note)));
 }
 
 // A file's name may hold a line end: every line of the run that names the

@@ -38,6 +38,7 @@ class TextTest : public FileNamesTest {
   void SetUp() override {
     FileNamesTest::SetUp();
     services.table[Code("Ms18")] = "You are trying to save the banner text";
+    services.table[Code("VxNf")] = "This text is in no file yet. Yes asks for the name of a new file.";
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
     services.table[Code("VxBy")] = "This file holds bytes the editor cannot show";
     services.table[Code("VxU6")] = "The text holds bytes that cannot be saved as UTF-16, the form of its file";
@@ -249,6 +250,20 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
 
 // A save that fails leaves the encrypted file it was to replace whole, and
 // the text still marked changed.
+// A folder at the name is no file to replace: the save says so at once,
+// asks nothing, and leaves the folder as it was.
+TEST_F(TextTest, ASaveToAFoldersNameIsRefusedAtOnce) {
+  const std::string folder = File("notes.zcx");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  WriteFileBytes(folder + "/inside", Bytes{1, 2, 3});
+  GetSystemUiDouble().Forget();
+  EXPECT_TRUE(TypeAndSave("a text"));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It is a folder. | Is a directory: " + folder});
+  EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"inside"});
+  EXPECT_TRUE(Tool().TextChanged());
+}
+
 TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   ASSERT_FALSE(TypeAndSave("the saved text"));
   const Bytes saved = ReadFileBytes(File("notes.zcx"));
@@ -305,42 +320,23 @@ TEST_F(TextTest, ASaveKeepsTheFilesModeAndSaysWhenItCannotKeepItsLinks) {
   EXPECT_EQ(ReadFileBytes(File("backup.zcx")), before);
 }
 
-TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
-  // 82 characters; its first 50 end in "terms".
+// "Save text file" refuses the banner as the program shows it, no key typed
+// into it: the program's own text, not the user's. Whatever the user types
+// is the user's text, saved as any other, also where it begins as the
+// banner does (a key typed at its end) or with a key typed at its start.
+TEST_F(TextTest, TheBannerAsShownIsRefusedAndATypedTextIsSaved) {
   const std::string banner = services.table[Code("BanT")];
-  const std::string first50 = banner.substr(0, 50);
-  std::string shouted = banner;
-  for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::string changed = banner;
-  changed[30] = '!';
-  struct Case {
-    std::string text;
-    bool refused;
-  };
-  const Case cases[] = {
-      {banner, true},
-      {shouted, true},
-      {first50 + " and anything after", true},
-      {first50, true},
-      {banner.substr(0, 49), false},  // a beginning of the banner could be a real text
-      {"Welcome.", false},
-      {"W", false},
-      {"w", false},
-      {changed, false},
-      {"My own notes", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ZcVaultrix::IsBannerText(ZcString(c.text.c_str()), ZcString(banner.c_str())), c.refused);
-  }
-  EXPECT_FALSE(ZcVaultrix::IsBannerText(ZcString("anything"), ZcString()));
-  EXPECT_TRUE(ZcVaultrix::IsBannerText(ZcString("SHORT banner text"), ZcString("short banner")));
-
-  // Through the command: the message, and nothing written.
-  EXPECT_TRUE(TypeAndSave(first50 + "..."));
+  Send("UTbt");
+  ASSERT_FALSE(Tool().TextChanged());
+  services.Forget();
+  EXPECT_TRUE(Tool().SaveEncryptedText());
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: You are trying to save the banner text | "});
   EXPECT_TRUE(Names().empty());
-  EXPECT_FALSE(TypeAndSave("W"));
+  for (const std::string& typed : {banner + " And my own line.", "\t" + banner}) {
+    SCOPED_TRACE(typed);
+    EXPECT_FALSE(TypeAndSave(typed));
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(typed, kStrongPassword, ZcxFlags::Defaults()));
+  }
 }
 
 TEST_F(TextTest, RefusalsWriteNothing) {
@@ -405,6 +401,7 @@ TEST_F(TextTest, ACancelAtEachStep) {
 
 TEST_F(TextTest, YesAtQuitSavesWithoutAReport) {
   editor->KeyRelease("unsaved at quit");
+  Backend().QueueChoice(File("notes.zcx"));
   GetSystemUiDouble().ScriptAnswer(IDYES);
   services.Forget();
   StepWatch watch;
@@ -591,7 +588,7 @@ TEST_F(TextTest, YesToTheUnsavedTextQuestionSavesTheTextIntoItsOwnFile) {
     TypePassword(kStrongPassword);
     ASSERT_FALSE(Tool().EditEncryptedText());
     editor->KeyRelease("my notes, edited");
-    SetPath("FilB", letter);
+    TypeIntoBox("FilB", letter);
     TypePassword(other.c_str());
     static_cast<void>(SetBoolPref(false, ZcString("UseSalt"), false, Code("UTus")));
     GetSystemUiDouble().Forget();
@@ -607,6 +604,101 @@ TEST_F(TextTest, YesToTheUnsavedTextQuestionSavesTheTextIntoItsOwnFile) {
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages()[0], "4: Encryption complete - file saved | " + notes);
     Tool().SetQuitting(false);
+  }
+}
+
+// A text of no file of its own (a help text or the banner typed into, at
+// its start too; a new text) is never saved by the unsaved-text question
+// into the file the box names, here a picture the user just viewed: the
+// question says the text is in no file yet, and Yes asks for a new file's
+// name in the save chooser, which opens in the box's folder with no name
+// and changes no box. The text goes to the file named there, under the
+// boxes' key; a cancel there saves nothing and stops what asked; the
+// picture's own name chosen there is asked about first, naming it, and No
+// keeps it.
+TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
+  const std::string picture = File("holiday.png.zcx");
+  const Bytes thePicture = EncryptedText("\x89PNG\r\n the picture", kStrongPassword, ZcxFlags::Defaults());
+  struct Put {
+    const char* name;
+    const char* command;  // what puts the program's text into the editor
+    std::function<std::string(const std::string&)> type;  // what the user makes of it
+  };
+  const Put texts[] = {
+      {"a help text typed into", "UTh1", [](const std::string& shown) { return shown + "x"; }},
+      {"the banner typed into at its start", "UTbt", [](const std::string& shown) { return "\t" + shown; }},
+      {"a new text", "ClTx", [](const std::string&) { return std::string("a new note"); }},
+  };
+  struct Asker {
+    const char* name;
+    std::function<void()> ask;
+  };
+  const Asker askers[] = {
+      {"Edit text file", [] { Send("UTee"); }},
+      {"How to", [] { Send("UTh2"); }},
+      {"the banner", [] { Send("UTbt"); }},
+      {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
+  };
+  const std::string question = "The text has changed.\nWould you like to save your changes?\n" +
+                               services.table[Code("VxNf")];
+  int number = 0;
+  for (const Put& text : texts) {
+    for (const Asker& asker : askers) {
+      SCOPED_TRACE(std::string(text.name) + ", " + asker.name);
+      WriteFileBytes(picture, thePicture);
+      Tool().SetTextChanged(false);
+      Send(text.command);
+      const std::string typed = text.type(editor->text);
+      editor->KeyRelease(typed);
+      TypeIntoBox("FilB", picture);
+      const std::string chosen = File("note" + std::to_string(++number) + ".zcx");
+      Backend().QueueChoice(chosen);
+      GetSystemUiDouble().Forget();
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      services.Forget();
+      asker.ask();
+      EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+      ASSERT_FALSE(Backend().Choosers().empty());
+      const ZhChooserRecord& asked = Backend().Choosers().back();
+      EXPECT_EQ(asked.mode, ZbChooserMode::Save);
+      EXPECT_EQ(asked.title, "Select encrypted file...");
+      EXPECT_EQ(asked.folder, m_Folder.Path());
+      EXPECT_EQ(asked.name, "");
+      EXPECT_EQ(ReadFileBytes(chosen), EncryptedText(typed, kStrongPassword, ZcxFlags::Defaults()));
+      EXPECT_EQ(ReadFileBytes(picture), thePicture);
+      EXPECT_EQ(Pref("FileB"), picture);
+      ASSERT_FALSE(Messages().empty());
+      EXPECT_EQ(Messages()[0], "4: Encryption complete - file saved | " + chosen);
+      Tool().SetQuitting(false);
+    }
+  }
+
+  // Cancel in the chooser, and the picture's own name chosen there with No
+  // to the question that names it: nothing is saved, the help text is not
+  // shown, the text stays unsaved.
+  const std::string replace = "This encrypted file already exists. Replace it?\n" + picture;
+  struct Answer {
+    const char* name;
+    std::function<void()> choose;
+    std::vector<std::string> boxes;
+  };
+  const Answer answers[] = {
+      {"a cancel", [] { Backend().QueueChooserCancel(); }, {question}},
+      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace}},
+  };
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    Send("ClTx");
+    editor->KeyRelease("kept in the editor");
+    answer.choose();
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    GetSystemUiDouble().ScriptAnswer(IDNO);
+    Send("UTh2");
+    EXPECT_EQ(Boxes(), answer.boxes);
+    EXPECT_EQ(editor->text, "kept in the editor");
+    EXPECT_TRUE(Tool().TextChanged());
+    EXPECT_EQ(ReadFileBytes(picture), thePicture);
   }
 }
 
