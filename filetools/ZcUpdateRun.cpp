@@ -43,8 +43,12 @@ const char* const kUpdateScriptLines[] = {
     "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"Could not copy the update file\" \"$e\"",
     "same \"$1\" \"$6\" || fail \"The update file changed while it was copied\" \"$1\"",
     "e=$(chmod 755 \"$t\" 2>&1) || fail \"Could not make the copy executable\" \"$e\"",
+    "e=$(sync -- \"$t\" 2>&1) || fail \"Could not write the copy to the disk\" \"$e\"",
     "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen\" \"$2\"",
     "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"Could not put the copy in place of the program\" \"$e\"",
+    "t=",
+    "e=$(sync -- \"$(dirname -- \"$2\")\" 2>&1) ||",
+    "  fail \"The new program is in place, but its folder could not be written to the disk\" \"$e\"",
     "exec \"$2\"",
 };
 const int32_t kUpdateScriptLineCount = sizeof(kUpdateScriptLines) / sizeof(kUpdateScriptLines[0]);

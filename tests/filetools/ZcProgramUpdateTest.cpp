@@ -78,8 +78,12 @@ constexpr const char* kScriptText =
     "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"Could not copy the update file\" \"$e\"\n"
     "same \"$1\" \"$6\" || fail \"The update file changed while it was copied\" \"$1\"\n"
     "e=$(chmod 755 \"$t\" 2>&1) || fail \"Could not make the copy executable\" \"$e\"\n"
+    "e=$(sync -- \"$t\" 2>&1) || fail \"Could not write the copy to the disk\" \"$e\"\n"
     "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen\" \"$2\"\n"
     "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"Could not put the copy in place of the program\" \"$e\"\n"
+    "t=\n"
+    "e=$(sync -- \"$(dirname -- \"$2\")\" 2>&1) ||\n"
+    "  fail \"The new program is in place, but its folder could not be written to the disk\" \"$e\"\n"
     "exec \"$2\"\n";
 
 // The identity of a file as the script compares it (stat -L).
@@ -675,6 +679,9 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
        "old program", true},
       {"a copy that cannot be made executable", [] {}, {{"chmod", "echo 'chmod: Operation not permitted' >&2; exit 1"}},
        "Could not make the copy executable: chmod: Operation not permitted", "old program", true},
+      {"a copy that cannot be written to the disk", [] {},
+       {{"sync", "echo 'sync: error syncing: Input/output error' >&2; exit 1"}},
+       "Could not write the copy to the disk: sync: error syncing: Input/output error", "old program", true},
       {"a copy that cannot replace the program", [] {},
        {{"mv", "echo 'mv: cannot move: Permission denied' >&2; exit 1"}},
        "Could not put the copy in place of the program: mv: cannot move: Permission denied", "old program", true},
@@ -733,6 +740,80 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
   ShowUpdateNote();
   EXPECT_EQ(Shown().size(), 0u);
   EXPECT_TRUE(fs::is_fifo(NoteFile()));
+}
+
+// The copy reaches the disk before it takes the program's name, and the
+// folder after, so a power cut leaves the old program or the whole new one,
+// never an empty file at the name: the script's "sync" (one that records
+// its words and what the names hold as it runs, first in PATH) flushes the
+// copy, executable and whole, while the name still holds the old program,
+// then the program's folder once the name holds the new one. A folder
+// whose flush fails leaves the new program in place and started, and the
+// note says that its folder could not be written to the disk.
+TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter) {
+  const std::string marker = m_Folder.File("started");
+  const std::string log = m_Folder.File("syncs");
+  // Each flush: its words, which program the program's name holds, and
+  // which the file flushed holds when it is an executable file (the line
+  // of each that says which it is).
+  const std::string recording = "for a; do :; done\n"
+                                "printf '%s | %s | %s\\n' \"$*\" \"$(sed -n 2p '" + ProgramFile() + "')\" "
+                                "\"$([ -f \"$a\" ] && [ -x \"$a\" ] && sed -n 2p \"$a\")\" >> '" + log + "'\n";
+  struct Case {
+    const char* name;
+    std::string folderFlush;  // what the fake does for a folder, after recording
+    std::string note;
+  };
+  const Case cases[] = {
+      {"every flush done", "exec /bin/sync \"$@\"", ""},
+      {"the folder's flush failing", "[ -d \"$a\" ] && { echo 'sync: error syncing: Input/output error' >&2; exit 1; }\n"
+                                      "exec /bin/sync \"$@\"",
+       "The new program is in place, but its folder could not be written to the disk: sync: error syncing: "
+       "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteProgram(ProgramThatTells("old program", marker));
+    fs::permissions(ProgramFile(), fs::perms::owner_all);
+    const std::string newProgram = ProgramThatTells("new program", marker);
+    WriteUpdate(kProgramWritten + 1, newProgram);
+    fs::remove(marker);
+    fs::remove(log);
+    m_Starts.started.clear();
+    m_Ui.ScriptAnswer(IDYES);
+    m_Quit.Expect(1);
+    SendEvent("SCuu", ZcPtr<ZcEventData>());
+    ASSERT_EQ(m_Starts.started.size(), 1u);
+    std::vector<std::string> argv = m_Starts.started[0];
+    ASSERT_EQ(argv.size(), 9u);
+    argv[1] = ScriptFile();
+    argv[5] = "1";  // the program has ended: its id is another process's now
+    ZkProcessResult run;
+    {
+      const FakeCommands commands(m_Folder.File("bin"), {{"sync", recording + c.folderFlush}});
+      run = ZkRunProcess(argv, m_Folder.Path());
+    }
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 3) << "the new program's own: " << run.standardError;
+    EXPECT_EQ(ZcReadTestFile(marker), "new program");
+    EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
+    EXPECT_EQ(ZcFolderNames(m_ProgramFolder), std::vector<std::string>{"Tool.exe"});
+    const std::string syncs = ZcReadTestFile(log);
+    const std::string copy = ProgramFile() + ".";
+    const std::string asRead[] = {"printf 'old program' > '" + marker + "'", "printf 'new program' > '" + marker + "'"};
+    const size_t firstEnd = syncs.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos) << syncs;
+    const std::string first = syncs.substr(0, firstEnd);
+    EXPECT_EQ(first.rfind("-- " + copy, 0), 0u) << first;
+    EXPECT_EQ(first.substr(first.find(" | ")), " | " + asRead[0] + " | " + asRead[1]) << first;
+    EXPECT_EQ(syncs.substr(firstEnd + 1), "-- " + m_ProgramFolder + " | " + asRead[1] + " | \n");
+    if (c.note.empty()) {
+      EXPECT_FALSE(fs::exists(NoteFile()));
+    } else {
+      EXPECT_EQ(ZcReadTestFile(NoteFile()), c.note + "\n");
+      fs::remove(NoteFile());
+    }
+  }
 }
 
 TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
