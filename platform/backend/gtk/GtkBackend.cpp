@@ -396,28 +396,6 @@ void ZxGtkBackend::CursorChanged(HCURSOR cursor) {
     if (entry.second->onScreen.Shown()) ZxApplyCursor(*entry.second, cursor);
 }
 
-void ZxGtkBackend::ClipboardChanged(const std::string* text) {
-  if (!ZxDisplayUsable()) return;
-  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-  if (text == nullptr) {
-    gtk_clipboard_clear(clipboard);
-    return;
-  }
-  gtk_clipboard_set_text(clipboard, text->c_str(), static_cast<gint>(text->size()));
-  gtk_clipboard_set_can_store(clipboard, nullptr, 0);  // kept by the desktop after the program ends
-}
-
-bool ZxGtkBackend::DesktopClipboardText(std::string& text) {
-  if (!ZxDisplayUsable()) return false;
-  // Waits for the owner's answer (running GTK's loop, whose callbacks only
-  // record); our own copy answers at once.
-  gchar* desktop = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-  if (desktop == nullptr) return false;
-  text = desktop;
-  g_free(desktop);
-  return true;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // The desktop libraries keep allocations for the life of the process; leak
 // checks of a program that started GTK report only its own.

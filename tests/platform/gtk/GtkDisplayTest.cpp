@@ -11,6 +11,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
@@ -786,6 +787,66 @@ TEST_F(GtkDisplayTest, ClipboardTextReachesTheDesktop) {
   ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
   CloseClipboard();
   EXPECT_EQ(ZxProbe::ClipboardText(), text);
+}
+
+// What the program copies may be decrypted text, a salt or a digest that is
+// a file's key. A desktop's clipboard manager that reads each copy (Copy and
+// Cut in a text box, and a copy the program makes itself, as "Copy salt"
+// does) finds it marked a secret beside its text (x-kde-passwordManagerHint
+// "secret"), which managers that honour the mark keep out of their
+// history; and the copy is never offered to be kept after the program
+// ends, when GTK's end would offer it.
+TEST_F(GtkDisplayTest, ACopyIsMarkedSecretAndNeverOfferedToBeKeptAfterTheEnd) {
+  ASSERT_TRUE(ZxProbe::StartClipboardManager());
+  struct ManagerStops {
+    ~ManagerStops() { ZxProbe::StopClipboardManager(); }
+  } stops;
+  const HWND edit =
+      CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230, 300, 24, hwnd, nullptr, nullptr,
+                      nullptr);
+  ASSERT_NE(edit, nullptr);
+  const auto inTheBox = [edit](const char* text, UINT message) {
+    SetWindowTextA(edit, text);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, message, 0, 0);
+  };
+  struct Copy {
+    const char* name;
+    std::function<void()> copy;
+    std::string text;
+  };
+  const Copy copies[] = {
+      {"Copy in a text box", [&] { inTheBox("the note's first line", WM_COPY); }, "the note's first line"},
+      {"Cut in a text box", [&] { inTheBox("a line cut out", WM_CUT); }, "a line cut out"},
+      {"a copy the program makes",
+       [] {
+         const char salt[] = "0x00112233445566778899aabbccddeeff";
+         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof salt);
+         std::memcpy(GlobalLock(block), salt, sizeof salt);
+         GlobalUnlock(block);
+         ASSERT_TRUE(OpenClipboard(nullptr));
+         EmptyClipboard();
+         SetClipboardData(CF_TEXT, block);
+         CloseClipboard();
+       },
+       "0x00112233445566778899aabbccddeeff"},
+  };
+  for (const Copy& c : copies) {
+    SCOPED_TRACE(c.name);
+    c.copy();
+    ASSERT_TRUE(ZxProbe::StartReadingClipboardAsManager("x-kde-passwordManagerHint"));
+    std::vector<std::string> targets;
+    std::string mark;
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClipboardReadByManager(targets, mark); }));
+    EXPECT_EQ(mark, "secret");
+    for (const char* target : {"x-kde-passwordManagerHint", "UTF8_STRING", "text/plain;charset=utf-8"}) {
+      EXPECT_NE(std::find(targets.begin(), targets.end(), target), targets.end()) << target;
+    }
+    EXPECT_EQ(ZxProbe::ClipboardText(), c.text);
+    ZxProbe::OfferClipboardToKeep();
+    EXPECT_EQ(ZxProbe::ClipboardManagerKeepOffers(), 0);
+  }
+  DestroyWindow(edit);
 }
 
 TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {

@@ -77,6 +77,25 @@ int InputMethodSeesAPassword(HWND topLevel);
 // would: another client of the X server owns the clipboard and answers for
 // it until something else is copied. False when that client cannot start.
 bool SetClipboardTextAsAnotherProgram(const std::string& text);
+// A clipboard manager of the desktop, run by another client of the X
+// server while it lives (StartClipboardManager to StopClipboardManager):
+// it owns the CLIPBOARD_MANAGER selection, and counts the offers to keep
+// the clipboard after its owner ends (SAVE_TARGETS), each answered as
+// taken. False when it cannot start.
+bool StartClipboardManager();
+void StopClipboardManager();
+int ClipboardManagerKeepOffers();
+// What the manager reads of the clipboard, as it reads what it keeps: the
+// names of the targets the clipboard's owner offers, and the bytes of
+// `target`. Asked at once; answered while the owner's messages are pumped:
+// ClipboardReadByManager is false until both answers came.
+bool StartReadingClipboardAsManager(const std::string& target);
+bool ClipboardReadByManager(std::vector<std::string>& targets, std::string& value);
+// What GTK does for the clipboard as its main loop or application ends:
+// offers the desktop's clipboard manager to keep it, when its owner said it
+// may be kept (gtk_clipboard_store); returns once the manager answered, or
+// at once when nothing is offered.
+void OfferClipboardToKeep();
 
 // The file GTK keeps the desktop's list of recently used files in for this
 // process: recently-used.xbel in the user's data folder as GLib found it

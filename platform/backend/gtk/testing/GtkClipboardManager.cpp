@@ -1,0 +1,212 @@
+// A clipboard manager of the desktop, for tests: a client of its own on the
+// X server (its own connection, on its own thread) that owns the
+// CLIPBOARD_MANAGER selection as a desktop's manager does, counts the offers
+// of a clipboard's owner to keep the clipboard after it ends (SAVE_TARGETS),
+// and reads what the clipboard's owner offers (its targets, and the value of
+// one of them) as a manager reads what it keeps in its history.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gtk/gtk.h>
+#include <poll.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/gtk/testing/GtkProbe.h"
+
+namespace {
+
+class ClipboardManager {
+ public:
+  ~ClipboardManager() { Stop(); }
+
+  bool Start() {
+    Stop();
+    m_Display = XOpenDisplay(std::getenv("DISPLAY"));
+    if (m_Display == nullptr) return false;
+    m_Window = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
+    m_Manager = XInternAtom(m_Display, "CLIPBOARD_MANAGER", False);
+    m_Clipboard = XInternAtom(m_Display, "CLIPBOARD", False);
+    m_SaveTargets = XInternAtom(m_Display, "SAVE_TARGETS", False);
+    m_Targets = XInternAtom(m_Display, "TARGETS", False);
+    m_Answer = XInternAtom(m_Display, "ZC_CLIPBOARD_READ", False);
+    XSetSelectionOwner(m_Display, m_Manager, m_Window, CurrentTime);
+    const bool owns = XGetSelectionOwner(m_Display, m_Manager) == m_Window;
+    XSync(m_Display, False);
+    if (!owns) {
+      Close();
+      return false;
+    }
+    m_KeepOffers = 0;
+    m_Stop = false;
+    m_Thread = std::thread([this] { Serve(); });
+    return true;
+  }
+
+  void Stop() {
+    m_Stop = true;
+    if (m_Thread.joinable()) m_Thread.join();
+    Close();
+  }
+
+  int KeepOffers() const { return m_KeepOffers.load(); }
+
+  bool StartReading(const std::string& target) {
+    if (m_Display == nullptr) return false;
+    const std::lock_guard<std::mutex> hold(m_Lock);
+    m_Read = Read{};
+    m_Read.target = target;
+    m_Read.asked = true;
+    return true;
+  }
+
+  bool ReadDone(std::vector<std::string>& targets, std::string& value) {
+    const std::lock_guard<std::mutex> hold(m_Lock);
+    if (!m_Read.done) return false;
+    targets = m_Read.targets;
+    value = m_Read.value;
+    return true;
+  }
+
+ private:
+  // One read of the clipboard: its targets first, then the asked one.
+  struct Read {
+    std::string target;
+    bool asked = false;    // waits to be started on the thread
+    int step = 0;          // 1: the targets asked for, 2: the value asked for
+    bool done = false;
+    std::vector<std::string> targets;
+    std::string value;
+  };
+
+  void Close() {
+    if (m_Display == nullptr) return;
+    XDestroyWindow(m_Display, m_Window);
+    XCloseDisplay(m_Display);
+    m_Display = nullptr;
+  }
+
+  // The owner's offer to keep its clipboard: counted, and answered as a
+  // manager that took it answers, so that the owner waits no longer.
+  void Answer(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    if (request.target == m_SaveTargets) {
+      ++m_KeepOffers;
+      reply.property = request.property == None ? m_SaveTargets : request.property;
+      if (request.property == None) {
+        XChangeProperty(m_Display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+      }
+    } else if (request.target == m_Targets) {
+      const Atom offered[] = {m_Targets, m_SaveTargets};
+      reply.property = request.property;
+      XChangeProperty(m_Display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 2);
+    }
+    XSendEvent(m_Display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(m_Display);
+  }
+
+  // The property the owner put its answer in, as bytes (atoms as their
+  // names, one after the other in `names`).
+  void TakeAnswer(const XSelectionEvent& answer) {
+    const std::lock_guard<std::mutex> hold(m_Lock);
+    if (m_Read.step == 0 || m_Read.done) return;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (answer.property != None &&
+        XGetWindowProperty(m_Display, m_Window, answer.property, 0, 65536, True, AnyPropertyType, &type, &format,
+                           &count, &left, &data) == Success &&
+        data != nullptr) {
+      if (m_Read.step == 1 && type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+          char* name = XGetAtomName(m_Display, atoms[i]);
+          if (name != nullptr) m_Read.targets.push_back(name);
+          XFree(name);
+        }
+      } else if (m_Read.step == 2 && format == 8) {
+        m_Read.value.assign(reinterpret_cast<const char*>(data), count);
+      }
+    }
+    if (data != nullptr) XFree(data);
+    if (m_Read.step == 1) {
+      m_Read.step = 2;
+      XConvertSelection(m_Display, m_Clipboard, XInternAtom(m_Display, m_Read.target.c_str(), False), m_Answer, m_Window,
+                        CurrentTime);
+      XFlush(m_Display);
+    } else {
+      m_Read.done = true;
+    }
+  }
+
+  void StartAskedRead() {
+    const std::lock_guard<std::mutex> hold(m_Lock);
+    if (!m_Read.asked) return;
+    m_Read.asked = false;
+    m_Read.step = 1;
+    XConvertSelection(m_Display, m_Clipboard, m_Targets, m_Answer, m_Window, CurrentTime);
+    XFlush(m_Display);
+  }
+
+  void Serve() {
+    pollfd watched{ConnectionNumber(m_Display), POLLIN, 0};
+    while (!m_Stop) {
+      StartAskedRead();
+      while (XPending(m_Display) > 0) {
+        XEvent event;
+        XNextEvent(m_Display, &event);
+        if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+        if (event.type == SelectionNotify) TakeAnswer(event.xselection);
+      }
+      poll(&watched, 1, 20);
+    }
+  }
+
+  Display* m_Display = nullptr;
+  Window m_Window = 0;
+  Atom m_Manager = 0, m_Clipboard = 0, m_SaveTargets = 0, m_Targets = 0, m_Answer = 0;
+  std::atomic<int> m_KeepOffers{0};
+  std::atomic<bool> m_Stop{true};
+  std::mutex m_Lock;
+  Read m_Read;
+  std::thread m_Thread;
+};
+
+ClipboardManager& Manager() {
+  static ClipboardManager manager;
+  return manager;
+}
+
+}  // namespace
+
+namespace ZxProbe {
+
+bool StartClipboardManager() { return Manager().Start(); }
+
+void StopClipboardManager() { Manager().Stop(); }
+
+int ClipboardManagerKeepOffers() { return Manager().KeepOffers(); }
+
+bool StartReadingClipboardAsManager(const std::string& target) { return Manager().StartReading(target); }
+
+bool ClipboardReadByManager(std::vector<std::string>& targets, std::string& value) {
+  return Manager().ReadDone(targets, value);
+}
+
+void OfferClipboardToKeep() { gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)); }
+
+}  // namespace ZxProbe
