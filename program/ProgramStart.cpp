@@ -25,11 +25,13 @@ constexpr char kUsage[] =
     "  FILE        files handed to the program as it starts\n"
     "\n"
     "The window opens on the display that DISPLAY or WAYLAND_DISPLAY names;\n"
-    "without one the program runs without windows. Closing the window,\n"
-    "Ctrl+Q, Ctrl+C, Ctrl+\\, SIGTERM, SIGHUP (or another signal that would\n"
-    "end it, such as SIGUSR1, SIGALRM or SIGXCPU) and a lost connection to\n"
-    "the X server end it, saving the settings; they do not wait for any\n"
-    "answer and drop unsaved editor text.\n";
+    "without one the program runs without windows. Closing the window and\n"
+    "Ctrl+Q first ask about unsaved editor text: Yes saves it, Cancel keeps\n"
+    "the program running. Then the program ends, saving the settings.\n"
+    "Ctrl+C, Ctrl+\\, SIGTERM, SIGHUP (or another signal that would end it,\n"
+    "such as SIGUSR1, SIGALRM or SIGXCPU) and a lost connection to the X\n"
+    "server end it at once, saving the settings. They ask nothing: unsaved\n"
+    "editor text is dropped, and standard error says so.\n";
 
 bool HasWord(int argc, char** argv, const char* word) {
   for (int i = 1; i < argc; ++i)

@@ -25,7 +25,9 @@
 // is cleared and flushed as after any failure, no OUT is left, and the tool
 // says "cancelled". A person's second request, a key pressed again (SIGINT
 // or SIGQUIT sent half a second or more after the first of them), ends it
-// at once, without clearing; no other signal does (a closed terminal's
+// by that signal without the rest of the clearing, once a flush to the disk
+// under way has finished (the system does not cut one short); no other
+// signal does (a closed terminal's
 // SIGHUP from the shell and later from the system, timeout's SIGTERM to the
 // tool and to its group), nor do keys sent together. A write past the file-size limit (ulimit -f) is a
 // write error like any other, and a message to a closed pipe is lost
@@ -105,7 +107,9 @@ constexpr const char* kHelp =
     "SIGSEGV that another process sent) during the run cancels it: what\n"
     "was written is cleared and no OUT is left. Ctrl+C or Ctrl+\\ pressed\n"
     "again, its signal sent half a second or more after the first one's,\n"
-    "ends the tool at once, without clearing: the plaintext written so far\n"
+    "ends the tool without the rest of the clearing. The system first lets\n"
+    "a write to the disk under way finish, which may take seconds for a\n"
+    "large file. What the clearing had not written to the disk by then\n"
     "stays in the disk's free blocks. No other signal does, however late.\n"
     "\n"
     "exit codes:\n"
