@@ -58,7 +58,8 @@ bool ZcPrintJob::Start() {
   info.lpszDocName = m_DocumentName.Std().c_str();
   info.fwType = DI_APPBANDING;
   DWORD error = ERROR_SUCCESS;
-  if (StartDocA(m_Dc, &info) <= 0) {
+  const bool refused = StartDocA(m_Dc, &info) <= 0;
+  if (refused) {
     error = GetLastError();
     m_Failed = true;
   }
@@ -67,7 +68,7 @@ bool ZcPrintJob::Start() {
     error = GetLastError();
     m_Failed = true;
   }
-  Report(error, false);
+  Report(error, false, refused);
   return true;
 }
 
@@ -104,7 +105,7 @@ bool ZcPrintJob::Finish() {
   // The context is gone when the failure of the document's end is told.
   if (ending && ended <= 0) {
     m_Failed = true;
-    Report(GetLastError(), false);
+    Report(GetLastError(), false, true);
   }
   EndProgress();
   m_Finished = true;
@@ -112,12 +113,18 @@ bool ZcPrintJob::Finish() {
   return m_Failed;
 }
 
-void ZcPrintJob::Report(DWORD error, bool zeroShows) {
-  const char* text = nullptr;
+void ZcPrintJob::Report(DWORD error, bool zeroShows, bool aboutTheOutput) {
   if (error == ERROR_DISK_FULL) {
-    text = "Could not print because the print cache disk is full";
-  } else if (error != ERROR_SUCCESS || zeroShows) {
-    text = "Could not print because of an error";
+    ShowMessage(ZcString("Could not print because the print cache disk is full"), FileFailureDetail(error, m_Output),
+                kMessageAlert, 0);
+    return;
   }
-  if (text != nullptr) ShowMessage(ZcString(text), FileFailureDetail(error, m_Output), kMessageAlert, 0);
+  if (error == ERROR_SUCCESS && !zeroShows) return;
+  // A document its output file refused is titled by the reason in the
+  // program's words, as every alert about a file is ("It is a folder.").
+  ZcString title("Could not print because of an error");
+  if (aboutTheOutput && error != ERROR_SUCCESS && error != ERROR_GEN_FAILURE) {
+    title = FileFailureTitle(title, error, ZcFileAction::kMaking);
+  }
+  ShowMessage(title, FileFailureDetail(error, m_Output), kMessageAlert, 0);
 }

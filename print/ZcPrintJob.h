@@ -54,8 +54,10 @@ class ZcPrintJob {
   bool Failed() const { return m_Failed; }
 
  private:
-  // Shows the alert for `error` (none for 0 unless `zeroShows`).
-  void Report(DWORD error, bool zeroShows);
+  // Shows the alert for `error` (none for 0 unless `zeroShows`); one of the
+  // document's start or end (`aboutTheOutput`, where the output file is
+  // made and written) is titled by its reason too.
+  void Report(DWORD error, bool zeroShows, bool aboutTheOutput = false);
   HDC TakeDc();
   void EndProgress();
 

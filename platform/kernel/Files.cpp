@@ -133,6 +133,9 @@ HANDLE ZkFileCalls::Create(const std::string& path, DWORD access, DWORD share, D
       return FailCreate(ZkPathError(ENOENT, path));
     }
   } else {
+    // A folder is said to be one ("It is a folder."), where Windows says
+    // only that access is denied.
+    if (S_ISDIR(before.st_mode)) return FailCreate(ERROR_DIRECTORY);
     if (!IsOpenableKind(before)) return FailCreate(ERROR_ACCESS_DENIED);
     if (disposition == CREATE_NEW) return FailCreate(ERROR_FILE_EXISTS);
     if (WritesTheFile(access, disposition) && IsReadOnly(before)) return FailCreate(ERROR_ACCESS_DENIED);
@@ -149,7 +152,7 @@ HANDLE ZkFileCalls::Create(const std::string& path, DWORD access, DWORD share, D
   struct stat opened {};
   if (fstat(fd, &opened) != 0 || !IsOpenableKind(opened)) {
     close(fd);
-    return FailCreate(ERROR_ACCESS_DENIED);
+    return FailCreate(S_ISDIR(opened.st_mode) ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED);
   }
   const int statusFlags = fcntl(fd, F_GETFL);
   if (statusFlags >= 0) fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);

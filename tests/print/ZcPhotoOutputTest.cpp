@@ -433,7 +433,8 @@ TEST_F(ZcPhotoOutputTest, TheDocumentsEndReportsItsFailures) {
   const Case cases[] = {
       {"the last page, disk full", ZgPrinterCall::EndPage, 112, "AbortDoc", {kDiskFull}},
       {"the last page without a cause", ZgPrinterCall::EndPage, 0, "AbortDoc", {}},
-      {"the document's end", ZgPrinterCall::EndDoc, 5, "EndDoc", {kGeneralError}},
+      // Where the output file is written: titled by its reason too.
+      {"the document's end", ZgPrinterCall::EndDoc, 5, "EndDoc", {std::string(kGeneralError) + ". Permission denied."}},
   };
   for (const Case& c : cases) {
     ZhPrinterFaults faults;

@@ -258,27 +258,31 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
   ZcTempFolder folder;
   const std::string fifo = folder.File("a fifo.pdf");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(folder.File("a folder").c_str(), 0700), 0);
   struct Case {
     const char* what;
     std::string output;
+    std::string title;
     std::string reason;
   };
   const Case cases[] = {
-      {"a FIFO at the name", fifo, "Not a regular file"},
-      {"a missing folder", folder.File("missing/out.pdf"), "A folder of the path does not exist"},
+      {"a FIFO at the name", fifo, "Not a regular file.", "Not a regular file"},
+      {"a missing folder", folder.File("missing/out.pdf"), "No such folder.", "A folder of the path does not exist"},
+      {"a folder at the name", folder.File("a folder"), "It is a folder.", "Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     alerts.Forget();
     EXPECT_TRUE(PrintThroughDialog("one\ntwo\n", "", false, c.output));
     ASSERT_EQ(alerts.ShownMessages().size(), 1u);
-    EXPECT_EQ(alerts.ShownMessages()[0].title.Std(), "Could not print because of an error");
+    EXPECT_EQ(alerts.ShownMessages()[0].title.Std(), "Could not print because of an error. " + c.title);
     EXPECT_EQ(alerts.ShownMessages()[0].text.Std(), c.reason + ": " + c.output);
   }
   struct stat info {};
   ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
-  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"a fifo.pdf"});
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"a fifo.pdf", "a folder"}));
+  EXPECT_TRUE(ZcFolderNames(folder.File("a folder")).empty());
 }
 
 TEST_F(ZcPrintTextJobTest, WithoutAContextOrWhileBusyNothingIsPrinted) {

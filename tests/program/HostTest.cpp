@@ -170,6 +170,32 @@ TEST_F(HostTest, AnUnreadablePreferencesFileIsKeptBesideAndTold) {
   EXPECT_TRUE(told) << testing::PrintToString(Titles(before));
 }
 
+// A folder at the settings file's name is said to be one, where the reason
+// was "Permission denied", and is kept beside as an unreadable file is.
+TEST_F(HostTest, AFolderAtThePreferencesFilesNameIsSaidToBeAFolder) {
+  const std::string folder = home.Path() + "/.config/Pellory";
+  const std::string prefs = folder + "/PellorySafePrefs.zst";
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(prefs.c_str(), 0700), 0);
+  ForgetPrefsFolder();
+  const size_t before = MessageHistory().size();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  driver.RequestClose(Frame(app));
+  EXPECT_EQ(Finish(app), 0);
+  bool told = false;
+  for (size_t i = before; i < MessageHistory().size(); ++i) {
+    told = told || (MessageHistory()[i].title.Std() == "Could not open file. It is a folder." &&
+                    MessageHistory()[i].text.Std() == "Is a directory: " + prefs);
+  }
+  EXPECT_TRUE(told) << testing::PrintToString(Titles(before));
+  struct stat kept {};
+  ASSERT_EQ(stat((prefs + ".unreadable").c_str(), &kept), 0);
+  EXPECT_TRUE(S_ISDIR(kept.st_mode));
+  EXPECT_EQ(ReadText(prefs).substr(0, 4), "ZSTT");
+}
+
 // Fills the disk under the settings save: every write has no space left.
 class FullDisk : public ZkFileCalls {
  public:

@@ -165,7 +165,7 @@ TEST_F(UiImageCacheTest, AMissingFileShowsItsAlertEveryTimeAndChangesNothing) {
     ASSERT_EQ(shell.Shown().size(), shown + 1) << name;
     EXPECT_EQ(shell.Shown().back().kind, 1);
     EXPECT_EQ(shell.Shown().back().text.Std(),
-              (name == path ? "No such file or directory: " : "Permission denied: ") + name);
+              (name == path ? "No such file or directory: " : "Is a directory: ") + name);
   }
   EXPECT_EQ(CachedNames(), (std::vector<std::string>{"-", "-", "-", "-"}));
   EXPECT_EQ(codecs.codec->Reads(), 0);

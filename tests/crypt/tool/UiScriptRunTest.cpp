@@ -267,10 +267,11 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
   EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
             (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
                                       "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
-                                      "alert: Could not print because of an error | A folder of the path does not "
-                                      "exist: " + nowhere,
+                                      "alert: Could not print because of an error. No such folder. | A folder of "
+                                      "the path does not exist: " + nowhere,
                                       "PRINT: PDF -> " + aFolder,
-                                      "alert: Could not print because of an error | Is a directory: " + aFolder}));
+                                      "alert: Could not print because of an error. It is a folder. | Is a directory: " +
+                                          aFolder}));
   const std::string text = ZcPdfText(printed, false);
   EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"a folder", "printed.pdf"}));
