@@ -1080,6 +1080,83 @@ void CALLBACK AnswerEachNewBox(HWND, UINT, UINT_PTR, DWORD) {
   ZxProbe::PressBoxButton(a.answers[a.texts.size() - 1]);
 }
 
+// The close's question about a text of no file answered Yes, then the save
+// chooser it opens looked at, once it has the keyboard and lists its
+// folder, and cancelled with Escape.
+struct NoFileSave {
+  std::string question;
+  bool answered = false;
+  std::string title;
+  std::string folder;
+  std::string name;
+  std::string accept;
+  bool escaped = false;
+};
+NoFileSave s_noFileSave;
+
+void AnswerYesThenCancelTheChooser(HWND, UINT, UINT_PTR, DWORD) {
+  NoFileSave& s = s_noFileSave;
+  if (!s.answered) {
+    if (ZxProbe::OpenBoxCount() == 0 || ZxChooserProbe::IsOpen()) return;
+    s.question = ZxProbe::OpenBoxText();
+    s.answered = ZxProbe::PressBoxButton(IDYES);
+    return;
+  }
+  if (s.escaped || !ZxChooserProbe::IsOpen() || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) {
+    return;
+  }
+  s.title = ZxChooserProbe::Title();
+  s.folder = ZxChooserProbe::CurrentFolder();
+  s.name = ZxChooserProbe::CurrentName();
+  s.accept = ZxChooserProbe::AcceptLabel();
+  s.escaped = ZxChooserProbe::Press("Escape");
+}
+
+// A text of no file of its own in the GTK program, with "Encrypted file"
+// naming a picture: the close's question says the text is in no file yet,
+// and its Yes opens GTK's save chooser in the picture's folder with no name
+// in it, never saving over the picture; Escape there keeps the program
+// running with the text, which the next close asks about again.
+TEST_F(ProgramOnScreenTest, YesAtTheCloseForATextOfNoFileAsksForANewFileInASaveChooser) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  AddEncryptionTool();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame); }));
+  ZcTempFolder files;
+  const std::string picture = files.File("holiday.png.zcx");
+  ZcWriteTestFile(picture, "the picture's encrypted bytes");
+  // The name as the box sends what is typed into it: in its own name.
+  ZcEventRecipient box;
+  ZcEventQue::Get()->Send(ZcFourCC("FilB"), &box, ZcMake<ZcStringEventData>(ZcString(picture.c_str())), false);
+  ZcEventQue::Get()->Send(ZcFourCC("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("Tr0ub4dor&3-")), false);
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  s_noFileSave = NoFileSave{};
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerYesThenCancelTheChooser);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_TRUE(PumpUntil([frame] {
+    return s_noFileSave.escaped && !ZxChooserProbe::IsOpen() && ZxProbe::OpenBoxCount() == 0 && IsWindowVisible(frame);
+  })) << s_noFileSave.question;
+  KillTimer(nullptr, timer);
+  EXPECT_NE(s_noFileSave.question.find("This text is in no file yet."), std::string::npos) << s_noFileSave.question;
+  EXPECT_EQ(s_noFileSave.title, "Select encrypted file...");
+  EXPECT_EQ(s_noFileSave.accept, "_Save");
+  EXPECT_EQ(s_noFileSave.folder, files.Path());
+  EXPECT_EQ(s_noFileSave.name, "");
+  EXPECT_EQ(ZcReadTestFile(picture), "the picture's encrypted bytes");
+
+  s_boxAnswers = BoxAnswers{{IDNO}, {}, {}};
+  timer = SetTimer(nullptr, 0, 50, &AnswerEachNewBox);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  KillTimer(nullptr, timer);
+  ASSERT_EQ(s_boxAnswers.texts.size(), 1u);
+  EXPECT_EQ(s_boxAnswers.texts[0].rfind("The text has changed.", 0), 0u) << s_boxAnswers.texts[0];
+  EXPECT_EQ(ZcFolderNames(files.Path()), std::vector<std::string>{"holiday.png.zcx"});
+}
+
 // Starts nothing, and counts what it was asked to start.
 class UpdateScriptCounter : public ZkProcessCalls {
  public:
