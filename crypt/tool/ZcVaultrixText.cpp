@@ -132,7 +132,9 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
   // A folder is never replaced: its name is refused at once, not asked about.
   ZkEntryStatus entry;
-  if (present.known && ZkGetEntryCalls().Status(target.StdCopy(), true, entry) && entry.kind == ZkEntryKind::kFolder) {
+  const bool folder = present.known && ZkGetEntryCalls().Status(target.StdCopy(), true, entry) &&
+                      entry.kind == ZkEntryKind::kFolder;
+  if (folder) {
     ShowWriteFailure(target, ERROR_DIRECTORY);
     return true;
   }

@@ -245,6 +245,25 @@ class ProgramUpdateTest : public ChooserTest {
     SetProgramWriteTime(UpdateFile(), written);
   }
 
+  // The program `oldProgram` (executable) and a newer update `update`,
+  // installed on the user's Yes: the words the run started its script with
+  // (none when it started none), the script's own file in place of the
+  // run's, and the program ended: its id another process's now.
+  std::vector<std::string> AcceptedUpdate(const std::string& oldProgram, const std::string& update) {
+    WriteProgram(oldProgram);
+    fs::permissions(ProgramFile(), fs::perms::owner_all);
+    WriteUpdate(kProgramWritten + 1, update);
+    m_Starts.started.clear();
+    m_Ui.ScriptAnswer(IDYES);
+    m_Quit.Expect(1);
+    SendEvent("SCuu", ZcPtr<ZcEventData>());
+    if (m_Starts.started.size() != 1 || m_Starts.started[0].size() != 9) return {};
+    std::vector<std::string> argv = m_Starts.started[0];
+    argv[1] = ScriptFile();
+    argv[5] = "1";
+    return argv;
+  }
+
   static std::string VersionText() { return Describe(QueryEvent("SCut")); }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
@@ -689,19 +708,9 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteProgram(oldProgram);
-    fs::permissions(ProgramFile(), fs::perms::owner_all);
-    WriteUpdate(kProgramWritten + 1);
     fs::remove(marker);
-    m_Starts.started.clear();
-    m_Ui.ScriptAnswer(IDYES);
-    m_Quit.Expect(1);
-    SendEvent("SCuu", ZcPtr<ZcEventData>());
-    ASSERT_EQ(m_Starts.started.size(), 1u);
-    std::vector<std::string> argv = m_Starts.started[0];
+    std::vector<std::string> argv = AcceptedUpdate(oldProgram, "new program");
     ASSERT_EQ(argv.size(), 9u);
-    argv[1] = ScriptFile();
-    argv[5] = "1";  // the program has ended: its id is another process's now
     if (!c.noteFolder) argv[6].clear();
     c.change();
     const std::string program = ZcReadTestFile(ProgramFile());
@@ -766,28 +775,18 @@ TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter)
   };
   const Case cases[] = {
       {"every flush done", "exec /bin/sync \"$@\"", ""},
-      {"the folder's flush failing", "[ -d \"$a\" ] && { echo 'sync: error syncing: Input/output error' >&2; exit 1; }\n"
-                                      "exec /bin/sync \"$@\"",
+      {"the folder's flush failing",
+       "[ -d \"$a\" ] && { echo 'sync: error syncing: Input/output error' >&2; exit 1; }\nexec /bin/sync \"$@\"",
        "The new program is in place, but its folder could not be written to the disk: sync: error syncing: "
        "Input/output error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteProgram(ProgramThatTells("old program", marker));
-    fs::permissions(ProgramFile(), fs::perms::owner_all);
     const std::string newProgram = ProgramThatTells("new program", marker);
-    WriteUpdate(kProgramWritten + 1, newProgram);
     fs::remove(marker);
     fs::remove(log);
-    m_Starts.started.clear();
-    m_Ui.ScriptAnswer(IDYES);
-    m_Quit.Expect(1);
-    SendEvent("SCuu", ZcPtr<ZcEventData>());
-    ASSERT_EQ(m_Starts.started.size(), 1u);
-    std::vector<std::string> argv = m_Starts.started[0];
+    const std::vector<std::string> argv = AcceptedUpdate(ProgramThatTells("old program", marker), newProgram);
     ASSERT_EQ(argv.size(), 9u);
-    argv[1] = ScriptFile();
-    argv[5] = "1";  // the program has ended: its id is another process's now
     ZkProcessResult run;
     {
       const FakeCommands commands(m_Folder.File("bin"), {{"sync", recording + c.folderFlush}});

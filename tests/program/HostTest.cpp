@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,51 +150,54 @@ TEST_F(HostTest, AFirstRunWritesItsPreferencesFileAtExit) {
   EXPECT_EQ(saved.find("Obj(MWin)"), std::string::npos) << saved;
 }
 
+// What cannot be read as the settings file is kept beside it under a name
+// of its own, and the start says why and where it went.
 TEST_F(HostTest, AnUnreadablePreferencesFileIsKeptBesideAndTold) {
   const std::string folder = home.Path() + "/.config/Pellory";
-  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  std::ofstream(folder + "/PellorySafePrefs.zst") << "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tIt";
-  ForgetPrefsFolder();
-  const size_t before = MessageHistory().size();
-  CMainApp app(hooks);
-  ASSERT_TRUE(app.InitInstance());
-  driver.RequestClose(Frame(app));
-  EXPECT_EQ(Finish(app), 0);
-  EXPECT_EQ(ReadText(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
-  bool told = false;
-  for (size_t i = before; i < MessageHistory().size(); ++i) {
-    told = told || (MessageHistory()[i].title.Std() == "Could not read the preferences file" &&
-                    MessageHistory()[i].text.Std() == "it is damaged or cut short; it was kept as " + folder +
-                                                          "/PellorySafePrefs.zst.unreadable");
-  }
-  EXPECT_TRUE(told) << testing::PrintToString(Titles(before));
-}
-
-// A folder at the settings file's name is said to be one, where the reason
-// was "Permission denied", and is kept beside as an unreadable file is.
-TEST_F(HostTest, AFolderAtThePreferencesFilesNameIsSaidToBeAFolder) {
-  const std::string folder = home.Path() + "/.config/Pellory";
   const std::string prefs = folder + "/PellorySafePrefs.zst";
-  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(prefs.c_str(), 0700), 0);
-  ForgetPrefsFolder();
-  const size_t before = MessageHistory().size();
-  CMainApp app(hooks);
-  ASSERT_TRUE(app.InitInstance());
-  driver.RequestClose(Frame(app));
-  EXPECT_EQ(Finish(app), 0);
-  bool told = false;
-  for (size_t i = before; i < MessageHistory().size(); ++i) {
-    told = told || (MessageHistory()[i].title.Std() == "Could not open file. It is a folder." &&
-                    MessageHistory()[i].text.Std() == "Is a directory: " + prefs);
+  const std::string aside = prefs + ".unreadable";
+  struct Case {
+    const char* name;
+    std::function<void()> put;         // what stands at the settings file's name
+    std::function<bool()> keptAside;   // whether it is what the name beside holds now
+    std::vector<std::pair<std::string, std::string>> told;  // title and text
+  };
+  const Case cases[] = {
+      {"a damaged file",
+       [&] { std::ofstream(prefs) << "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tIt"; },
+       [&] { return ReadText(aside).substr(0, 4) == "ZSTT"; },
+       {{"Could not read the preferences file", "it is damaged or cut short; it was kept as " + aside}}},
+      // Said to be a folder, where the reason was "Permission denied".
+      {"a folder", [&] { ASSERT_EQ(mkdir(prefs.c_str(), 0700), 0); },
+       [&] {
+         struct stat kept {};
+         return stat(aside.c_str(), &kept) == 0 && S_ISDIR(kept.st_mode);
+       },
+       {{"Could not open file. It is a folder.", "Is a directory: " + prefs},
+        {"Could not read the preferences file", "it could not be opened; it was kept as " + aside}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home.Path() + "/.config");
+    ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    c.put();
+    ForgetPrefsFolder();
+    const size_t before = MessageHistory().size();
+    CMainApp app(hooks);
+    ASSERT_TRUE(app.InitInstance());
+    driver.RequestClose(Frame(app));
+    EXPECT_EQ(Finish(app), 0);
+    EXPECT_TRUE(c.keptAside());
+    EXPECT_EQ(ReadText(prefs).substr(0, 4), "ZSTT");
+    for (const auto& [title, text] : c.told) {
+      bool told = false;
+      for (size_t i = before; i < MessageHistory().size(); ++i) {
+        told = told || (MessageHistory()[i].title.Std() == title && MessageHistory()[i].text.Std() == text);
+      }
+      EXPECT_TRUE(told) << title << " | " << text << " in " << testing::PrintToString(Titles(before));
+    }
   }
-  EXPECT_TRUE(told) << testing::PrintToString(Titles(before));
-  struct stat kept {};
-  ASSERT_EQ(stat((prefs + ".unreadable").c_str(), &kept), 0);
-  EXPECT_TRUE(S_ISDIR(kept.st_mode));
-  EXPECT_EQ(ReadText(prefs).substr(0, 4), "ZSTT");
 }
 
 // Fills the disk under the settings save: every write has no space left.

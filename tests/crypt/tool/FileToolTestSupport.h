@@ -159,7 +159,8 @@ class FileNamesTest : public VaultrixTest {
   // The user types `path` into the file name box of `code`: the box sends
   // its whole text in its own name, as it does at each key.
   void TypeIntoBox(const char* code, const std::string& path) {
-    ZcEventQue::Get()->Send(Code(code), &m_TypedBox, ZcMake<ZcStringEventData>(ZcString(path.c_str())), false);
+    ZcEventQue::Get()->Send(Code(code), &m_TypedBox, ZcMake<ZcStringEventData>(ZcString(path.c_str())),
+                            false);
   }
   // Turns the check-box setting `key` on or off as a click on its box (of
   // the code `code`) does.

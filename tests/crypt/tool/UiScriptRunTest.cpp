@@ -17,6 +17,7 @@
 #include "crypt/ZcxFormat.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ui-script/ScriptLine.h"
 
 namespace {
 
@@ -415,31 +416,6 @@ TEST(UiScriptRun, YesToSaveYourChangesSavesTheNoteIntoItsOwnFile) {
   }
 }
 
-// A text in double quotes, as the run prints a text put into the editor:
-// the escapes \" \\ \n \r \t, and \xNN for the other bytes outside
-// printable ASCII.
-std::string AsTheRunShowsIt(const std::string& text) {
-  std::string shown = "\"";
-  for (const unsigned char c : text) {
-    switch (c) {
-      case '"': shown += "\\\""; break;
-      case '\\': shown += "\\\\"; break;
-      case '\n': shown += "\\n"; break;
-      case '\r': shown += "\\r"; break;
-      case '\t': shown += "\\t"; break;
-      default:
-        if (c >= 0x20 && c < 0x7f) {
-          shown += static_cast<char>(c);
-        } else {
-          char hex[5];
-          std::snprintf(hex, sizeof hex, "\\x%02x", c);
-          shown += hex;
-        }
-    }
-  }
-  return shown + "\"";
-}
-
 // A picture of 4 x 4 red pixels, as a PNG file.
 const std::string kRedSquarePng(
     "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04\0\0\0\x04\x08\x02\0\0\0\x26\x93\x09\x29\0\0\0\x10IDAT\x78\x9c\x63\xf8"
@@ -495,7 +471,7 @@ TEST(UiScriptRun, AHelpTextTypedIntoIsNeverSavedOverThePictureTheBoxNames) {
   ASSERT_EQ(shown.size(), 2u);  // the banner, the help text
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(held[0].size() - std::string("UTte: string ").size(), shown[1].size() - std::string("EDITOR: ").size() + 1);
-  EXPECT_EQ(held[0], "UTte: string " + AsTheRunShowsIt(Opened(note)));
+  EXPECT_EQ(held[0], "UTte: string " + QuoteText(Opened(note)));
 }
 
 // A file's name may hold a line end: every line of the run that names the

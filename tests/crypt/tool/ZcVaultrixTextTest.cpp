@@ -55,6 +55,21 @@ class TextTest : public FileNamesTest {
     editor.reset();
     FileNamesTest::TearDown();
   }
+  // Every command that asks the unsaved-text question: "Edit text file",
+  // the help's "How to..." texts, the banner, and Exit (which the update's
+  // question runs too); each lets what asked go on.
+  struct Asker {
+    const char* name;
+    std::function<void()> ask;
+  };
+  static std::vector<Asker> Askers() {
+    return {
+        {"Edit text file", [] { Send("UTee"); }},
+        {"How to", [] { Send("UTh2"); }},
+        {"the banner", [] { Send("UTbt"); }},
+        {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
+    };
+  }
   // The user types `text` into the editor and saves it.
   bool TypeAndSave(const std::string& text) {
     editor->KeyRelease(text);
@@ -259,7 +274,8 @@ TEST_F(TextTest, ASaveToAFoldersNameIsRefusedAtOnce) {
   GetSystemUiDouble().Forget();
   EXPECT_TRUE(TypeAndSave("a text"));
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It is a folder. | Is a directory: " + folder});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Could not save file. It is a folder. | Is a directory: " + folder});
   EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"inside"});
   EXPECT_TRUE(Tool().TextChanged());
 }
@@ -567,18 +583,8 @@ TEST_F(TextTest, YesToTheUnsavedTextQuestionSavesTheTextIntoItsOwnFile) {
   const std::string notes = File("notes.txt.zcx");
   const std::string letter = File("letter.txt.zcx");
   const std::string other = "An0ther-Str0ng-Passw0rd!";
-  struct Asker {
-    const char* name;
-    std::function<void()> ask;
-  };
-  const Asker askers[] = {
-      {"Edit text file", [] { Send("UTee"); }},
-      {"How to", [] { Send("UTh2"); }},
-      {"the banner", [] { Send("UTbt"); }},
-      {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
-  };
   const Bytes theLetter = EncryptedText("Dear Sir,", other.c_str(), ZcxFlags::Defaults());
-  for (const Asker& asker : askers) {
+  for (const Asker& asker : Askers()) {
     SCOPED_TRACE(asker.name);
     WriteFileBytes(notes, EncryptedText("my notes", kStrongPassword, kSalted, kNoteSalt));
     WriteFileBytes(letter, theLetter);
@@ -629,21 +635,11 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
       {"the banner typed into at its start", "UTbt", [](const std::string& shown) { return "\t" + shown; }},
       {"a new text", "ClTx", [](const std::string&) { return std::string("a new note"); }},
   };
-  struct Asker {
-    const char* name;
-    std::function<void()> ask;
-  };
-  const Asker askers[] = {
-      {"Edit text file", [] { Send("UTee"); }},
-      {"How to", [] { Send("UTh2"); }},
-      {"the banner", [] { Send("UTbt"); }},
-      {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
-  };
   const std::string question = "The text has changed.\nWould you like to save your changes?\n" +
                                services.table[Code("VxNf")];
   int number = 0;
   for (const Put& text : texts) {
-    for (const Asker& asker : askers) {
+    for (const Asker& asker : Askers()) {
       SCOPED_TRACE(std::string(text.name) + ", " + asker.name);
       WriteFileBytes(picture, thePicture);
       Tool().SetTextChanged(false);

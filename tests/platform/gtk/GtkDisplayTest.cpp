@@ -777,16 +777,21 @@ TEST_F(GtkDisplayTest, TheAboutBoxIsAWindowOfTheLayerClickedOnScreen) {
   EXPECT_TRUE(IsWindowEnabled(hwnd));
 }
 
-TEST_F(GtkDisplayTest, ClipboardTextReachesTheDesktop) {
-  const char text[] = "Encryption complete";
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
-  std::memcpy(GlobalLock(block), text, sizeof text);
+// Puts `text` on the clipboard as the program's own copies do ("Copy
+// salt"): a CF_TEXT block, the clipboard opened for `owner`.
+void CopyAsTheProgramDoes(HWND owner, const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
   GlobalUnlock(block);
-  ASSERT_TRUE(OpenClipboard(hwnd));
+  ASSERT_TRUE(OpenClipboard(owner));
   EmptyClipboard();
   ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
   CloseClipboard();
-  EXPECT_EQ(ZxProbe::ClipboardText(), text);
+}
+
+TEST_F(GtkDisplayTest, ClipboardTextReachesTheDesktop) {
+  ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, "Encryption complete"));
+  EXPECT_EQ(ZxProbe::ClipboardText(), "Encryption complete");
 }
 
 // What the program copies may be decrypted text, a salt or a digest that is
@@ -818,17 +823,7 @@ TEST_F(GtkDisplayTest, ACopyIsMarkedSecretAndNeverOfferedToBeKeptAfterTheEnd) {
   const Copy copies[] = {
       {"Copy in a text box", [&] { inTheBox("the note's first line", WM_COPY); }, "the note's first line"},
       {"Cut in a text box", [&] { inTheBox("a line cut out", WM_CUT); }, "a line cut out"},
-      {"a copy the program makes",
-       [] {
-         const char salt[] = "0x00112233445566778899aabbccddeeff";
-         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof salt);
-         std::memcpy(GlobalLock(block), salt, sizeof salt);
-         GlobalUnlock(block);
-         ASSERT_TRUE(OpenClipboard(nullptr));
-         EmptyClipboard();
-         SetClipboardData(CF_TEXT, block);
-         CloseClipboard();
-       },
+      {"a copy the program makes", [this] { CopyAsTheProgramDoes(hwnd, "0x00112233445566778899aabbccddeeff"); },
        "0x00112233445566778899aabbccddeeff"},
   };
   for (const Copy& c : copies) {

@@ -937,6 +937,9 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
 struct ChooserSeen {
   bool nameBoxHadKeyboard = false;
   std::string title;
+  std::string folder;
+  std::string name;
+  std::string accept;
   bool escaped = false;
 };
 ChooserSeen s_chooser;
@@ -945,6 +948,9 @@ void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
   if (s_chooser.escaped || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
   s_chooser.nameBoxHadKeyboard = ZxChooserProbe::NameBoxHasKeyboard();
   s_chooser.title = ZxChooserProbe::Title();
+  s_chooser.folder = ZxChooserProbe::CurrentFolder();
+  s_chooser.name = ZxChooserProbe::CurrentName();
+  s_chooser.accept = ZxChooserProbe::AcceptLabel();
   s_chooser.escaped = ZxChooserProbe::Press("Escape");
 }
 
@@ -1080,38 +1086,6 @@ void CALLBACK AnswerEachNewBox(HWND, UINT, UINT_PTR, DWORD) {
   ZxProbe::PressBoxButton(a.answers[a.texts.size() - 1]);
 }
 
-// The close's question about a text of no file answered Yes, then the save
-// chooser it opens looked at, once it has the keyboard and lists its
-// folder, and cancelled with Escape.
-struct NoFileSave {
-  std::string question;
-  bool answered = false;
-  std::string title;
-  std::string folder;
-  std::string name;
-  std::string accept;
-  bool escaped = false;
-};
-NoFileSave s_noFileSave;
-
-void AnswerYesThenCancelTheChooser(HWND, UINT, UINT_PTR, DWORD) {
-  NoFileSave& s = s_noFileSave;
-  if (!s.answered) {
-    if (ZxProbe::OpenBoxCount() == 0 || ZxChooserProbe::IsOpen()) return;
-    s.question = ZxProbe::OpenBoxText();
-    s.answered = ZxProbe::PressBoxButton(IDYES);
-    return;
-  }
-  if (s.escaped || !ZxChooserProbe::IsOpen() || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) {
-    return;
-  }
-  s.title = ZxChooserProbe::Title();
-  s.folder = ZxChooserProbe::CurrentFolder();
-  s.name = ZxChooserProbe::CurrentName();
-  s.accept = ZxChooserProbe::AcceptLabel();
-  s.escaped = ZxChooserProbe::Press("Escape");
-}
-
 // A text of no file of its own in the GTK program, with "Encrypted file"
 // naming a picture: the close's question says the text is in no file yet,
 // and its Yes opens GTK's save chooser in the picture's folder with no name
@@ -1133,18 +1107,23 @@ TEST_F(ProgramOnScreenTest, YesAtTheCloseForATextOfNoFileAsksForANewFileInASaveC
   ZcEventQue::Get()->Send(ZcFourCC("FilB"), &box, ZcMake<ZcStringEventData>(ZcString(picture.c_str())), false);
   ZcEventQue::Get()->Send(ZcFourCC("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("Tr0ub4dor&3-")), false);
   ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
-  s_noFileSave = NoFileSave{};
-  UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerYesThenCancelTheChooser);
+  // Yes to the question, then a look at the chooser and Escape.
+  s_boxAnswers = BoxAnswers{{IDYES}, {}, {}};
+  s_chooser = ChooserSeen{};
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerEachNewBox);
+  const UINT_PTR chooserTimer = SetTimer(nullptr, 0, 50, &LookAtTheChooser);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_TRUE(PumpUntil([frame] {
-    return s_noFileSave.escaped && !ZxChooserProbe::IsOpen() && ZxProbe::OpenBoxCount() == 0 && IsWindowVisible(frame);
-  })) << s_noFileSave.question;
+    return s_chooser.escaped && !ZxChooserProbe::IsOpen() && ZxProbe::OpenBoxCount() == 0 && IsWindowVisible(frame);
+  }));
+  KillTimer(nullptr, chooserTimer);
   KillTimer(nullptr, timer);
-  EXPECT_NE(s_noFileSave.question.find("This text is in no file yet."), std::string::npos) << s_noFileSave.question;
-  EXPECT_EQ(s_noFileSave.title, "Select encrypted file...");
-  EXPECT_EQ(s_noFileSave.accept, "_Save");
-  EXPECT_EQ(s_noFileSave.folder, files.Path());
-  EXPECT_EQ(s_noFileSave.name, "");
+  ASSERT_EQ(s_boxAnswers.texts.size(), 1u);
+  EXPECT_NE(s_boxAnswers.texts[0].find("This text is in no file yet."), std::string::npos) << s_boxAnswers.texts[0];
+  EXPECT_EQ(s_chooser.title, "Select encrypted file...");
+  EXPECT_EQ(s_chooser.accept, "_Save");
+  EXPECT_EQ(s_chooser.folder, files.Path());
+  EXPECT_EQ(s_chooser.name, "");
   EXPECT_EQ(ZcReadTestFile(picture), "the picture's encrypted bytes");
 
   s_boxAnswers = BoxAnswers{{IDNO}, {}, {}};

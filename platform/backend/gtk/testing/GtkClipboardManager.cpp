@@ -145,8 +145,8 @@ class ClipboardManager {
     if (data != nullptr) XFree(data);
     if (m_Read.step == 1) {
       m_Read.step = 2;
-      XConvertSelection(m_Display, m_Clipboard, XInternAtom(m_Display, m_Read.target.c_str(), False), m_Answer, m_Window,
-                        CurrentTime);
+      const Atom asked = XInternAtom(m_Display, m_Read.target.c_str(), False);
+      XConvertSelection(m_Display, m_Clipboard, asked, m_Answer, m_Window, CurrentTime);
       XFlush(m_Display);
     } else {
       m_Read.done = true;
