@@ -86,6 +86,48 @@ TEST(DecidedForms, EachFormIsNamedByARowAndMetByAWalkCaseOrAKeptFile) {
   RecordProperty("forms", forms);
 }
 
+// The notes' text with every run of blanks and line ends as one blank.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t';
+    if (!blank) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  return line;
+}
+
+// Each decided row says which of two grounds it stands on: a quirk of its
+// reference's, whose reason names the reference and says what it does, or a
+// rule of our reader's own, whose words stand in one sentence of
+// docs/pictures.md, once. A row of neither ground (a rule of ours the notes
+// do not state, passed off as the reference's quirk) fails.
+TEST(DecidedDifferences, EachRowIsAReferencesQuirkOrARuleOfOursThePictureNotesState) {
+  const std::string notes = OneLine(ZcReadTestFile(ZcTestSourceDir() + "/../docs/pictures.md"));
+  const std::map<std::string, std::string> program = {
+      {"libtiff", "libtiff"}, {"giflib", "giflib"}, {"stb", "stb_image"}, {"magick", "MagickCore"}};
+  int32_t rules = 0;
+  for (const DecidedDifference& row : kDecidedDifferences) {
+    SCOPED_TRACE(row.format + " against " + row.reference + ", \"" + row.form + "\"");
+    if (!row.ground.ourRule) {
+      EXPECT_NE(row.reason.find(program.at(row.reference)), std::string::npos)
+          << "a quirk's reason names its reference: " << row.reason;
+      continue;
+    }
+    ++rules;
+    const std::string sentence = row.ground.sentence;
+    ASSERT_FALSE(sentence.empty());
+    EXPECT_EQ(sentence.find(". "), std::string::npos) << "words of one sentence: " << sentence;
+    const size_t at = notes.find(sentence);
+    EXPECT_NE(at, std::string::npos) << "docs/pictures.md does not state: " << sentence;
+    EXPECT_EQ(notes.find(sentence, at + 1), std::string::npos) << "docs/pictures.md states twice: " << sentence;
+  }
+  RecordProperty("rules of ours", rules);
+}
+
 // The facts a form is judged by are the reader's own reading of the same
 // fields, held against its picture: the bitmap of the icon entry shown has
 // the width and rows of the picture ours reads whole (a 32 x 16 entry,

@@ -127,7 +127,7 @@ bool Caught(const CheckedFile& file, const FileCanaries& canaries, Canary canary
   std::vector<const DecidedDifference*> rows = file.rows;
   // The comparison's own step of 8 bits widened to 6 steps, as a row of
   // that tolerance beside the file's rows.
-  const DecidedDifference step{"", "", "", DifferenceKind::kSampleTolerance, 6, "the comparison's step widened"};
+  const DecidedDifference step{"", "", "", DifferenceKind::kSampleTolerance, 6, kQuirk, "the comparison's step widened"};
   if (breakage == CheckBreakage::kStepWidened) rows.push_back(&step);
   if (breakage == CheckBreakage::kTolerancesWidened) {
     widened.reserve(rows.size());
