@@ -497,15 +497,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // and high data codes, the default 0 and 1023 where it gives none it can
     // use); MagickCore shows a DPX file's codes as they are, a Cineon file's
     // through a log curve of its own. The default table lies up to 87.3 steps
-    // of 8 bits from them, hence 88; reference codes and quantities past the
+    // of 8 bits from a DPX file's codes, hence 88 (a Cineon file's lie up to
+    // 66 from the curve in the files held here, the most a row allows where
+    // no file shows more); reference codes and quantities past the
     // band the forms take make other tables, and only files whose codes all
     // lie where every table is black or white are decided by the band then.
     {"cin", "magick", "a little-endian header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
     {"cin", "magick", "10-bit codes on the default table",
-     DifferenceKind::kCodeTable, 88, OurRule("becomes light through the printing-density table"),
-     "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
-     "themselves (MagickCore)"},
+     DifferenceKind::kCodeTable, 66, OurRule("becomes light through the printing-density table"),
+     "10-bit codes through the printing-density table of the default reference codes (ours) against MagickCore's "
+     "log curve, up to 66 steps apart in the files held here"},
     {"cin", "magick", "10-bit codes, reference quantities of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light through "
      "the density curve they make"},
@@ -544,9 +546,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "Photo CD YCC converted by Kodak's tables (ours) against MagickCore's conversion: ours lies up to 48 steps below "
      "MagickCore's colours"},
     {"pcd", "magick", "an image pack",
-     DifferenceKind::kFewColourSamples, 115, OurRule("YCC becomes RGB through Kodak's conversion tables"),
+     DifferenceKind::kFewColourSamples, 113, OurRule("YCC becomes RGB through Kodak's conversion tables"),
      "Photo CD chroma, held at a quarter of the pixels, interpolated by ours and MagickCore otherwise: at colour edges "
-     "a few samples (1 in 1600 of the corpus pack's) lie up to 112 steps apart"},
+     "a few samples (1 in 1600 of the corpus pack's) lie up to 113 steps apart"},
     // --- PNG -----------------------------------------------------------------------
     {"png", "magick", "a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
