@@ -294,7 +294,8 @@ TEST(JpegReaderTest, AFormTheLibraryDoesNotUnpackIsRefusedByItsName) {
 // on, which the library judges: by its words, or by the reader's where its
 // colour space is refused). A walk out of step (bytes that are no marker
 // before the frame) refuses nothing itself. Data that ends before the
-// library stops says nothing more: the file is cut.
+// library stops says nothing more: the file is cut; nor does an error once
+// the picture is made, which leaves it partial.
 TEST(JpegReaderTest, WhereNoFormOfOursAppliesTheLibrarysReasonIsTold) {
   CodecChoiceScope codecs;
   const auto farFrame = [](const std::string& file) {
@@ -305,6 +306,12 @@ TEST(JpegReaderTest, WhereNoFormOfOursAppliesTheLibrarysReasonIsTold) {
   };
   const std::string noStart = std::string("\x00\x00\x00\x10JFIF\x00", 9) + std::string(100, '\x01');
   const std::string gray = JpegCorpusFile("jpeg-gray.jpg");
+  // A Huffman table after the first scan whose counts pass 256 codes: the
+  // library stops once the picture is made.
+  std::string badTable = JpegCorpusFile("jpeg-progressive.jpg");
+  const size_t table = badTable.find(std::string("\xFF\xC4", 2), badTable.find(std::string("\xFF\xDA", 2)));
+  ASSERT_NE(table, std::string::npos);
+  badTable.replace(table + 5, 16, std::string(16, '\xFF'));
   const struct {
     const char* name;
     std::string bytes;
@@ -322,6 +329,7 @@ TEST(JpegReaderTest, WhereNoFormOfOursAppliesTheLibrarysReasonIsTold) {
       {"bytes that are no marker before the frame", WithFrame("jpeg-gray.jpg", 0xC0, 8, std::string("\x12\x34", 2)),
        "", true},
       {"cut inside the header", gray.substr(0, 30), "", false},
+      {"a damaged table once the picture is made: partial", badTable, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
