@@ -18,10 +18,22 @@ struct IcoDirectoryEntry {
   uint32_t imageOffset = 0;
 };
 
+// The rows of a bitmap entry whose header gives `headerWidth` and
+// `headerHeight`: the header's height counts the XOR rows and the AND rows,
+// or the rows alone. The directory's height field tells which, where the
+// directory describes the bitmap (gives its width) and its height is one of
+// the two (a 32 x 16 entry's doubled height equals its width); otherwise a
+// height equal to the width is a square entry's own.
+int64_t IcoBitmapRows(int32_t headerWidth, int32_t headerHeight, const IcoDirectoryEntry& entry);
+
 // Whether `entry` replaces `best`: a greater width; else at equal width more
 // planes; else at equal width and planes more colours or more bits. Equal
 // entries keep the first.
 bool IcoEntryIsBetter(const IcoDirectoryEntry& entry, const IcoDirectoryEntry& best);
+
+// Reads one 16-byte entry of the directory at the stream's position
+// (little-endian).
+IcoDirectoryEntry ReadIcoDirectoryEntry(ZcStream& stream);
 
 // Reads the directory's type and entry count (the stream stands after the
 // reserved field, little-endian) and every entry it counts, while the stream

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "codecs/common/JpegMemory.h"
 #include "codecs/common/ZcCodecReading.h"
@@ -34,15 +35,20 @@ constexpr uint32_t kBlockSize = 4096;
 // The library's error manager followed by the place to jump back to (the
 // error exit finds it behind the manager), the library's own handling of a
 // message, and whether a warning said the data were damaged or missing.
+// The library's reason for the error that stopped it, in its own words, is
+// kept there too.
 struct JpegErrorRecord {
   jpeg_error_mgr manager;
   std::jmp_buf resume;
   void (*libraryEmit)(j_common_ptr, int);
   bool dataDamaged;
+  char reason[JMSG_LENGTH_MAX];
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->resume, 1);
+  JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, record->reason);
+  std::longjmp(record->resume, 1);
 }
 
 // The library prints nothing ("Premature end of JPEG file" had stood on
@@ -83,6 +89,7 @@ void UseErrorRecord(j_common_ptr cinfo, JpegErrorRecord& record) {
   record.libraryEmit = record.manager.emit_message;
   record.manager.emit_message = JpegEmitMessage;
   record.dataDamaged = false;
+  record.reason[0] = '\0';
 }
 
 // --- The data source and destination over the stream -------------------------
@@ -205,6 +212,9 @@ struct JpegDecodeState {
   RowPath path;
   int32_t imageWidth;
   int32_t imageHeight;
+  // The components of a header whose colour space the reader refuses (0
+  // for none).
+  int32_t refusedComponents;
 };
 
 // The pixel type and bits of an image made for the library's output colour
@@ -376,8 +386,12 @@ bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
   // Other component counts are refused before an image is made or touched.
   uint32_t pixelType = 0;
   int32_t bits = 0;
-  if (!CreatedImageType(cinfo.out_color_space, pixelType, bits) ||
-      !PrepareImage(block, tiled, cinfo, pixelType, bits)) {
+  if (!CreatedImageType(cinfo.out_color_space, pixelType, bits)) {
+    state.refusedComponents = cinfo.num_components;
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  if (!PrepareImage(block, tiled, cinfo, pixelType, bits)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -486,7 +500,41 @@ int32_t StoredPixels(JpegParams& block, int32_t rowPixels, int32_t y) {
   return y < height ? std::min(width, rowPixels) : 0;
 }
 
+// Grey, colour (RGB or YCbCr) and four inks (CMYK or YCCK): the component
+// counts the library gives a colour space of.
+bool ComponentCountRead(int32_t components) { return components == 1 || components == 3 || components == 4; }
+
+std::string ComponentCountRefusal(int32_t components) {
+  return "JPEG of " + std::to_string(components) + " components is not supported";
+}
+
 }  // namespace
+
+std::string JpegFormRefusal(const JpegFrameHeader& frame) {
+  switch (frame.marker) {
+    case 0xC0: case 0xC1: case 0xC2: case 0xC9: case 0xCA:
+      break;
+    case 0xC3: case 0xCB:
+      return "Lossless JPEG is not supported";
+    case 0xC5: case 0xC6: case 0xC7: case 0xCD: case 0xCE: case 0xCF:
+      return "Hierarchical JPEG is not supported";
+    case 0xF7:
+      return "JPEG-LS is not supported";
+    default: {
+      char text[64];
+      std::snprintf(text, sizeof text, "JPEG of frame type %02X is not supported", unsigned{frame.marker});
+      return text;
+    }
+  }
+  // A frame of a sequential or progressive process after DHP is one of a
+  // hierarchical picture's frames.
+  if (frame.hierarchical) return "Hierarchical JPEG is not supported";
+  if (frame.precision != 8) return "JPEG of " + std::to_string(frame.precision) + "-bit samples is not supported";
+  if (!ComponentCountRead(frame.components)) return ComponentCountRefusal(frame.components);
+  // Its number of lines then follows the first scan (a DNL segment).
+  if (frame.height == 0) return "JPEG whose height follows its first scan is not supported";
+  return std::string();
+}
 
 void JpegParamsInit(JpegParams& block) {
   block.image = nullptr;
@@ -502,6 +550,17 @@ bool JpegReadImage(JpegParams& block, bool tiled) {
   JpegDecodeState* state = static_cast<JpegDecodeState*>(std::calloc(1, sizeof(JpegDecodeState)));
   if (state == nullptr) return false;
   const bool complete = RunDecoder(block, tiled, *state) && !state->errors.dataDamaged;
+  // What stopped the library before it gave a picture is told: a form of
+  // its header the reader does not read, by its name; an error of the
+  // library's, in its words, unless the data ended first (a cut file, which
+  // says no more than that). A picture it gave part of is partial.
+  std::string refusal;
+  if (state->refusedComponents != 0) {
+    refusal = ComponentCountRefusal(state->refusedComponents);
+  } else if (!block.image && state->errors.reason[0] != '\0' && !state->source.ended) {
+    refusal = std::string("The JPEG library could not read the data (") + state->errors.reason + ")";
+  }
+  if (!refusal.empty()) ShowMessage(ZcString(refusal.c_str()), block.stream->PathRef(), kMessageAlert, 0);
   // The source's buffer held the file's last bytes.
   ZcSecureZero(state, sizeof(JpegDecodeState));
   std::free(state);

@@ -17,6 +17,7 @@
 // opens, positions or closes the stream.
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/core/ZcImage.h"
@@ -33,6 +34,27 @@ constexpr double kCentimetresPerInch = 2.54;
 
 // The largest width or height the library handles.
 constexpr int32_t kJpegMaxSide = 65500;
+
+// The fields of a frame header (SOFn) that tell its form: the marker (its
+// second byte: C0 baseline, C1 extended, C2 progressive, C3 lossless, C5 to
+// C7 hierarchical, C9 to CF the same arithmetic-coded; F7 is JPEG-LS's), the
+// sample precision, the size and the component count, and whether a
+// hierarchical progression marker (DHP) came before it.
+struct JpegFrameHeader {
+  uint8_t marker = 0;
+  bool hierarchical = false;
+  int32_t precision = 0;
+  int32_t height = 0;
+  int32_t width = 0;
+  int32_t components = 0;
+};
+
+// Why the reader does not read a frame of this form, as the user is told
+// ("JPEG of 12-bit samples is not supported", "Lossless JPEG is not
+// supported"); empty for a form it reads: baseline, extended, progressive
+// and their arithmetic-coded kinds, of 8-bit samples, 1, 3 or 4
+// components, and a height in the frame header.
+std::string JpegFormRefusal(const JpegFrameHeader& frame);
 
 struct JpegParams {
   // Reading: the image to decode into, or null to have one made; afterwards

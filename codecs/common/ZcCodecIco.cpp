@@ -101,20 +101,6 @@ void ReadImageHeader(ZcStream& stream, IcoImageHeader& header) {
   stream.ReadUInt32();  // colours important
 }
 
-// The header's height counts the XOR rows and the AND rows; an entry may
-// also give its own height. The directory's height field tells which, where
-// the directory describes the bitmap (gives its width) and its height is
-// one of the two; otherwise a height equal to the width is a square entry's
-// own.
-int64_t RowCount(const IcoImageHeader& header, const IcoDirectoryEntry& entry) {
-  const int64_t height = std::llabs(static_cast<int64_t>(header.height));
-  if (entry.width == static_cast<uint32_t>(header.width)) {
-    if (height == 2 * int64_t{entry.height}) return entry.height;
-    if (height == entry.height) return height;
-  }
-  return height == header.width ? height : height / 2;
-}
-
 // The file's entries over a grey ramp that no pixel names (an index past
 // the file's entries is left out); more than 256 are passed over so that
 // the bitmap is found after them.
@@ -266,7 +252,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry,
     return nullptr;
   }
   const int64_t width = header.width;
-  const int64_t height = RowCount(header, entry);
+  const int64_t height = IcoBitmapRows(header.width, header.height, entry);
   const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
   const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
   int64_t colourCount = header.coloursUsed;

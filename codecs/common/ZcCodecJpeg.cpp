@@ -1,7 +1,9 @@
 #include "codecs/common/ZcCodecJpeg.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/ZcPrefAccess.h"
 #include "codecs/common/ExifJpegReader.h"
@@ -45,7 +47,11 @@ bool HoldsJpegAt(const uint8_t* p) {
 
 constexpr int32_t kFrameScanSegments = 40;
 constexpr uint16_t kFirstPassedMarker = 0xFFD0;  // restarts, SOI, EOI, SOS, DQT, DNL, DRI, DHP, EXP, APPn, COM
+constexpr uint16_t kFirstFrameMarker = 0xFFC0;
 constexpr uint16_t kDefineHuffmanTables = 0xFFC4;
+constexpr uint16_t kDefineArithmeticConditioning = 0xFFCC;
+constexpr uint16_t kHierarchicalProgression = 0xFFDE;
+constexpr uint16_t kJpegLsFrame = 0xFFF7;
 constexpr double kExifZero = 1e-7;
 constexpr int32_t kExifCentimetres = 3;
 
@@ -105,27 +111,40 @@ bool JpegFindSignature(ZcStream& stream, int32_t& offset) {
   return false;
 }
 
-bool JpegScanFrameSize(ZcStream& stream, int32_t start, int32_t& width, int32_t& height) {
+bool JpegReadFrameHeader(ZcStream& stream, int32_t start, JpegFrameHeader& frame) {
   const uint32_t size = stream.GetSize();
   if (start < 0 || static_cast<uint32_t>(start) > size) return false;
   stream.Seek(static_cast<uint32_t>(start));
   if (StreamBytesLeft(stream) < 2) return false;
   stream.ReadUInt16();  // the start-of-image marker
+  bool hierarchical = false;
   for (int32_t segment = 0; segment < kFrameScanSegments; ++segment) {
     if (StreamBytesLeft(stream) < 4) return false;
-    const uint16_t marker = stream.ReadUInt16();
+    uint16_t marker = stream.ReadUInt16();
+    // Fill bytes (FF) may stand before a marker.
+    while (marker == 0xFFFF && StreamBytesLeft(stream) >= 3) marker = static_cast<uint16_t>(0xFF00 | stream.ReadUChar());
     const uint16_t length = stream.ReadUInt16();
-    if (marker >= kFirstPassedMarker || marker == kDefineHuffmanTables) {
+    // Bytes that are no marker: the walk is out of step, and the library
+    // judges the file.
+    if (marker < kFirstFrameMarker) return false;
+    if (marker == kHierarchicalProgression) hierarchical = true;
+    const bool frameHeader = marker < kFirstPassedMarker ? marker != kDefineHuffmanTables &&
+                                                               marker != kDefineArithmeticConditioning
+                                                         : marker == kJpegLsFrame;
+    if (!frameHeader) {
       // Never seek past the end: an owned memory stream would grow to it.
       const int64_t end = static_cast<int64_t>(stream.Tell()) + length - 2;
       if (end < 0 || end > static_cast<int64_t>(size)) return false;
       stream.Seek(static_cast<uint32_t>(end));
       continue;
     }
-    if (StreamBytesLeft(stream) < 5) return false;
-    stream.ReadUChar();  // sample precision
-    height = stream.ReadUInt16();
-    width = stream.ReadUInt16();
+    if (StreamBytesLeft(stream) < 6) return false;
+    frame.marker = static_cast<uint8_t>(marker & 0xFF);
+    frame.hierarchical = hierarchical;
+    frame.precision = stream.ReadUChar();
+    frame.height = stream.ReadUInt16();
+    frame.width = stream.ReadUInt16();
+    frame.components = stream.ReadUChar();
     return true;
   }
   return false;
@@ -172,10 +191,18 @@ bool ZcCodecJpeg::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
     ShowMessage(ZcString("Unable to load image: "), name, kMessageAlert, 0);
     return false;
   }
-  int32_t frameWidth = 0;
-  int32_t frameHeight = 0;
-  const bool framed = JpegScanFrameSize(stream, offset, frameWidth, frameHeight);
+  JpegFrameHeader frame;
+  const bool framed = JpegReadFrameHeader(stream, offset, frame);
   stream.Seek(static_cast<uint32_t>(offset));
+  // A form the library does not unpack is refused by its name before the
+  // library sees it; where no frame header was found, the library judges.
+  const std::string refusal = framed ? JpegFormRefusal(frame) : std::string();
+  if (!refusal.empty()) {
+    ShowMessage(ZcString(refusal), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
+  int32_t frameWidth = frame.width;
+  int32_t frameHeight = frame.height;
 
   JpegParams block;
   JpegParamsInit(block);

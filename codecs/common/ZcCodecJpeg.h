@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "codecs/common/JpegGlue.h"
 #include "foundation/ZcCodec.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcString.h"
@@ -70,12 +71,16 @@ class ZcCodecJpeg : public ZcCodec {
 // Looks only through the stream's peek buffer, so the position stays.
 bool JpegFindSignature(ZcStream& stream, int32_t& offset);
 
-// The frame size from the first frame header after the start-of-image
-// marker at `start`, walking at most 40 marker segments: segments with the
-// markers FFD0 to FFFF and DHT (FFC4) are passed over by their lengths, any
-// other marker is taken as the frame header. True, with the size, when one
-// was found; false when none came within 40 segments or the data ended. The
-// stream is left where the walk stopped.
-[[nodiscard]] bool JpegScanFrameSize(ZcStream& stream, int32_t start, int32_t& width, int32_t& height);
+// The first frame header after the start-of-image marker at `start`,
+// walking at most 40 marker segments (fill bytes before a marker passed
+// over): the tables (DQT, DHT, DAC), restart intervals, application
+// segments, comments and the other segments with the markers FFD0 to FFFF
+// are passed over by their lengths (DHP noted); the markers FFC0 to FFCF
+// but DHT and DAC, and JPEG-LS's FFF7, are a frame header. True, with its
+// fields, when one was found; false when none came within 40 segments,
+// bytes that are no marker (below FFC0: the walk is out of step, or in a
+// scan's data) came first, or the data ended.
+// The stream is left where the walk stopped.
+[[nodiscard]] bool JpegReadFrameHeader(ZcStream& stream, int32_t start, JpegFrameHeader& frame);
 
 void ZcCodecJpegUnitStartup();

@@ -96,7 +96,7 @@ std::string Listed(const std::vector<std::string>& parts) {
 // alpha) and the other extra samples, unspecified where ExtraSamples names
 // each of them so ("grey and unassociated alpha", "RGB, associated alpha
 // and 2 unspecified extra samples").
-std::string SamplesMadeUp(const TiffDirectory& directory, const char* colours) {
+std::string SampleRoles(const TiffDirectory& directory, const char* colours) {
   const int32_t colourSamples = TiffColourSamples(directory);
   const int64_t extra = int64_t{directory.SamplesPerPixel} - colourSamples;
   std::vector<std::string> parts{colours};
@@ -145,7 +145,9 @@ bool FormatOfEverySample(const TiffDirectory& directory) {
          int64_t{directory.SampleFormatValues} >= int64_t{directory.SamplesPerPixel};
 }
 
-bool FormatIsAdjective(uint16_t format) {
+// Whether the format is told as a word before "sample" ("signed sample",
+// "floating-point sample"); another is told after the samples.
+bool FormatNamedBeforeSample(uint16_t format) {
   return format == kTiffSampleFormatSigned || format == kTiffSampleFormatFloat;
 }
 
@@ -157,7 +159,7 @@ bool FormatIsAdjective(uint16_t format) {
 std::string SamplesNamed(const TiffDirectory& directory) {
   const int32_t samples = directory.SamplesPerPixel;
   const uint16_t format = directory.SampleFormat;
-  const bool adjective = FormatIsAdjective(format) && FormatOfEverySample(directory);
+  const bool formatBeforeSample = FormatNamedBeforeSample(format) && FormatOfEverySample(directory);
   std::string bits;
   if (directory.SampleBitsDiffer) {
     bits = std::to_string(directory.SampleBitsLeast) + " to " + std::to_string(directory.SampleBitsMost) + " bits";
@@ -165,24 +167,24 @@ std::string SamplesNamed(const TiffDirectory& directory) {
     bits = Counted(samples > 1 ? directory.SampleBits : directory.BitsPerPixel, "bit");
   }
   return std::string(SpaceOf(directory).name) + "TIFF of " +
-         Counted(samples, adjective ? FormatName(format) + " sample" : "sample") + " of " + bits;
+         Counted(samples, formatBeforeSample ? FormatName(format) + " sample" : "sample") + " of " + bits;
 }
 
 // A form of pixels no stage unpacks, named whole: its samples, what those
-// past the colours are, and a format that is not every sample's or no
-// adjective ("grey TIFF of 2 samples of 16 bits (grey and unassociated
+// past the colours are, and a format that is not every sample's or not told
+// before "sample" ("grey TIFF of 2 samples of 16 bits (grey and unassociated
 // alpha) is not supported", "RGB TIFF of 3 samples of 8 bits, 1 of them
 // signed, is not supported").
 std::string FormRefusal(const TiffDirectory& directory) {
   std::string text = SamplesNamed(directory);
   const SpaceNamed space = SpaceOf(directory);
   if (space.colours != nullptr && directory.SamplesPerPixel > TiffColourSamples(directory)) {
-    text += " (" + SamplesMadeUp(directory, space.colours) + ")";
+    text += " (" + SampleRoles(directory, space.colours) + ")";
   }
   const uint16_t format = directory.SampleFormat;
   if (format != 1 && !FormatOfEverySample(directory)) {
     text += ", " + std::to_string(directory.SampleFormatValues) + " of them " + FormatName(format) + ",";
-  } else if (format != 1 && !FormatIsAdjective(format)) {
+  } else if (format != 1 && !FormatNamedBeforeSample(format)) {
     text += " " + FormatName(format);
   }
   return text + " is not supported";

@@ -534,6 +534,13 @@ TEST_F(ProductImageViewTest, TheViewAndTheImageToolTellOneFateOfEachFile) {
        "The data asks for 100000000 bytes but holds only 138"},
       {"fax.tif", CorpusBytes(common + "/tiff-cp-g3.tif"), Fate::kRefused,
        "Fax-compressed TIFF (Group 3) is not supported"},
+      {"12-bit.jpg", CorpusBytes(common + "/regressions/jpeg/samples-12-bit-rgb-extended.jpg"), Fate::kRefused,
+       "JPEG of 12-bit samples is not supported"},
+      {"lossless.jpg", CorpusBytes(common + "/regressions/jpeg/lossless-8-bit-grey.jpg"), Fate::kRefused,
+       "Lossless JPEG is not supported"},
+      {"unknown-marker.jpg",
+       std::string("\xFF\xD8\xFF\xF0\x00\x02", 6) + CorpusBytes(common + "/jpeg-gray.jpg").substr(2),
+       Fate::kRefused, "The JPEG library could not read the data (Unsupported marker type 0xf0)"},
       {"letter.txt", "Dear Ann, the crates go out on Friday.\n", Fate::kNotRecognised, ""},
       {"cut-40-1x1.tga", CorpusBytes(common + "/tga-rle24-1x1.tga", 40), Fate::kNotRecognised, ""},
   };

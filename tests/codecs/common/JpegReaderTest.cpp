@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -210,17 +212,157 @@ TEST(JpegReaderTest, NoSignatureShowsTheAlertAndLeavesResultAndInfoAlone) {
   EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
 }
 
-TEST(JpegReaderTest, DataTheLibraryRefusesGivesNoImage) {
-  CodecChoiceScope codecs;
-  ZcShellCapture shell;
-  // "JFIF" at bytes 4 to 7 passes the signature search without a
-  // start-of-image marker; two components are no colour space of ours.
-  const std::string noStart = std::string("\x00\x00\x00\x10JFIF\x00", 9) + std::string(100, '\x01');
-  for (const std::string& bytes : {noStart, JpegWithComponents(2, 8, 8)}) {
-    const JpegReadOutcome outcome = ReadFromMemory(bytes);
-    EXPECT_FALSE(outcome.answer);
-    EXPECT_FALSE(outcome.object);
+// The corpus file `name` with its frame header (SOF0) given another marker,
+// precision or height, and `before` put in front of it.
+std::string WithFrame(const std::string& name, uint8_t marker, int precision, const std::string& before = "",
+                      int height = -1) {
+  std::string rest;
+  std::vector<JpegSegment> segments = JpegSegmentsBeforeScan(JpegCorpusFile(name), rest);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i].marker != 0xFFC0) continue;
+    std::string& frame = segments[i].bytes;
+    frame[1] = static_cast<char>(marker);
+    frame[4] = static_cast<char>(precision);
+    if (height >= 0) {
+      frame[5] = static_cast<char>(height >> 8);
+      frame[6] = static_cast<char>(height & 0xFF);
+    }
+    if (!before.empty()) segments.insert(segments.begin() + static_cast<std::ptrdiff_t>(i), JpegSegment{0, before});
+    break;
   }
+  return JoinJpeg(segments, rest);
+}
+
+// Every form of frame the library does not unpack is refused before it is
+// decoded, with an alert that names the form: samples of other than 8 bits
+// (12-bit files as dcmtk writes them, extended and progressive, grey and
+// three components), lossless and hierarchical processes, JPEG-LS, the
+// reserved frame type, component counts without a colour space, and a
+// height that only a DNL segment after the scan gives. No image is made.
+TEST(JpegReaderTest, AFormTheLibraryDoesNotUnpackIsRefusedByItsName) {
+  CodecChoiceScope codecs;
+  const std::string regressions = CorpusFolder() + "/regressions/jpeg/";
+  const std::string twelve = "JPEG of 12-bit samples is not supported";
+  const std::string lossless = "Lossless JPEG is not supported";
+  const std::string hierarchical = "Hierarchical JPEG is not supported";
+  const std::string hierarchicalProgression("\xFF\xDE\x00\x0B\x08\x00\x0D\x00\x11\x01\x00\x11\x00", 13);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string alert;
+  } cases[] = {
+      {"12-bit grey, extended (dcmtk)", ZcReadTestFile(regressions + "samples-12-bit-grey-extended.jpg"), twelve},
+      {"12-bit RGB, extended (dcmtk)", ZcReadTestFile(regressions + "samples-12-bit-rgb-extended.jpg"), twelve},
+      {"12-bit grey, progressive (dcmtk)", ZcReadTestFile(regressions + "samples-12-bit-grey-progressive.jpg"),
+       twelve},
+      {"8-bit grey, lossless (dcmtk)", ZcReadTestFile(regressions + "lossless-8-bit-grey.jpg"), lossless},
+      {"16-bit RGB, lossless, no JFIF (dcmtk)", ZcReadTestFile(regressions + "lossless-16-bit-rgb-without-jfif.jpg"),
+       lossless},
+      {"12-bit baseline", WithFrame("jpeg-gray.jpg", 0xC0, 12), twelve},
+      {"16-bit progressive, arithmetic", WithFrame("jpeg-gray.jpg", 0xCA, 16),
+       "JPEG of 16-bit samples is not supported"},
+      {"12-bit behind fill bytes", WithFrame("jpeg-gray.jpg", 0xC1, 12, std::string("\xFF\xFF\xFF", 3)), twelve},
+      {"lossless, arithmetic", WithFrame("jpeg-gray.jpg", 0xCB, 8), lossless},
+      {"differential sequential", WithFrame("jpeg-gray.jpg", 0xC5, 8), hierarchical},
+      {"differential progressive", WithFrame("jpeg-gray.jpg", 0xC6, 8), hierarchical},
+      {"differential lossless", WithFrame("jpeg-gray.jpg", 0xC7, 8), hierarchical},
+      {"differential sequential, arithmetic", WithFrame("jpeg-gray.jpg", 0xCD, 8), hierarchical},
+      {"differential progressive, arithmetic", WithFrame("jpeg-gray.jpg", 0xCE, 8), hierarchical},
+      {"differential lossless, arithmetic", WithFrame("jpeg-gray.jpg", 0xCF, 8), hierarchical},
+      {"a baseline frame after DHP", WithFrame("jpeg-gray.jpg", 0xC0, 8, hierarchicalProgression), hierarchical},
+      {"JPEG-LS", WithFrame("jpeg-gray.jpg", 0xF7, 8), "JPEG-LS is not supported"},
+      {"the reserved frame type", WithFrame("jpeg-gray.jpg", 0xC8, 8), "JPEG of frame type C8 is not supported"},
+      {"2 components", JpegWithComponents(2, 8, 8), "JPEG of 2 components is not supported"},
+      {"height after the scan", WithFrame("jpeg-gray.jpg", 0xC0, 8, "", 0),
+       "JPEG whose height follows its first scan is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(c.bytes, "picture.jpg");
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image(), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+  }
+}
+
+// Where no reason of the reader's applies, the library's own is told: data
+// that is no JPEG behind a JFIF identifier, a marker the library does not
+// know, and forms the frame walk did not reach (a frame header 40 segments
+// on, which the library judges: by its words, or by the reader's where its
+// colour space is refused). A walk out of step (bytes that are no marker
+// before the frame) refuses nothing itself. Data that ends before the
+// library stops says nothing more: the file is cut; nor does an error once
+// the picture is made, which leaves it partial.
+TEST(JpegReaderTest, WhereNoFormOfOursAppliesTheLibrarysReasonIsTold) {
+  CodecChoiceScope codecs;
+  const auto farFrame = [](const std::string& file) {
+    std::string rest;
+    std::vector<JpegSegment> segments = JpegSegmentsBeforeScan(file, rest);
+    segments.insert(segments.begin() + 1, 40, JpegComment("padding"));
+    return JoinJpeg(segments, rest);
+  };
+  const std::string noStart = std::string("\x00\x00\x00\x10JFIF\x00", 9) + std::string(100, '\x01');
+  const std::string gray = JpegCorpusFile("jpeg-gray.jpg");
+  // A Huffman table after the first scan whose counts pass 256 codes: the
+  // library stops once the picture is made.
+  std::string badTable = JpegCorpusFile("jpeg-progressive.jpg");
+  const size_t table = badTable.find(std::string("\xFF\xC4", 2), badTable.find(std::string("\xFF\xDA", 2)));
+  ASSERT_NE(table, std::string::npos);
+  badTable.replace(table + 5, 16, std::string(16, '\xFF'));
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string alert;  // empty: none
+    bool picture;
+  } cases[] = {
+      {"no start marker", noStart, "The JPEG library could not read the data (Not a JPEG file: starts with 0x00 0x00)",
+       false},
+      {"an unknown marker", WithFrame("jpeg-gray.jpg", 0xC0, 8, std::string("\xFF\xF0\x00\x02", 4)),
+       "The JPEG library could not read the data (Unsupported marker type 0xf0)", false},
+      {"12-bit, the frame past the walk", farFrame(WithFrame("jpeg-gray.jpg", 0xC1, 12)),
+       "The JPEG library could not read the data (Unsupported JPEG data precision 12)", false},
+      {"2 components, the frame past the walk", farFrame(JpegWithComponents(2, 8, 8)),
+       "JPEG of 2 components is not supported", false},
+      {"bytes that are no marker before the frame", WithFrame("jpeg-gray.jpg", 0xC0, 8, std::string("\x12\x34", 2)),
+       "", true},
+      {"cut inside the header", gray.substr(0, 30), "", false},
+      {"a damaged table once the picture is made: partial", badTable, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(c.bytes, "picture.jpg");
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image() != nullptr, c.picture);
+    if (c.alert.empty()) {
+      EXPECT_TRUE(shell.Shown().empty());
+    } else {
+      ASSERT_EQ(shell.Shown().size(), 1u);
+      EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+    }
+  }
+}
+
+// The walk to the frame header passes over an arithmetic-conditioning table
+// (DAC) before it as over the other tables: the arithmetic-coded file reads
+// whole.
+TEST(JpegReaderTest, AnArithmeticConditioningTableBeforeTheFrameIsPassedOver) {
+  CodecChoiceScope codecs;
+  std::string rest;
+  std::vector<JpegSegment> segments = JpegSegmentsBeforeScan(JpegWithComponents(3, 8, 8, true), rest);
+  // libjpeg writes DAC after the frame: it is moved before it.
+  const auto dac = std::find_if(segments.begin(), segments.end(), [](const JpegSegment& s) { return s.marker == 0xFFCC; });
+  ASSERT_NE(dac, segments.end());
+  const JpegSegment table = *dac;
+  segments.erase(dac);
+  segments.insert(segments.begin() + 1, table);
+  ZcShellCapture shell;
+  const CodecReadResult read = ReadThroughCodecChoice(JoinJpeg(segments, rest), "picture.jpg");
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(shell.Shown().empty());
 }
 

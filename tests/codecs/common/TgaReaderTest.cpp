@@ -225,20 +225,26 @@ TEST(TgaReaderTest, TheFourthByteIsAlphaAsTheDescriptorAndTheAttributesTypeSay) 
   }
 }
 
+// Bit 15 is never alpha, whatever attribute bits the descriptor counts (one,
+// where MagickCore takes it as alpha): the picture is opaque.
 TEST(TgaReaderTest, SixteenBitPixelsKeepTheirColourIn24Bits) {
   CodecChoiceScope codecs;
-  TgaSpec spec;
-  spec.width = 3;
-  spec.depth = 16;
-  spec.data = TgaBytes({0x00, 0x7C,    // red only
-                        0x00, 0xFC,    // red only, bit 15 set
-                        0x10, 0x42});  // 16 in each channel
-  CodecReadResult read = ReadTga(MakeTga(spec));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 0, 255, 255}));
-  EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0, 0, 255, 255}));
-  EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {132, 132, 132, 255}));
+  for (const int attributeBits : {0, 1}) {
+    SCOPED_TRACE(attributeBits);
+    TgaSpec spec;
+    spec.width = 3;
+    spec.depth = 16;
+    spec.descriptor = attributeBits;
+    spec.data = TgaBytes({0x00, 0x7C,    // red only
+                          0x00, 0xFC,    // red only, bit 15 set
+                          0x10, 0x42});  // 16 in each channel
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 0, 255, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0, 0, 255, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {132, 132, 132, 255}));
+  }
 }
 
 TEST(TgaReaderTest, EightBitFilesStoreEachByteAsAGreyLevel) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/TestSupport.h"
 #include "tests/codecs/reference/walks/GifFieldWalk.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
 
@@ -57,6 +58,32 @@ TEST(ReferencePanel, OneReferencesQuirkIsContestedAndOurReaderBrokenIsAFinding) 
     EXPECT_EQ(checked.verdict.fault, !c.contested) << checked.verdict.message;
     EXPECT_EQ(checked.panel.size(), 2u);
   }
+}
+
+// A reference that does not judge cut data of the format speaks for ours
+// against no verdict of damage, even where it reads the cut file as ours
+// does: stb_image reads a BMP cut short whole, the bytes past the end as
+// zeros, the picture ours gives partial; our reader broken to call that
+// picture whole stays a finding against MagickCore, which calls the file
+// cut.
+TEST(ReferencePanel, AReaderThatDoesNotJudgeCutDataDoesNotSpeakForOursAgainstDamage) {
+  CodecChoiceScope codecs;
+  const std::string file = ZcReadTestFile(CorpusFolder() + "/bmp-rgb24-17x13.bmp");
+  const std::string cut = file.substr(0, file.size() * 6 / 10);
+  CheckedFile checked = CheckFile("bmp", {}, cut, "cut.bmp", kMagick);
+  ASSERT_EQ(checked.ours.outcome, ReadOutcome::kPartial);
+  ASSERT_TRUE(checked.reference.damaged) << checked.reference.reason;
+  checked.ours = BrokenPicture(checked.ours, Canary::kCutCalledWhole);
+  checked.panel.clear();
+  checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+  ASSERT_TRUE(checked.verdict.fault);
+  PutToThePanel(checked, "bmp", cut, kMagick);
+  const auto stb = std::find_if(checked.panel.begin(), checked.panel.end(),
+                                [](const PanelReading& reading) { return reading.reader == &kStb; });
+  ASSERT_NE(stb, checked.panel.end());
+  EXPECT_TRUE(stb->verdict.pixelsCompared) << stb->verdict.message;
+  EXPECT_FALSE(stb->sidesWithOurs);
+  EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
 }
 
 // giflib composes no picture: the check composes its images by our rules,

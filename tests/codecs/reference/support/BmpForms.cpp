@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codecs/common/IcoDirectory.h"
+#include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/reference/support/DecidedForms.h"
 #include "tests/codecs/reference/support/FormFacts.h"
 
@@ -252,19 +253,18 @@ struct IcoFacts {
     count = Le16(b, 4);
     shown = form_facts::IcoShownEntry(b);
     if (shown >= 0) {
-      shownAt = Le32(b, 6 + 16 * static_cast<size_t>(shown) + 12);
-      shownBitmap = form_facts::IcoBitmapAt(b, shownAt);
+      shownBitmap = form_facts::IcoBitmapAt(b, 6 + 16 * static_cast<size_t>(shown));
+      shownAt = shownBitmap.at;
     }
     for (uint32_t e = 0; e < count && e < 10; ++e) {
-      const uint32_t at = Le32(b, 6 + 16 * e + 12);
-      if (Byte(b, at) != 0x89 && Whole(at)) whole.emplace_back(at, form_facts::IcoBitmapAt(b, at));
+      const form_facts::IcoBitmapEntry bitmap = form_facts::IcoBitmapAt(b, 6 + 16 * e);
+      if (Byte(b, bitmap.at) != 0x89 && Whole(bitmap)) whole.emplace_back(bitmap.at, bitmap);
     }
   }
-  // Whether our reader takes the bitmap entry at `at` whole by its bytes:
-  // all of it within the file, and its run-length codes (if any) complete
-  // with every pixel naming an entry of its colour table.
-  bool Whole(uint64_t at) const {
-    const form_facts::IcoBitmapEntry e = form_facts::IcoBitmapAt(b, at);
+  // Whether our reader takes the bitmap entry `e` whole by its bytes: all
+  // of it within the file, and its run-length codes (if any) complete with
+  // every pixel naming an entry of its colour table.
+  bool Whole(const form_facts::IcoBitmapEntry& e) const {
     if (e.end > b.size()) return false;
     if (!e.RunLength()) return true;
     return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
@@ -303,7 +303,7 @@ const FormRow<IcoFacts> kIcoForms[] = {
        const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
        const bool form = e.compression == 0 ? fullTable : e.RunLength();
        return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
-              f.Whole(f.shownAt);
+              f.Whole(f.shownBitmap);
      }},
     {"a PNG entry's size past the file",
      [](const IcoFacts& f) {
@@ -321,7 +321,7 @@ const FormRow<IcoFacts> kIcoForms[] = {
      [](const IcoFacts& f) {
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
        return f.ShownIsBitmap() && e.bits == 16 && Le32(f.b, f.shownAt + 32) != 0 &&
-              (e.compression == 0 || e.compression == 3) && f.Whole(f.shownAt);
+              (e.compression == 0 || e.compression == 3) && f.Whole(f.shownBitmap);
      }},
     // Whole bitmap entries of a form MagickCore reads otherwise.
     {"a run-length entry",
@@ -371,17 +371,20 @@ const FormRow<IcoFacts> kIcoForms[] = {
 
 namespace form_facts {
 
+// The directory entry at `at` as the reader reads it.
+IcoDirectoryEntry IcoEntryAt(const std::string& b, size_t at) {
+  std::string entry = at + 16 <= b.size() ? b.substr(at, 16) : std::string(16, '\0');
+  ZcMemoryStream stream(entry.data(), 16, false);
+  stream.SetLittleEndian(true);
+  return ReadIcoDirectoryEntry(stream);
+}
+
 int32_t IcoShownEntry(const std::string& b) {
   const uint32_t count = Le16(b, 4);
   int32_t shown = -1;
   IcoDirectoryEntry best;
   for (uint32_t e = 0; e < count && 6 + 16 * (e + 1) <= b.size(); ++e) {
-    const size_t at = 6 + 16 * e;
-    IcoDirectoryEntry entry;
-    entry.width = Byte(b, at) == 0 ? 256 : Byte(b, at);
-    entry.colourCount = Byte(b, at + 2) == 0 ? 256 : Byte(b, at + 2);
-    entry.planes = static_cast<uint16_t>(Le16(b, at + 4) == 0 ? 1 : Le16(b, at + 4));
-    entry.bitCount = static_cast<uint16_t>(Le16(b, at + 6) == 0 ? 8 : Le16(b, at + 6));
+    const IcoDirectoryEntry entry = IcoEntryAt(b, 6 + 16 * e);
     if (shown < 0 || IcoEntryIsBetter(entry, best)) {
       best = entry;
       shown = static_cast<int32_t>(e);
@@ -390,12 +393,15 @@ int32_t IcoShownEntry(const std::string& b) {
   return shown;
 }
 
-IcoBitmapEntry IcoBitmapAt(const std::string& b, uint64_t at) {
+IcoBitmapEntry IcoBitmapAt(const std::string& b, size_t entryAt) {
   IcoBitmapEntry e;
+  const IcoDirectoryEntry entry = IcoEntryAt(b, entryAt);
+  const uint64_t at = entry.imageOffset;
+  e.at = at;
   e.header = Le32(b, at);
   e.width = static_cast<int32_t>(Le32(b, at + 4));
-  const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, at + 8))));
-  e.rows = height == e.width ? height : height / 2;
+  // The rows as the reader counts them, by the directory's height.
+  e.rows = IcoBitmapRows(e.width, static_cast<int32_t>(Le32(b, at + 8)), entry);
   e.bits = Le16(b, at + 14);
   e.compression = Le32(b, at + 16);
   const uint32_t used = Le32(b, at + 32);

@@ -74,6 +74,19 @@ bool LeavesAPixelBare(const std::vector<GifRect>& rects, uint32_t width, uint32_
   return false;
 }
 
+// Whether the rectangles leave a pixel of `area` bare.
+bool LeaveBare(const std::vector<GifRect>& rects, const GifRect& area) {
+  std::vector<GifRect> within;
+  for (const GifRect& r : rects) {
+    const uint32_t left = std::max(r.left, area.left);
+    const uint32_t top = std::max(r.top, area.top);
+    const uint32_t right = std::min(r.right, area.right);
+    const uint32_t bottom = std::min(r.bottom, area.bottom);
+    if (left < right && top < bottom) within.push_back({left - area.left, top - area.top, right - area.left, bottom - area.top});
+  }
+  return LeavesAPixelBare(within, area.right - area.left, area.bottom - area.top);
+}
+
 }  // namespace
 
 GifComposition GifCompositionOf(const std::string& b) {
@@ -104,6 +117,8 @@ GifComposition GifCompositionOf(const std::string& b) {
   bool namedBefore = false;
   bool nearestNamesAny = false;
   bool nearestNamesOutside = false;
+  // The last image's area held a pixel no image before it drew.
+  bool lastBare = false;
   fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const size_t at = block.start;
     if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
@@ -144,6 +159,9 @@ GifComposition GifCompositionOf(const std::string& b) {
     withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
     // This image follows one disposed of to the picture before it, right
     // after one disposed of itself.
+    // The image before this one, disposed of to the picture before it,
+    // brings back the pixels no image drew under it.
+    composition.previousPictureBare = composition.previousPictureBare || (images >= 1 && disposals[1] == 3 && lastBare);
     const bool afterDisposal = disposals[0] == 2 || disposals[0] == 3;
     composition.restoredAfterDisposal =
         composition.restoredAfterDisposal || (images >= 2 && disposals[1] == 3 && afterDisposal);
@@ -154,6 +172,7 @@ GifComposition GifCompositionOf(const std::string& b) {
     ++images;
     controls = 0;
     nearestTransparent = false;
+    lastBare = r.right > r.left && r.bottom > r.top && LeaveBare(rects, r);
     if (r.right == r.left || r.bottom == r.top) return;
     composition.imagePastTheScreen = composition.imagePastTheScreen || r.right > screenWidth || r.bottom > screenHeight;
     width = std::max(width, r.right);
@@ -375,7 +394,7 @@ const FormRow<GifFacts> kGifForms[] = {
     {"pixels no image draws",
      [](const GifFacts& f) {
        const form_facts::GifComposition& c = f.composition;
-       return c.screenBare || c.transparencyNamed || c.backgroundDisposal;
+       return c.screenBare || c.transparencyNamed || c.backgroundDisposal || c.previousPictureBare;
      }},
     {"a screen the first image leaves bare, background index above 0",
      [](const GifFacts& f) { return f.composition.firstImageLeavesBare; }},

@@ -89,6 +89,18 @@ const char* DifferenceKindName(DifferenceKind kind);
 // or the picture out of the comparison.
 bool IsTolerance(DifferenceKind kind);
 
+// Why a row holds, one of two grounds: a quirk of the reference's (its
+// reason says what the reference does, naming it, and why ours is right),
+// or a rule of our reader's own that docs/pictures.md states (`sentence`:
+// words of that one sentence, found there once; the reason says what the
+// reference does instead). A difference of neither ground gets no row.
+struct DifferenceGround {
+  bool ourRule;
+  const char* sentence;
+};
+constexpr DifferenceGround kQuirk{false, ""};
+constexpr DifferenceGround OurRule(const char* sentence) { return DifferenceGround{true, sentence}; }
+
 struct DecidedDifference {
   std::string format;     // the corpus format name: "bmp", "dpx", ...
   std::string reference;  // "libtiff", "giflib", "stb", "magick"
@@ -97,6 +109,7 @@ struct DecidedDifference {
   std::string form;
   DifferenceKind kind;
   int32_t amount;  // per kind: steps of tolerance, bits compared; else 0
+  DifferenceGround ground;
   std::string reason;
   // kFieldMendedForReference: the file as the reference is given it.
   std::string (*mend)(const std::string& bytes) = nullptr;

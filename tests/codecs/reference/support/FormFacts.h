@@ -155,6 +155,9 @@ struct GifComposition {
   // image's disposal to the background.
   bool transparencyNamed = false;
   bool backgroundDisposal = false;
+  // An image disposed of to the picture before it, another after it, and
+  // under it a pixel no image before it drew (a first image's whole area).
+  bool previousPictureBare = false;
   // Among the controls before an image, a transparent colour named
   // elsewhere than in the 4 bytes of the nearest one's first sub-block (a
   // later sub-block, a control of another size, an earlier control).
@@ -219,6 +222,7 @@ int32_t IcoShownEntry(const std::string& b);
 // run-length codes of the header's image size) and the AND mask; `end` is
 // where the mask ends.
 struct IcoBitmapEntry {
+  uint64_t at = 0;  // where the bitmap starts
   uint32_t header = 0;
   int64_t width = 0;
   int64_t rows = 0;
@@ -230,7 +234,9 @@ struct IcoBitmapEntry {
   uint64_t end = 0;
   bool RunLength() const { return (bits == 8 && compression == 1) || (bits == 4 && compression == 2); }
 };
-IcoBitmapEntry IcoBitmapAt(const std::string& b, uint64_t at);
+// The bitmap of the directory entry at `entryAt`, its rows counted by the
+// reader's own rule.
+IcoBitmapEntry IcoBitmapAt(const std::string& b, size_t entryAt);
 
 // --- Utah RLE -----------------------------------------------------------------
 

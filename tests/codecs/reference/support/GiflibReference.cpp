@@ -81,7 +81,7 @@ int Disposes(const GraphicsControlBlock& control) {
 // Whether a control asks for something another reader might carry on to a
 // later frame without a control of its own: a transparent colour, or a
 // disposal that changes the picture.
-bool AsksForSomething(const GraphicsControlBlock& control) {
+bool AsksForTransparencyOrDisposal(const GraphicsControlBlock& control) {
   return control.TransparentColor != NO_TRANSPARENT_COLOR || Disposes(control) != DISPOSE_DO_NOT;
 }
 
@@ -115,8 +115,9 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   // to it: four samples and the flag a pixel.
   std::vector<uint16_t> before;
   int previousDisposal = DISPOSAL_UNSPECIFIED;
-  // The last control a frame had asks for something.
-  bool lastControlAsks = false;
+  // The last control a frame had asks for a transparent colour or a
+  // disposal that changes the picture.
+  bool lastControlTransparentOrDisposing = false;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     if (i > 0 && (previousDisposal == DISPOSE_BACKGROUND || previousDisposal == DISPOSE_PREVIOUS)) {
@@ -137,8 +138,9 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     const bool firstAsksOtherwise = controls.first.TransparentColor != control.TransparentColor ||
                                     Disposes(controls.first) != Disposes(control);
     const bool controlRuled = (controls.count >= 2 && firstAsksOtherwise) ||
-                              (controls.count == 0 && lastControlAsks) || control.DisposalMode > DISPOSE_PREVIOUS;
-    if (controls.count > 0) lastControlAsks = AsksForSomething(control);
+                              (controls.count == 0 && lastControlTransparentOrDisposing) ||
+                              control.DisposalMode > DISPOSE_PREVIOUS;
+    if (controls.count > 0) lastControlTransparentOrDisposing = AsksForTransparencyOrDisposal(control);
     previousDisposal = control.DisposalMode;
     const GifImageDesc& desc = image.ImageDesc;
     if (previousDisposal == DISPOSE_PREVIOUS) {

@@ -35,12 +35,24 @@ void ExpectCanariesCaught(const ReferenceRun& run) {
   testing::Test::RecordProperty("canaries", run.CanarySummary());
 }
 
+// Once every test of the program has run (all of them: a filter leaves out
+// the runs that may need a bound), the bounds are held to the files.
+class BoundsHeldToTheirFiles : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (testing::GTEST_FLAG(filter) != "*") return;
+    for (const std::string& row : BoundsWiderThanTheirFiles()) ADD_FAILURE() << row;
+  }
+};
+const testing::Environment* const kBoundsHeldToTheirFiles =
+    testing::AddGlobalTestEnvironment(new BoundsHeldToTheirFiles);
+
 }  // namespace
 
 ReferenceTally RunFieldWalk(const std::string& format, const std::string& extension,
                             const std::vector<FieldWalkCase>& cases, const ReferenceReader& reference) {
   CodecChoiceScope codecs;
-  ReferenceRun run(reference);
+  ReferenceRun run(reference, true);
   const std::string name = "walk." + extension;
   std::vector<std::string> contested;
   for (const FieldWalkCase& c : cases) {

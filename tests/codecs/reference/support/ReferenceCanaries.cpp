@@ -13,6 +13,9 @@ namespace {
 constexpr uint16_t kAlphaSeenBelow = 32768;
 // The most the ink rule lets a colour differ, in steps of 8 bits.
 constexpr int32_t kInkBandSteps = 64;
+// How far the canary moves every sample, in steps of 8 bits: one past the
+// comparison's own step.
+constexpr int32_t kShiftSteps = 2;
 
 // How far, in steps of 8 bits, the file's rows let a colour of ours lie
 // from the reference's: a swap of red and blue is plain only where they
@@ -94,13 +97,13 @@ bool CanaryExpected(Canary canary, const CheckedFile& file) {
     case Canary::kAlphaDropped:
       return file.verdict.pixelsCompared && !HasDifference(file.rows, DifferenceKind::kAlphaIgnored) &&
              HasAlpha(file);
-    // Only pixels that are not wholly transparent are shifted. Their alpha
-    // is compared unless a row says otherwise, and the colours of an opaque
-    // one as they are, whether or not the reference's are multiplied by
-    // alpha.
+    // Only the colours of pixels that are not wholly transparent are
+    // shifted: as they are where the reference's colours are not
+    // multiplied by alpha, and by the full shift where they are only in an
+    // opaque pixel.
     case Canary::kSamplesShifted:
       return file.verdict.pixelsCompared && !RowLetsSamplesDiffer(file.rows) &&
-             HasPixelOfAlpha(file, HasDifference(file.rows, DifferenceKind::kAlphaIgnored) ? 65535 : 1);
+             HasPixelOfAlpha(file, file.reference.premultiplied ? 65535 : 1);
   }
   return false;
 }
@@ -125,9 +128,10 @@ bool Caught(const CheckedFile& file, const FileCanaries& canaries, Canary canary
       breakage == CheckBreakage::kDamageIgnored ? canaries.undamagedReference : file.reference;
   std::vector<DecidedDifference> widened;
   std::vector<const DecidedDifference*> rows = file.rows;
-  // The comparison's own step of 8 bits widened to 6 steps, as a row of
-  // that tolerance beside the file's rows.
-  const DecidedDifference step{"", "", "", DifferenceKind::kSampleTolerance, 6, "the comparison's step widened"};
+  // The comparison's own step of 8 bits widened to the canary's shift, as a
+  // row of that tolerance beside the file's rows.
+  const DecidedDifference step{"",     "", "", DifferenceKind::kSampleTolerance, kShiftSteps,
+                               kQuirk, "the comparison's step widened"};
   if (breakage == CheckBreakage::kStepWidened) rows.push_back(&step);
   if (breakage == CheckBreakage::kTolerancesWidened) {
     widened.reserve(rows.size());
@@ -186,7 +190,7 @@ const char* CanaryName(Canary canary) {
     case Canary::kAlphaDropped:
       return "alpha dropped";
     case Canary::kSamplesShifted:
-      return "every sample shifted by 2 or 3 steps";
+      return "every sample shifted by 2 steps";
   }
   return "?";
 }
@@ -202,7 +206,7 @@ const char* CheckBreakageName(CheckBreakage breakage) {
     case CheckBreakage::kTolerancesWidened:
       return "every tolerance widened to 255 steps";
     case CheckBreakage::kStepWidened:
-      return "the comparison's step of 8 bits widened to 6";
+      return "the comparison's step of 8 bits widened to 2";
   }
   return "?";
 }
@@ -219,14 +223,15 @@ DecodedPicture BrokenPicture(const DecodedPicture& picture, Canary canary) {
     case Canary::kAlphaDropped:
       for (size_t p = 3; p < broken.rgba.size(); p += 4) broken.rgba[p] = 65535;
       break;
-    // 2 and 3 steps in turn, sample by sample and pixel by pixel, so that a
-    // step widened to 2 lets the 3-step ones still be seen. A wholly
-    // transparent pixel stays: its colours are nobody's, and an alpha moved
-    // off 0 would bring them into the comparison, whatever its step.
+    // The colours by 2 steps, one past the comparison's own step: a step
+    // widened by any amount lets every sample of a file read alike
+    // through. Alpha stays, which a reference's colours multiplied by it
+    // would carry into every colour, and so does a wholly transparent
+    // pixel: its colours are nobody's.
     case Canary::kSamplesShifted:
       for (size_t i = 0; i < broken.rgba.size(); ++i) {
-        if (picture.rgba[i | 3] == 0) continue;
-        const int32_t shift = (2 + static_cast<int32_t>((i + i / 4) % 2)) * 257;
+        if (i % 4 == 3 || picture.rgba[i | 3] == 0) continue;
+        const int32_t shift = kShiftSteps * 257;
         const int32_t value = broken.rgba[i];
         broken.rgba[i] = static_cast<uint16_t>(value < 32768 ? value + shift : value - shift);
       }
@@ -241,9 +246,85 @@ int32_t CanaryTally::Caught() const {
   return total;
 }
 
+namespace {
+
+// Each tolerance or count of bits met in the program's runs, and whether a
+// file needed it at its full width.
+std::map<const DecidedDifference*, bool>& BoundsMet() {
+  static std::map<const DecidedDifference*, bool> met;
+  return met;
+}
+
+// Whether a row takes the whole picture out of the comparison, and with it
+// every canary of the pixels.
+bool TakesThePictureOut(const DecidedDifference& row) {
+  return row.kind == DifferenceKind::kReferenceMisreads || row.kind == DifferenceKind::kOtherPictureShown ||
+         row.kind == DifferenceKind::kComposedOtherwise;
+}
+
+// A tolerance or a count of bits one step narrower, or false for a row of
+// no such bound (the ink band).
+bool Narrowed(const DecidedDifference& row, DecidedDifference& narrower) {
+  narrower = row;
+  if (row.kind == DifferenceKind::kSignificantBits) {
+    ++narrower.amount;
+    return true;
+  }
+  if (!IsTolerance(row.kind) || row.kind == DifferenceKind::kInksSubtracted) return false;
+  --narrower.amount;
+  return true;
+}
+
+}  // namespace
+
+void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile& file) {
+  if (file.ours.outcome != ReadOutcome::kWhole || file.verdict.fault || file.verdict.contested) return;
+  // A row that takes the picture out of the comparison, over a file ours
+  // and the reference read alike sample for sample, hides the canaries
+  // where nothing needs hiding: most of a walk's cases of its form differ.
+  const DecodedPicture& reference = file.reference;
+  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
+    const bool alike = reference.width == file.ours.width && reference.height == file.ours.height &&
+                       !reference.premultiplied && reference.rgba == file.ours.rgba;
+    for (const DecidedDifference* row : file.rows) {
+      if (!TakesThePictureOut(*row)) continue;
+      RowFiles& files = m_PictureRows[row];
+      ++files.covered;
+      if (alike) files.alike.push_back(caseName);
+    }
+  }
+  // A bound met at its full width by a file (one step narrower, the file
+  // fails) is as narrow as the files need.
+  if (!file.verdict.pixelsCompared) return;
+  for (const DecidedDifference* row : file.rows) {
+    DecidedDifference narrower;
+    if (!Narrowed(*row, narrower)) continue;
+    std::vector<const DecidedDifference*> rows = file.rows;
+    std::replace(rows.begin(), rows.end(), row, static_cast<const DecidedDifference*>(&narrower));
+    BoundsMet()[row] |= CompareWithRows(rows, file.ours, file.reference, CompareReach::kFirstDifference).fault;
+  }
+}
+
+std::vector<std::string> BoundsWiderThanTheirFiles() {
+  std::vector<std::string> rows;
+  for (const auto& [row, needed] : BoundsMet()) {
+    if (needed) continue;
+    rows.push_back(RowName(*row) + " allows " + std::to_string(row->amount) +
+                   (row->kind == DifferenceKind::kSignificantBits ? " bits" : " steps") +
+                   ", and no file it covers in this run needs so much: its bound is wider than its difference");
+  }
+  return rows;
+}
+
+std::string RowName(const DecidedDifference& row) {
+  return "the row " + row.format + " against " + row.reference + " \"" + row.form + "\" (" +
+         DifferenceKindName(row.kind) + ")";
+}
+
 void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
                        bool cutShort) {
   m_Tally.Add(file.verdict);
+  NoteRowsNeeded(caseName, file);
   FileCanaries canaries;
   // A cut copy ours reads partial: among them the canary must be seen,
   // whatever the reference said of each (were its damage judgement lost,
@@ -274,6 +355,14 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
   std::vector<std::string> failures;
   const CanaryTally& real = Canaries(CheckBreakage::kNone);
   for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
+  for (const auto& [row, files] : m_PictureRows) {
+    if (!m_CasesBuiltForForms || 2 * files.alike.size() <= static_cast<size_t>(files.covered)) continue;
+    failures.push_back(RowName(*row) + " takes the picture out of the comparison in " +
+                       std::to_string(files.covered) + " files, " + std::to_string(files.alike.size()) +
+                       " of them read alike by ours and the reference (" + files.alike.front() +
+                       "...): its form is wider than its difference");
+  }
+
   for (const DecidedDifference* row : real.toleranceRowsMet) {
     if (real.toleranceRowsSwapped.count(row) != 0) continue;
     failures.push_back("the tolerance of the row \"" + row->reason +

@@ -12,20 +12,31 @@
 //    row of a tolerance met in a run must have had such a file: one too
 //    wide for any hides a swapped channel);
 //  - alpha dropped: every pixel made opaque, where the picture has alpha;
-//  - samples shifted: every sample moved by 2 or 3 steps of 8 bits (in
-//    turn, away from the nearer end of its range), where no row lets a
-//    sample differ by a step or more: a comparison that lets small
-//    differences through (its own step of 8 bits widened) is seen.
+//  - samples shifted: every sample moved by 2 steps of 8 bits (away from
+//    the nearer end of its range), one past the comparison's own step,
+//    where no row lets a sample differ by a step or more: a comparison
+//    that lets small differences through (its own step widened by any
+//    amount) is seen.
+//
+// The rows have canaries of their own, over a run of files: a row that
+// takes the picture out of the comparison (the reference misreads, shows
+// another picture, composes otherwise) in more of a field walk's cases that
+// ours and the reference read alike, sample for sample, than cases that
+// differ is wider than its difference (a form's condition dropped), and so
+// is a tolerance or a count of significant bits that no file of a
+// program's runs needs at its full width (one step narrower, every file it
+// covers still passes).
 //
 // Each must be caught (the comparison calls it a fault) wherever it can be
 // seen: a decided row that lets one pass is too wide for its form. And the
 // check itself broken on purpose (its comparison always agreeing, the
 // reference's damage judgement ignored, every tolerance widened to 255
-// steps, its step of 8 bits widened to 6) must let a canary through, so that the canaries are seen to
+// steps, its step of 8 bits widened to 2) must let a canary through, so that the canaries are seen to
 // depend on what they guard. The broken pieces are wrappers around the
 // real reader's picture and the real comparison, never copies of them.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,7 +93,10 @@ struct CanaryTally {
 // and under each breakage.
 class ReferenceRun {
  public:
-  explicit ReferenceRun(const ReferenceReader& reference) : m_Reference(reference) {}
+  // `casesBuiltForForms`: the files are a field walk's cases, each built to
+  // show what it is of, so that a row's form is held to its difference.
+  explicit ReferenceRun(const ReferenceReader& reference, bool casesBuiltForForms = false)
+      : m_Reference(reference), m_CasesBuiltForForms(casesBuiltForForms) {}
 
   void Add(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort);
 
@@ -94,7 +108,32 @@ class ReferenceRun {
   std::string CanarySummary() const;
 
  private:
+  // The rows' own canaries: a row that takes the picture out of the
+  // comparison in more of a walk's cases read alike by ours and the
+  // reference than cases that differ is too wide; each tolerance or count of bits met is
+  // noted, with whether a file needed it at its full width
+  // (BoundsWiderThanTheirFiles).
+  void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file);
+
+  // The files a row that takes the picture out of the comparison covers,
+  // and those of them read alike.
+  struct RowFiles {
+    int32_t covered = 0;
+    std::vector<std::string> alike;
+  };
+
   const ReferenceReader& m_Reference;
   ReferenceTally m_Tally;
   CanaryTally m_Canaries[kCheckBreakageCount];
+  const bool m_CasesBuiltForForms;
+  std::map<const DecidedDifference*, RowFiles> m_PictureRows;
 };
+
+// The tolerances and counts of significant bits that the runs of this
+// program met and no file needed at their full width (one step narrower,
+// every file they cover still passes): each is wider than its difference.
+// Judged over every run of a program, whose runs share the rows.
+std::vector<std::string> BoundsWiderThanTheirFiles();
+
+// A row as the check's failures name it.
+std::string RowName(const DecidedDifference& row);

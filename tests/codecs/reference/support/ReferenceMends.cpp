@@ -362,7 +362,7 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
   alone.replace(6, 16, bytes, 6 + 16 * static_cast<size_t>(shown), 16);
   const uint32_t at = Le32(alone, 18);
   if (at < alone.size() && Byte(alone, at) != 0x89) {
-    const IcoBitmapEntry bitmap = IcoBitmapAt(alone, at);
+    const IcoBitmapEntry bitmap = IcoBitmapAt(alone, 6);
     if (bitmap.width >= 1 && bitmap.width <= 256 && bitmap.rows >= 1 && bitmap.rows <= 256) {
       alone[6] = static_cast<char>(bitmap.width & 0xFF);  // 256 written 0
       alone[7] = static_cast<char>(bitmap.rows & 0xFF);
