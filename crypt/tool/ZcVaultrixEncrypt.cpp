@@ -18,6 +18,7 @@
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Folders.h"
 #include "platform/win32/Kernel32.h"
@@ -228,10 +229,10 @@ uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& ta
   about = target;
   if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   about = original;
-  const ZkCheckedText text = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
+  const ZkCheckedText holdsCheckedText = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
     return pieces.Holds(offset, bytes, size);
   };
-  return deletion.Delete(text, overwrite) == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
+  return deletion.Delete(holdsCheckedText, overwrite) == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
 }
 
 uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,
