@@ -42,6 +42,8 @@ constexpr ZcID kNotAllOverwritten = ZcFourCC("VxNo");
 constexpr ZcID kLeftInFreeBlocks = ZcFourCC("VxNl");
 constexpr ZcID kChangedWhileDeleted = ZcFourCC("VxKc");
 constexpr ZcID kOverwrittenFromStart = ZcFourCC("VxKz");
+constexpr ZcID kNameLeft = ZcFourCC("VxNm");
+constexpr ZcID kKeptBeside = ZcFourCC("VxKn");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -152,6 +154,7 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
   bool deleted = false;
   ZkOverwrite overwrite;
+  ZcString keptAs;  // where a kept original went, its own name taken meanwhile
   if (kept == ERROR_SUCCESS && !saltGone) {
     // What goes with the name: the text, overwritten where this is its only
     // name (and what that cannot reach), or nothing but the name.
@@ -172,14 +175,19 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
         if (!saltGone) kept = DeleteOriginal(original, target, files, deletion, pieces, overwrite, about);
       }
       deleted = !saltGone && kept == ERROR_SUCCESS;
+      if (!deletion.KeptAs().empty()) keptAs = ZcString(deletion.KeptAs().c_str());
     }
   }
   progress.End();
   // The outcome names the file written, or the one deleted; an original
   // that was kept says why after it, so that the alerts line shows that.
   ZcString detail = target;
+  // Other names the original had before its deletion kept its text; one
+  // another program made while it was overwritten holds what the overwrite
+  // left.
+  const bool otherNamesKeepText = overwrite.otherNames && overwrite.passed == 0;
   if (deleted) {
-    detail = Message(files.source.links > 1 ? kOtherNamesKept : kOriginalDeleted);
+    detail = Message(otherNamesKeepText ? kOtherNamesKept : kOriginalDeleted);
     detail.AppendText(": ");
     detail.Append(original);
   }
@@ -189,7 +197,11 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   if (kept != ERROR_SUCCESS && !progress.Cancelled()) {
     ShowDeletionRefused(kept, about, about == target, overwrite.passed);
   }
+  if (!keptAs.IsEmpty()) ShowMessage(Message(kKeptBeside), keptAs, kMessageAlert);
   if (deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
+  if (deleted && overwrite.otherNames && !otherNamesKeepText) {
+    ShowMessage(Message(kNameLeft), original, kMessageAlert);
+  }
   if (saltGone) ShowMessage(Message(kSaltChangedDeleting), key.salt, kMessageAlert);
   return false;
 }
@@ -223,16 +235,27 @@ uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcStrin
 uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                     ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
                                     ZcString& about) {
-  // The encrypted file looked at once more; the deletion looks at the
+  // The encrypted file looked at just before the original leaves its name,
+  // and again once it has, before its first zero; the deletion looks at the
   // original itself (the file at its name, unchanged, still deletable, and
   // each piece holding what the check read there).
   about = target;
   if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   about = original;
+  if (deletion.Claim() != ZkFileResult::kOk) return GetLastError();
+  if (!ZkNamesUnchanged(target.StdCopy(), files.output)) {
+    about = target;
+    static_cast<void>(deletion.Keep(GetLastError()));
+    return GetLastError();
+  }
   const ZkCheckedText holdsCheckedText = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
     return pieces.Holds(offset, bytes, size);
   };
-  return deletion.Delete(holdsCheckedText, overwrite) == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
+  if (deletion.Delete(holdsCheckedText, overwrite) == ZkFileResult::kOk) return ERROR_SUCCESS;
+  // Kept beside its own name, taken meanwhile: the alert names where it is.
+  const uint32_t why = GetLastError();
+  if (!deletion.KeptAs().empty()) about = ZcString(deletion.KeptAs().c_str());
+  return why;
 }
 
 uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,

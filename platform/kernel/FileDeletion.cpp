@@ -1,6 +1,7 @@
 #include "platform/kernel/FileDeletion.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -94,7 +96,25 @@ uint32_t UnreadPiece() {
   return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
 }
 
+// Makes the names of the folder open at `folder` durable: true where they
+// are, or where the folder is a bare handle or its file system flushes no
+// folders (their names reach the disk as it takes them there, FlushFolder in
+// WritePlace.h); false with errno set where the disk failed the flush.
+bool FlushNames(int folder) {
+  if (ZkGetFileCalls().Sync(folder) == 0) return true;
+  return errno == EBADF || errno == EINVAL;
+}
+
+// The names a file that must get its name back takes where another file
+// has taken it since: "<name>.kept", "<name>.2.kept" and on.
+constexpr int kKeptNameCount = 100;
+std::string KeptName(const std::string& name, int attempt) {
+  return attempt == 1 ? name + ".kept" : name + "." + std::to_string(attempt) + ".kept";
+}
+
 }  // namespace
+
+ZkFileDeletion::~ZkFileDeletion() { Close(); }
 
 bool ZkFileDeletion::Possible(const std::string& path, const ZkFileIdentity& read) {
   ZkFileDeletion probe;
@@ -104,8 +124,10 @@ bool ZkFileDeletion::Possible(const std::string& path, const ZkFileIdentity& rea
 
 ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity& read, struct stat& file) {
   Close();
+  m_KeptAs.clear();
   m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
   if (m_Folder < 0) return Refuse(ZkPathError(errno, path));
+  m_Path = path;
   m_Name = zk_write::NameOf(path);
   m_Read = read;
   if (!ZkNamesUnchangedIn(m_Folder, m_Name, read)) return Refuse(GetLastError());
@@ -125,6 +147,10 @@ ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity&
   m_Reader.m_Identity = ZkIdentityOfOpenFile(fd);
   // Another file put at the name between the look and the open.
   if (m_Reader.m_Identity != read) return Refuse(ERROR_FILE_CHANGED);
+  // Locked as a write's temporary file is for its writer: under its private
+  // name, no sweep takes it while this deletion lives. Where the file
+  // system has no locks, no sweep can take it either.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Refuse(ERROR_SHARING_VIOLATION);
   static_cast<void>(::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL));
   if (file.st_nlink > 1) return ZkFileResult::kOk;
   // The overwrite has a descriptor of its own: a write through the one
@@ -136,29 +162,76 @@ ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity&
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
-  overwrite = ZkOverwrite();
-  const int fd = m_Reader.m_Fd;
-  if (fd < 0) return Refuse(ERROR_INVALID_HANDLE);
-  // Looked at again once the caller's checks are done: nothing is
-  // overwritten unless the name can go too.
+ZkFileResult ZkFileDeletion::StillHolds(const ZkCheckedText& holdsCheckedText) {
+  struct stat open {};
+  if (m_Reader.m_Fd < 0) return Refuse(ERROR_INVALID_HANDLE);
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  TextPiece piece;
+  if (piece.Get() == nullptr) return Refuse(ERROR_NOT_ENOUGH_MEMORY);
+  const uint64_t size = static_cast<uint64_t>(open.st_size);
+  if (size != m_Read.size) return Refuse(ERROR_FILE_CHANGED);
+  for (uint64_t at = 0; at < size; at += kPiece) {
+    const size_t length = PieceAt(at, size);
+    if (m_Reader.ReadAt(at, piece.Get(), length) != ZkFileResult::kOk) return Refuse(UnreadPiece());
+    if (!holdsCheckedText(at, piece.Get(), length)) return Refuse(ERROR_FILE_CHANGED);
+  }
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Claim() {
+  if (!m_Private.empty()) return ZkFileResult::kOk;
+  if (m_Reader.m_Fd < 0) return Refuse(ERROR_INVALID_HANDLE);
+  // Looked at again once the caller's checks are done: nothing is moved
+  // unless the name can go too.
   struct stat file {};
   if (!ZkNamesUnchangedIn(m_Folder, m_Name, m_Read)) return Refuse(GetLastError());
   if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
   if (refused != ERROR_SUCCESS) return Refuse(refused);
+  // The start's sweep must know the folder before the private name is
+  // there: a run killed from the move on leaves the file under it alone.
+  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path))) return Refuse(ERROR_FOLDER_NOT_RECORDED);
+  std::string moved;
+  int cause = EEXIST;
+  for (int attempt = 0; attempt < 100 && cause == EEXIST; ++attempt) {
+    moved = zk_write::TemporaryName();
+    cause = zk_write::RenameNoReplaceIn(m_Folder, m_Name, moved) ? 0 : errno;
+  }
+  if (cause != 0) return Refuse(ZkNamingError(cause, m_Path));
+  m_Private = moved;
+  // Another file put at the name between the look and the move goes back.
   struct stat open {};
-  if (::fstat(fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-  if (zk_write::HasNoOtherName(open, m_Folder, m_Name)) {
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!zk_write::NamesFile(m_Folder, m_Private, open)) return Refuse(ERROR_FILE_CHANGED);
+  if (!FlushNames(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Keep(uint32_t why) { return Refuse(why); }
+
+ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
+  overwrite = ZkOverwrite();
+  const ZkFileResult claimed = Claim();
+  if (claimed != ZkFileResult::kOk) return claimed;
+  struct stat open {};
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (open.st_nlink <= 1) {
     // Opened when it had other names, which went meanwhile.
     if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
     const uint32_t kept = Overwrite(static_cast<uint64_t>(open.st_size), holdsCheckedText, overwrite);
     if (kept != ERROR_SUCCESS) return Refuse(kept);
-    // Another file renamed onto the name meanwhile is not this one's to
-    // delete.
-    if (!zk_write::NamesFile(m_Folder, m_Name, open)) return Refuse(ERROR_FILE_CHANGED);
+    // A name another program gave the file meanwhile holds what the
+    // overwrite left.
+    if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   }
-  if (::unlinkat(m_Folder, m_Name.c_str(), 0) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  overwrite.otherNames = open.st_nlink > 1;
+  if (!zk_write::NamesFile(m_Folder, m_Private, open)) return Refuse(ERROR_FILE_CHANGED);
+  if (ZkGetFileCalls().Unlink(m_Folder, m_Private) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  m_Private.clear();
+  // The file's own name went to the disk with the move, its zeros with
+  // their flush: a folder whose flush fails now may show the private name
+  // again after a power cut, for the next start's sweep to take.
+  static_cast<void>(FlushNames(m_Folder));
   Close();
   return ZkFileResult::kOk;
 }
@@ -211,6 +284,21 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   return ERROR_SUCCESS;
 }
 
+void ZkFileDeletion::GiveBack() {
+  if (m_Private.empty()) return;
+  // What is there came from the file's name by the move: another file put
+  // at the name just before it goes back too.
+  const std::string moved = m_Private;
+  m_Private.clear();
+  bool named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
+  for (int attempt = 1; !named && errno == EEXIST && attempt <= kKeptNameCount; ++attempt) {
+    const std::string beside = KeptName(m_Name, attempt);
+    named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
+    if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
+  }
+  static_cast<void>(FlushNames(m_Folder));
+}
+
 ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
   Close();
   SetLastError(error);
@@ -219,6 +307,7 @@ ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
 }
 
 void ZkFileDeletion::Close() {
+  GiveBack();
   if (m_Writer >= 0) ::close(m_Writer);
   m_Writer = -1;
   if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);

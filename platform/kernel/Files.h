@@ -52,6 +52,11 @@ class ZkFileCalls {
   [[nodiscard]] virtual int LinkUnnamed(int fd, int folder, const std::string& to);
   [[nodiscard]] virtual int Rename(int folder, const std::string& from, const std::string& to);
   [[nodiscard]] virtual int CreatePlaceholder(int folder, const std::string& name);
+  // The deletion's removal of a name in the folder open at `folder`, as
+  // unlinkat(2), and its flush of that folder's names, as fsync(2): 0, or -1
+  // with errno (FileDeletion.h).
+  [[nodiscard]] virtual int Unlink(int folder, const std::string& name);
+  [[nodiscard]] virtual int Sync(int fd);
 };
 
 // The installed calls (the real ones until a test installs a double).
