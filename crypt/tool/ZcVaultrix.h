@@ -35,14 +35,13 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcString.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIdentity.h"
 #include "platform/win32/WinTypes.h"
 
 struct ZcxEncryptedFiles;
 class ZcVaultrixProgress;
 class ZcxPieceDigests;
-class ZkFileDeletion;
-struct ZkOverwrite;
 class ZkFileReader;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
@@ -386,24 +385,30 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                   ZcString& about);
   // Everything "Delete original" relies on, looked at once the user has
-  // said Yes, under the settings lock: the encrypted file's folder synced,
-  // DeletionRefused finding nothing, the original open for its deletion in
-  // `deletion`, and both files holding the text the encryption read
-  // (ContentDiffers, which leaves the digests of the original's pieces in
-  // `pieces`). ERROR_SUCCESS, or the cause that keeps the original (the
-  // sync's failure too), with `about` the file it is about.
+  // said Yes: the encrypted file's folder synced, DeletionRefused finding
+  // nothing, the original open for its deletion in `deletion`, and both
+  // files holding the text the encryption read (ContentDiffers, which
+  // leaves the digests of the original's pieces in `pieces`).
+  // ERROR_SUCCESS, or the cause that keeps the original (the sync's failure
+  // too), with `about` the file it is about.
   static uint32_t CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
                                       const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
                                       ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about);
-  // The deletion of the original with its text (ZkFileDeletion::Delete:
-  // overwritten on the disk where the name is its only one, each piece
-  // while it holds what `pieces` knows), while the encrypted file's name
-  // still names the unchanged file written: ERROR_SUCCESS, or the cause
-  // that kept it, with `about` the file it is about; `overwrite` says what
-  // became of the original's bytes.
-  static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                 ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
-                                 ZcString& about);
+  // The step from which the deletion is done whatever comes
+  // (ZkFileDeletion::Claim: the original moved off its name, on the disk),
+  // while the encrypted file's name still names the unchanged file written,
+  // looked at before the move and after it: ERROR_SUCCESS, or the cause
+  // that kept the original at its name, with `about` the file it is about.
+  static uint32_t ClaimOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                ZkFileDeletion& deletion, ZcString& about);
+  // The rest of the deletion of the original with its text
+  // (ZkFileDeletion::Delete: overwritten on the disk where the name is its
+  // only one, each piece while `holdsCheckedText` says it holds what the
+  // check read): ERROR_SUCCESS, or the cause that kept it, with `about` the
+  // file it is about (where it is now); `overwrite` says what became of the
+  // original's bytes.
+  static uint32_t DeleteOriginal(const ZcString& original, ZkFileDeletion& deletion,
+                                 const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite, ZcString& about);
   // Step 6 of the report, both files read again: the encrypted file
   // `target` must decrypt under `key` with its digest whole (ZcxReadBack),
   // and that digest must be the digest of the original's bytes as

@@ -160,19 +160,28 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
     // name (and what that cannot reach), or nothing but the name.
     const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
     if (AskYesNo(Message(kDeleteQuestion), original, reach) == IDYES) {
-      // Held from before both files are read again to the deletion: another
-      // copy that holds it (its settings save on a slow disk) is waited for
-      // before that look, never between the look and the overwrite.
-      const ZcPrefsFileLock lock;
       // The original stays open from the checks to its deletion: what is
       // read of it is what is overwritten, each piece looked at with the
       // digests the check took of it.
       ZkFileDeletion deletion;
       ZcxPieceDigests pieces;
+      const ZkCheckedText holdsCheckedText = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
+        return pieces.Holds(offset, bytes, size);
+      };
       kept = CheckBeforeDeleting(original, target, key, files, deletion, pieces, progress, about);
       if (kept == ERROR_SUCCESS) {
-        saltGone = !KeyStillStored(key);
-        if (!saltGone) kept = DeleteOriginal(original, target, files, deletion, pieces, overwrite, about);
+        // The settings lock guards the salt stored, from its look to the
+        // original's move off its name, the step from which the deletion is
+        // done whatever comes: held for those two alone, so that another
+        // copy's settings save waits for no read of the files. Where that
+        // copy held it meanwhile, the original is looked at whole once more.
+        const ZcPrefsFileLock lock;
+        if (lock.Waited() && deletion.StillHolds(holdsCheckedText) != ZkFileResult::kOk) kept = GetLastError();
+        saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
+        if (kept == ERROR_SUCCESS && !saltGone) kept = ClaimOriginal(original, target, files, deletion, about);
+      }
+      if (kept == ERROR_SUCCESS && !saltGone) {
+        kept = DeleteOriginal(original, deletion, holdsCheckedText, overwrite, about);
       }
       deleted = !saltGone && kept == ERROR_SUCCESS;
       if (!deletion.KeptAs().empty()) keptAs = ZcString(deletion.KeptAs().c_str());
@@ -232,25 +241,24 @@ uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcStrin
   return ContentDiffers(original, target, key, files, deletion.Reader(), pieces, progress, about);
 }
 
-uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                    ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
-                                    ZcString& about) {
+uint32_t ZcVaultrix::ClaimOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                   ZkFileDeletion& deletion, ZcString& about) {
   // The encrypted file looked at just before the original leaves its name,
-  // and again once it has, before its first zero; the deletion looks at the
-  // original itself (the file at its name, unchanged, still deletable, and
-  // each piece holding what the check read there).
+  // and again once it has; the deletion looks at the original itself (the
+  // file at its name, unchanged and still deletable).
   about = target;
   if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   about = original;
   if (deletion.Claim() != ZkFileResult::kOk) return GetLastError();
-  if (!ZkNamesUnchanged(target.StdCopy(), files.output)) {
-    about = target;
-    static_cast<void>(deletion.Keep(GetLastError()));
-    return GetLastError();
-  }
-  const ZkCheckedText holdsCheckedText = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
-    return pieces.Holds(offset, bytes, size);
-  };
+  if (ZkNamesUnchanged(target.StdCopy(), files.output)) return ERROR_SUCCESS;
+  about = target;
+  static_cast<void>(deletion.Keep(GetLastError()));
+  return GetLastError();
+}
+
+uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, ZkFileDeletion& deletion,
+                                    const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite, ZcString& about) {
+  about = original;
   if (deletion.Delete(holdsCheckedText, overwrite) == ZkFileResult::kOk) return ERROR_SUCCESS;
   // Kept beside its own name, taken meanwhile: the alert names where it is.
   const uint32_t why = GetLastError();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "app/ZcPrefsFile.h"
 #include "crypt/ZcxFiles.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/support/LockingChild.h"
@@ -957,10 +959,54 @@ TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
   EXPECT_EQ(Decrypted(File("a.zcx")), text);
 }
 
-// Another copy of the program that holds the settings lock as the user
-// says Yes (its disk slow): the deletion waits for it before both files are
-// read again, not between that look and the overwrite, so that what is
-// changed meanwhile is seen by the look, where the file system keeps no
+// What another copy of the program that saves its settings now sees, as a
+// child that takes the settings lock as a save does: "saved", or "held
+// back" where it waited for this process's lock (as the kernel lists it).
+std::string AnotherCopySaves() {
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const ZkFolderLock lock(folder, PrefsLockFileName().StdCopy());
+    ::_exit(lock.Outcome() == ZkLockOutcome::kHeld ? 0 : 1);
+  }
+  // Given up on after a plain limit, however busy the machine.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "saved" : "failed";
+    if (ZcWaitsForALock(child) || std::chrono::steady_clock::now() > limit) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+      return "held back";
+    }
+    sched_yield();
+  }
+}
+
+// The settings lock is held for the salt's look and the original's move
+// alone: another copy's settings save goes on while both files are read
+// again before the deletion, its longest part.
+TEST_F(DeleteOriginalTest, AnotherCopysSettingsSaveIsNotHeldBackByADeletion) {
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(3 << 20);
+  Prepare(original, text, File("a.zcx"));
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  std::string save;
+  {
+    StepWatch reading(6, [&] { save = AnotherCopySaves(); });
+    EXPECT_FALSE(Tool().EncryptFile());
+  }
+  EXPECT_EQ(save, "saved");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                 "deleted: " + original});
+}
+
+// Another copy of the program that holds the settings lock as the deletion
+// asks for it (its disk slow), after both files were read again: the
+// original is then looked at whole once more before it leaves its name, so
+// that what is changed meanwhile is seen, where the file system keeps no
 // times too, and the original is kept whole.
 TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOriginalWhole) {
   const ZcNoStatusChangeTime timesNotKept;
