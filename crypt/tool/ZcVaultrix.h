@@ -26,6 +26,7 @@
 // cleared before it is freed.
 
 #include <cstdint>
+#include <memory>
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
@@ -43,6 +44,7 @@ struct ZcxEncryptedFiles;
 class ZcVaultrixProgress;
 class ZcxPieceDigests;
 class ZkFileReader;
+class ZkStartSweep;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
@@ -330,8 +332,20 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // named temporary file that may hold decrypted bytes: the folders of the
   // settings file and of the stored original and encrypted files, and every
   // folder the record of such writes holds (WriteFolderRecord.h), are swept
-  // of those (ZkSweepAbandonedWrites).
-  static void SweepKnownFolders();
+  // of those (ZkSweepAbandonedWrites), on a thread of their own
+  // (ZkStartSweep), so that a folder that does not answer (a share whose
+  // server stopped) holds neither the start nor another copy's writes. A
+  // timer looks for the sweep's end (StartSweepEnded).
+  void SweepKnownFolders();
+
+ public:
+  // Whether the start's sweep has ended; once it has, each folder that did
+  // not answer in time is said (left for a later start), and the timer
+  // that looks is let go.
+  bool StartSweepEnded();
+
+ private:
+  static void OnStartSweepTimer(HWND window, UINT message, UINT_PTR timer, DWORD time);
   // The working copy of a file name from its preference ("FileA" for 'FilA',
   // "FileB" for 'FilB'), which the first call creates empty.
   ZcString& RefreshPath(ZcID code);
@@ -576,6 +590,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // timer that saves it once the typing pauses (0: none runs).
   bool m_SaltTyped = false;
   UINT_PTR m_SaltPauseTimer = 0;
+  // The start's sweep while it runs, and the timer that looks for its end.
+  std::unique_ptr<ZkStartSweep> m_StartSweep;
+  UINT_PTR m_StartSweepTimer = 0;
   bool m_AllowWeak = false;
   bool m_TextChanged = false;
   bool m_Quitting = false;

@@ -191,6 +191,7 @@ ZkFileResult ZkFileDeletion::Claim() {
   // The start's sweep must know the folder before the private name is
   // there: a run killed from the move on leaves the file under it alone.
   if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path))) return Refuse(ERROR_FOLDER_NOT_RECORDED);
+  m_Recorded = true;
   std::string moved;
   int cause = EEXIST;
   for (int attempt = 0; attempt < 100 && cause == EEXIST; ++attempt) {
@@ -230,7 +231,7 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
   m_Private.clear();
   // The file's own name went to the disk with the move, its zeros with
   // their flush: a folder whose flush fails now may show the private name
-  // again after a power cut, for the next start's sweep to take.
+  // again after a power cut, for a later sweep to take.
   static_cast<void>(FlushNames(m_Folder));
   Close();
   return ZkFileResult::kOk;
@@ -308,6 +309,11 @@ ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
 
 void ZkFileDeletion::Close() {
   GiveBack();
+  // Deleted, or given its name back: the record's entry goes (where the
+  // last flush failed, the next write into the folder, or the start's sweep
+  // of the last original's folder, takes the private name).
+  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder);
+  m_Recorded = false;
   if (m_Writer >= 0) ::close(m_Writer);
   m_Writer = -1;
   if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);

@@ -173,5 +173,6 @@ class ZkFileDeletion {
   std::string m_Name;     // its name in its folder
   std::string m_Private;  // the name it was moved to, while it is there (Claim)
   std::string m_KeptAs;
+  bool m_Recorded = false;  // its folder is in the record (Claim)
   ZkFileIdentity m_Read;
 };

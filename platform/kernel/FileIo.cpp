@@ -108,10 +108,11 @@ bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno
 
 // A new named temporary file in the folder open at `folder` (mode 0600),
 // for the write of `path`, locked for its writer; `name` receives its name
-// there. A killed writer leaves it: its folder is put in the record of such
-// folders (WriteFolderRecord.h) before a byte is written, or the file goes.
+// there. A killed writer leaves it: the folder of one that holds plaintext
+// is put in the record of such folders (WriteFolderRecord.h) before a byte
+// is written, or the file goes (ForgetNamedTemporary takes it out again).
 // -1 with the last error set on failure.
-int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
+int OpenNamedTemporary(int folder, const std::string& path, std::string& name, ZkWriteHolds holds) {
   int cause = EEXIST;  // every name tried was taken
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string chosen = zk_write::TemporaryName();
@@ -131,7 +132,7 @@ int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
       break;
     }
     if (info.st_nlink == 0) continue;  // it has been swept already
-    if (!zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
+    if (holds == ZkWriteHolds::kPlaintext && !zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
       zk_write::DropWritten(fd.Release(), folder, chosen);
       SetLastError(ERROR_FOLDER_NOT_RECORDED);
       return -1;
@@ -141,6 +142,12 @@ int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
   }
   SetLastError(ZkPathError(cause, path));
   return -1;
+}
+
+// The end of a write that OpenNamedTemporary made a file for with `holds`
+// in the folder open at `folder`: committed, or its file dropped.
+void ForgetNamedTemporary(int folder, ZkWriteHolds holds) {
+  if (holds == ZkWriteHolds::kPlaintext) zk_write::ForgetWriteFolder(folder);
 }
 
 // Clears and removes the temporary file `name` in the folder open at
@@ -256,16 +263,20 @@ void KeepAccessOf(int fd, const KeptAccess& old) {
 // (KeepAccessOf). A process killed meanwhile leaves it behind, for a later
 // write into the folder to sweep.
 ZkFileResult WriteThroughNamedFile(const zk_write::WritePlace& place, const void* data, uint64_t size, bool replace,
-                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const KeptAccess* keep) {
+                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const KeptAccess* keep,
+                                   ZkWriteHolds holds) {
   std::string temp;
-  const int fd = OpenNamedTemporary(place.folder, place.path, temp);
+  const int fd = OpenNamedTemporary(place.folder, place.path, temp, holds);
   if (fd < 0) return ZkFileResult::kWriteError;
   if (!WriteAndSync(fd, data, size)) {
     zk_write::DropWritten(fd, place.folder, temp);
+    ForgetNamedTemporary(place.folder, holds);
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
   }
   if (keep != nullptr) KeepAccessOf(fd, *keep);
-  return zk_write::MoveNamedTemporary(fd, temp, place, replace, expected, written);
+  const ZkFileResult moved = zk_write::MoveNamedTemporary(fd, temp, place, replace, expected, written);
+  ForgetNamedTemporary(place.folder, holds);
+  return moved;
 }
 
 // Opens `path` for reading without waiting: a FIFO would otherwise hold the
@@ -467,9 +478,10 @@ int ZkNewFile::StopFlushing() {
   return failure;
 }
 
-ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
+ZkFileResult ZkNewFile::Open(const std::string& path, bool replace, ZkWriteHolds holds) {
   Abandon();
   m_Replace = replace;
+  m_Holds = holds;
   m_Path = path;
   if (replace && !zk_write::FollowLinks(path, m_Path)) return zk_write::Fail(ZkFileResult::kWriteError, errno);
   m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(m_Path));
@@ -487,7 +499,7 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   if (refused == ZkFileResult::kOk) {
     m_Fd = OpenAnonymous(m_Folder);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    m_Fd = OpenNamedTemporary(m_Folder, m_Path, m_Temporary);
+    m_Fd = OpenNamedTemporary(m_Folder, m_Path, m_Temporary, m_Holds);
     if (m_Fd >= 0) return ZkFileResult::kOk;
     refused = ZkFileResult::kWriteError;
   }
@@ -542,6 +554,7 @@ ZkFileResult ZkNewFile::Commit(ZkFileIdentity* written) {
   } else {
     // Moved, or its temporary name removed.
     result = zk_write::MoveNamedTemporary(m_Fd, m_Temporary, place, m_Replace, nullptr, written);
+    ForgetNamedTemporary(m_Folder, m_Holds);
     m_Fd = -1;
     m_Temporary.clear();
   }
@@ -556,6 +569,7 @@ void ZkNewFile::Abandon() {
   // What was written is cleared before the file goes, whatever ended the
   // write: a failure, a wrong digest, a refused name, Cancel.
   if (m_Fd >= 0) zk_write::DropWritten(m_Fd, m_Folder, m_Temporary);
+  if (m_Fd >= 0 && !m_Temporary.empty()) ForgetNamedTemporary(m_Folder, m_Holds);
   m_Temporary.clear();
   m_Fd = -1;
   m_Size = 0;
@@ -576,7 +590,7 @@ namespace {
 // A replacing write (ZkWriteFileReplacing), or with `expected` the save over
 // a file the caller read (ZkWriteFileOver).
 ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size, bool replace, ZkLinkAtName links,
-                       const ZkFileIdentity* expected, ZkFileIdentity* written) {
+                       const ZkFileIdentity* expected, ZkFileIdentity* written, ZkWriteHolds holds) {
   if (written != nullptr) *written = ZkFileIdentity();
   std::string target = path;
   if (replace && links == ZkLinkAtName::kFollow && !zk_write::FollowLinks(path, target)) {
@@ -598,7 +612,7 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   zk_write::ScopedFd fd(OpenAnonymous(place.folder));
   ZkFileResult named = ZkFileResult::kOk;
   if (fd.Get() < 0) {
-    named = WriteThroughNamedFile(place, data, size, replace, expected, written, keep ? &old : nullptr);
+    named = WriteThroughNamedFile(place, data, size, replace, expected, written, keep ? &old : nullptr, holds);
   } else if (!WriteAndSync(fd.Get(), data, size)) {
     zk_write::DropWritten(fd.Release(), place.folder, std::string());
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
@@ -620,19 +634,21 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
 
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links) {
-  return WriteFile(path, data, size, replace, links, nullptr, nullptr);
+  return WriteFile(path, data, size, replace, links, nullptr, nullptr, ZkWriteHolds::kPlaintext);
 }
 
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
-                             const ZkFileIdentity& expected, ZkFileIdentity* written) {
+                             const ZkFileIdentity& expected, ZkFileIdentity* written, ZkWriteHolds holds) {
   return WriteFile(path, data, size, expected.known, ZkLinkAtName::kFollow, expected.known ? &expected : nullptr,
-                   written);
+                   written, holds);
 }
 
 bool ZkSweepAbandonedWrites(const std::string& folder) {
   const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
   return handle.Get() < 0 || SweepFolder(handle.Get());
 }
+
+bool ZkSweepAbandonedWritesIn(int folder) { return SweepFolder(folder); }
 
 bool ZkSetAnonymousWrites(bool on) {
   return g_anonymousWrites.exchange(on);

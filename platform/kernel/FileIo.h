@@ -95,6 +95,11 @@ class ZkFileReader {
   ZkFileIdentity m_Identity;
 };
 
+// What a write's bytes are, for what a writer killed in its middle leaves
+// in a named temporary file (WriteFolderRecord.h): only plaintext needs its
+// folder recorded for the start's sweep.
+enum class ZkWriteHolds : int32_t { kPlaintext, kCiphertext };
+
 // A new file written in pieces: an unnamed file (mode 0600) in the target's
 // folder that receives its name only by Commit, after every byte was written
 // and flushed. A failure, Abandon, the destructor or a killed process leaves
@@ -125,7 +130,7 @@ class ZkNewFile {
   // `path` is replaced by Commit, as ZkWriteFileReplacing replaces it
   // (following links, and refusing what is no regular file); until then it
   // stays as it was.
-  ZkFileResult Open(const std::string& path, bool replace = false);
+  ZkFileResult Open(const std::string& path, bool replace = false, ZkWriteHolds holds = ZkWriteHolds::kPlaintext);
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
   // (the file is then abandoned). After any result the writer is closed.
@@ -158,6 +163,7 @@ class ZkNewFile {
   uint64_t m_Size = 0;      // the bytes written so far
   uint64_t m_FlushAsked = 0;  // m_Size when the last flush was asked for
   bool m_Replace = false;
+  ZkWriteHolds m_Holds = ZkWriteHolds::kPlaintext;
   std::unique_ptr<FlushBehind> m_Flusher;  // started once the file is large
 };
 
@@ -200,7 +206,8 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // identity of the file written, as named (unknown on failure): what the
 // next save over it expects.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
-                             const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
+                             const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr,
+                             ZkWriteHolds holds = ZkWriteHolds::kPlaintext);
 
 // Where the file system has no unnamed files (or /proc is missing), a write
 // goes through a named temporary file, ".zk-write-" and more, that its
@@ -213,6 +220,8 @@ ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t
 // while such a file is left there (its writer lives), or where the folder
 // could not be looked at.
 bool ZkSweepAbandonedWrites(const std::string& folder);
+// The same of the folder open at `folder`.
+bool ZkSweepAbandonedWritesIn(int folder);
 
 // For tests: false makes writes take the named temporary file, as on a file
 // system without unnamed files. Returns the previous setting.

@@ -225,6 +225,10 @@ int ZkFileCalls::Sync(int fd) {
   return ::fsync(fd);
 }
 
+int ZkFileCalls::OpenFolder(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {
   written = 0;
   FileObject* object = FindFile(file);

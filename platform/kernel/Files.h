@@ -57,6 +57,10 @@ class ZkFileCalls {
   // with errno (FileDeletion.h).
   [[nodiscard]] virtual int Unlink(int folder, const std::string& name);
   [[nodiscard]] virtual int Sync(int fd);
+  // The start's sweep's open of a folder it was told of, as open(2) with
+  // O_RDONLY | O_DIRECTORY: the descriptor, or -1 with errno
+  // (WriteFolderRecord.h). A share whose server stopped never answers it.
+  [[nodiscard]] virtual int OpenFolder(const std::string& path);
 };
 
 // The installed calls (the real ones until a test installs a double).

@@ -975,7 +975,9 @@ std::string AnotherCopySaves() {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "saved" : "failed";
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "saved" : "failed";
+    }
     if (ZcWaitsForALock(child) || std::chrono::steady_clock::now() > limit) {
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
