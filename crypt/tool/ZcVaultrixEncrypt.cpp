@@ -311,15 +311,17 @@ void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool 
   // there only in the encrypted file. A change by another program says so.
   const ZcString title = error == ERROR_FILE_CHANGED ? Message(kChangedWhileDeleted)
                                                      : FileFailureTitle(failure, error, ZcFileAction::kUsing);
-  ZcString detail = Message(kOverwrittenFromStart);
-  detail.AppendText((" " + std::to_string(passed) + ". ").c_str());
+  ZcString detail((std::to_string(passed) + " ").c_str());
+  detail.Append(Message(kOverwrittenFromStart));
+  detail.AppendText(". ");
   detail.Append(FileFailureDetail(error, file));
   ShowMessage(title, detail, kMessageAlert);
 }
 
 void ZcVaultrix::ShowNotAllOverwritten(const ZcString& original, const ZkOverwrite& overwrite) {
-  ZcString detail = Message(kLeftInFreeBlocks);
-  detail.AppendText((" " + std::to_string(overwrite.left) + ". ").c_str());
+  ZcString detail((std::to_string(overwrite.left) + " ").c_str());
+  detail.Append(Message(kLeftInFreeBlocks));
+  detail.AppendText(". ");
   detail.Append(FileFailureDetail(overwrite.cause, original));
   ShowMessage(FileFailureTitle(Message(kNotAllOverwritten), overwrite.cause, ZcFileAction::kUsing), detail,
               kMessageAlert);

@@ -40,23 +40,22 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kOverwritten =
-    "Its text is overwritten on the disk before its name goes; copies kept by a copy-on-write file system, a "
-    "snapshot, the remapping of a flash drive or a backup are not reached";
+    "Its text is overwritten with zeros before the file goes. Copies kept elsewhere stay: backups, snapshots, and "
+    "old copies that some disks and flash drives keep.";
 
 class DeleteOriginalTest : public FileNamesTest {
  protected:
   void SetUp() override {
     FileNamesTest::SetUp();
     services.table[Code("VxOw")] = kOverwritten;
-    services.table[Code("VxNo")] = "The original file was deleted, but not all of its text could be overwritten";
-    services.table[Code("VxNl")] = "Bytes of its text left in the disk's free blocks:";
+    services.table[Code("VxNo")] = "The original file was deleted, but part of its text may still be on the disk";
+    services.table[Code("VxNl")] = "bytes of its text stay in the disk's free space, where a disk tool could read them";
     services.table[Code("VxKc")] =
-        "The original file was kept: it changed while it was being deleted, and its new text is not in the "
-        "encrypted file";
-    services.table[Code("VxKz")] = "Bytes overwritten with zeros from its start (their text is in the encrypted file):";
-    services.table[Code("VxNm")] = "The original file was deleted, but another program gave it another name meanwhile. "
-                                   "That name is left, holding zeros where the text was";
-    services.table[Code("VxKn")] = "The original file was kept under another name, since a new file took its name "
+        "The original file was kept, because another program changed it while it was being deleted";
+    services.table[Code("VxKz")] = "bytes at its start are zeros now; the encrypted file holds their text";
+    services.table[Code("VxNm")] = "The original file was deleted, but another program gave it a second name "
+                                   "meanwhile. That name is left, holding zeros";
+    services.table[Code("VxKn")] = "The original file was kept under a new name, because another file took its name "
                                    "meanwhile";
     SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
@@ -263,7 +262,7 @@ TEST_F(DeleteOriginalTest, TheOriginalsTextIsOverwrittenOnTheDiskBeforeItsNameGo
       // The question says what goes with the name, and what the overwrite
       // cannot reach.
       EXPECT_EQ(Boxes()[0].substr(Boxes()[0].rfind('\n') + 1),
-                c.otherName ? "It has other names (hard links) that keep its text: only this name is deleted"
+                c.otherName ? "It has other names (hard links), which keep its text. Only this name is deleted."
                             : kOverwritten);
       EXPECT_EQ(watch.flushes, c.flushes);
       EXPECT_FALSE(watch.zerosUnderItsName);
@@ -297,8 +296,8 @@ TEST_F(DeleteOriginalTest, TheContentOfBothFilesIsCheckedNotTheirTimes) {
   const std::string originalChanged =
       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original;
   const std::string encryptedChanged =
-      "1: The original file was kept: its encrypted file is not the one just written | The file changed after it "
-      "was read: " + encrypted;
+      "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
+      "again | The file changed after it was read: " + encrypted;
   struct Case {
     const char* name;
     std::function<void()> whileRead;   // at the encryption's second read
@@ -508,8 +507,8 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
       std::vector<std::string> expected;
       if (whileAsked) {
         expected.push_back("Are you sure you want to delete the original file?\\n" + original + "\\n" +
-                           (c.otherName ? "It has other names (hard links) that keep its text: only this name is "
-                                          "deleted"
+                           (c.otherName ? "It has other names (hard links), which keep its text. Only this name "
+                                          "is deleted."
                                         : kOverwritten));
       }
       expected.push_back("-");
@@ -601,8 +600,8 @@ TEST_F(DeleteOriginalTest, ASparseOriginalOnAFullDiskIsOverwrittenOnlyWhereItHol
 TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhatIsLeft) {
   const std::string original = File("a.txt");
   const Bytes text = Pattern(600 * 1024);
-  const std::string notAll = "1: The original file was deleted, but not all of its text could be overwritten. ";
-  const std::string left = "Bytes of its text left in the disk's free blocks: ";
+  const std::string notAll = "1: The original file was deleted, but part of its text may still be on the disk. ";
+  const std::string left = " bytes of its text stay in the disk's free space, where a disk tool could read them. ";
   struct Case {
     const char* name;
     uint64_t room;
@@ -611,9 +610,9 @@ TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhat
   };
   const Case cases[] = {
       {"the disk fills after 300 KiB", 300 * 1024, 0,
-       notAll + "The disk is full. | " + left + "307200. No space left on device: " + original},
+       notAll + "The disk is full. | 307200" + left + "No space left on device: " + original},
       {"the disk fails the flush", UINT64_MAX, EIO,
-       notAll + "Disk error. | " + left + "614400. Input/output error: " + original},
+       notAll + "Disk error. | 614400" + left + "Input/output error: " + original},
       {"the disk full before the first byte", 0, 0,
        "1: Error deleting file. The disk is full. | No space left on device: " + original},
   };
@@ -716,9 +715,10 @@ TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDelete
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{
                   "4: Encryption complete - file saved | " + File("a.zcx"),
-                  "1: The original file was kept: it changed while it was being deleted, and its new text is not in "
-                  "the encrypted file | Bytes overwritten with zeros from its start (their text is in the encrypted "
-                  "file): " + std::to_string(c.zeros) + ". The file changed after it was read: " + original}));
+                  "1: The original file was kept, because another program changed it while it was being deleted | " +
+                      std::to_string(c.zeros) +
+                      " bytes at its start are zeros now; the encrypted file holds their text. The file changed after "
+                      "it was read: " + original}));
     EXPECT_TRUE(ReadFileBytes(original) == c.after);
     EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
     EXPECT_EQ(Decrypted(File("a.zcx")), text);
@@ -788,9 +788,9 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
   EXPECT_EQ(Messages(),
             (std::vector<std::string>{
                 "4: Encryption complete - file saved | " + File("a.zcx"),
-                "1: The original file was kept: it changed while it was being deleted, and its new text is not in "
-                "the encrypted file | Bytes overwritten with zeros from its start (their text is in the encrypted "
-                "file): 2097152. The file changed after it was read: " + original + ".kept",
+                "1: The original file was kept, because another program changed it while it was being deleted | "
+                "2097152 bytes at its start are zeros now; the encrypted file holds their text. The file changed "
+                "after it was read: " + original + ".kept",
                 "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"}));
   EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
   EXPECT_EQ(ReadFileBytes(original + ".kept").size(), text.size());
@@ -884,8 +884,8 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
        "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, other},
       {"the encrypted file changed as the original is moved",
        [&](OriginalWatch& w) { w.atSync = [&] { ZcWriteInPlace(encrypted, "not what was written"); }; },
-       "1: The original file was kept: its encrypted file is not the one just written | The file changed after it "
-       "was read: " + encrypted,
+       "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
+       "again | The file changed after it was read: " + encrypted,
        text},
       {"the folder's flush fails", [&](OriginalWatch& w) { w.syncError = EIO; },
        "1: Error deleting file. Disk error. | Input/output error: " + original, text},
