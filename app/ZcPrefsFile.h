@@ -76,6 +76,11 @@ class ZcPrefsFileLock {
   ZcPrefsFileLock(const ZcPrefsFileLock&) = delete;
   ZcPrefsFileLock& operator=(const ZcPrefsFileLock&) = delete;
 
+  // Whether another copy held the lock as this one asked for it (never for
+  // a lock made while another of this process lives): what this copy
+  // looked at before may have changed meanwhile.
+  bool Waited() const { return m_Lock && m_Lock->Waited(); }
+
  private:
   // The outermost lock's only.
   std::optional<ZcHeldMessages> m_Held;

@@ -389,8 +389,9 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
 
   ZcxKey key;
   if (!ZcxBuildKey(password, saltText, flags, key)) return ZcxStatus::kNoMemory;
+  // A killed encryption leaves only ciphertext: its folder needs no record.
   ZkNewFile output;
-  const ZcxStatus created = FromWrite(output.Open(outPath.StdCopy()));
+  const ZcxStatus created = FromWrite(output.Open(outPath.StdCopy(), false, ZkWriteHolds::kCiphertext));
   if (created != ZcxStatus::kDone) return created;
   if (Tell(report, ZcxPhase::kCreated, 0, size)) return ZcxStatus::kCancelled;
 

@@ -11,7 +11,7 @@
 
 #include "crypt/Sha256.h"
 #include "crypt/ZcByteBuffer.h"
-#include "platform/kernel/FileIo.h"
+#include "platform/kernel/FileDeletion.h"
 
 class ZcxPieceDigests {
  public:

@@ -25,6 +25,7 @@
 #include "crypt/ZcxPieceDigests.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/FileIdentity.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 
 namespace crypt_bench {

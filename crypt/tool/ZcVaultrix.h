@@ -26,6 +26,7 @@
 // cleared before it is freed.
 
 #include <cstdint>
+#include <memory>
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
@@ -35,15 +36,15 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcString.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIdentity.h"
 #include "platform/win32/WinTypes.h"
 
 struct ZcxEncryptedFiles;
 class ZcVaultrixProgress;
 class ZcxPieceDigests;
-class ZkFileDeletion;
-struct ZkOverwrite;
 class ZkFileReader;
+class ZkStartSweep;
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
@@ -336,8 +337,20 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // named temporary file that may hold decrypted bytes: the folders of the
   // settings file and of the stored original and encrypted files, and every
   // folder the record of such writes holds (WriteFolderRecord.h), are swept
-  // of those (ZkSweepAbandonedWrites).
-  static void SweepKnownFolders();
+  // of those (ZkSweepAbandonedWrites), on a thread of their own
+  // (ZkStartSweep), so that a folder that does not answer (a share whose
+  // server stopped) holds neither the start nor another copy's writes. A
+  // timer looks for the sweep's end (StartSweepEnded).
+  void SweepKnownFolders();
+
+ public:
+  // Whether the start's sweep has ended; once it has, each folder that did
+  // not answer in time is said (left for a later start), and the timer
+  // that looks is let go.
+  bool StartSweepEnded();
+
+ private:
+  static void OnStartSweepTimer(HWND window, UINT message, UINT_PTR timer, DWORD time);
   // The working copy of a file name from its preference ("FileA" for 'FilA',
   // "FileB" for 'FilB'), which the first call creates empty.
   ZcString& RefreshPath(ZcID code);
@@ -395,24 +408,30 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static uint32_t DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
                                   ZcString& about);
   // Everything "Delete original" relies on, looked at once the user has
-  // said Yes, under the settings lock: the encrypted file's folder synced,
-  // DeletionRefused finding nothing, the original open for its deletion in
-  // `deletion`, and both files holding the text the encryption read
-  // (ContentDiffers, which leaves the digests of the original's pieces in
-  // `pieces`). ERROR_SUCCESS, or the cause that keeps the original (the
-  // sync's failure too), with `about` the file it is about.
+  // said Yes: the encrypted file's folder synced, DeletionRefused finding
+  // nothing, the original open for its deletion in `deletion`, and both
+  // files holding the text the encryption read (ContentDiffers, which
+  // leaves the digests of the original's pieces in `pieces`).
+  // ERROR_SUCCESS, or the cause that keeps the original (the sync's failure
+  // too), with `about` the file it is about.
   static uint32_t CheckBeforeDeleting(const ZcString& original, const ZcString& target, const FileKey& key,
                                       const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
                                       ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about);
-  // The deletion of the original with its text (ZkFileDeletion::Delete:
-  // overwritten on the disk where the name is its only one, each piece
-  // while it holds what `pieces` knows), while the encrypted file's name
-  // still names the unchanged file written: ERROR_SUCCESS, or the cause
-  // that kept it, with `about` the file it is about; `overwrite` says what
-  // became of the original's bytes.
-  static uint32_t DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                 ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
-                                 ZcString& about);
+  // The step from which the deletion is done whatever comes
+  // (ZkFileDeletion::Claim: the original moved off its name, on the disk),
+  // while the encrypted file's name still names the unchanged file written,
+  // looked at before the move and after it: ERROR_SUCCESS, or the cause
+  // that kept the original at its name, with `about` the file it is about.
+  static uint32_t ClaimOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                ZkFileDeletion& deletion, ZcString& about);
+  // The rest of the deletion of the original with its text
+  // (ZkFileDeletion::Delete: overwritten on the disk where the name is its
+  // only one, each piece while `holdsCheckedText` says it holds what the
+  // check read): ERROR_SUCCESS, or the cause that kept it, with `about` the
+  // file it is about (where it is now); `overwrite` says what became of the
+  // original's bytes.
+  static uint32_t DeleteOriginal(const ZcString& original, ZkFileDeletion& deletion,
+                                 const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite, ZcString& about);
   // Step 6 of the report, both files read again: the encrypted file
   // `target` must decrypt under `key` with its digest whole (ZcxReadBack),
   // and that digest must be the digest of the original's bytes as
@@ -580,6 +599,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // timer that saves it once the typing pauses (0: none runs).
   bool m_SaltTyped = false;
   UINT_PTR m_SaltPauseTimer = 0;
+  // The start's sweep while it runs, and the timer that looks for its end.
+  std::unique_ptr<ZkStartSweep> m_StartSweep;
+  UINT_PTR m_StartSweepTimer = 0;
   bool m_AllowWeak = false;
   bool m_TextChanged = false;
   bool m_Quitting = false;

@@ -18,6 +18,7 @@
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Folders.h"
 #include "platform/win32/Kernel32.h"
@@ -41,6 +42,8 @@ constexpr ZcID kNotAllOverwritten = ZcFourCC("VxNo");
 constexpr ZcID kLeftInFreeBlocks = ZcFourCC("VxNl");
 constexpr ZcID kChangedWhileDeleted = ZcFourCC("VxKc");
 constexpr ZcID kOverwrittenFromStart = ZcFourCC("VxKz");
+constexpr ZcID kNameLeft = ZcFourCC("VxNm");
+constexpr ZcID kKeptBeside = ZcFourCC("VxKn");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -151,34 +154,49 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
   bool deleted = false;
   ZkOverwrite overwrite;
+  ZcString keptAs;  // where a kept original went, its own name taken meanwhile
   if (kept == ERROR_SUCCESS && !saltGone) {
     // What goes with the name: the text, overwritten where this is its only
     // name (and what that cannot reach), or nothing but the name.
     const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
     if (AskYesNo(Message(kDeleteQuestion), original, reach) == IDYES) {
-      // Held from before both files are read again to the deletion: another
-      // copy that holds it (its settings save on a slow disk) is waited for
-      // before that look, never between the look and the overwrite.
-      const ZcPrefsFileLock lock;
       // The original stays open from the checks to its deletion: what is
       // read of it is what is overwritten, each piece looked at with the
       // digests the check took of it.
       ZkFileDeletion deletion;
       ZcxPieceDigests pieces;
+      const ZkCheckedText holdsCheckedText = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
+        return pieces.Holds(offset, bytes, size);
+      };
       kept = CheckBeforeDeleting(original, target, key, files, deletion, pieces, progress, about);
       if (kept == ERROR_SUCCESS) {
-        saltGone = !KeyStillStored(key);
-        if (!saltGone) kept = DeleteOriginal(original, target, files, deletion, pieces, overwrite, about);
+        // The settings lock guards the salt stored, from its look to the
+        // original's move off its name, the step from which the deletion is
+        // done whatever comes: held for those two alone, so that another
+        // copy's settings save waits for no read of the files. Where that
+        // copy held it meanwhile, the original is looked at whole once more.
+        const ZcPrefsFileLock lock;
+        if (lock.Waited() && deletion.StillHolds(holdsCheckedText) != ZkFileResult::kOk) kept = GetLastError();
+        saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
+        if (kept == ERROR_SUCCESS && !saltGone) kept = ClaimOriginal(original, target, files, deletion, about);
+      }
+      if (kept == ERROR_SUCCESS && !saltGone) {
+        kept = DeleteOriginal(original, deletion, holdsCheckedText, overwrite, about);
       }
       deleted = !saltGone && kept == ERROR_SUCCESS;
+      if (!deletion.KeptAs().empty()) keptAs = ZcString(deletion.KeptAs().c_str());
     }
   }
   progress.End();
   // The outcome names the file written, or the one deleted; an original
   // that was kept says why after it, so that the alerts line shows that.
   ZcString detail = target;
+  // Other names the original had before its deletion kept its text; one
+  // another program made while it was overwritten holds what the overwrite
+  // left.
+  const bool otherNamesKeepText = overwrite.otherNames && overwrite.passed == 0;
   if (deleted) {
-    detail = Message(files.source.links > 1 ? kOtherNamesKept : kOriginalDeleted);
+    detail = Message(otherNamesKeepText ? kOtherNamesKept : kOriginalDeleted);
     detail.AppendText(": ");
     detail.Append(original);
   }
@@ -188,7 +206,11 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   if (kept != ERROR_SUCCESS && !progress.Cancelled()) {
     ShowDeletionRefused(kept, about, about == target, overwrite.passed);
   }
+  if (!keptAs.IsEmpty()) ShowMessage(Message(kKeptBeside), keptAs, kMessageAlert);
   if (deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
+  if (deleted && overwrite.otherNames && !otherNamesKeepText) {
+    ShowMessage(Message(kNameLeft), original, kMessageAlert);
+  }
   if (saltGone) ShowMessage(Message(kSaltChangedDeleting), key.salt, kMessageAlert);
   return false;
 }
@@ -219,19 +241,29 @@ uint32_t ZcVaultrix::CheckBeforeDeleting(const ZcString& original, const ZcStrin
   return ContentDiffers(original, target, key, files, deletion.Reader(), pieces, progress, about);
 }
 
-uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
-                                    ZkFileDeletion& deletion, const ZcxPieceDigests& pieces, ZkOverwrite& overwrite,
-                                    ZcString& about) {
-  // The encrypted file looked at once more; the deletion looks at the
-  // original itself (the file at its name, unchanged, still deletable, and
-  // each piece holding what the check read there).
+uint32_t ZcVaultrix::ClaimOriginal(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,
+                                   ZkFileDeletion& deletion, ZcString& about) {
+  // The encrypted file looked at just before the original leaves its name,
+  // and again once it has; the deletion looks at the original itself (the
+  // file at its name, unchanged and still deletable).
   about = target;
   if (!ZkNamesUnchanged(target.StdCopy(), files.output)) return GetLastError();
   about = original;
-  const ZkCheckedText text = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
-    return pieces.Holds(offset, bytes, size);
-  };
-  return deletion.Delete(text, overwrite) == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
+  if (deletion.Claim() != ZkFileResult::kOk) return GetLastError();
+  if (ZkNamesUnchanged(target.StdCopy(), files.output)) return ERROR_SUCCESS;
+  about = target;
+  static_cast<void>(deletion.Keep(GetLastError()));
+  return GetLastError();
+}
+
+uint32_t ZcVaultrix::DeleteOriginal(const ZcString& original, ZkFileDeletion& deletion,
+                                    const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite, ZcString& about) {
+  about = original;
+  if (deletion.Delete(holdsCheckedText, overwrite) == ZkFileResult::kOk) return ERROR_SUCCESS;
+  // Kept beside its own name, taken meanwhile: the alert names where it is.
+  const uint32_t why = GetLastError();
+  if (!deletion.KeptAs().empty()) about = ZcString(deletion.KeptAs().c_str());
+  return why;
 }
 
 uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& target, const FileKey& key,
@@ -279,15 +311,17 @@ void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool 
   // there only in the encrypted file. A change by another program says so.
   const ZcString title = error == ERROR_FILE_CHANGED ? Message(kChangedWhileDeleted)
                                                      : FileFailureTitle(failure, error, ZcFileAction::kUsing);
-  ZcString detail = Message(kOverwrittenFromStart);
-  detail.AppendText((" " + std::to_string(passed) + ". ").c_str());
+  ZcString detail((std::to_string(passed) + " ").c_str());
+  detail.Append(Message(kOverwrittenFromStart));
+  detail.AppendText(". ");
   detail.Append(FileFailureDetail(error, file));
   ShowMessage(title, detail, kMessageAlert);
 }
 
 void ZcVaultrix::ShowNotAllOverwritten(const ZcString& original, const ZkOverwrite& overwrite) {
-  ZcString detail = Message(kLeftInFreeBlocks);
-  detail.AppendText((" " + std::to_string(overwrite.left) + ". ").c_str());
+  ZcString detail((std::to_string(overwrite.left) + " ").c_str());
+  detail.Append(Message(kLeftInFreeBlocks));
+  detail.AppendText(". ");
   detail.Append(FileFailureDetail(overwrite.cause, original));
   ShowMessage(FileFailureTitle(Message(kNotAllOverwritten), overwrite.cause, ZcFileAction::kUsing), detail,
               kMessageAlert);

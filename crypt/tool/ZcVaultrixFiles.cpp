@@ -10,6 +10,7 @@
 #include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFileStream.h"
@@ -19,6 +20,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/win32/User32.h"
 
 namespace {
 
@@ -28,6 +30,10 @@ constexpr ZcID kOriginalTitle = ZcFourCC("Ms23");
 constexpr ZcID kEncryptedTitle = ZcFourCC("Ms22");
 constexpr const char* kFileCancelledText = "File cancelled";
 constexpr const char* kAnyFile = "ZcAnyFile";
+// A folder the start's sweep left, since it did not answer in time.
+constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
+// How often a timer looks whether the start's sweep has ended.
+constexpr UINT kStartSweepLookMs = 100;
 
 const char* KeyOf(ZcID code) { return code == kOriginalCode ? "FileA" : "FileB"; }
 
@@ -56,13 +62,36 @@ void ZcVaultrix::SweepKnownFolders() {
     const auto* stored = store ? ZcPrefCast<ZcStringPref>(store->FindPref(ZcString(key))) : nullptr;
     if (stored != nullptr) files.push_back(stored->Value());
   }
+  std::vector<std::string> known;
   for (const ZcString& file : files) {
     ZcString folder;
     if (!file.IsEmpty()) PathFolder(folder, file, false);
-    if (!folder.IsEmpty()) static_cast<void>(ZkSweepAbandonedWrites(ZkNativePath(folder.Text())));
+    if (!folder.IsEmpty()) known.push_back(ZkNativePath(folder.Text()));
   }
   // And every folder a write made such a file in, whatever ended its run.
-  ZkSweepRecordedWriteFolders();
+  m_StartSweep = std::make_unique<ZkStartSweep>(std::move(known));
+  m_StartSweepTimer = SetTimer(nullptr, 0, kStartSweepLookMs, &OnStartSweepTimer);
+}
+
+bool ZcVaultrix::StartSweepEnded() {
+  std::vector<std::string> unanswered;
+  if (m_StartSweep && !m_StartSweep->Finished(unanswered)) return false;
+  m_StartSweep.reset();
+  if (m_StartSweepTimer != 0) KillTimer(nullptr, m_StartSweepTimer);
+  m_StartSweepTimer = 0;
+  for (const std::string& folder : unanswered) {
+    ShowMessage(Message(kFolderDidNotAnswer), ZcString(folder.c_str()), kMessageAlert);
+  }
+  return true;
+}
+
+void ZcVaultrix::OnStartSweepTimer(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+  ZcVaultrix* tool = VaultrixSingleton().Get();
+  if (tool != nullptr && tool->m_StartSweepTimer == timer) {
+    static_cast<void>(tool->StartSweepEnded());
+  } else {
+    KillTimer(nullptr, timer);  // its component is gone
+  }
 }
 
 ZcString& ZcVaultrix::RefreshPath(ZcID code) {

@@ -235,7 +235,8 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
     const ZcPrefsFileLock lock;
     saltGone = !keptKey && !KeyStillStored(key);
     if (!saltGone) {
-      result = ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
+      result =
+          ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written, ZkWriteHolds::kCiphertext);
       cause = GetLastError();
     }
   }

@@ -7,7 +7,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -19,7 +18,6 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
-#include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
@@ -110,10 +108,11 @@ bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno
 
 // A new named temporary file in the folder open at `folder` (mode 0600),
 // for the write of `path`, locked for its writer; `name` receives its name
-// there. A killed writer leaves it: its folder is put in the record of such
-// folders (WriteFolderRecord.h) before a byte is written, or the file goes.
+// there. A killed writer leaves it: the folder of one that holds plaintext
+// is put in the record of such folders (WriteFolderRecord.h) before a byte
+// is written, or the file goes (ForgetNamedTemporary takes it out again).
 // -1 with the last error set on failure.
-int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
+int OpenNamedTemporary(int folder, const std::string& path, std::string& name, ZkWriteHolds holds) {
   int cause = EEXIST;  // every name tried was taken
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string chosen = zk_write::TemporaryName();
@@ -133,7 +132,7 @@ int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
       break;
     }
     if (info.st_nlink == 0) continue;  // it has been swept already
-    if (!zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
+    if (holds == ZkWriteHolds::kPlaintext && !zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
       zk_write::DropWritten(fd.Release(), folder, chosen);
       SetLastError(ERROR_FOLDER_NOT_RECORDED);
       return -1;
@@ -143,6 +142,12 @@ int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
   }
   SetLastError(ZkPathError(cause, path));
   return -1;
+}
+
+// The end of a write that OpenNamedTemporary made a file for with `holds`
+// in the folder open at `folder`: committed, or its file dropped.
+void ForgetNamedTemporary(int folder, ZkWriteHolds holds) {
+  if (holds == ZkWriteHolds::kPlaintext) zk_write::ForgetWriteFolder(folder);
 }
 
 // Clears and removes the temporary file `name` in the folder open at
@@ -258,16 +263,20 @@ void KeepAccessOf(int fd, const KeptAccess& old) {
 // (KeepAccessOf). A process killed meanwhile leaves it behind, for a later
 // write into the folder to sweep.
 ZkFileResult WriteThroughNamedFile(const zk_write::WritePlace& place, const void* data, uint64_t size, bool replace,
-                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const KeptAccess* keep) {
+                                   const ZkFileIdentity* expected, ZkFileIdentity* written, const KeptAccess* keep,
+                                   ZkWriteHolds holds) {
   std::string temp;
-  const int fd = OpenNamedTemporary(place.folder, place.path, temp);
+  const int fd = OpenNamedTemporary(place.folder, place.path, temp, holds);
   if (fd < 0) return ZkFileResult::kWriteError;
   if (!WriteAndSync(fd, data, size)) {
     zk_write::DropWritten(fd, place.folder, temp);
+    ForgetNamedTemporary(place.folder, holds);
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
   }
   if (keep != nullptr) KeepAccessOf(fd, *keep);
-  return zk_write::MoveNamedTemporary(fd, temp, place, replace, expected, written);
+  const ZkFileResult moved = zk_write::MoveNamedTemporary(fd, temp, place, replace, expected, written);
+  ForgetNamedTemporary(place.folder, holds);
+  return moved;
 }
 
 // Opens `path` for reading without waiting: a FIFO would otherwise hold the
@@ -362,217 +371,6 @@ ZkFileResult ZkFileReader::ExpectEnd() {
   const ZkFileResult end = ExpectNothingMore(m_Fd);
   if (end != ZkFileResult::kOk) return end;
   return ZkIdentityOfOpenFile(m_Fd) == m_Identity ? ZkFileResult::kOk : ChangedWhileRead();
-}
-
-namespace {
-
-// The flags (statx) of what `name` names in the folder open at `folder`, or
-// of the folder itself for "", that keep names or bytes: append-only,
-// immutable (chattr +a, +i), the root of a mount. None where the file
-// system reports none.
-uint64_t KeepingFlags(int folder, const char* name) {
-  struct statx info {};
-  const int how = *name == '\0' ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
-  if (::statx(folder, name, how, 0, &info) != 0) return 0;
-  return info.stx_attributes & info.stx_attributes_mask &
-         (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE | STATX_ATTR_MOUNT_ROOT);
-}
-
-// Why this process could not delete whole now the regular file `file`
-// describes, as its name `name` in the folder open at `folder` shows it:
-// ERROR_SUCCESS when it can (ZkFileDeletion).
-uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct stat& file) {
-  // A read-only file stays, as DeleteFileA leaves it.
-  if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERROR_ACCESS_DENIED;
-  // The name goes from the folder: a folder this process may not write to,
-  // or one on a read-only file system, keeps it.
-  if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
-  // The inode's own flags, which bind root too: an append-only or immutable
-  // file keeps its names (and an append-only one's bytes take no zeros), an
-  // append-only folder its names (an immutable one refuses the write
-  // above). A file mounted at the name stays while it is mounted.
-  const uint64_t flags = KeepingFlags(folder, name.c_str());
-  if ((flags & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) return ZkWinErrorFromErrno(EPERM);
-  if ((flags & STATX_ATTR_MOUNT_ROOT) != 0) return ZkWinErrorFromErrno(EBUSY);
-  if ((KeepingFlags(folder, "") & STATX_ATTR_APPEND) != 0) return ZkWinErrorFromErrno(EPERM);
-  // In a sticky folder (/tmp) only the file's owner, the folder's or root
-  // removes a name.
-  struct stat info {};
-  if (::fstat(folder, &info) != 0) return ZkWinErrorFromErrno(errno);
-  const uid_t user = ::geteuid();
-  if ((info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid && user != info.st_uid) {
-    return ERROR_ACCESS_DENIED;
-  }
-  // The file of an only name is overwritten before the name goes.
-  if (file.st_nlink <= 1 && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
-    return ZkWinErrorFromErrno(errno);
-  }
-  return ERROR_SUCCESS;
-}
-
-// A piece of a file being deleted, as read before its zeros or after: it
-// holds the user's text, so its memory is cleared when it goes.
-class TextPiece {
- public:
-  TextPiece() : m_Bytes(new (std::nothrow) uint8_t[ZkFileDeletion::kPiece]) {}
-  ~TextPiece() {
-    if (m_Bytes) ZkSecureZero(m_Bytes.get(), ZkFileDeletion::kPiece);
-  }
-  TextPiece(const TextPiece&) = delete;
-  TextPiece& operator=(const TextPiece&) = delete;
-  uint8_t* Get() const { return m_Bytes.get(); }
-
- private:
-  std::unique_ptr<uint8_t[]> m_Bytes;
-};
-
-// The length of the piece at `at` of a file of `size` bytes.
-size_t PieceAt(uint64_t at, uint64_t size) {
-  return static_cast<size_t>(std::min<uint64_t>(ZkFileDeletion::kPiece, size - at));
-}
-
-bool AllZeros(const uint8_t* bytes, size_t size) {
-  return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
-}
-
-// Why a piece of a file being deleted could not be read: one that ended
-// early is a file made shorter meanwhile, changed.
-uint32_t UnreadPiece() {
-  const uint32_t error = GetLastError();
-  return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
-}
-
-}  // namespace
-
-bool ZkFileDeletion::Possible(const std::string& path, const ZkFileIdentity& read) {
-  ZkFileDeletion probe;
-  struct stat file {};
-  return probe.Look(path, read, file) == ZkFileResult::kOk;
-}
-
-ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity& read, struct stat& file) {
-  Close();
-  m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
-  if (m_Folder < 0) return Refuse(ZkPathError(errno, path));
-  m_Name = zk_write::NameOf(path);
-  m_Read = read;
-  if (!ZkNamesUnchangedIn(m_Folder, m_Name, read)) return Refuse(GetLastError());
-  if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkPathError(errno, path));
-  const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
-  return refused == ERROR_SUCCESS ? ZkFileResult::kOk : Refuse(refused);
-}
-
-ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity& read) {
-  struct stat file {};
-  const ZkFileResult looked = Look(path, read, file);
-  if (looked != ZkFileResult::kOk) return looked;
-  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const int fd = ::openat(m_Folder, m_Name.c_str(), O_RDONLY | kFlags);
-  if (fd < 0) return Refuse(ZkPathError(errno, path));
-  m_Reader.m_Fd = fd;
-  m_Reader.m_Identity = ZkIdentityOfOpenFile(fd);
-  // Another file put at the name between the look and the open.
-  if (m_Reader.m_Identity != read) return Refuse(ERROR_FILE_CHANGED);
-  static_cast<void>(::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL));
-  if (file.st_nlink > 1) return ZkFileResult::kOk;
-  // The overwrite has a descriptor of its own: a write through the one
-  // that was read is lost on some FUSE file systems (fusefat drops it,
-  // answering that it was made).
-  m_Writer = ::openat(m_Folder, m_Name.c_str(), O_WRONLY | kFlags);
-  if (m_Writer < 0) return Refuse(ZkPathError(errno, path));
-  if (!ZkSameFile(ZkIdentityOfOpenFile(m_Writer), m_Reader.m_Identity)) return Refuse(ERROR_FILE_CHANGED);
-  return ZkFileResult::kOk;
-}
-
-ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& text, ZkOverwrite& overwrite) {
-  overwrite = ZkOverwrite();
-  const int fd = m_Reader.m_Fd;
-  if (fd < 0) return Refuse(ERROR_INVALID_HANDLE);
-  // Looked at again once the caller's checks are done: nothing is
-  // overwritten unless the name can go too.
-  struct stat file {};
-  if (!ZkNamesUnchangedIn(m_Folder, m_Name, m_Read)) return Refuse(GetLastError());
-  if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-  const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
-  if (refused != ERROR_SUCCESS) return Refuse(refused);
-  struct stat open {};
-  if (::fstat(fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-  if (zk_write::HasNoOtherName(open, m_Folder, m_Name)) {
-    // Opened when it had other names, which went meanwhile.
-    if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
-    const uint32_t kept = Overwrite(static_cast<uint64_t>(open.st_size), text, overwrite);
-    if (kept != ERROR_SUCCESS) return Refuse(kept);
-    // Another file renamed onto the name meanwhile is not this one's to
-    // delete.
-    if (!zk_write::NamesFile(m_Folder, m_Name, open)) return Refuse(ERROR_FILE_CHANGED);
-  }
-  if (::unlinkat(m_Folder, m_Name.c_str(), 0) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-  Close();
-  return ZkFileResult::kOk;
-}
-
-uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& text, ZkOverwrite& overwrite) {
-  TextPiece before;
-  TextPiece after;
-  if (before.Get() == nullptr || after.Get() == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  // Each piece holds the text the caller checked just before its zeros go:
-  // a write that landed ahead of them stays.
-  uint64_t stop = size;  // the first byte not overwritten
-  int failed = 0;        // why not: the errno of the write, or of the flush
-  for (uint64_t at = 0; at < size; at += kPiece) {
-    const size_t length = PieceAt(at, size);
-    if (m_Reader.ReadAt(at, before.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
-    if (!text(at, before.Get(), length)) return ERROR_FILE_CHANGED;
-    overwrite.passed = ZkZeroFileBytes(m_Writer, at, at + length);
-    if (overwrite.passed < at + length) {
-      failed = errno;
-      stop = overwrite.passed;
-      break;
-    }
-  }
-  // A disk that refused the first zero: nothing was begun.
-  if (failed != 0 && ZkFileDataBytes(m_Writer, 0, stop) == 0) {
-    overwrite.passed = 0;
-    return ZkWinErrorFromErrno(failed);
-  }
-  const bool flushed = ZkGetFileCalls().FlushData(m_Writer) == 0;
-  if (!flushed && failed == 0) failed = errno;
-  // Read back once the zeros are flushed: zeros up to where they stopped,
-  // from there the text as it was, and nothing after its end.
-  for (uint64_t at = 0; at < size; at += kPiece) {
-    const size_t length = PieceAt(at, size);
-    if (m_Reader.ReadAt(at, after.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
-    const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
-    if (!AllZeros(after.Get(), zeros)) return ERROR_FILE_CHANGED;
-    // The piece where the zeros stopped holds the rest of what was read
-    // before them; every later one the text.
-    const bool held = zeros == 0 ? text(at, after.Get(), length)
-                                 : std::memcmp(after.Get() + zeros, before.Get() + zeros, length - zeros) == 0;
-    if (zeros < length && !held) return ERROR_FILE_CHANGED;
-  }
-  uint8_t extra = 0;
-  if (::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size)) != 0) return ERROR_FILE_CHANGED;
-  if (failed != 0) {
-    overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
-    overwrite.cause = ZkWinErrorFromErrno(failed);
-  }
-  return ERROR_SUCCESS;
-}
-
-ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
-  Close();
-  SetLastError(error);
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ZkFileResult::kNotFound
-                                                                         : ZkFileResult::kWriteError;
-}
-
-void ZkFileDeletion::Close() {
-  if (m_Writer >= 0) ::close(m_Writer);
-  m_Writer = -1;
-  if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);
-  m_Reader.m_Fd = -1;
-  if (m_Folder >= 0) ::close(m_Folder);
-  m_Folder = -1;
 }
 
 // Written bytes between two flushes behind the writer: rarely enough that
@@ -680,9 +478,10 @@ int ZkNewFile::StopFlushing() {
   return failure;
 }
 
-ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
+ZkFileResult ZkNewFile::Open(const std::string& path, bool replace, ZkWriteHolds holds) {
   Abandon();
   m_Replace = replace;
+  m_Holds = holds;
   m_Path = path;
   if (replace && !zk_write::FollowLinks(path, m_Path)) return zk_write::Fail(ZkFileResult::kWriteError, errno);
   m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(m_Path));
@@ -700,7 +499,7 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   if (refused == ZkFileResult::kOk) {
     m_Fd = OpenAnonymous(m_Folder);
     if (m_Fd >= 0) return ZkFileResult::kOk;
-    m_Fd = OpenNamedTemporary(m_Folder, m_Path, m_Temporary);
+    m_Fd = OpenNamedTemporary(m_Folder, m_Path, m_Temporary, m_Holds);
     if (m_Fd >= 0) return ZkFileResult::kOk;
     refused = ZkFileResult::kWriteError;
   }
@@ -755,6 +554,7 @@ ZkFileResult ZkNewFile::Commit(ZkFileIdentity* written) {
   } else {
     // Moved, or its temporary name removed.
     result = zk_write::MoveNamedTemporary(m_Fd, m_Temporary, place, m_Replace, nullptr, written);
+    ForgetNamedTemporary(m_Folder, m_Holds);
     m_Fd = -1;
     m_Temporary.clear();
   }
@@ -769,6 +569,7 @@ void ZkNewFile::Abandon() {
   // What was written is cleared before the file goes, whatever ended the
   // write: a failure, a wrong digest, a refused name, Cancel.
   if (m_Fd >= 0) zk_write::DropWritten(m_Fd, m_Folder, m_Temporary);
+  if (m_Fd >= 0 && !m_Temporary.empty()) ForgetNamedTemporary(m_Folder, m_Holds);
   m_Temporary.clear();
   m_Fd = -1;
   m_Size = 0;
@@ -789,7 +590,7 @@ namespace {
 // A replacing write (ZkWriteFileReplacing), or with `expected` the save over
 // a file the caller read (ZkWriteFileOver).
 ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size, bool replace, ZkLinkAtName links,
-                       const ZkFileIdentity* expected, ZkFileIdentity* written) {
+                       const ZkFileIdentity* expected, ZkFileIdentity* written, ZkWriteHolds holds) {
   if (written != nullptr) *written = ZkFileIdentity();
   std::string target = path;
   if (replace && links == ZkLinkAtName::kFollow && !zk_write::FollowLinks(path, target)) {
@@ -811,7 +612,7 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   zk_write::ScopedFd fd(OpenAnonymous(place.folder));
   ZkFileResult named = ZkFileResult::kOk;
   if (fd.Get() < 0) {
-    named = WriteThroughNamedFile(place, data, size, replace, expected, written, keep ? &old : nullptr);
+    named = WriteThroughNamedFile(place, data, size, replace, expected, written, keep ? &old : nullptr, holds);
   } else if (!WriteAndSync(fd.Get(), data, size)) {
     zk_write::DropWritten(fd.Release(), place.folder, std::string());
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
@@ -833,19 +634,21 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
 
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links) {
-  return WriteFile(path, data, size, replace, links, nullptr, nullptr);
+  return WriteFile(path, data, size, replace, links, nullptr, nullptr, ZkWriteHolds::kPlaintext);
 }
 
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
-                             const ZkFileIdentity& expected, ZkFileIdentity* written) {
+                             const ZkFileIdentity& expected, ZkFileIdentity* written, ZkWriteHolds holds) {
   return WriteFile(path, data, size, expected.known, ZkLinkAtName::kFollow, expected.known ? &expected : nullptr,
-                   written);
+                   written, holds);
 }
 
 bool ZkSweepAbandonedWrites(const std::string& folder) {
   const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
   return handle.Get() < 0 || SweepFolder(handle.Get());
 }
+
+bool ZkSweepAbandonedWritesIn(int folder) { return SweepFolder(folder); }
 
 bool ZkSetAnonymousWrites(bool on) {
   return g_anonymousWrites.exchange(on);

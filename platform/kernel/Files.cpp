@@ -220,6 +220,18 @@ int ZkFileCalls::CreatePlaceholder(int folder, const std::string& name) {
   return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
 }
 
+int ZkFileCalls::Unlink(int folder, const std::string& name) {
+  return ::unlinkat(folder, name.c_str(), 0);
+}
+
+int ZkFileCalls::Sync(int fd) {
+  return ::fsync(fd);
+}
+
+int ZkFileCalls::OpenFolder(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {
   written = 0;
   FileObject* object = FindFile(file);

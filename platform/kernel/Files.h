@@ -52,6 +52,15 @@ class ZkFileCalls {
   [[nodiscard]] virtual int LinkUnnamed(int fd, int folder, const std::string& to);
   [[nodiscard]] virtual int Rename(int folder, const std::string& from, const std::string& to);
   [[nodiscard]] virtual int CreatePlaceholder(int folder, const std::string& name);
+  // The deletion's removal of a name in the folder open at `folder`, as
+  // unlinkat(2), and its flush of that folder's names, as fsync(2): 0, or -1
+  // with errno (FileDeletion.h).
+  [[nodiscard]] virtual int Unlink(int folder, const std::string& name);
+  [[nodiscard]] virtual int Sync(int fd);
+  // The start's sweep's open of a folder it was told of, as open(2) with
+  // O_RDONLY | O_DIRECTORY: the descriptor, or -1 with errno
+  // (WriteFolderRecord.h). A share whose server stopped never answers it.
+  [[nodiscard]] virtual int OpenFolder(const std::string& path);
 };
 
 // The installed calls (the real ones until a test installs a double).

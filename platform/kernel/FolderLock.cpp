@@ -81,6 +81,7 @@ ZkFolderLock::ZkFolderLock(const std::string& folder, const std::string& lockFil
     return;
   }
   const int refusal = errno;
+  m_Waited = refusal == EWOULDBLOCK;
   if (refusal != EWOULDBLOCK || Now() >= GiveUpAt(graceAfterStopMs)) {
     if (refusal == EWOULDBLOCK) m_Outcome = ZkLockOutcome::kGaveUp;
     ::close(fd);

@@ -51,8 +51,12 @@ class ZkFolderLock {
   ZkFolderLock& operator=(const ZkFolderLock&) = delete;
 
   ZkLockOutcome Outcome() const { return m_Outcome; }
+  // Whether another process held the lock as it was asked for: what the
+  // caller looked at before may have changed while it waited.
+  bool Waited() const { return m_Waited; }
 
  private:
   int m_Fd = -1;
+  bool m_Waited = false;
   ZkLockOutcome m_Outcome = ZkLockOutcome::kNoLocks;
 };

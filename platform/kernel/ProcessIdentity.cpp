@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -11,8 +12,10 @@ constexpr int kStartTimeAfterName = 20;
 
 }  // namespace
 
-std::string ZkOwnStartTime() {
-  std::ifstream file("/proc/self/stat");
+std::string ZkOwnStartTime() { return ZkStartTimeOf(0); }
+
+std::string ZkStartTimeOf(int pid) {
+  std::ifstream file(pid == 0 ? std::string("/proc/self/stat") : "/proc/" + std::to_string(pid) + "/stat");
   std::string stat;
   std::getline(file, stat);
   const size_t nameEnd = stat.rfind(')');

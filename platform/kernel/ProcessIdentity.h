@@ -11,3 +11,6 @@
 // This process's start time as /proc/self/stat gives it (decimal digits);
 // empty when it cannot be read.
 std::string ZkOwnStartTime();
+// The same of the process `pid` (0: this one); empty where it has ended or
+// the time cannot be read.
+std::string ZkStartTimeOf(int pid);

@@ -1,17 +1,28 @@
 #include "platform/kernel/WriteFolderRecord.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
-#include <vector>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -37,29 +48,102 @@ std::string FolderPath(int folder, const std::string& path) {
   return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
-// The bytes of the record open at `fd`; false with errno set when it could
-// not be read.
-bool ReadRecord(int fd, std::string& all) {
-  char chunk[4096];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    all.append(chunk, static_cast<size_t>(got));
-    at += got;
+// The identity of the file system the folder open at `folder` is on: its
+// type and the identity it gives itself (from its volume's UUID on ext4,
+// XFS or btrfs), or its type alone where it gives none (FUSE, tmpfs),
+// whose device number changes at every mount. Empty where it cannot be
+// read.
+std::string FileSystemOf(int folder) {
+  struct statfs info {};
+  if (::fstatfs(folder, &info) != 0) return std::string();
+  int fsid[2];
+  static_assert(sizeof fsid == sizeof info.f_fsid, "the identity a file system gives itself");
+  std::memcpy(fsid, &info.f_fsid, sizeof fsid);
+  char text[64];
+  if (fsid[0] == 0 && fsid[1] == 0) {
+    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(info.f_type));
+  } else {
+    std::snprintf(text, sizeof text, "%lx.%x.%x", static_cast<unsigned long>(info.f_type),
+                  static_cast<unsigned>(fsid[0]), static_cast<unsigned>(fsid[1]));
   }
+  return text;
 }
 
-// The folders a record's bytes hold, in order: each a path from the root
-// ended by a zero byte. What follows the last zero byte (an entry cut short
-// by a kill), or a piece of a path that a cut left, is none.
-std::vector<std::string> FoldersIn(const std::string& all) {
-  std::vector<std::string> folders;
-  for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
-    if (end > start && all[start] == '/') folders.push_back(all.substr(start, end - start));
+// This process as an entry names it: its id and start time (read each
+// time: a forked child is another process).
+std::string ThisProcess() { return std::to_string(::getpid()) + ":" + ZkOwnStartTime(); }
+
+// Whether the process an entry names (id:start time) still runs.
+bool Lives(const std::string& process) {
+  const size_t colon = process.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  const int pid = std::atoi(process.substr(0, colon).c_str());
+  const std::string start = process.substr(colon + 1);
+  return pid > 0 && !start.empty() && ZkStartTimeOf(pid) == start;
+}
+
+// One entry of the record: the folder's path, and the file system it was
+// recorded on and the process that did (both empty for an older program's
+// entry; the process "-" once it has ended).
+struct Entry {
+  std::string path;
+  std::string fileSystem;
+  std::string process;
+
+  std::string Bytes() const {
+    std::string bytes;
+    if (!fileSystem.empty() || !process.empty()) bytes += "@" + fileSystem + " " + process + '\0';
+    return bytes + path + '\0';
   }
-  return folders;
+  bool operator==(const Entry& other) const {
+    return path == other.path && fileSystem == other.fileSystem && process == other.process;
+  }
+};
+
+// The entries a record's bytes hold, in order: each a path from the root
+// ended by a zero byte, after the line that says what it was recorded on
+// where there is one. What follows the last zero byte (an entry cut short
+// by a kill), or a piece of a path that a cut left, is none.
+std::vector<Entry> EntriesIn(const std::string& all) {
+  std::vector<Entry> entries;
+  Entry next;
+  for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
+    const std::string piece = all.substr(start, end - start);
+    if (!piece.empty() && piece[0] == '@') {
+      const size_t space = piece.find(' ');
+      next.fileSystem = piece.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+      next.process = space == std::string::npos ? std::string() : piece.substr(space + 1);
+      continue;
+    }
+    if (!piece.empty() && piece[0] == '/') {
+      next.path = piece;
+      entries.push_back(next);
+    }
+    next = Entry();
+  }
+  return entries;
+}
+
+std::string BytesOf(const std::vector<Entry>& entries) {
+  std::string bytes;
+  for (const Entry& entry : entries) bytes += entry.Bytes();
+  return bytes;
+}
+
+// The first bytes of the record open at `fd`, up to its bound; false with
+// errno set when it could not be read.
+bool ReadRecord(int fd, std::string& all) {
+  all.assign(kZkWriteFolderRecordLimit, '\0');
+  size_t got = 0;
+  while (got < all.size()) {
+    const ssize_t read = ::pread(fd, all.data() + got, all.size() - got, static_cast<off_t>(got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return false;
+    if (read == 0) break;
+    got += static_cast<size_t>(read);
+  }
+  all.resize(got);
+  return true;
 }
 
 // Writes `bytes` at `offset` of the file open at `fd`; false with errno set.
@@ -76,28 +160,81 @@ bool WriteAt(int fd, const std::string& bytes, off_t offset) {
   return true;
 }
 
-// Puts `folder` into the record `record` (locked by the caller) unless it
-// holds it, flushed to the disk with the record's name; false with errno
-// set.
-bool AddFolder(const std::string& record, const std::string& folder) {
-  if (folder.empty()) return false;
-  const zk_write::ScopedFd fd(::open(record.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-  std::string all;
-  if (fd.Get() < 0 || !ReadRecord(fd.Get(), all)) return false;
-  const std::vector<std::string> folders = FoldersIn(all);
-  if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return true;
-  // After the last whole entry: over an entry cut short, which would
-  // otherwise run into this one.
-  const size_t end = all.rfind('\0') == std::string::npos ? 0 : all.rfind('\0') + 1;
-  const std::string entry = folder + '\0';
-  if (!WriteAt(fd.Get(), entry, static_cast<off_t>(end)) ||
-      ::ftruncate(fd.Get(), static_cast<off_t>(end + entry.size())) != 0 || ::fsync(fd.Get()) != 0) {
-    return false;
+// The record open at `fd` made to hold `entries` alone, flushed: written
+// over its start, so that a run killed before the record is cut leaves it
+// holding them and what followed, never fewer. False with errno set.
+bool Rewrite(int fd, const std::vector<Entry>& entries) {
+  const std::string bytes = BytesOf(entries);
+  return WriteAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// The record, opened and locked against the other copies for one look and
+// one change: `entries` what it holds.
+class OpenRecord {
+ public:
+  OpenRecord(const std::string& record, bool create)
+      : m_Lock(zk_write::FolderOf(record), zk_write::NameOf(record)),
+        m_Fd(::open(record.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0600)) {
+    std::string all;
+    m_Read = m_Fd.Get() >= 0 && ReadRecord(m_Fd.Get(), all);
+    if (m_Read) entries = EntriesIn(all);
   }
-  // The record's own name, made by the first entry, is as durable as it.
-  const zk_write::ScopedFd parent(zk_write::OpenWriteFolder(zk_write::FolderOf(record)));
-  if (parent.Get() >= 0) zk_write::FlushFolder(parent.Get());
-  return true;
+  bool Read() const { return m_Read; }
+  int Fd() const { return m_Fd.Get(); }
+
+  std::vector<Entry> entries;
+
+ private:
+  const ZkFolderLock m_Lock;
+  const zk_write::ScopedFd m_Fd;
+  bool m_Read = false;
+};
+
+// The entries of this process's writes: one a folder, for as many writes
+// into it as run (RecordWriteFolder, ForgetWriteFolder).
+struct OwnEntry {
+  Entry entry;
+  int writes = 0;
+};
+std::mutex g_ownMutex;
+std::map<std::pair<dev_t, ino_t>, OwnEntry>& OwnEntries() {
+  static std::map<std::pair<dev_t, ino_t>, OwnEntry> entries;
+  return entries;
+}
+
+// What a sweep's look at one folder found, on its thread.
+struct FolderLook {
+  std::string path;
+  bool done = false;
+  bool opened = false;     // the folder was there to be looked at
+  std::string fileSystem;  // the one it is on
+  bool left = true;        // a writer's file is left there, or it could not be listed
+};
+
+struct Looks {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::vector<FolderLook> folders;
+  size_t done = 0;
+};
+
+void Look(const std::shared_ptr<Looks>& looks, size_t at) {
+  FolderLook found;
+  {
+    const std::lock_guard<std::mutex> hold(looks->mutex);
+    found.path = looks->folders[at].path;
+  }
+  const zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
+  found.opened = folder.Get() >= 0;
+  if (found.opened) {
+    found.fileSystem = FileSystemOf(folder.Get());
+    found.left = ZkSweepAbandonedWritesIn(folder.Get());
+  }
+  found.done = true;
+  const std::lock_guard<std::mutex> hold(looks->mutex);
+  looks->folders[at] = found;
+  ++looks->done;
+  looks->ended.notify_all();
 }
 
 }  // namespace
@@ -107,22 +244,98 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   g_recordFile = recordFile;
 }
 
-void ZkSweepRecordedWriteFolders() {
+std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs) {
   const std::string record = RecordFile();
-  if (record.empty()) return;
-  const ZkFolderLock lock(zk_write::FolderOf(record), zk_write::NameOf(record));
-  const zk_write::ScopedFd fd(::open(record.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  std::string all;
-  if (fd.Get() < 0 || !ReadRecord(fd.Get(), all)) return;
-  std::string kept;
-  for (const std::string& folder : FoldersIn(all)) {
-    if (ZkSweepAbandonedWrites(folder)) kept += folder + '\0';
+  std::vector<Entry> swept;
+  if (!record.empty()) {
+    const OpenRecord open(record, false);
+    if (open.Read()) swept = open.entries;
   }
-  // The folders kept are a part of the record, in its order: written over
-  // its start, a run killed before the record is cut leaves it holding
-  // them and more, never fewer.
-  if (!WriteAt(fd.Get(), kept, 0) || ::ftruncate(fd.Get(), static_cast<off_t>(kept.size())) != 0) return;
-  static_cast<void>(::fsync(fd.Get()));
+  // Each folder once, looked at on a thread of its own.
+  auto looks = std::make_shared<Looks>();
+  std::vector<std::string> paths = known;
+  for (const Entry& entry : swept) paths.push_back(entry.path);
+  for (const std::string& path : paths) {
+    const bool seen = std::any_of(looks->folders.begin(), looks->folders.end(),
+                                  [&path](const FolderLook& look) { return look.path == path; });
+    if (seen || path.empty()) continue;
+    looks->folders.emplace_back();
+    looks->folders.back().path = path;
+  }
+  for (size_t at = 0; at < looks->folders.size(); ++at) {
+    try {
+      std::thread([looks, at] { Look(looks, at); }).detach();
+    } catch (const std::system_error&) {
+      Look(looks, at);  // no thread to spare: looked at here, without a limit
+    }
+  }
+  std::vector<FolderLook> found;
+  {
+    std::unique_lock<std::mutex> hold(looks->mutex);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
+    looks->ended.wait_until(hold, limit, [&] { return looks->done == looks->folders.size(); });
+    found = looks->folders;
+  }
+  std::vector<std::string> unanswered;
+  for (const FolderLook& look : found) {
+    if (!look.done) unanswered.push_back(look.path);
+  }
+  if (swept.empty()) return unanswered;
+
+  // An entry goes once its folder was swept clean on the file system it was
+  // recorded on, and its process has ended; an older program's entry names
+  // no file system.
+  const auto sweptClean = [&found](const Entry& entry) {
+    for (const FolderLook& look : found) {
+      if (look.path != entry.path) continue;
+      return look.done && look.opened && !look.left &&
+             (entry.fileSystem.empty() || entry.fileSystem == look.fileSystem);
+    }
+    return false;
+  };
+  OpenRecord open(record, false);
+  if (!open.Read()) return unanswered;
+  std::vector<Entry> kept;
+  for (Entry entry : open.entries) {
+    const bool lives = !entry.process.empty() && entry.process != "-" && Lives(entry.process);
+    const bool wasSwept = std::find(swept.begin(), swept.end(), entry) != swept.end();
+    if (!lives && wasSwept && sweptClean(entry)) continue;
+    // One entry a folder and file system, once the processes that recorded
+    // it have ended.
+    if (!lives && !entry.process.empty()) entry.process = "-";
+    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(entry);
+  }
+  if (!(kept == open.entries)) static_cast<void>(Rewrite(open.Fd(), kept));
+  return unanswered;
+}
+
+struct ZkStartSweep::State {
+  mutable std::mutex mutex;
+  bool finished = false;
+  std::vector<std::string> unanswered;
+};
+
+ZkStartSweep::ZkStartSweep(std::vector<std::string> known, uint32_t answerMs) : m_State(std::make_shared<State>()) {
+  const std::shared_ptr<State> state = m_State;
+  const auto sweep = [state, known = std::move(known), answerMs] {
+    std::vector<std::string> unanswered = ZkSweepRecordedWriteFolders(known, answerMs);
+    const std::lock_guard<std::mutex> hold(state->mutex);
+    state->unanswered = std::move(unanswered);
+    state->finished = true;
+  };
+  try {
+    std::thread(sweep).detach();
+  } catch (const std::system_error&) {
+    sweep();
+  }
+}
+
+ZkStartSweep::~ZkStartSweep() = default;
+
+bool ZkStartSweep::Finished(std::vector<std::string>& unanswered) const {
+  const std::lock_guard<std::mutex> hold(m_State->mutex);
+  if (m_State->finished) unanswered = m_State->unanswered;
+  return m_State->finished;
 }
 
 namespace zk_write {
@@ -130,8 +343,53 @@ namespace zk_write {
 bool RecordWriteFolder(int folder, const std::string& path) {
   const std::string record = RecordFile();
   if (record.empty()) return true;
-  const ZkFolderLock lock(zk_write::FolderOf(record), zk_write::NameOf(record));
-  return AddFolder(record, FolderPath(folder, path));
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return false;
+  const std::lock_guard<std::mutex> own(g_ownMutex);
+  OwnEntry& mine = OwnEntries()[{info.st_dev, info.st_ino}];
+  if (mine.writes > 0) {
+    ++mine.writes;
+    return true;
+  }
+  // Looked at before the record is locked: the folder's own file system
+  // may be slow to answer.
+  const Entry entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess()};
+  if (entry.path.empty()) return false;
+  {
+    OpenRecord open(record, true);
+    if (!open.Read()) return false;
+    open.entries.push_back(entry);
+    if (BytesOf(open.entries).size() > kZkWriteFolderRecordLimit) {
+      errno = ENOSPC;
+      return false;
+    }
+    if (!Rewrite(open.Fd(), open.entries)) return false;
+  }
+  // The record's own name, made by the first entry, is as durable as it.
+  const ScopedFd parent(OpenWriteFolder(FolderOf(record)));
+  if (parent.Get() >= 0) FlushFolder(parent.Get());
+  mine.entry = entry;
+  mine.writes = 1;
+  return true;
+}
+
+void ForgetWriteFolder(int folder) {
+  const std::string record = RecordFile();
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return;
+  const std::lock_guard<std::mutex> own(g_ownMutex);
+  const auto found = OwnEntries().find({info.st_dev, info.st_ino});
+  if (found == OwnEntries().end() || --found->second.writes > 0) return;
+  const Entry entry = found->second.entry;
+  OwnEntries().erase(found);
+  if (record.empty()) return;
+  OpenRecord open(record, false);
+  if (!open.Read()) return;
+  const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
+  if (at == open.entries.end()) return;
+  open.entries.erase(at);
+  // A failure leaves the entry for the next start's sweep.
+  static_cast<void>(Rewrite(open.Fd(), open.entries));
 }
 
 }  // namespace zk_write

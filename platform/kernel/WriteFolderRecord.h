@@ -1,46 +1,108 @@
 #pragma once
 // The record of the folders that writes made named temporary files in
 // (FileIo.h: where the file system has no unnamed files, or /proc is
-// missing). A writer killed there leaves its temporary file with what it
-// had written, decrypted bytes too, until a sweep clears it: the next write
-// into that folder, or the program's next start for the folders it knows.
-// The names of the last files the program worked on reach its settings only
-// when a run ends in order; the record reaches the disk before the first
-// byte reaches the temporary file, as a salt is stored before it is used,
-// so the next start finds the folder whatever ended the run (SIGKILL, a
-// crash, a power cut).
+// missing), and that deletions moved a file to a private name in
+// (FileDeletion.h). A writer killed there leaves its temporary file with
+// what it had written, decrypted bytes too, until a sweep clears it: the
+// next write into that folder, or the program's next start for the folders
+// it knows. The names of the last files the program worked on reach its
+// settings only when a run ends in order; the record reaches the disk
+// before the first byte reaches the temporary file, as a salt is stored
+// before it is used, so the next start finds the folder whatever ended the
+// run (SIGKILL, a crash, a power cut). A write of ciphertext needs none: a
+// killed one leaves nothing that is not encrypted.
 //
 // The record is a file of the program's (in its settings folder) that
 // holds the folders' paths, each ended by a zero byte (a path may hold any
 // other byte): the path the kernel gives the open folder (/proc/self/fd),
-// or, without /proc, the folder's path resolved. A write puts its folder in
-// it once its temporary file is made (empty, and locked as its writer's),
-// before the first byte goes there; a sweep takes out only the folders
-// where no writer's file is left. Both hold the record locked (flock,
-// through ZkFolderLock) for their look at it and their change: a sweep
-// either finds the new file alive and keeps its folder, or comes before the
-// file, and the write puts the folder back.
+// or, without /proc, the folder's path resolved. Before a path, ended by a
+// zero byte too, its entry says what it was recorded on and by whom: "@",
+// the identity of the folder's file system, a space and the process that
+// recorded it (its id and start time, ProcessIdentity.h). An older
+// program's entries have no such line, and are read as entries of a
+// process that has ended, on any file system.
+//
+// Each write has the entry of its process for its folder for as long as it
+// runs: put in once its temporary file is made (empty, and locked as its
+// writer's), before the first byte goes there, and taken out again once it
+// is committed or abandoned (ForgetWriteFolder), so that a run ended in
+// order leaves none. An entry a killed run left stays until a sweep of its
+// folder, on the file system it was recorded on, finds no writer's file
+// left there; a folder that cannot be looked at now (a stick not plugged
+// in, or mounted elsewhere, which leaves another file system or none at
+// the path) keeps its entry for a later start. Every change holds the
+// record locked (flock, through ZkFolderLock) for its look at the record
+// and its write, never while a folder is swept: a sweep either finds the
+// new file alive and keeps its folder, or comes before the file, and the
+// write puts the folder back; an entry of a process that lives is never a
+// sweep's to take out.
+//
+// The record is read up to its bound (kZkWriteFolderRecordLimit): the
+// program writes it no larger, and what a larger one holds past the bound
+// is not read, and goes at its next change.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Where the record is kept: `recordFile`, made (0600) when first needed.
 // Empty, as a process starts, keeps none: a write's temporary file is then
 // swept only by the next write into its folder.
 void ZkKeepWriteFolderRecord(const std::string& recordFile);
 
-// Sweeps each folder the record holds of dead writers' files
-// (ZkSweepAbandonedWrites) and keeps in the record only the folders where
-// such a file is left (its writer lives: another copy of the program is
-// writing there) or that could not be looked at (a stick not plugged in
-// now): those are swept at a later start. Nothing where no record is kept.
-void ZkSweepRecordedWriteFolders();
+// The bytes of the record that are read, and the most it is written.
+inline constexpr size_t kZkWriteFolderRecordLimit = size_t{1} << 20;
+
+// How long a sweep waits for a folder to answer (a share whose server
+// stopped answers never): it is then left for a later start.
+inline constexpr uint32_t kZkFolderAnswerMs = 5000;
+
+// Sweeps each of the folders `known` and each folder the record holds of
+// dead writers' files (ZkSweepAbandonedWrites) and takes out of the record
+// the entries whose folder it swept on the file system they were recorded
+// on, with no writer's file left there, and whose process has ended. The
+// folders are swept side by side, each on a thread of its own, and given
+// `answerMs` all together: a folder that has not answered by then is left
+// to its thread (which sweeps it once it answers) and its entry to a later
+// start. Returns those folders. The record is locked only to be read and
+// to be written, never while a folder is swept.
+std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known = {},
+                                                     uint32_t answerMs = kZkFolderAnswerMs);
+
+// The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
+// so that no folder holds the start: Finished tells when it has ended, and
+// which folders did not answer. Letting the object go before that leaves
+// the sweep to its thread.
+class ZkStartSweep {
+ public:
+  explicit ZkStartSweep(std::vector<std::string> known, uint32_t answerMs = kZkFolderAnswerMs);
+  ~ZkStartSweep();
+  ZkStartSweep(const ZkStartSweep&) = delete;
+  ZkStartSweep& operator=(const ZkStartSweep&) = delete;
+
+  // True once the sweep has ended, `unanswered` then the folders that did
+  // not answer in time; false while it runs.
+  bool Finished(std::vector<std::string>& unanswered) const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_State;
+};
 
 namespace zk_write {
 
 // Puts the folder open at `folder`, whose path was `path` as the write
-// began, into the record, flushed to the disk, unless it holds it already.
-// True where no record is kept; false, with errno set, where the folder
-// could not be put in it: then no byte may be written there.
+// began, into the record, flushed to the disk, unless a write of this
+// process there has it in already. True where no record is kept; false,
+// with errno set, where the folder could not be put in it: then no byte may
+// be written there. Each call that answered true is followed, once its
+// write is committed or abandoned, by one ForgetWriteFolder of the folder.
 bool RecordWriteFolder(int folder, const std::string& path);
+
+// The write into the folder open at `folder` that RecordWriteFolder
+// recorded has ended (committed, or its file dropped): the folder's entry
+// goes once no write of this process there needs it.
+void ForgetWriteFolder(int folder);
 
 }  // namespace zk_write

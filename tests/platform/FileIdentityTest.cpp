@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessRun.h"

@@ -1,32 +1,44 @@
 // The record of the folders that writes made named temporary files in: a
 // writer killed there leaves its file, which a sweep of the folders the
-// record holds clears, whatever ended the writer's run.
+// record holds clears, whatever ended the writer's run; the record holds no
+// more than what a sweep still has to reach, and the sweep waits for no
+// folder past its time to answer.
 
 #include "platform/kernel/WriteFolderRecord.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The folders the record holds, in order.
+// The folders the record holds, in order (the lines that say what each
+// was recorded on left out).
 std::vector<std::string> Recorded(const std::string& record) {
   const std::string bytes = ZcReadTestFile(record);
   std::vector<std::string> folders;
   for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
-    folders.push_back(bytes.substr(start, end - start));
+    if (bytes[start] == '/') folders.push_back(bytes.substr(start, end - start));
   }
   return folders;
 }
@@ -56,20 +68,47 @@ class NamedWritesRecordedIn {
   bool m_Anonymous;
 };
 
+void Kill(pid_t child) {
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
 // A child that writes a piece of a new file into `folder` and stands still
-// there, its temporary file open; 0 where it did not get so far.
-pid_t StandingWriter(const std::string& folder) {
+// there, its temporary file open; 0 where it did not get so far. With `go`,
+// the child is forked at once and waits for the test to write a byte there
+// before it writes (for a test whose own threads would be forked with it).
+// A child that waits for a lock another holds (the record's) is held back:
+// it does not get so far.
+pid_t StandingWriter(const std::string& folder, const std::function<void()>& beforeGo = nullptr) {
   int ready[2];
+  int go[2];
   if (::pipe(ready) != 0) return 0;
+  if (::pipe(go) != 0) return 0;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(ready[0]);
+    ::close(go[1]);
+    char going = 0;
+    if (beforeGo && ::read(go[0], &going, 1) != 1) ::_exit(1);
     ZkNewFile file;
     if (file.Open(folder + "/new") != ZkFileResult::kOk || file.Write("plaintext", 9) != ZkFileResult::kOk) ::_exit(1);
     static_cast<void>(::write(ready[1], "w", 1));
     for (;;) ::pause();
   }
   ::close(ready[1]);
+  ::close(go[0]);
+  if (beforeGo) {
+    beforeGo();
+    static_cast<void>(::write(go[1], "g", 1));
+  }
+  ::close(go[1]);
+  pollfd news{ready[0], POLLIN, 0};
+  while (::poll(&news, 1, 20) == 0) {
+    if (!ZcWaitsForALock(child)) continue;
+    ::close(ready[0]);
+    Kill(child);
+    return 0;
+  }
   char written = 0;
   const bool wrote = ::read(ready[0], &written, 1) == 1;
   ::close(ready[0]);
@@ -77,54 +116,180 @@ pid_t StandingWriter(const std::string& folder) {
   return wrote ? child : 0;
 }
 
-void Kill(pid_t child) {
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-}
-
-// A folder goes into the record before its writer's file is made, and a
-// sweep of the record clears the file a killed writer left. The record then
-// keeps only the folders a sweep may still have to reach: one where a
-// writer lives, one it could not look at (a stick not plugged in). What a
-// kill left of an entry (a piece of a path, one not ended) is no folder,
-// and the next entry is not run into it.
-TEST(KernelWriteFolderRecord, TheFoldersOfKilledWritersAreSweptWhateverEndedTheirRun) {
-  ZcTempFolder settings, killed, living;
+// A folder goes into the record before its writer's file is made, and
+// comes out once the write is committed or abandoned (Cancel drops it): a
+// run ended in order leaves the record empty. A sweep of the record clears
+// the file a killed writer left and takes its entry out; one where a
+// writer lives keeps its file and its entry. An older program's record
+// (the paths alone) is read as ever. What a kill left of an entry (a piece
+// of a path, one not ended) is no folder, and the next entry is not run
+// into it.
+TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterDead) {
+  ZcTempFolder settings, killed, living, older;
   const std::string record = settings.File("record");
-  const std::string gone = settings.File("gone");
   const NamedWritesRecordedIn recorded(record);
-  ZcWriteTestFile(record, std::string("me/cut\0/cut short", 17));
-  fs::create_directory(gone);
-  ASSERT_EQ(ZkWriteFileReplacing(gone + "/done", "x", 1, false), ZkFileResult::kOk);
-  fs::remove_all(gone);
+  ZcWriteTestFile(older.File(".zk-write-dead01"), "decrypted words");
+  ZcWriteTestFile(record, older.Path() + '\0' + std::string("me/cut\0/cut short", 17));
+
+  ASSERT_EQ(ZkWriteFileReplacing(killed.File("done"), "x", 1, false), ZkFileResult::kOk);
+  {
+    ZkNewFile cancelled;
+    ASSERT_EQ(cancelled.Open(living.File("cancelled")), ZkFileResult::kOk);
+    ASSERT_EQ(cancelled.Write("plaintext", 9), ZkFileResult::kOk);
+    EXPECT_EQ(Recorded(record), (std::vector<std::string>{older.Path(), living.Path()}));
+    cancelled.Abandon();
+  }
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{older.Path()});
 
   const pid_t killedWriter = StandingWriter(killed.Path());
   ASSERT_GT(killedWriter, 0);
   const pid_t livingWriter = StandingWriter(living.Path());
   ASSERT_GT(livingWriter, 0);
-  const std::vector<std::string> all = {"me/cut", gone, killed.Path(), living.Path()};
-  EXPECT_EQ(Recorded(record), all);
+  EXPECT_EQ(Recorded(record), (std::vector<std::string>{older.Path(), killed.Path(), living.Path()}));
   Kill(killedWriter);
   ASSERT_EQ(TemporaryNames(killed.Path()).size(), 1u);
 
-  ZkSweepRecordedWriteFolders();
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_TRUE(TemporaryNames(older.Path()).empty());
   EXPECT_TRUE(TemporaryNames(killed.Path()).empty());
   EXPECT_EQ(TemporaryNames(living.Path()).size(), 1u);
-  EXPECT_EQ(Recorded(record), (std::vector<std::string>{gone, living.Path()}));
-  // A folder written into again goes in again, once.
-  ASSERT_EQ(ZkWriteFileReplacing(killed.File("again"), "x", 1, false), ZkFileResult::kOk);
-  ASSERT_EQ(ZkWriteFileReplacing(killed.File("twice"), "x", 1, false), ZkFileResult::kOk);
-  EXPECT_EQ(Recorded(record), (std::vector<std::string>{gone, living.Path(), killed.Path()}));
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{living.Path()});
 
   Kill(livingWriter);
-  ZkSweepRecordedWriteFolders();
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_TRUE(TemporaryNames(living.Path()).empty());
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{gone});
+  EXPECT_TRUE(Recorded(record).empty());
+}
+
+// An entry goes only once its folder was swept on the file system it was
+// recorded on: a stick mounted elsewhere for one start leaves its old
+// mount point there, an empty folder of another file system (or none), and
+// the entry waits for the stick to come back. The record holds an entry of
+// a killed writer's on another file system (the identity one that no file
+// system here has) beside one on this folder's own.
+TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSystem) {
+  ZcTempFolder settings, stick;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  {
+    ZkNewFile file;
+    ASSERT_EQ(file.Open(stick.File("new")), ZkFileResult::kOk);
+    const std::string own = ZcReadTestFile(record);
+    ASSERT_EQ(own.rfind('@', 0), 0u) << own;
+    const std::string ownFileSystem = own.substr(1, own.find(' ') - 1);
+    file.Abandon();
+    // As a killed writer's: its process ended.
+    ZcWriteTestFile(record, "@" + ownFileSystem + " -" + '\0' + stick.Path() + '\0');
+  }
+  ZcWriteTestFile(settings.File("elsewhere"), "@0.dead.beef -" + std::string(1, '\0') + stick.Path() + '\0');
+  const std::string elsewhere = ZcReadTestFile(settings.File("elsewhere"));
+  const std::string here = ZcReadTestFile(record);
+  ZcWriteTestFile(record, elsewhere + here);
+
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_EQ(ZcReadTestFile(record), elsewhere);
+}
+
+// A folder that does not answer (a share whose server stopped: its open
+// never returns, here held so by the test's file calls until the test ends)
+// holds neither the sweep nor another copy's write: the sweep ends once
+// its time to answer is out, says the folder, and keeps its entry for a
+// later start; the record is not locked meanwhile, so a child writing
+// into another folder (another copy of the program) records it and goes
+// on. The start itself runs the sweep on a thread of its own.
+TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAnotherCopy) {
+  ZcTempFolder settings, hung, other;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  ZcWriteTestFile(record, hung.Path() + '\0');
+  class HangingFolder : public ZkFileCalls {
+   public:
+    explicit HangingFolder(std::string path) : m_Path(std::move(path)), m_Previous(ZkInstallFileCalls(this)) {}
+    ~HangingFolder() override {
+      {
+        const std::lock_guard<std::mutex> hold(m_Mutex);
+        m_Answer = true;
+      }
+      m_Answered.notify_all();
+      // Its threads may still be in the call: they return, and leave it.
+      std::unique_lock<std::mutex> hold(m_Mutex);
+      m_Answered.wait(hold, [this] { return m_Inside == 0; });
+      ZkInstallFileCalls(m_Previous);
+    }
+    int OpenFolder(const std::string& path) override {
+      if (path == m_Path) {
+        std::unique_lock<std::mutex> hold(m_Mutex);
+        ++m_Inside;
+        m_Answered.wait(hold, [this] { return m_Answer; });
+        --m_Inside;
+        m_Answered.notify_all();
+        errno = EIO;
+        return -1;
+      }
+      return ZkFileCalls::OpenFolder(path);
+    }
+
+   private:
+    std::string m_Path;
+    ZkFileCalls* m_Previous;
+    std::mutex m_Mutex;
+    std::condition_variable m_Answered;
+    bool m_Answer = false;
+    int m_Inside = 0;
+  };
+  HangingFolder share(hung.Path());
+
+  // The start's sweep: it holds nothing while it runs.
+  std::unique_ptr<ZkStartSweep> start;
+  std::vector<std::string> unanswered;
+  const pid_t writer =
+      StandingWriter(other.Path(), [&] { start = std::make_unique<ZkStartSweep>(std::vector<std::string>{}, 0); });
+  ASSERT_GT(writer, 0) << "another copy's write waited for the sweep";
+  Kill(writer);
+
+  // No time to answer at all: a folder that answers at once may be left
+  // too, never the one that does not answer.
+  const auto has = [](const std::vector<std::string>& folders, const std::string& folder) {
+    return std::find(folders.begin(), folders.end(), folder) != folders.end();
+  };
+  EXPECT_TRUE(has(ZkSweepRecordedWriteFolders({}, 0), hung.Path()));
+  EXPECT_TRUE(has(Recorded(record), hung.Path()));
+  // The start's sweep ends too, once its time is out: a plain limit.
+  for (int look = 0; look < 10000000 && !start->Finished(unanswered); ++look) std::this_thread::yield();
+  EXPECT_TRUE(has(unanswered, hung.Path()));
+}
+
+// The record is read up to its bound, and written no larger: a record far
+// larger than any the program writes costs no more than the bound at a
+// start, and is cut to what was read; an entry that would take it past
+// the bound is refused.
+TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  const std::string missing = folder.File("missing");
+  const std::string beyond = folder.File("beyond the bound");
+  std::string large;
+  while (large.size() < kZkWriteFolderRecordLimit) large += missing + '\0';
+  while (large.size() < 3 * kZkWriteFolderRecordLimit) large += beyond + '\0';
+  ZcWriteTestFile(record, large);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  // The folder missing keeps its entry, once; what lay past the bound was
+  // not read.
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{missing});
+
+  std::string full;
+  while (full.size() + missing.size() + 1 <= kZkWriteFolderRecordLimit) full += missing + '\0';
+  ZcWriteTestFile(record, full);
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("new"), "plaintext", 9, false), ZkFileResult::kWriteError);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+  EXPECT_EQ(ZcReadTestFile(record), full);
 }
 
 // A write that would make a named temporary file where no record can hold
 // its folder makes none: it fails with the record's reason, and the folder
-// holds nothing of it. An unnamed file needs no record.
+// holds nothing of it. An unnamed file needs no record, nor does a write of
+// ciphertext (an encryption, a saved text), which a kill leaves encrypted.
 TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   ZcTempFolder folder;
   {
@@ -134,6 +299,14 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
     ZkNewFile pieces;
     EXPECT_EQ(pieces.Open(folder.File("pieces")), ZkFileResult::kWriteError);
     EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
+    ZkNewFile encrypted;
+    ASSERT_EQ(encrypted.Open(folder.File("encrypted"), false, ZkWriteHolds::kCiphertext), ZkFileResult::kOk);
+    ASSERT_EQ(encrypted.Write("ciphertext", 10), ZkFileResult::kOk);
+    EXPECT_EQ(encrypted.Commit(), ZkFileResult::kOk);
+    EXPECT_EQ(ZkWriteFileOver(folder.File("saved"), "ciphertext", 10, ZkFileIdentity(), nullptr,
+                              ZkWriteHolds::kCiphertext),
+              ZkFileResult::kOk);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"encrypted", "saved"}));
   }
   ZkKeepWriteFolderRecord(folder.File("missing/record"));
   const bool anonymous = ZkSetAnonymousWrites(true);

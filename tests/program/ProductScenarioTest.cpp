@@ -252,9 +252,9 @@ TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
   ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath +
-                                        "\nIts text is overwritten on the disk before its name goes; copies kept by "
-                                        "a copy-on-write file system, a snapshot, the remapping of a flash drive or a "
-                                        "backup are not reached");
+                                        "\nIts text is overwritten with zeros before the file goes. Copies kept "
+                                        "elsewhere stay: backups, snapshots, and old copies that some disks and "
+                                        "flash drives keep.");
   EXPECT_EQ(ZcReadTestFile(plainPath), kScenarioPlainBytes);
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
 

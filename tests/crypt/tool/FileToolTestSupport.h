@@ -126,9 +126,10 @@ class FileNamesTest : public VaultrixTest {
         {"Ms39", "Could not save file"},
         {"FIdo", "Are you sure you want to delete the original file?"},
         {"VxOd", "The original file was deleted"},
-        {"VxLq", "It has other names (hard links) that keep its text: only this name is deleted"},
-        {"VxLk", "This name of the original file was deleted; its text stays under its other names"},
-        {"VxEk", "The original file was kept: its encrypted file is not the one just written"},
+        {"VxLq", "It has other names (hard links), which keep its text. Only this name is deleted."},
+        {"VxLk", "Only this name of the original file was deleted; its other names (hard links) still hold its text"},
+        {"VxEk", "The original file was kept, because the encrypted file changed after it was written. Encrypt the "
+                 "original again"},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
         {"VxRp", "This encrypted file already exists. Replace it?"},

@@ -496,8 +496,8 @@ TEST(UiScriptRun, ANamesLineEndKeepsToItsLine) {
             (std::vector<std::string>{
                 "DIALOG: Select original file... |  -> " + shown,
                 "BOX: Are you sure you want to delete the original file? | " + shown +
-                    " | Its text is overwritten on the disk before its name goes; copies kept by a copy-on-write "
-                    "file system, a snapshot, the remapping of a flash drive or a backup are not reached -> yes",
+                    " | Its text is overwritten with zeros before the file goes. Copies kept elsewhere stay: "
+                    "backups, snapshots, and old copies that some disks and flash drives keep. -> yes",
                 "ok: Encryption complete - file saved | The original file was deleted: " + shown,
                 "ok: Decryption complete | " + shown,
                 "alert: Unencrypted file already exists | " + shown,

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ZcPrefAccess.h"
@@ -151,6 +152,15 @@ class VaultrixTest : public ::testing::Test {
   }
 
   ZcVaultrix& Tool() { return *VaultrixSingleton(); }
+  // The start's sweep, which runs beside the start, looked for until it
+  // has ended (a plain limit of looks): true once it has.
+  bool StartSweepEnded() {
+    for (int look = 0; look < 10000000; ++look) {
+      if (Tool().StartSweepEnded()) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
   static ZcPtr<ZcEventData> Send(const char* code, ZcPtr<ZcEventData> payload = nullptr, bool query = false) {
     return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
   }

@@ -352,6 +352,7 @@ TEST_F(DecryptTest, ADecryptionKilledWithoutUnnamedFilesIsClearedAtTheNextStart)
   // The next start, which has never heard of this folder but from the record.
   EXPECT_EQ(Pref("FileA"), "");
   VaultrixStartStopHook(true);
+  ASSERT_TRUE(StartSweepEnded());
   EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   Bytes after(before.size(), 0xEE);
   EXPECT_EQ(::pread(witness, after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));

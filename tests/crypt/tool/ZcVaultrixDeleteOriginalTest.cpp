@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -27,6 +30,8 @@
 #include "app/ZcPrefsFile.h"
 #include "crypt/ZcxFiles.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/support/LockingChild.h"
 
@@ -35,23 +40,27 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kOverwritten =
-    "Its text is overwritten on the disk before its name goes; copies kept by a copy-on-write file system, a "
-    "snapshot, the remapping of a flash drive or a backup are not reached";
+    "Its text is overwritten with zeros before the file goes. Copies kept elsewhere stay: backups, snapshots, and "
+    "old copies that some disks and flash drives keep.";
 
 class DeleteOriginalTest : public FileNamesTest {
  protected:
   void SetUp() override {
     FileNamesTest::SetUp();
     services.table[Code("VxOw")] = kOverwritten;
-    services.table[Code("VxNo")] = "The original file was deleted, but not all of its text could be overwritten";
-    services.table[Code("VxNl")] = "Bytes of its text left in the disk's free blocks:";
+    services.table[Code("VxNo")] = "The original file was deleted, but part of its text may still be on the disk";
+    services.table[Code("VxNl")] = "bytes of its text stay in the disk's free space, where a disk tool could read them";
     services.table[Code("VxKc")] =
-        "The original file was kept: it changed while it was being deleted, and its new text is not in the "
-        "encrypted file";
-    services.table[Code("VxKz")] = "Bytes overwritten with zeros from its start (their text is in the encrypted file):";
+        "The original file was kept, because another program changed it while it was being deleted";
+    services.table[Code("VxKz")] = "bytes at its start are zeros now; the encrypted file holds their text";
+    services.table[Code("VxNm")] = "The original file was deleted, but another program gave it a second name "
+                                   "meanwhile. That name is left, holding zeros";
+    services.table[Code("VxKn")] = "The original file was kept under a new name, because another file took its name "
+                                   "meanwhile";
     SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
   }
+  std::string Folder() const { return fs::path(File("a")).parent_path().string(); }
   // The original at `original` holding `text`, to be encrypted into
   // `encrypted`, which does not exist yet.
   void Prepare(const std::string& original, const Bytes& text, const std::string& encrypted) {
@@ -85,20 +94,26 @@ class DeleteOriginalTest : public FileNamesTest {
 };
 
 // Watches the original file through a witness opened on it before the run,
-// which still reads its blocks once its name has gone. Each flush of its
-// data notes whether every byte read as zero then, and whether its name
-// was still there. It can also stand for the disk under the overwrite (a
-// copy-on-write one, where every overwrite takes new blocks, filling after
-// `room` bytes; one that fails the flush with `flushError`) and for another
-// program writing to the file while it is overwritten: `atWrite` is done
-// before the overwrite's write numbered `actAtWrite`, `atFlush` before its
-// flush, each once.
+// which still reads its blocks once its name has gone, and stands for the
+// disk a power cut would leave: the names the file has there are those its
+// folder held when it was last flushed (the rest a cut drops), and its
+// zeros are on it only once flushed. Each flush of its data notes whether
+// every byte read as zero then, and whether its own name was still on the
+// disk. It can also stand for the disk under the overwrite (a copy-on-write
+// one, where every overwrite takes new blocks, filling after `room` bytes;
+// one that fails the flush with `flushError`) and for another program
+// writing to the file while it is overwritten: `atWrite` is done before the
+// overwrite's write numbered `actAtWrite`, `atFlush` before its flush,
+// `atUnlink` before the removal of a name in its folder, each once (and
+// the hooks below).
 class OriginalWatch : public ZkFileCalls {
  public:
   explicit OriginalWatch(std::string path)
       : m_Path(std::move(path)), m_Witness(::open(m_Path.c_str(), O_RDONLY | O_CLOEXEC)) {
     EXPECT_GE(m_Witness, 0) << m_Path;
     EXPECT_EQ(::fstat(m_Witness, &m_File), 0);
+    EXPECT_EQ(::stat(fs::path(m_Path).parent_path().c_str(), &m_Folder), 0);
+    m_OnTheDisk = {fs::path(m_Path).filename().string()};
     m_Previous = ZkInstallFileCalls(this);
   }
   ~OriginalWatch() override {
@@ -111,6 +126,7 @@ class OriginalWatch : public ZkFileCalls {
   int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
     if (!IsOriginal(fd)) return ZkFileCalls::WriteAt(fd, buffer, count, offset);
     if (++m_Writes == actAtWrite) Once(atWrite);
+    if (UnderItsName()) zerosUnderItsName = true;
     if (room == 0) return errno = ENOSPC, -1;
     const int64_t put = ZkFileCalls::WriteAt(fd, buffer, std::min<uint64_t>(count, room), offset);
     if (put > 0) room -= static_cast<uint64_t>(put);
@@ -120,10 +136,27 @@ class OriginalWatch : public ZkFileCalls {
     if (IsOriginal(fd)) {
       Once(atFlush);
       flushes.push_back(std::string(Cleared() ? "zeros" : "text") +
-                        (fs::exists(m_Path) ? " under its name" : " without a name"));
+                        (UnderItsName() ? " under its name" : " without a name"));
       if (flushError != 0) return errno = flushError, -1;
     }
     return ZkFileCalls::FlushData(fd);
+  }
+  int Unlink(int folder, const std::string& name) override {
+    if (IsFolder(folder)) Once(atUnlink);
+    return ZkFileCalls::Unlink(folder, name);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    if (IsFolder(folder)) Once(atMove);
+    return ZkFileCalls::RenameExclusive(folder, from, to);
+  }
+  int Sync(int fd) override {
+    if (IsFolder(fd)) {
+      Once(atSync);
+      if (syncError != 0) return errno = syncError, -1;
+    }
+    const int synced = ZkFileCalls::Sync(fd);
+    if (synced == 0 && IsFolder(fd)) m_OnTheDisk = NamesNow();
+    return synced;
   }
   // Whether every byte the original held reads as zero through the witness.
   bool Cleared() const {
@@ -137,18 +170,45 @@ class OriginalWatch : public ZkFileCalls {
     struct stat now {};
     return ::fstat(m_Witness, &now) == 0 && now.st_blocks <= m_File.st_blocks;
   }
+  // The names a power cut now would leave the file in its folder.
+  const std::vector<std::string>& NamesOnTheDisk() const { return m_OnTheDisk; }
+  // Where the file is now, as a program that holds it open reaches it.
+  std::string Where() const { return fs::read_symlink("/proc/self/fd/" + std::to_string(m_Witness)).string(); }
 
   std::vector<std::string> flushes;
+  bool zerosUnderItsName = false;  // a zero went to the file while its name was on the disk
   uint64_t room = UINT64_MAX;
   int flushError = 0;
   int actAtWrite = 0;
   std::function<void()> atWrite;
   std::function<void()> atFlush;
+  std::function<void()> atUnlink;
+  std::function<void()> atMove;  // before a name in its folder is moved
+  std::function<void()> atSync;  // before its folder is flushed, which fails with `syncError`
+  int syncError = 0;
 
  private:
   bool IsOriginal(int fd) const {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && info.st_dev == m_File.st_dev && info.st_ino == m_File.st_ino;
+  }
+  bool IsFolder(int fd) const {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == m_Folder.st_dev && info.st_ino == m_Folder.st_ino;
+  }
+  bool UnderItsName() const {
+    return std::find(m_OnTheDisk.begin(), m_OnTheDisk.end(), fs::path(m_Path).filename().string()) !=
+           m_OnTheDisk.end();
+  }
+  // The names the file has in its folder now.
+  std::vector<std::string> NamesNow() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(m_Path).parent_path())) {
+      struct stat info {};
+      if (::lstat(entry.path().c_str(), &info) == 0 && info.st_dev == m_File.st_dev && info.st_ino == m_File.st_ino)
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
   }
   static void Once(std::function<void()>& action) {
     const std::function<void()> now = std::move(action);
@@ -159,14 +219,19 @@ class OriginalWatch : public ZkFileCalls {
   std::string m_Path;
   int m_Witness;
   struct stat m_File {};
+  struct stat m_Folder {};
+  std::vector<std::string> m_OnTheDisk;
   ZkFileCalls* m_Previous = nullptr;
   int m_Writes = 0;
 };
 
 // Deleting the original is the point of the option: its text goes from the
-// disk, not only its name. The bytes are overwritten with zeros and flushed
-// while the name still names the file, then the name goes. A file with
-// other names keeps its text under them, and nothing is overwritten.
+// disk, not only its name. The file leaves its name for a private one
+// first, on the disk (the folder flushed), so that a power cut while it is
+// overwritten never leaves it partly zeros at its name; its bytes are then
+// overwritten with zeros and flushed, and its private name goes, on the
+// disk too, before the deletion is said done. A file with other names keeps
+// its text under them, and nothing is overwritten.
 TEST_F(DeleteOriginalTest, TheOriginalsTextIsOverwrittenOnTheDiskBeforeItsNameGoes) {
   const std::string original = File("a.txt");
   // More than one piece of the zeros written, and not a whole number of them.
@@ -177,11 +242,12 @@ TEST_F(DeleteOriginalTest, TheOriginalsTextIsOverwrittenOnTheDiskBeforeItsNameGo
     bool otherName;
     std::vector<std::string> flushes;
     bool cleared;
+    std::vector<std::string> onTheDisk;  // the file's names a power cut would leave, once it was said done
   };
   const Case cases[] = {
-      {"its only name, Yes", IDYES, false, {"zeros under its name"}, true},
-      {"its only name, No", IDNO, false, {}, false},
-      {"one of two names, Yes", IDYES, true, {}, false},
+      {"its only name, Yes", IDYES, false, {"zeros without a name"}, true, {}},
+      {"its only name, No", IDNO, false, {}, false, {"a.txt"}},
+      {"one of two names, Yes", IDYES, true, {}, false, {"backup.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,10 +262,12 @@ TEST_F(DeleteOriginalTest, TheOriginalsTextIsOverwrittenOnTheDiskBeforeItsNameGo
       // The question says what goes with the name, and what the overwrite
       // cannot reach.
       EXPECT_EQ(Boxes()[0].substr(Boxes()[0].rfind('\n') + 1),
-                c.otherName ? "It has other names (hard links) that keep its text: only this name is deleted"
+                c.otherName ? "It has other names (hard links), which keep its text. Only this name is deleted."
                             : kOverwritten);
       EXPECT_EQ(watch.flushes, c.flushes);
+      EXPECT_FALSE(watch.zerosUnderItsName);
       EXPECT_EQ(watch.Cleared(), c.cleared);
+      EXPECT_EQ(watch.NamesOnTheDisk(), c.onTheDisk);
     }
     EXPECT_EQ(fs::exists(original), c.answer != IDYES);
     if (c.otherName) {
@@ -228,8 +296,8 @@ TEST_F(DeleteOriginalTest, TheContentOfBothFilesIsCheckedNotTheirTimes) {
   const std::string originalChanged =
       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original;
   const std::string encryptedChanged =
-      "1: The original file was kept: its encrypted file is not the one just written | The file changed after it "
-      "was read: " + encrypted;
+      "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
+      "again | The file changed after it was read: " + encrypted;
   struct Case {
     const char* name;
     std::function<void()> whileRead;   // at the encryption's second read
@@ -439,8 +507,8 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
       std::vector<std::string> expected;
       if (whileAsked) {
         expected.push_back("Are you sure you want to delete the original file?\\n" + original + "\\n" +
-                           (c.otherName ? "It has other names (hard links) that keep its text: only this name is "
-                                          "deleted"
+                           (c.otherName ? "It has other names (hard links), which keep its text. Only this name "
+                                          "is deleted."
                                         : kOverwritten));
       }
       expected.push_back("-");
@@ -532,8 +600,8 @@ TEST_F(DeleteOriginalTest, ASparseOriginalOnAFullDiskIsOverwrittenOnlyWhereItHol
 TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhatIsLeft) {
   const std::string original = File("a.txt");
   const Bytes text = Pattern(600 * 1024);
-  const std::string notAll = "1: The original file was deleted, but not all of its text could be overwritten. ";
-  const std::string left = "Bytes of its text left in the disk's free blocks: ";
+  const std::string notAll = "1: The original file was deleted, but part of its text may still be on the disk. ";
+  const std::string left = " bytes of its text stay in the disk's free space, where a disk tool could read them. ";
   struct Case {
     const char* name;
     uint64_t room;
@@ -542,9 +610,9 @@ TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhat
   };
   const Case cases[] = {
       {"the disk fills after 300 KiB", 300 * 1024, 0,
-       notAll + "The disk is full. | " + left + "307200. No space left on device: " + original},
+       notAll + "The disk is full. | 307200" + left + "No space left on device: " + original},
       {"the disk fails the flush", UINT64_MAX, EIO,
-       notAll + "Disk error. | " + left + "614400. Input/output error: " + original},
+       notAll + "Disk error. | 614400" + left + "Input/output error: " + original},
       {"the disk full before the first byte", 0, 0,
        "1: Error deleting file. The disk is full. | No space left on device: " + original},
   };
@@ -571,15 +639,16 @@ TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhat
   }
 }
 
-// Another program that writes to the original while it is overwritten:
-// what it wrote is not in the encrypted file, so the name stays, with what
-// it wrote, and the alert says so and how much of the file's start is
-// zeros now (its text being in the encrypted file). The file itself is
-// looked at, not its times: each piece just before its zeros (a write
-// ahead of them), and once they are flushed its size and every byte read
-// back (a write behind them, an append, a cut, a write into what a full
-// disk left, another file renamed onto its name). So where the file system
-// keeps no times (FAT through FUSE) too.
+// Another program that holds the original open and writes to it while it
+// is overwritten: what it wrote is not in the encrypted file, so the file
+// gets its name back, with what it wrote, and the alert says so and how
+// much of the file's start is zeros now (its text being in the encrypted
+// file). The file itself is looked at, not its times: each piece just
+// before its zeros (a write ahead of them), and once they are flushed its
+// size and every byte read back (a write behind them, an append, a cut, a
+// write into what a full disk left). So where the file system keeps no
+// times (FAT through FUSE) too. The writes reach the file where it is then
+// (its private name), as a program's open descriptor does.
 TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDeleted) {
   const ZcNoStatusChangeTime timesNotKept;
   constexpr size_t kMiB = size_t{1} << 20;
@@ -600,35 +669,31 @@ TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDelete
     const char* name;
     uint64_t room;
     int atWrite;  // 0: at the flush
-    std::function<void()> write;
+    std::function<void(const std::string& where)> write;
     Bytes after;
     size_t zeros;
   };
   const Case cases[] = {
       {"1.1 MB appended (O_APPEND)", UINT64_MAX, 0,
-       [&] {
-         const int fd = ::open(original.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+       [&](const std::string& where) {
+         const int fd = ::open(where.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
          EXPECT_EQ(::write(fd, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
          ::close(fd);
        },
        holding(3 * kMiB, appended, 3 * kMiB), 3 * kMiB},
       {"96 KB written at its start after the zeros passed", UINT64_MAX, 0,
-       [&] { ZcWriteInPlaceUnseen(original, front); }, holding(3 * kMiB, front, 0), 3 * kMiB},
-      {"written ahead of the zeros", UINT64_MAX, 1, [&] { ZcWriteInPlaceUnseen(original, "NEW", 5 * kMiB / 2); },
+       [&](const std::string& where) { ZcWriteInPlaceUnseen(where, front); }, holding(3 * kMiB, front, 0), 3 * kMiB},
+      {"written ahead of the zeros", UINT64_MAX, 1,
+       [&](const std::string& where) { ZcWriteInPlaceUnseen(where, "NEW", 5 * kMiB / 2); },
        holding(2 * kMiB, "NEW", 5 * kMiB / 2), 2 * kMiB},
       {"written where a full disk stopped the zeros", 3 * kMiB / 2, 0,
-       [&] { ZcWriteInPlaceUnseen(original, "NEW", 7 * kMiB / 4); }, holding(3 * kMiB / 2, "NEW", 7 * kMiB / 4),
-       3 * kMiB / 2},
+       [&](const std::string& where) { ZcWriteInPlaceUnseen(where, "NEW", 7 * kMiB / 4); },
+       holding(3 * kMiB / 2, "NEW", 7 * kMiB / 4), 3 * kMiB / 2},
       {"written into what a full disk left after that", 3 * kMiB / 2, 0,
-       [&] { ZcWriteInPlaceUnseen(original, "NEW", 5 * kMiB / 2); }, holding(3 * kMiB / 2, "NEW", 5 * kMiB / 2),
-       3 * kMiB / 2},
-      {"cut short", UINT64_MAX, 0, [&] { fs::resize_file(original, kMiB); }, Bytes(kMiB, 0), 3 * kMiB},
-      {"another file renamed onto its name", UINT64_MAX, 0,
-       [&] {
-         WriteFileBytes(File("other.txt"), TextBytes("other text"));
-         fs::rename(File("other.txt"), original);
-       },
-       TextBytes("other text"), 3 * kMiB},
+       [&](const std::string& where) { ZcWriteInPlaceUnseen(where, "NEW", 5 * kMiB / 2); },
+       holding(3 * kMiB / 2, "NEW", 5 * kMiB / 2), 3 * kMiB / 2},
+      {"cut short", UINT64_MAX, 0, [&](const std::string& where) { fs::resize_file(where, kMiB); }, Bytes(kMiB, 0),
+       3 * kMiB},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -637,29 +702,313 @@ TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDelete
     {
       OriginalWatch other(original);
       other.room = c.room;
+      const auto write = [&] { c.write(other.Where()); };
       if (c.atWrite > 0) {
         other.actAtWrite = c.atWrite;
-        other.atWrite = c.write;
+        other.atWrite = write;
       } else {
-        other.atFlush = c.write;
+        other.atFlush = write;
       }
       EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_EQ(other.NamesOnTheDisk(), std::vector<std::string>{"a.txt"});
     }
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{
                   "4: Encryption complete - file saved | " + File("a.zcx"),
-                  "1: The original file was kept: it changed while it was being deleted, and its new text is not in "
-                  "the encrypted file | Bytes overwritten with zeros from its start (their text is in the encrypted "
-                  "file): " + std::to_string(c.zeros) + ". The file changed after it was read: " + original}));
+                  "1: The original file was kept, because another program changed it while it was being deleted | " +
+                      std::to_string(c.zeros) +
+                      " bytes at its start are zeros now; the encrypted file holds their text. The file changed after "
+                      "it was read: " + original}));
     EXPECT_TRUE(ReadFileBytes(original) == c.after);
+    EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
     EXPECT_EQ(Decrypted(File("a.zcx")), text);
   }
 }
 
-// Another copy of the program that holds the settings lock as the user
-// says Yes (its disk slow): the deletion waits for it before both files are
-// read again, not between that look and the overwrite, so that what is
-// changed meanwhile is seen by the look, where the file system keeps no
+// The file leaves its name before its first zero: a program that opens the
+// name from then on, to write there or to put another file there, makes a
+// new file, which is not deleted, and stays as that program left it; only
+// the original goes. Also in the last instant, between the last look at the
+// original and the removal of its private name. Where such a program has
+// put a new file at the name, an original that must be kept (another
+// program changed it meanwhile too) goes beside it, and the alert says
+// where.
+TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(3 << 20);
+  const auto append = [&original](const char* bytes) {
+    const int fd = ::open(original.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    EXPECT_EQ(::write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+    ::close(fd);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(OriginalWatch&)> arrange;
+  };
+  const Case cases[] = {
+      {"text appended by name as it is overwritten", [&](OriginalWatch& w) { w.atFlush = [&] { append("new"); }; }},
+      {"text appended by name just before the private name goes",
+       [&](OriginalWatch& w) { w.atUnlink = [&] { append("new"); }; }},
+      {"another file renamed onto its name", [&](OriginalWatch& w) {
+         w.atFlush = [&] {
+           WriteFileBytes(File("other.txt"), TextBytes("new"));
+           fs::rename(File("other.txt"), original);
+         };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(original, text, File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      OriginalWatch watch(original);
+      c.arrange(watch);
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(watch.Cleared());
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                   "deleted: " + original});
+    EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
+    EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
+    EXPECT_EQ(Decrypted(File("a.zcx")), text);
+  }
+
+  SCOPED_TRACE("kept beside the new file at its name");
+  Prepare(original, text, File("a.zcx"));
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  {
+    OriginalWatch watch(original);
+    watch.actAtWrite = 2;
+    watch.atWrite = [&] {
+      ZcWriteInPlace(watch.Where(), "NEW", 5 << 19);
+      append("new");
+    };
+    EXPECT_FALSE(Tool().EncryptFile());
+  }
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{
+                "4: Encryption complete - file saved | " + File("a.zcx"),
+                "1: The original file was kept, because another program changed it while it was being deleted | "
+                "2097152 bytes at its start are zeros now; the encrypted file holds their text. The file changed "
+                "after it was read: " + original + ".kept",
+                "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"}));
+  EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
+  EXPECT_EQ(ReadFileBytes(original + ".kept").size(), text.size());
+  EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.txt.kept", "a.zcx"}));
+}
+
+// Another name (a hard link) another program gives the original after it
+// was encrypted is seen before its own name goes: made while the question
+// waits, it keeps the text, nothing is overwritten and the outcome says
+// that only this name went (where the file system keeps no status change
+// time to show the new name; elsewhere the file is kept as changed since
+// read); made while the file is overwritten, it holds the zeros, and the
+// alert says that a name is left.
+TEST_F(DeleteOriginalTest, ANameAnotherProgramGivesTheOriginalIsSeenBeforeItsOwnGoes) {
+  const ZcNoStatusChangeTime timesNotKept;
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(3 << 20);
+  const std::string link = File("linked.txt");
+
+  Prepare(original, text, File("a.zcx"));
+  {
+    ChangingWhileAsked ui([&] { fs::create_hard_link(original, link); });
+    ui.ScriptAnswer(IDYES);
+    EXPECT_FALSE(Tool().EncryptFile());
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " +
+                                                 services.table[Code("VxLk")] + ": " + original});
+  EXPECT_EQ(ReadFileBytes(link), text);
+  EXPECT_FALSE(fs::exists(original));
+
+  fs::remove(link);
+  Prepare(original, text, File("a.zcx"));
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  {
+    OriginalWatch watch(original);
+    watch.atFlush = [&] { fs::create_hard_link(watch.Where(), link); };
+    EXPECT_FALSE(Tool().EncryptFile());
+  }
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "4: Encryption complete - file saved | The original file was deleted: " + original,
+                            "1: " + services.table[Code("VxNm")] + " | " + original}));
+  EXPECT_EQ(ReadFileBytes(link), Bytes(text.size(), 0));
+  EXPECT_FALSE(fs::exists(original));
+}
+
+// What the deletion relies on is looked at as it takes its first step, the
+// move of the original off its name, and a fact that no longer holds then
+// keeps the original whole at its name, and says why: another program
+// holds it locked (flock); the folder cannot be put in the record of write
+// folders (which the next start's sweep would need); another file is put at
+// the name just before the move; the encrypted file changes as the
+// original is moved; the folder's flush after the move fails.
+TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(600 * 1024);
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string record = (fs::path(settings.StdCopy()).parent_path() / "PellorySafeWriteFolders").string();
+  int locker = -1;
+  struct Case {
+    const char* name;
+    std::function<void(OriginalWatch&)> arrange;
+    std::string alert;
+    Bytes at;  // what the original's name holds afterwards
+  };
+  const Bytes other = TextBytes("another file");
+  const Case cases[] = {
+      {"locked by another program",
+       [&](OriginalWatch&) {
+         locker = ::open(original.c_str(), O_RDONLY | O_CLOEXEC);
+         EXPECT_EQ(::flock(locker, LOCK_EX), 0);
+       },
+       "1: Error deleting file. It is in use. | Device or resource busy: " + original, text},
+      {"the record cannot be written",
+       [&](OriginalWatch&) {
+         fs::remove(record);
+         fs::create_directory(record);
+       },
+       "1: Error deleting file. The folder could not be recorded in the settings, for the next start to clear what "
+       "an interrupted write leaves there. | The folder could not be recorded in the settings, for the next start "
+       "to clear what an interrupted write leaves there: " + original,
+       text},
+      {"another file put at the name just before the move",
+       [&](OriginalWatch& w) {
+         w.atMove = [&] {
+           fs::rename(original, File("moved.txt"));
+           WriteFileBytes(original, other);
+         };
+       },
+       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, other},
+      {"the encrypted file changed as the original is moved",
+       [&](OriginalWatch& w) { w.atSync = [&] { ZcWriteInPlace(encrypted, "not what was written"); }; },
+       "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
+       "again | The file changed after it was read: " + encrypted,
+       text},
+      {"the folder's flush fails", [&](OriginalWatch& w) { w.syncError = EIO; },
+       "1: Error deleting file. Disk error. | Input/output error: " + original, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("moved.txt"));
+    Prepare(original, text, encrypted);
+    {
+      OriginalWatch watch(original);
+      ChangingWhileAsked ui([&] { c.arrange(watch); });
+      ui.ScriptAnswer(IDYES);
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_FALSE(watch.zerosUnderItsName);
+      EXPECT_TRUE(watch.flushes.empty());
+    }
+    if (locker >= 0) ::close(locker);
+    locker = -1;
+    if (fs::is_directory(record)) fs::remove(record);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, c.alert}));
+    EXPECT_EQ(ReadFileBytes(original), c.at);
+  }
+}
+
+// A run killed while it overwrites the original (SIGKILL; a power cut
+// leaves the disk as the folder's last flush did, which the order above
+// holds) leaves no file at the original's name, partly zeros or not: the
+// original is under its private name alone, its folder in the record of
+// write folders, and the next start's sweep of the record clears it and
+// removes it. The killed run is a child held at its second piece of zeros.
+TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(3 << 20);
+  Prepare(original, text, File("a.zcx"));
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  OriginalWatch watch(original);
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(held[0]);
+    watch.actAtWrite = 2;
+    watch.atWrite = [&] {
+      static_cast<void>(::write(held[1], "w", 1));
+      for (;;) ::pause();
+    };
+    static_cast<void>(Tool().EncryptFile());
+    ::_exit(1);
+  }
+  ::close(held[1]);
+  char reached = 0;
+  const bool atTheZeros = ::read(held[0], &reached, 1) == 1;
+  ::close(held[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(atTheZeros) << "the deletion never reached its zeros";
+
+  EXPECT_FALSE(fs::exists(original));
+  const std::vector<std::string> left = ZcFolderNames(Folder());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
+  EXPECT_FALSE(watch.Cleared());
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string record = (fs::path(settings.StdCopy()).parent_path() / "PellorySafeWriteFolders").string();
+  EXPECT_NE(ZcReadTestFile(record).find(Folder() + '\0'), std::string::npos);
+
+  ZkSweepRecordedWriteFolders();
+  EXPECT_EQ(ZcFolderNames(Folder()), std::vector<std::string>{"a.zcx"});
+  EXPECT_TRUE(watch.Cleared());
+  EXPECT_EQ(Decrypted(File("a.zcx")), text);
+}
+
+// What another copy of the program that saves its settings now sees, as a
+// child that takes the settings lock as a save does: "saved", or "held
+// back" where it waited for this process's lock (as the kernel lists it).
+std::string AnotherCopySaves() {
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const ZkFolderLock lock(folder, PrefsLockFileName().StdCopy());
+    ::_exit(lock.Outcome() == ZkLockOutcome::kHeld ? 0 : 1);
+  }
+  // Given up on after a plain limit, however busy the machine.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "saved" : "failed";
+    }
+    if (ZcWaitsForALock(child) || std::chrono::steady_clock::now() > limit) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+      return "held back";
+    }
+    sched_yield();
+  }
+}
+
+// The settings lock is held for the salt's look and the original's move
+// alone: another copy's settings save goes on while both files are read
+// again before the deletion, its longest part.
+TEST_F(DeleteOriginalTest, AnotherCopysSettingsSaveIsNotHeldBackByADeletion) {
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(3 << 20);
+  Prepare(original, text, File("a.zcx"));
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  std::string save;
+  {
+    StepWatch reading(6, [&] { save = AnotherCopySaves(); });
+    EXPECT_FALSE(Tool().EncryptFile());
+  }
+  EXPECT_EQ(save, "saved");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                 "deleted: " + original});
+}
+
+// Another copy of the program that holds the settings lock as the deletion
+// asks for it (its disk slow), after both files were read again: the
+// original is then looked at whole once more before it leaves its name, so
+// that what is changed meanwhile is seen, where the file system keeps no
 // times too, and the original is kept whole.
 TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOriginalWhole) {
   const ZcNoStatusChangeTime timesNotKept;

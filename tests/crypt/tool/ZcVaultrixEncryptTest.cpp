@@ -399,7 +399,9 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten
   TypePassword(kStrongPassword);
   const std::string original = File("a.txt");
   const std::string encrypted = File("a.zcx");
-  const std::string kept = "1: The original file was kept: its encrypted file is not the one just written | ";
+  const std::string kept =
+      "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
+      "again | ";
   struct Case {
     const char* name;
     std::function<void()> change;  // to the encrypted file, while the question is shown
@@ -460,10 +462,10 @@ TEST_F(EncryptTest, AnOriginalWithOtherNamesSaysThatTheyKeepItsText) {
     GetSystemUiDouble().ScriptAnswer(answer);
     EXPECT_FALSE(Tool().EncryptFile());
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Are you sure you want to delete the original file?\n" + original +
-                                                "\nIt has other names (hard links) that keep its text: only this "
-                                                "name is deleted"});
-    const std::string outcome = answer == IDYES ? "This name of the original file was deleted; its text stays under "
-                                                  "its other names: " + original
+                                                "\nIt has other names (hard links), which keep its text. Only "
+                                                "this name is deleted."});
+    const std::string outcome = answer == IDYES ? "Only this name of the original file was deleted; its other names "
+                                                  "(hard links) still hold its text: " + original
                                                 : File("a.zcx");
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + outcome});
     EXPECT_EQ(fs::exists(original), answer != IDYES);

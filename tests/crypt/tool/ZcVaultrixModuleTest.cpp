@@ -130,6 +130,7 @@ TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
 
   EditorStandIn editor(380);
   VaultrixStartStopHook(true);
+  ASSERT_TRUE(StartSweepEnded());
   ::close(alive);
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);

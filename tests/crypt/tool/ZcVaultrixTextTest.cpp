@@ -112,6 +112,25 @@ TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
 }
 
+// A text is saved as ciphertext alone, so a save killed in its middle
+// leaves nothing decrypted: where the file system has no unnamed files
+// (FAT), its named temporary file needs no record of its folder, and a
+// settings folder that cannot hold the record (read-only, full) does not
+// refuse the save, as it refuses a decryption there.
+TEST_F(TextTest, ASaveNeedsNoRecordOfItsFolder) {
+  const bool anonymous = ZkSetAnonymousWrites(false);
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string record = (fs::path(settings.StdCopy()).parent_path() / "PellorySafeWriteFolders").string();
+  fs::remove(record);
+  fs::create_directory(record);
+  EXPECT_FALSE(TypeAndSave("a note on a stick"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
+  EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+  fs::remove(record);
+  ZkSetAnonymousWrites(anonymous);
+}
+
 // An empty editor is no text to keep: it is refused, also by the Yes of the
 // quit's question, and the file stays as it was. A file that holds an empty
 // text (the trailer alone) still loads as an empty editor.

@@ -1,0 +1,323 @@
+#include "platform/kernel/FileDeletion.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WritePlace.h"
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+// The flags (statx) of what `name` names in the folder open at `folder`, or
+// of the folder itself for "", that keep names or bytes: append-only,
+// immutable (chattr +a, +i), the root of a mount. None where the file
+// system reports none.
+uint64_t KeepingFlags(int folder, const char* name) {
+  struct statx info {};
+  const int how = *name == '\0' ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+  if (::statx(folder, name, how, 0, &info) != 0) return 0;
+  return info.stx_attributes & info.stx_attributes_mask &
+         (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE | STATX_ATTR_MOUNT_ROOT);
+}
+
+// Why this process could not delete whole now the regular file `file`
+// describes, as its name `name` in the folder open at `folder` shows it:
+// ERROR_SUCCESS when it can (ZkFileDeletion).
+uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct stat& file) {
+  // A read-only file stays, as DeleteFileA leaves it.
+  if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERROR_ACCESS_DENIED;
+  // The name goes from the folder: a folder this process may not write to,
+  // or one on a read-only file system, keeps it.
+  if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
+  // The inode's own flags, which bind root too: an append-only or immutable
+  // file keeps its names (and an append-only one's bytes take no zeros), an
+  // append-only folder its names (an immutable one refuses the write
+  // above). A file mounted at the name stays while it is mounted.
+  const uint64_t flags = KeepingFlags(folder, name.c_str());
+  if ((flags & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) return ZkWinErrorFromErrno(EPERM);
+  if ((flags & STATX_ATTR_MOUNT_ROOT) != 0) return ZkWinErrorFromErrno(EBUSY);
+  if ((KeepingFlags(folder, "") & STATX_ATTR_APPEND) != 0) return ZkWinErrorFromErrno(EPERM);
+  // In a sticky folder (/tmp) only the file's owner, the folder's or root
+  // removes a name.
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return ZkWinErrorFromErrno(errno);
+  const uid_t user = ::geteuid();
+  if ((info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid && user != info.st_uid) {
+    return ERROR_ACCESS_DENIED;
+  }
+  // The file of an only name is overwritten before the name goes.
+  if (file.st_nlink <= 1 && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
+    return ZkWinErrorFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
+// A piece of a file being deleted, as read before its zeros or after: it
+// holds the user's text, so its memory is cleared when it goes.
+class TextPiece {
+ public:
+  TextPiece() : m_Bytes(new (std::nothrow) uint8_t[ZkFileDeletion::kPiece]) {}
+  ~TextPiece() {
+    if (m_Bytes) ZkSecureZero(m_Bytes.get(), ZkFileDeletion::kPiece);
+  }
+  TextPiece(const TextPiece&) = delete;
+  TextPiece& operator=(const TextPiece&) = delete;
+  uint8_t* Get() const { return m_Bytes.get(); }
+
+ private:
+  std::unique_ptr<uint8_t[]> m_Bytes;
+};
+
+// The length of the piece at `at` of a file of `size` bytes.
+size_t PieceAt(uint64_t at, uint64_t size) {
+  return static_cast<size_t>(std::min<uint64_t>(ZkFileDeletion::kPiece, size - at));
+}
+
+bool AllZeros(const uint8_t* bytes, size_t size) {
+  return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
+}
+
+// Why a piece of a file being deleted could not be read: one that ended
+// early is a file made shorter meanwhile, changed.
+uint32_t UnreadPiece() {
+  const uint32_t error = GetLastError();
+  return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
+}
+
+// Makes the names of the folder open at `folder` durable: true where they
+// are, or where the folder is a bare handle or its file system flushes no
+// folders (their names reach the disk as it takes them there, FlushFolder in
+// WritePlace.h); false with errno set where the disk failed the flush.
+bool FlushNames(int folder) {
+  if (ZkGetFileCalls().Sync(folder) == 0) return true;
+  return errno == EBADF || errno == EINVAL;
+}
+
+// The names a file that must get its name back takes where another file
+// has taken it since: "<name>.kept", "<name>.2.kept" and on.
+constexpr int kKeptNameCount = 100;
+std::string KeptName(const std::string& name, int attempt) {
+  return attempt == 1 ? name + ".kept" : name + "." + std::to_string(attempt) + ".kept";
+}
+
+}  // namespace
+
+ZkFileDeletion::~ZkFileDeletion() { Close(); }
+
+bool ZkFileDeletion::Possible(const std::string& path, const ZkFileIdentity& read) {
+  ZkFileDeletion probe;
+  struct stat file {};
+  return probe.Look(path, read, file) == ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity& read, struct stat& file) {
+  Close();
+  m_KeptAs.clear();
+  m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
+  if (m_Folder < 0) return Refuse(ZkPathError(errno, path));
+  m_Path = path;
+  m_Name = zk_write::NameOf(path);
+  m_Read = read;
+  if (!ZkNamesUnchangedIn(m_Folder, m_Name, read)) return Refuse(GetLastError());
+  if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkPathError(errno, path));
+  const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
+  return refused == ERROR_SUCCESS ? ZkFileResult::kOk : Refuse(refused);
+}
+
+ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity& read) {
+  struct stat file {};
+  const ZkFileResult looked = Look(path, read, file);
+  if (looked != ZkFileResult::kOk) return looked;
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int fd = ::openat(m_Folder, m_Name.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) return Refuse(ZkPathError(errno, path));
+  m_Reader.m_Fd = fd;
+  m_Reader.m_Identity = ZkIdentityOfOpenFile(fd);
+  // Another file put at the name between the look and the open.
+  if (m_Reader.m_Identity != read) return Refuse(ERROR_FILE_CHANGED);
+  // Locked as a write's temporary file is for its writer: under its private
+  // name, no sweep takes it while this deletion lives. Where the file
+  // system has no locks, no sweep can take it either.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Refuse(ERROR_SHARING_VIOLATION);
+  static_cast<void>(::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL));
+  if (file.st_nlink > 1) return ZkFileResult::kOk;
+  // The overwrite has a descriptor of its own: a write through the one
+  // that was read is lost on some FUSE file systems (fusefat drops it,
+  // answering that it was made).
+  m_Writer = ::openat(m_Folder, m_Name.c_str(), O_WRONLY | kFlags);
+  if (m_Writer < 0) return Refuse(ZkPathError(errno, path));
+  if (!ZkSameFile(ZkIdentityOfOpenFile(m_Writer), m_Reader.m_Identity)) return Refuse(ERROR_FILE_CHANGED);
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::StillHolds(const ZkCheckedText& holdsCheckedText) {
+  struct stat open {};
+  if (m_Reader.m_Fd < 0) return Refuse(ERROR_INVALID_HANDLE);
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  TextPiece piece;
+  if (piece.Get() == nullptr) return Refuse(ERROR_NOT_ENOUGH_MEMORY);
+  const uint64_t size = static_cast<uint64_t>(open.st_size);
+  if (size != m_Read.size) return Refuse(ERROR_FILE_CHANGED);
+  for (uint64_t at = 0; at < size; at += kPiece) {
+    const size_t length = PieceAt(at, size);
+    if (m_Reader.ReadAt(at, piece.Get(), length) != ZkFileResult::kOk) return Refuse(UnreadPiece());
+    if (!holdsCheckedText(at, piece.Get(), length)) return Refuse(ERROR_FILE_CHANGED);
+  }
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Claim() {
+  if (!m_Private.empty()) return ZkFileResult::kOk;
+  if (m_Reader.m_Fd < 0) return Refuse(ERROR_INVALID_HANDLE);
+  // Looked at again once the caller's checks are done: nothing is moved
+  // unless the name can go too.
+  struct stat file {};
+  if (!ZkNamesUnchangedIn(m_Folder, m_Name, m_Read)) return Refuse(GetLastError());
+  if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
+  if (refused != ERROR_SUCCESS) return Refuse(refused);
+  // The start's sweep must know the folder before the private name is
+  // there: a run killed from the move on leaves the file under it alone.
+  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path))) return Refuse(ERROR_FOLDER_NOT_RECORDED);
+  m_Recorded = true;
+  std::string moved;
+  int cause = EEXIST;
+  for (int attempt = 0; attempt < 100 && cause == EEXIST; ++attempt) {
+    moved = zk_write::TemporaryName();
+    cause = zk_write::RenameNoReplaceIn(m_Folder, m_Name, moved) ? 0 : errno;
+  }
+  if (cause != 0) return Refuse(ZkNamingError(cause, m_Path));
+  m_Private = moved;
+  // Another file put at the name between the look and the move goes back.
+  struct stat open {};
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!zk_write::NamesFile(m_Folder, m_Private, open)) return Refuse(ERROR_FILE_CHANGED);
+  if (!FlushNames(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileDeletion::Keep(uint32_t why) { return Refuse(why); }
+
+ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
+  overwrite = ZkOverwrite();
+  const ZkFileResult claimed = Claim();
+  if (claimed != ZkFileResult::kOk) return claimed;
+  struct stat open {};
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (open.st_nlink <= 1) {
+    // Opened when it had other names, which went meanwhile.
+    if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
+    const uint32_t kept = Overwrite(static_cast<uint64_t>(open.st_size), holdsCheckedText, overwrite);
+    if (kept != ERROR_SUCCESS) return Refuse(kept);
+    // A name another program gave the file meanwhile holds what the
+    // overwrite left.
+    if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  }
+  overwrite.otherNames = open.st_nlink > 1;
+  if (!zk_write::NamesFile(m_Folder, m_Private, open)) return Refuse(ERROR_FILE_CHANGED);
+  if (ZkGetFileCalls().Unlink(m_Folder, m_Private) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  m_Private.clear();
+  // The file's own name went to the disk with the move, its zeros with
+  // their flush: a folder whose flush fails now may show the private name
+  // again after a power cut, for a later sweep to take.
+  static_cast<void>(FlushNames(m_Folder));
+  Close();
+  return ZkFileResult::kOk;
+}
+
+uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
+  TextPiece before;
+  TextPiece after;
+  if (before.Get() == nullptr || after.Get() == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  // Each piece holds the text the caller checked just before its zeros go:
+  // a write that landed ahead of them stays.
+  uint64_t stop = size;  // the first byte not overwritten
+  int failed = 0;        // why not: the errno of the write, or of the flush
+  for (uint64_t at = 0; at < size; at += kPiece) {
+    const size_t length = PieceAt(at, size);
+    if (m_Reader.ReadAt(at, before.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
+    if (!holdsCheckedText(at, before.Get(), length)) return ERROR_FILE_CHANGED;
+    overwrite.passed = ZkZeroFileBytes(m_Writer, at, at + length);
+    if (overwrite.passed < at + length) {
+      failed = errno;
+      stop = overwrite.passed;
+      break;
+    }
+  }
+  // A disk that refused the first zero: nothing was begun.
+  if (failed != 0 && ZkFileDataBytes(m_Writer, 0, stop) == 0) {
+    overwrite.passed = 0;
+    return ZkWinErrorFromErrno(failed);
+  }
+  const bool flushed = ZkGetFileCalls().FlushData(m_Writer) == 0;
+  if (!flushed && failed == 0) failed = errno;
+  // Read back once the zeros are flushed: zeros up to where they stopped,
+  // from there the text as it was, and nothing after its end.
+  for (uint64_t at = 0; at < size; at += kPiece) {
+    const size_t length = PieceAt(at, size);
+    if (m_Reader.ReadAt(at, after.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
+    const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
+    if (!AllZeros(after.Get(), zeros)) return ERROR_FILE_CHANGED;
+    // The piece where the zeros stopped holds the rest of what was read
+    // before them; every later one the text.
+    const bool held = zeros == 0 ? holdsCheckedText(at, after.Get(), length)
+                                 : std::memcmp(after.Get() + zeros, before.Get() + zeros, length - zeros) == 0;
+    if (zeros < length && !held) return ERROR_FILE_CHANGED;
+  }
+  uint8_t extra = 0;
+  if (::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size)) != 0) return ERROR_FILE_CHANGED;
+  if (failed != 0) {
+    overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
+    overwrite.cause = ZkWinErrorFromErrno(failed);
+  }
+  return ERROR_SUCCESS;
+}
+
+void ZkFileDeletion::GiveBack() {
+  if (m_Private.empty()) return;
+  // What is there came from the file's name by the move: another file put
+  // at the name just before it goes back too.
+  const std::string moved = m_Private;
+  m_Private.clear();
+  bool named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
+  for (int attempt = 1; !named && errno == EEXIST && attempt <= kKeptNameCount; ++attempt) {
+    const std::string beside = KeptName(m_Name, attempt);
+    named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
+    if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
+  }
+  static_cast<void>(FlushNames(m_Folder));
+}
+
+ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
+  Close();
+  SetLastError(error);
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ZkFileResult::kNotFound
+                                                                         : ZkFileResult::kWriteError;
+}
+
+void ZkFileDeletion::Close() {
+  GiveBack();
+  // Deleted, or given its name back: the record's entry goes (where the
+  // last flush failed, the next write into the folder, or the start's sweep
+  // of the last original's folder, takes the private name).
+  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder);
+  m_Recorded = false;
+  if (m_Writer >= 0) ::close(m_Writer);
+  m_Writer = -1;
+  if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);
+  m_Reader.m_Fd = -1;
+  if (m_Folder >= 0) ::close(m_Folder);
+  m_Folder = -1;
+}

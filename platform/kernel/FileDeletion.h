@@ -1,0 +1,178 @@
+#pragma once
+// The deletion of a user's file with its text ("Delete original" after an
+// encryption): see ZkFileDeletion below.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/kernel/FileIdentity.h"
+#include "platform/kernel/FileIo.h"
+
+struct stat;
+
+// What a deletion (ZkFileDeletion::Delete) did to the file's bytes, beside
+// its result.
+struct ZkOverwrite {
+  // The bytes from the file's start the overwrite passed: zeros now, where
+  // they held data. A deletion refused once it had passed some gives the
+  // file its name back so (what the caller made of the text, its encrypted
+  // file, holds them); one refused with none passed kept the file whole.
+  uint64_t passed = 0;
+  // Of a deletion made whole: the bytes of text the overwrite did not reach
+  // (from where a disk that filled refused it on; all of them where the disk
+  // failed the flush), which stay in the disk's free blocks, and why (a
+  // Win32 code; 0 where none was left).
+  uint64_t left = 0;
+  uint32_t cause = 0;
+  // Of a deletion made whole: whether the file still had another name (a
+  // hard link) when its own went. With nothing passed it had it before the
+  // deletion began, and keeps its text there; otherwise another program
+  // made it while the file was overwritten, and it holds what the overwrite
+  // left (zeros, and what `left` counts).
+  bool otherNames = false;
+};
+
+// The caller's knowledge of the text a deletion takes: whether the `size`
+// bytes at `offset` (a piece of ZkFileDeletion::kPiece bytes, the last one
+// shorter) are those it checked there (ZkFileDeletion::Reader).
+using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, size_t size)>;
+
+// The deletion of a user's file with its text ("Delete original" after an
+// encryption). The name goes only while it names the unchanged regular file
+// the caller read (ZkNamesUnchanged), and where it is the file's only name
+// its bytes are first overwritten with zeros and flushed, as a write that
+// gets no name is dropped (WritePlace.h): the blocks the file system frees
+// then keep nothing of the text, where it writes in place. Only what holds
+// data is overwritten: a hole holds nothing, and zeros there would take
+// blocks the disk may not have (a sparse file on a nearly full disk). It
+// does not reach what copy-on-write file systems (btrfs, ZFS) and snapshots
+// keep of the old blocks, what a flash drive remaps, nor backups. A file
+// with other names (hard links) keeps its text under them: nothing is
+// overwritten, and only this name goes.
+//
+// The file is opened once, with its folder, and every later step goes
+// through those handles: the caller's look at the bytes (Reader), the
+// overwrite (through a second descriptor of the same file, opened with
+// the first), the moves of the name and its removal. The file stays locked
+// (flock) from Open on, as a write's temporary file is for its writer, so
+// no sweep takes it while it is deleted (a file another program holds
+// locked is in use, and refused). A deletion is refused, nothing done,
+// where it could not be made whole: the name cannot be removed (a folder
+// without write permission or append-only, a sticky folder of another's
+// file, a read-only file system, a file append-only or immutable, a file
+// mounted at the name) or the only name's file cannot be overwritten (a
+// read-only file: no write permission bit, as DeleteFileA refuses it; one
+// this process may not write). Failures set the last error: as
+// ZkNamesUnchanged sets it, or ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT (a
+// read-only file system), ERROR_SHARING_VIOLATION (a mount, a lock), the
+// record's ERROR_FOLDER_NOT_RECORDED or the system's reason.
+//
+// Durable and whole, in this order (Claim, then Delete): the file's folder
+// goes into the record of write folders (WriteFolderRecord.h), the file
+// moves from its name to a private one in its folder (one the sweep of a
+// folder knows, ZkSweepAbandonedWrites) and the folder is flushed; only
+// then is it overwritten there, and its private name removed and the
+// folder flushed again before the deletion is done. A power cut or a kill
+// at any step leaves the file whole at its name, or no file there: from the
+// move on it is under its private name alone, which the next start's sweep
+// clears and removes, never partly zeros at its name. A writer that opens
+// the name after the move makes a new file there, which stays; only one
+// that held the file open before can still write to it.
+//
+// Once the overwrite has begun it is the deletion's to finish: a file left
+// partly zeros at its name would be no original kept. Each piece is looked
+// at just before its zeros (it must still hold the text the caller
+// checked), and once they are flushed the file is read back: zeros where
+// they went, the text the caller checked where they could not, its size
+// as it was. Anything else is another program's write, not in what the
+// caller made of the text: the file gets its name back, with what is there,
+// and the deletion fails (ERROR_FILE_CHANGED). An overwrite refused by the
+// disk (full part-way, or failing the flush) ends there, and the name goes
+// all the same; what was not overwritten is said (ZkOverwrite). Refused
+// before its first byte, it begins nothing, and the file gets its name back
+// whole. Another name made for the file meanwhile is seen just before the
+// private one goes (ZkOverwrite::otherNames). A write through a descriptor
+// opened before that lands in the instant between a piece's look and its
+// zeros, or between the last look and the removal of the name, is not seen.
+//
+// A file that must get its name back where another file has taken it since
+// the move goes beside it, "<name>.kept" (or "<name>.2.kept" and on), and
+// says where (KeptAs).
+class ZkFileDeletion {
+ public:
+  // The pieces in which the overwrite looks at the file (ZkCheckedText).
+  static constexpr size_t kPiece = size_t{1} << 20;
+
+  ZkFileDeletion() = default;
+  // A file claimed and not deleted gets its name back.
+  ~ZkFileDeletion();
+  ZkFileDeletion(const ZkFileDeletion&) = delete;
+  ZkFileDeletion& operator=(const ZkFileDeletion&) = delete;
+
+  // Whether the deletion of `path`, as the file `read` describes, could be
+  // made whole now (the checks of Open, nothing opened): for the question
+  // before it, which a deletion that cannot happen does not ask.
+  [[nodiscard]] static bool Possible(const std::string& path, const ZkFileIdentity& read);
+  // Opens the file `path` names, and its folder, while the deletion is
+  // Possible and the file opened is the one `read` describes, and locks it:
+  // kOk, or a failure with the last error set.
+  ZkFileResult Open(const std::string& path, const ZkFileIdentity& read);
+  // The open file from its start, for what the caller checks of its bytes
+  // before they go.
+  ZkFileReader& Reader() { return m_Reader; }
+  // Whether every piece of the open file still holds what the caller
+  // checked: one more look at the whole file, for a caller that had to wait
+  // between its check and Claim. kOk, or a failure (ERROR_FILE_CHANGED, or
+  // why a piece could not be read) that keeps the file as it is, closed.
+  ZkFileResult StillHolds(const ZkCheckedText& holdsCheckedText);
+  // The step from which the deletion is the deletion's to finish (see
+  // above): while the name still names the unchanged file and the deletion
+  // is still Possible, its folder recorded, the file moved to its private
+  // name and the folder flushed. kOk, or a failure with the last error set
+  // and the file at its name, closed.
+  ZkFileResult Claim();
+  // Gives a claimed file its name back, the folder flushed, for a caller
+  // whose own facts no longer hold (its encrypted file changed since):
+  // fails with `why` as the last error, the file closed.
+  ZkFileResult Keep(uint32_t why);
+  // The deletion of the claimed file (claimed first where it is not yet):
+  // the bytes overwritten and flushed where its private name is its only
+  // one, each piece while `holdsCheckedText` says it holds what the caller
+  // checked, then that name removed and the folder flushed (see above).
+  // `overwrite` says what became of the bytes. After any result the file is
+  // closed.
+  ZkFileResult Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite);
+  // Where a deletion refused after the move left the file, when not at its
+  // own name (the path beside it that it had to take); empty otherwise.
+  const std::string& KeptAs() const { return m_KeptAs; }
+
+ private:
+  // Opens the folder of `path` and looks at the name there: the file's
+  // status in `file` while the deletion is Possible; kOk or a failure with
+  // the last error set (the folder stays open either way).
+  ZkFileResult Look(const std::string& path, const ZkFileIdentity& read, struct stat& file);
+  // The overwrite of the only name's file of `size` bytes, flushed and read
+  // back (see above): ERROR_SUCCESS, with what it could not overwrite in
+  // `overwrite`, or why the file must be kept.
+  uint32_t Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite);
+  // Moves a claimed file back to its name, or beside it, the folder
+  // flushed: the record's entry for it goes once it is out of its private
+  // name.
+  void GiveBack();
+  // Closes everything, a claimed file given back first; sets `error` as the
+  // last error.
+  ZkFileResult Refuse(uint32_t error);
+  void Close();
+
+  ZkFileReader m_Reader;  // holds the file's descriptor for reading
+  int m_Writer = -1;      // and, where the name is its only one, for the overwrite
+  int m_Folder = -1;
+  std::string m_Path;     // the file's path as the caller named it
+  std::string m_Name;     // its name in its folder
+  std::string m_Private;  // the name it was moved to, while it is there (Claim)
+  std::string m_KeptAs;
+  bool m_Recorded = false;  // its folder is in the record (Claim)
+  ZkFileIdentity m_Read;
+};
