@@ -144,8 +144,6 @@ bool InstallHooks() {
 
 }  // namespace
 
-bool ZhFreedBlocksWatchable() { return true; }
-
 int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
   if (complements.empty() || complements.size() > kMostBytes || !InstallHooks()) return -1;
   const size_t index = g_Started.fetch_add(1);
@@ -173,8 +171,215 @@ ZhFreedFinding ZhFreedBlocksFound(int watch) {
 
 #else
 
-bool ZhFreedBlocksWatchable() { return false; }
-int ZhWatchFreedBlocks(const std::vector<uint8_t>& /*complements*/) { return -1; }
-ZhFreedFinding ZhFreedBlocksFound(int /*watch*/) { return ZhFreedFinding(); }
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+// glibc's own allocator under the names it exports beside malloc's: the
+// watch's free and realloc below stand in for the C library's (the
+// program's own and every library's calls reach them), and hand each block
+// on to these.
+extern "C" {
+void __libc_free(void* pointer);
+void* __libc_malloc(size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+}
+
+namespace {
+
+constexpr size_t kMostWatches = 8;
+constexpr size_t kMostBytes = 64;
+constexpr size_t kMostLibraries = 8;
+constexpr size_t kNameBytes = 64;
+// Frames of a free looked at to find whose block it was.
+constexpr int kFreeFrames = 16;
+
+struct LibraryCount {
+  char name[kNameBytes] = {};
+  size_t blocks = 0;
+};
+
+// As in the sanitizer build: a watch is written whole before the count
+// that makes it seen is raised; its findings come from any thread.
+struct Watch {
+  uint8_t complements[kMostBytes] = {};
+  size_t size = 0;
+  std::atomic<size_t> blocks{0};
+  std::atomic<size_t> largest{0};
+  LibraryCount libraries[kMostLibraries];
+};
+
+Watch g_Watches[kMostWatches];
+std::atomic<size_t> g_Started{0};
+std::atomic<size_t> g_Seen{0};
+std::atomic_flag g_LibrariesLock = ATOMIC_FLAG_INIT;
+char g_Program[kNameBytes] = {};
+// A free the watch makes itself (the unwinder's, the first time) is let
+// through unwatched.
+thread_local bool t_InWatch = false;
+
+bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
+  if (size < watch.size) return false;
+  const auto first = static_cast<unsigned char>(~watch.complements[0]);
+  const size_t lastStart = size - watch.size;
+  for (size_t at = 0; at <= lastStart;) {
+    const void* found = std::memchr(block + at, first, lastStart + 1 - at);
+    if (found == nullptr) return false;
+    const auto start = static_cast<size_t>(static_cast<const unsigned char*>(found) - block);
+    size_t i = 1;
+    while (i < watch.size && static_cast<unsigned char>(~block[start + i]) == watch.complements[i]) ++i;
+    if (i == watch.size) return true;
+    at = start + 1;
+  }
+  return false;
+}
+
+void CopyName(const char* path, char (&name)[kNameBytes]) {
+  const char* slash = std::strrchr(path, '/');
+  std::strncpy(name, slash ? slash + 1 : path, kNameBytes - 1);
+  name[kNameBytes - 1] = '\0';
+}
+
+bool IsRuntime(const char* module) {
+  for (const char* runtime : {"libc.so", "libstdc++.so", "libgcc_s.so", "libm.so", "ld-linux"})
+    if (std::strncmp(module, runtime, std::strlen(runtime)) == 0) return true;
+  return false;
+}
+
+// Whose block it was: the module of the first frame of its free (after the
+// watch's own) outside the C and C++ runtimes, the program where that is
+// this executable or cannot be told. (The allocator keeps no stack of a
+// block's allocation here, as the sanitizers' does: a block is put down to
+// the code that lets it go, which for a library's own copies is the
+// library.)
+void FreedBy(void* const* frames, int count, char (&name)[kNameBytes]) {
+  std::strcpy(name, g_Program);
+  // The watch's own frames end with its free (or the realloc that frees).
+  int first = 0;
+  for (int i = 0; i < count && i < 4; ++i) {
+    Dl_info info{};
+    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
+        (std::strcmp(info.dli_sname, "free") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
+      first = i + 1;
+  }
+  for (int i = first; i < count; ++i) {
+    Dl_info info{};
+    if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') continue;
+    char module[kNameBytes];
+    CopyName(info.dli_fname, module);
+    if (IsRuntime(module)) continue;
+    // The executable is named as it was started; it is the program.
+    if (dladdr(reinterpret_cast<void*>(&FreedBy), &info) != 0 && info.dli_fname != nullptr) {
+      char own[kNameBytes];
+      CopyName(info.dli_fname, own);
+      if (std::strcmp(own, module) == 0) return;
+    }
+    std::strcpy(name, module);
+    return;
+  }
+}
+
+void CountLibraryBlock(Watch& watch, const char* library) {
+  while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
+  }
+  for (LibraryCount& entry : watch.libraries) {
+    if (entry.name[0] != '\0' && std::strcmp(entry.name, library) != 0) continue;
+    if (entry.name[0] == '\0') std::strcpy(entry.name, library);
+    ++entry.blocks;
+    break;
+  }
+  g_LibrariesLock.clear(std::memory_order_release);
+}
+
+// Looks through a block about to be freed.
+void LookThrough(void* pointer) {
+  const size_t seen = g_Seen.load(std::memory_order_acquire);
+  if (pointer == nullptr || seen == 0 || t_InWatch) return;
+  t_InWatch = true;
+  const auto* block = static_cast<const unsigned char*>(pointer);
+  const size_t size = malloc_usable_size(pointer);
+  for (size_t i = 0; i < seen; ++i) {
+    Watch& watch = g_Watches[i];
+    if (!Holds(block, size, watch)) continue;
+    void* frames[kFreeFrames];
+    const int count = backtrace(frames, kFreeFrames);
+    char owner[kNameBytes];
+    FreedBy(frames, count, owner);
+    if (std::strcmp(owner, g_Program) != 0) {
+      CountLibraryBlock(watch, owner);
+      continue;
+    }
+    watch.blocks.fetch_add(1);
+    size_t largest = watch.largest.load();
+    while (size > largest && !watch.largest.compare_exchange_weak(largest, size)) {
+    }
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+  }
+  t_InWatch = false;
+}
+
+bool Install() {
+  static const bool installed = [] {
+    char path[256] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return false;
+    CopyName(path, g_Program);
+    // The unwinder loads its library at its first use, which allocates:
+    // done now, outside any free.
+    void* frames[2];
+    return backtrace(frames, 2) > 0;
+  }();
+  return installed;
+}
+
+}  // namespace
+
+extern "C" void free(void* pointer) {
+  LookThrough(pointer);
+  __libc_free(pointer);
+}
+
+// A block that realloc moves the allocator frees itself, where no watch
+// sees it: while a watch runs, every realloc moves the block here, and the
+// old one goes through free above.
+extern "C" void* realloc(void* pointer, size_t size) {
+  if (pointer == nullptr || size == 0 || g_Seen.load(std::memory_order_acquire) == 0)
+    return __libc_realloc(pointer, size);
+  void* moved = __libc_malloc(size);
+  if (moved == nullptr) return nullptr;
+  const size_t old = malloc_usable_size(pointer);
+  std::memcpy(moved, pointer, old < size ? old : size);
+  free(pointer);
+  return moved;
+}
+
+int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
+  if (complements.empty() || complements.size() > kMostBytes || !Install()) return -1;
+  const size_t index = g_Started.fetch_add(1);
+  if (index >= kMostWatches) return -1;
+  Watch& watch = g_Watches[index];
+  std::memcpy(watch.complements, complements.data(), complements.size());
+  watch.size = complements.size();
+  g_Seen.store(index + 1, std::memory_order_release);
+  return static_cast<int>(index);
+}
+
+ZhFreedFinding ZhFreedBlocksFound(int watch) {
+  ZhFreedFinding found;
+  if (watch < 0 || static_cast<size_t>(watch) >= g_Seen.load()) return found;
+  Watch& source = g_Watches[watch];
+  found.blocks = source.blocks.load();
+  found.largest = source.largest.load();
+  while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
+  }
+  for (const LibraryCount& entry : source.libraries)
+    if (entry.name[0] != '\0') found.libraries.emplace_back(entry.name, entry.blocks);
+  g_LibrariesLock.clear(std::memory_order_release);
+  return found;
+}
 
 #endif
