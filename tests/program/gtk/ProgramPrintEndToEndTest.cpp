@@ -211,7 +211,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(KeyToFrame("F10"));
     bool reached = false;
     for (int presses = 0; presses < 12 && !reached; ++presses) {
-      SettleDisplay();
+      ASSERT_TRUE(CaughtUp());
       reached = Ask<bool>([&] { return ZxProbe::SelectedMenuItem(m_Frame) == command; });
       if (!reached) {
         ASSERT_TRUE(WaitUntil([this] { return ZxProbe::PressKey(m_Frame, "Down"); }));
@@ -254,7 +254,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(WaitUntil([&] { return ZxPrintProbe::SetOutputFile(m_PrintedPath); })) << "no file to name";
     ASSERT_TRUE(WaitUntil([&] { return ZxPrintProbe::OutputFile() == m_PrintedPath && ZxPrintProbe::CanPrint(); }))
         << "the dialog prints to " << Ask<std::string>([] { return ZxPrintProbe::OutputFile(); });
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("print-dialog.png")); }));
     ASSERT_TRUE(WaitUntil(
         [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), "Return"); }));
@@ -347,7 +347,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
              ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape");
     }));
     ASSERT_TRUE(WaitUntil([] { return !ZxPrintProbe::PrintDialogOpen(); })) << "the dialog stayed open";
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(ZcFolderNames(m_Files.Path()), files) << "a file came of the cancelled print";
     struct stat after {};
     ASSERT_EQ(stat(m_PrintedPath.c_str(), &after), 0);

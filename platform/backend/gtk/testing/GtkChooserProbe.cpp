@@ -148,6 +148,13 @@ std::string AcceptLabel() {
   return label ? label : "";
 }
 
+bool CanAccept() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWidget* button =
+      chooser ? gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT) : nullptr;
+  return button != nullptr && gtk_widget_is_sensitive(button);
+}
+
 namespace {
 
 GObject* g_heldChooser = nullptr;
@@ -161,6 +168,18 @@ bool HoldTheChooser() {
   g_heldChooser = gtk_widget_get_template_child(chooser, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget");
   if (g_heldChooser != nullptr) g_object_ref(g_heldChooser);
   return g_heldChooser != nullptr;
+}
+
+bool TimersLeft() {
+  const auto& dialogs = ZxState().dialogs;
+  GtkWidget* dialog = dialogs.empty() ? nullptr : dialogs.back().dialog;
+  GObject* widget = dialog != nullptr && GTK_IS_FILE_CHOOSER_DIALOG(dialog)
+                        ? gtk_widget_get_template_child(dialog, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget")
+                        : nullptr;
+  for (gpointer owner : {static_cast<gpointer>(dialog), static_cast<gpointer>(widget),
+                         static_cast<gpointer>(g_heldChooser)})
+    if (owner != nullptr && g_main_context_find_source_by_user_data(nullptr, owner) != nullptr) return true;
+  return false;
 }
 
 void LetTheChooserGo() {

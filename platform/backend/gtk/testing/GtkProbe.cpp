@@ -184,7 +184,7 @@ bool CoveredOnX(Display* display, Window own, int left, int top, int right, int 
 // the window. Until then the screen may still show there what the other
 // window left, which no background clears. GTK's part to draw is handed
 // back as it was taken.
-bool ShowsAllItDrew(ZxSurface& s) {
+bool ShowsAllDrawn(ZxSurface& s) {
   Display* display = XDisplayOf(s.window);
   XSync(display, False);
   if (XEventsQueued(display, QueuedAlready) > 0 || gdk_events_pending()) return false;
@@ -464,6 +464,36 @@ std::string RecentlyUsedListPath() {
   return result;
 }
 
+namespace {
+
+// The files GTK's list holds when it last told a change of it ("changed",
+// the step that would write it); -1 before the watch.
+int g_RecentlyUsedTold = -1;
+
+int RecentlyUsedHeld(GtkRecentManager* manager) {
+  GList* items = gtk_recent_manager_get_items(manager);
+  const int held = static_cast<int>(g_list_length(items));
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(&gtk_recent_info_unref));
+  return held;
+}
+
+void RecentlyUsedChanged(GtkRecentManager* manager, gpointer) { g_RecentlyUsedTold = RecentlyUsedHeld(manager); }
+
+}  // namespace
+
+void WatchRecentlyUsedChanges() {
+  if (!ZxState().started) return;
+  GtkRecentManager* manager = gtk_recent_manager_get_default();
+  static bool connected = false;
+  if (!connected) g_signal_connect(manager, "changed", G_CALLBACK(&RecentlyUsedChanged), nullptr);
+  connected = true;
+  g_RecentlyUsedTold = RecentlyUsedHeld(manager);
+}
+
+bool RecentlyUsedChangesTold() {
+  return !ZxState().started || g_RecentlyUsedTold == RecentlyUsedHeld(gtk_recent_manager_get_default());
+}
+
 int InputMethodSeesAPassword(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr || s->im == nullptr || !s->imFocused) return -1;
@@ -663,10 +693,15 @@ bool TypeText(const KeyTarget& to, const std::string& utf8) {
   return true;
 }
 
+bool ShowsAllItDrew(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  return s != nullptr && gtk_widget_get_mapped(s->window) && ShowsAllDrawn(*s);
+}
+
 Capture CaptureClientArea(HWND topLevel) {
   Capture capture;
   ZxSurface* s = ZxFindSurface(topLevel);
-  if (s == nullptr || !gtk_widget_get_mapped(s->area) || !ShowsAllItDrew(*s)) return capture;
+  if (s == nullptr || !gtk_widget_get_mapped(s->area) || !ShowsAllDrawn(*s)) return capture;
   const POINT origin = ClientOriginOnX(topLevel);
   const SIZE size = ClientSizeShown(topLevel);
   // From the root window, so that it is what the screen shows there.
@@ -705,7 +740,7 @@ Capture CapturePartShown(HWND topLevel) {
   const int height =
       std::min(gtk_widget_get_allocated_height(s->scroller) * scale, DisplayHeight(display, screen) - top);
   if (left < 0 || top < 0 || width <= 0 || height <= 0) return capture;
-  if (CoveredOnX(display, OnTheRoot(display, window), left, top, left + width, top + height) || !ShowsAllItDrew(*s))
+  if (CoveredOnX(display, OnTheRoot(display, window), left, top, left + width, top + height) || !ShowsAllDrawn(*s))
     return capture;
   // From the root window, so that it is what the screen shows there.
   XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),

@@ -82,6 +82,12 @@ bool SetClipboardTextAsAnotherProgram(const std::string& text);
 // process: recently-used.xbel in the user's data folder as GLib found it
 // when first asked (XDG_DATA_HOME, else ~/.local/share).
 std::string RecentlyUsedListPath();
+// GTK takes the step that would write a change of that list (its
+// "changed") a moment after the change: from WatchRecentlyUsedChanges on,
+// whether it has taken it for every change it holds (as many files held as
+// when it last took it).
+void WatchRecentlyUsedChanges();
+bool RecentlyUsedChangesTold();
 
 // The local paths the display takes from a dragged "text/uri-list" (lines
 // separated by CR LF, '#' lines are comments), in order.
@@ -93,7 +99,7 @@ std::vector<std::string> LocalPathsOfUriList(const std::string& text);
 // at once; the outcome comes while the window's messages are pumped: -1
 // still going, 0 refused (left), 1 dropped and the window finished it
 // successfully, 2 dropped and the window reported failure, 3 the window did
-// not answer before the display stood still.
+// not answer within the waits' limit.
 bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList);
 int DragFromAnotherProgramOutcome();
 
@@ -196,6 +202,10 @@ struct Capture {
   std::vector<uint8_t> rgba;
 };
 Capture CaptureClientArea(HWND topLevel);
+// Whether the window is on the screen and the screen shows all it drew:
+// the X server has done all it was asked, no event waits unread and GTK
+// has nothing left to draw in the window (what a capture waits for).
+bool ShowsAllItDrew(HWND topLevel);
 // What the screen shows of the part of the client area the window shows now
 // (ClientPartShown, scrolled as it is), in the X server's own pixels, which
 // a display scale multiplies. Empty when it is not on screen, while
@@ -285,14 +295,20 @@ bool GdkHearsAnErrorOfItsOwn();
 bool PointerGrabbed();
 
 // A window manager (openbox) on the test's X server, its files kept under
-// `home`: false when it cannot be started or the display stood still before
-// it had taken the screen (ZxDisplayWait). It manages the windows shown from then on, and those shown
-// before. Stopping it waits for it to end.
+// `home`: false when it cannot be started or had not taken the screen by
+// the waits' limit (ZxDisplayWait). It manages the windows shown from then
+// on, and those shown before. Stopping it waits for it to end.
 bool StartWindowManager(const std::string& home);
 void StopWindowManager();
 // The window manager held still (it takes no request until let go again),
 // as a busy machine may hold it; false without one.
 bool HoldWindowManager(bool held);
+// A request the window manager answers once it has handled all that came
+// before it (the frame extents of a window of the probe's own): what a
+// window shown, moved or taken away made it do, it has done once its answer
+// has come. False where no manager runs, or it is held still.
+bool AskTheWindowManager();
+bool WindowManagerAnswered();
 // The top-level window the window manager holds active (its title bar drawn
 // active); null when it is none of ours.
 HWND ActiveWindowOfManager();
