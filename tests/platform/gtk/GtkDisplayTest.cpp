@@ -403,7 +403,7 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
     std::function<bool()> close;
   };
   const Case cases[] = {
-      {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape"); }},
+      {"Escape", [] { return ZxProbe::PressKeyInOpenDialog("Escape"); }},
       {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
       {"its window destroyed by another program", [] { return ZxProbe::DestroyOpenDialogFromAnotherClient(); }},
       {"its window unmapped by another program", [] { return ZxProbe::UnmapOpenDialogFromAnotherClient(); }},

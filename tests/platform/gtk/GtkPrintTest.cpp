@@ -65,7 +65,7 @@ LRESULT PrintOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::function<bool()> Key(const char* key) {
-  return [key] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), key); };
+  return [key] { return ZxProbe::PressKeyInOpenDialog(key); };
 }
 
 struct Blocks {

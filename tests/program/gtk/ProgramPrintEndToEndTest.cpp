@@ -256,8 +256,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
         << "the dialog prints to " << Ask<std::string>([] { return ZxPrintProbe::OutputFile(); });
     ASSERT_TRUE(CaughtUp());
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("print-dialog.png")); }));
-    ASSERT_TRUE(WaitUntil(
-        [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), "Return"); }));
+    ASSERT_TRUE(WaitUntil([] { return ZxProbe::PressKeyInOpenDialog("Return"); }));
     ASSERT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PrintedPath).size() > 0; }))
         << "nothing printed";
     EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; })) << TextOf("MeTe");
@@ -343,8 +342,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::PrintDialogOpen(); })) << "no print dialog";
     // Escape once the dialog is on the screen and has listed its printer.
     ASSERT_TRUE(WaitUntil([] {
-      return ZxPrintProbe::SelectedPrinter() == kFilePrinter && ZxProbe::FocusOpenDialog() &&
-             ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape");
+      return ZxPrintProbe::SelectedPrinter() == kFilePrinter && ZxProbe::PressKeyInOpenDialog("Escape");
     }));
     ASSERT_TRUE(WaitUntil([] { return !ZxPrintProbe::PrintDialogOpen(); })) << "the dialog stayed open";
     ASSERT_TRUE(CaughtUp());

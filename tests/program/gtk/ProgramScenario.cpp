@@ -415,9 +415,7 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenChooserOwner(); }), m_Frame) << "the chooser is not over the frame";
   // Ctrl+L, and Ctrl+A so that typing replaces what the entry held.
   const auto keyToChooser = [](const char* key, bool withControl) {
-    return WaitUntil([&] {
-      return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey(ZxProbe::OpenDialog(), key, withControl);
-    });
+    return WaitUntil([&] { return ZxChooserProbe::Press(key, withControl); });
   };
   ASSERT_TRUE(keyToChooser("l", true));
   ASSERT_TRUE(CaughtUp());
@@ -438,7 +436,7 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   for (size_t typed = nameAt; typed < path.size(); ++typed) {
     // One character goes whole or not at all: waited for as a key.
     ASSERT_TRUE(WaitUntil([&] {
-      return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(ZxProbe::OpenDialog(), path.substr(typed, 1));
+      return ZxChooserProbe::Type(path.substr(typed, 1));
     }));
     const std::string shown = path.substr(0, typed + 1);
     ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, shown.size(), shown) == 0; }))
