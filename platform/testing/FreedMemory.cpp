@@ -1,12 +1,11 @@
 #include "platform/testing/FreedMemory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-
 #include <atomic>
 #include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 
 // The sanitizer allocator's hooks and block sizes (GCC ships no header of
 // them).
@@ -15,6 +14,22 @@ int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile 
                                               void (*freeHook)(const volatile void*));
 size_t __sanitizer_get_allocated_size(const volatile void* pointer);
 }
+#else
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <malloc.h>
+#include <unistd.h>
+
+// glibc's own allocator under the names it exports beside malloc's: the
+// watch's free and realloc below stand in for the C library's (the
+// program's own calls and every library's reach them) and hand each block
+// on to these.
+extern "C" {
+void __libc_free(void* pointer);
+void* __libc_malloc(size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+}
+#endif
 
 namespace {
 
@@ -22,8 +37,8 @@ constexpr size_t kMostWatches = 8;
 constexpr size_t kMostBytes = 64;
 constexpr size_t kMostLibraries = 8;
 constexpr size_t kNameBytes = 64;
-// Frames of an allocation looked at to find who made it.
-constexpr size_t kAllocationFrames = 16;
+// Frames of an allocation, or of a free, looked at to find whose block it was.
+constexpr int kFrames = 16;
 
 struct LibraryCount {
   char name[kNameBytes] = {};
@@ -64,16 +79,10 @@ bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
   return false;
 }
 
-// The file name of the module that holds `pc`; false when none is known.
-bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
-  char path[256] = {};
-  void* offset = nullptr;
-  if (__sanitizer_get_module_and_offset_for_pc(pc, path, sizeof path, &offset) == 0) return false;
+void CopyFileName(const char* path, char (&name)[kNameBytes]) {
   const char* slash = std::strrchr(path, '/');
-  const char* file = slash ? slash + 1 : path;
-  std::strncpy(name, file, kNameBytes - 1);
+  std::strncpy(name, slash ? slash + 1 : path, kNameBytes - 1);
   name[kNameBytes - 1] = '\0';
-  return true;
 }
 
 bool IsRuntime(const char* module) {
@@ -82,17 +91,15 @@ bool IsRuntime(const char* module) {
   return false;
 }
 
-// Who allocated the block: the module of the first frame of its allocation
-// (after the allocator's own) outside the C and C++ runtimes; the program
-// when that is this executable or cannot be told.
-void AllocatedBy(const void* block, char (&name)[kNameBytes]) {
+// The module of the first of the frames outside the C and C++ runtimes, into
+// `name`; the program where that is this executable or none can be told.
+// `moduleOf` names the module that holds a frame (false where none is known).
+void FirstModuleOutsideTheRuntimes(void* const* frames, int count, bool (*moduleOf)(void*, char (&)[kNameBytes]),
+                                   char (&name)[kNameBytes]) {
   std::strcpy(name, g_Program);
-  void* frames[kAllocationFrames] = {};
-  int thread = 0;
-  const size_t count = __asan_get_alloc_stack(const_cast<void*>(block), frames, kAllocationFrames, &thread);
-  for (size_t i = 1; i < count; ++i) {
+  for (int i = 0; i < count; ++i) {
     char module[kNameBytes];
-    if (!ModuleOf(frames[i], module) || IsRuntime(module)) continue;
+    if (!moduleOf(frames[i], module) || IsRuntime(module)) continue;
     std::strcpy(name, module);
     return;
   }
@@ -110,18 +117,29 @@ void CountLibraryBlock(Watch& watch, const char* library) {
   g_LibrariesLock.clear(std::memory_order_release);
 }
 
-void OnMalloc(const volatile void* /*pointer*/, size_t /*size*/) {}
+// What each build supplies: the size of a block, who it belongs to, the
+// stack of a free for the program's own block found, and the hooks.
+size_t BlockSize(const void* block);
+void OwnerOf(const void* block, void* const* freeFrames, int freeCount, char (&name)[kNameBytes]);
+bool InstallHooks();
 
-void OnFree(const volatile void* pointer) {
+// Looks through a block about to be freed, on the free's own thread.
+void LookThrough(const void* pointer) {
   const size_t seen = g_Seen.load(std::memory_order_acquire);
   if (pointer == nullptr || seen == 0) return;
-  const auto* block = const_cast<const unsigned char*>(static_cast<const volatile unsigned char*>(pointer));
-  const size_t size = __sanitizer_get_allocated_size(pointer);
+  const auto* block = static_cast<const unsigned char*>(pointer);
+  const size_t size = BlockSize(pointer);
   for (size_t i = 0; i < seen; ++i) {
     Watch& watch = g_Watches[i];
     if (!Holds(block, size, watch)) continue;
+    void* frames[kFrames] = {};
+#if defined(__SANITIZE_ADDRESS__)
+    const int count = 0;  // the allocation's stack names the owner
+#else
+    const int count = backtrace(frames, kFrames);
+#endif
     char owner[kNameBytes];
-    AllocatedBy(block, owner);
+    OwnerOf(block, frames, count, owner);
     if (std::strcmp(owner, g_Program) != 0) {
       CountLibraryBlock(watch, owner);
       continue;
@@ -130,9 +148,39 @@ void OnFree(const volatile void* pointer) {
     size_t largest = watch.largest.load();
     while (size > largest && !watch.largest.compare_exchange_weak(largest, size)) {
     }
+#if defined(__SANITIZE_ADDRESS__)
     __sanitizer_print_stack_trace();
+#else
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+#endif
   }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+
+// The file name of the module that holds `pc`; false when none is known.
+bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
+  char path[256] = {};
+  void* offset = nullptr;
+  if (__sanitizer_get_module_and_offset_for_pc(pc, path, sizeof path, &offset) == 0) return false;
+  CopyFileName(path, name);
+  return true;
+}
+
+size_t BlockSize(const void* block) { return __sanitizer_get_allocated_size(block); }
+
+// Who allocated the block: the first frame of its allocation (after the
+// allocator's own) outside the runtimes.
+void OwnerOf(const void* block, void* const*, int, char (&name)[kNameBytes]) {
+  void* frames[kFrames] = {};
+  int thread = 0;
+  const size_t count = __asan_get_alloc_stack(const_cast<void*>(block), frames, kFrames, &thread);
+  FirstModuleOutsideTheRuntimes(frames + 1, count > 1 ? static_cast<int>(count) - 1 : 0, &ModuleOf, name);
+}
+
+void OnMalloc(const volatile void* /*pointer*/, size_t /*size*/) {}
+
+void OnFree(const volatile void* pointer) { LookThrough(const_cast<const void*>(pointer)); }
 
 bool InstallHooks() {
   static const bool installed = [] {
@@ -142,7 +190,85 @@ bool InstallHooks() {
   return installed;
 }
 
+#else
+
+// A free the watch makes itself (the unwinder's, the first time) is let
+// through unwatched.
+thread_local bool t_InWatch = false;
+
+// The file name of the module that holds `pc`, the executable's as it was
+// started; false when none is known.
+bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
+  Dl_info info{};
+  if (dladdr(pc, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') return false;
+  CopyFileName(info.dli_fname, name);
+  return true;
+}
+
+size_t BlockSize(const void* block) { return malloc_usable_size(const_cast<void*>(block)); }
+
+// Whose block it was: the first frame of its free outside the runtimes,
+// after the watch's own frames, which end with its free (or the realloc
+// that frees). The allocator keeps no stack of a block's allocation here,
+// as the sanitizers' does: a block is put down to the code that lets it
+// go, which for a library's own copies is the library.
+void OwnerOf(const void*, void* const* frames, int count, char (&name)[kNameBytes]) {
+  int first = 0;
+  for (int i = 0; i < count && i < 4; ++i) {
+    Dl_info info{};
+    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
+        (std::strcmp(info.dli_sname, "free") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
+      first = i + 1;
+  }
+  FirstModuleOutsideTheRuntimes(frames + first, count - first, &ModuleOf, name);
+  char own[kNameBytes];
+  if (ModuleOf(reinterpret_cast<void*>(&OwnerOf), own) && std::strcmp(own, name) == 0) std::strcpy(name, g_Program);
+}
+
+bool InstallHooks() {
+  static const bool installed = [] {
+    char path[256] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return false;
+    CopyFileName(path, g_Program);
+    // The unwinder loads its library at its first use, which allocates:
+    // done now, outside any free.
+    void* frames[2];
+    return backtrace(frames, 2) > 0;
+  }();
+  return installed;
+}
+
+#endif
+
 }  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+
+extern "C" void free(void* pointer) {
+  if (!t_InWatch) {
+    t_InWatch = true;
+    LookThrough(pointer);
+    t_InWatch = false;
+  }
+  __libc_free(pointer);
+}
+
+// A block that realloc moves the allocator frees itself, where no watch
+// sees it: while a watch runs, every realloc moves the block here, and the
+// old one goes through free above.
+extern "C" void* realloc(void* pointer, size_t size) {
+  if (pointer == nullptr || size == 0 || g_Seen.load(std::memory_order_acquire) == 0)
+    return __libc_realloc(pointer, size);
+  void* moved = __libc_malloc(size);
+  if (moved == nullptr) return nullptr;
+  const size_t old = malloc_usable_size(pointer);
+  std::memcpy(moved, pointer, old < size ? old : size);
+  free(pointer);
+  return moved;
+}
+
+#endif
 
 int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
   if (complements.empty() || complements.size() > kMostBytes || !InstallHooks()) return -1;
@@ -168,218 +294,3 @@ ZhFreedFinding ZhFreedBlocksFound(int watch) {
   g_LibrariesLock.clear(std::memory_order_release);
   return found;
 }
-
-#else
-
-#include <dlfcn.h>
-#include <execinfo.h>
-#include <malloc.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
-
-// glibc's own allocator under the names it exports beside malloc's: the
-// watch's free and realloc below stand in for the C library's (the
-// program's own and every library's calls reach them), and hand each block
-// on to these.
-extern "C" {
-void __libc_free(void* pointer);
-void* __libc_malloc(size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-}
-
-namespace {
-
-constexpr size_t kMostWatches = 8;
-constexpr size_t kMostBytes = 64;
-constexpr size_t kMostLibraries = 8;
-constexpr size_t kNameBytes = 64;
-// Frames of a free looked at to find whose block it was.
-constexpr int kFreeFrames = 16;
-
-struct LibraryCount {
-  char name[kNameBytes] = {};
-  size_t blocks = 0;
-};
-
-// As in the sanitizer build: a watch is written whole before the count
-// that makes it seen is raised; its findings come from any thread.
-struct Watch {
-  uint8_t complements[kMostBytes] = {};
-  size_t size = 0;
-  std::atomic<size_t> blocks{0};
-  std::atomic<size_t> largest{0};
-  LibraryCount libraries[kMostLibraries];
-};
-
-Watch g_Watches[kMostWatches];
-std::atomic<size_t> g_Started{0};
-std::atomic<size_t> g_Seen{0};
-std::atomic_flag g_LibrariesLock = ATOMIC_FLAG_INIT;
-char g_Program[kNameBytes] = {};
-// A free the watch makes itself (the unwinder's, the first time) is let
-// through unwatched.
-thread_local bool t_InWatch = false;
-
-bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
-  if (size < watch.size) return false;
-  const auto first = static_cast<unsigned char>(~watch.complements[0]);
-  const size_t lastStart = size - watch.size;
-  for (size_t at = 0; at <= lastStart;) {
-    const void* found = std::memchr(block + at, first, lastStart + 1 - at);
-    if (found == nullptr) return false;
-    const auto start = static_cast<size_t>(static_cast<const unsigned char*>(found) - block);
-    size_t i = 1;
-    while (i < watch.size && static_cast<unsigned char>(~block[start + i]) == watch.complements[i]) ++i;
-    if (i == watch.size) return true;
-    at = start + 1;
-  }
-  return false;
-}
-
-void CopyName(const char* path, char (&name)[kNameBytes]) {
-  const char* slash = std::strrchr(path, '/');
-  std::strncpy(name, slash ? slash + 1 : path, kNameBytes - 1);
-  name[kNameBytes - 1] = '\0';
-}
-
-bool IsRuntime(const char* module) {
-  for (const char* runtime : {"libc.so", "libstdc++.so", "libgcc_s.so", "libm.so", "ld-linux"})
-    if (std::strncmp(module, runtime, std::strlen(runtime)) == 0) return true;
-  return false;
-}
-
-// Whose block it was: the module of the first frame of its free (after the
-// watch's own) outside the C and C++ runtimes, the program where that is
-// this executable or cannot be told. (The allocator keeps no stack of a
-// block's allocation here, as the sanitizers' does: a block is put down to
-// the code that lets it go, which for a library's own copies is the
-// library.)
-void FreedBy(void* const* frames, int count, char (&name)[kNameBytes]) {
-  std::strcpy(name, g_Program);
-  // The watch's own frames end with its free (or the realloc that frees).
-  int first = 0;
-  for (int i = 0; i < count && i < 4; ++i) {
-    Dl_info info{};
-    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
-        (std::strcmp(info.dli_sname, "free") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
-      first = i + 1;
-  }
-  for (int i = first; i < count; ++i) {
-    Dl_info info{};
-    if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') continue;
-    char module[kNameBytes];
-    CopyName(info.dli_fname, module);
-    if (IsRuntime(module)) continue;
-    // The executable is named as it was started; it is the program.
-    if (dladdr(reinterpret_cast<void*>(&FreedBy), &info) != 0 && info.dli_fname != nullptr) {
-      char own[kNameBytes];
-      CopyName(info.dli_fname, own);
-      if (std::strcmp(own, module) == 0) return;
-    }
-    std::strcpy(name, module);
-    return;
-  }
-}
-
-void CountLibraryBlock(Watch& watch, const char* library) {
-  while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
-  }
-  for (LibraryCount& entry : watch.libraries) {
-    if (entry.name[0] != '\0' && std::strcmp(entry.name, library) != 0) continue;
-    if (entry.name[0] == '\0') std::strcpy(entry.name, library);
-    ++entry.blocks;
-    break;
-  }
-  g_LibrariesLock.clear(std::memory_order_release);
-}
-
-// Looks through a block about to be freed.
-void LookThrough(void* pointer) {
-  const size_t seen = g_Seen.load(std::memory_order_acquire);
-  if (pointer == nullptr || seen == 0 || t_InWatch) return;
-  t_InWatch = true;
-  const auto* block = static_cast<const unsigned char*>(pointer);
-  const size_t size = malloc_usable_size(pointer);
-  for (size_t i = 0; i < seen; ++i) {
-    Watch& watch = g_Watches[i];
-    if (!Holds(block, size, watch)) continue;
-    void* frames[kFreeFrames];
-    const int count = backtrace(frames, kFreeFrames);
-    char owner[kNameBytes];
-    FreedBy(frames, count, owner);
-    if (std::strcmp(owner, g_Program) != 0) {
-      CountLibraryBlock(watch, owner);
-      continue;
-    }
-    watch.blocks.fetch_add(1);
-    size_t largest = watch.largest.load();
-    while (size > largest && !watch.largest.compare_exchange_weak(largest, size)) {
-    }
-    backtrace_symbols_fd(frames, count, STDERR_FILENO);
-  }
-  t_InWatch = false;
-}
-
-bool Install() {
-  static const bool installed = [] {
-    char path[256] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return false;
-    CopyName(path, g_Program);
-    // The unwinder loads its library at its first use, which allocates:
-    // done now, outside any free.
-    void* frames[2];
-    return backtrace(frames, 2) > 0;
-  }();
-  return installed;
-}
-
-}  // namespace
-
-extern "C" void free(void* pointer) {
-  LookThrough(pointer);
-  __libc_free(pointer);
-}
-
-// A block that realloc moves the allocator frees itself, where no watch
-// sees it: while a watch runs, every realloc moves the block here, and the
-// old one goes through free above.
-extern "C" void* realloc(void* pointer, size_t size) {
-  if (pointer == nullptr || size == 0 || g_Seen.load(std::memory_order_acquire) == 0)
-    return __libc_realloc(pointer, size);
-  void* moved = __libc_malloc(size);
-  if (moved == nullptr) return nullptr;
-  const size_t old = malloc_usable_size(pointer);
-  std::memcpy(moved, pointer, old < size ? old : size);
-  free(pointer);
-  return moved;
-}
-
-int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
-  if (complements.empty() || complements.size() > kMostBytes || !Install()) return -1;
-  const size_t index = g_Started.fetch_add(1);
-  if (index >= kMostWatches) return -1;
-  Watch& watch = g_Watches[index];
-  std::memcpy(watch.complements, complements.data(), complements.size());
-  watch.size = complements.size();
-  g_Seen.store(index + 1, std::memory_order_release);
-  return static_cast<int>(index);
-}
-
-ZhFreedFinding ZhFreedBlocksFound(int watch) {
-  ZhFreedFinding found;
-  if (watch < 0 || static_cast<size_t>(watch) >= g_Seen.load()) return found;
-  Watch& source = g_Watches[watch];
-  found.blocks = source.blocks.load();
-  found.largest = source.largest.load();
-  while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
-  }
-  for (const LibraryCount& entry : source.libraries)
-    if (entry.name[0] != '\0') found.libraries.emplace_back(entry.name, entry.blocks);
-  g_LibrariesLock.clear(std::memory_order_release);
-  return found;
-}
-
-#endif
