@@ -29,8 +29,8 @@ ZhDeadline::ZhDeadline(uint64_t ms)
 
 bool ZhDeadline::Passed() const { return std::chrono::steady_clock::now() >= m_End; }
 
-bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds every) {
-  const ZhDeadline limit;
+bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds every, uint64_t limitMs) {
+  const ZhDeadline limit(limitMs);
   for (;;) {
     if (done()) return true;
     if (limit.Passed()) return false;
@@ -49,5 +49,3 @@ uint64_t ZhOwnTimeNs() {
   const uint64_t wall = ClockNs(CLOCK_MONOTONIC);
   return wall - std::min<uint64_t>(wall, queued);
 }
-
-uint64_t ZhThreadCpuNs() { return ClockNs(CLOCK_THREAD_CPUTIME_ID); }

@@ -33,14 +33,13 @@ class ZhDeadline {
 };
 
 // Looks at `done` every `every` until it holds: true then; false once
-// kZhGiveUpMs (scaled) have passed without it.
-bool ZhWaitFor(const std::function<bool()>& done,
-               std::chrono::microseconds every = std::chrono::milliseconds(1));
+// `limitMs` (kZhGiveUpMs unless a caller needs less), scaled, have passed
+// without it.
+bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds every = std::chrono::milliseconds(1),
+               uint64_t limitMs = kZhGiveUpMs);
 
 // The calling thread's own time, in nanoseconds from a fixed point: the
 // time that passed less the time it waited on a run queue for a processor
 // (a busy machine's, in which it could not have run). What a step takes in
 // it depends on what the step waits for, not on the machine's load.
 uint64_t ZhOwnTimeNs();
-// The processor time the calling thread has used, in nanoseconds.
-uint64_t ZhThreadCpuNs();

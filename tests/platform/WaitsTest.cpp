@@ -59,19 +59,19 @@ TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
     unsetenv("ZC_TEST_TIME_SCALE");
 }
 
-// A wait ends as soon as its state holds, whatever its limit; one whose
-// state never comes gives up once its limit has passed on the clock.
+// A wait ends as soon as its state holds, and one whose state never comes
+// gives up once its limit, scaled, has passed on the clock (the watchdog
+// ends a wait that never would).
 TEST(TestWaits, AWaitEndsWithItsStateAndGivesUpAtItsLimit) {
+  const ZcTestWatchdog watchdog(60, "a wait past its limit");
   std::atomic<bool> set{false};
   std::thread setter([&] { set = true; });
   EXPECT_TRUE(ZhWaitFor([&] { return set.load(); }));
   setter.join();
 
-  const ZhDeadline limit(50);
-  EXPECT_FALSE(limit.Passed());
   const auto from = std::chrono::steady_clock::now();
-  while (!limit.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_GE(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(ZhScaledMs(50)) - std::chrono::milliseconds(1));
+  EXPECT_FALSE(ZhWaitFor([] { return false; }, std::chrono::milliseconds(1), 50));
+  EXPECT_GE(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(ZhScaledMs(50)));
 }
 
 // A thread's own time leaves out its waits on a run queue: beside another
@@ -119,7 +119,8 @@ TEST(TestWaitsDeathTest, ATestsWatchdogEndsATestThatHangsOrSpins) {
       {
         const ZcTestWatchdog watchdog(1, "a spinning test");
         // A hundred times what the watchdog allows, then it ends by itself.
-        for (const uint64_t from = ZhThreadCpuNs(); ZhThreadCpuNs() - from < 100'000'000'000u;) {
+        for (const auto from = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - from < std::chrono::seconds(100);) {
         }
         std::_Exit(0);
       },

@@ -194,20 +194,8 @@ bool NothingQueued() {
   return !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_TIMER || msg.message == WM_QUIT;
 }
 
-}  // namespace
-
-namespace ZxDisplayWait {
-
-bool Until(const std::function<bool()>& done, bool* quitSeen) {
-  Watch watch;
-  for (;;) {
-    const bool quitPending = DispatchPending(quitSeen, watch.Timer());
-    if (done()) return true;
-    if (watch.Late() || watch.Passed()) return false;
-    WaitForTheNextRound(quitPending);
-  }
-}
-
+// What the program has still to do, as CaughtUpNow looks at it: the first
+// thing found; empty when it has caught up.
 std::string LeftToDo() {
   if (ZxDisplayUsable()) {
     GdkDisplay* display = gdk_display_get_default();
@@ -225,6 +213,20 @@ std::string LeftToDo() {
   if (!NothingQueued()) return "a message waits in the layer's queue";
   const std::string awake = ThreadAwake();
   return awake.empty() ? std::string() : "the thread " + awake + " does not sleep";
+}
+
+}  // namespace
+
+namespace ZxDisplayWait {
+
+bool Until(const std::function<bool()>& done, bool* quitSeen) {
+  Watch watch;
+  for (;;) {
+    const bool quitPending = DispatchPending(quitSeen, watch.Timer());
+    if (done()) return true;
+    if (watch.Late() || watch.Passed()) return false;
+    WaitForTheNextRound(quitPending);
+  }
 }
 
 bool CaughtUpNow() { return LeftToDo().empty(); }

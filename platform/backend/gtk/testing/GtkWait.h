@@ -37,9 +37,6 @@ bool Until(const std::function<bool()>& done, bool* quitSeen = nullptr);
 // has reacted to an action is judged then (CaughtUp, which lets GTK's
 // frame clock run a frame too).
 bool CaughtUpNow();
-// What the program has still to do, as CaughtUpNow looks at it (the first
-// thing found); empty when it has caught up.
-std::string LeftToDo();
 // A wait's look, from the display's thread, that holds once the program
 // has caught up with what was asked of it before the first look, step by
 // step: CaughtUpNow; a frame of every window on the screen run (GTK's frame
@@ -54,8 +51,9 @@ std::function<bool()> CatchingUp();
 // holds; false at the limit, with what was left (WhyNotCaughtUp) on
 // standard error.
 bool CaughtUp(bool* quitSeen = nullptr);
-// What kept a wait for CaughtUp from ending, looked at now: LeftToDo, or
-// the window manager's answer still to come.
+// What kept a wait for CaughtUp from ending, looked at now: the first thing
+// CaughtUpNow finds still to do, or a frame or the window manager's answer
+// still to come.
 std::string WhyNotCaughtUp();
 
 // Runs the layer's messages until the screen shows all the top-level
