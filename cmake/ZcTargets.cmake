@@ -55,8 +55,10 @@ ${lines}  return true;
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# The cost tests/costs.txt gives the test program <target>, shared between
-# its ctest entries: ctest starts the costliest entries first.
+# The cost the tree's costs file (ZC_TEST_COSTS_FILE: tests/costs.txt, or
+# tests/costs-release.txt for the Release tree) gives the test program
+# <target>, shared between its ctest entries: ctest starts the costliest
+# entries first.
 #   zc_test_cost(<target> entry...)
 function(zc_test_cost target)
   list(LENGTH ARGN entries)
@@ -71,7 +73,7 @@ endfunction()
 
 # The ctest entries of a test program, named in <entries>: one, or with
 # SHARDS n, n side by side, each running its share of the tests by their
-# time in tests/costs.txt (tests/support/TestShards.h); ctest starts the
+# time in the tree's costs file (tests/support/TestShards.h); ctest starts the
 # costliest entries first.
 #   zc_test_entries(<target> <shards or empty> <entries> command...)
 function(zc_test_entries target shards out)
@@ -86,7 +88,7 @@ function(zc_test_entries target shards out)
   foreach(shard RANGE ${last})
     add_test(NAME ${target}.${shard} COMMAND ${ARGN})
     set_tests_properties(${target}.${shard} PROPERTIES ENVIRONMENT
-      "ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${PROJECT_SOURCE_DIR}/tests/costs.txt")
+      "ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${ZC_TEST_COSTS_FILE}")
     list(APPEND entries ${target}.${shard})
   endforeach()
   zc_test_cost(${target} ${entries})
@@ -133,7 +135,7 @@ endfunction()
 #   zc_test(<name> DEPS target... [SOURCES file...] [ENVIRONMENT VAR=value...]
 #           [SHARDS n])
 # SHARDS runs a slow program as n ctest entries side by side, the tests
-# shared out between them by their processor time in tests/costs.txt
+# shared out between them by their times in the tree's costs file
 # (zc_test_entries), so that each entry takes about as long.
 function(zc_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})

@@ -1,12 +1,11 @@
 #include "platform/testing/FreedMemory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-
 #include <atomic>
 #include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 
 // The sanitizer allocator's hooks and block sizes (GCC ships no header of
 // them).
@@ -15,6 +14,22 @@ int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile 
                                               void (*freeHook)(const volatile void*));
 size_t __sanitizer_get_allocated_size(const volatile void* pointer);
 }
+#else
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <malloc.h>
+#include <unistd.h>
+
+// glibc's own allocator under the names it exports beside malloc's: the
+// watch's free and realloc below stand in for the C library's (the
+// program's own calls and every library's reach them) and hand each block
+// on to these.
+extern "C" {
+void __libc_free(void* pointer);
+void* __libc_malloc(size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+}
+#endif
 
 namespace {
 
@@ -22,8 +37,8 @@ constexpr size_t kMostWatches = 8;
 constexpr size_t kMostBytes = 64;
 constexpr size_t kMostLibraries = 8;
 constexpr size_t kNameBytes = 64;
-// Frames of an allocation looked at to find who made it.
-constexpr size_t kAllocationFrames = 16;
+// Frames of an allocation, or of a free, looked at to find whose block it was.
+constexpr int kFrames = 16;
 
 struct LibraryCount {
   char name[kNameBytes] = {};
@@ -64,16 +79,10 @@ bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
   return false;
 }
 
-// The file name of the module that holds `pc`; false when none is known.
-bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
-  char path[256] = {};
-  void* offset = nullptr;
-  if (__sanitizer_get_module_and_offset_for_pc(pc, path, sizeof path, &offset) == 0) return false;
+void CopyFileName(const char* path, char (&name)[kNameBytes]) {
   const char* slash = std::strrchr(path, '/');
-  const char* file = slash ? slash + 1 : path;
-  std::strncpy(name, file, kNameBytes - 1);
+  std::strncpy(name, slash ? slash + 1 : path, kNameBytes - 1);
   name[kNameBytes - 1] = '\0';
-  return true;
 }
 
 bool IsRuntime(const char* module) {
@@ -82,17 +91,15 @@ bool IsRuntime(const char* module) {
   return false;
 }
 
-// Who allocated the block: the module of the first frame of its allocation
-// (after the allocator's own) outside the C and C++ runtimes; the program
-// when that is this executable or cannot be told.
-void AllocatedBy(const void* block, char (&name)[kNameBytes]) {
+// The module of the first of the frames outside the C and C++ runtimes, into
+// `name`; the program where that is this executable or none can be told.
+// `moduleOf` names the module that holds a frame (false where none is known).
+void FirstModuleOutsideTheRuntimes(void* const* frames, int count, bool (*moduleOf)(void*, char (&)[kNameBytes]),
+                                   char (&name)[kNameBytes]) {
   std::strcpy(name, g_Program);
-  void* frames[kAllocationFrames] = {};
-  int thread = 0;
-  const size_t count = __asan_get_alloc_stack(const_cast<void*>(block), frames, kAllocationFrames, &thread);
-  for (size_t i = 1; i < count; ++i) {
+  for (int i = 0; i < count; ++i) {
     char module[kNameBytes];
-    if (!ModuleOf(frames[i], module) || IsRuntime(module)) continue;
+    if (!moduleOf(frames[i], module) || IsRuntime(module)) continue;
     std::strcpy(name, module);
     return;
   }
@@ -110,18 +117,29 @@ void CountLibraryBlock(Watch& watch, const char* library) {
   g_LibrariesLock.clear(std::memory_order_release);
 }
 
-void OnMalloc(const volatile void* /*pointer*/, size_t /*size*/) {}
+// What each build supplies: the size of a block, who it belongs to, the
+// stack of a free for the program's own block found, and the hooks.
+size_t BlockSize(const void* block);
+void OwnerOf(const void* block, void* const* freeFrames, int freeCount, char (&name)[kNameBytes]);
+bool InstallHooks();
 
-void OnFree(const volatile void* pointer) {
+// Looks through a block about to be freed, on the free's own thread.
+void LookThrough(const void* pointer) {
   const size_t seen = g_Seen.load(std::memory_order_acquire);
   if (pointer == nullptr || seen == 0) return;
-  const auto* block = const_cast<const unsigned char*>(static_cast<const volatile unsigned char*>(pointer));
-  const size_t size = __sanitizer_get_allocated_size(pointer);
+  const auto* block = static_cast<const unsigned char*>(pointer);
+  const size_t size = BlockSize(pointer);
   for (size_t i = 0; i < seen; ++i) {
     Watch& watch = g_Watches[i];
     if (!Holds(block, size, watch)) continue;
+    void* frames[kFrames] = {};
+#if defined(__SANITIZE_ADDRESS__)
+    const int count = 0;  // the allocation's stack names the owner
+#else
+    const int count = backtrace(frames, kFrames);
+#endif
     char owner[kNameBytes];
-    AllocatedBy(block, owner);
+    OwnerOf(block, frames, count, owner);
     if (std::strcmp(owner, g_Program) != 0) {
       CountLibraryBlock(watch, owner);
       continue;
@@ -130,9 +148,39 @@ void OnFree(const volatile void* pointer) {
     size_t largest = watch.largest.load();
     while (size > largest && !watch.largest.compare_exchange_weak(largest, size)) {
     }
+#if defined(__SANITIZE_ADDRESS__)
     __sanitizer_print_stack_trace();
+#else
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+#endif
   }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+
+// The file name of the module that holds `pc`; false when none is known.
+bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
+  char path[256] = {};
+  void* offset = nullptr;
+  if (__sanitizer_get_module_and_offset_for_pc(pc, path, sizeof path, &offset) == 0) return false;
+  CopyFileName(path, name);
+  return true;
+}
+
+size_t BlockSize(const void* block) { return __sanitizer_get_allocated_size(block); }
+
+// Who allocated the block: the first frame of its allocation (after the
+// allocator's own) outside the runtimes.
+void OwnerOf(const void* block, void* const*, int, char (&name)[kNameBytes]) {
+  void* frames[kFrames] = {};
+  int thread = 0;
+  const size_t count = __asan_get_alloc_stack(const_cast<void*>(block), frames, kFrames, &thread);
+  FirstModuleOutsideTheRuntimes(frames + 1, count > 1 ? static_cast<int>(count) - 1 : 0, &ModuleOf, name);
+}
+
+void OnMalloc(const volatile void* /*pointer*/, size_t /*size*/) {}
+
+void OnFree(const volatile void* pointer) { LookThrough(const_cast<const void*>(pointer)); }
 
 bool InstallHooks() {
   static const bool installed = [] {
@@ -142,9 +190,85 @@ bool InstallHooks() {
   return installed;
 }
 
+#else
+
+// A free the watch makes itself (the unwinder's, the first time) is let
+// through unwatched.
+thread_local bool t_InWatch = false;
+
+// The file name of the module that holds `pc`, the executable's as it was
+// started; false when none is known.
+bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
+  Dl_info info{};
+  if (dladdr(pc, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') return false;
+  CopyFileName(info.dli_fname, name);
+  return true;
+}
+
+size_t BlockSize(const void* block) { return malloc_usable_size(const_cast<void*>(block)); }
+
+// Whose block it was: the first frame of its free outside the runtimes,
+// after the watch's own frames, which end with its free (or the realloc
+// that frees). The allocator keeps no stack of a block's allocation here,
+// as the sanitizers' does: a block is put down to the code that lets it
+// go, which for a library's own copies is the library.
+void OwnerOf(const void*, void* const* frames, int count, char (&name)[kNameBytes]) {
+  int first = 0;
+  for (int i = 0; i < count && i < 4; ++i) {
+    Dl_info info{};
+    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
+        (std::strcmp(info.dli_sname, "free") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
+      first = i + 1;
+  }
+  FirstModuleOutsideTheRuntimes(frames + first, count - first, &ModuleOf, name);
+  char own[kNameBytes];
+  if (ModuleOf(reinterpret_cast<void*>(&OwnerOf), own) && std::strcmp(own, name) == 0) std::strcpy(name, g_Program);
+}
+
+bool InstallHooks() {
+  static const bool installed = [] {
+    char path[256] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return false;
+    CopyFileName(path, g_Program);
+    // The unwinder loads its library at its first use, which allocates:
+    // done now, outside any free.
+    void* frames[2];
+    return backtrace(frames, 2) > 0;
+  }();
+  return installed;
+}
+
+#endif
+
 }  // namespace
 
-bool ZhFreedBlocksWatchable() { return true; }
+#if !defined(__SANITIZE_ADDRESS__)
+
+extern "C" void free(void* pointer) {
+  if (!t_InWatch) {
+    t_InWatch = true;
+    LookThrough(pointer);
+    t_InWatch = false;
+  }
+  __libc_free(pointer);
+}
+
+// A block that realloc moves the allocator frees itself, where no watch
+// sees it: while a watch runs, every realloc moves the block here, and the
+// old one goes through free above.
+extern "C" void* realloc(void* pointer, size_t size) {
+  if (pointer == nullptr || size == 0 || g_Seen.load(std::memory_order_acquire) == 0)
+    return __libc_realloc(pointer, size);
+  void* moved = __libc_malloc(size);
+  if (moved == nullptr) return nullptr;
+  const size_t old = malloc_usable_size(pointer);
+  std::memcpy(moved, pointer, old < size ? old : size);
+  free(pointer);
+  return moved;
+}
+
+#endif
 
 int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
   if (complements.empty() || complements.size() > kMostBytes || !InstallHooks()) return -1;
@@ -170,11 +294,3 @@ ZhFreedFinding ZhFreedBlocksFound(int watch) {
   g_LibrariesLock.clear(std::memory_order_release);
   return found;
 }
-
-#else
-
-bool ZhFreedBlocksWatchable() { return false; }
-int ZhWatchFreedBlocks(const std::vector<uint8_t>& /*complements*/) { return -1; }
-ZhFreedFinding ZhFreedBlocksFound(int /*watch*/) { return ZhFreedFinding(); }
-
-#endif

@@ -5,12 +5,19 @@
 // freed, before anything can reuse it, so no later allocation hides the copy
 // as it can from a look at memory taken afterwards (OwnMemory.h).
 //
-// The sanitizer's allocator calls the watch for each block it frees (its
-// malloc and free hooks), on every thread: the watch runs in the sanitizer
-// build only, and elsewhere none starts.
+// It runs in both builds, on every thread. The sanitizer's allocator calls
+// it for each block it frees (its malloc and free hooks); elsewhere it
+// stands in for the C library's free and realloc (every free of the
+// program and of the libraries reaches it, but those the C library makes
+// inside itself: its own buffers, which hold no decrypted content), and a
+// realloc moves every block while a watch runs, so that the old one goes
+// through the watch.
 //
-// A block found is put down to the code that allocated it: the first frame
-// of its allocation outside the C and C++ runtime libraries. Blocks of this
+// A block found is put down to the code that allocated it (the sanitizer
+// build: the first frame of its allocation outside the C and C++ runtime
+// libraries), or to the code that frees it (elsewhere, where the allocator
+// keeps no stack of an allocation: the first frame of the free outside
+// those, which for a library's own copies is the library). Blocks of this
 // program's own code are counted (and the stack of each such free goes to
 // standard error, for whoever mends it); those a library allocated for
 // itself (cairo's copy of a printed page's text, say) are counted by
@@ -35,11 +42,9 @@ struct ZhFreedFinding {
   std::vector<std::pair<std::string, size_t>> libraries;
 };
 
-// Whether this build can watch freed blocks (the sanitizer build).
-bool ZhFreedBlocksWatchable();
 // Starts looking for the bytes whose complements `complements` holds (1 to
 // 64 of them) in every block freed from now on. Returns the watch's number,
-// or -1 when no watch can start: not watchable, eight started already, or
-// the pattern empty or too long. Watches are started from one thread.
+// or -1 when no watch can start: eight started already, or the pattern
+// empty or too long. Watches are started from one thread.
 int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements);
 ZhFreedFinding ZhFreedBlocksFound(int watch);

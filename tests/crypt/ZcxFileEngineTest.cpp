@@ -23,7 +23,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ChangedFile.h"
@@ -348,14 +348,14 @@ size_t ThreadsRunning() {
 }
 
 // Runs `run` on a thread of its own and gives its result. A run that has
-// not ended when its threads stood still (ZhWaitFor) is stuck, and a stuck
+// not ended by the waits' limit (ZhWaitFor) is stuck, and a stuck
 // thread cannot be joined: the test program stops there.
 ZcxStatus WithinBound(const std::function<ZcxStatus()>& run) {
   std::packaged_task<ZcxStatus()> task(run);
   std::future<ZcxStatus> result = task.get_future();
   std::thread thread(std::move(task));
   if (!ZhWaitFor([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; })) {
-    std::fprintf(stderr, "the engine stood still without ending\n");
+    std::fprintf(stderr, "the engine did not end within the waits' limit\n");
     std::abort();
   }
   thread.join();

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/kernel/Environment.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/kernel/StopSignals.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CoreDumpCheck.h"
@@ -94,7 +94,7 @@ constexpr size_t kRunBytes = size_t{64} << 20;
 constexpr long long kWrittenBeforeTwo = 8 << 20;
 
 // The child of `parent` that runs `program`, once it runs it; 0 when none
-// does while `parent` stood still without starting it (ZhWaitFor).
+// does by the waits' limit (ZhWaitFor).
 pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
   const std::string children =
       "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
@@ -115,7 +115,7 @@ pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
 // signal leaves the pending set just before its handler runs), or the
 // process ended. However long a busy machine holds the process back: a
 // signal still waiting would be merged with the next one sent. Fails where
-// the process stood still with it waiting.
+// it was still waiting at the waits' limit.
 void AwaitTaken(pid_t pid, int signal) {
   EXPECT_TRUE(ZhWaitFor([=] { return !ZcSignalPending(pid, signal); }, std::chrono::microseconds(100)))
       << "signal " << signal << " was never taken";
@@ -482,8 +482,8 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
 
 // The gate the tests above signal a run behind: past its first bytes the
 // run's next write waits there until the gate opens, however long this
-// test is held back (here until the tool has stood still: all it could do
-// without the write is done), and whatever stops it meanwhile (a freeze
+// test is held back (here until every thread of the tool sleeps: all it
+// could do without the write is done), and whatever stops it meanwhile (a freeze
 // interrupts the write, which asks again as it goes on). Once open, the run
 // ends whole.
 TEST_F(ZcxToolTest, ARunHeldInTheTestsGateWritesNoFurtherUntilItOpens) {
@@ -495,8 +495,7 @@ TEST_F(ZcxToolTest, ARunHeldInTheTestsGateWritesNoFurtherUntilItOpens) {
   const ToolRun run = Start({"encrypt", "--password", kToolPassword, File("plain"), File("a.zcx")}, as);
   ASSERT_NE(run.pid, 0);
   ASSERT_TRUE(gate.AwaitHeld()) << "the run ended, or stood still: its threads " << ZcThreadsNow(run.pid);
-  ZhStandstill watched;
-  while (!watched.StoodStill(1000)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ZcAwaitAsleep(run.pid)) << "its threads " << ZcThreadsNow(run.pid);
   ASSERT_TRUE(ZcFreezeChild(run.pid));
   EXPECT_FALSE(gate.Holds()) << "the write of a run frozen is said to wait";
   kill(run.pid, SIGCONT);
@@ -509,7 +508,7 @@ TEST_F(ZcxToolTest, ARunHeldInTheTestsGateWritesNoFurtherUntilItOpens) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // With nothing left to answer, the gate's thread ends rather than spin:
   // it would move for as long as the gate lives, and no wait of the test's
-  // could see what it waits on stand still.
+  // could tell it from a thread at work.
   EXPECT_TRUE(ZhWaitFor([] { return ThreadsNamed("self", kZcWriteGateThreadName).empty(); }));
   ASSERT_EQ(Decrypt(File("a.zcx"), File("back")).exitCode, 0);
   EXPECT_TRUE(ReadFile(File("back")) == plaintext);

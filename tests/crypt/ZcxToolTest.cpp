@@ -21,7 +21,7 @@
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/ProcessRun.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"

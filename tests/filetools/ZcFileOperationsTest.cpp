@@ -17,7 +17,7 @@
 #include "platform/kernel/DetachedProcess.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/TestSupport.h"
 

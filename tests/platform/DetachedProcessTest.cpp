@@ -21,7 +21,7 @@
 
 #include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/StopSignals.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"

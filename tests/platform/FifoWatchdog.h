@@ -1,11 +1,10 @@
 #pragma once
 // Guards a test that hands a FIFO to a reader which must refuse it at once.
 // A reader that waits in open() for a writer would hang the test: once the
-// test's threads (the reader's among them) have stood still for a while
-// (ZhStandstill: no reader that still works is let go, however slow a busy
-// machine makes it), the watchdog opens the FIFO's writing end, which lets
-// such a reader go on (it then sees an empty stream), and records that it
-// had to.
+// waits' limit has passed (kZhGiveUpMs, scaled: far longer than a refusal
+// takes on a busy machine), the watchdog opens the FIFO's writing end,
+// which lets such a reader go on (it then sees an empty stream), and
+// records that it had to.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 
 class FifoWatchdog {
  public:
@@ -38,11 +37,10 @@ class FifoWatchdog {
 
  private:
   void Watch() {
-    const ZhOnlyWatching watching;
-    ZhStandstill test;
+    const ZhDeadline limit;
     std::unique_lock<std::mutex> lock(m_Mutex);
     while (!m_Wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_Done; })) {
-      if (test.StoodStill(kZhGiveUpMs)) break;
+      if (limit.Passed()) break;
     }
     if (m_Done) return;
     // Opening the writing end without waiting succeeds only while a reader

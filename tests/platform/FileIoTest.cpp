@@ -23,7 +23,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/ChangedFile.h"

@@ -23,7 +23,7 @@
 
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/StopSignals.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 

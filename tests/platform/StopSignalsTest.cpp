@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/kernel/CoreDumps.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -235,7 +235,7 @@ pid_t KeyWatchingChild(int heard, bool stopAtFirst) {
 }
 
 // Whether the child heard a signal (a byte on `heard`) rather than ended,
-// or stood still doing neither (ZhWaitFor).
+// or did neither within the waits' limit (ZhWaitFor).
 bool HeardNotEnded(pid_t child, int heard) {
   bool byte = false;
   ZhWaitFor([&] {
@@ -248,7 +248,7 @@ bool HeardNotEnded(pid_t child, int heard) {
 }
 
 // Presses Ctrl+C again and again, a tenth of a second apart, until the
-// child ends (SIGKILL once it stood still through them): its wait status.
+// child ends (SIGKILL once the waits' limit passed): its wait status.
 int EndedByKeys(pid_t child, int heard) {
   int status = 0;
   const bool ended = ZhWaitFor(

@@ -281,7 +281,6 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
 // marker that the tool's own parsing frees in its copies shows that the
 // watch saw the frees.
 TEST(DecryptedMemory, NoBlockIsFreedStillHoldingDecryptedContentOrTheKey) {
-  if (!ZhFreedBlocksWatchable()) GTEST_SKIP() << "the freed-block watch runs in the sanitizer build only";
   ZcTestHome home;
   SealedContents sealed;
   ASSERT_NO_FATAL_FAILURE(Seal(sealed));

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "platform/kernel/StopSignals.h"
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"

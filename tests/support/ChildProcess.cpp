@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "tests/support/WriteGate.h"
 
 extern char** environ;
@@ -134,8 +134,8 @@ ZcChildOwned::~ZcChildOwned() {
 }
 
 int ZcExitOf(pid_t pid) {
-  ZhStandstill watched;
-  return ZcExitOf(pid, [&watched] { return !watched.StoodStill(kZhGiveUpMs); });
+  const ZhDeadline limit;
+  return ZcExitOf(pid, [&limit] { return !limit.Passed(); });
 }
 
 int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting) {
@@ -201,6 +201,15 @@ bool ZcFreezeChild(pid_t pid) {
   return !states.empty() && states.find_first_not_of("tT") == std::string::npos;
 }
 
+bool ZcAwaitAsleep(pid_t pid) {
+  return ZhWaitFor(
+      [pid] {
+        const std::string states = ThreadStates(pid);
+        return !states.empty() && states.find_first_not_of("SD") == std::string::npos;
+      },
+      std::chrono::microseconds(500));
+}
+
 std::string ZcThreadsNow(pid_t pid) {
   std::string threads;
   std::error_code error;
@@ -216,11 +225,11 @@ std::string ZcThreadsNow(pid_t pid) {
 
 bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready) {
   bool frozen = ZcFreezeChild(pid);
-  // Its slices move; a child that stands still through them (blocked for
-  // good) never gets there.
-  ZhStandstill watched;
+  // A child that does not get there within the limit (blocked for good)
+  // never does.
+  const ZhDeadline limit;
   while (frozen && !ready()) {
-    if (watched.StoodStill(kZhGiveUpMs)) return false;
+    if (limit.Passed()) return false;
     kill(pid, SIGCONT);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     frozen = ZcFreezeChild(pid);

@@ -72,6 +72,12 @@ std::string ZcProcStatFields(const std::string& path);
 // still (ZhWaitFor).
 bool ZcFreezeChild(pid_t pid);
 
+// Waits until every thread of process `pid` sleeps (in the kernel, for
+// something to come: none runs or waits for a processor): all it can do
+// without what it waits for is done. False where that had not come by the
+// waits' limit (ZhWaitFor), or the process is gone.
+bool ZcAwaitAsleep(pid_t pid);
+
 // What each thread of process `pid` does now, for a failure's message: its
 // state and what it waits for in the kernel ("S poll_schedule_timeout",
 // "D folio_wait_bit"), comma-separated; empty once the process is gone.
@@ -80,8 +86,8 @@ std::string ZcThreadsNow(pid_t pid);
 // Lets the child `pid` run in slices of a millisecond, frozen between
 // them, until `ready` holds, asked while it stands still: true with it
 // frozen (the caller sends what it is to hear, then SIGCONT), false where
-// it ended first, or stood still through its slices for kZhGiveUpMs
-// (blocked for good: `ready` will not come). Nothing of it moves between a
+// it ended first, or had not got there by the waits' limit
+// (kZhGiveUpMs, scaled: blocked for good, `ready` will not come). Nothing of it moves between a
 // look and the signal; between looks only a slice runs (longer only while
 // a busy machine holds this process's sleep past its millisecond).
 bool ZcRunChildUntil(pid_t pid, const std::function<bool()>& ready);
@@ -115,10 +121,9 @@ bool ZcChildStopped(pid_t pid);
 bool ZcStillAChild(pid_t pid);
 
 // Waits for the child `pid` to end: its exit code; -2 when a signal ended
-// it; -1 (after killing it) when it, and what this process started, stood
-// still for kZhGiveUpMs before it ended (ZhStandstill): it would never end.
+// it; -1 (after killing it) when it had not ended by the waits' limit
+// (kZhGiveUpMs, scaled): it would never end.
 int ZcExitOf(pid_t pid);
 // The same, waiting as long as `keepWaiting` answers true (asked every
-// hundredth of a second or so): a display test's wait gives up on a display
-// that stood still.
+// hundredth of a second or so).
 int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting);

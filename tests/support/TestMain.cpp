@@ -43,7 +43,7 @@ double ClockSeconds() {
 // hardly depends on what else the machine runs, so shards can be set from it
 // on a busy machine (docs/testing.md). ZC_TEST_CLOCK_TIMES does the same
 // with the time on the clock: a display test's time is mostly the display's
-// (the X server's, the window manager's, the waits for it to stand still),
+// (the X server's, the window manager's, the waits for them),
 // which its processor time leaves out.
 class TimePerTest : public testing::EmptyTestEventListener {
  public:

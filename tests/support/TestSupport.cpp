@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -138,23 +138,15 @@ std::string ZcTestOutputPath(const char* name) {
   return std::string(folder ? folder : ".") + "/" + name;
 }
 
-ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what, std::function<uint32_t()> stillMs)
-    : m_Thread([this, seconds, what = std::move(what), stillMs = std::move(stillMs)] {
-        // Made on this thread, which only watches: its measures are no
-        // movement of what the test's own waits wait on.
-        const ZhOnlyWatching watching;
-        std::unique_ptr<ZhStandstill> test;
-        if (!stillMs) test = std::make_unique<ZhStandstill>();
-        const uint64_t spentBefore = ZhProcessCpuNs();
-        const uint64_t limitNs = static_cast<uint64_t>(seconds) * 1'000'000'000u;
+ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
+    : m_Thread([this, seconds, what = std::move(what)] {
+        const ZhDeadline limit(static_cast<uint64_t>(seconds) * 1000u);
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;) {
           if (m_Done.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_Stop; })) return;
-          const uint32_t still = stillMs ? stillMs() : test->StillMs();
-          const bool stood = still >= static_cast<uint32_t>(seconds) * 1000u;
-          if (!stood && ZhProcessCpuNs() - spentBefore < limitNs) continue;
-          std::fprintf(stderr, "%s hung for %d s, %s; giving up\n", what.c_str(), seconds,
-                       stood ? "standing still" : "spinning on the processor");
+          if (!limit.Passed()) continue;
+          std::fprintf(stderr, "%s hung for %d s (times %g, ZC_TEST_TIME_SCALE); giving up\n", what.c_str(), seconds,
+                       ZhTimeScale());
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
           std::_Exit(3);
         }

@@ -119,15 +119,12 @@ std::string ZcTestOutputPath(const char* name);
   } while (0)
 
 // Ends the process with exit code 3 when the test hangs, so that it never
-// waits for CI's time-out: when what it waits on has stood still for
-// `seconds` (`stillMs`, asked on the watchdog's own thread: for how many
-// milliseconds it has; by default the test's threads and the processes it
-// started, ZhStandstill; ZxDisplayStillness for a display test), or when the
-// process has spent `seconds` of processor time since the watchdog began (a
-// test that spins). A busy machine slows a test, it does not hang it.
+// waits for CI's time-out: once `seconds` have passed on the clock, scaled
+// as every limit of the tests' waits is (ZC_TEST_TIME_SCALE, ZhScaledMs),
+// far more than the test takes on a busy machine.
 class ZcTestWatchdog {
  public:
-  ZcTestWatchdog(int seconds, std::string what, std::function<uint32_t()> stillMs = {});
+  ZcTestWatchdog(int seconds, std::string what);
   ~ZcTestWatchdog();
   ZcTestWatchdog(const ZcTestWatchdog&) = delete;
   ZcTestWatchdog& operator=(const ZcTestWatchdog&) = delete;

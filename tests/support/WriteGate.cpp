@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/testing/Standstill.h"
+#include "platform/testing/Waits.h"
 
 namespace {
 

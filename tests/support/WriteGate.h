@@ -39,8 +39,8 @@ class ZcWriteGate {
 
   // Whether a write waits in the gate now.
   bool Holds() const;
-  // Waits until a write waits in the gate (ZhWaitFor): false where the
-  // child and this process stood still without one (it ended first, say).
+  // Waits until a write waits in the gate (ZhWaitFor): false where none
+  // came by the waits' limit (the child ended first, say).
   bool AwaitHeld() const;
   // Lets the writes held go on, and every later one.
   void Open();

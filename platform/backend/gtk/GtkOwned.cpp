@@ -9,6 +9,7 @@
 // appears below that point.
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/GtkXErrorTrap.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <gdk/gdkx.h>
@@ -47,11 +48,14 @@ bool OriginOnTheServer(const ZxSurface& surface, POINT& origin) {
   const int scale = gdk_window_get_scale_factor(window);
   int left = 0, top = 0;
   Window child = 0;
-  gdk_x11_display_error_trap_push(display);
-  const bool found = XTranslateCoordinates(server, GDK_WINDOW_XID(window), DefaultRootWindow(server),
-                                           static_cast<int>(x) * scale, static_cast<int>(y) * scale, &left, &top,
-                                           &child);
-  gdk_x11_display_error_trap_pop_ignored(display);
+  bool found = false;
+  ZxTrapXErrors(
+      display,
+      [&] {
+        found = XTranslateCoordinates(server, GDK_WINDOW_XID(window), DefaultRootWindow(server),
+                                      static_cast<int>(x) * scale, static_cast<int>(y) * scale, &left, &top, &child);
+      },
+      ZxTrapEnd::kDropErrors);
   if (!found) return false;
   origin = POINT{left / scale, top / scale};
   return true;

@@ -12,6 +12,7 @@
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/GtkXErrorTrap.h"
 #include "platform/win32/Kernel32.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -272,9 +273,11 @@ bool SizeOnTheServer(GtkWidget* widget, SIZE& size) {
     return true;
   }
   XWindowAttributes attributes{};
-  gdk_x11_display_error_trap_push(display);
-  const Status found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes);
-  gdk_x11_display_error_trap_pop_ignored(display);
+  Status found = 0;
+  ZxTrapXErrors(
+      display,
+      [&] { found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes); },
+      ZxTrapEnd::kDropErrors);
   const int scale = gdk_window_get_scale_factor(window);
   size = SIZE{attributes.width / scale, attributes.height / scale};
   return found != 0;
@@ -868,9 +871,11 @@ bool ZxViewableOnTheServer(GtkWidget* widget) {
   GdkDisplay* display = gdk_window_get_display(window);
   if (!GDK_IS_X11_DISPLAY(display)) return gdk_window_is_viewable(window);
   XWindowAttributes attributes{};
-  gdk_x11_display_error_trap_push(display);
-  const Status found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes);
-  gdk_x11_display_error_trap_pop_ignored(display);
+  Status found = 0;
+  ZxTrapXErrors(
+      display,
+      [&] { found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes); },
+      ZxTrapEnd::kDropErrors);
   return found != 0 && attributes.map_state == IsViewable;
 }
 

@@ -168,7 +168,7 @@ class GtkDisplayTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK display test");
     ZuForgetSessionEnd();  // a signal of an earlier test ended its session
     m_PreviousTables = AfxInstallResourceTables(&kTables);
     m_App = std::make_unique<FixtureApp>();
@@ -197,7 +197,10 @@ class GtkDisplayTest : public testing::Test {
   }
 
   bool PumpUntil(const std::function<bool()>& done) { return ZxDisplayWait::Until(done, &quitSeen); }
-  void Settle() { ZxDisplayWait::Settle(&quitSeen); }
+  // The program has caught up with what was asked of it (ZxDisplayWait).
+  bool CaughtUp() { return ZxDisplayWait::CaughtUp(&quitSeen); }
+  // The screen shows all the window drew.
+  bool Drawn(HWND window) { return ZxDisplayWait::Drawn(window, &quitSeen); }
   // The application's run ends by itself, with exit code 0, well before the
   // watchdog.
   bool RunEnds() {
@@ -253,7 +256,7 @@ TEST_F(GtkDisplayTest, TheFrameAppearsWithItsCaptionMenuBarAndMinimumSize) {
   EXPECT_EQ(icon.cx, 48);
   EXPECT_EQ(icon.cy, 48);
   frame->KillTimer(kTickTimer);  // a still picture
-  Settle();
+  ASSERT_TRUE(Drawn(hwnd));
   EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture.png")));
 
 }
@@ -314,13 +317,13 @@ TEST_F(GtkDisplayTest, MenuCommandsReachTheWindowAndCheckMarksFollowTheModel) {
   // GTK flips a check item by itself; the model that did not change wins.
   ASSERT_TRUE(ZxProbe::ChooseMenuItem(hwnd, kCmdStubborn));
   EXPECT_TRUE(PumpUntil([this] { return frame->commands.size() == 4; }));
-  Settle();
+  ASSERT_TRUE(CaughtUp());
   EXPECT_EQ(ZxProbe::CheckState(hwnd, kCmdStubborn), 1);
   // A change made by the program alone shows too.
   CheckMenuItem(GetMenu(hwnd), kCmdStubborn, MF_UNCHECKED);
   EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CheckState(hwnd, kCmdStubborn) == 0; }));
   EnableMenuItem(GetMenu(hwnd), kCmdOpen, MF_GRAYED);
-  Settle();
+  ASSERT_TRUE(CaughtUp());
   EXPECT_FALSE(ZxProbe::ChooseMenuItem(hwnd, kCmdOpen));  // greyed on screen too
 }
 
@@ -392,7 +395,7 @@ TEST_F(GtkDisplayTest, ANoticeBoxHasNoHelpButton) {
 // A Yes/No box has no Cancel, yet Escape and the window manager close it
 // all the same, and another program may destroy its window or take it off
 // the screen: closed, gone or out of reach,
-// it answers as a box nobody answered does (No), and the caller goes on. A box still unanswered once the display stands still after it went is
+// it answers as a box nobody answered does (No), and the caller goes on. A box still unanswered at the waits' limit after it went is
 // ended by a quit (which answers it too), so the test fails rather than
 // waits for good.
 TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
@@ -401,7 +404,7 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
     std::function<bool()> close;
   };
   const Case cases[] = {
-      {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape"); }},
+      {"Escape", [] { return ZxProbe::PressKeyInOpenDialog("Escape"); }},
       {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
       {"its window destroyed by another program", [] { return ZxProbe::DestroyOpenDialogFromAnotherClient(); }},
       {"its window unmapped by another program", [] { return ZxProbe::UnmapOpenDialogFromAnotherClient(); }},
@@ -421,8 +424,8 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
       if (ZxProbe::OpenBoxCount() > 0 && !closed) closed = c.close();
     };
     frame->PostMessage(WM_COMMAND, kCmdAsk);
-    // The box runs inside the wait; once the display stands still with it
-    // unanswered, a quit ends it.
+    // The box runs inside the wait; still unanswered at the waits' limit,
+    // it is ended by a quit.
     const bool answered = ZxDisplayWait::Ends([this] { PumpUntil([this] { return frame->boxAnswer != 0; }); });
     ASSERT_NE(frame->boxAnswer, 0);
     EXPECT_TRUE(closed) << "the box was not closed";
@@ -677,7 +680,7 @@ TEST_P(GtkFrameFromOutsideTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestr
   EXPECT_TRUE(PumpUntil([this] { return !IsWindowVisible(hwnd) && !ZxProbe::IsShown(hwnd); }));
   EXPECT_FALSE(IsIconic(hwnd));
   EXPECT_EQ(GetActiveWindow(), nullptr);
-  Settle();  // that program puts it back a while later
+  ASSERT_TRUE(CaughtUp());  // that program puts it back a while later
   ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(hwnd));
   EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(hwnd) && ZxProbe::IsShown(hwnd); }));
   const int clicksBefore = static_cast<int>(frame->clicks.size());
@@ -962,11 +965,12 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   ASSERT_NE(edit, nullptr);
   // The desktop gives the window the keyboard; a click gives the control the focus.
   Key("Shift_L");
-  Settle();
+  ASSERT_TRUE(CaughtUp());
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, 240, 1); }));
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
   g_EditMessages.clear();
-  Settle();  // the input method learns of the focus
+  // The input method learns of the focus.
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::InputMethodSeesAPassword(hwnd) >= 0; }));
   Hold("Shift_L", true);
   Key("t");
   Hold("Shift_L", false);
@@ -1029,7 +1033,7 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   ASSERT_NE(box, nullptr);
   SendMessageA(box, EM_SETPASSWORDCHAR, 0, 0);
   Key("Shift_L");
-  Settle();
+  ASSERT_TRUE(CaughtUp());
   const struct {
     HWND edit;
     int y;
@@ -1052,7 +1056,7 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   // A selection made with the mouse as well.
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 44, 280, 1, true); }));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 200, 280, 1, false); }));
-  Settle();
+  ASSERT_TRUE(CaughtUp());
   EXPECT_EQ(ZxProbe::ClipboardText(), "from elsewhere");
   EXPECT_EQ(ZxProbe::PrimarySelectionText(), "");
   EXPECT_EQ(EditText(box), "s3cret");
@@ -1132,7 +1136,7 @@ TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKe
   EXPECT_EQ(placed.top, expected.y);
   EXPECT_EQ(placed.right - placed.left, 191);
   EXPECT_EQ(placed.bottom - placed.top, 17);
-  Settle();
+  ASSERT_TRUE(CaughtUp());
   EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), hwnd);
   EXPECT_EQ(GetActiveWindow(), hwnd);
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-popup.png"));
@@ -1151,7 +1155,7 @@ TEST_F(GtkDisplayTest, AToolWindowClosedFromTheDisplayStaysWhenItsProcedureSaysS
   EXPECT_EQ(ZxProbe::Title(tool), "Program Update");  // the caption's blank is not shown
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(tool));
   EXPECT_TRUE(PumpUntil([] { return g_Closes == 1; }));
-  Settle();
+  ASSERT_TRUE(CaughtUp());
   EXPECT_EQ(g_Closes, 1);
   EXPECT_TRUE(IsWindow(tool));
   EXPECT_TRUE(ZxProbe::IsShown(tool));
@@ -1175,7 +1179,7 @@ TEST_F(GtkDisplayTest, ACaptionedChildClosesFromARealClickOnItsCloseBox) {
   ASSERT_NE(box.x, 0);
   ScreenToClient(hwnd, &box);
   ASSERT_TRUE(PumpUntil([this] { return ZxProbe::DrawCount(hwnd) > 1; }));
-  Settle();
+  ASSERT_TRUE(Drawn(hwnd));
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-child.png"));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, box.x, box.y, 1); }));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(child); }));
@@ -1229,7 +1233,7 @@ TEST_F(GtkDisplayTest, FilesDraggedFromAFileManagerReachOnlyAWindowThatAcceptsTh
     ASSERT_TRUE(PumpUntil([] { return ZxProbe::DragFromAnotherProgramOutcome() >= 0; }));
     EXPECT_EQ(ZxProbe::DragFromAnotherProgramOutcome(), c.outcome);
     if (c.files.empty()) {
-      Settle();
+      ASSERT_TRUE(CaughtUp());
       EXPECT_EQ(g_Drops, before);
       continue;
     }
@@ -1388,7 +1392,8 @@ TEST_F(GtkDisplayTest, ThePointersInputAndACaptureWaitForTheWindowOnTop) {
   ASSERT_NE(cover, nullptr);
   ShowWindow(cover, SW_SHOWNA);
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(cover); }));
-  Settle();
+  // The screen shows the cover over the frame there.
+  ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::OnTop(hwnd, 100, 100); }));
   EXPECT_FALSE(ZxProbe::SimulateClick(hwnd, 100, 100, 1));
   EXPECT_FALSE(ZxProbe::MovePointer(hwnd, 100, 100));
   EXPECT_TRUE(ZxProbe::MovePointer(hwnd, 300, 300));  // beside it
@@ -1426,12 +1431,12 @@ TEST_F(GtkDisplayTest, KeysWaitForTheirWindowToHoldTheKeyboard) {
     SCOPED_TRACE(c.probe);
     ASSERT_TRUE(ZxProbe::FocusFromDisplay(other));
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyboardFocusOnX() == other; }));
-    Settle();
+    ASSERT_TRUE(CaughtUp());
     frame->keys.clear();
     g_KeysHeard = 0;
     EXPECT_FALSE(ZxProbe::HoldsTheKeyboard(hwnd));
     EXPECT_FALSE(c.send(hwnd)) << "sent while another window holds the keyboard";
-    Settle();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(g_KeysHeard, 0) << "a key reached the window that holds the keyboard";
     EXPECT_TRUE(frame->keys.empty());
     ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));

@@ -47,7 +47,6 @@ struct ChooserScript {
   bool enter = false;
   int ticksOpen = 0;  // the owner's timer, firing while the chooser is open
   int step = 0;       // looked (1), typed (2), typing broken off (3)
-  std::unique_ptr<ZxStandstill> sinceTyped;
   bool done = false;
   std::string folderShown;
   std::string title;
@@ -102,8 +101,9 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   // Enter once the text has reached the chooser's entry (GTK's completion
-  // may add to it) and the display has caught up with it: the chooser looks
-  // at a name in the background, and takes an Enter only once it has. A
+  // may add to it) and the chooser has caught up with it: it reads its name
+  // box anew a moment after each change and looks at the name in the
+  // background, and takes an Enter only once it has. A
   // name typed into the list starts a search, which finds the file in the
   // background and lists it alone.
   if (!script->typed.empty()) {
@@ -112,8 +112,7 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
                            : ZxChooserProbe::TypedText().compare(0, script->typed.size(), script->typed) == 0;
     if (!found) return;
   }
-  if (!script->sinceTyped) script->sinceTyped = std::make_unique<ZxStandstill>(ZxStandstill::kThreadWorksToo);
-  if (!script->sinceTyped->StoodStill(ZxDisplayWait::kSettledMs)) return;
+  if (ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
   script->done = ZxChooserProbe::Press("Return");
 }
 
@@ -129,7 +128,7 @@ class GtkFileChooserTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK chooser test");
     ASSERT_TRUE(HaveTestWindowClass(kChooserOwnerClass, &OwnerProc));
     owner = CreateWindowExA(0, kChooserOwnerClass, "Chooser owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);
@@ -283,10 +282,10 @@ TEST_F(GtkFileChooserTest, AChooserClosedAsItsNameBoxChangesLeavesNoTimerBehind)
       result = GetSaveFileNameA(&ofn);
       KillTimer(nullptr, hold);
     })) << "the chooser stayed open";
-    // Long enough for the timer to have come, had it outlived the chooser.
-    ZxDisplayWait::Settle();
+    // The timer has come, had it outlived the chooser: none is left.
+    EXPECT_TRUE(ZxDisplayWait::Until([] { return !ZxChooserProbe::TimersLeft(); }));
     ZxChooserProbe::LetTheChooserGo();
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     EXPECT_FALSE(result);
     EXPECT_TRUE(script.done);
     EXPECT_FALSE(ZxChooserProbe::IsOpen());

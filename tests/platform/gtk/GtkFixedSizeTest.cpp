@@ -25,13 +25,13 @@ class GtkFixedSizeTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK fixed-size test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK fixed-size test");
     ASSERT_TRUE(HaveTestWindowClass(kFixedSizeClass));
   }
   void TearDown() override {
     if (!s_available) return;
     if (IsWindow(window)) DestroyWindow(window);
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     m_Watchdog.reset();
   }
 
@@ -66,7 +66,7 @@ TEST_F(GtkFixedSizeTest, AWindowWithoutSizingBorderKeepsItsSizeLargerThanTheScre
       return ZxProbe::MappedOnTheDisplay(window) && ZxProbe::DrawCount(window) > 0 && area.cx == client.right &&
              area.cy == client.bottom;
     }));
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     RECT client{};
     GetClientRect(window, &client);
     const SIZE shown = ZxProbe::ClientPartShown(window);

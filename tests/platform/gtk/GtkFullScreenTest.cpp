@@ -42,7 +42,7 @@ class GtkFullScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK full-screen test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK full-screen test");
     ASSERT_TRUE(HaveTestWindowClass(kClass, &FullProc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
     Seen().clear();
     KeysUp().clear();
@@ -99,7 +99,7 @@ TEST_F(GtkFullScreenTest, AMaximisedPopupWithoutOwnerCoversTheScreenAndTakesTheK
   EXPECT_TRUE(PumpUntil([] { return !KeysUp().empty(); }));
   ASSERT_FALSE(KeysUp().empty());
   EXPECT_EQ(KeysUp().front(), static_cast<WPARAM>(VK_ESCAPE));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::Drawn(window));
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-full-screen.png"));
 }
 

@@ -29,7 +29,7 @@ class GtkListControlsTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK list controls test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK list controls test");
     ASSERT_TRUE(HaveTestWindowClass(kHostClass, &DefWindowProcA, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
                                     LoadCursorA(nullptr, IDC_ARROW)));
     host = CreateWindowExA(0, kHostClass, "List controls", WS_OVERLAPPEDWINDOW, 60, 50, 420, 300, nullptr, nullptr,
@@ -132,7 +132,7 @@ TEST_F(GtkListControlsTest, AClickDropsTheListAsAWindowBelowTheFaceAndAClickOnAn
   EXPECT_EQ(placed.left, expected.x);
   EXPECT_EQ(placed.top, expected.y);
   EXPECT_EQ(placed.right - placed.left, face.right);
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-combo-open.png"));
 
   RECT items{};
@@ -178,7 +178,7 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThe
   const HWND dropped = OpenByClick();
   ASSERT_NE(dropped, nullptr);
   // The focus changes the grab brings arrived and handled.
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   EXPECT_EQ(OpenList(), dropped);
   EXPECT_EQ(GetActiveWindow(), host);
   EXPECT_EQ(GetFocus(), combo);
@@ -210,7 +210,7 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerAListOpenedUnderThePointerStays
     return dropped != nullptr;
   }));
   // The focus changes the mapping brings arrived and handled.
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   EXPECT_EQ(OpenList(), dropped);
   EXPECT_EQ(GetActiveWindow(), host);
   EXPECT_EQ(GetFocus(), combo);

@@ -36,14 +36,14 @@ class GtkOwnedPlaceTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK owned place test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK owned place test");
     ASSERT_TRUE(HaveTestWindowClass(kOwnedPlaceClass, &DefWindowProcA, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
   }
   void TearDown() override {
     if (!s_available) return;
     for (HWND window : {owned, owner})
       if (IsWindow(window)) DestroyWindow(window);
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     m_Watchdog.reset();
   }
 
@@ -97,7 +97,7 @@ testing::AssertionResult EndsMovedBy(HWND moved, const RECT& frame, const RECT& 
       }))
     return testing::AssertionFailure() << "its frame stands at " << now.left << "," << now.top << ", moved from "
                                        << frame.left << "," << frame.top;
-  ZxDisplayWait::Settle();
+  if (!ZxDisplayWait::CaughtUp()) return testing::AssertionFailure() << "the program did not catch up";
   GetWindowRect(moved, &now);
   if (now.left != window.left + by.x || now.top != window.top + by.y)
     return testing::AssertionFailure() << "the program has it at " << now.left << "," << now.top;
@@ -139,7 +139,7 @@ TEST_F(GtkOwnedPlaceTest, AnOwnedWindowStandsBesideWhereItsOwnerFinallyStands) {
   ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owner); }));
   ShowWindow(owned, SW_SHOWNA);
   ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owned); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   const POINT beside = Beside(owned, owner);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +172,7 @@ TEST_F(GtkOwnedPlaceTest, AWindowGoesWhereTheProgramMovedIt) {
   for (const auto& c : cases) {
     for (const Moved& w : EachWindow()) {
       SCOPED_TRACE(std::string(c.name) + ", " + w.name);
-      ZxDisplayWait::Settle();
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
       const RECT frame = ZxProbe::FrameOnX(w.window);
       const RECT client = ZxProbe::GeometryOnX(w.window);
       const POINT by = c.byDecorations ? POINT{client.left - frame.left, client.top - frame.top} : POINT{60, 40};
@@ -187,7 +187,7 @@ TEST_F(GtkOwnedPlaceTest, AWindowGoesWhereTheProgramMovedIt) {
       SetWindowPos(w.window, nullptr, window.left + by.x, window.top + by.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       if (c.placeBeforeToldAfter) {
-        ZxDisplayWait::Settle();
+        ASSERT_TRUE(ZxDisplayWait::CaughtUp());
         RECT moved{};
         GetWindowRect(w.window, &moved);
         EXPECT_EQ(moved.left, window.left + by.x);
@@ -207,14 +207,14 @@ TEST_F(GtkOwnedPlaceTest, AWindowMovedOnTheServerWhileHiddenComesBackWhereThePro
   ASSERT_NO_FATAL_FAILURE(ShowOwnerAndOwned());
   for (const Moved& w : EachWindow()) {
     SCOPED_TRACE(w.name);
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     const RECT shown = ZxProbe::GeometryOnX(w.window);
     RECT window{};
     GetWindowRect(w.window, &window);
     ShowWindow(w.window, SW_HIDE);
     ASSERT_TRUE(ZxDisplayWait::Until([&] { return !ZxProbe::MappedOnTheDisplay(w.window); }));
     ASSERT_TRUE(ZxProbe::MoveFromAnotherProgram(w.window, shown.left + 70, shown.top + 50));
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     RECT hidden{};
     GetWindowRect(w.window, &hidden);
     EXPECT_EQ(hidden.left, window.left);
@@ -240,7 +240,7 @@ TEST_F(GtkOwnedPlaceTest, AWindowKeptElsewhereByTheWindowManagerIsHeardWhereItSt
   ASSERT_NE(owner, nullptr);
   ShowWindow(owner, SW_SHOW);
   ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owner); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   SetWindowPos(owner, nullptr, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT frame{}, window{};
   EXPECT_TRUE(ZxDisplayWait::Until([&] {

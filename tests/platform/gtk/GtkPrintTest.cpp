@@ -65,7 +65,7 @@ LRESULT PrintOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::function<bool()> Key(const char* key) {
-  return [key] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), key); };
+  return [key] { return ZxProbe::PressKeyInOpenDialog(key); };
 }
 
 struct Blocks {
@@ -157,7 +157,7 @@ class GtkPrintTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK print test");
     ASSERT_TRUE(HaveTestWindowClass(kPrintOwnerClass, &PrintOwnerProc));
     owner = CreateWindowExA(0, kPrintOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);

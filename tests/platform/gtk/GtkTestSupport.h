@@ -65,13 +65,14 @@ class RecentlyUsedList {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ignored);
     ZcWriteTestFile(m_Path, kOtherProgramsList);
+    ZxProbe::WatchRecentlyUsedChanges();
   }
-  // Whether the list is still as it was made once the display has caught
-  // up (GTK writes a change a quarter of a second after it, within the
-  // stillness that ends ZxDisplayWait::Settle).
+  // Whether the list is still as it was made, judged once GTK has taken the
+  // step that writes a change (a moment after it) for every change it
+  // holds, and the program has caught up.
   bool Unchanged() const {
-    ZxDisplayWait::Settle();
-    return Text() == kOtherProgramsList;
+    return ZxDisplayWait::Until(&ZxProbe::RecentlyUsedChangesTold) && ZxDisplayWait::CaughtUp() &&
+           Text() == kOtherProgramsList;
   }
   std::string Text() const { return ZcReadTestFile(m_Path); }
 

@@ -31,13 +31,13 @@ extern char** environ;
 
 namespace {
 
-// What comes on `fd` until a line end, or until the processes the test
-// started (the server, the program) stood still without one.
+// What comes on `fd` until a line end, or until the waits' limit passed
+// without one.
 std::string LineFrom(int fd) {
-  ZxStandstill started;
+  const ZhDeadline limit;
   std::string line;
   char byte = 0;
-  while (line.find('\n') == std::string::npos && !started.StoodStill(ZxDisplayWait::kGiveUpMs)) {
+  while (line.find('\n') == std::string::npos && !limit.Passed()) {
     pollfd entry{fd, POLLIN, 0};
     if (poll(&entry, 1, 100) == 1 && read(fd, &byte, 1) == 1) line += byte;
     if ((entry.revents & POLLHUP) != 0 && (entry.revents & POLLIN) == 0) break;
@@ -124,8 +124,7 @@ TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   server.End();
   close(hold[1]);  // the program goes on
 
-  ZxStandstill ending;
-  EXPECT_EQ(ZcExitOf(pid, [&ending] { return !ending.StoodStill(ZxDisplayWait::kGiveUpMs); }), 0)
+  EXPECT_EQ(ZcExitOf(pid), 0)
       << ZcReadTestFile(errors);
   const std::string told = ZcReadTestFile(errors);
   EXPECT_NE(told.find("pellorysafe: lost the connection to the display " + server.Display() +

@@ -104,7 +104,7 @@ class ImageFitOnScreenTest : public ManagedProgramTest {
     // the part shown may still change after the screen first showed the
     // fit (the window manager's last word on a restored size), and the
     // picture is then fitted anew.
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     placed = InTheView(*picture, view, picture->ImageRect());
     // What the screen shows of the picture window.
     const RECT window = InTheView(*picture, view, picture->GetLocalRect());
@@ -198,7 +198,7 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelBesideThePictureScrollAcross) {
   if (scrollsAcross) {
     EXPECT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x > 0; })) << "not scrolled across";
   }
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   EXPECT_EQ(picture->Zoom(), 1.0);
   ASSERT_TRUE(ZxProbe::ScrollClientTo(view, 0, 0));
   ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x == 0; }));

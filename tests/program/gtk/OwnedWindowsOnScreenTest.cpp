@@ -59,7 +59,7 @@ void CALLBACK LookAtTheDialog(HWND, UINT, UINT_PTR, DWORD) {
   DialogSeen& d = s_dialog;
   if (d.seen || ZxProbe::OpenBoxCount() == 0 || !ZxProbe::FocusOpenDialog()) return;
   d.seen = true;
-  ZxDisplayWait::Settle();
+  EXPECT_TRUE(ZxDisplayWait::CaughtUp());
   d.owner = ZxProbe::OpenDialogOwner();
   d.place = ZxProbe::OpenDialogOnX();
   if (d.look) d.look();
@@ -122,7 +122,7 @@ TEST_P(OwnerGoneOnScreenTest, ProgramUpdateIsPlacedOnlyFromAMainWindowTheServerH
   ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ChooseMenuItem(frame, 32150); }));  // Help, "Update program..."
   ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(update); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   const RECT before = ZxProbe::GeometryOnX(update);
   const POINT beside = Beside(update, frame);
   ShowWindow(update, SW_HIDE);
@@ -178,7 +178,7 @@ TEST_F(OwnedWindowsOnScreenTest, AWindowMovedAsItIsHiddenComesBackWhereItWasMove
     ASSERT_NE(c.window, nullptr);
     ShowWindow(c.window, SW_SHOWNA);
     ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(c.window); }));
-    ZxDisplayWait::Settle();
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     const POINT beside = Beside(c.window, frame);
     RECT at{};
     GetWindowRect(c.window, &at);

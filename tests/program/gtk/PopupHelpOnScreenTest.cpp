@@ -41,7 +41,7 @@ class PopupHelpOnScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the pop-up help is not tested on a display here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "the pop-up help's display test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "the pop-up help's display test");
     m_App = ZcApp::Installed();
     ZcApp::Install(&m_OwnApp);
     WNDCLASSA known{};
@@ -160,7 +160,7 @@ TEST_F(PopupHelpOnScreenTest, TheHelpAppearsBelowTheWindowAndTheFrameKeepsTheKey
   EXPECT_NE(shown, frame);
   EXPECT_GE(placed.top, xClient.y + 40 + 22);
   EXPECT_GE(placed.left, xClient.x + 20);
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), frame);
   EXPECT_EQ(GetActiveWindow(), frame);
   ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-popup-help.png"));

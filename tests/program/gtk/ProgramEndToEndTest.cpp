@@ -208,7 +208,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
         << "the input method is not told of a password";
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("c", true));
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
     // A second click, not the second half of a double click.
     Pause(static_cast<int>(Ask<UINT>([] { return GetDoubleClickTime(); })) + 200);
@@ -252,7 +252,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     EXPECT_GE(placed.top, client.y + hash.rect.bottom) << "the pop-up is not below the check box";
     EXPECT_TRUE(HasFocus(m_Password.window)) << "the pop-up took the focus";
     EXPECT_EQ(Ask<HWND>([] { return ZxProbe::KeyboardFocusOnX(); }), m_Frame);
-    SettleDisplay();
+    ASSERT_TRUE(WaitUntil([this] { return ZxProbe::ShowsAllItDrew(m_Frame); }));
     ScenarioProgram().Run([] { ZxProbe::SaveScreenshot(ZcTestOutputPath("e2e-popup-help.png")); });
     // Onto another framework window, a plain panel: the help goes.
     const POINT plain = PlainPanelPoint();
@@ -268,7 +268,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(HasFocus(m_Password.window));
     ASSERT_TRUE(KeyToFrame("a", true));
     ASSERT_TRUE(KeyToFrame("c", true));
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
 
     // Tab: the next text box of the panel, the salt box.
@@ -279,7 +279,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     if (Ask<bool>([&] { return (GetWindowLongA(salt.window->NativeWindow(), GWL_STYLE) & ES_PASSWORD) != 0; })) {
       ASSERT_TRUE(KeyToFrame("a", true));
       ASSERT_TRUE(KeyToFrame("c", true));
-      SettleDisplay();
+      ASSERT_TRUE(CaughtUp());
       EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
     }
 
@@ -342,7 +342,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
           ZcRect(found.rect.left, found.rect.top, found.rect.right - 1, found.rect.bottom - 1));
     }
     EXPECT_TRUE(MatchesReference(*m_AfterEncryption, kAfterScenarioReference, tolerance));
-    SettleDisplay();
+    ASSERT_TRUE(WaitUntil([this] { return ZxProbe::ShowsAllItDrew(m_Frame); }));
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("e2e-screen.png")); }));
   }
 

@@ -101,7 +101,7 @@ TEST_F(ProgramOnScreenTest, TheFrameAppearsWithItsCaptionMenuBarAndADrawnClientA
   EXPECT_EQ(ZxProbe::MenuBarLabels(frame), (std::vector<std::string>{"_File", "_Settings", "_Help"}));
   // Not blank: the title band, its text and the background at the least.
   EXPECT_GE(ColoursShown(frame), 3u);
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::Drawn(frame));
   EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("pellorysafe-on-screen.png")));
 
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
@@ -196,7 +196,7 @@ TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove)
     GetScrollInfo(editor, SB_VERT, &info);
     return info;
   };
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
 
   RECT client = {};
   GetClientRect(editor, &client);
@@ -212,14 +212,14 @@ TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove)
   const POINT thumb = InFrame(frame, editor, client.right + barWidth / 2, thumbTop + 2);
   const POINT end = InFrame(frame, editor, client.right + barWidth / 2, client.bottom + 40);
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(frame, thumb.x, thumb.y, 1, true); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, end.x, end.y); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(frame, end.x, end.y, 1, false); }));
   EXPECT_TRUE(PumpUntil([&] { return position().nPos == position().nMax + 1 - static_cast<int>(position().nPage); }))
       << position().nPos;
 
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::Drawn(frame));
   EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("editor-scroll-bars.png")));
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
@@ -281,11 +281,11 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(IsZoomed(frame));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
 
   ShowWindow(frame, SW_RESTORE);
   // Once the display's own reports of the window have come back.
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 1000, 750}));
   RECT client = {};
   GetClientRect(frame, &client);
@@ -484,8 +484,8 @@ INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
 // "Delete original after encryption" ticked: once the file is encrypted,
 // the question whether to delete the original is a box of the desktop, and
 // Escape on it answers No: the original stays, the run ends with its
-// message and the next command runs. A question still open once the
-// display stands still after Escape is ended by a quit (which answers it
+// message and the next command runs. A question still open at the
+// waits' limit after Escape is ended by a quit (which answers it
 // too), so the test fails rather than waits.
 struct QuestionSeen {
   std::string text;
@@ -537,7 +537,7 @@ TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextC
   ASSERT_TRUE(TypedHoldingTheKeyboard(frame, original));
   ASSERT_TRUE(PumpUntil([&] { return textOf(name) == original; })) << textOf(name);
   ASSERT_TRUE(click(deleteOriginal));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
 
   s_question = QuestionSeen{};
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheQuestionByEscape);
@@ -745,7 +745,7 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   // screen.
   ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(frame));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(frame) && !ZxProbe::IsShown(frame); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(frame));
   EXPECT_TRUE(PumpUntil([&] { return onScreen(frame); }))
       << "the frame not back: " << IsWindowVisible(frame) << ZxProbe::IsShown(frame) << ZxProbe::MappedOnTheDisplay(frame);
@@ -890,7 +890,7 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
     RECT place0{};
     GetWindowRect(window, &place0);
     if (again) {
-      ZxDisplayWait::Settle();
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
       EXPECT_FALSE(IsWindowVisible(window));
       EXPECT_FALSE(ZxProbe::IsShown(window));
     }
@@ -1008,7 +1008,6 @@ struct SaveChooserSeen {
   std::string accept;
   bool typed = false;
   bool typedWhole = false;
-  std::unique_ptr<ZxStandstill> sinceTyped;
   bool entered = false;
 };
 SaveChooserSeen s_saveChooser;
@@ -1026,12 +1025,12 @@ void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
     s.typedWhole = ZxChooserProbe::Type(s.name);
     return;
   }
-  // Enter once the name is in the name box and the display has caught up
+  // Enter once the name is in the name box and the chooser has caught up
   // with it, as a person presses it: GTK's name box takes an Enter only
-  // once it has looked at the name typed (in the background).
+  // once it has read it anew (a moment after the change) and looked at the
+  // name typed (in the background).
   if (ZxChooserProbe::TypedText() != s.name) return;
-  if (!s.sinceTyped) s.sinceTyped = std::make_unique<ZxStandstill>(ZxStandstill::kThreadWorksToo);
-  if (!s.sinceTyped->StoodStill(ZxDisplayWait::kSettledMs)) return;
+  if (ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
   s.entered = ZxChooserProbe::Press("Return");
 }
 
@@ -1284,7 +1283,7 @@ TEST_F(ProgramOnScreenTest, AFileDraggedFromAGtkSourceReachesTheViewsPictureAndN
   // Beside the view and the frame, at the screen's bottom right.
   ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
   ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   DropListener listener;
 
   // Onto the picture, 100 pixels right of and 80 below its corner.
@@ -1309,12 +1308,12 @@ TEST_F(ProgramOnScreenTest, AFileDraggedFromAGtkSourceReachesTheViewsPictureAndN
   ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(view); }));
   ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
   ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   const POINT onFrame{ZxProbe::ClientOriginOnX(frame).x + 200, ZxProbe::ClientOriginOnX(frame).y + 90};
   s_gesture = DragGesture(ZxProbe::GtkDragSourceCentre(), onFrame);
   timer = SetTimer(nullptr, 0, 40, &NextGestureStep);
   EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   KillTimer(nullptr, timer);
   EXPECT_EQ(ZxProbe::GtkDragSourceOutcome(), 0);
   EXPECT_EQ(listener.drops, 1);

@@ -60,7 +60,7 @@ class ProgramOnScreenTest : public testing::Test {
 
   void SetUp() override {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
-    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test", ZxDisplayStillness());
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "the program's display test");
     StartModulesOnce();
     ForgetRunState();
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());

@@ -211,7 +211,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(KeyToFrame("F10"));
     bool reached = false;
     for (int presses = 0; presses < 12 && !reached; ++presses) {
-      SettleDisplay();
+      ASSERT_TRUE(CaughtUp());
       reached = Ask<bool>([&] { return ZxProbe::SelectedMenuItem(m_Frame) == command; });
       if (!reached) {
         ASSERT_TRUE(WaitUntil([this] { return ZxProbe::PressKey(m_Frame, "Down"); }));
@@ -254,10 +254,9 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(WaitUntil([&] { return ZxPrintProbe::SetOutputFile(m_PrintedPath); })) << "no file to name";
     ASSERT_TRUE(WaitUntil([&] { return ZxPrintProbe::OutputFile() == m_PrintedPath && ZxPrintProbe::CanPrint(); }))
         << "the dialog prints to " << Ask<std::string>([] { return ZxPrintProbe::OutputFile(); });
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_TRUE(Ask<bool>([] { return ZxProbe::SaveScreenshot(ZcTestOutputPath("print-dialog.png")); }));
-    ASSERT_TRUE(WaitUntil(
-        [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(ZxProbe::OpenDialog(), "Return"); }));
+    ASSERT_TRUE(WaitUntil([] { return ZxProbe::PressKeyInOpenDialog("Return"); }));
     ASSERT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PrintedPath).size() > 0; }))
         << "nothing printed";
     EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; })) << TextOf("MeTe");
@@ -343,11 +342,10 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(WaitUntil([] { return ZxPrintProbe::PrintDialogOpen(); })) << "no print dialog";
     // Escape once the dialog is on the screen and has listed its printer.
     ASSERT_TRUE(WaitUntil([] {
-      return ZxPrintProbe::SelectedPrinter() == kFilePrinter && ZxProbe::FocusOpenDialog() &&
-             ZxProbe::PressKey(ZxProbe::OpenDialog(), "Escape");
+      return ZxPrintProbe::SelectedPrinter() == kFilePrinter && ZxProbe::PressKeyInOpenDialog("Escape");
     }));
     ASSERT_TRUE(WaitUntil([] { return !ZxPrintProbe::PrintDialogOpen(); })) << "the dialog stayed open";
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(ZcFolderNames(m_Files.Path()), files) << "a file came of the cancelled print";
     struct stat after {};
     ASSERT_EQ(stat(m_PrintedPath.c_str(), &after), 0);

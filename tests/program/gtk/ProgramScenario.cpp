@@ -49,12 +49,9 @@ bool ZcProgramThread::Run(const std::function<void()>& call) {
   if (m_Ended) return false;
   m_Pending = &call;
   m_Done = false;
-  ZxStandstill display;
+  const ZhDeadline limit;
   while (!m_Changed.wait_for(lock, kLookAgain, [this] { return m_Done || m_Ended; })) {
-    lock.unlock();
-    const bool still = display.StoodStill(ZxDisplayWait::kGiveUpMs);
-    lock.lock();
-    if (still) break;
+    if (limit.Passed()) break;
   }
   // A call that has started is waited for: it uses the caller's objects.
   if (m_Running) m_Changed.wait(lock, [this] { return m_Done; });
@@ -107,8 +104,12 @@ void InputHandled() {
   ScenarioProgram().Run([] {});
 }
 
-void SettleDisplay() {
-  ZxDisplayWait::SettleFromBeside([] { ScenarioProgram().Run([] { ZxProbe::AskTheServer(); }); });
+bool CaughtUp() {
+  const bool caughtUp = WaitUntil(ZxDisplayWait::CatchingUp());
+  if (!caughtUp)
+    std::fprintf(stderr, "not caught up: %s\n",
+                 Ask<std::string>([] { return ZxDisplayWait::WhyNotCaughtUp(); }).c_str());
+  return caughtUp;
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -143,7 +144,7 @@ void ProgramScenarioTest::SetUpTestSuite() { s_available = GtkDisplayChosen(g_Pr
 
 void ProgramScenarioTest::SetUp() {
   ZC_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested end to end here");
-  m_Watchdog = std::make_unique<ZcTestWatchdog>(200, "the end-to-end display test", ZxDisplayStillness());
+  m_Watchdog = std::make_unique<ZcTestWatchdog>(600, "the end-to-end display test");
 }
 
 void ProgramScenarioTest::TearDown() { m_Watchdog.reset(); }
@@ -151,7 +152,6 @@ void ProgramScenarioTest::TearDown() { m_Watchdog.reset(); }
 int ProgramScenarioTest::RunProgramWith(const std::vector<Step>& steps) {
   SetCaretBlinkTime(INFINITE);  // the captures do not depend on the blink
   ScenarioProgram();            // made on the program's thread
-  ZxDisplayWait::WatchTheDisplay();  // before the scenario's waits
   const UINT_PTR timer = SetTimer(nullptr, 0, 15, &OnProgramTick);
   std::thread scenario([&] { RunSteps(steps); });
   char* argv[] = {g_ProgramName, nullptr};
@@ -347,7 +347,7 @@ void ProgramScenarioTest::RestPointerAway() {
   if (plain.x >= 0) {
     EXPECT_TRUE(WaitUntil([&] { return ZxProbe::MovePointer(m_Frame, plain.x, plain.y); }));
   }
-  SettleDisplay();
+  ASSERT_TRUE(CaughtUp());
   // Off every shown window: beside the corner of the area they all cover
   // that leaves room on the screen.
   const std::vector<HWND> shown = ShownTopLevels();
@@ -361,7 +361,7 @@ void ProgramScenarioTest::RestPointerAway() {
     const bool roomAbove = all.left > 4 && all.top > 4;
     ZxProbe::MovePointerOnScreen(roomAbove ? all.left - 4 : all.right + 4, roomAbove ? all.top - 4 : all.bottom + 4);
   });
-  SettleDisplay();
+  ASSERT_TRUE(CaughtUp());
 }
 
 ZcPtr<ZcImage> ProgramScenarioTest::CaptureArea(HWND topLevel) {
@@ -415,14 +415,12 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenChooserOwner(); }), m_Frame) << "the chooser is not over the frame";
   // Ctrl+L, and Ctrl+A so that typing replaces what the entry held.
   const auto keyToChooser = [](const char* key, bool withControl) {
-    return WaitUntil([&] {
-      return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey(ZxProbe::OpenDialog(), key, withControl);
-    });
+    return WaitUntil([&] { return ZxChooserProbe::Press(key, withControl); });
   };
   ASSERT_TRUE(keyToChooser("l", true));
-  SettleDisplay();
+  ASSERT_TRUE(CaughtUp());
   ASSERT_TRUE(keyToChooser("a", true));
-  SettleDisplay();
+  ASSERT_TRUE(CaughtUp());
   // The folder first, and time for the chooser to list it; then the name
   // a key at a time, each once the entry shows the one before, so that
   // GTK's completion (which fills in the rest of a name, selected, as it
@@ -434,11 +432,11 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   const std::string folder = path.substr(0, nameAt);
   ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, folder.size(), folder) == 0; }))
       << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
-  SettleDisplay();
+  ASSERT_TRUE(CaughtUp());
   for (size_t typed = nameAt; typed < path.size(); ++typed) {
     // One character goes whole or not at all: waited for as a key.
     ASSERT_TRUE(WaitUntil([&] {
-      return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(ZxProbe::OpenDialog(), path.substr(typed, 1));
+      return ZxChooserProbe::Type(path.substr(typed, 1));
     }));
     const std::string shown = path.substr(0, typed + 1);
     ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, shown.size(), shown) == 0; }))
@@ -450,7 +448,7 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   // user sees, who then presses it again.
   for (int press = 0; press < 2 && Ask<bool>([] { return ZxChooserProbe::IsOpen(); }); ++press) {
     ASSERT_TRUE(keyToChooser("Return", false));
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
   }
   ASSERT_FALSE(Ask<bool>([] { return ZxChooserProbe::IsOpen(); })) << "the chooser stayed open";
   // Its window gone, the X focus fell to the root: back to the frame.
@@ -471,7 +469,8 @@ void ProgramScenarioTest::TypePassword(const std::string& ascii, const std::vect
   ASSERT_TRUE(FocusFrame());
   ASSERT_TRUE(Click(m_Password));
   ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); })) << "the click did not focus the box";
-  SettleDisplay();  // the input method hears of the focus
+  // The input method hears of the focus.
+  ASSERT_TRUE(WaitUntil([this] { return ZxProbe::InputMethodSeesAPassword(m_Frame) >= 0; }));
   ASSERT_TRUE(TypeToFrame(ascii));
   ASSERT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == ascii; })) << ToolValue("UTpw");
   std::string whole = ascii;

@@ -6,7 +6,7 @@
 // the X server (key presses and clicks through its test extension). The
 // scenario reads state (where windows are, the texts of boxes, files) by
 // handing each look to the program's thread, where a timer of the loop runs
-// it. Every wait is for a state and gives up once the display stands still
+// it. Every wait is for a state and gives up at the waits' plain limit
 // (ZxDisplayWait); a watchdog bounds the whole run.
 //
 // A step that fails leaves the screen and the drawing area of every shown
@@ -35,8 +35,8 @@ class ZcWin;
 // timer of the program's message loop, one call at a time.
 class ZcProgramThread {
  public:
-  // Runs `call` there and waits for it; false when it did not run before
-  // the display stood still (the loop stuck), or the program ended. On the
+  // Runs `call` there and waits for it; false when it did not run within
+  // the waits' limit (the loop stuck), or the program ended. On the
   // program's thread itself (a look inside a look) it runs at once.
   bool Run(const std::function<void()>& call);
   // The timer's tick on the program's thread.
@@ -68,18 +68,18 @@ T Ask(const std::function<T()>& ask, T fallback = T()) {
 }
 
 // Polls `done` on the program's thread until it holds; false when the
-// display stood still without it (ZxDisplayWait).
+// waits' limit passed without it (ZxDisplayWait).
 bool WaitUntil(const std::function<bool()>& done);
-// Waits until the program's loop has ended; false when the display stood
-// still first.
+// Waits until the program's loop has ended; false at the waits' limit.
 bool WaitUntilEnded();
 // The program has read and handled the input sent before: a round trip to
 // the X server on its thread, then another turn of its loop (whose timers
 // come after the input that waits).
 void InputHandled();
-// The display has caught up with all that was asked of it
-// (ZxDisplayWait::Settle, from the scenario's thread).
-void SettleDisplay();
+// The program has caught up with all that was asked of it, the window
+// manager first where one runs (ZxDisplayWait::CaughtUp, looked at on the
+// program's thread); false at the waits' limit.
+bool CaughtUp();
 // Real time passing, for input whose meaning is its timing (a second click
 // later than a double click's): the one wait that is for a time.
 void Pause(int ms);
@@ -140,8 +140,8 @@ class ProgramScenarioTest : public testing::Test {
   // A point of a plain panel of the frame: a window of the base class, with
   // no help text, and no window of its own lies there, where the screen
   // shows the frame on top (no other window, the view say, over it). Waits
-  // until the screen shows one; {-1, -1} where it never did (the display
-  // stood still meanwhile).
+  // until the screen shows one; {-1, -1} where it did not within the
+  // waits' limit.
   POINT PlainPanelPoint();
   // One look for such a point, on the program's thread; {-1, -1} for none
   // now. PanelLooks counts the looks.

@@ -30,7 +30,7 @@ TEST(StartUpFunctionOnScreenTest, RunsTheProgramOnTheGtkDisplayItIsGiven) {
   if (ranBefore) GTEST_SKIP() << "runs once per process (--gtest_repeat)";
   ranBefore = true;
   ZcTestHome home;
-  ZcTestWatchdog watchdog(60, "the start-up function on the display", ZxDisplayStillness());
+  ZcTestWatchdog watchdog(150, "the start-up function on the display");
   // The preferences of this home, none loaded yet; the same after the run.
   ForgetPrefsFolder();
   PrefStoreSlot().Reset();

@@ -670,7 +670,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
 
     ASSERT_TRUE(Click(InView("IMzn")));
     EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; })) << Ask<double>([&] { return window->Zoom(); });
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(ClosedOpenBox(), "") << "an alert opened at Fit";
     EXPECT_EQ(BuffersPastTheirWindows(window), "") << "after Fit";
     const int64_t grown = ResidentBytes() - resident;
@@ -768,7 +768,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
       EXPECT_NEAR(mapped.y, centre.y, kCentreTolerance) << "zoom " << expected;
       // One capture a shape: each costs about as much as the rest of a look.
       if (notches != kCentreNotches[std::size(kCentreNotches) - 1]) continue;
-      SettleDisplay();
+      ASSERT_TRUE(CaughtUp());
       const ZcPtr<ZcImage> shown = CaptureArea(m_View);
       ASSERT_TRUE(shown);
       // A right turn shows pixel (x, y) of the JPEG at (h - 1 - y, x).
@@ -861,7 +861,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View) && !IsWindowVisible(m_View); }))
         << "the view stayed on screen";
     // Once the manager's reports of the withdrawal have come back.
-    SettleDisplay();
+    ASSERT_TRUE(CaughtUp());
     EXPECT_FALSE(Ask<bool>([&] { return ZxProbe::IsShown(m_View) || IsWindowVisible(m_View); }, true))
         << "the view was shown again";
     TheProgramAnswers();

@@ -131,8 +131,7 @@ bool ActivatedWithTheKeyboard(HWND frame) {
     return ActiveWithTheKeyboardInSight(frame) && ZxProbe::KeyboardFocusOnX() == frame &&
            ZxProbe::FocusBroughtIntoSight(frame);
   });
-  ZxDisplayWait::Settle();
-  return activated;
+  return activated && ZxDisplayWait::CaughtUp();
 }
 
 // The lowest button of the main window, below the part shown, takes a
@@ -150,7 +149,7 @@ void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
   EXPECT_FALSE(ZxProbe::InThePartShown(frame, at)) << "the button was in sight unscrolled";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, at.top));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   ASSERT_TRUE(ZxProbe::InThePartShown(frame, at));
   UiEventTap tap({ZcFourCC("UTht")});
   ASSERT_TRUE(ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(frame, at); }));
@@ -648,7 +647,7 @@ void ExpectEveryPixelPainted(HWND window) {
           << ZxProbe::ClientScrolledTo(window).y << ", all painted " << NothingLeftToPaint(window);
       // What is still to be drawn of it reaches the screen first, and
       // nothing stands over it.
-      ZxDisplayWait::Settle();
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
       ZxProbe::Capture seen;
       ASSERT_TRUE(ZxDisplayWait::Until([&] {
         seen = ZxProbe::CapturePartShown(window);
@@ -758,7 +757,7 @@ TEST_F(ScreenSizeOnScreenTest, ASizeStoredNarrowerThanTheLayoutLeavesItWhole) {
   ForgetPrefsFolder();
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   int seen = 0;
   ExpectLayoutStandsWhole(*root, seen);
   EXPECT_GT(seen, 5);
@@ -768,8 +767,8 @@ TEST_F(ScreenSizeOnScreenTest, ASizeStoredNarrowerThanTheLayoutLeavesItWhole) {
 
 // One notch of the wheel at a point of the client area (button 4 up, 5
 // down, 6 left, 7 right, as X has them), with Shift held where asked; true
-// once the window's scroll has moved, false where the display stood still
-// without it (asked only where the window has further to go).
+// once the window's scroll has moved, false where it had not by the
+// waits' limit (asked only where the window has further to go).
 bool WheelMoves(HWND window, POINT at, int button, bool withShift) {
   const POINT before = ZxProbe::ClientScrolledTo(window);
   const auto shift = [window](bool press) {
@@ -868,7 +867,7 @@ TEST_F(ScreenSizeOnScreenTest, TheWheelOverTheControlsScrollsTheWindowBothWays) 
   };
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, at.left + 20, at.top + 20, 5); }));
   EXPECT_TRUE(PumpUntil([&] { return first() > 0; })) << "the editor's text did not scroll";
-  ZxDisplayWait::Settle();
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
   EXPECT_EQ(ZxProbe::ClientScrolledTo(frame).y, scrolled.y);
   SetWindowTextA(editor->NativeWindow(), "");
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));

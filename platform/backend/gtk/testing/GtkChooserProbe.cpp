@@ -1,6 +1,7 @@
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/GtkXErrorTrap.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -57,12 +58,10 @@ bool FilterShows(const std::string& fileName) {
   return gtk_file_filter_filter(filter, &info);
 }
 
-bool Type(const std::string& text) {
-  return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(ZxProbe::OpenDialog(), text);
-}
+bool Type(const std::string& text) { return IsOpen() && ZxProbe::TypeTextInOpenDialog(text); }
 
 bool Press(const char* gdkKeyName, bool withControl) {
-  return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey(ZxProbe::OpenDialog(), gdkKeyName, withControl);
+  return IsOpen() && ZxProbe::PressKeyInOpenDialog(gdkKeyName, withControl);
 }
 
 std::vector<std::string> FilterNames() {
@@ -148,6 +147,13 @@ std::string AcceptLabel() {
   return label ? label : "";
 }
 
+bool CanAccept() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWidget* button =
+      chooser ? gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT) : nullptr;
+  return button != nullptr && gtk_widget_is_sensitive(button);
+}
+
 namespace {
 
 GObject* g_heldChooser = nullptr;
@@ -161,6 +167,18 @@ bool HoldTheChooser() {
   g_heldChooser = gtk_widget_get_template_child(chooser, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget");
   if (g_heldChooser != nullptr) g_object_ref(g_heldChooser);
   return g_heldChooser != nullptr;
+}
+
+bool TimersLeft() {
+  const auto& dialogs = ZxState().dialogs;
+  GtkWidget* dialog = dialogs.empty() ? nullptr : dialogs.back().dialog;
+  GObject* widget = dialog != nullptr && GTK_IS_FILE_CHOOSER_DIALOG(dialog)
+                        ? gtk_widget_get_template_child(dialog, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget")
+                        : nullptr;
+  for (gpointer owner : {static_cast<gpointer>(dialog), static_cast<gpointer>(widget),
+                         static_cast<gpointer>(g_heldChooser)})
+    if (owner != nullptr && g_main_context_find_source_by_user_data(nullptr, owner) != nullptr) return true;
+  return false;
 }
 
 void LetTheChooserGo() {
@@ -180,13 +198,13 @@ bool FocusOpenDialog() {
   // manager nothing gives it to a new window.
   GdkDisplay* shown = gtk_widget_get_display(dialog);
   Display* display = GDK_DISPLAY_XDISPLAY(shown);
-  gdk_x11_display_error_trap_push(shown);
-  XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(dialog)), RevertToParent, CurrentTime);
-  XSync(display, 0);
-  return gdk_x11_display_error_trap_pop(shown) == 0;
+  return ZxTrapXErrors(shown, [&] {
+           XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(dialog)), RevertToParent, CurrentTime);
+         }) == 0;
 }
 
 bool FocusOpenChooser() { return OpenChooser() != nullptr && FocusOpenDialog(); }
+
 
 namespace {
 

@@ -92,11 +92,11 @@ class DragSource {
   }
 
   // Waits for the window's client message of `type`, serving the list
-  // meanwhile; false when none came before the display stood still.
+  // meanwhile; false when none came by the waits' limit.
   bool AwaitMessage(Atom type, XClientMessageEvent& message) {
-    ZxStandstill display;
+    const ZhDeadline limit;
     pollfd watched{ConnectionNumber(m_Display), POLLIN, 0};
-    while (!display.StoodStill(ZxDisplayWait::kGiveUpMs)) {
+    while (!limit.Passed()) {
       while (XPending(m_Display) > 0) {
         XEvent event;
         XNextEvent(m_Display, &event);
@@ -224,7 +224,6 @@ bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string&
   GdkWindow* window = s ? gtk_widget_get_window(s->window) : nullptr;
   if (window == nullptr) return false;
   const POINT origin = ClientOriginOnX(topLevel);
-  ZxDisplayWait::WatchTheDisplay();  // for the waits of the drag's own thread
   return Source().Start(GDK_WINDOW_XID(window), POINT{origin.x + x, origin.y + y}, uriList);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/GtkXErrorTrap.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,31 +10,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
-#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
-namespace {
+#include "platform/backend/gtk/testing/GtkProbeParts.h"
+
+namespace ZxProbeParts {
 
 GtkWidget* InnermostDialog() {
   const auto& dialogs = ZxState().dialogs;
   return dialogs.empty() ? nullptr : dialogs.back().dialog;
-}
-
-// The texts of the labels below a widget, in order, leaving out buttons.
-void CollectLabels(GtkWidget* widget, std::string& out) {
-  if (GTK_IS_BUTTON(widget)) return;
-  if (GTK_IS_LABEL(widget)) {
-    if (!out.empty()) out += '\n';
-    out += gtk_label_get_text(GTK_LABEL(widget));
-    return;
-  }
-  if (!GTK_IS_CONTAINER(widget)) return;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c; c = c->next) CollectLabels(GTK_WIDGET(c->data), out);
-  g_list_free(children);
 }
 
 Display* XDisplayOf(GtkWidget* widget) { return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(widget)); }
@@ -46,80 +33,19 @@ Window XWindowOf(const ZxSurface* s) {
 
 Display* DefaultXDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
-// One key through the test extension: its keycode going down or up.
-void FakeKey(Display* display, KeyCode code, bool press) {
-  XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime);
-}
-
-// The keycode of a keysym and whether Shift must be held for it; 0 when the
-// keyboard has it on no key, or only on a level beyond Shift.
-KeyCode KeyFor(Display* display, KeySym keysym, bool& shifted) {
-  const KeyCode code = XKeysymToKeycode(display, keysym);
-  if (code == 0) return 0;
-  int perCode = 0;
-  KeySym* levels = XGetKeyboardMapping(display, code, 1, &perCode);
-  if (levels == nullptr) return 0;
-  // A letter may be listed once, in lower case, for both of its levels.
-  KeySym lower = 0, upper = 0;
-  XConvertCase(keysym, &lower, &upper);
-  const bool plain = perCode > 0 && levels[0] == keysym;
-  const bool withShift =
-      !plain && perCode > 1 &&
-      (levels[1] == keysym || (levels[1] == NoSymbol && lower != upper && keysym == upper && levels[0] == lower));
-  XFree(levels);
-  shifted = withShift;
-  return plain || withShift ? code : 0;
-}
-
-// Presses and releases a key, with Ctrl and Shift held around it as asked.
-bool Stroke(Display* display, KeySym keysym, bool withControl, bool withShift) {
-  bool shifted = false;
-  const KeyCode code = KeyFor(display, keysym, shifted);
-  const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-  if (code == 0 || control == 0 || shift == 0) return false;
-  const bool holdShift = withShift || shifted;
-  if (withControl) FakeKey(display, control, true);
-  if (holdShift) FakeKey(display, shift, true);
-  FakeKey(display, code, true);
-  FakeKey(display, code, false);
-  if (holdShift) FakeKey(display, shift, false);
-  if (withControl) FakeKey(display, control, false);
-  return true;
-}
-
-// A character the keyboard has no key for, through the input method: GTK's
-// simple one (and the desktop's usual ones) take Ctrl+Shift+U, the code
-// point in hex, and a space that ends it.
-bool StrokeByCodePoint(Display* display, uint32_t codePoint) {
-  if (!Stroke(display, XK_u, true, true)) return false;
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%x", codePoint);
-  for (const char* digit = hex; *digit; ++digit)
-    if (!Stroke(display, static_cast<KeySym>(*digit), false, false)) return false;
-  return Stroke(display, XK_space, false, false);
-}
-
-// The code points of a UTF-8 text; false when it is not valid UTF-8.
-bool CodePoints(const std::string& utf8, std::vector<uint32_t>& out) {
-  if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) return false;
-  for (const char* p = utf8.c_str(); *p; p = g_utf8_next_char(p)) out.push_back(g_utf8_get_char(p));
-  return true;
-}
-
 // The window a window stands in on the X server; 0 where it has gone from
 // the server. Another program's window, or the window manager's frame
 // around one of ours, may go at any time: the server's refusal is trapped,
 // where GDK's own handler of an error it did not expect ends the process.
 Window ParentOnX(Display* display, Window window) {
-  GdkDisplay* shown = gdk_x11_lookup_xdisplay(display);
-  gdk_x11_display_error_trap_push(shown);
   Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  const Status found = XQueryTree(display, window, &root, &parent, &children, &count);
-  if (found && children) XFree(children);
-  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  Status found = 0;
+  const bool refused = ZxTrapXErrors(gdk_x11_lookup_xdisplay(display), [&] {
+                         Window* children = nullptr;
+                         unsigned count = 0;
+                         found = XQueryTree(display, window, &root, &parent, &children, &count);
+                         if (found && children) XFree(children);
+                       }) != 0;
   return found && !refused ? parent : 0;
 }
 
@@ -135,15 +61,22 @@ Window OnTheRoot(Display* display, Window window) {
   return 0;
 }
 
-// Whether the screen shows the window (or the window manager's frame
-// around it) on top at a point of the root: a click there reaches it, not
-// a window above it (one leaving the screen, say).
-bool OnTopAt(Display* display, Window window, int x, int y) {
-  const Window root = DefaultRootWindow(display);
-  Window top = 0;
-  int onRootX = 0, onRootY = 0;
-  XTranslateCoordinates(display, root, root, x, y, &onRootX, &onRootY, &top);
-  return top != 0 && top == OnTheRoot(display, window);
+}  // namespace ZxProbeParts
+
+namespace {
+
+// The texts of the labels below a widget, in order, leaving out buttons.
+void CollectLabels(GtkWidget* widget, std::string& out) {
+  if (GTK_IS_BUTTON(widget)) return;
+  if (GTK_IS_LABEL(widget)) {
+    if (!out.empty()) out += '\n';
+    out += gtk_label_get_text(GTK_LABEL(widget));
+    return;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c; c = c->next) CollectLabels(GTK_WIDGET(c->data), out);
+  g_list_free(children);
 }
 
 // Whether a window on the root other than `own` stands over a rectangle
@@ -151,30 +84,31 @@ bool OnTopAt(Display* display, Window window, int x, int y) {
 // there, not `own`. The root lists its windows from the bottom up; one that
 // goes meanwhile stands over nothing.
 bool CoveredOnX(Display* display, Window own, int left, int top, int right, int bottom) {
-  GdkDisplay* shown = gdk_x11_lookup_xdisplay(display);
-  gdk_x11_display_error_trap_push(shown);
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
   bool covered = false;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    bool above = false;
-    for (unsigned i = 0; i < count && !covered; ++i) {
-      if (children[i] == own) {
-        above = true;
-        continue;
-      }
-      XWindowAttributes a{};
-      // An input-only window shows nothing.
-      if (!above || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
-          a.c_class == InputOnly)
-        continue;
-      const int edge = 2 * a.border_width;
-      covered = a.x < right && a.x + a.width + edge > left && a.y < bottom && a.y + a.height + edge > top;
-    }
-    if (children) XFree(children);
-  }
-  gdk_x11_display_error_trap_pop_ignored(shown);
+  ZxTrapXErrors(
+      gdk_x11_lookup_xdisplay(display),
+      [&] {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return;
+        bool above = false;
+        for (unsigned i = 0; i < count && !covered; ++i) {
+          if (children[i] == own) {
+            above = true;
+            continue;
+          }
+          XWindowAttributes a{};
+          // An input-only window shows nothing.
+          if (!above || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+              a.c_class == InputOnly)
+            continue;
+          const int edge = 2 * a.border_width;
+          covered = a.x < right && a.x + a.width + edge > left && a.y < bottom && a.y + a.height + edge > top;
+        }
+        if (children) XFree(children);
+      },
+      ZxTrapEnd::kDropErrors);
   return covered;
 }
 
@@ -184,8 +118,8 @@ bool CoveredOnX(Display* display, Window own, int left, int top, int right, int 
 // the window. Until then the screen may still show there what the other
 // window left, which no background clears. GTK's part to draw is handed
 // back as it was taken.
-bool ShowsAllItDrew(ZxSurface& s) {
-  Display* display = XDisplayOf(s.window);
+bool ShowsAllDrawn(ZxSurface& s) {
+  Display* display = ZxProbeParts::XDisplayOf(s.window);
   XSync(display, False);
   if (XEventsQueued(display, QueuedAlready) > 0 || gdk_events_pending()) return false;
   GdkWindow* window = gtk_widget_get_window(s.window);
@@ -210,66 +144,16 @@ POINT RootOrigin(Display* display, Window window) {
 RECT PlaceOnX(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
   if (window == nullptr || gdk_window_is_destroyed(window)) return RECT{0, 0, 0, 0};
-  Display* display = XDisplayOf(widget);
-  GdkDisplay* shown = gtk_widget_get_display(widget);
-  gdk_x11_display_error_trap_push(shown);
+  Display* display = ZxProbeParts::XDisplayOf(widget);
   XWindowAttributes attributes{};
-  const Status found = XGetWindowAttributes(display, GDK_WINDOW_XID(window), &attributes);
-  const POINT origin = RootOrigin(display, GDK_WINDOW_XID(window));
-  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  Status found = 0;
+  POINT origin{0, 0};
+  const bool refused = ZxTrapXErrors(gtk_widget_get_display(widget), [&] {
+                         found = XGetWindowAttributes(display, GDK_WINDOW_XID(window), &attributes);
+                         origin = RootOrigin(display, GDK_WINDOW_XID(window));
+                       }) != 0;
   if (!found || refused) return RECT{0, 0, 0, 0};
   return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
-}
-
-// The window that takes the keys now: the X keyboard focus, or, where the
-// keyboard follows the pointer (the focus on the pointer's root, as without
-// a window manager), the innermost window under the pointer; 0 for none.
-Window KeyboardWindow(Display* display) {
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  if (focus != PointerRoot) return focus;
-  GdkDisplay* shown = gdk_x11_lookup_xdisplay(display);
-  gdk_x11_display_error_trap_push(shown);
-  Window under = DefaultRootWindow(display);
-  for (;;) {
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned buttons = 0;
-    if (!XQueryPointer(display, under, &root, &child, &rootX, &rootY, &x, &y, &buttons) || child == 0) break;
-    under = child;
-  }
-  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
-  return refused || under == DefaultRootWindow(display) ? 0 : under;
-}
-
-// Whether the keys go to `target` now: the window that takes them is
-// `target` or lies inside it. A window gone meanwhile holds nothing.
-bool HoldsTheKeyboardOnX(Display* display, Window target) {
-  for (Window window = KeyboardWindow(display); window != 0 && window != PointerRoot;
-       window = ParentOnX(display, window))
-    if (window == target) return true;
-  return false;
-}
-
-// The X window a key probe is bound to; 0 while it has none on the screen.
-Window KeyWindowOf(const ZxProbe::KeyTarget& to) {
-  if (!ZxState().started) return 0;
-  ZxSurface* s = to.openDialog ? nullptr : ZxFindSurface(to.topLevel);
-  GtkWidget* widget = to.openDialog ? InnermostDialog() : s ? s->window : nullptr;
-  GdkWindow* window = widget && gtk_widget_get_mapped(widget) ? gtk_widget_get_window(widget) : nullptr;
-  return window ? GDK_WINDOW_XID(window) : 0;
-}
-
-// Sends keys (`send` answers whether it found them on the keyboard) only
-// while the target holds the keyboard.
-bool WhileHoldingTheKeyboard(const ZxProbe::KeyTarget& to, const std::function<bool(Display*)>& send) {
-  const Window target = KeyWindowOf(to);
-  if (target == 0) return false;
-  Display* display = DefaultXDisplay();
-  const bool sent = HoldsTheKeyboardOnX(display, target) && send(display);
-  XSync(display, 0);
-  return sent;
 }
 
 }  // namespace
@@ -288,10 +172,10 @@ bool MappedOnTheDisplay(HWND topLevel) {
 
 bool InAFrameOnTheDisplay(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
-  const Window window = XWindowOf(s);
+  const Window window = ZxProbeParts::XWindowOf(s);
   if (window == 0) return false;
-  Display* display = XDisplayOf(s->window);
-  const Window parent = ParentOnX(display, window);
+  Display* display = ZxProbeParts::XDisplayOf(s->window);
+  const Window parent = ZxProbeParts::ParentOnX(display, window);
   return parent != 0 && parent != DefaultRootWindow(display);
 }
 
@@ -464,6 +348,36 @@ std::string RecentlyUsedListPath() {
   return result;
 }
 
+namespace {
+
+// The files GTK's list holds when it last told a change of it ("changed",
+// the step that would write it); -1 before the watch.
+int g_RecentlyUsedTold = -1;
+
+int RecentlyUsedHeld(GtkRecentManager* manager) {
+  GList* items = gtk_recent_manager_get_items(manager);
+  const int held = static_cast<int>(g_list_length(items));
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(&gtk_recent_info_unref));
+  return held;
+}
+
+void RecentlyUsedChanged(GtkRecentManager* manager, gpointer) { g_RecentlyUsedTold = RecentlyUsedHeld(manager); }
+
+}  // namespace
+
+void WatchRecentlyUsedChanges() {
+  if (!ZxState().started) return;
+  GtkRecentManager* manager = gtk_recent_manager_get_default();
+  static bool connected = false;
+  if (!connected) g_signal_connect(manager, "changed", G_CALLBACK(&RecentlyUsedChanged), nullptr);
+  connected = true;
+  g_RecentlyUsedTold = RecentlyUsedHeld(manager);
+}
+
+bool RecentlyUsedChangesTold() {
+  return !ZxState().started || g_RecentlyUsedTold == RecentlyUsedHeld(gtk_recent_manager_get_default());
+}
+
 int InputMethodSeesAPassword(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr || s->im == nullptr || !s->imFocused) return -1;
@@ -477,20 +391,20 @@ int InputMethodSeesAPassword(HWND topLevel) {
 int OpenBoxCount() { return static_cast<int>(ZxState().dialogs.size()); }
 
 std::string OpenBoxTitle() {
-  GtkWidget* dialog = InnermostDialog();
+  GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   const char* title = dialog ? gtk_window_get_title(GTK_WINDOW(dialog)) : nullptr;
   return title ? title : "";
 }
 
 std::string OpenBoxText() {
-  GtkWidget* dialog = InnermostDialog();
+  GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   std::string text;
   if (dialog) CollectLabels(gtk_dialog_get_content_area(GTK_DIALOG(dialog)), text);
   return text;
 }
 
 bool PressBoxButton(int id) {
-  GtkWidget* dialog = InnermostDialog();
+  GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   if (dialog == nullptr) return false;
   GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), id);
   if (button == nullptr) return false;
@@ -499,7 +413,7 @@ bool PressBoxButton(int id) {
 }
 
 bool CloseBoxFromDisplay() {
-  GtkWidget* dialog = InnermostDialog();
+  GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   if (dialog == nullptr) return false;
   gtk_window_close(GTK_WINDOW(dialog));
   return true;
@@ -511,7 +425,7 @@ namespace {
 // connection of its own.
 bool AsAnotherClient(Window window, const std::function<int(Display*, Window)>& act) {
   if (window == 0) return false;
-  Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
+  Display* other = XOpenDisplay(DisplayString(ZxProbeParts::DefaultXDisplay()));
   if (other == nullptr) return false;
   act(other, window);
   XSync(other, False);
@@ -521,7 +435,7 @@ bool AsAnotherClient(Window window, const std::function<int(Display*, Window)>& 
 
 // What another client does to the innermost open dialog's X window.
 bool ToOpenDialogAsAnotherClient(int (*act)(Display*, Window)) {
-  GtkWidget* dialog = InnermostDialog();
+  GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   GdkWindow* window = dialog ? gtk_widget_get_window(dialog) : nullptr;
   if (window == nullptr || !gtk_widget_get_mapped(dialog)) return false;
   return AsAnotherClient(GDK_WINDOW_XID(window), act);
@@ -543,130 +457,15 @@ bool DrawAtOnce(GtkWidget* widget) {
 bool DestroyOpenDialogFromAnotherClient() { return ToOpenDialogAsAnotherClient(&XDestroyWindow); }
 bool UnmapOpenDialogFromAnotherClient() { return ToOpenDialogAsAnotherClient(&XUnmapWindow); }
 
-namespace {
-
-// Presses and releases of a button at a point of the client area: the
-// pointer moved there first; `states` lists 1 (press) and 0 (release).
-// Nothing is sent, and the answer is false, while the screen does not show
-// the window on top there.
-bool ButtonAt(HWND topLevel, int x, int y, int button, std::initializer_list<int> states) {
+bool ShowsAllItDrew(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
-  GdkWindow* target = s ? gtk_widget_get_window(s->area) : nullptr;
-  if (target == nullptr || !ZxProbe::OnTop(topLevel, x, y)) return false;
-  int originX = 0, originY = 0;
-  gdk_window_get_origin(target, &originX, &originY);
-  // The X server counts its own pixels, a display scale of them to ours.
-  const int scale = gdk_window_get_scale_factor(target);
-  Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(target));
-  XTestFakeMotionEvent(display, -1, (originX + x) * scale, (originY + y) * scale, CurrentTime);
-  for (const int state : states) XTestFakeButtonEvent(display, static_cast<unsigned>(button), state, CurrentTime);
-  XSync(display, 0);
-  return true;
-}
-
-}  // namespace
-
-bool OnTop(HWND topLevel, int x, int y) {
-  ZxSurface* s = ZxFindSurface(topLevel);
-  GdkWindow* target = s ? gtk_widget_get_window(s->area) : nullptr;
-  if (target == nullptr) return false;
-  int originX = 0, originY = 0;
-  gdk_window_get_origin(target, &originX, &originY);
-  const int scale = gdk_window_get_scale_factor(target);
-  return OnTopAt(GDK_DISPLAY_XDISPLAY(gdk_window_get_display(target)), XWindowOf(s), (originX + x) * scale,
-                 (originY + y) * scale);
-}
-
-bool SimulateClick(HWND topLevel, int x, int y, int button) { return ButtonAt(topLevel, x, y, button, {1, 0}); }
-
-bool SimulateButton(HWND topLevel, int x, int y, int button, bool press) {
-  return ButtonAt(topLevel, x, y, button, {press ? 1 : 0});
-}
-
-bool ClickAtCentre(HWND topLevel, const RECT& inClient) {
-  return SimulateClick(topLevel, (inClient.left + inClient.right) / 2, (inClient.top + inClient.bottom) / 2, 1);
-}
-
-bool MovePointer(HWND topLevel, int x, int y) { return ButtonAt(topLevel, x, y, 1, {}); }
-
-bool MovePointerOnScreen(int x, int y) {
-  if (!ZxState().started) return false;
-  Display* display = DefaultXDisplay();
-  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-  XSync(display, 0);
-  return true;
-}
-
-bool SimulateClickOnScreen(int x, int y, int button) {
-  if (!ZxState().started) return false;
-  Display* display = DefaultXDisplay();
-  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(display, static_cast<unsigned>(button), 1, CurrentTime);
-  XTestFakeButtonEvent(display, static_cast<unsigned>(button), 0, CurrentTime);
-  XSync(display, 0);
-  return true;
-}
-
-bool ButtonOnScreen(int x, int y, int button, bool press) {
-  if (!ZxState().started) return false;
-  Display* display = DefaultXDisplay();
-  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(display, static_cast<unsigned>(button), press ? 1 : 0, CurrentTime);
-  XSync(display, 0);
-  return true;
-}
-
-KeyTarget OpenDialog() {
-  KeyTarget dialog(nullptr);
-  dialog.openDialog = true;
-  return dialog;
-}
-
-bool HoldsTheKeyboard(const KeyTarget& to) {
-  const Window target = KeyWindowOf(to);
-  return target != 0 && HoldsTheKeyboardOnX(DefaultXDisplay(), target);
-}
-
-bool PressKey(const KeyTarget& to, const char* gdkKeyName, bool withControl, bool withShift) {
-  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
-  if (keyval == GDK_KEY_VoidSymbol) return false;
-  return WhileHoldingTheKeyboard(
-      to, [&](Display* display) { return Stroke(display, static_cast<KeySym>(keyval), withControl, withShift); });
-}
-
-bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press) {
-  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
-  if (keyval == GDK_KEY_VoidSymbol) return false;
-  return WhileHoldingTheKeyboard(to, [&](Display* display) {
-    const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
-    if (code != 0) FakeKey(display, code, press);
-    return code != 0;
-  });
-}
-
-bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
-  return FocusFromDisplay(topLevel) && KeyAtFocus(topLevel, gdkKeyName, press);
-}
-
-bool TypeText(const KeyTarget& to, const std::string& utf8) {
-  std::vector<uint32_t> codePoints;
-  if (!CodePoints(utf8, codePoints)) return false;
-  for (const uint32_t c : codePoints) {
-    // Only ASCII goes by key: what a key beyond it gives depends on the
-    // keyboard's layout, and the code point does not.
-    const bool sent = WhileHoldingTheKeyboard(to, [c](Display* display) {
-      return c >= 0x20 && c < 0x7F ? Stroke(display, static_cast<KeySym>(gdk_unicode_to_keyval(c)), false, false)
-                                   : StrokeByCodePoint(display, c);
-    });
-    if (!sent) return false;
-  }
-  return true;
+  return s != nullptr && gtk_widget_get_mapped(s->window) && ShowsAllDrawn(*s);
 }
 
 Capture CaptureClientArea(HWND topLevel) {
   Capture capture;
   ZxSurface* s = ZxFindSurface(topLevel);
-  if (s == nullptr || !gtk_widget_get_mapped(s->area) || !ShowsAllItDrew(*s)) return capture;
+  if (s == nullptr || !gtk_widget_get_mapped(s->area) || !ShowsAllDrawn(*s)) return capture;
   const POINT origin = ClientOriginOnX(topLevel);
   const SIZE size = ClientSizeShown(topLevel);
   // From the root window, so that it is what the screen shows there.
@@ -691,12 +490,12 @@ Capture CaptureClientArea(HWND topLevel) {
 Capture CapturePartShown(HWND topLevel) {
   Capture capture;
   ZxSurface* s = ZxFindSurface(topLevel);
-  const Window window = XWindowOf(s);
+  const Window window = ZxProbeParts::XWindowOf(s);
   if (window == 0 || !gtk_widget_get_mapped(s->scroller)) return capture;
   int x = 0, y = 0;
   gtk_widget_translate_coordinates(s->scroller, s->window, 0, 0, &x, &y);
   const int scale = gtk_widget_get_scale_factor(s->window);
-  Display* display = XDisplayOf(s->window);
+  Display* display = ZxProbeParts::XDisplayOf(s->window);
   const POINT origin = RootOrigin(display, window);
   const int left = origin.x + x * scale, top = origin.y + y * scale;
   // What of it lies on the screen: the server refuses to read past its edge.
@@ -705,7 +504,7 @@ Capture CapturePartShown(HWND topLevel) {
   const int height =
       std::min(gtk_widget_get_allocated_height(s->scroller) * scale, DisplayHeight(display, screen) - top);
   if (left < 0 || top < 0 || width <= 0 || height <= 0) return capture;
-  if (CoveredOnX(display, OnTheRoot(display, window), left, top, left + width, top + height) || !ShowsAllItDrew(*s))
+  if (CoveredOnX(display, ZxProbeParts::OnTheRoot(display, window), left, top, left + width, top + height) || !ShowsAllDrawn(*s))
     return capture;
   // From the root window, so that it is what the screen shows there.
   XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
@@ -733,57 +532,51 @@ RECT GeometryOnX(HWND topLevel) {
 
 RECT FrameOnX(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
-  const Window window = XWindowOf(s);
+  const Window window = ZxProbeParts::XWindowOf(s);
   if (window == 0) return RECT{0, 0, 0, 0};
-  Display* display = XDisplayOf(s->window);
-  const Window frame = OnTheRoot(display, window);
+  Display* display = ZxProbeParts::XDisplayOf(s->window);
+  const Window frame = ZxProbeParts::OnTheRoot(display, window);
   if (frame == 0) return RECT{0, 0, 0, 0};
-  GdkDisplay* shown = gtk_widget_get_display(s->window);
-  gdk_x11_display_error_trap_push(shown);
   XWindowAttributes attributes{};
-  const Status found = XGetWindowAttributes(display, frame, &attributes);
-  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  Status found = 0;
+  const bool refused = ZxTrapXErrors(gtk_widget_get_display(s->window),
+                                     [&] { found = XGetWindowAttributes(display, frame, &attributes); }) != 0;
   if (!found || refused) return RECT{0, 0, 0, 0};
   return RECT{attributes.x, attributes.y, attributes.x + attributes.width, attributes.y + attributes.height};
 }
 
 RECT OpenDialogOnX() {
-  GtkWidget* dialog = InnermostDialog();
+  GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   return dialog ? PlaceOnX(dialog) : RECT{0, 0, 0, 0};
 }
 
 POINT ClientOriginOnX(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
-  const Window window = XWindowOf(s);
+  const Window window = ZxProbeParts::XWindowOf(s);
   if (window == 0) return POINT{0, 0};
   // The drawing area is drawn by GTK inside the X window, not an X window of
   // its own: its place in the window is GTK's.
   int x = 0, y = 0;
   gtk_widget_translate_coordinates(s->area, s->window, 0, 0, &x, &y);
-  const POINT origin = RootOrigin(XDisplayOf(s->window), window);
+  const POINT origin = RootOrigin(ZxProbeParts::XDisplayOf(s->window), window);
   return POINT{origin.x + x, origin.y + y};
 }
 
 HWND TopLevelHolding(unsigned long xWindow) {
   if (!ZxState().started) return nullptr;
-  Display* display = DefaultXDisplay();
+  Display* display = ZxProbeParts::DefaultXDisplay();
   // Up from the window to a top level of ours.
   for (Window window = xWindow; window != 0 && window != PointerRoot && window != DefaultRootWindow(display);
-       window = ParentOnX(display, window)) {
+       window = ZxProbeParts::ParentOnX(display, window)) {
     for (const auto& entry : ZxState().surfaces)
-      if (XWindowOf(entry.second.get()) == window) return entry.first;
+      if (ZxProbeParts::XWindowOf(entry.second.get()) == window) return entry.first;
   }
   return nullptr;
 }
 
-HWND KeyboardFocusOnX() {
-  if (!ZxState().started) return nullptr;
-  return TopLevelHolding(KeyboardWindow(DefaultXDisplay()));
-}
-
 unsigned long AnXWindowGone() {
   if (!ZxState().started) return 0;
-  Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
+  Display* other = XOpenDisplay(DisplayString(ZxProbeParts::DefaultXDisplay()));
   if (other == nullptr) return 0;
   const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
   XDestroyWindow(other, window);
@@ -792,41 +585,21 @@ unsigned long AnXWindowGone() {
   return window;
 }
 
-bool FocusFromDisplay(HWND topLevel) {
-  ZxSurface* s = ZxFindSurface(topLevel);
-  const Window window = XWindowOf(s);
-  if (window == 0) return false;
-  // The server refuses the focus to a window it does not show (taken off
-  // the screen meanwhile, by another program or the window manager): the
-  // refusal is trapped, where GDK's own handler would end the process.
-  GdkDisplay* shown = gtk_widget_get_display(s->window);
-  gdk_x11_display_error_trap_push(shown);
-  XSetInputFocus(XDisplayOf(s->window), window, RevertToParent, CurrentTime);
-  return gdk_x11_display_error_trap_pop(shown) == 0;
-}
-
-void FocusFollowsPointer() {
-  if (!ZxState().started) return;
-  Display* display = DefaultXDisplay();
-  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
-  XSync(display, 0);
-}
-
-bool UnmapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XUnmapWindow); }
-bool MapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XMapWindow); }
+bool UnmapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(ZxProbeParts::XWindowOf(ZxFindSurface(topLevel)), &XUnmapWindow); }
+bool MapFromAnotherProgram(HWND topLevel) { return AsAnotherClient(ZxProbeParts::XWindowOf(ZxFindSurface(topLevel)), &XMapWindow); }
 bool DestroyFromAnotherProgram(HWND topLevel) {
-  return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
+  return AsAnotherClient(ZxProbeParts::XWindowOf(ZxFindSurface(topLevel)), &XDestroyWindow);
 }
 
 bool MoveFromAnotherProgram(HWND topLevel, int x, int y) {
-  return AsAnotherClient(XWindowOf(ZxFindSurface(topLevel)),
+  return AsAnotherClient(ZxProbeParts::XWindowOf(ZxFindSurface(topLevel)),
                          [x, y](Display* display, Window window) { return XMoveWindow(display, window, x, y); });
 }
 
 bool TellPlaceFromAnotherProgram(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const RECT place = s ? PlaceOnX(s->window) : RECT{0, 0, 0, 0};
-  return AsAnotherClient(XWindowOf(s), [place](Display* display, Window window) {
+  return AsAnotherClient(ZxProbeParts::XWindowOf(s), [place](Display* display, Window window) {
     XEvent event{};
     event.xconfigure.type = ConfigureNotify;
     event.xconfigure.event = window;
@@ -875,7 +648,7 @@ int g_windowsMapped = 0;
 bool WatchWindowsPutOnScreen() {
   if (!ZxState().started) return false;
   if (g_watcher == nullptr) {
-    g_watcher = XOpenDisplay(DisplayString(DefaultXDisplay()));
+    g_watcher = XOpenDisplay(DisplayString(ZxProbeParts::DefaultXDisplay()));
     if (g_watcher == nullptr) return false;
     XSelectInput(g_watcher, DefaultRootWindow(g_watcher), SubstructureNotifyMask);
   }
@@ -888,7 +661,7 @@ int WindowsPutOnScreen() {
   if (g_watcher == nullptr) return 0;
   // What the program has asked of the X server reaches it first.
   gdk_display_flush(gdk_display_get_default());
-  XSync(DefaultXDisplay(), False);
+  XSync(ZxProbeParts::DefaultXDisplay(), False);
   XSync(g_watcher, False);
   while (XPending(g_watcher) > 0) {
     XEvent event;
@@ -903,7 +676,7 @@ bool DrawNow(HWND topLevel) {
   return s != nullptr && DrawAtOnce(s->window);
 }
 
-bool DrawOpenDialogNow() { return DrawAtOnce(InnermostDialog()); }
+bool DrawOpenDialogNow() { return DrawAtOnce(ZxProbeParts::InnermostDialog()); }
 
 bool GdkHearsAnErrorOfItsOwn() {
   if (!ZxState().started) return false;
@@ -914,9 +687,7 @@ bool GdkHearsAnErrorOfItsOwn() {
   // let pass, would count the ID as one never made (Xlib's own requests
   // take theirs once under way).
   XSync(connection, False);
-  gdk_x11_display_error_trap_push(display);
-  XFreePixmap(connection, XAllocID(connection));
-  return gdk_x11_display_error_trap_pop(display) == BadPixmap;
+  return ZxTrapXErrors(display, [connection] { XFreePixmap(connection, XAllocID(connection)); }) == BadPixmap;
 }
 
 bool PointerGrabbed() { return ZxState().pointerGrabbed; }

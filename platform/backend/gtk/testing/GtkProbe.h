@@ -2,12 +2,14 @@
 // What the GTK display shows, and the user's actions on it, for tests and
 // screenshots: titles, menu bars and check marks as GTK has them, choosing a
 // menu item or closing a window as a user would, answering an open box,
-// saving the screen as a PNG file. No GTK header is needed to use it.
+// saving the screen as a PNG file. The user's clicks and keys are
+// GtkInputProbe.h's. No GTK header is needed to use it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/backend/gtk/testing/GtkInputProbe.h"
 #include "platform/win32/User32.h"
 
 namespace ZxProbe {
@@ -101,6 +103,12 @@ void OfferClipboardToKeep();
 // process: recently-used.xbel in the user's data folder as GLib found it
 // when first asked (XDG_DATA_HOME, else ~/.local/share).
 std::string RecentlyUsedListPath();
+// GTK takes the step that would write a change of that list (its
+// "changed") a moment after the change: from WatchRecentlyUsedChanges on,
+// whether it has taken it for every change it holds (as many files held as
+// when it last took it).
+void WatchRecentlyUsedChanges();
+bool RecentlyUsedChangesTold();
 
 // The local paths the display takes from a dragged "text/uri-list" (lines
 // separated by CR LF, '#' lines are comments), in order.
@@ -112,7 +120,7 @@ std::vector<std::string> LocalPathsOfUriList(const std::string& text);
 // at once; the outcome comes while the window's messages are pumped: -1
 // still going, 0 refused (left), 1 dropped and the window finished it
 // successfully, 2 dropped and the window reported failure, 3 the window did
-// not answer before the display stood still.
+// not answer within the waits' limit.
 bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList);
 int DragFromAnotherProgramOutcome();
 
@@ -144,66 +152,6 @@ bool DestroyOpenDialogFromAnotherClient();
 // answer it.
 bool UnmapOpenDialogFromAnotherClient();
 
-// Real input through the X server's test extension, as a user's: a click
-// of a mouse button (1 left, 3 right) at a point of the client area, and
-// keys by their GDK names ("KP_Enter", "Control_R", "q"; below).
-// Whether the screen shows the window on top at a point of its client area
-// (not under a window still leaving the screen, nor before the window
-// manager has put it there): the pointer's input at a point of the client
-// area is sent only then, false and nothing sent until then, so that a test
-// waits for it (ZxDisplayWait).
-bool OnTop(HWND topLevel, int x, int y);
-bool SimulateClick(HWND topLevel, int x, int y, int button);
-// The pointer to a point of the client area, then only the press (or only
-// the release) of a mouse button there: a drag is a press, moves and a
-// release.
-bool SimulateButton(HWND topLevel, int x, int y, int button, bool press);
-// A left click at the centre of a rectangle of the client area (a window of
-// the framework, in its top-level window's client coordinates), which lands
-// where the frame's drawing area shows it on screen.
-bool ClickAtCentre(HWND topLevel, const RECT& inClient);
-// Moves the pointer to a point of the client area, or to a point of the
-// screen (root coordinates, whatever window is there).
-bool MovePointer(HWND topLevel, int x, int y);
-bool MovePointerOnScreen(int x, int y);
-// A click of a mouse button at a point of the screen (root coordinates),
-// whatever window is there; or only its press or only its release.
-bool SimulateClickOnScreen(int x, int y, int button);
-bool ButtonOnScreen(int x, int y, int button, bool press);
-// Keys go to the window that holds the X keyboard focus when they are sent,
-// which the window manager may give or take at any time: each key probe is
-// bound to the window meant to hold it, a top-level window of the layer or
-// the innermost open box or dialog (a chooser, a print dialog), and sends a
-// key only while that window holds the keyboard, looked at just before the
-// key; false and nothing sent until then, so that a test waits for it
-// (ZxDisplayWait), as for the pointer's input (OnTop).
-struct KeyTarget {
-  // A top-level window of the layer is a target as it stands.
-  KeyTarget(HWND window) : topLevel(window) {}
-  HWND topLevel = nullptr;
-  bool openDialog = false;
-};
-KeyTarget OpenDialog();
-// Whether the window holds the X keyboard focus now (the focus in it, or,
-// where the keyboard follows the pointer, the pointer over it).
-bool HoldsTheKeyboard(const KeyTarget& to);
-// One key by its GDK name pressed and released, with Ctrl and Shift held
-// around it as asked; and a UTF-8 text typed as key presses by GDK key
-// name, Shift held where the keyboard needs it, and each character the
-// keyboard has no key for entered through the input method as Ctrl+Shift+U,
-// its code point in hex and a space. A text looks before each character:
-// false as soon as the window has not the keyboard, or a key is missing
-// from the keyboard, nothing typed after it (the characters before it
-// typed: a caller waits for HoldsTheKeyboard first, then types the text).
-bool PressKey(const KeyTarget& to, const char* gdkKeyName, bool withControl = false, bool withShift = false);
-bool TypeText(const KeyTarget& to, const std::string& utf8);
-// Only the press, or only the release, of one key by its GDK name: a key
-// held while the focus moves, released to the window that holds it then.
-bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press);
-// The top-level window given the X keyboard focus first (FocusFromDisplay),
-// as the user's click on it would where no window manager does, then a
-// key's press or release sent as KeyAtFocus sends it.
-bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 
 // The frame's drawing area as the X server shows it now (whatever covers
 // it included): RGBA bytes, row after row. Empty when it is not on screen,
@@ -215,6 +163,10 @@ struct Capture {
   std::vector<uint8_t> rgba;
 };
 Capture CaptureClientArea(HWND topLevel);
+// Whether the window is on the screen and the screen shows all it drew:
+// the X server has done all it was asked, no event waits unread and GTK
+// has nothing left to draw in the window (what a capture waits for).
+bool ShowsAllItDrew(HWND topLevel);
 // What the screen shows of the part of the client area the window shows now
 // (ClientPartShown, scrolled as it is), in the X server's own pixels, which
 // a display scale multiplies. Empty when it is not on screen, while
@@ -247,22 +199,12 @@ POINT ClientOriginOnX(HWND topLevel);
 RECT FrameOnX(HWND topLevel);
 // The same for the innermost open box or dialog.
 RECT OpenDialogOnX();
-// The top-level window that holds the X keyboard focus (null: none of ours),
-// and giving it to one, as a window manager does for the window clicked.
-HWND KeyboardFocusOnX();
 // The top-level window of ours that holds an X window (the window itself or
 // one inside it); null where none does, or the window has gone from the
 // server meanwhile. And the X window of another program, made and destroyed
 // again: gone.
 HWND TopLevelHolding(unsigned long xWindow);
 unsigned long AnXWindowGone();
-// The X keyboard focus given to a top-level window, as a window manager
-// gives it; false where the server refused it (the window not on the
-// screen).
-bool FocusFromDisplay(HWND topLevel);
-// The X keyboard focus put back to following the pointer, as an X server
-// without a window manager has it.
-void FocusFollowsPointer();
 // Another client of the X server unmaps the top-level window (as a window
 // manager hiding it would), which ends any pointer grab it holds; maps it
 // again; destroys its X window; or moves it to a point of the root (in
@@ -304,14 +246,20 @@ bool GdkHearsAnErrorOfItsOwn();
 bool PointerGrabbed();
 
 // A window manager (openbox) on the test's X server, its files kept under
-// `home`: false when it cannot be started or the display stood still before
-// it had taken the screen (ZxDisplayWait). It manages the windows shown from then on, and those shown
-// before. Stopping it waits for it to end.
+// `home`: false when it cannot be started or had not taken the screen by
+// the waits' limit (ZxDisplayWait). It manages the windows shown from then
+// on, and those shown before. Stopping it waits for it to end.
 bool StartWindowManager(const std::string& home);
 void StopWindowManager();
 // The window manager held still (it takes no request until let go again),
 // as a busy machine may hold it; false without one.
 bool HoldWindowManager(bool held);
+// A request the window manager answers once it has handled all that came
+// before it (the frame extents of a window of the probe's own): what a
+// window shown, moved or taken away made it do, it has done once its answer
+// has come. False where no manager runs, or it is held still.
+bool AskTheWindowManager();
+bool WindowManagerAnswered();
 // The top-level window the window manager holds active (its title bar drawn
 // active); null when it is none of ours.
 HWND ActiveWindowOfManager();

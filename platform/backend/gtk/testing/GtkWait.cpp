@@ -1,15 +1,22 @@
 #include "platform/backend/gtk/testing/GtkWait.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 
-#include <sys/socket.h>
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <gdk/gdkx.h>
@@ -19,43 +26,40 @@ namespace {
 // A look at the state every so often, where nothing else wakes the wait.
 constexpr UINT kLookMs = 20;
 
-std::atomic<uint64_t> g_Events{0};
-std::atomic<pid_t> g_Server{0};
-
-GdkFilterReturn CountEvent(GdkXEvent*, GdkEvent*, gpointer) {
-  g_Events.fetch_add(1, std::memory_order_relaxed);
-  return GDK_FILTER_CONTINUE;
+// The name of a thread of this process other than the calling one that
+// does not sleep (runs, waits for a processor or for the disk); empty when
+// none.
+std::string ThreadAwake() {
+  const std::string own = std::to_string(static_cast<pid_t>(syscall(SYS_gettid)));
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return {};
+  std::string awake;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.' || own == entry->d_name) continue;
+    FILE* file = std::fopen(("/proc/self/task/" + std::string(entry->d_name) + "/stat").c_str(), "re");
+    if (file == nullptr) continue;  // ended meanwhile
+    char line[512];
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The state follows the command's name, in brackets up to the last ')'.
+    const char* name = read ? std::strchr(line, '(') : nullptr;
+    const char* end = read ? std::strrchr(line, ')') : nullptr;
+    if (name != nullptr && end != nullptr && end[1] == ' ' && end[2] != 'S') {
+      awake = std::string(name + 1, end) + " (" + end[2] + ")";
+      break;
+    }
+  }
+  closedir(tasks);
+  return awake;
 }
 
-// The process at the other end of the display's connection: the X server.
-pid_t ServerOf(Display* display) {
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return 0;
-  return peer.pid;
-}
-
-}  // namespace
-
-ZxStandstill::ZxStandstill(Waiting waiting)
-    : ZhStandstill(waiting, Beside{[] { return g_Events.load(); }, [] { return g_Server.load(); }}) {}
-
-std::function<uint32_t()> ZxDisplayStillness() {
-  return [display = std::shared_ptr<ZxStandstill>()]() mutable {
-    if (!display) display = std::make_shared<ZxStandstill>();
-    return display->StillMs();
-  };
-}
-
-namespace {
-
-// One wait's watch over the display: a layer timer whose ticks, where a
-// loop inside the wait dispatches them (a modal dialog's, the program's
-// run), look at the display there and end that loop with a quit once it
-// has stood still; the wait's own loop looks at it between its rounds.
+// One wait's limit: a layer timer whose ticks, where a loop inside the
+// wait dispatches them (a modal dialog's, the program's run), end that loop
+// with a quit once the limit has passed; the wait's own loop looks at it
+// between its rounds.
 class Watch {
  public:
-  explicit Watch(uint32_t giveUpMs) : m_GiveUpMs(giveUpMs) {
+  Watch() {
     m_Timer = SetTimer(nullptr, 0, kLookMs, &LookInside);
     Watches()[m_Timer] = this;
   }
@@ -67,17 +71,9 @@ class Watch {
   Watch& operator=(const Watch&) = delete;
 
   UINT_PTR Timer() const { return m_Timer; }
-  // Whether a loop inside the wait was ended for a display that stood still.
+  // Whether a loop inside the wait was ended at the limit.
   bool Late() const { return m_Late; }
-  // Whether the display has stood still; `looksNs` of the thread's time
-  // since the last call went to looking at the state, the rest was the
-  // display's work.
-  bool StoodStill(uint64_t looksNs) {
-    const uint64_t spent = ZhThreadCpuNs() - m_LastCpu;
-    const bool still = m_Display.StoodStill(m_GiveUpMs, spent - std::min(spent, looksNs));
-    m_LastCpu = ZhThreadCpuNs();  // the measure itself is no work of the display's
-    return still;
-  }
+  bool Passed() const { return m_Limit.Passed(); }
 
  private:
   static std::map<UINT_PTR, Watch*>& Watches() {
@@ -88,14 +84,12 @@ class Watch {
     const auto found = Watches().find(id);
     if (found == Watches().end()) return;
     Watch& watch = *found->second;
-    if (watch.m_Late || !watch.StoodStill(0)) return;
+    if (watch.m_Late || !watch.Passed()) return;
     watch.m_Late = true;
     PostQuitMessage(0);
   }
 
-  ZxStandstill m_Display;
-  uint32_t m_GiveUpMs;
-  uint64_t m_LastCpu = ZhThreadCpuNs();
+  const ZhDeadline m_Limit;
   UINT_PTR m_Timer = 0;
   bool m_Late = false;
 };
@@ -130,69 +124,168 @@ void WaitForTheNextRound(bool quitPending) {
     WaitMessage();
 }
 
+// Whether a button in the widget is shown pressed: a key that activates a
+// button (Enter on a dialog's default one) shows it pressed for a moment
+// first, and only then clicks it.
+bool ButtonShownPressed(GtkWidget* widget) {
+  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
+  if (GTK_IS_BUTTON(widget) && (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_ACTIVE) != 0) return true;
+  if (!GTK_IS_CONTAINER(widget)) return false;
+  bool pressed = false;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer found) {
+        if (!*static_cast<bool*>(found)) *static_cast<bool*>(found) = ButtonShownPressed(child);
+      },
+      &pressed);
+  return pressed;
+}
+
+// The window of a top-level window of the layer, and of an open dialog, by
+// its HWND or its token; null once it has gone.
+GtkWidget* SurfaceWindow(uintptr_t hwnd) {
+  const ZxSurface* surface = ZxFindSurface(reinterpret_cast<HWND>(hwnd));
+  return surface ? surface->window : nullptr;
+}
+GtkWidget* DialogWindow(uintptr_t token) {
+  for (const ZxOpenDialog& open : ZxState().dialogs)
+    if (open.token == token) return open.dialog;
+  return nullptr;
+}
+
+GdkFrameClock* ClockOf(GtkWidget* widget) {
+  return widget != nullptr && gtk_widget_get_mapped(widget) ? gtk_widget_get_frame_clock(widget) : nullptr;
+}
+
+// A frame asked of the frame clock of every window on the screen: how to
+// find the window again, and its clock's count of frames when asked.
+using FramesAsked = std::vector<std::pair<GtkWidget* (*)(uintptr_t), std::pair<uintptr_t, gint64>>>;
+
+FramesAsked AskForFrames() {
+  FramesAsked frames;
+  if (!ZxDisplayUsable()) return frames;
+  const auto ask = [&frames](GtkWidget* (*find)(uintptr_t), uintptr_t key) {
+    if (GdkFrameClock* clock = ClockOf(find(key))) {
+      frames.push_back({find, {key, gdk_frame_clock_get_frame_counter(clock)}});
+      gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    }
+  };
+  for (const auto& entry : ZxState().surfaces) ask(&SurfaceWindow, reinterpret_cast<uintptr_t>(entry.first));
+  for (const ZxOpenDialog& open : ZxState().dialogs) ask(&DialogWindow, open.token);
+  return frames;
+}
+
+// Whether each frame asked for has run (or its window has gone).
+bool FramesRan(const FramesAsked& frames) {
+  if (!ZxDisplayUsable()) return true;
+  for (const auto& [find, asked] : frames) {
+    GdkFrameClock* clock = ClockOf(find(asked.first));
+    if (clock != nullptr && gdk_frame_clock_get_frame_counter(clock) == asked.second) return false;
+  }
+  return true;
+}
+
+// Whether the layer's queue holds nothing the program is to handle: no
+// posted message, input or painting (which the queue hands out before a
+// timer's tick). A timer's tick that has come due is the time's, not an
+// action's; a quit pending is for the loops outside.
+bool NothingQueued() {
+  MSG msg;
+  return !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_TIMER || msg.message == WM_QUIT;
+}
+
+// What the program has still to do, as CaughtUpNow looks at it: the first
+// thing found; empty when it has caught up.
+std::string LeftToDo() {
+  if (ZxDisplayUsable()) {
+    GdkDisplay* display = gdk_display_get_default();
+    // Whatever the server had still to do for the program, it has done:
+    // its events, if any, are read in now.
+    gdk_display_sync(display);
+    if (XEventsQueued(GDK_DISPLAY_XDISPLAY(display), QueuedAfterReading) > 0 || gdk_events_pending())
+      return "an event of the X server's unread";
+    if (g_main_context_pending(nullptr)) return "GTK's main loop has a source ready to run";
+    if (ZxChooserProbe::TimersLeft()) return "a timer of the open dialog's own is still to come";
+    const auto& dialogs = ZxState().dialogs;
+    if (ButtonShownPressed(dialogs.empty() ? nullptr : dialogs.back().dialog))
+      return "a button of the open dialog is shown pressed, its click to come";
+  }
+  if (!NothingQueued()) return "a message waits in the layer's queue";
+  const std::string awake = ThreadAwake();
+  return awake.empty() ? std::string() : "the thread " + awake + " does not sleep";
+}
+
 }  // namespace
 
 namespace ZxDisplayWait {
 
-void WatchTheDisplay() {
-  static bool watching = false;
-  if (watching || !ZxDisplayUsable()) return;
-  watching = true;
-  gdk_window_add_filter(nullptr, &CountEvent, nullptr);
-  g_Server = ServerOf(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
-}
-
 bool Until(const std::function<bool()>& done, bool* quitSeen) {
-  WatchTheDisplay();
-  Watch watch(kGiveUpMs);
+  Watch watch;
   for (;;) {
     const bool quitPending = DispatchPending(quitSeen, watch.Timer());
-    const uint64_t start = ZhThreadCpuNs();
     if (done()) return true;
-    if (watch.Late() || watch.StoodStill(ZhThreadCpuNs() - start)) return false;
+    if (watch.Late() || watch.Passed()) return false;
     WaitForTheNextRound(quitPending);
   }
 }
 
-void Settle(bool* quitSeen) {
-  WatchTheDisplay();
-  ZxStandstill display;
-  uint64_t lastCpu = ZhThreadCpuNs();
-  const UINT_PTR tick = SetTimer(nullptr, 0, kLookMs, nullptr);
-  for (;;) {
-    const bool quitPending = DispatchPending(quitSeen, tick);
-    // Whatever the server had still to do for the program, it has done:
-    // its events are read in the next round.
-    if (ZxDisplayUsable()) gdk_display_sync(gdk_display_get_default());
-    const uint64_t work = ZhThreadCpuNs() - lastCpu;
-    if (display.StoodStill(kSettledMs, work)) break;
-    lastCpu = ZhThreadCpuNs();
-    WaitForTheNextRound(quitPending);
-  }
-  KillTimer(nullptr, tick);
+bool CaughtUpNow() { return LeftToDo().empty(); }
+
+std::function<bool()> CatchingUp() {
+  const auto frames = std::make_shared<FramesAsked>();
+  const auto managerAsked = std::make_shared<bool>(false);
+  const auto askFrames = [frames] { *frames = AskForFrames(); };
+  const auto framesRan = [frames] { return FramesRan(*frames); };
+  // Each stage starts once the one before holds, and holds in its turn:
+  // caught up; a frame of every window run (GTK's frame clock lays out and
+  // draws in one frame all that was asked of it before); the window
+  // manager's answer, where one runs; caught up, a frame and caught up
+  // again, for what its answer brought.
+  const std::vector<std::pair<std::function<void()>, std::function<bool()>>> stages = {
+      {[] {}, &CaughtUpNow},
+      {askFrames, framesRan},
+      {[managerAsked] { *managerAsked = ZxProbe::AskTheWindowManager(); },
+       [managerAsked] { return !*managerAsked || ZxProbe::WindowManagerAnswered(); }},
+      {[] {}, &CaughtUpNow},
+      {askFrames, framesRan},
+      {[] {}, &CaughtUpNow},
+  };
+  return [stages, next = size_t{0}, started = false]() mutable {
+    for (; next < stages.size(); ++next, started = false) {
+      if (!started) stages[next].first();
+      started = true;
+      if (!stages[next].second()) return false;
+    }
+    return true;
+  };
+}
+
+bool CaughtUp(bool* quitSeen) {
+  const bool caughtUp = Until(CatchingUp(), quitSeen);
+  if (!caughtUp) std::fprintf(stderr, "not caught up: %s\n", WhyNotCaughtUp().c_str());
+  return caughtUp;
+}
+
+std::string WhyNotCaughtUp() {
+  const std::string left = LeftToDo();
+  return left.empty() ? "nothing now but a frame still to run, or the window manager's answer" : left;
+}
+
+bool Drawn(HWND topLevel, bool* quitSeen) {
+  return Until([topLevel] { return ZxProbe::ShowsAllItDrew(topLevel); }, quitSeen);
 }
 
 bool Ends(const std::function<void()>& call) {
-  WatchTheDisplay();
-  Watch watch(kGiveUpMs);
+  const Watch watch;
   call();
   return !watch.Late();
 }
 
 bool UntilFromBeside(const std::function<bool()>& askDone) {
-  ZxStandstill display;
+  const ZhDeadline limit;
   for (;;) {
     if (askDone()) return true;
-    if (display.StoodStill(kGiveUpMs)) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
-  }
-}
-
-void SettleFromBeside(const std::function<void()>& sync) {
-  ZxStandstill display;
-  for (;;) {
-    sync();
-    if (display.StoodStill(kSettledMs)) return;
+    if (limit.Passed()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
   }
 }

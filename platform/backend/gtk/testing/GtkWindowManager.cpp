@@ -32,6 +32,13 @@ namespace {
 constexpr int kLooksBetweenMaps = 20;
 
 pid_t g_Manager = 0;
+bool g_ManagerHeld = false;
+
+// A connection and an unmapped window of its own through which the tests
+// ask the manager for an answer (AskTheWindowManager), and whether it came.
+Display* g_Asker = nullptr;
+Window g_AskingWindow = 0;
+bool g_Answered = false;
 
 // Another program's window and its own connection, while it is open.
 Display* g_OtherDisplay = nullptr;
@@ -108,12 +115,12 @@ WindowTree Tree(Display* display, Window window) {
 // ids: another program's first window has the probe's id, and a manager
 // still letting the probe go would put that window back where the probe
 // stood, at the probe's size.
-bool ManagesNewWindows(Display* display, ZxStandstill& standstill) {
+bool ManagesNewWindows(Display* display, const ZhDeadline& limit) {
   const Window root = DefaultRootWindow(display);
   const Window probe = XCreateSimpleWindow(display, root, 0, 0, 20, 20, 0, 0, 0);
   XSelectInput(display, probe, StructureNotifyMask);
   Window frame = root;
-  for (int look = 0; frame == root && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs); ++look) {
+  for (int look = 0; frame == root && !limit.Passed(); ++look) {
     if (look % kLooksBetweenMaps == 0) {
       XMapWindow(display, probe);
       XFlush(display);
@@ -127,7 +134,7 @@ bool ManagesNewWindows(Display* display, ZxStandstill& standstill) {
   for (Window parent = frame; parent != root && parent != 0; parent = Tree(display, frame).parent) frame = parent;
   XDestroyWindow(display, probe);
   XSync(display, False);
-  while (frame != root && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs)) {
+  while (frame != root && !limit.Passed()) {
     const std::vector<Window> onRoot = Tree(display, root).children;
     if (std::find(onRoot.begin(), onRoot.end(), frame) == onRoot.end()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -158,30 +165,74 @@ bool StartWindowManager(const std::string& home) {
   }
   Display* display = XOpenDisplay(name);
   if (display == nullptr) return false;
-  ZxDisplayWait::WatchTheDisplay();
-  ZxStandstill standstill;
+  const ZhDeadline limit;
   bool managed = false;
-  while (!(managed = ScreenManaged(display)) && !standstill.StoodStill(ZxDisplayWait::kGiveUpMs)) {
+  while (!(managed = ScreenManaged(display)) && !limit.Passed()) {
     if (waitpid(g_Manager, nullptr, WNOHANG) == g_Manager) {
       g_Manager = 0;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  managed = managed && ManagesNewWindows(display, standstill);
+  managed = managed && ManagesNewWindows(display, limit);
   XCloseDisplay(display);
   return managed;
 }
 
 void StopWindowManager() {
+  if (g_Asker != nullptr) {
+    XCloseDisplay(g_Asker);
+    g_Asker = nullptr;
+    g_AskingWindow = 0;
+  }
   if (g_Manager == 0) return;
   kill(g_Manager, SIGTERM);
   kill(g_Manager, SIGCONT);  // held still by a test (HoldWindowManager)
   waitpid(g_Manager, nullptr, 0);
   g_Manager = 0;
+  g_ManagerHeld = false;
 }
 
-bool HoldWindowManager(bool held) { return g_Manager != 0 && kill(g_Manager, held ? SIGSTOP : SIGCONT) == 0; }
+bool HoldWindowManager(bool held) {
+  if (g_Manager == 0 || kill(g_Manager, held ? SIGSTOP : SIGCONT) != 0) return false;
+  g_ManagerHeld = held;
+  return true;
+}
+
+bool AskTheWindowManager() {
+  if (g_Manager == 0 || g_ManagerHeld || !ZxState().started) return false;
+  if (g_Asker == nullptr) {
+    g_Asker = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+    if (g_Asker == nullptr) return false;
+    g_AskingWindow = XCreateSimpleWindow(g_Asker, DefaultRootWindow(g_Asker), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(g_Asker, g_AskingWindow, PropertyChangeMask);
+  }
+  // The manager's last answer, and what the server said of it, gone first.
+  const Atom extents = XInternAtom(g_Asker, "_NET_FRAME_EXTENTS", False);
+  XDeleteProperty(g_Asker, g_AskingWindow, extents);
+  XSync(g_Asker, True);
+  g_Answered = false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = g_AskingWindow;
+  event.xclient.message_type = XInternAtom(g_Asker, "_NET_REQUEST_FRAME_EXTENTS", False);
+  event.xclient.format = 32;
+  XSendEvent(g_Asker, DefaultRootWindow(g_Asker), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(g_Asker);
+  return true;
+}
+
+bool WindowManagerAnswered() {
+  if (g_Asker == nullptr) return false;
+  const Atom extents = XInternAtom(g_Asker, "_NET_FRAME_EXTENTS", False);
+  while (!g_Answered && XPending(g_Asker) > 0) {
+    XEvent event;
+    XNextEvent(g_Asker, &event);
+    g_Answered = event.type == PropertyNotify && event.xproperty.atom == extents &&
+                 event.xproperty.state == PropertyNewValue;
+  }
+  return g_Answered;
+}
 
 HWND ActiveWindowOfManager() {
   if (!ZxState().started) return nullptr;

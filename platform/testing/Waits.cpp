@@ -1,0 +1,51 @@
+#include "platform/testing/Waits.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+uint64_t ClockNs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+}  // namespace
+
+double ZhTimeScale() {
+  const char* set = std::getenv("ZC_TEST_TIME_SCALE");
+  const double asked = set != nullptr ? std::strtod(set, nullptr) : 1.0;
+  return asked > 1.0 ? asked : 1.0;
+}
+
+uint64_t ZhScaledMs(uint64_t ms) { return static_cast<uint64_t>(static_cast<double>(ms) * ZhTimeScale()); }
+
+ZhDeadline::ZhDeadline(uint64_t ms)
+    : m_End(std::chrono::steady_clock::now() + std::chrono::milliseconds(ZhScaledMs(ms))) {}
+
+bool ZhDeadline::Passed() const { return std::chrono::steady_clock::now() >= m_End; }
+
+bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds every, uint64_t limitMs) {
+  const ZhDeadline limit(limitMs);
+  for (;;) {
+    if (done()) return true;
+    if (limit.Passed()) return false;
+    std::this_thread::sleep_for(every);
+  }
+}
+
+uint64_t ZhOwnTimeNs() {
+  // The second field of the thread's scheduling figures: the nanoseconds it
+  // waited on a run queue.
+  unsigned long long cpu = 0, queued = 0;
+  if (FILE* file = std::fopen("/proc/thread-self/schedstat", "re")) {
+    if (std::fscanf(file, "%llu %llu", &cpu, &queued) != 2) queued = 0;
+    std::fclose(file);
+  }
+  const uint64_t wall = ClockNs(CLOCK_MONOTONIC);
+  return wall - std::min<uint64_t>(wall, queued);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Waiting for another thread or process to reach a state, never for a time:
+// a busy machine stretches how long a child process, a worker thread or an
+// X server takes to reach it, not whether it does. So a wait ends as soon
+// as its state holds, and gives up only after a plain limit on the clock,
+// far longer than the state takes to come on a loaded machine, which the
+// environment scales for a slower one (ZC_TEST_TIME_SCALE). The display
+// tests' waits (ZxDisplayWait) keep the same limit.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+// How long a wait looks for its state before it gives up, in milliseconds
+// on the clock, before the environment's scale (ZhScaledMs).
+constexpr uint32_t kZhGiveUpMs = 60000;
+
+// The factor ZC_TEST_TIME_SCALE sets for every limit of the tests' waits
+// and watchdogs (a number, 1 where unset, never below 1): a machine slower
+// or busier than the limits were chosen for raises it.
+double ZhTimeScale();
+// A limit of `ms` milliseconds, scaled.
+uint64_t ZhScaledMs(uint64_t ms);
+
+// A plain limit on the clock, from its making: `ms` milliseconds, scaled.
+class ZhDeadline {
+ public:
+  explicit ZhDeadline(uint64_t ms = kZhGiveUpMs);
+  bool Passed() const;
+
+ private:
+  std::chrono::steady_clock::time_point m_End;
+};
+
+// Looks at `done` every `every` until it holds: true then; false once
+// `limitMs` (kZhGiveUpMs unless a caller needs less), scaled, have passed
+// without it.
+bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds every = std::chrono::milliseconds(1),
+               uint64_t limitMs = kZhGiveUpMs);
+
+// The calling thread's own time, in nanoseconds from a fixed point: the
+// time that passed less the time it waited on a run queue for a processor
+// (a busy machine's, in which it could not have run). What a step takes in
+// it depends on what the step waits for, not on the machine's load.
+uint64_t ZhOwnTimeNs();

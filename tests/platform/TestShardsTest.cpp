@@ -1,0 +1,79 @@
+// A sharded test program's entries share out its tests by their times in
+// the costs file ZC_TEST_COSTS names (tests/support/TestShards.h): this
+// program run again as the entries of two, its shares listed.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The tests the entry `index` of two runs of those of this program the
+// filter selects, its costs read from `costs`.
+std::set<std::string> ShareOf(int index, const std::string& costs, const std::string& filter) {
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::set<std::string> tests;
+  if (length <= 0) return tests;
+  const std::string command = "ZC_SHARD_COUNT=2 ZC_SHARD_INDEX=" + std::to_string(index) + " ZC_TEST_COSTS='" +
+                              costs + "' '" + std::string(self) + "' --gtest_list_tests --gtest_filter='" + filter +
+                              "' 2>/dev/null";
+  FILE* listing = popen(command.c_str(), "r");
+  if (listing == nullptr) return tests;
+  // "Suite." lines, then each test of it indented.
+  std::string suite;
+  char line[1024];
+  while (std::fgets(line, sizeof line, listing) != nullptr) {
+    std::string text(line);
+    text = text.substr(0, text.find_first_of("\n#"));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) continue;
+    if (text[0] != ' ')
+      suite = text;
+    else
+      tests.insert(suite + text.substr(text.find_first_not_of(' ')));
+  }
+  pclose(listing);
+  return tests;
+}
+
+// The slowest test by the file goes alone to one entry, the others to the
+// other, whichever test the file says is the slowest; a suite's own set-up
+// counts once for each entry that runs a test of it. Tests the file does
+// not name cost the average of those it names.
+TEST(TestShards, EntriesShareOutTheTestsByTheirTimesInTheCostsFile) {
+  const std::string filter = "TestWaits.*";
+  const std::string a = "TestWaits.TheEnvironmentScalesEveryLimit";
+  const std::string b = "TestWaits.AWaitEndsWithItsStateAndGivesUpAtItsLimit";
+  const std::string c = "TestWaits.AThreadsOwnTimeLeavesOutItsWaitsForAProcessor";
+  const struct {
+    const char* name;
+    std::string lines;
+    std::set<std::string> alone;  // one entry's share; the other has the rest
+  } cases[] = {
+      {"the first slowest", "tests_platform " + a + " 9\ntests_platform " + b + " 1\ntests_platform " + c + " 1\n",
+       {a}},
+      {"the last slowest", "tests_platform " + a + " 1\ntests_platform " + b + " 1\ntests_platform " + c + " 9\n",
+       {c}},
+      {"another program's lines", "tests_other " + a + " 9\ntests_platform " + b + " 9\ntests_platform " + c + " 1\n",
+       {b}},
+      {"a test without a line costs the average", "tests_platform " + a + " 1\ntests_platform " + c + " 3\n", {c}},
+  };
+  ZcTempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string costs = folder.File("costs.txt");
+    ZcWriteTestFile(costs, c.lines);
+    const std::set<std::string> first = ShareOf(0, costs, filter), second = ShareOf(1, costs, filter);
+    EXPECT_EQ(first.size() + second.size(), 3u);
+    EXPECT_TRUE(first == c.alone || second == c.alone) << "the slowest test did not go alone";
+  }
+}
+
+}  // namespace

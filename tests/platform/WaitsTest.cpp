@@ -1,0 +1,130 @@
+// The tests' waits and watchdogs: their plain limit, which the environment
+// scales, and a thread's own time, which leaves out what a busy machine
+// kept it waiting for a processor.
+
+#include "platform/testing/Waits.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The last processor the process may run on; -1 where none is known.
+int LastProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+    if (CPU_ISSET(cpu, &allowed)) return cpu;
+  return -1;
+}
+
+// Keeps the calling thread on `cpu`.
+bool PinTo(int cpu) {
+  cpu_set_t only;
+  CPU_ZERO(&only);
+  CPU_SET(cpu, &only);
+  return sched_setaffinity(0, sizeof only, &only) == 0;
+}
+
+// The environment's scale of every limit, as set, and where it is not a
+// number above 1.
+TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
+  const char* before = std::getenv("ZC_TEST_TIME_SCALE");
+  const std::string kept = before ? before : "";
+  const struct {
+    const char* set;  // null: unset
+    uint64_t scaledMs;
+  } cases[] = {{nullptr, 1000}, {"3", 3000}, {"2.5", 2500}, {"0.5", 1000}, {"0", 1000}, {"-2", 1000}, {"many", 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set ? c.set : "unset");
+    if (c.set)
+      setenv("ZC_TEST_TIME_SCALE", c.set, 1);
+    else
+      unsetenv("ZC_TEST_TIME_SCALE");
+    EXPECT_EQ(ZhScaledMs(1000), c.scaledMs);
+  }
+  if (before)
+    setenv("ZC_TEST_TIME_SCALE", kept.c_str(), 1);
+  else
+    unsetenv("ZC_TEST_TIME_SCALE");
+}
+
+// A wait ends as soon as its state holds, and one whose state never comes
+// gives up once its limit, scaled, has passed on the clock (the watchdog
+// ends a wait that never would).
+TEST(TestWaits, AWaitEndsWithItsStateAndGivesUpAtItsLimit) {
+  const ZcTestWatchdog watchdog(60, "a wait past its limit");
+  std::atomic<bool> set{false};
+  std::thread setter([&] { set = true; });
+  EXPECT_TRUE(ZhWaitFor([&] { return set.load(); }));
+  setter.join();
+
+  const auto from = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ZhWaitFor([] { return false; }, std::chrono::milliseconds(1), 50));
+  EXPECT_GE(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(ZhScaledMs(50)));
+}
+
+// A thread's own time leaves out its waits on a run queue: beside another
+// thread that keeps their one processor busy, a thread that works through
+// a stretch of time has had at most about half of it. (A test that holds
+// the program to a time measures it so, however busy the machine.)
+TEST(TestWaits, AThreadsOwnTimeLeavesOutItsWaitsForAProcessor) {
+  const int cpu = LastProcessor();
+  ASSERT_GE(cpu, 0);
+  std::atomic<bool> taking{false}, stop{false};
+  std::thread taker([&] {
+    if (PinTo(cpu)) taking = true;
+    while (!stop) {
+    }
+  });
+  std::thread measured([&] {
+    ASSERT_TRUE(PinTo(cpu));
+    while (!taking) std::this_thread::yield();
+    const auto wallFrom = std::chrono::steady_clock::now();
+    const uint64_t ownFrom = ZhOwnTimeNs();
+    while (std::chrono::steady_clock::now() - wallFrom < std::chrono::milliseconds(300)) {
+    }
+    const uint64_t ownNs = ZhOwnTimeNs() - ownFrom;
+    const auto wallNs = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallFrom).count());
+    EXPECT_LT(ownNs * 10, wallNs * 8) << "own " << ownNs / 1'000'000 << " ms of " << wallNs / 1'000'000 << " ms";
+  });
+  measured.join();
+  stop = true;
+  taker.join();
+}
+
+// A test's watchdog ends the run where the test hangs: blocked for good,
+// or spinning on the processor, once its seconds have passed.
+TEST(TestWaitsDeathTest, ATestsWatchdogEndsATestThatHangsOrSpins) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const ZcTestWatchdog watchdog(1, "a blocked test");
+        std::this_thread::sleep_for(std::chrono::seconds(100));
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "a blocked test hung for 1 s");
+  EXPECT_EXIT(
+      {
+        const ZcTestWatchdog watchdog(1, "a spinning test");
+        // A hundred times what the watchdog allows, then it ends by itself.
+        for (const auto from = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - from < std::chrono::seconds(100);) {
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "a spinning test hung for 1 s");
+}
+
+}  // namespace
