@@ -116,8 +116,8 @@ namespace {
 
 // The dispatch of AnimCheckFormat, with `readSprites` reading a sprite area.
 template <typename SpriteRead>
-int32_t Dispatch(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame, void* userData,
-                 SpriteRead readSprites) {
+int32_t DispatchFormats(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+                        void* userData, SpriteRead readSprites) {
   g_Error = nullptr;
   int32_t result = animfromgif(data, size, start, frame, userData);
   if (result == 0 && g_Error == nullptr) result = fromtca(data, size, start, frame, userData);
@@ -130,7 +130,7 @@ int32_t Dispatch(const uint8_t* data, int32_t size, AnimStartCallback start, Ani
 
 int32_t AnimCheckFormat(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                         void* userData) {
-  return Dispatch(data, size, start, frame, userData,
+  return DispatchFormats(data, size, start, frame, userData,
                   [&] { return fromsprite(data, size, start, frame, userData); });
 }
 
@@ -159,7 +159,7 @@ int32_t AnimLoadFile(ZcStream& stream, AnimStartCallback start, AnimFrameCallbac
     return 0;
   }
   const auto length = static_cast<int32_t>(data.Size() - data.Missing());
-  const int32_t result = Dispatch(data.Data(), length, start, frame, userData, [&] {
+  const int32_t result = DispatchFormats(data.Data(), length, start, frame, userData, [&] {
     if (!IsSpriteArea(data.Data(), length)) return 0;
     uint8_t* copy = static_cast<uint8_t*>(AnimAlloc(length));
     if (copy == nullptr) {

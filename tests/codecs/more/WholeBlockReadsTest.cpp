@@ -21,7 +21,6 @@
 #include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
-#include "image/core/ZcImageList.h"
 #include "tests/codecs/common/IcoTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
@@ -174,16 +173,13 @@ std::string FilmFile() {
   return film;
 }
 
-ZcImage* PictureOf(const ZcPtr<ZcStreamable>& object) {
-  if (ZcImage* image = AsImage(object.Get())) return image;
-  const auto* list = dynamic_cast<const ZcImageList*>(object.Get());
-  return list != nullptr ? list->GetCurrentImage() : nullptr;
-}
-
-bool ReadAnyFrom(ZcStream& stream, ZcPtr<ZcStreamable>& object) {
-  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcImageStreamInfo>();
-  info->quiet = true;
-  return ZcCodec::ReadAny(stream, object, ZcString("ZcImage"), info);
+// One read through the codec choice from `stream`.
+CodecReadResult ReadAnyFrom(ZcStream& stream) {
+  CodecReadResult read;
+  read.info = ZcMake<ZcImageStreamInfo>();
+  read.info->quiet = true;
+  read.answer = ZcCodec::ReadAny(stream, read.object, ZcString("ZcImage"), read.info);
+  return read;
 }
 
 TEST(WholeBlockReadsTest, ABlockNeededWholeIsTakenWhereItLiesInMemoryAndCopiedFromAFile) {
@@ -207,20 +203,20 @@ TEST(WholeBlockReadsTest, ABlockNeededWholeIsTakenWhereItLiesInMemoryAndCopiedFr
     ZcShellCapture shell;
     std::string held = one.bytes;
     ZcPtr<LargestReadStream> memory = ZcMake<LargestReadStream>(held, one.name);
-    ZcPtr<ZcStreamable> fromMemory;
-    EXPECT_TRUE(ReadAnyFrom(*memory, fromMemory));
+    const CodecReadResult fromMemory = ReadAnyFrom(*memory);
+    EXPECT_TRUE(fromMemory.answer);
     EXPECT_LE(memory->largest, kLargestReadAllowed) << "of a file of " << one.bytes.size() << " bytes";
 
     const std::string path = folder.File(one.name);
     ZcWriteTestFile(path, one.bytes);
     ZcPtr<ZcFileStream> file = ZcMake<ZcFileStream>(ZcString(path));
     ASSERT_FALSE(file->Open(ZcFileStream::kModeRead, true));
-    ZcPtr<ZcStreamable> fromFile;
-    EXPECT_TRUE(ReadAnyFrom(*file, fromFile));
+    const CodecReadResult fromFile = ReadAnyFrom(*file);
+    EXPECT_TRUE(fromFile.answer);
     file->Close();
 
-    ZcImage* inMemory = PictureOf(fromMemory);
-    ZcImage* copied = PictureOf(fromFile);
+    ZcImage* inMemory = fromMemory.Image();
+    ZcImage* copied = fromFile.Image();
     ASSERT_NE(inMemory, nullptr);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(inMemory->GetSizePoint().x, kSide);
