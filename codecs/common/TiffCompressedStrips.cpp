@@ -211,7 +211,9 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   for (uint32_t k = 0; k < table.stripsPerPlane; ++k) {
     const uint32_t firstRow = k * table.rowsPerStrip;
     const uint32_t rows = std::min<uint32_t>(table.rowsPerStrip, static_cast<uint32_t>(height) - firstRow);
-    std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
+    // The first band starts zeroed as the buffer was made (a picture of
+    // one strip would otherwise clear all of its size twice).
+    if (k > 0) std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
     for (int32_t p = 0; p < layout.planes; ++p) {
       const uint64_t s = static_cast<uint64_t>(p) * table.stripsPerPlane + k;
       const bool filled =
