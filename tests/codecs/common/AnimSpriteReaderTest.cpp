@@ -163,14 +163,19 @@ TEST(AnimSpriteReader, AMaskOffsetOfZeroOrOfTheImageMeansNoMask) {
   EXPECT_EQ(WordAt(r.frames[2].maskPixels, 4), 0x00FF00FFu);
 }
 
-TEST(AnimSpriteReader, RowsStartingInsideAWordAreRealignedInPlace) {
-  // Two words a row, first used bit 8, last used bit 7: 32 bits, one word.
+// Two words a row, first used bit 8, last used bit 7: 32 bits, one word.
+Sprite RowsFromBitEight() {
   Sprite s;
   s.widthWords = 2;
   s.height = 2;
   s.firstBit = 8;
   s.lastBit = 7;
   s.image = {0x44332211u, 0x88776655u, 0xCCBBAA99u, 0x00FFEEDDu};
+  return s;
+}
+
+TEST(AnimSpriteReader, RowsStartingInsideAWordAreRealignedInPlace) {
+  Sprite s = RowsFromBitEight();
   s.mask = {0x000000FFu, 0xFFFFFF00u, 0x0000FF00u, 0x00000000u};
   s.maskAt = MaskAt::kAfterImage;
   std::vector<uint8_t> area = SpriteArea({s});
@@ -197,13 +202,7 @@ TEST(AnimSpriteReader, RowsStartingInsideAWordAreRealignedInPlace) {
 // decrypted file, read where it lies): the realignment works on a copy, and
 // the stream's bytes stay as they were.
 TEST(AnimSpriteReader, AnAreaLoadedFromAStreamIsRealignedInACopy) {
-  Sprite s;
-  s.widthWords = 2;
-  s.height = 2;
-  s.firstBit = 8;
-  s.lastBit = 7;
-  s.image = {0x44332211u, 0x88776655u, 0xCCBBAA99u, 0x00FFEEDDu};
-  std::vector<uint8_t> area = SpriteArea({s});
+  std::vector<uint8_t> area = SpriteArea({RowsFromBitEight()});
   const std::vector<uint8_t> stored = area;
   ZcMemoryStream stream(area.data(), static_cast<uint32_t>(area.size()), false);
   AnimRecording r;
