@@ -1,9 +1,31 @@
 #include "crypt/ZcByteBuffer.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/kernel/GlobalMemory.h"
+
+namespace {
+
+// Buffers live on the file engine's worker threads too.
+std::atomic<size_t> g_SecretHeld{0};
+std::atomic<size_t> g_SecretPeak{0};
+
+void CountSecretBlock(size_t bytes) {
+  const size_t held = g_SecretHeld.fetch_add(bytes) + bytes;
+  size_t peak = g_SecretPeak.load();
+  while (held > peak && !g_SecretPeak.compare_exchange_weak(peak, held)) {
+  }
+}
+
+}  // namespace
+
+size_t ZcByteBuffer::SecretBytesHeld() { return g_SecretHeld.load(); }
+
+size_t ZcByteBuffer::SecretBytesPeak() { return g_SecretPeak.load(); }
+
+void ZcByteBuffer::ResetSecretPeak() { g_SecretPeak.store(g_SecretHeld.load()); }
 
 ZcByteBuffer::ZcByteBuffer(ZcByteBuffer&& other) noexcept
     : m_Data(std::exchange(other.m_Data, nullptr)),
@@ -37,12 +59,16 @@ bool ZcByteBuffer::Allocate(size_t size, bool secret) {
   m_Size = size;
   m_Capacity = capacity;
   m_Secret = secret;
+  if (secret) CountSecretBlock(capacity);
   return true;
 }
 
 void ZcByteBuffer::Free() {
   if (m_Data == nullptr) return;
-  if (m_Secret) ZcSecureZero(m_Data, m_Capacity);
+  if (m_Secret) {
+    ZcSecureZero(m_Data, m_Capacity);
+    g_SecretHeld.fetch_sub(m_Capacity);
+  }
   if (m_Mapped != 0) {
     ZkUnmapZeroed(m_Data, m_Mapped);
   } else {

@@ -38,6 +38,14 @@ class ZcByteBuffer {
   size_t Size() const { return m_Size; }
   bool IsEmpty() const { return m_Data == nullptr; }
 
+  // The bytes the secret blocks of every buffer hold now (spare bytes
+  // included), and the most they held at once since the last
+  // ResetSecretPeak: a test sees by them how many copies of a plaintext a
+  // step holds, and when it lets them go.
+  static size_t SecretBytesHeld();
+  static size_t SecretBytesPeak();
+  static void ResetSecretPeak();
+
  private:
   uint8_t* m_Data = nullptr;
   size_t m_Size = 0;      // the content

@@ -381,14 +381,13 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
     // kinds need the whole block at hand.
     outcome = DecodeBmpRowsFromStream(stream, static_cast<size_t>(blockSize), layout, palette, *image);
   } else {
-    ZcPictureBlock block;
+    // Where the file is in memory, the block is read where it lies.
+    ZcStreamBlock block;
     if (blockSize > 0) {
       if (!ZcCheckAllocation(blockSize, available, ZcAllocationKind::kMemory)) return nullptr;
-      block = NewPictureBlock(static_cast<size_t>(blockSize));
-      if (!block) return nullptr;
-      ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
+      if (!block.Take(stream, static_cast<size_t>(blockSize))) return nullptr;
     }
-    outcome = DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image);
+    outcome = DecodeBmpPixels(block.Data(), block.Size(), layout, palette, *image);
   }
   if (complete != nullptr) {
     *complete = (runLengthCoded ? outcome.codesEnded : rowsHeld) && !outcome.indicesLeftOut;

@@ -130,9 +130,33 @@ bool TiffCompressedPixelsRead(const TiffDirectory& directory) {
   return TiffRowsUnpacked(directory);
 }
 
+namespace {
+
+// Predictor 2 undone on a row of bytes, `kSamples` a pixel: each sample's
+// running sum is kept apart rather than read back from the byte just
+// stored, which would make every byte wait for the store before it.
+template <int32_t kSamples>
+void UndoBytePredictor(uint8_t* row, int32_t width) {
+  uint8_t sums[kSamples];
+  for (int32_t s = 0; s < kSamples; ++s) sums[s] = row[s];
+  for (int32_t x = 1; x < width; ++x) {
+    uint8_t* pixel = row + static_cast<size_t>(x) * kSamples;
+    for (int32_t s = 0; s < kSamples; ++s) pixel[s] = sums[s] = static_cast<uint8_t>(sums[s] + pixel[s]);
+  }
+}
+
+}  // namespace
+
 void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sampleBytes, bool littleEndian) {
   const size_t count = static_cast<size_t>(std::max(width - 1, 0)) * samples;
   if (sampleBytes == 1) {
+    switch (samples) {
+      case 1: UndoBytePredictor<1>(row, width); return;
+      case 2: UndoBytePredictor<2>(row, width); return;
+      case 3: UndoBytePredictor<3>(row, width); return;
+      case 4: UndoBytePredictor<4>(row, width); return;
+      default: break;
+    }
     for (size_t i = 0; i < count; ++i) row[i + samples] = static_cast<uint8_t>(row[i + samples] + row[i]);
     return;
   }
@@ -187,7 +211,9 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   for (uint32_t k = 0; k < table.stripsPerPlane; ++k) {
     const uint32_t firstRow = k * table.rowsPerStrip;
     const uint32_t rows = std::min<uint32_t>(table.rowsPerStrip, static_cast<uint32_t>(height) - firstRow);
-    std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
+    // The first band starts zeroed as the buffer was made (a picture of
+    // one strip would otherwise clear all of its size twice).
+    if (k > 0) std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
     for (int32_t p = 0; p < layout.planes; ++p) {
       const uint64_t s = static_cast<uint64_t>(p) * table.stripsPerPlane + k;
       const bool filled =

@@ -29,18 +29,19 @@ int32_t EncoderWidth(int32_t nextFree) { return nextFree >= 2048 ? 12 : nextFree
 
 }  // namespace
 
-// A string of the decoder's table. A code's string is always somewhere in
-// the strip's output already: the single bytes are their own value, and an
-// added string is the previous code's string, written just before, together
-// with the byte that follows it there. So an entry gives where that place
-// is, and writing the string copies it from there. The one exception is the
-// entry made from the first code of a strip that has no opening Clear code:
-// it joins the byte 0, which was never written, to that code's first byte.
+// A string of the decoder's table (the codes from 258 on; the single bytes
+// are their own value and need no entry). A code's string is always
+// somewhere in the strip's output already: an added string is the previous
+// code's string, written just before, together with the byte that follows
+// it there. So an entry gives where that place is, and writing the string
+// copies it from there. The one exception is the entry made from the first
+// code of a strip that has no opening Clear code: it joins the byte 0, which
+// was never written, to that code's first byte.
 struct TiffLzwEntry {
   uint32_t offset;  // where the string stands in the output, or kNotWritten
   uint16_t length;
   uint8_t first;    // its first byte
-  uint8_t last;     // its last byte (the byte of a single-byte string)
+  uint8_t last;     // its last byte
 };
 
 // The encoder's open-addressed table: slot k stands for the string of a
@@ -65,11 +66,31 @@ namespace {
 constexpr uint32_t kNotWritten = 0xFFFFFFFF;
 constexpr size_t kLargestRoom = kNotWritten - 1;
 
-void ResetTable(TiffLzwEntry* table) {
-  for (int32_t code = 0; code < kFirstStringCode; ++code) {
-    const uint8_t byte = static_cast<uint8_t>(code & 0xFF);
-    table[code] = TiffLzwEntry{kNotWritten, 1, byte, byte};
+// A string is copied in blocks of 16 bytes where the room holds the last
+// block whole: most strings are a few bytes long, and one block is a single
+// load and store where a copy of the exact length is a call. The bytes a
+// block carries past its string's end land where the next strings go; what
+// is left of them when the strip ends is cleared.
+constexpr size_t kCopyBlock = 16;
+
+// Every byte value at its own place, and a block's room after the last, for
+// the single-byte strings to be copied as the others are.
+struct SingleBytes {
+  uint8_t of[256 + kCopyBlock];
+  constexpr SingleBytes() : of() {
+    for (int32_t value = 0; value < 256; ++value) of[value] = static_cast<uint8_t>(value);
   }
+};
+constexpr SingleBytes kSingleBytes;
+
+// The 8 bytes at `bytes` as one number, the first in the high byte.
+uint64_t BigEndian64(const uint8_t* bytes) {
+  uint64_t value = 0;
+  std::memcpy(&value, bytes, sizeof value);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  value = __builtin_bswap64(value);
+#endif
+  return value;
 }
 
 TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room, TiffLzwState& state) {
@@ -77,69 +98,91 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
   if (!input.Start()) return TiffStripResult{0, true};
   room = std::min(room, kLargestRoom);
   TiffLzwEntry* const table = state.table.get();
-  ResetTable(table);
   int32_t nextFree = kFirstStringCode;
+  int32_t width = DecoderWidth(nextFree);
   size_t written = 0;
-  uint32_t bits = 0;
-  int32_t bitCount = 0;
   bool failed = false;
   bool codesDamaged = false;
 
   // Most significant bit first; false when the strip ends inside the code.
+  // Where the block holds 8 bytes more, they are taken as one number and
+  // as many whole bytes of it as the bits hold room for go in at once; at a
+  // block's end its last bytes go in one by one. Nothing past the block's
+  // end is read: the input's blocks end at the strip's.
+  uint64_t bits = 0;  // only the low bitCount bits are still to be read
+  int32_t bitCount = 0;
   const uint8_t* in = nullptr;
   const uint8_t* inEnd = nullptr;
   const auto readCode = [&](int32_t& code) {
-    const int32_t width = DecoderWidth(nextFree);
-    while (bitCount < width) {
-      if (in == inEnd) {
-        const size_t count = input.TakeBlock(in);
-        if (count == 0) return false;
-        inEnd = in + count;
+    if (bitCount < width) {
+      if (inEnd - in >= 8) {
+        const int32_t taken = (63 - bitCount) / 8;  // 6 or 7: the code is at most 12 bits
+        bits = (bits << (8 * taken)) | (BigEndian64(in) >> (64 - 8 * taken));
+        in += taken;
+        bitCount += 8 * taken;
+      } else {
+        while (bitCount < width) {
+          if (in == inEnd) {
+            const size_t count = input.TakeBlock(in);
+            if (count == 0) return false;
+            inEnd = in + count;
+          }
+          bits = (bits << 8) | *in++;
+          bitCount += 8;
+        }
       }
-      bits = (bits << 8) | *in++;
-      bitCount += 8;
     }
     bitCount -= width;
     code = static_cast<int32_t>((bits >> bitCount) & ((1u << width) - 1));
     return true;
   };
-  // False when the string does not fit into the room left.
-  const auto writeString = [&](const TiffLzwEntry& entry) {
-    const size_t length = entry.length;
-    if (length > room - written) return false;
+  // Copies `length` bytes (the room holds them) from `source`, which ends at
+  // or before `written` where it lies in the output, to `written`. A
+  // block's load comes before its store, and the bytes a block needs lie
+  // before the place it is stored to, so a block that reaches into its own
+  // destination carries only bytes past the string.
+  const auto copyString = [&](const uint8_t* source, size_t length) {
     uint8_t* const out = output + written;
-    if (length == 1) {
-      *out = entry.last;
-    } else if (entry.offset == kNotWritten) {
-      out[0] = 0;
-      out[1] = entry.last;
-    } else {
-      std::memcpy(out, output + entry.offset, length);  // the source ends at or before `out`
+    if (room - written - length < kCopyBlock - 1) {
+      std::memcpy(out, source, length);
+      return;
     }
-    written += length;
-    return true;
+    for (size_t k = 0; k < length; k += kCopyBlock) {
+      uint8_t block[kCopyBlock];
+      std::memcpy(block, source + k, kCopyBlock);
+      std::memcpy(out + k, block, kCopyBlock);
+    }
   };
-  // The previous code's string, written at `previousAt`, followed by
-  // `byte`. False when the table is full.
-  const auto add = [&](const TiffLzwEntry& previous, size_t previousAt, uint8_t byte) {
+
+  // The previous code's string: its length and its first byte. It stands
+  // just before the next code's, from `written` less its length on. A strip
+  // opens with a Clear code. One without it is decoded from code 0, never
+  // written, as its previous code, but no encoder writes such a strip: its
+  // codes are damaged (libtiff reads its table otherwise). By the rule above
+  // that code stands at -1, which as an offset is kNotWritten: the room is
+  // below it, so no written string has that offset.
+  // (Both are whole words: the compiler joins the first byte and the new
+  // last one into one store of the entry, and a byte it kept aside and read
+  // back joined to its neighbour would wait for the byte's store to land.)
+  uint32_t previousLength = 1;
+  uint32_t previousFirst = 0;
+  // A new entry: the previous code's string, which stood before `at`,
+  // followed by `byte`. False when the table is full.
+  const auto add = [&](size_t at, uint32_t byte) {
     if (nextFree >= kTableSize) return false;
     // Each entry is one byte longer than an earlier one, so 4,096 entries
     // hold strings of at most 4,096 bytes.
-    table[nextFree++] = TiffLzwEntry{static_cast<uint32_t>(previousAt), static_cast<uint16_t>(previous.length + 1),
-                                     previous.first, byte};
+    table[nextFree++] = TiffLzwEntry{static_cast<uint32_t>(at - previousLength),
+                                     static_cast<uint16_t>(previousLength + 1), static_cast<uint8_t>(previousFirst),
+                                     static_cast<uint8_t>(byte)};
+    width = DecoderWidth(nextFree);
     return true;
   };
 
-  // A strip opens with a Clear code. One without it is decoded from code 0,
-  // never written, as its previous code, but no encoder writes such a strip:
-  // its codes are damaged (libtiff reads its table otherwise).
-  int32_t previous = 0;
-  size_t previousAt = kNotWritten;  // fits: the room is below it
   int32_t code = 0;
-  bool opening = true;
-  while (readCode(code) && code != kEndCode) {
-    codesDamaged = codesDamaged || (opening && code != kClearCode);
-    opening = false;
+  bool more = readCode(code);
+  codesDamaged = more && code != kEndCode && code != kClearCode;
+  for (; more && code != kEndCode; more = readCode(code)) {
     if (written >= room) {
       failed = true;
       break;
@@ -149,47 +192,69 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
       // Clear codes in a row clear the table once: the later ones stand for
       // no byte.
       do {
-        ResetTable(table);
         nextFree = kFirstStringCode;
-      } while (readCode(code) && code == kClearCode);
-      if (code == kClearCode || code == kEndCode) break;
+        width = DecoderWidth(nextFree);
+      } while ((more = readCode(code)) && code == kClearCode);
+      if (!more || code == kEndCode) break;
       // Right after a Clear code only the single bytes have strings.
-      if (code >= kFirstStringCode || !writeString(table[code])) {
+      if (code >= kFirstStringCode) {
         failed = true;
         break;
       }
+      output[written++] = static_cast<uint8_t>(code);
+      previousLength = 1;
+      previousFirst = static_cast<uint32_t>(code);
     } else if (code < nextFree) {
-      if (!writeString(table[code]) || !add(table[previous], previousAt, table[code].first)) {
+      // A single byte is copied from the bytes' own list, a string from
+      // the output, alike.
+      const TiffLzwEntry entry = table[code];
+      if (entry.length > room - written) {
         failed = true;
         break;
       }
+      if (entry.offset == kNotWritten) {
+        // The entry made from the first code of a strip without its
+        // opening Clear: the byte 0, then that code's byte.
+        output[written] = 0;
+        output[written + 1] = entry.last;
+      } else {
+        copyString(code < kClearCode ? kSingleBytes.of + code : output + entry.offset, entry.length);
+      }
+      written += entry.length;
+      if (!add(at, entry.first)) {
+        failed = true;
+        break;
+      }
+      previousLength = entry.length;
+      previousFirst = entry.first;
     } else {
       // The encoder used the entry it had only just made: the previous
       // string followed by its own first byte. A code above that entry is
       // taken as that entry, and marks the codes damaged: no encoder wrote
       // it.
       codesDamaged = codesDamaged || code > nextFree;
-      if (!add(table[previous], previousAt, table[previous].first)) {
+      if (!add(at, previousFirst)) {
         failed = true;
         break;
       }
-      code = nextFree - 1;
       // Its string overlaps its own source by the last byte: the previous
       // string is copied, then the byte is put after it.
-      TiffLzwEntry& entry = table[code];
-      if (entry.length > room - written) {
+      if (previousLength + 1 > room - written) {
         failed = true;
         break;
       }
-      if (!writeString(table[previous])) {
-        failed = true;
-        break;
+      if (previousLength == 1) {
+        output[written] = static_cast<uint8_t>(previousFirst);
+      } else {
+        copyString(output + at - previousLength, previousLength);
       }
-      output[written++] = entry.last;
+      output[written + previousLength] = static_cast<uint8_t>(previousFirst);
+      written += previousLength + 1;
+      previousLength += 1;
     }
-    previous = code;
-    previousAt = at;
   }
+  // What the last blocks carried past the strip's bytes.
+  if (written < room) std::memset(output + written, 0, std::min(kCopyBlock - 1, room - written));
   state.nextFreeCode = nextFree;
   return TiffStripResult{written, failed, codesDamaged};
 }
@@ -254,8 +319,13 @@ size_t EncodeStrip(uint8_t* output, const uint8_t* input, size_t count, TiffLzwH
 
 TiffStripResult TiffLzwDecode(const TiffStrip& strip, uint8_t* output, size_t room, TiffLzwState& state) {
   if (!state.table) {
-    state.table.reset(new (std::nothrow) TiffLzwEntry[kTableSize]);
+    state.table.reset(new (std::nothrow) TiffLzwEntry[kTableSize]());
     if (!state.table) return TiffStripResult{0, true};
+    // The single bytes, which no Clear code changes.
+    for (int32_t code = 0; code < kClearCode; ++code) {
+      const uint8_t byte = static_cast<uint8_t>(code);
+      state.table[code] = TiffLzwEntry{0, 1, byte, byte};
+    }
   }
   return DecodeStrip(strip, output, room, state);
 }

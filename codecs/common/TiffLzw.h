@@ -40,6 +40,9 @@ struct TiffLzwState {
 // the strip's end; it fails when a string would not fit into the room, when
 // the table is full and no Clear code came, or when a code follows a Clear
 // code that names no string yet. The bytes written before a failure stay.
+// The decoder copies strings ahead into the room past them: the 15 bytes of
+// the room after the bytes written (or its rest, where shorter) are left
+// zero, and nothing further is touched.
 TiffStripResult TiffLzwDecode(const TiffStrip& strip, uint8_t* output, size_t room, TiffLzwState& state);
 
 // The room TiffLzwEncode may need for `count` input bytes: 12 bits for every

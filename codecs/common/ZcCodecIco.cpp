@@ -291,18 +291,19 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry,
   }
   const bool alphaInPixels = header.bitCount == 32 && header.compression == 0;
   const bool maskLeftOut = alphaInPixels && entry.bytesInResource == stream.Tell() - start + storedBytes;
-  // One buffer takes the XOR bitmap and then the AND mask.
+  // The XOR bitmap and then the AND mask, each read where it lies when the
+  // file is in memory.
   const int64_t bufferBytes = std::max(storedBytes, maskLeftOut ? 0 : maskStride * height);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
-  ZcPictureVector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
-  missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
-  const bool pixelsGiven =
-      ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, masks, buffer.data(),
-                                  static_cast<size_t>(storedBytes), colours, colourCount, *image);
+  ZcStreamBlock block;
+  if (!block.Take(stream, static_cast<size_t>(storedBytes))) return nullptr;
+  missing += static_cast<uint32_t>(block.Missing());
+  const bool pixelsGiven = ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, masks,
+                                                       block.Data(), block.Size(), colours, colourCount, *image);
   if (!maskLeftOut) {
-    std::fill(buffer.begin(), buffer.end(), 0);
-    missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
-    ApplyMask(buffer.data(), maskStride, w, h, *image);
+    if (!block.Take(stream, static_cast<size_t>(maskStride * height))) return nullptr;
+    missing += static_cast<uint32_t>(block.Missing());
+    ApplyMask(block.Data(), maskStride, w, h, *image);
   }
   complete = missing == 0 && pixelsGiven;
   return image;

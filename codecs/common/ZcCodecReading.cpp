@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/ZcImageStreamInfo.h"
+#include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
@@ -28,6 +29,33 @@ uint32_t ReadBlockZeroFilled(ZcStream& stream, void* buffer, uint32_t count) {
   if (delivered > count) delivered = count;
   std::memset(bytes + delivered, 0, count - delivered);
   return count - delivered;
+}
+
+bool ZcStreamBlock::Take(ZcStream& stream, size_t count) {
+  Release();
+  const int64_t left = StreamBytesLeft(stream);
+  const uint32_t position = stream.Tell();
+  const auto* memory = dynamic_cast<const ZcMemoryStream*>(&stream);
+  if (memory != nullptr && memory->Block() != nullptr && static_cast<uint64_t>(left) >= count) {
+    m_Data = count > 0 ? memory->Block() + position : &kNoBytes;
+    m_Size = count;
+    stream.Seek(static_cast<uint32_t>(position + count));
+    return true;
+  }
+  if (count > UINT32_MAX) return false;
+  m_Copy = NewPictureBlock(count);
+  if (!m_Copy) return false;
+  m_Missing = ReadBlockZeroFilled(stream, m_Copy.get(), static_cast<uint32_t>(count));
+  m_Data = count > 0 ? m_Copy.get() : &kNoBytes;
+  m_Size = count;
+  return true;
+}
+
+void ZcStreamBlock::Release() {
+  m_Copy.reset();
+  m_Data = &kNoBytes;
+  m_Size = 0;
+  m_Missing = 0;
 }
 
 bool ImageTiledFlag(const ZcPtr<ZcStreamingInfo>& info) {

@@ -3,14 +3,17 @@
 // reader trusts a header field:
 //  - how many bytes the stream still holds, to bound counts from the file;
 //  - a block read that never leaves stale memory behind;
+//  - a block of the file at hand whole, taken where it lies in memory;
 //  - the tiled flag a caller may ask for;
 //  - the results a still-image reader reports;
 //  - the size check before an image is allocated from header values.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamingInfo.h"
+#include "image/core/ZcPictureMemory.h"
 
 class ZcStream;
 
@@ -21,6 +24,41 @@ int64_t StreamBytesLeft(ZcStream& stream);
 // to zero. Answers the number of bytes that were missing (0 when the block
 // came whole). A short read leaves the stream's end-of-data flag set.
 uint32_t ReadBlockZeroFilled(ZcStream& stream, void* buffer, uint32_t count);
+
+// A block of a stream's bytes that a reader needs at hand whole (a GIF's
+// data, run-length rows, an IFF body, a FLIC chunk, a filmstrip frame).
+// Where the stream keeps its bytes in memory (a memory stream, as the
+// decrypted bytes the view reads are), the block is those bytes where they
+// lie, read only: no second copy of the file is made. From any other
+// stream, and where the stream ends before the block does, it is read into
+// memory of its own, zero past the stream's end and cleared when let go.
+// Either way the stream moves past the block.
+class ZcStreamBlock {
+ public:
+  ZcStreamBlock() = default;
+  ZcStreamBlock(const ZcStreamBlock&) = delete;
+  ZcStreamBlock& operator=(const ZcStreamBlock&) = delete;
+
+  // Takes the `count` bytes from the stream's position on, letting go of
+  // the block held before. False, with nothing held, when a copy's memory
+  // cannot be had.
+  [[nodiscard]] bool Take(ZcStream& stream, size_t count);
+  // Lets the block go (a copy is cleared as it goes).
+  void Release();
+
+  // The block's bytes, never null (a block of no bytes points at none).
+  const uint8_t* Data() const { return m_Data; }
+  size_t Size() const { return m_Size; }
+  // How many of the block's last bytes lay past the stream's end.
+  size_t Missing() const { return m_Missing; }
+
+ private:
+  ZcPictureBlock m_Copy;
+  const uint8_t* m_Data = &kNoBytes;
+  size_t m_Size = 0;
+  size_t m_Missing = 0;
+  static constexpr uint8_t kNoBytes = 0;
+};
 
 // The tiled-image flag of `info` when it is a ZcImageStreamInfo; false for
 // any other info and for none.

@@ -37,9 +37,9 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
     return IffStep::kEndWalk;
   }
   const int64_t padded = int64_t{size} + size % 2;
-  // The body's data (its pad byte aside) is taken into memory in one go,
-  // never more than the stream still holds, and its rows decoded from
-  // there.
+  // The body's data (its pad byte aside) is taken in one go, never more
+  // than the stream still holds, and its rows decoded from there: where
+  // the file is in memory, where it lies.
   const int64_t held = std::min<int64_t>(padded, StreamBytesLeft(stream));
   const int64_t data = std::min<int64_t>(size, held);
   if (m_Pixels == nullptr || m_Height == 0 ||
@@ -52,8 +52,14 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
     EndVideoBody();
     return IffStep::kGoOn;
   }
-  m_Body.assign(static_cast<size_t>(data), 0);
-  ReadData(m_Body.data(), data, static_cast<int32_t>(data), 1, stream);
+  ZcStreamBlock body;
+  if (!body.Take(stream, static_cast<size_t>(std::max<int64_t>(data, 0)))) {
+    ShowMessage(ZcString("Not enough memory in IFF read (1)"), ZcString(), kMessageAlert, 0);
+    if (video) EndVideoBody();
+    return IffStep::kGoOn;
+  }
+  m_Body = body.Data();
+  m_BodySize = static_cast<int64_t>(body.Size());
   m_BodyAt = 0;
   m_Read.currentRow = 0;
   m_Read.bodyShort = false;
@@ -82,7 +88,8 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   }
   m_Read.rowsGiven =
       m_Read.currentRow >= m_Height && !m_Read.bodyShort && !m_Read.colourTable.PixelsLeftOut();
-  IffBytes().swap(m_Body);
+  m_Body = nullptr;
+  m_BodySize = 0;
   m_BodyAt = 0;
   if (video) EndVideoBody();
   return IffStep::kGoOn;
@@ -91,8 +98,8 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
 int32_t ZcCodecIff::ReadPlainPlaneRow(ZcStream& /*stream*/, int32_t width, int32_t plane) {
   const int32_t rowBytes = IffPlaneRowBytes(width);
   uint8_t* row = m_Planes[static_cast<size_t>(plane)].data();
-  const auto there = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_Body.size()) - m_BodyAt, 0, rowBytes));
-  std::memcpy(row, m_Body.data() + m_BodyAt, static_cast<size_t>(there));
+  const auto there = static_cast<int32_t>(std::clamp<int64_t>(m_BodySize - m_BodyAt, 0, rowBytes));
+  std::memcpy(row, m_Body + m_BodyAt, static_cast<size_t>(there));
   std::memset(row + there, 0, static_cast<size_t>(rowBytes - there));
   if (there < rowBytes) m_Read.bodyShort = true;
   m_BodyAt += rowBytes;
@@ -102,8 +109,8 @@ int32_t ZcCodecIff::ReadPlainPlaneRow(ZcStream& /*stream*/, int32_t width, int32
 int32_t ZcCodecIff::ReadPackedPlaneRow(ZcStream& /*stream*/, int32_t width, int32_t plane) {
   const int32_t rowBytes = IffPlaneRowBytes(width);
   uint8_t* row = m_Planes[static_cast<size_t>(plane)].data();
-  const uint8_t* body = m_Body.data();
-  const auto end = static_cast<int64_t>(m_Body.size());
+  const uint8_t* body = m_Body;
+  const auto end = m_BodySize;
   int32_t written = 0;
   int32_t consumed = 0;
   while (written < rowBytes) {

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcDebug.h"
-#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
@@ -21,16 +19,6 @@ constexpr uint32_t kFlmIdentifyBytes = 40;
 constexpr uint32_t kFlmSignature = 0x4D4C464Du;
 // The nearest double to 1/30: 30 frames last exactly one second.
 constexpr double kFlmFrameSeconds = 1.0 / ZcCodecFlm::kFrameRate;
-
-// A film may come from a decrypted file: its frame buffer is wiped before it
-// is given back, on every way out of the read.
-struct FlmFrameWiper {
-  size_t size;
-  void operator()(uint8_t* frame) const {
-    ZcSecureZero(frame, size);
-    delete[] frame;
-  }
-};
 
 struct FlmHeader {
   uint32_t signature = 0;
@@ -128,19 +116,18 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   if (lastFrame < 0) {
     std::memset(image->GetPixelBase(), 0, static_cast<size_t>(image->GetRowBytes()) * static_cast<size_t>(height));
   }
-  // Each frame is read whole before it is converted, so the buffer's first
-  // contents are never used.
-  const std::unique_ptr<uint8_t[], FlmFrameWiper> frame(new uint8_t[static_cast<size_t>(frameBytes)],
-                                                       FlmFrameWiper{static_cast<size_t>(frameBytes)});
+  // Each frame is taken whole before it is converted: where the file is in
+  // memory, where it lies.
+  ZcStreamBlock frame;
 
   bool cancelled = false;
   double lastShown = 0.0;
   for (int32_t k = 0; k <= lastFrame && !cancelled; ++k) {
-    if (stream.ReadBytes(frame.get(), static_cast<uint32_t>(frameBytes)) != static_cast<uint32_t>(frameBytes)) {
+    if (!frame.Take(stream, static_cast<size_t>(frameBytes)) || frame.Missing() != 0) {
       ShowFlmReadProblem(stream);
       return false;
     }
-    ConvertFlmFrame(frame.get(), width, height, *image);
+    ConvertFlmFrame(frame.Data(), width, height, *image);
     if (target == nullptr) continue;
     // Frames start at least kShowInterval apart, counted from the start of
     // the last display, so reading and converting count towards it. A clock

@@ -114,7 +114,7 @@ int32_t ZcCodecIff::ReadData(void* destination, int64_t capacity, int32_t size, 
 bool ZcCodecIff::HoldsReadBuffers() const {
   if (!m_Scratch.empty() || m_PlaneCount != 0 || m_Read.currentRow != 0 || m_Progress != nullptr) return true;
   if (!m_VideoTables.empty() || !m_OddSamples.empty() || !m_EvenSamples.empty()) return true;
-  if (!m_IndexRow.empty() || !m_ZeroPlane.empty() || !m_Body.empty()) return true;
+  if (!m_IndexRow.empty() || !m_ZeroPlane.empty() || m_Body != nullptr) return true;
   return std::any_of(m_Planes.begin(), m_Planes.end(), [](const IffBytes& plane) { return !plane.empty(); });
 }
 

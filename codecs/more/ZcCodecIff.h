@@ -196,7 +196,9 @@ class ZcCodecIff : public ZcCodec {
   IffBytes m_EvenSamples;
   IffBytes m_ZeroPlane;
   IffBytes m_IndexRow;  // the colour indices of the row being converted
-  IffBytes m_Body;      // the "BODY" chunk being decoded
+  // The "BODY" chunk being decoded, as ReadBody holds it.
+  const uint8_t* m_Body = nullptr;
+  int64_t m_BodySize = 0;
   int64_t m_BodyAt = 0;
   IffReadState m_Read;
   // The bit reader of the TRIM body being decoded; set up for each body.

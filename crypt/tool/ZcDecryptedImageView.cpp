@@ -1,6 +1,7 @@
 #include "crypt/tool/ZcDecryptedImageView.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -43,7 +44,7 @@ ZcDecryptedImageShower InstallDecryptedImageShower(ZcDecryptedImageShower shower
   return previous;
 }
 
-ZcDecryptedImageOutcome ReadDecryptedImage(const ZcByteBuffer& plaintext, const ZcString& path,
+ZcDecryptedImageOutcome ReadDecryptedImage(ZcByteBuffer& plaintext, const ZcString& path,
                                            ZcDecryptedImageShower shower, ZcEventRecipient* component) {
   ZcDecryptedImageOutcome outcome;
   ZcString fileName;
@@ -56,13 +57,16 @@ ZcDecryptedImageOutcome ReadDecryptedImage(const ZcByteBuffer& plaintext, const 
     ZcCaughtMessages caught;
     // Read in place, and only the plaintext: a reader that looks past its
     // end finds the end of the stream, as in a file of those bytes.
-    ZcMemoryStream stream(const_cast<uint8_t*>(plaintext.Data()), static_cast<uint32_t>(plaintext.Size()), false);
+    ZcMemoryStream stream(plaintext.Data(), static_cast<uint32_t>(plaintext.Size()), false);
     stream.SetName(fileName);
     stream.SetPath(path);
-    outcome.shown = !shower(stream, component, outcome.depthText, outcome.width, outcome.height, outcome.xRes,
-                            outcome.yRes, outcome.recognised, readOutcome);
+    const std::function<void()> letGo = [&plaintext] { plaintext.Free(); };
+    outcome.shown = !shower(stream, letGo, component, outcome.depthText, outcome.width, outcome.height,
+                            outcome.xRes, outcome.yRes, outcome.recognised, readOutcome);
     said = caught.Messages();
   }
+  // A shower that did not let the bytes go has read them all the same.
+  plaintext.Free();
   const ZcShownMessage* failure = nullptr;
   for (const ZcShownMessage& message : said) {
     if (outcome.shown || !IsFailure(message)) {

@@ -5,8 +5,11 @@
 // not built in and says so, decrypting nothing.
 //
 // A shower decodes the picture from `plaintext` (read in place, never
-// written anywhere) and, when that succeeds, shows it: the image view is
-// shown and handed the picture (`component` as the sender of the picture).
+// written anywhere), then calls `bytesRead`, whatever became of the read,
+// before it shows anything: the caller lets the decrypted bytes go there
+// (cleared), as nothing reads them again, so that the picture is never
+// shown beside them. When the read succeeded it shows the picture: the
+// image view is shown and handed the picture (`component` as its sender).
 // It then gives back the picture's pixel-type name ("?" for a type without
 // one), its size and its two resolutions (0 where its file gives none). It
 // answers false when the picture is shown, true when the bytes are not a
@@ -17,6 +20,7 @@
 // ("Only part of the picture could be read").
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "crypt/ZcByteBuffer.h"
@@ -25,9 +29,10 @@
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 
-using ZcDecryptedImageShower = bool (*)(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText,
-                                        int32_t& width, int32_t& height, float& xRes, float& yRes,
-                                        bool& recognised, ZcString& reason);
+using ZcDecryptedImageShower = bool (*)(ZcStream& plaintext, const std::function<void()>& bytesRead,
+                                        ZcEventRecipient* component, ZcString& depthText, int32_t& width,
+                                        int32_t& height, float& xRes, float& yRes, bool& recognised,
+                                        ZcString& reason);
 
 // The installed shower; null while none is.
 ZcDecryptedImageShower InstalledDecryptedImageShower();
@@ -57,10 +62,12 @@ struct ZcDecryptedImageOutcome {
 
 // Hands `plaintext` (its content: never the spare bytes behind it, which
 // would make a cut file look whole) to `shower` as the file `path`, the
-// codecs' messages caught, as "View encrypted image file" does. A tool that
-// judges a picture's bytes goes through here too, so that it judges them on
-// the user's path.
-ZcDecryptedImageOutcome ReadDecryptedImage(const ZcByteBuffer& plaintext, const ZcString& path,
+// codecs' messages caught, as "View encrypted image file" does, and lets it
+// go (cleared) once the shower has read it, before the picture is shown: at
+// most the picture and the one copy of the plaintext are held at once. The
+// plaintext is empty afterwards. A tool that judges a picture's bytes goes
+// through here too, so that it judges them on the user's path.
+ZcDecryptedImageOutcome ReadDecryptedImage(ZcByteBuffer& plaintext, const ZcString& path,
                                            ZcDecryptedImageShower shower, ZcEventRecipient* component);
 
 // The alert's text for a picture not shown: the reason and the path ("Only

@@ -42,9 +42,9 @@ bool ZcVaultrix::ViewEncryptedImage() {
   ZcString folder;
   PathFileName(fileName, source, false);
   PathFolder(folder, source, true);
+  // The decrypted bytes are let go (cleared) as soon as the picture is read
+  // from them, before it is shown.
   const ZcDecryptedImageOutcome outcome = ReadDecryptedImage(m_ByteBuffer, source, shower, AsRecipient());
-  // Nothing reads the decrypted bytes again.
-  m_ByteBuffer.Free();
   for (const ZcShownMessage& message : outcome.notes) ShowMessage(message.title, message.text, message.kind);
   // The one alert of a picture that is not shown: bytes that no codec
   // recognised, or "Could not load image" with the reason.

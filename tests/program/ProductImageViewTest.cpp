@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
+#include "image/core/ZcImageEventData.h"
 #include "platform/win32/User32.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
@@ -355,6 +357,66 @@ TEST_F(ProductImageViewTest, TheDepthSizeAndResolutionTextsFollowThePicture) {
       ASSERT_TRUE(PamFromImage(*Viewed(), actual, error)) << error;
       EXPECT_TRUE(PamMatches(expected, actual, 0));
     }
+  }
+}
+
+// The decrypted bytes' blocks held when a picture reaches the view, beside
+// those held before the view began.
+class PlaintextAtThePicture : public ZcEventRecipient {
+ public:
+  PlaintextAtThePicture() { ZcEventQue::Get()->AddRecipient(Code("VWiM"), this, 0); }
+  ~PlaintextAtThePicture() override { ZcEventQue::Get()->RemoveRecipient(Code("VWiM"), this); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+                                 bool query) override {
+    const auto* picture = ZcEventCast<ZcImageEventData>(payload);
+    if (!query && picture != nullptr && picture->image) held.push_back(ZcByteBuffer::SecretBytesHeld());
+    return ZcPtr<ZcEventData>();
+  }
+  std::vector<size_t> held;
+};
+
+// The view holds the picture and one copy of the decrypted bytes at most:
+// the bytes are let go (cleared) as soon as the picture is read from them,
+// before it is shown, and no step holds a second copy of them beside the
+// first, in every format the view reads (one file of each from the codec
+// corpora: the largest of up to 16 KB that reads whole, so that a second
+// copy stands out beside the key's own small blocks). The count is that of
+// the blocks the decrypted bytes are held in, not a guess from the
+// process's resident size, which the window's buffers, the allocator's
+// caches and the machine's load move.
+TEST_F(ProductImageViewTest, TheViewHoldsTheDecryptedBytesOnceAndNotWhileThePictureIsShown) {
+  std::map<std::string, std::pair<std::string, size_t>> largest;  // format: its file and size
+  for (const char* codecFolder : {"common", "more"}) {
+    for (const CorpusEntry& entry : ReadCorpusManifest(CorpusFolder(codecFolder))) {
+      const size_t size = ZcReadTestFile(CorpusFolder(codecFolder) + "/" + entry.file).size();
+      // Raw camera data is known by its file's name alone, which the
+      // encrypted file's name hides: the view does not read it.
+      if (size > 16 * 1024 || entry.note.find(" cut after ") != std::string::npos ||
+          CorpusFormat(entry.file) == "raw") {
+        continue;
+      }
+      auto& kept = largest[CorpusFormat(entry.file)];
+      if (size > kept.second) kept = {CorpusFolder(codecFolder) + "/" + entry.file, size};
+    }
+  }
+  ASSERT_GE(largest.size(), 16u);
+  for (const auto& [format, file] : largest) {
+    SCOPED_TRACE(file.first);
+    const std::string bytes = ZcReadTestFile(file.first);
+    Encrypted(file.first.substr(file.first.rfind('/') + 1) + ".zcx", bytes);
+    const size_t before = ZcByteBuffer::SecretBytesHeld();
+    ZcByteBuffer::ResetSecretPeak();
+    PlaintextAtThePicture atThePicture;
+    View();
+    if (atThePicture.held.empty()) {
+      ADD_FAILURE() << "not shown: " << LastMessage();
+      continue;
+    }
+    EXPECT_EQ(atThePicture.held, std::vector<size_t>{before});
+    const size_t block = bytes.size() + ZcByteBuffer::kSpare;
+    EXPECT_GE(ZcByteBuffer::SecretBytesPeak() - before, block);
+    EXPECT_LT(ZcByteBuffer::SecretBytesPeak() - before, 2 * block);
+    EXPECT_EQ(ZcByteBuffer::SecretBytesHeld(), before);
   }
 }
 

@@ -34,6 +34,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,11 +163,12 @@ KeptDecode& LastDecode() {
 
 // The program's shower without the windows: the view's decode and answer,
 // the picture kept for the tool's output instead of shown, whole or not.
-bool KeepDecryptedImage(ZcStream& plaintext, ZcEventRecipient* /*component*/, ZcString& /*depthText*/,
-                        int32_t& /*width*/, int32_t& /*height*/, float& /*xRes*/, float& /*yRes*/, bool& recognised,
-                        ZcString& reason) {
+bool KeepDecryptedImage(ZcStream& plaintext, const std::function<void()>& bytesRead, ZcEventRecipient* /*component*/,
+                        ZcString& /*depthText*/, int32_t& /*width*/, int32_t& /*height*/, float& /*xRes*/,
+                        float& /*yRes*/, bool& recognised, ZcString& reason) {
   KeptDecode& last = LastDecode();
   last.read = DecodeDecryptedImage(plaintext, last.tiled);
+  bytesRead();
   recognised = last.read.recognised;
   if (last.read.whole) return false;
   reason = last.read.reason;

@@ -4,9 +4,12 @@
 // TIFFReadEncodedStrip and makes the same pixels in a new plain buffer
 // (blue, green, red bytes; red, green, blue words in host order), as our
 // reader makes a new image; TIFFReadRGBAImage is reported beside it.
-// Compressed strips the same way: the picture with LZW and Predictor 2, and a
-// 1728 x 2200 bilevel page with Compression 2, whose baseline places the
-// bits as black and white pixels of four bytes.
+// Compressed strips the same way: the picture with LZW in strips of every
+// height the writers people use give (PIL's strips of about 64 KB, 3 rows of
+// a 20-megapixel picture; ImageMagick's 64 rows, with Predictor 2), without
+// the predictor and with it, each read by ours and by libtiff side by side;
+// and a 1728 x 2200 bilevel page with Compression 2, whose baseline places
+// the bits as black and white pixels of four bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
@@ -45,9 +50,9 @@ std::string ReadAndRemove(const std::filesystem::path& path) {
 std::string LibTiffFile(int bits, uint32_t rowsPerStrip, uint16_t compression = COMPRESSION_NONE,
                         uint16_t predictor = 1) {
   const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("zc-tiff-bench-" + std::to_string(bits) + "-" +
-                                                std::to_string(rowsPerStrip) + "-" + std::to_string(compression) +
-                                                ".tif");
+      std::filesystem::temp_directory_path() /
+      ("zc-tiff-bench-" + std::to_string(bits) + "-" + std::to_string(rowsPerStrip) + "-" +
+       std::to_string(compression) + "-" + std::to_string(predictor) + ".tif");
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (tiff == nullptr) return {};
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
@@ -103,8 +108,16 @@ std::string LibTiffFaxFile() {
   return ReadAndRemove(path);
 }
 
-const std::string& LzwFile() {
-  static const std::string file = LibTiffFile(8, 16, COMPRESSION_LZW, 2);
+// The LZW shapes read: strips of one row, of PIL's 3, 16, ImageMagick's 64
+// and one strip of the whole picture, each without a predictor and with
+// horizontal differencing.
+constexpr uint32_t kLzwRowsPerStrip[] = {1, 3, 16, 64, kHeight};
+constexpr uint16_t kLzwPredictors[] = {1, 2};
+
+const std::string& LzwFile(uint32_t rowsPerStrip, uint16_t predictor) {
+  static std::map<std::pair<uint32_t, uint16_t>, std::string> files;
+  std::string& file = files[{rowsPerStrip, predictor}];
+  if (file.empty()) file = LibTiffFile(8, rowsPerStrip, COMPRESSION_LZW, predictor);
   return file;
 }
 
@@ -256,13 +269,28 @@ void BM_TiffRead16OneStripLibTiffRgba(benchmark::State& state) { ReadLibTiffRgba
 void BM_TiffRead16Strips16Ours(benchmark::State& state) { ReadOurs(state, 16, 16); }
 void BM_TiffRead16Strips16LibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, 16, 16); }
 void BM_TiffRead16Strips16LibTiffRgba(benchmark::State& state) { ReadLibTiffRgba(state, 16, 16); }
-void BM_TiffReadLzwPredictorOurs(benchmark::State& state) { ReadOurs(state, LzwFile()); }
-void BM_TiffReadLzwPredictorLibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, LzwFile(), 8); }
 void BM_TiffReadFaxPageOurs(benchmark::State& state) { ReadOurs(state, FaxFile()); }
 void BM_TiffReadFaxPageLibTiffBaseline(benchmark::State& state) { ReadLibTiffFax(state); }
 
-BENCHMARK(BM_TiffReadLzwPredictorOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TiffReadLzwPredictorLibTiffBaseline)->Unit(benchmark::kMillisecond);
+// Each LZW shape's two readings stand next to each other, ours first, so
+// that a drift of the machine's speed touches both alike.
+const bool kLzwShapesRegistered = [] {
+  for (const uint16_t predictor : kLzwPredictors) {
+    for (const uint32_t rows : kLzwRowsPerStrip) {
+      const std::string shape = "/rows:" + std::to_string(rows) + "/predictor:" + std::to_string(predictor);
+      benchmark::RegisterBenchmark(("BM_TiffReadLzwOurs" + shape).c_str(), [rows, predictor](benchmark::State& state) {
+        ReadOurs(state, LzwFile(rows, predictor));
+      })->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_TiffReadLzwLibTiffBaseline" + shape).c_str(),
+                                   [rows, predictor](benchmark::State& state) {
+                                     ReadLibTiffStrips(state, LzwFile(rows, predictor), 8);
+                                   })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
 BENCHMARK(BM_TiffReadFaxPageOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffReadFaxPageLibTiffBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffRead8OneStripOurs)->Unit(benchmark::kMillisecond);

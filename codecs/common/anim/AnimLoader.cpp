@@ -10,6 +10,7 @@
 #include "codecs/common/anim/AnimGifReader.h"
 #include "codecs/common/anim/AnimSpriteReader.h"
 #include "codecs/common/anim/AnimTcaReader.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
@@ -111,14 +112,26 @@ uint32_t AnimNearestColour(const AnimColourTable& table, uint32_t colour, int32_
   return wantIndex ? bestIndex : table.colours[bestIndex];
 }
 
-int32_t AnimCheckFormat(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
-                        void* userData) {
+namespace {
+
+// The dispatch of AnimCheckFormat, with `readSprites` reading a sprite area.
+template <typename SpriteRead>
+int32_t DispatchFormats(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+                        void* userData, SpriteRead readSprites) {
   g_Error = nullptr;
   int32_t result = animfromgif(data, size, start, frame, userData);
   if (result == 0 && g_Error == nullptr) result = fromtca(data, size, start, frame, userData);
-  if (result == 0 && g_Error == nullptr) result = fromsprite(data, size, start, frame, userData);
+  if (result == 0 && g_Error == nullptr) result = readSprites();
   if (result == 0 && g_Error == nullptr) AnimErrorText("File format not recognised");
   return result;
+}
+
+}  // namespace
+
+int32_t AnimCheckFormat(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+                        void* userData) {
+  return DispatchFormats(data, size, start, frame, userData,
+                  [&] { return fromsprite(data, size, start, frame, userData); });
 }
 
 int32_t AnimLoadFile(ZcStream& stream, AnimStartCallback start, AnimFrameCallback frame, void* userData) {
@@ -130,21 +143,33 @@ int32_t AnimLoadFile(ZcStream& stream, AnimStartCallback start, AnimFrameCallbac
     return 0;
   }
   // Only the bytes from the position on are the file's (a GIF may follow
-  // another program's header), and only what arrived is handed on.
+  // another program's header), and only what arrived is handed on. They
+  // are read where they lie when the stream holds them in memory: the GIF
+  // and TCA readers only read them. A sprite area is changed as it is read
+  // (its rows realigned), so it alone is read from a copy of its own.
   const uint32_t position = stream.Tell();
   const uint32_t wanted = position < size ? size - position : 0;
   if (wanted > INT32_MAX) {
     AnimOutOfMemory("pdata");
     return 0;
   }
-  uint8_t* data = static_cast<uint8_t*>(AnimAlloc(wanted > 0 ? wanted : 1));
-  if (data == nullptr) {
+  ZcStreamBlock data;
+  if (!data.Take(stream, wanted)) {
     AnimOutOfMemory("pdata");
     return 0;
   }
-  const uint32_t delivered = wanted > 0 ? stream.ReadBytes(data, wanted) : 0;
-  const int32_t length = static_cast<int32_t>(delivered < wanted ? delivered : wanted);
-  const int32_t result = AnimCheckFormat(data, length, start, frame, userData);
-  AnimFree(data);
+  const auto length = static_cast<int32_t>(data.Size() - data.Missing());
+  const int32_t result = DispatchFormats(data.Data(), length, start, frame, userData, [&] {
+    if (!IsSpriteArea(data.Data(), length)) return 0;
+    uint8_t* copy = static_cast<uint8_t*>(AnimAlloc(length));
+    if (copy == nullptr) {
+      AnimOutOfMemory("pdata");
+      return 0;
+    }
+    std::memcpy(copy, data.Data(), static_cast<size_t>(length));
+    const int32_t read = fromsprite(copy, length, start, frame, userData);
+    AnimFree(copy);
+    return read;
+  });
   return result;
 }

@@ -149,11 +149,13 @@ void spritealign(uint8_t* sprite) {
   PutWord(sprite + kLastBit, (last - first) & 31);
 }
 
+bool IsSpriteArea(const uint8_t* data, int32_t size) {
+  return size >= kAreaHeader && SpriteWord(data + 4) == kFirstSpriteOffset &&
+         SpriteWord(data + 8) == static_cast<uint32_t>(size) + 4;
+}
+
 int32_t fromsprite(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame, void* userData) {
-  if (size < kAreaHeader || SpriteWord(data + 4) != kFirstSpriteOffset ||
-      SpriteWord(data + 8) != static_cast<uint32_t>(size) + 4) {
-    return 0;
-  }
+  if (!IsSpriteArea(data, size)) return 0;
   const uint32_t count = SpriteWord(data);
   uint32_t palette[256] = {};
   int64_t sprite = kAreaHeader;

@@ -15,6 +15,10 @@
 // delivered. Never sets the loader's error text.
 int32_t fromsprite(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame, void* userData);
 
+// Whether the data opens with a sprite area's header: the one check
+// fromsprite makes before it reads (and realigns) anything.
+bool IsSpriteArea(const uint8_t* data, int32_t size);
+
 // Shifts the rows of a mode-number sprite (and its mask) whose first used
 // bit is not 0 so that every row starts at bit 0, and rewrites the header to
 // match. The caller has checked the sprite's geometry against the data.

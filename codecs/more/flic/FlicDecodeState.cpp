@@ -107,9 +107,10 @@ int32_t FlicDecodeState::DecodeFlicRaw(ZcStream& stream, int32_t size) {
 }
 
 int32_t FlicDecodeState::DecodeFlicByteRun(ZcStream& stream, int32_t size) {
-  FlicBytes body;
-  if (!ReadFlicBody(stream, size, body)) return 0;
-  const size_t length = body.size();
+  ZcStreamBlock block;
+  if (!ReadFlicBody(stream, size, block)) return 0;
+  const uint8_t* const body = block.Data();
+  const size_t length = block.Size();
   const int64_t width = Width();
   const int64_t pixels = PixelCount();
   size_t p = 0;
@@ -125,7 +126,7 @@ int32_t FlicDecodeState::DecodeFlicByteRun(ZcStream& stream, int32_t size) {
       const int64_t kept = std::max<int64_t>(0, std::min(run, pixels - pos));
       if (count < 0) {
         if (length - p < static_cast<size_t>(run)) return 0;
-        if (kept > 0) std::memcpy(frame.data() + pos, body.data() + p, static_cast<size_t>(kept));
+        if (kept > 0) std::memcpy(frame.data() + pos, body + p, static_cast<size_t>(kept));
         p += static_cast<size_t>(run);
       } else {
         if (p >= length) return 0;
@@ -141,11 +142,10 @@ int32_t FlicDecodeState::DecodeFlicByteRun(ZcStream& stream, int32_t size) {
 
 void FlicDecodeState::ClearFlicFrame() { std::fill(frame.begin(), frame.end(), 0); }
 
-bool FlicDecodeState::ReadFlicBody(ZcStream& stream, int32_t size, FlicBytes& body) {
+bool FlicDecodeState::ReadFlicBody(ZcStream& stream, int32_t size, ZcStreamBlock& body) {
   const int64_t length = static_cast<int64_t>(size) - kFlicChunkHeaderSize;
   if (length < 0) return false;
   if (length == 0) return true;
   if (!ZcCheckAllocation(length, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) return false;
-  body.assign(static_cast<size_t>(length), 0);
-  return stream.ReadBytes(body.data(), static_cast<uint32_t>(length)) == static_cast<uint32_t>(length);
+  return body.Take(stream, static_cast<size_t>(length)) && body.Missing() == 0;
 }

@@ -8,13 +8,15 @@
 //
 // The frame and chunk readers and the chunk decoders are its operations; they
 // answer 1 when the chunk (or frame) was applied and 0 when it failed. Every
-// decoder reads its body whole into a buffer first and never reads beyond
-// it; stores outside the frame buffer are dropped. The frame buffer and the
-// body buffers may hold a decrypted picture: they are wiped before release.
+// decoder takes its body whole first (where the file is in memory, where it
+// lies) and never reads beyond it; stores outside the frame buffer are
+// dropped. The frame buffer and the body buffers may hold a decrypted
+// picture: they are wiped before release.
 
 #include <cstdint>
 #include <vector>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/flic/FlicHeader.h"
 #include "foundation/ZcSecureZero.h"
 #include "image/core/ZcPalette.h"
@@ -79,7 +81,7 @@ class FlicDecodeState {
  private:
   // The chunk body of `size` - 6 bytes, read whole; false (nothing read)
   // for a negative length or one the stream cannot deliver.
-  static bool ReadFlicBody(ZcStream& stream, int32_t size, FlicBytes& body);
+  static bool ReadFlicBody(ZcStream& stream, int32_t size, ZcStreamBlock& body);
   // Shows "FLC overrun" with `text` unless one was shown already.
   void ReportFlicOverrun(const char* text);
   void StoreFlicWord(int64_t pos, uint8_t first, uint8_t second);

@@ -24,10 +24,10 @@ void FlicDecodeState::StoreFlicWord(int64_t pos, uint8_t first, uint8_t second) 
 }
 
 int32_t FlicDecodeState::DecodeFlicWordDelta(ZcStream& stream, int32_t size) {
-  FlicBytes body;
+  ZcStreamBlock body;
   if (!ReadFlicBody(stream, size, body)) return 0;
-  const uint8_t* bytes = body.data();
-  const size_t length = body.size();
+  const uint8_t* bytes = body.Data();
+  const size_t length = body.Size();
   size_t p = 0;
   const auto nextWord = [&](uint16_t& word) {
     if (length - p < 2) return false;
@@ -102,10 +102,10 @@ int32_t FlicDecodeState::DecodeFlicWordDelta(ZcStream& stream, int32_t size) {
 }
 
 int32_t FlicDecodeState::DecodeFlicLineDelta(ZcStream& stream, int32_t size) {
-  FlicBytes body;
+  ZcStreamBlock body;
   if (!ReadFlicBody(stream, size, body)) return 0;
-  const uint8_t* bytes = body.data();
-  const size_t length = body.size();
+  const uint8_t* bytes = body.Data();
+  const size_t length = body.Size();
   if (length < 4) return 0;
   const int64_t width = Width();
   const int64_t first = FlicWordAt(bytes);

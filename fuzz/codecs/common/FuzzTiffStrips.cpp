@@ -22,11 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
 
   // Made once: clearing a large buffer per input would be most of the run.
+  // The small room is a block of its own size, so that a write past its end
+  // (the decoder copies strings ahead) meets the sanitizer.
   static std::vector<uint8_t> output(size_t{1} << 20);
+  std::vector<uint8_t> small(64);
   TiffLzwState state;
-  for (size_t room : {size_t{64}, output.size()}) {
-    const TiffStripResult result = TiffLzwDecode(strip, output.data(), room, state);
-    if (result.written > room) __builtin_trap();
+  for (std::vector<uint8_t>* room : {&small, &output}) {
+    const TiffStripResult result = TiffLzwDecode(strip, room->data(), room->size(), state);
+    if (result.written > room->size()) __builtin_trap();
   }
   std::vector<uint8_t> rowsOut(rowBytes * static_cast<size_t>(rows));
   TiffPackBitsDecode(strip, rowsOut.data(), rows, rowBytes, rowBytes);

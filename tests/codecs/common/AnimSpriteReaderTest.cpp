@@ -10,6 +10,7 @@
 
 #include "codecs/common/anim/AnimLoader.h"
 #include "codecs/common/anim/AnimSpriteReader.h"
+#include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/common/AnimTestFiles.h"
 
 namespace {
@@ -162,14 +163,19 @@ TEST(AnimSpriteReader, AMaskOffsetOfZeroOrOfTheImageMeansNoMask) {
   EXPECT_EQ(WordAt(r.frames[2].maskPixels, 4), 0x00FF00FFu);
 }
 
-TEST(AnimSpriteReader, RowsStartingInsideAWordAreRealignedInPlace) {
-  // Two words a row, first used bit 8, last used bit 7: 32 bits, one word.
+// Two words a row, first used bit 8, last used bit 7: 32 bits, one word.
+Sprite RowsFromBitEight() {
   Sprite s;
   s.widthWords = 2;
   s.height = 2;
   s.firstBit = 8;
   s.lastBit = 7;
   s.image = {0x44332211u, 0x88776655u, 0xCCBBAA99u, 0x00FFEEDDu};
+  return s;
+}
+
+TEST(AnimSpriteReader, RowsStartingInsideAWordAreRealignedInPlace) {
+  Sprite s = RowsFromBitEight();
   s.mask = {0x000000FFu, 0xFFFFFF00u, 0x0000FF00u, 0x00000000u};
   s.maskAt = MaskAt::kAfterImage;
   std::vector<uint8_t> area = SpriteArea({s});
@@ -190,6 +196,22 @@ TEST(AnimSpriteReader, RowsStartingInsideAWordAreRealignedInPlace) {
   EXPECT_EQ(WordAt(area, 12 + 16), 0u);
   EXPECT_EQ(WordAt(area, 12 + 24), 0u);
   EXPECT_EQ(WordAt(area, 12 + 28), 31u);
+}
+
+// Loaded from a stream, the area's bytes are the stream's own (the view's
+// decrypted file, read where it lies): the realignment works on a copy, and
+// the stream's bytes stay as they were.
+TEST(AnimSpriteReader, AnAreaLoadedFromAStreamIsRealignedInACopy) {
+  std::vector<uint8_t> area = SpriteArea({RowsFromBitEight()});
+  const std::vector<uint8_t> stored = area;
+  ZcMemoryStream stream(area.data(), static_cast<uint32_t>(area.size()), false);
+  AnimRecording r;
+  ASSERT_EQ(AnimLoadFile(stream, &RecordAnimStart, &RecordAnimFrame, &r), 1);
+  ASSERT_EQ(r.frames.size(), 1u);
+  EXPECT_EQ(r.frames[0].width, 4);
+  EXPECT_EQ(WordAt(r.frames[0].pixels, 0), 0x55443322u);
+  EXPECT_EQ(WordAt(r.frames[0].pixels, 4), 0xDDCCBBAAu);
+  EXPECT_TRUE(area == stored);
 }
 
 TEST(AnimSpriteReader, ModeNumbersAndTypesGiveTheDepth) {

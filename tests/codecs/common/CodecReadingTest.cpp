@@ -8,8 +8,10 @@
 #include <string>
 
 #include "foundation/ZcImageStreamInfo.h"
+#include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcSizeGuard.h"
 #include "tests/foundation/TestByteStream.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -45,6 +47,46 @@ TEST(CodecReadingTest, ABlockReadZeroFillsWhatDidNotArriveAndReportsTheShortfall
   EXPECT_EQ(std::string(block, 4), std::string(4, '\0'));
   EXPECT_TRUE(stream.HitEndOfData());  // sticky
   EXPECT_EQ(ReadBlockZeroFilled(stream, block, 0), 0u);
+}
+
+// A block a reader needs whole: from a memory stream, the bytes where they
+// lie (no copy of them) with the stream moved past them; where the stream
+// ends first, and from any other stream, a copy of its own, zero past the
+// stream's end and cleared when let go.
+TEST(CodecReadingTest, AWholeBlockIsTakenWhereItLiesInMemoryAndCopiedFromOtherStreams) {
+  std::string bytes = "0123456789";
+  const auto* block = reinterpret_cast<const uint8_t*>(bytes.data());
+  ZcMemoryStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  memory.Seek(2);
+  const PictureClearLog log;
+  ZcStreamBlock taken;
+  ASSERT_TRUE(taken.Take(memory, 5));
+  EXPECT_EQ(taken.Data(), block + 2);
+  EXPECT_EQ(taken.Size(), 5u);
+  EXPECT_EQ(taken.Missing(), 0u);
+  EXPECT_EQ(memory.Tell(), 7u);
+  EXPECT_FALSE(memory.HitEndOfData());
+
+  ASSERT_TRUE(taken.Take(memory, 5));
+  EXPECT_TRUE(taken.Data() < block || taken.Data() >= block + bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(taken.Data()), taken.Size()), std::string("789\0\0", 5));
+  EXPECT_EQ(taken.Missing(), 2u);
+  EXPECT_TRUE(memory.HitEndOfData());
+  const uint8_t* copy = taken.Data();
+
+  TestByteStream other("abcdef");
+  other.Seek(1);
+  ASSERT_TRUE(taken.Take(other, 4));
+  EXPECT_TRUE(log.ClearedAt(copy));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(taken.Data()), taken.Size()), "bcde");
+  EXPECT_EQ(taken.Missing(), 0u);
+  EXPECT_EQ(other.Tell(), 5u);
+  copy = taken.Data();
+
+  ASSERT_TRUE(taken.Take(memory, 0));
+  EXPECT_TRUE(log.ClearedAt(copy));
+  EXPECT_NE(taken.Data(), nullptr);
+  EXPECT_EQ(taken.Size(), 0u);
 }
 
 TEST(CodecReadingTest, OnlyAnImageStreamInfoCanAskForTiledImages) {

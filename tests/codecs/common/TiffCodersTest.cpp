@@ -306,6 +306,63 @@ TEST(TiffLzwTest, TheStripEndsAtItsByteCountAndAtTheStreamsEnd) {
   EXPECT_EQ(beyond.written, 0u);
 }
 
+// A strip of 9-bit codes that each give one byte (a Clear code before
+// every 200 keeps them 9 bits wide), cut by its byte count or by the end of
+// the stream: the bytes of the codes that lie whole before the cut, and no
+// more. The cuts fall where the input's blocks of 2,048 bytes end and where
+// a block has fewer than 8 bytes left, so that a reading ahead that took a
+// byte past the strip's end, or an old byte of the block before, shows.
+TEST(TiffLzwTest, AStripCutAnywhereGivesTheBytesOfItsWholeCodesAlone) {
+  std::vector<int> codes;
+  Bytes singles;
+  for (int k = 0; k < 4000; ++k) {
+    if (k % 200 == 0) codes.push_back(256);
+    singles.push_back(static_cast<uint8_t>((k * 37 + 11) % 256));
+    codes.push_back(singles.back());
+  }
+  const Bytes coded = NineBitCodes(codes);
+  for (size_t cut : {1, 2, 7, 8, 9, 15, 16, 17, 2040, 2041, 2047, 2048, 2049, 2055, 2056, 2148, 4095, 4096, 4100}) {
+    SCOPED_TRACE(testing::Message() << "cut after " << cut << " bytes");
+    // Of the codes that lie whole before the cut, one in 201 is a Clear.
+    const size_t whole = cut * 8 / 9;
+    const Bytes expected(singles.begin(), singles.begin() + static_cast<std::ptrdiff_t>(whole - (whole + 200) / 201));
+    const StripDecoded byCount = LzwDecode(coded, singles.size(), static_cast<uint32_t>(cut));
+    EXPECT_FALSE(byCount.failed);
+    EXPECT_TRUE(byCount.bytes == expected) << byCount.bytes.size() << " bytes, not " << expected.size();
+    const StripDecoded byStream = LzwDecode(Bytes(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(cut)),
+                                            singles.size());
+    EXPECT_TRUE(byStream.bytes == expected) << byStream.bytes.size() << " bytes, not " << expected.size();
+  }
+}
+
+// Strings are copied ahead in blocks: the room's end is never passed, and
+// the 15 bytes after the bytes written hold nothing a copy carried there,
+// whether the strip ends, its last string does not fit or the room is
+// shorter than a block.
+TEST(TiffLzwTest, CopiesAheadStayInTheRoomAndLeaveNothingPastTheBytesWritten) {
+  Bytes input = SeededBytes(5000, 11, 3);
+  for (uint8_t& byte : input) byte = static_cast<uint8_t>('a' + byte);  // no zero among them
+  const Bytes coded = LzwEncode(input);
+  constexpr uint8_t kUntouched = 0xEE;
+  constexpr size_t kScratch = 15;
+  for (size_t room : {input.size() + 100, input.size(), input.size() - 1, input.size() / 2, size_t{20}, size_t{3}}) {
+    SCOPED_TRACE(testing::Message() << "room " << room);
+    StripStream stream(coded);
+    TiffLzwState state;
+    Bytes out(room + 64, kUntouched);
+    const TiffStripResult result = TiffLzwDecode(stream.Strip(), out.data(), room, state);
+    EXPECT_EQ(result.failed, room < input.size());
+    ASSERT_LE(result.written, std::min(room, input.size()));
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(result.written), input.begin()));
+    const size_t scratchEnd = std::min(room, result.written + kScratch);
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(result.written),
+                    out.begin() + static_cast<std::ptrdiff_t>(scratchEnd)),
+              Bytes(scratchEnd - result.written, 0));
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(scratchEnd), out.end()),
+              Bytes(out.size() - scratchEnd, kUntouched));
+  }
+}
+
 TEST(TiffLzwTest, AFullTableWithoutClearFails) {
   // Every code a new string: the 3,839th addition finds the table full.
   std::vector<int> codes{256};

@@ -202,6 +202,25 @@ TEST(TiffCompressedStripsTest, UndoPredictorWorksOnSampleValues) {
   Bytes one{7};
   TiffUndoPredictor(one.data(), 1, 1, 1, true);
   EXPECT_EQ(one, Bytes{7});
+  // 8-bit samples, one to five a pixel, each summed with its own kind and
+  // wrapping at 256: three pixels each.
+  const struct {
+    int32_t samples;
+    Bytes stored;
+    Bytes expected;
+  } bytes[] = {
+      {1, {250, 10, 3}, {250, 4, 7}},
+      {2, {250, 1, 10, 2, 3, 255}, {250, 1, 4, 3, 7, 2}},
+      {3, {1, 2, 3, 255, 0, 1, 2, 2, 2}, {1, 2, 3, 0, 2, 4, 2, 4, 6}},
+      {4, {10, 20, 30, 40, 246, 236, 226, 216, 1, 1, 1, 1}, {10, 20, 30, 40, 0, 0, 0, 0, 1, 1, 1, 1}},
+      {5, {1, 2, 3, 4, 5, 1, 1, 1, 1, 1, 255, 255, 255, 255, 255}, {1, 2, 3, 4, 5, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5}},
+  };
+  for (const auto& c : bytes) {
+    SCOPED_TRACE(c.samples);
+    Bytes row = c.stored;
+    TiffUndoPredictor(row.data(), 3, c.samples, 1, true);
+    EXPECT_EQ(row, c.expected);
+  }
 }
 
 // Planes of 8-bit samples, one strip each, stored red, green, blue.

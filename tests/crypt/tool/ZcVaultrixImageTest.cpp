@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -34,18 +35,26 @@ struct ShowerScript {
   std::string name;
   std::string path;
   const ZcEventRecipient* component = nullptr;
+  // The bytes the plaintext's blocks held as the shower read them, and once
+  // it had said so.
+  size_t heldWhileRead = 0;
+  size_t heldOnceRead = 0;
 };
 ShowerScript& Script() {
   static ShowerScript script;
   return script;
 }
 
-bool TestShower(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                int32_t& height, float& xRes, float& yRes, bool& recognised, ZcString& reason) {
+bool TestShower(ZcStream& plaintext, const std::function<void()>& bytesRead, ZcEventRecipient* component,
+                ZcString& depthText, int32_t& width, int32_t& height, float& xRes, float& yRes, bool& recognised,
+                ZcString& reason) {
   ShowerScript& script = Script();
   ++script.calls;
   script.bytes.assign(plaintext.GetSize(), '\0');
   plaintext.ReadRaw(script.bytes.data(), plaintext.GetSize());
+  script.heldWhileRead = ZcByteBuffer::SecretBytesHeld();
+  bytesRead();
+  script.heldOnceRead = ZcByteBuffer::SecretBytesHeld();
   script.name = plaintext.NameRef().Std();
   script.path = plaintext.PathRef().Std();
   script.component = component;
@@ -121,8 +130,13 @@ TEST_F(ImageViewTest, TheDecryptedBytesAreShownInPlaceAndTheTextsFollowInOrder) 
   // A codec's note on a picture it shows is shown as it was said.
   Script().said = {{ZcString("Nonfatal"), ZcString("an odd tag"), kMessageInfo, 0}};
   ViewTexts texts;
+  const size_t heldBefore = ZcByteBuffer::SecretBytesHeld();
   Send("UTei");
   ASSERT_EQ(Script().calls, 1);
+  // One copy of the plaintext, held while the shower reads it and let go
+  // (cleared) once it has said so, before the picture is shown.
+  EXPECT_EQ(Script().heldWhileRead - heldBefore, std::string("picture bytes").size() + ZcByteBuffer::kSpare);
+  EXPECT_EQ(Script().heldOnceRead, heldBefore);
   // The plaintext alone, named after the file: with the spare zero bytes of
   // its block behind it, a reader would find a cut file whole.
   EXPECT_EQ(Script().bytes, "picture bytes");

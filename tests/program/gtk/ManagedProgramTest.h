@@ -54,7 +54,8 @@ bool ShowPicture(int32_t width, int32_t height, COLORREF colour) {
   int32_t shownWidth = 0, shownHeight = 0;
   float xRes = 0, yRes = 0;
   bool recognised = false;
-  return !ShowDecryptedImage(stream, &component, depth, shownWidth, shownHeight, xRes, yRes, recognised, reason);
+  return !ShowDecryptedImage(stream, [] {}, &component, depth, shownWidth, shownHeight, xRes, yRes, recognised,
+                             reason);
 }
 
 // The window manager has activated the window, a control of it has the

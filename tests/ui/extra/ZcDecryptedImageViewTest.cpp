@@ -1,11 +1,13 @@
 // Showing decrypted bytes as a picture: decoded from the stream in place,
-// the Quick view shown before it is handed the picture, the texts' facts
-// given back; bytes that are no picture leave the view alone.
+// the bytes let go once read and before anything is shown, the Quick view
+// shown before it is handed the picture, the texts' facts given back; bytes
+// that are no picture leave the view alone.
 
 #include "ui/extra/view/ZcDecryptedImageView.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -67,8 +69,14 @@ class DecryptedImageViewTest : public ::testing::Test {
     ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
     stream.SetName(ZcString("holiday.jpg.zcx"));
     stream.SetPath(ZcString("/home/user/Pictures/holiday.jpg.zcx"));
-    return ShowDecryptedImage(stream, &component, shown.depth, shown.width, shown.height, shown.xRes, shown.yRes,
-                              recognised, reason);
+    bytesRead = 0;
+    sentBeforeBytesRead = -1;
+    const std::function<void()> read = [this] {
+      ++bytesRead;
+      sentBeforeBytesRead = static_cast<int>(tap.seen.size());
+    };
+    return ShowDecryptedImage(stream, read, &component, shown.depth, shown.width, shown.height, shown.xRes,
+                              shown.yRes, recognised, reason);
   }
   void AddPicture(const std::string& name, ZcPtr<ZcImage> picture) {
     codecs.documents->Add(name, [picture] { return ZcPtr<ZcStreamable>(picture.Get()); });
@@ -80,6 +88,10 @@ class DecryptedImageViewTest : public ::testing::Test {
   ShowerOutputs shown;
   bool recognised = false;
   ZcString reason;
+  // How often the shower said it had read the bytes, and how many sends to
+  // the view came before it did.
+  int bytesRead = 0;
+  int sentBeforeBytesRead = -1;
 };
 
 TEST_F(DecryptedImageViewTest, ShowsTheViewThenHandsItThePictureAndGivesBackItsFacts) {
@@ -89,6 +101,10 @@ TEST_F(DecryptedImageViewTest, ShowsTheViewThenHandsItThePictureAndGivesBackItsF
 
   EXPECT_FALSE(Show(DocumentCodec::File("photo")));
   EXPECT_TRUE(recognised);
+  // The decrypted bytes are let go once read, before the view sees the
+  // picture.
+  EXPECT_EQ(bytesRead, 1);
+  EXPECT_EQ(sentBeforeBytesRead, 0);
 
   ASSERT_EQ(tap.seen.size(), 2u);
   EXPECT_EQ(tap.seen[0].code, "QVes");
@@ -168,6 +184,7 @@ TEST_F(DecryptedImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown)
     recognised = !known;
     reason = ZcString();
     EXPECT_TRUE(Show(bytes));
+    EXPECT_EQ(bytesRead, 1);
     EXPECT_EQ(recognised, known);
     EXPECT_EQ(reason.Std(), why);
     EXPECT_TRUE(tap.seen.empty());

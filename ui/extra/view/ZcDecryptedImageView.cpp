@@ -40,9 +40,11 @@ ZcDecryptedImageRead DecodeDecryptedImage(ZcStream& plaintext, bool tiled) {
   return read;
 }
 
-bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                        int32_t& height, float& xRes, float& yRes, bool& recognised, ZcString& reason) {
+bool ShowDecryptedImage(ZcStream& plaintext, const std::function<void()>& bytesRead, ZcEventRecipient* component,
+                        ZcString& depthText, int32_t& width, int32_t& height, float& xRes, float& yRes,
+                        bool& recognised, ZcString& reason) {
   const ZcDecryptedImageRead read = DecodeDecryptedImage(plaintext);
+  bytesRead();
   recognised = read.recognised;
   if (!read.whole) {
     if (recognised) reason = read.reason;

@@ -6,6 +6,7 @@
 // view.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcReferenceCounted.h"
@@ -36,8 +37,10 @@ struct ZcDecryptedImageRead {
 // for a tiled image. Nothing is sent or shown.
 ZcDecryptedImageRead DecodeDecryptedImage(ZcStream& plaintext, bool tiled = false);
 
-// Decodes `plaintext` (DecodeDecryptedImage). When a whole picture comes
-// out, shows the Quick view ('QVes' true, true, no sender), hands it the
+// Decodes `plaintext` (DecodeDecryptedImage), then calls `bytesRead`, where
+// the caller lets the bytes go: nothing reads them again, and the picture
+// is shown without them. When a whole picture came out, shows the Quick
+// view ('QVes' true, true, no sender), hands it the
 // picture ('VWiM' from `component`, an empty name, fitted), and gives back
 // its pixel-type name ("?" for a type without one), size and resolutions;
 // answers false. Answers true, sending nothing and leaving the outputs
@@ -46,5 +49,6 @@ ZcDecryptedImageRead DecodeDecryptedImage(ZcStream& plaintext, bool tiled = fals
 // picture is shown); `reason`, for bytes recognised and refused, what became
 // of the read, for the alert of a codec that said nothing. The picture stays
 // only with the windows that took it.
-bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                        int32_t& height, float& xRes, float& yRes, bool& recognised, ZcString& reason);
+bool ShowDecryptedImage(ZcStream& plaintext, const std::function<void()>& bytesRead, ZcEventRecipient* component,
+                        ZcString& depthText, int32_t& width, int32_t& height, float& xRes, float& yRes,
+                        bool& recognised, ZcString& reason);
