@@ -59,6 +59,7 @@ bool ZcVaultrixProgress::Heard(const ZcVaultrixStepPlan& plan, const ZcxProgress
       EndBytes();
       return Steps(plan.passed);
     case ZcxPhase::kTrailer: return Steps(plan.trailer);
+    case ZcxPhase::kFlushed: return m_Cancelled;
   }
   return m_Cancelled;
 }
