@@ -225,6 +225,19 @@ Bytes SaidAfterTheFilling(int readEnd) {
   return Bytes(std::find_if(piped.begin(), piped.end(), [](uint8_t byte) { return byte != 'f'; }), piped.end());
 }
 
+// The tool ended by itself with exit code `code`, having said `text` on its
+// standard error; where its output was `held`, no block of what it wrote
+// is left in it.
+void ExpectEndedSaying(int status, int code, const Bytes& said, const std::string& text,
+                       const HeldOutput* held = nullptr) {
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), code);
+  EXPECT_EQ(said, TextBytes(text));
+  if (held != nullptr) {
+    EXPECT_EQ(held->BlocksLeft(), 0u);
+  }
+}
+
 // A stop signal during a run cancels it: what was written is cleared,
 // nothing is left at OUT, the tool says "cancelled" and exits 6. Those of a
 // person (Ctrl+C, kill, a closed terminal or Ctrl+\: SIGINT, SIGTERM,
@@ -371,14 +384,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
         EXPECT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.late.back());
         break;
-      case End::kCancelled:
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 6);
-        EXPECT_EQ(said, TextBytes("cancelled\n"));
-        if (held) {
-          EXPECT_EQ(held->BlocksLeft(), 0u);
-        }
-        break;
+      case End::kCancelled: ExpectEndedSaying(status, 6, said, "cancelled\n", held.get()); break;
       case End::kDone:
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -502,20 +508,12 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
     const Bytes said = ReadFile(run.standardError);
     fs::remove(run.standardError);
     switch (c.end) {
-      case End::kCancelled:
+      case End::kCancelled: ExpectEndedSaying(status, 6, said, "cancelled\n", held.get()); break;
       case End::kDigestMismatch:
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), c.end == End::kCancelled ? 6 : 1);
-        EXPECT_EQ(said, TextBytes(c.end == End::kCancelled ? "cancelled\n"
-                                                           : "digest mismatch: wrong password, salt or data\n"));
-        if (held) {
-          EXPECT_EQ(held->BlocksLeft(), 0u);
-        }
+        ExpectEndedSaying(status, 1, said, "digest mismatch: wrong password, salt or data\n", held.get());
         break;
       case End::kTooLate:
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(said, TextBytes("too late to cancel: " + File("out") + " was already written in full\n"));
+        ExpectEndedSaying(status, 0, said, "too late to cancel: " + File("out") + " was already written in full\n");
         break;
       case End::kBySignalNoOut:
       case End::kBySignalWithOut:
