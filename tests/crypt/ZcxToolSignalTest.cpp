@@ -410,9 +410,9 @@ void AwaitHandledWhileHeld(pid_t pid, int signal, const ZcWriteGate& gate) {
 }
 
 // A stop request is heard at every step of a run until OUT is named: one
-// that comes while the input is read, while OUT is flushed to the disk
-// (by the flushes behind the writer, or by the last one before its name),
-// cancels the run as one during its writes does: nothing at OUT, what was
+// that comes while the input is read, or while OUT is flushed to the disk
+// by the last flush before its name, cancels the run as one during its
+// writes does: nothing at OUT, what was
 // written cleared, "cancelled", exit 6. Once OUT is being named (the last
 // step, which cannot be cut short) or has its name, while its folder is
 // flushed, the request is too late: OUT is whole, and the tool says so and
@@ -423,7 +423,8 @@ void AwaitHandledWhileHeld(pid_t pid, int signal, const ZcWriteGate& gate) {
 // failed lets the run end as it was ending. Each step is held by a gate on
 // its own system call, whatever this test or the machine does meanwhile.
 TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLateAfter) {
-  // Past the 16 MiB after which the writer flushes behind itself.
+  // Past the 16 MiB after which the writer flushes behind itself: OUT's
+  // last flush waits for one of those as a large file's does, where it ran.
   constexpr size_t kBytes = size_t{17} << 20;
   const Bytes plaintext = Pattern(kBytes);
   WriteFile(File("plain"), plaintext);
@@ -442,14 +443,12 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
   const ZcGated reads = ZcGated::Reads();
   const ZcGated writes = ZcGated::Writes();
   const ZcGated flushes = ZcGated::Calls(__NR_fsync);
-  const ZcGated flushesBehind = ZcGated::Calls(__NR_fdatasync);
   const ZcGated names = ZcGated::Calls(__NR_linkat);
   // The first fsync is OUT's, before its name; the second its folder's,
-  // after it.
+  // after it. OUT, an unnamed file, gets its name by linkat (the test's
+  // folder is on a file system that has unnamed files).
   const Case cases[] = {
       {"decrypt, SIGTERM while IN is read", "decrypt", "a.zcx", reads, 8 << 20, {SIGTERM}, End::kCancelled},
-      {"decrypt, SIGQUIT while a flush behind the writer runs", "decrypt", "a.zcx", flushesBehind, 0, {SIGQUIT},
-       End::kCancelled},
       {"decrypt, SIGINT while OUT is flushed", "decrypt", "a.zcx", flushes, 0, {SIGINT}, End::kCancelled},
       {"encrypt, SIGHUP while OUT is flushed", "encrypt", "plain", flushes, 0, {SIGHUP}, End::kCancelled},
       {"decrypt, SIGABRT from another process while OUT is flushed", "decrypt", "a.zcx", flushes, 0, {SIGABRT},
