@@ -369,6 +369,18 @@ ZcxStatus OpenInput(ZkFileReader& reader, const ZcString& path, uint64_t& size) 
   return FromRead(reader.Open(path.StdCopy(), size));
 }
 
+// Flushes the complete output and names it, but where the caller asks to
+// stop once it is on the disk: the flush may take long (seconds for a large
+// file on a slow disk), and a stop asked for meanwhile still finds the file
+// unnamed, to be cleared. Once the naming has begun, nothing stops it.
+ZcxStatus NameOutput(ZkNewFile& output, const ZcxChunkReport& report, uint64_t done,
+                     ZkFileIdentity* named = nullptr) {
+  const ZcxStatus flushed = FromWrite(output.Flush());
+  if (flushed != ZcxStatus::kDone) return flushed;
+  if (Tell(report, ZcxPhase::kFlushed, done, done)) return ZcxStatus::kCancelled;
+  return FromWrite(output.Commit(named));
+}
+
 }  // namespace
 
 ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
@@ -409,7 +421,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   if (ended != ZcxStatus::kDone) return ended;
   if (Tell(report, ZcxPhase::kTrailer, size, size)) return ZcxStatus::kCancelled;
   ZkFileIdentity named;
-  const ZcxStatus committed = FromWrite(output.Commit(&named));
+  const ZcxStatus committed = NameOutput(output, report, size, &named);
   if (committed == ZcxStatus::kDone && files != nullptr) *files = ZcxEncryptedFiles{reader.Identity(), named};
   return committed;
 }
@@ -461,7 +473,7 @@ ZcxStatus Decrypt(ZkFileReader& reader, uint64_t size, const ZcString* outPath, 
   // Nothing decrypted with a wrong key is kept.
   if (parsed.present && !ZcxTrailer::DigestMatches(digest, 0, tail)) return ZcxStatus::kDigestMismatch;
   if (Tell(report, ZcxPhase::kPassed, parsed.dataLength, parsed.dataLength)) return ZcxStatus::kCancelled;
-  return outPath != nullptr ? FromWrite(output.Commit()) : ZcxStatus::kDone;
+  return outPath != nullptr ? NameOutput(output, report, parsed.dataLength) : ZcxStatus::kDone;
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ enum class ZcxPhase : int32_t {
   kChunk,    // one more chunk is written
   kPassed,   // every chunk is read, enciphered and written
   kTrailer,  // the trailer is written (encryption only); the file is not yet named
+  kFlushed,  // the output is on the disk, to be named next: the last point a
+             // stop asked for keeps it from its name (a flush may take long)
 };
 
 struct ZcxProgressPoint {

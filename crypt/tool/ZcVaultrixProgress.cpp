@@ -59,6 +59,12 @@ bool ZcVaultrixProgress::Heard(const ZcVaultrixStepPlan& plan, const ZcxProgress
       EndBytes();
       return Steps(plan.passed);
     case ZcxPhase::kTrailer: return Steps(plan.trailer);
+    case ZcxPhase::kFlushed:
+      // The output's last flush may have taken seconds: a cancel asked for
+      // meanwhile (Cancel, a signal, the display lost) is heard while the
+      // output has no name yet.
+      if (m_Main) m_Cancelled = m_Main->PumpMessages(false) || m_Cancelled;
+      return m_Cancelled;
   }
   return m_Cancelled;
 }

@@ -2,7 +2,8 @@
 // The progress report of a file operation of ZcVaultrix: the main bar takes
 // the operation's steps, a nested report of the same title the bytes done
 // during the file engine's pass, at most once per whole percent. Every chunk
-// pumps the window messages, so a cancel is heard between chunks. Once a step
+// pumps the window messages, so a cancel is heard between chunks, and so
+// does the point after the output's last flush, before its name. Once a step
 // or a chunk has heard a cancel, every later call answers true.
 
 #include <cstdint>

@@ -528,19 +528,28 @@ ZkFileResult ZkNewFile::Write(const void* data, uint64_t size) {
   static_cast<void>(::sync_file_range(m_Fd, static_cast<off_t>(m_Size), static_cast<off_t>(size),
                                       SYNC_FILE_RANGE_WRITE));
   m_Size += size;
+  m_Flushed = false;
   FlushBehindWhenDue();
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkNewFile::Commit(ZkFileIdentity* written) {
-  if (written != nullptr) *written = ZkFileIdentity();
+ZkFileResult ZkNewFile::Flush() {
   if (m_Fd < 0) return zk_write::Fail(ZkFileResult::kWriteError, EBADF);
+  if (m_Flushed) return ZkFileResult::kOk;
   const int behind = StopFlushing();
   if (behind != 0 || ::fsync(m_Fd) != 0) {
     const int cause = behind != 0 ? behind : errno;
     Abandon();
     return zk_write::Fail(ZkFileResult::kWriteError, cause);
   }
+  m_Flushed = true;
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkNewFile::Commit(ZkFileIdentity* written) {
+  if (written != nullptr) *written = ZkFileIdentity();
+  const ZkFileResult flushed = Flush();
+  if (flushed != ZkFileResult::kOk) return flushed;
   const zk_write::WritePlace place{m_Folder, m_Name, m_Path};
   ZkFileResult result = ZkFileResult::kOk;
   if (m_Temporary.empty()) {
@@ -574,6 +583,7 @@ void ZkNewFile::Abandon() {
   m_Fd = -1;
   m_Size = 0;
   m_FlushAsked = 0;
+  m_Flushed = false;
   CloseFolder();
 }
 

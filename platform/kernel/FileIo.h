@@ -132,8 +132,14 @@ class ZkNewFile {
   // stays as it was.
   ZkFileResult Open(const std::string& path, bool replace = false, ZkWriteHolds holds = ZkWriteHolds::kPlaintext);
   ZkFileResult Write(const void* data, uint64_t size);
-  // Flushes and names the file; kExists when the name was taken meanwhile
-  // (the file is then abandoned). After any result the writer is closed.
+  // Flushes what was written to the disk, without naming it yet: the
+  // caller may still abandon the file once it is flushed, which a flush
+  // that takes long calls for (a stop asked for meanwhile). A failure
+  // abandons the file (kWriteError).
+  ZkFileResult Flush();
+  // Flushes (where Flush has not, since the last write) and names the
+  // file; kExists when the name was taken meanwhile (the file is then
+  // abandoned). After any result the writer is closed.
   // `written`, when given, receives the identity of the file as named
   // (unknown on failure): what a step that relies on it afterwards (the
   // deletion of what it was made from) compares its name with.
@@ -164,6 +170,7 @@ class ZkNewFile {
   uint64_t m_FlushAsked = 0;  // m_Size when the last flush was asked for
   bool m_Replace = false;
   ZkWriteHolds m_Holds = ZkWriteHolds::kPlaintext;
+  bool m_Flushed = false;   // Flush made everything written durable
   std::unique_ptr<FlushBehind> m_Flusher;  // started once the file is large
 };
 

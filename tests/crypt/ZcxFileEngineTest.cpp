@@ -114,7 +114,7 @@ TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
       EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
       EXPECT_EQ(reports.back(), size);
       EXPECT_EQ(phases, (std::vector<ZcxPhase>{ZcxPhase::kOpened, ZcxPhase::kCreated, ZcxPhase::kChunk,
-                                               ZcxPhase::kPassed, ZcxPhase::kTrailer}));
+                                               ZcxPhase::kPassed, ZcxPhase::kTrailer, ZcxPhase::kFlushed}));
       ZcxDecryptInfo info;
       ASSERT_EQ(ZcxDecryptFile(ZcString(out), ZcString(back), kEnginePassword, kEngineSalt, &info, nullptr, kSmall),
                 ZcxStatus::kDone);
@@ -177,9 +177,10 @@ TEST_F(ZcxFileEngineTest, ParallelDecryptionGivesTheSerialBytes) {
 }
 
 TEST_F(ZcxFileEngineTest, CancelAtAnyChunkLeavesNothingBehind) {
-  // Every point of the run: opened, created, six chunks, passed, trailer.
+  // Every point of the run: opened, created, six chunks, passed, trailer,
+  // and flushed (the output complete on the disk, not yet named).
   WriteFileBytes(File("in"), Pattern(64 * 5 + 1));
-  for (int stopAt = 1; stopAt <= 10; ++stopAt) {
+  for (int stopAt = 1; stopAt <= 11; ++stopAt) {
     SCOPED_TRACE(stopAt);
     int calls = 0;
     const ZcxChunkReport report = [&](const ZcxProgressPoint&) { return ++calls == stopAt; };

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +225,19 @@ Bytes SaidAfterTheFilling(int readEnd) {
   return Bytes(std::find_if(piped.begin(), piped.end(), [](uint8_t byte) { return byte != 'f'; }), piped.end());
 }
 
+// The tool ended by itself with exit code `code`, having said `text` on its
+// standard error; where its output was `held`, no block of what it wrote
+// is left in it.
+void ExpectEndedSaying(int status, int code, const Bytes& said, const std::string& text,
+                       const HeldOutput* held = nullptr) {
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), code);
+  EXPECT_EQ(said, TextBytes(text));
+  if (held != nullptr) {
+    EXPECT_EQ(held->BlocksLeft(), 0u);
+  }
+}
+
 // A stop signal during a run cancels it: what was written is cleared,
 // nothing is left at OUT, the tool says "cancelled" and exits 6. Those of a
 // person (Ctrl+C, kill, a closed terminal or Ctrl+\: SIGINT, SIGTERM,
@@ -370,14 +384,7 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
         EXPECT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.late.back());
         break;
-      case End::kCancelled:
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 6);
-        EXPECT_EQ(said, TextBytes("cancelled\n"));
-        if (held) {
-          EXPECT_EQ(held->BlocksLeft(), 0u);
-        }
-        break;
+      case End::kCancelled: ExpectEndedSaying(status, 6, said, "cancelled\n", held.get()); break;
       case End::kDone:
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -387,6 +394,144 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
         break;
     }
     ExpectFolderHolds({"plain", "a.zcx"});
+  }
+}
+
+// Waits until the tool `pid`, held in `gate` at a call of the thread that
+// names OUT (its flush, the naming), has taken `signal` whole. A key's
+// signal goes to the key watch (AwaitDealtWith); any other to the held
+// thread, the one thread left that takes it: the signal ends the call's
+// wait in the gate, the handler runs, and the call, made again, waits in
+// the gate anew.
+void AwaitHandledWhileHeld(pid_t pid, int signal, const ZcWriteGate& gate) {
+  if (signal == SIGINT || signal == SIGQUIT) return AwaitDealtWith(pid, signal);
+  EXPECT_TRUE(ZhWaitFor([&] { return !ZcSignalPending(pid, signal) && gate.Holds(); }))
+      << "signal " << signal << " was never taken, or the call held never came again";
+}
+
+// A stop request is heard at every step of a run until OUT is named: one
+// that comes while the input is read, or while OUT is flushed to the disk
+// by the last flush before its name, cancels the run as one during its
+// writes does: nothing at OUT, what was
+// written cleared, "cancelled", exit 6. Once OUT is being named (the last
+// step, which cannot be cut short) or has its name, while its folder is
+// flushed, the request is too late: OUT is whole, and the tool says so and
+// exits 0, as for a run done. A person's second request (a key pressed
+// again, well after the first) ends the tool by its signal at each of
+// these steps, before its name (no OUT) or after it (OUT whole); a second
+// SIGTERM only asks again. A request during the clearing of a run that
+// failed lets the run end as it was ending. Each step is held by a gate on
+// its own system call, whatever this test or the machine does meanwhile.
+TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLateAfter) {
+  // Past the 16 MiB after which the writer flushes behind itself: OUT's
+  // last flush waits for one of those as a large file's does, where it ran.
+  constexpr size_t kBytes = size_t{17} << 20;
+  const Bytes plaintext = Pattern(kBytes);
+  WriteFile(File("plain"), plaintext);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  ASSERT_EQ(Run({"encrypt", "--password", "another password", File("plain"), File("other.zcx")}).exitCode, 0);
+  enum class End { kCancelled, kTooLate, kBySignalNoOut, kBySignalWithOut, kDigestMismatch };
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* in;
+    ZcGated gated;
+    long long before;  // bytes, or calls, let through before the gate holds
+    std::vector<int> signals;  // two: the second sent well after the first
+    End end;
+  };
+  const ZcGated reads = ZcGated::Reads();
+  const ZcGated writes = ZcGated::Writes();
+  const ZcGated flushes = ZcGated::Calls(__NR_fsync);
+  const ZcGated names = ZcGated::Calls(__NR_linkat);
+  // The first fsync is OUT's, before its name; the second its folder's,
+  // after it. OUT, an unnamed file, gets its name by linkat (the test's
+  // folder is on a file system that has unnamed files).
+  const Case cases[] = {
+      {"decrypt, SIGTERM while IN is read", "decrypt", "a.zcx", reads, 8 << 20, {SIGTERM}, End::kCancelled},
+      {"decrypt, SIGINT while OUT is flushed", "decrypt", "a.zcx", flushes, 0, {SIGINT}, End::kCancelled},
+      {"encrypt, SIGHUP while OUT is flushed", "encrypt", "plain", flushes, 0, {SIGHUP}, End::kCancelled},
+      {"decrypt, SIGABRT from another process while OUT is flushed", "decrypt", "a.zcx", flushes, 0, {SIGABRT},
+       End::kCancelled},
+      {"decrypt, SIGTERM while OUT is flushed, and again well after", "decrypt", "a.zcx", flushes, 0,
+       {SIGTERM, SIGTERM}, End::kCancelled},
+      {"decrypt, SIGINT while OUT is flushed, and again well after", "decrypt", "a.zcx", flushes, 0,
+       {SIGINT, SIGINT}, End::kBySignalNoOut},
+      {"decrypt, SIGTERM while OUT is named", "decrypt", "a.zcx", names, 0, {SIGTERM}, End::kTooLate},
+      {"encrypt, SIGINT while OUT is named", "encrypt", "plain", names, 0, {SIGINT}, End::kTooLate},
+      {"encrypt, SIGINT while OUT is named, and SIGQUIT well after", "encrypt", "plain", names, 0,
+       {SIGINT, SIGQUIT}, End::kBySignalNoOut},
+      {"decrypt, SIGUSR1 once OUT is named, while its folder is flushed", "decrypt", "a.zcx", flushes, 1,
+       {SIGUSR1}, End::kTooLate},
+      {"encrypt, a real-time signal once OUT is named", "encrypt", "plain", flushes, 1, {SIGRTMIN + 3},
+       End::kTooLate},
+      {"decrypt, SIGINT once OUT is named, and again well after", "decrypt", "a.zcx", flushes, 1,
+       {SIGINT, SIGINT}, End::kBySignalWithOut},
+      // Its first write past the plaintext is the clearing's.
+      {"decrypt under another password, SIGHUP while what it wrote is cleared", "decrypt", "other.zcx", writes,
+       static_cast<long long>(kBytes), {SIGHUP}, End::kDigestMismatch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An OUT a failed case left would fail every case after it for that.
+    fs::remove(File("out"));
+    const bool encrypt = std::string(c.command) == "encrypt";
+    ZcWriteGate gate(c.before, c.gated);
+    StartAs as;
+    as.writeGate = &gate;
+    const ToolRun run = Start({c.command, "--password-file", "-", File(c.in), File("out")}, as);
+    ASSERT_NE(run.pid, 0);
+    ASSERT_TRUE(gate.AwaitHeld()) << "the run ended before the signal, or stood still: its threads "
+                                  << ZcThreadsNow(run.pid);
+    // What it wrote, while it has it open, where it is to be cleared.
+    std::unique_ptr<HeldOutput> held;
+    if (c.end == End::kCancelled || c.end == End::kDigestMismatch) Hold(held, run.pid, m_Folder.Path(), File(c.in));
+    const bool bySignal = c.end == End::kBySignalNoOut || c.end == End::kBySignalWithOut;
+    for (size_t i = 0; i < c.signals.size(); ++i) {
+      if (i > 0) {
+        AwaitTaken(run.pid, c.signals[i - 1]);
+        WaitForASecondRequest(run.pid, c.signals[0]);
+      }
+      kill(run.pid, c.signals[i]);
+      // Taken while held: let go sooner, the run could pass the step before
+      // its handler had run.
+      if (!bySignal || i + 1 < c.signals.size()) AwaitHandledWhileHeld(run.pid, c.signals[i], gate);
+    }
+    // The second request ends the tool with its call still held, never
+    // made: let go as the tool ends, the call could still be made.
+    if (bySignal) {
+      EXPECT_TRUE(ZhWaitFor([&] { return ZcChildEnded(run.pid); })) << "the second request did not end the tool";
+    }
+    gate.Open();
+    const int status = EndOf(run);
+    const Bytes said = ReadFile(run.standardError);
+    fs::remove(run.standardError);
+    switch (c.end) {
+      case End::kCancelled: ExpectEndedSaying(status, 6, said, "cancelled\n", held.get()); break;
+      case End::kDigestMismatch:
+        ExpectEndedSaying(status, 1, said, "digest mismatch: wrong password, salt or data\n", held.get());
+        break;
+      case End::kTooLate:
+        ExpectEndedSaying(status, 0, said, "too late to cancel: " + File("out") + " was already written in full\n");
+        break;
+      case End::kBySignalNoOut:
+      case End::kBySignalWithOut:
+        EXPECT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.signals.back());
+        break;
+    }
+    const bool written = c.end == End::kTooLate || c.end == End::kBySignalWithOut;
+    if (written) {
+      if (encrypt) {
+        EXPECT_EQ(Decrypt(File("out"), File("back")).exitCode, 0);
+        EXPECT_TRUE(ReadFile(File("back")) == plaintext) << "OUT is not the whole encryption";
+        fs::remove(File("back"));
+      } else {
+        EXPECT_TRUE(ReadFile(File("out")) == plaintext) << "OUT is not the whole plaintext";
+      }
+      fs::remove(File("out"));
+    }
+    ExpectFolderHolds({"plain", "a.zcx", "other.zcx"});
   }
 }
 

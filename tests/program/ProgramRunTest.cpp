@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
 // ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
 // the system sends past the soft processor-time limit; SIGABRT, which
 // systemd sends past a stop timeout) cancels it as SIGTERM does, and the
-// run ends in order; started ignoring SIGHUP (nohup),
+// run ends in order; SIGTERM cancels it still once the decrypted file is
+// all written, while it is flushed before it is named (once it is being
+// named, it is too late: the decryption completes and says so); started
+// ignoring SIGHUP (nohup),
 // the program stays deaf to it; a second signal, even a key's taken well
 // after the first (a person's Ctrl+C again, which ends zcx-tool at once),
 // asks to end the run again, as the first did; under a file-size limit smaller than the
@@ -197,15 +201,23 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
     rlim_t fileSizeLimit;
     std::string told;       // what a message of the run says
     bool completes;
+    // The call the signal comes in, held once the plaintext is written
+    // (__NR_fsync: the decrypted file's flush; __NR_linkat: its naming), or
+    // 0: a write of the plaintext.
+    long heldCall;
   };
   const Case cases[] = {
-      {"SIGHUP", SIGHUP, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
-      {"SIGXCPU", SIGXCPU, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
-      {"SIGABRT from another process", SIGABRT, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGHUP", SIGHUP, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false, 0},
+      {"SIGXCPU", SIGXCPU, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false, 0},
+      {"SIGABRT from another process", SIGABRT, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false, 0},
       {"SIGINT, and SIGINT again taken well after", SIGINT, SIGINT, {}, RLIM_INFINITY, "\nalert: Cancelled |",
-       false},
-      {"SIGHUP ignored from the start", SIGHUP, 0, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
-      {"a file-size limit of 4 MiB", 0, 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
+       false, 0},
+      {"SIGTERM as the decrypted file is flushed", SIGTERM, 0, {}, RLIM_INFINITY, "\nalert: Cancelled |", false,
+       __NR_fsync},
+      {"SIGTERM as the decrypted file is named: too late", SIGTERM, 0, {}, RLIM_INFINITY,
+       "\nok: Decryption complete |", true, __NR_linkat},
+      {"SIGHUP ignored from the start", SIGHUP, 0, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true, 0},
+      {"a file-size limit of 4 MiB", 0, 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,8 +232,11 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
     // The signal comes once the decrypted file is made (the report's step
     // 4) and a few MiB of it written, while its next write waits in the
     // gate: the whole plaintext takes a fraction of a second, which a busy
-    // machine may let pass between a look and a signal.
-    ZcWriteGate gate(4 << 20);
+    // machine may let pass between a look and a signal. Or once it is all
+    // written, while the first flush (or naming) after its bytes waits
+    // there.
+    ZcWriteGate gate(c.heldCall != 0 ? 0 : 4 << 20,
+                     c.heldCall != 0 ? ZcGated::Calls(c.heldCall, kPlainBytes) : ZcGated::Writes());
     ZcChildStart start;
     start.argv = {UI_SCRIPT_PATH};
     start.streams[0] = input[0];
@@ -253,6 +268,12 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
         kill(pid, c.again);
         std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
         kill(pid, SIGCONT);
+      }
+      // Let go before it was taken, the flush could end before the run
+      // heard of it; the thread that takes it may be the one held, whose
+      // call, made again, waits anew.
+      if (c.heldCall != 0) {
+        EXPECT_TRUE(ZhWaitFor([&] { return !ZcSignalPending(pid, c.signal) && gate.Holds(); }));
       }
       gate.Open();
     }

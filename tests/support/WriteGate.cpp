@@ -19,23 +19,6 @@
 
 namespace {
 
-// write and pwrite64 to a descriptor past the standard streams go to the
-// gate; every other call, and every call of another architecture's
-// numbering, goes on. (A descriptor is an int: its low word is the whole
-// of it.)
-const sock_filter kFilter[] = {
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 1, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 3),
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-    BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-};
-
 // What the child sends: 0 with the filter's end, or why it has none.
 struct Sent {
   int error;
@@ -43,7 +26,13 @@ struct Sent {
 
 }  // namespace
 
-ZcWriteGate::ZcWriteGate(long long before) : m_Before(before) {
+ZcGated ZcGated::Writes() { return {{__NR_write, __NR_pwrite64}, -1, 0}; }
+
+ZcGated ZcGated::Reads() { return {{__NR_read, __NR_pread64}, -1, 0}; }
+
+ZcGated ZcGated::Calls(long number, long long afterWritten) { return {{-1, -1}, number, afterWritten}; }
+
+ZcWriteGate::ZcWriteGate(long long before, ZcGated what) : m_Before(before), m_What(what) {
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, m_Sockets) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0) {
     m_Failure = std::string("no gate: ") + std::strerror(errno);
   }
@@ -65,11 +54,34 @@ ZcWriteGate::~ZcWriteGate() {
 }
 
 bool ZcWriteGate::Install() const {
+  // The calls counted in bytes go to the gate where they are on a
+  // descriptor past the standard streams (the writes too where a call
+  // counted in calls waits for their bytes), the call counted in calls
+  // whatever its arguments; every other call, and every call of another
+  // architecture's numbering, goes on. (A descriptor is an int: its low
+  // word is the whole of it.) -1 is no call's number.
+  const bool watchWrites = m_What.byCount >= 0 && m_What.afterWritten > 0;
+  const auto number = [](long call) { return static_cast<uint32_t>(call); };
+  const uint32_t inBytes[2] = {number(watchWrites ? __NR_write : m_What.inBytes[0]),
+                               number(watchWrites ? __NR_pwrite64 : m_What.inBytes[1])};
+  const sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number(m_What.byCount), 4, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, inBytes[0], 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, inBytes[1], 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
   // Without new privileges, as a process that is not privileged must be
   // to set a filter; the programs the tests run gain none on exec anyway.
   Sent sent = {0};
   int listener = -1;
-  sock_fprog program = {sizeof kFilter / sizeof kFilter[0], const_cast<sock_filter*>(kFilter)};
+  sock_fprog program = {sizeof filter / sizeof filter[0], const_cast<sock_filter*>(filter)};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
       (listener = static_cast<int>(
            syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program))) < 0) {
@@ -175,10 +187,16 @@ void ZcWriteGate::Answer() {
       // Fails where the writer was interrupted since the poll.
       if (ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_RECV, &asked) != 0) continue;
       const std::lock_guard<std::mutex> lock(m_Lock);
-      if (!m_Open && m_Passed >= m_Before) {
+      const long long bytes = static_cast<long long>(asked.data.args[2]);
+      if (m_What.byCount >= 0 && asked.data.nr != m_What.byCount) {
+        // A write the call waits for.
+        if (LetThrough(asked.id)) m_Written += bytes;
+      } else if (m_What.byCount >= 0 && m_Written < m_What.afterWritten) {
+        LetThrough(asked.id);
+      } else if (!m_Open && m_Passed >= m_Before) {
         m_Held.push_back(asked.id);
       } else if (LetThrough(asked.id)) {
-        m_Passed += static_cast<long long>(asked.data.args[2]);
+        m_Passed += m_What.byCount >= 0 ? 1 : bytes;
       }
     } else if (watched[0].revents & (POLLHUP | POLLERR)) {
       return;  // the child and all it started have ended

@@ -5,7 +5,9 @@
 // The child and what it starts have a filter (seccomp's, set just before the
 // child runs its program) that hands each of their writes to a file they
 // opened (a descriptor past the standard streams) to the gate's thread,
-// which lets it go on or holds it.
+// which lets it go on or holds it. A gate may hold other calls instead:
+// the reads, or a call that has no bytes (a flush, the naming of a file),
+// so that a run stands at a step where it writes nothing.
 
 #include <cstdint>
 #include <mutex>
@@ -17,11 +19,29 @@
 // once the child and all it started have ended.
 constexpr const char* kZcWriteGateThreadName = "write gate";
 
+// The calls a gate holds, and what it counts of those it lets through.
+struct ZcGated {
+  // write and pwrite64 to a descriptor past the standard streams, in bytes.
+  static ZcGated Writes();
+  // read and pread64 from a descriptor past the standard streams, in bytes.
+  static ZcGated Reads();
+  // Every call of the system call `number` (__NR_fsync, __NR_linkat),
+  // whatever its arguments, in calls; with `afterWritten`, only those made
+  // once that many bytes were written (the writes that Writes names, all
+  // let through): a step that follows a run's bytes, however many calls of
+  // it came before them.
+  static ZcGated Calls(long number, long long afterWritten = 0);
+
+  long inBytes[2];  // calls counted in bytes, past the standard streams (-1: none)
+  long byCount;     // a call counted in calls (-1: none)
+  long long afterWritten;
+};
+
 class ZcWriteGate {
  public:
-  // Lets through writes until `before` bytes have been asked for, then
-  // holds each later one until Open.
-  explicit ZcWriteGate(long long before);
+  // Lets through the calls `what` names until `before` bytes (or calls)
+  // have been asked for, then holds each later one until Open.
+  explicit ZcWriteGate(long long before, ZcGated what = ZcGated::Writes());
   // Lets everything held go on. Outlive the child: what it writes once the
   // gate is gone fails (ENOSYS).
   ~ZcWriteGate();
@@ -52,12 +72,14 @@ class ZcWriteGate {
   bool LetThrough(uint64_t id) const;
 
   const long long m_Before;
+  const ZcGated m_What;
   int m_Sockets[2] = {-1, -1};  // [0] the test's end, [1] the child's
   int m_Wake[2] = {-1, -1};     // tells the answering thread to look again
   int m_Listener = -1;          // the filter's end: the child's writes
   std::thread m_Answering;
   mutable std::mutex m_Lock;
-  long long m_Passed = 0;        // bytes asked for by the writes let through
+  long long m_Passed = 0;        // bytes (or calls) asked for by the calls let through
+  long long m_Written = 0;       // bytes of the writes let through before a call counted by calls
   std::vector<uint64_t> m_Held;  // the writes waiting
   bool m_Open = false;
   bool m_Stopping = false;

@@ -23,20 +23,23 @@
 // platform/kernel/StopSignals.h, a fault's signal that another process
 // sent among them) during a run cancels it: what was written
 // is cleared and flushed as after any failure, no OUT is left, and the tool
-// says "cancelled". A person's second request, a key pressed again (SIGINT
-// or SIGQUIT sent half a second or more after the first of them), ends it
-// by that signal without the rest of the clearing, once a flush to the disk
-// under way has finished (the system does not cut one short); no other
+// says "cancelled". It is heard until OUT is complete on the disk; once OUT
+// is being named, nothing stops that, and the tool says that the signal
+// came too late (exit code 0: OUT is whole). A person's second request, a
+// key pressed again (SIGINT or SIGQUIT sent half a second or more after the
+// first of them), ends it by that signal without the rest of the clearing
+// (with no OUT where it had no name yet), once a flush to the disk under
+// way has finished (the system does not cut one short); no other
 // signal does (a closed terminal's
 // SIGHUP from the shell and later from the system, timeout's SIGTERM to the
 // tool and to its group), nor do keys sent together. A write past the file-size limit (ulimit -f) is a
 // write error like any other, and a message to a closed pipe is lost
 // without ending the tool (SIGPIPE is ignored).
 //
-// Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
-// 3 salt required but not given; 4 read or write error, or OUT exists;
-// 5 no digest, refused; 6 cancelled by a signal; 64 bad arguments or an
-// empty password.
+// Exit codes: 0 done (also after a signal too late to cancel); 1 digest
+// mismatch; 2 damaged, too short or too large; 3 salt required but not
+// given; 4 read or write error, or OUT exists; 5 no digest, refused; 6
+// cancelled by a signal; 64 bad arguments or an empty password.
 
 #include <cerrno>
 #include <cstdio>
@@ -105,15 +108,19 @@ constexpr const char* kHelp =
     "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
     "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ..., a SIGABRT or\n"
     "SIGSEGV that another process sent) during the run cancels it: what\n"
-    "was written is cleared and no OUT is left. Ctrl+C or Ctrl+\\ pressed\n"
-    "again, its signal sent half a second or more after the first one's,\n"
-    "ends the tool without the rest of the clearing. The system first lets\n"
-    "a write to the disk under way finish, which may take seconds for a\n"
+    "was written is cleared and no OUT is left. That holds until OUT is\n"
+    "complete on the disk, however long its last flush takes. Once OUT is\n"
+    "being given its name, the run's last step, the signal comes too late:\n"
+    "the tool says that OUT was already written in full, and exits 0.\n"
+    "Ctrl+C or Ctrl+\\ pressed again, its signal sent half a second or more\n"
+    "after the first one's, ends the tool without the rest of the clearing\n"
+    "(before OUT has its name, no OUT is left). The system first lets a\n"
+    "write to the disk under way finish, which may take seconds for a\n"
     "large file. What the clearing had not written to the disk by then\n"
     "stays in the disk's free blocks. No other signal does, however late.\n"
     "\n"
     "exit codes:\n"
-    "  0   done\n"
+    "  0   done (also when a signal came too late to cancel, as it says)\n"
     "  1   digest mismatch: wrong password, salt or data\n"
     "  2   IN damaged, empty, too short for its trailer or too large\n"
     "  3   salt required but not given\n"
@@ -270,7 +277,11 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
   const std::string in = ZkShownText(args.paths[0].Std());
   const std::string out = ZkShownText(args.paths[1].Std());
   switch (status) {
-    case ZcxStatus::kDone: return kExitDone;
+    case ZcxStatus::kDone:
+      // A stop asked for once OUT was being named came too late to keep it
+      // from its name: the run is done, and the user is told so.
+      if (ZkStopSignalled()) std::fprintf(stderr, "too late to cancel: %s was already written in full\n", out.c_str());
+      return kExitDone;
     case ZcxStatus::kDigestMismatch: return Fail(kExitDigest, "digest mismatch: wrong password, salt or data");
     case ZcxStatus::kUnverified:
       return Fail(kExitUnverified, "no digest: " + in +
