@@ -19,6 +19,8 @@ namespace {
 
 const char* g_Error = nullptr;
 char g_ErrorBuffer[256];
+// The last error is a refusal of the data's form (AnimRefuseForm).
+bool g_Refused = false;
 // The tag part after "(" is rewritten in place by each report.
 char g_OutOfMemoryText[] = "Out of memory (01234567890123456789)";
 
@@ -34,16 +36,29 @@ uint32_t Difference(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 
 const char* AnimLastError() { return g_Error; }
 
+const char* AnimLastRefusal() { return g_Refused ? g_Error : nullptr; }
+
 const char* AnimErrorText(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
   va_end(args);
   g_Error = g_ErrorBuffer;
+  g_Refused = false;
   return g_Error;
 }
 
+void AnimRefuseForm(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
+  va_end(args);
+  g_Error = g_ErrorBuffer;
+  g_Refused = true;
+}
+
 void AnimOutOfMemory(const char* tag) {
+  g_Refused = false;
   char* open = std::strchr(g_OutOfMemoryText, '(');
   const size_t room = sizeof g_OutOfMemoryText - static_cast<size_t>(open + 1 - g_OutOfMemoryText);
   std::snprintf(open + 1, room, "%.20s)", tag);
@@ -114,6 +129,7 @@ uint32_t AnimNearestColour(const AnimColourTable& table, uint32_t colour, int32_
 int32_t AnimCheckFormat(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                         void* userData) {
   g_Error = nullptr;
+  g_Refused = false;
   int32_t result = animfromgif(data, size, start, frame, userData);
   if (result == 0 && g_Error == nullptr) result = fromtca(data, size, start, frame, userData);
   if (result == 0 && g_Error == nullptr) result = fromsprite(data, size, start, frame, userData);
