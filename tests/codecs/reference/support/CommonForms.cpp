@@ -174,7 +174,9 @@ GifComposition GifCompositionOf(const std::string& b) {
     nearestTransparent = false;
     lastBare = r.right > r.left && r.bottom > r.top && LeaveBare(rects, r);
     if (r.right == r.left || r.bottom == r.top) return;
-    composition.imagePastTheScreen = composition.imagePastTheScreen || r.right > screenWidth || r.bottom > screenHeight;
+    // (A screen of 0 x 0 gives no size to pass.)
+    composition.imagePastTheScreen = composition.imagePastTheScreen || ((screenWidth != 0 || screenHeight != 0) &&
+                                                                        (r.right > screenWidth || r.bottom > screenHeight));
     width = std::max(width, r.right);
     height = std::max(height, r.bottom);
     rects.push_back(r);

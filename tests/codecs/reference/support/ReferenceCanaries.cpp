@@ -69,14 +69,19 @@ bool HasPixelOfAlpha(const CheckedFile& file, uint16_t alpha) {
   return false;
 }
 
-// A pixel the comparison holds that is far from opaque: one ours leaves
-// wholly transparent is not held where a row leaves such pixels out.
+// A pixel the comparison holds that is far from opaque. Where a row leaves
+// out the pixels ours leaves wholly transparent, such a pixel counts only
+// where the reference's is transparent too: made opaque, it is compared
+// again, and must differ there (were the pixels the reference leaves
+// transparent left out as well, it would not be seen).
 bool HasAlpha(const CheckedFile& file) {
   const bool transparentLeftOut = HasDifference(file.rows, DifferenceKind::kBarePixelsComposedOtherwise);
   const std::vector<uint16_t>& rgba = file.ours.rgba;
+  const std::vector<uint16_t>& reference = file.reference.rgba;
   for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
     const uint16_t alpha = rgba[4 * p + 3];
-    if (alpha < kAlphaSeenBelow && !(transparentLeftOut && alpha == 0)) return true;
+    const bool leftOut = transparentLeftOut && alpha == 0 && !(4 * p + 3 < reference.size() && reference[4 * p + 3] == 0);
+    if (alpha < kAlphaSeenBelow && !leftOut) return true;
   }
   return false;
 }
@@ -281,7 +286,7 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
   if (file.ours.outcome != ReadOutcome::kWhole || file.verdict.fault || file.verdict.contested) return;
   // A row that takes the picture out of the comparison, over a file ours
   // and the reference read alike sample for sample, hides the canaries
-  // where nothing needs hiding: most of a walk's cases of its form differ.
+  // where nothing needs hiding: every walk case of its form differs.
   const DecodedPicture& reference = file.reference;
   if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
     const bool alike = reference.width == file.ours.width && reference.height == file.ours.height &&
@@ -356,11 +361,13 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
   const CanaryTally& real = Canaries(CheckBreakage::kNone);
   for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
   for (const auto& [row, files] : m_PictureRows) {
-    if (!m_CasesBuiltForForms || 2 * files.alike.size() <= static_cast<size_t>(files.covered)) continue;
+    if (!m_CasesBuiltForForms || files.alike.empty()) continue;
+    std::string alike;
+    for (const std::string& name : files.alike) alike += (alike.empty() ? "" : "; ") + name;
     failures.push_back(RowName(*row) + " takes the picture out of the comparison in " +
                        std::to_string(files.covered) + " files, " + std::to_string(files.alike.size()) +
-                       " of them read alike by ours and the reference (" + files.alike.front() +
-                       "...): its form is wider than its difference");
+                       " of them read alike by ours and the reference (" + alike +
+                       "): its form is wider than its difference");
   }
 
   for (const DecidedDifference* row : real.toleranceRowsMet) {

@@ -11,7 +11,9 @@
 //    apart than twice what the file's rows let a colour differ (and every
 //    row of a tolerance met in a run must have had such a file: one too
 //    wide for any hides a swapped channel);
-//  - alpha dropped: every pixel made opaque, where the picture has alpha;
+//  - alpha dropped: every pixel made opaque, where the picture has alpha
+//    (where a row leaves out the pixels ours leaves transparent, alpha the
+//    reference leaves transparent too);
 //  - samples shifted: every sample moved by 2 steps of 8 bits (away from
 //    the nearer end of its range), one past the comparison's own step,
 //    where no row lets a sample differ by a step or more: a comparison
@@ -20,9 +22,10 @@
 //
 // The rows have canaries of their own, over a run of files: a row that
 // takes the picture out of the comparison (the reference misreads, shows
-// another picture, composes otherwise) in more of a field walk's cases that
-// ours and the reference read alike, sample for sample, than cases that
-// differ is wider than its difference (a form's condition dropped), and so
+// another picture, composes otherwise) in a field walk's case that ours and
+// the reference read alike, sample for sample, is wider than its difference
+// (a form's condition dropped: each case of a walk shows its form's
+// difference), and so
 // is a tolerance or a count of significant bits that no file of a
 // program's runs needs at its full width (one step narrower, every file it
 // covers still passes).
@@ -109,10 +112,9 @@ class ReferenceRun {
 
  private:
   // The rows' own canaries: a row that takes the picture out of the
-  // comparison in more of a walk's cases read alike by ours and the
-  // reference than cases that differ is too wide; each tolerance or count of bits met is
-  // noted, with whether a file needed it at its full width
-  // (BoundsWiderThanTheirFiles).
+  // comparison in a walk's case read alike by ours and the reference is
+  // too wide; each tolerance or count of bits met is noted, with whether a
+  // file needed it at its full width (BoundsWiderThanTheirFiles).
   void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file);
 
   // The files a row that takes the picture out of the comparison covers,
