@@ -12,6 +12,7 @@
 
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/support/TestSupport.h"
+#include "tests/codecs/reference/walks/BmpFieldWalk.h"
 #include "tests/codecs/reference/walks/GifFieldWalk.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
 
@@ -83,6 +84,33 @@ TEST(ReferencePanel, AReaderThatDoesNotJudgeCutDataDoesNotSpeakForOursAgainstDam
   ASSERT_NE(stb, checked.panel.end());
   EXPECT_TRUE(stb->verdict.pixelsCompared) << stb->verdict.message;
   EXPECT_FALSE(stb->sidesWithOurs);
+  EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
+}
+
+// A reference whose row leaves alpha out of the comparison speaks for ours
+// on no alpha: MagickCore shows a BMP's 32-bit pixels after a 124-byte
+// header opaque, where stb_image reads their fourth bytes as alpha as ours
+// does; our reader broken to drop that alpha stays a finding against
+// stb_image, though MagickCore's picture agrees with it in every colour.
+TEST(ReferencePanel, AReaderWhoseAlphaIsLeftOutDoesNotSpeakForOursOnAlpha) {
+  CodecChoiceScope codecs;
+  const std::vector<FieldWalkCase> cases = BmpFieldWalkCases();
+  const auto walk = std::find_if(cases.begin(), cases.end(), [](const FieldWalkCase& c) {
+    return c.name == "header 124, 32 bits, alpha in the fourth bytes without bit fields";
+  });
+  ASSERT_NE(walk, cases.end());
+  CheckedFile checked = CheckFile("bmp", {}, walk->bytes, "walk.bmp", kStb);
+  ASSERT_TRUE(checked.verdict.pixelsCompared) << checked.verdict.message;
+  checked.ours = BrokenPicture(checked.ours, Canary::kAlphaDropped);
+  checked.panel.clear();
+  checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+  ASSERT_TRUE(checked.verdict.fault);
+  PutToThePanel(checked, "bmp", walk->bytes, kStb);
+  const auto magick = std::find_if(checked.panel.begin(), checked.panel.end(),
+                                   [](const PanelReading& reading) { return reading.reader == &kMagick; });
+  ASSERT_NE(magick, checked.panel.end());
+  EXPECT_TRUE(magick->verdict.pixelsCompared) << magick->verdict.message;
+  EXPECT_FALSE(magick->sidesWithOurs);
   EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
 }
 

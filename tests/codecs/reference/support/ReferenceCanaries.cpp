@@ -260,6 +260,13 @@ std::map<const DecidedDifference*, bool>& BoundsMet() {
   return met;
 }
 
+// The formats the program's runs held against each reference, as
+// "format reference".
+std::set<std::string>& FormatsRun() {
+  static std::set<std::string> formats;
+  return formats;
+}
+
 // Whether a row takes the whole picture out of the comparison, and with it
 // every canary of the pixels.
 bool TakesThePictureOut(const DecidedDifference& row) {
@@ -284,18 +291,24 @@ bool Narrowed(const DecidedDifference& row, DecidedDifference& narrower) {
 
 void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile& file) {
   if (file.ours.outcome != ReadOutcome::kWhole || file.verdict.fault || file.verdict.contested) return;
-  // A row that takes the picture out of the comparison, over a file ours
-  // and the reference read alike sample for sample, hides the canaries
-  // where nothing needs hiding: every walk case of its form differs.
+  // A row that takes the picture, or its alpha, out of the comparison, over
+  // a file ours and the reference read alike sample for sample (alpha for
+  // alpha), hides the canaries where nothing needs hiding: every walk case
+  // of its form differs.
   const DecodedPicture& reference = file.reference;
-  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
-    const bool alike = reference.width == file.ours.width && reference.height == file.ours.height &&
-                       !reference.premultiplied && reference.rgba == file.ours.rgba;
+  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged && reference.width == file.ours.width &&
+      reference.height == file.ours.height) {
+    const bool alike = !reference.premultiplied && reference.rgba == file.ours.rgba;
+    bool alphaAlike = true;
+    for (size_t i = 3; i < reference.rgba.size() && alphaAlike; i += 4) {
+      alphaAlike = reference.rgba[i] == file.ours.rgba[i];
+    }
     for (const DecidedDifference* row : file.rows) {
-      if (!TakesThePictureOut(*row)) continue;
+      const bool alpha = row->kind == DifferenceKind::kAlphaIgnored;
+      if (!TakesThePictureOut(*row) && !alpha) continue;
       RowFiles& files = m_PictureRows[row];
       ++files.covered;
-      if (alike) files.alike.push_back(caseName);
+      if (alpha ? alphaAlike : alike) files.alike.push_back(caseName);
     }
   }
   // A bound met at its full width by a file (one step narrower, the file
@@ -312,11 +325,25 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
 
 std::vector<std::string> BoundsWiderThanTheirFiles() {
   std::vector<std::string> rows;
+  const auto bound = [](const DecidedDifference& row) {
+    return RowName(row) + " allows " + std::to_string(row.amount) +
+           (row.kind == DifferenceKind::kSignificantBits ? " bits" : " steps");
+  };
   for (const auto& [row, needed] : BoundsMet()) {
     if (needed) continue;
-    rows.push_back(RowName(*row) + " allows " + std::to_string(row->amount) +
-                   (row->kind == DifferenceKind::kSignificantBits ? " bits" : " steps") +
-                   ", and no file it covers in this run needs so much: its bound is wider than its difference");
+    rows.push_back(bound(*row) + ", and no file it covers in this run needs so much: its bound is wider than its "
+                                 "difference");
+  }
+  // A bound of a format and reference the program ran that no file met has
+  // nothing to hold it to, however wide it grows.
+  for (const DecidedDifference& row : kDecidedDifferences) {
+    DecidedDifference narrower;
+    if (FormatsRun().count(row.format + " " + row.reference) == 0 || !Narrowed(row, narrower) ||
+        BoundsMet().count(&row) != 0) {
+      continue;
+    }
+    rows.push_back(bound(row) + ", and no file of this run whose pixels are compared falls under it: its bound is "
+                                "held to no file");
   }
   return rows;
 }
@@ -329,6 +356,7 @@ std::string RowName(const DecidedDifference& row) {
 void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
                        bool cutShort) {
   m_Tally.Add(file.verdict);
+  FormatsRun().insert(format + " " + m_Reference.name);
   NoteRowsNeeded(caseName, file);
   FileCanaries canaries;
   // A cut copy ours reads partial: among them the canary must be seen,
@@ -364,7 +392,8 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
     if (!m_CasesBuiltForForms || files.alike.empty()) continue;
     std::string alike;
     for (const std::string& name : files.alike) alike += (alike.empty() ? "" : "; ") + name;
-    failures.push_back(RowName(*row) + " takes the picture out of the comparison in " +
+    const char* what = row->kind == DifferenceKind::kAlphaIgnored ? " takes alpha" : " takes the picture";
+    failures.push_back(RowName(*row) + what + " out of the comparison in " +
                        std::to_string(files.covered) + " files, " + std::to_string(files.alike.size()) +
                        " of them read alike by ours and the reference (" + alike +
                        "): its form is wider than its difference");

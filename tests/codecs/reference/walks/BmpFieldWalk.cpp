@@ -372,11 +372,17 @@ const BmpWalkRow kRows[] = {
     {"header 108, 16 bits, an alpha mask without bit fields", B(108, 16).Masks(0, 0, 0, 4, 0x0300), kWalkWhole, ""},
     {"header 124, 16 bits, an alpha mask without bit fields", B(124, 16).Masks(0, 0, 0, 4, 0x0300), kWalkWhole, ""},
     // 32 bits of bit fields whose red mask has 1 to 4 bits (the red byte's
-    // high bits), and after a 124-byte header a green mask of 5, 6 or 7.
+    // high bits), after a 56-byte header (MagickCore) and a 124-byte one
+    // (stb_image, which calls a 56-byte one's offset bad), and after a
+    // 124-byte header a green mask of 5, 6 or 7.
     {"header 56, 32 bits, a red mask of 1 bit", B(56, 32, 3).Masks(0x800000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 56, 32 bits, a red mask of 2 bits", B(56, 32, 3).Masks(0xC00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 56, 32 bits, a red mask of 3 bits", B(56, 32, 3).Masks(0xE00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 56, 32 bits, a red mask of 4 bits", B(56, 32, 3).Masks(0xF00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 1 bit", B(124, 32, 3).Masks(0x800000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 2 bits", B(124, 32, 3).Masks(0xC00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 3 bits", B(124, 32, 3).Masks(0xE00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 4 bits", B(124, 32, 3).Masks(0xF00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 124, 32 bits, a green mask of 5 bits", B(124, 32, 3).Masks(0xFF0000, 0xF800, 0xFF, 4), kWalkWhole, ""},
     {"header 124, 32 bits, a green mask of 6 bits", B(124, 32, 3).Masks(0xFF0000, 0xFC00, 0xFF, 4), kWalkWhole, ""},
     {"header 124, 32 bits, a green mask of 7 bits", B(124, 32, 3).Masks(0xFF0000, 0xFE00, 0xFF, 4), kWalkWhole, ""},
