@@ -38,23 +38,30 @@ const char* AnimLastError() { return g_Error; }
 
 const char* AnimLastRefusal() { return g_Refused ? g_Error : nullptr; }
 
+namespace {
+
+// Formats a report into the error buffer and makes it the last error.
+void AnimReport(bool refused, const char* format, va_list args) {
+  std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
+  g_Error = g_ErrorBuffer;
+  g_Refused = refused;
+}
+
+}  // namespace
+
 const char* AnimErrorText(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
+  AnimReport(false, format, args);
   va_end(args);
-  g_Error = g_ErrorBuffer;
-  g_Refused = false;
   return g_Error;
 }
 
 void AnimRefuseForm(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
+  AnimReport(true, format, args);
   va_end(args);
-  g_Error = g_ErrorBuffer;
-  g_Refused = true;
 }
 
 void AnimOutOfMemory(const char* tag) {
