@@ -304,6 +304,7 @@ bool ZcCodecGif::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // Whatever the loader stored before it stopped is the result; the read is
   // whole only when the loader delivered every frame up to the trailer.
   const bool whole = AnimLoadFile(stream, &GifBeginAnimation, &GifStoreFrame, &state) == 1;
+  if (const char* refusal = AnimLastRefusal()) ShowMessage(ZcString(refusal), ZcString(), kMessageAlert, 0);
   result = state.image;
   if (!state.image || !whole) return false;
   SetStillFrameResults(info, screen.x, screen.y);

@@ -18,23 +18,42 @@ namespace {
 
 constexpr int32_t kHam6Planes = 6;
 constexpr int32_t kHam8Planes = 8;
+constexpr int32_t kByteRun1 = 1;
+// The masking values: a plane of its own after the picture's, and the last
+// the format defines.
+constexpr int32_t kMaskPlane = 1;
+constexpr int32_t kLassoMask = 3;
 
 // The stored length of one plane row: the width rounded up to 16 pixels.
 int32_t IffPlaneRowBytes(int32_t width) { return (width + 15) / 16 * 2; }
 
 }  // namespace
 
+// The body's layout is the header's to give: a form of it the reader does
+// not decode is refused with its name, and the walk ends without a picture.
+ZcCodecIff::IffStep ZcCodecIff::RefuseBody(const std::string& form) {
+  ShowMessage(ZcString("IFF " + form + " is not supported"), m_Read.path, kMessageAlert, 0);
+  m_Read.image = nullptr;
+  m_Pixels = nullptr;
+  return IffStep::kEndWalk;
+}
+
 ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   m_Read.hameActive = false;
   m_Read.rowsGiven = false;
-  // Hold-and-modify is decoded at six planes (four bits of colour) and at
-  // eight (six bits); any other count would be read as palette indices.
-  if (m_Read.holdAndModify && m_PlaneCount != kHam6Planes && m_PlaneCount != kHam8Planes && m_Read.image) {
-    ShowMessage(ZcString("IFF hold-and-modify picture of " + std::to_string(m_PlaneCount) + " planes is not supported"),
-                m_Read.path, kMessageAlert, 0);
-    m_Read.image = nullptr;
-    m_Pixels = nullptr;
-    return IffStep::kEndWalk;
+  if (m_Read.image) {
+    // Hold-and-modify is decoded at six planes (four bits of colour) and at
+    // eight (six bits); any other count would be read as palette indices.
+    if (m_Read.holdAndModify && m_PlaneCount != kHam6Planes && m_PlaneCount != kHam8Planes) {
+      return RefuseBody("hold-and-modify picture of " + std::to_string(m_PlaneCount) + " planes");
+    }
+    // Rows are stored plain (0) or ByteRun1-packed (1); the masks are none
+    // (0), a plane of their own after each row's (1), a transparent colour
+    // (2) and lasso (3), which store nothing in the body.
+    if (m_Read.compression > kByteRun1) {
+      return RefuseBody("picture with compression " + std::to_string(m_Read.compression));
+    }
+    if (m_Read.masking > kLassoMask) return RefuseBody("picture with masking " + std::to_string(m_Read.masking));
   }
   const int64_t padded = int64_t{size} + size % 2;
   // The body's data (its pad byte aside) is taken in one go, never more
@@ -69,9 +88,12 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   // keep the fill, and a row the data ends in reads the rest as zeros.
   // Either makes the picture partial.
   while (consumed < padded && consumed < held && m_Read.currentRow < m_Height) {
-    for (int32_t k = 0; k < m_PlaneCount; ++k) {
-      consumed += m_Read.compression == 0 ? ReadPlainPlaneRow(stream, m_Width, k)
-                                          : ReadPackedPlaneRow(stream, m_Width, k);
+    // The mask plane's row follows the picture's planes, and is passed
+    // over: the picture stays opaque.
+    const int32_t stored = m_PlaneCount + (m_Read.masking == kMaskPlane ? 1 : 0);
+    for (int32_t k = 0; k < stored; ++k) {
+      uint8_t* row = k < m_PlaneCount ? m_Planes[static_cast<size_t>(k)].data() : m_MaskRow.data();
+      consumed += m_Read.compression == 0 ? ReadPlainPlaneRow(m_Width, row) : ReadPackedPlaneRow(m_Width, row);
     }
     if (video) {
       ConvertVideoRow();
@@ -95,9 +117,8 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   return IffStep::kGoOn;
 }
 
-int32_t ZcCodecIff::ReadPlainPlaneRow(ZcStream& /*stream*/, int32_t width, int32_t plane) {
+int32_t ZcCodecIff::ReadPlainPlaneRow(int32_t width, uint8_t* row) {
   const int32_t rowBytes = IffPlaneRowBytes(width);
-  uint8_t* row = m_Planes[static_cast<size_t>(plane)].data();
   const auto there = static_cast<int32_t>(std::clamp<int64_t>(m_BodySize - m_BodyAt, 0, rowBytes));
   std::memcpy(row, m_Body + m_BodyAt, static_cast<size_t>(there));
   std::memset(row + there, 0, static_cast<size_t>(rowBytes - there));
@@ -106,9 +127,8 @@ int32_t ZcCodecIff::ReadPlainPlaneRow(ZcStream& /*stream*/, int32_t width, int32
   return rowBytes;
 }
 
-int32_t ZcCodecIff::ReadPackedPlaneRow(ZcStream& /*stream*/, int32_t width, int32_t plane) {
+int32_t ZcCodecIff::ReadPackedPlaneRow(int32_t width, uint8_t* row) {
   const int32_t rowBytes = IffPlaneRowBytes(width);
-  uint8_t* row = m_Planes[static_cast<size_t>(plane)].data();
   const uint8_t* body = m_Body;
   const auto end = m_BodySize;
   int32_t written = 0;

@@ -151,6 +151,7 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
   m_Width = ReadBigEndian16(header);
   m_Height = ReadBigEndian16(header + 2);
   m_PlaneCount = header[8];
+  m_Read.masking = header[9];
   m_Read.compression = header[10];
   const IffAspectPair pair =
       CorrectIffAspect(IffAspectRule::kHeader, IffAspectPair{header[14], header[15]}, m_Width, m_Height,

@@ -28,6 +28,7 @@ struct IffReadState {
   bool compositeVideo = false;
   bool aspectSet = false;
   int32_t compression = 0;
+  int32_t masking = 0;
   int32_t xAspect = 0;
   int32_t yAspect = 0;
   // The body row being decoded.

@@ -114,7 +114,7 @@ int32_t ZcCodecIff::ReadData(void* destination, int64_t capacity, int32_t size, 
 bool ZcCodecIff::HoldsReadBuffers() const {
   if (!m_Scratch.empty() || m_PlaneCount != 0 || m_Read.currentRow != 0 || m_Progress != nullptr) return true;
   if (!m_VideoTables.empty() || !m_OddSamples.empty() || !m_EvenSamples.empty()) return true;
-  if (!m_IndexRow.empty() || !m_ZeroPlane.empty() || m_Body != nullptr) return true;
+  if (!m_IndexRow.empty() || !m_MaskRow.empty() || !m_ZeroPlane.empty() || m_Body != nullptr) return true;
   return std::any_of(m_Planes.begin(), m_Planes.end(), [](const IffBytes& plane) { return !plane.empty(); });
 }
 
@@ -125,6 +125,7 @@ bool ZcCodecIff::AllocatePlanes(int64_t rowBytes) {
   // Zero-filled whole: planes the body does not fill read as zero bits.
   for (int32_t i = 0; i < count; ++i) m_Planes[static_cast<size_t>(i)].assign(static_cast<size_t>(each), 0);
   m_IndexRow.assign(static_cast<size_t>(m_Width) + 8, 0);
+  m_MaskRow.assign(static_cast<size_t>(each), 0);
   return false;
 }
 
@@ -132,6 +133,7 @@ void ZcCodecIff::FreePlanes() {
   // IffBytes clears each block as it lets it go.
   for (IffBytes& plane : m_Planes) IffBytes().swap(plane);
   IffBytes().swap(m_IndexRow);
+  IffBytes().swap(m_MaskRow);
 }
 
 bool ZcCodecIff::StepProgress(int32_t row) { return m_Progress != nullptr && m_Progress->Step(row); }

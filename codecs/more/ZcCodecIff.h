@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "codecs/more/IffAspect.h"
@@ -144,8 +145,10 @@ class ZcCodecIff : public ZcCodec {
 
   // The body (IffBodyRows.cpp).
   IffStep ReadBody(ZcStream& stream, int32_t size);
-  int32_t ReadPlainPlaneRow(ZcStream& stream, int32_t width, int32_t plane);
-  int32_t ReadPackedPlaneRow(ZcStream& stream, int32_t width, int32_t plane);
+  IffStep RefuseBody(const std::string& form);
+  // One plane row of the body into `row`: the bytes of the body it took.
+  int32_t ReadPlainPlaneRow(int32_t width, uint8_t* row);
+  int32_t ReadPackedPlaneRow(int32_t width, uint8_t* row);
 
   // Row converters (IffRowConverters.cpp).
   void PrepareBodyColours();
@@ -196,6 +199,7 @@ class ZcCodecIff : public ZcCodec {
   IffBytes m_EvenSamples;
   IffBytes m_ZeroPlane;
   IffBytes m_IndexRow;  // the colour indices of the row being converted
+  IffBytes m_MaskRow;   // a mask plane's row, passed over
   // The "BODY" chunk being decoded, as ReadBody holds it.
   const uint8_t* m_Body = nullptr;
   int64_t m_BodySize = 0;

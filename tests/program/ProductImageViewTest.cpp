@@ -603,6 +603,11 @@ TEST_F(ProductImageViewTest, TheViewAndTheImageToolTellOneFateOfEachFile) {
       {"unknown-marker.jpg",
        std::string("\xFF\xD8\xFF\xF0\x00\x02", 6) + CorpusBytes(common + "/jpeg-gray.jpg").substr(2),
        Fate::kRefused, "The JPEG library could not read the data (Unsupported marker type 0xf0)"},
+      {"code-size-10.gif", CorpusBytes(common + "/regressions/gif/lzw-minimum-code-size-10-1x1.gif"),
+       Fate::kRefused, "GIF with LZW minimum code size 10 is not supported"},
+      {"mask-plane.iff", CorpusBytes(more + "/iff-rgb24-masked-17x13.iff"), Fate::kWhole, ""},
+      {"compression-2.iff", CorpusBytes(more + "/iff-pal4-packed-17x13.iff", 0, {{30, '\x02'}}), Fate::kRefused,
+       "IFF picture with compression 2 is not supported"},
       {"letter.txt", "Dear Ann, the crates go out on Friday.\n", Fate::kNotRecognised, ""},
       {"cut-40-1x1.tga", CorpusBytes(common + "/tga-rle24-1x1.tga", 40), Fate::kNotRecognised, ""},
   };

@@ -175,7 +175,14 @@ struct AnimGifScan {
   bool restores = false;      // ... for the picture before
   AnimGifRect first;          // the first image of pixels
   int64_t tableEntries = 0;   // the entries of every colour table
+  int32_t refusedCodeSize = -1;  // the first LZW minimum code size the reader does not take
 };
+
+// An image's LZW minimum code size is the bits of its pixel values: 2 to
+// 8, and 1, which the format asks writers to give as 2 and which decodes
+// alike. A size past 8 codes values no colour table holds; 0 none but one.
+constexpr int32_t kGifLargestCodeSize = 8;
+bool AnimGifCodeSizeTaken(int32_t size) { return size >= 1 && size <= kGifLargestCodeSize; }
 
 // Every image enlarges the canvas to cover its rectangle, so no image is
 // ever placed outside it. An image without pixels covers nothing: its
@@ -193,6 +200,7 @@ void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimG
         scan.largestImage = std::max(scan.largestImage, int64_t{image.rect.width} * image.rect.height);
       }
       if (image.table != state.globalTable) scan.tableEntries += image.tableCount;
+      if (scan.refusedCodeSize < 0 && !AnimGifCodeSizeTaken(image.data[0])) scan.refusedCodeSize = image.data[0];
       position = image.next;
       continue;
     }
@@ -813,6 +821,10 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   AnimGifScanBlocks(position, state, scan);
   state.canvasWidth = scan.width;
   state.canvasHeight = scan.height;
+  if (scan.refusedCodeSize >= 0) {
+    AnimRefuseForm("GIF with LZW minimum code size %d is not supported", scan.refusedCodeSize);
+    return 0;
+  }
 
   // The canvas is at most what the file's LZW data could fill: a tiny file
   // never asks for a screen of hundreds of megabytes. Its buffers and the

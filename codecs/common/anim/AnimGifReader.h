@@ -15,7 +15,10 @@
 // "GIF" or a callback answered 0; 0 after a report when the file cannot be
 // decoded, or when its canvas buffers and the pictures made from them would
 // pass the program's cap together ("The picture is too large to show");
-// 1 when every image was delivered up to the trailer. Data that ends before
+// 0 after a refusal (AnimRefuseForm), before any image is decoded, when an
+// image's LZW minimum code size is none of 1 to 8 ("GIF with LZW minimum
+// code size 10 is not supported"); 1 when every image was delivered up to
+// the trailer. Data that ends before
 // the trailer ends after the images before it, with 0; an image whose
 // codes end (or whose file ends) before its pixels do is delivered as far
 // as its data went (the rest of its rectangle as it was), and the read

@@ -20,6 +20,8 @@ namespace {
 
 const char* g_Error = nullptr;
 char g_ErrorBuffer[256];
+// The last error is a refusal of the data's form (AnimRefuseForm).
+bool g_Refused = false;
 // The tag part after "(" is rewritten in place by each report.
 char g_OutOfMemoryText[] = "Out of memory (01234567890123456789)";
 
@@ -35,16 +37,36 @@ uint32_t Difference(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 
 const char* AnimLastError() { return g_Error; }
 
+const char* AnimLastRefusal() { return g_Refused ? g_Error : nullptr; }
+
+namespace {
+
+// Formats a report into the error buffer and makes it the last error.
+void AnimReport(bool refused, const char* format, va_list args) {
+  std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
+  g_Error = g_ErrorBuffer;
+  g_Refused = refused;
+}
+
+}  // namespace
+
 const char* AnimErrorText(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
+  AnimReport(false, format, args);
   va_end(args);
-  g_Error = g_ErrorBuffer;
   return g_Error;
 }
 
+void AnimRefuseForm(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  AnimReport(true, format, args);
+  va_end(args);
+}
+
 void AnimOutOfMemory(const char* tag) {
+  g_Refused = false;
   char* open = std::strchr(g_OutOfMemoryText, '(');
   const size_t room = sizeof g_OutOfMemoryText - static_cast<size_t>(open + 1 - g_OutOfMemoryText);
   std::snprintf(open + 1, room, "%.20s)", tag);
@@ -119,6 +141,7 @@ template <typename SpriteRead>
 int32_t DispatchFormats(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                         void* userData, SpriteRead readSprites) {
   g_Error = nullptr;
+  g_Refused = false;
   int32_t result = animfromgif(data, size, start, frame, userData);
   if (result == 0 && g_Error == nullptr) result = fromtca(data, size, start, frame, userData);
   if (result == 0 && g_Error == nullptr) result = readSprites();

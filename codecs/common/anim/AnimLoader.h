@@ -81,6 +81,13 @@ const char* AnimErrorText(const char* format, ...) __attribute__((format(printf,
 // Makes "Out of memory (<tag>)" the last error; the tag is cut to 20
 // characters.
 void AnimOutOfMemory(const char* tag);
+// A report that the data is of a form the reader does not unpack, naming
+// it: the last error, and the last refusal, which a codec shows its user
+// (the other reports say why a read of a form it takes failed).
+void AnimRefuseForm(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The text of the last error report when it is a refusal of the form, or
+// null.
+const char* AnimLastRefusal();
 
 // Heap blocks; a request of 0 bytes (or less) yields null. They hold frames
 // of a picture (which may be a decrypted one) and are cleared when freed.

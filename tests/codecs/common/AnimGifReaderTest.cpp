@@ -766,11 +766,9 @@ TEST(AnimGifReader, DamagedImageDataStopsWithTheDecodersReport) {
   GifTestFile file;
   file.globalTable = DistinctColours(2);
   file.frames = {Image(0, 0, 1, 1, 0), Image(0, 0, 1, 1, 1)};
-  std::vector<uint8_t> bytes = MakeGifFile(file);
-  // The second image's minimum code size: behind its 10-byte descriptor.
-  size_t at = bytes.size() - 1;
-  while (bytes[at] != 0x2C) --at;
-  bytes[at + 10] = 12;
+  // The second image's codes of 3 bits: clear (4), then 7, which names no
+  // entry.
+  const std::vector<uint8_t> bytes = WithGifImageData(MakeGifFile(file), 1, {2, 1, 4 | 7 << 3, 0});
   Recording r;
   EXPECT_EQ(Load(bytes, r), 0);
   EXPECT_EQ(r.frames.size(), 1u);

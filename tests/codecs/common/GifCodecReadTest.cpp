@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/common/ZcCodecGif.h"
@@ -243,6 +244,60 @@ TEST(GifCodecRead, AVersionOtherThan87aOr89aIsRefused) {
     }
     ASSERT_EQ(shell.Shown().size(), 1u);
     EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
+  }
+}
+
+// An image's LZW minimum code size is the bits of its pixel values, which
+// are at most 8 (a colour table holds at most 256 entries; one bit is
+// written as 2, and read as 1 too): any other size is a form the reader
+// does not take, refused with its name before any image is decoded,
+// whichever image gives it (the second below, or one of no pixels), as
+// the image's codes would give pixels past any table.
+TEST(GifCodecRead, AnLzwMinimumCodeSizePast8IsRefusedWithItsName) {
+  // A 3 x 2 screen of a global table of 4: an image of pixels, then one of
+  // no pixels, the trailer.
+  const auto gif = [](const std::vector<uint8_t>& pixelsData, const std::vector<uint8_t>& noPixelsData) {
+    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0x81, 0, 0};
+    for (const GifTestColour& colour : DistinctColours(4)) bytes.insert(bytes.end(), colour.begin(), colour.end());
+    for (const auto& [width, data] : {std::pair{3, pixelsData}, std::pair{0, noPixelsData}}) {
+      const std::vector<uint8_t> block = {0x2C, 0, 0, 0, 0, static_cast<uint8_t>(width), 0, 2, 0, 0};
+      bytes.insert(bytes.end(), block.begin(), block.end());
+      bytes.insert(bytes.end(), data.begin(), data.end());
+    }
+    bytes.push_back(0x3B);
+    return bytes;
+  };
+  // The data at a size: literal codes (those of 12 and more at 11 bits).
+  const auto data = [](const std::vector<uint8_t>& indices, int32_t size) {
+    std::vector<uint8_t> bytes = GifLiteralImageData(indices, std::min(size, 11));
+    bytes[0] = static_cast<uint8_t>(size);
+    return bytes;
+  };
+  for (const bool ofNoPixels : {false, true}) {
+    for (const int32_t size : {0, 1, 2, 8, 9, 10, 11, 12, 255}) {
+      SCOPED_TRACE(std::string(ofNoPixels ? "the image of no pixels" : "the image of pixels") + ", size " +
+                   std::to_string(size));
+      // A size of 1 codes two colours.
+      const std::vector<uint8_t> pixels =
+          size == 1 ? std::vector<uint8_t>{0, 1, 1, 0, 1, 0} : std::vector<uint8_t>{0, 1, 2, 3, 0, 1};
+      const std::vector<uint8_t> file =
+          ofNoPixels ? gif(data(pixels, 2), data({}, size)) : gif(data(pixels, size), data({}, 2));
+      ZcShellCapture shell;
+      bool answer = false;
+      const ZcPtr<ZcImage> read = ReadGif(file, nullptr, &answer);
+      if (size >= 1 && size <= 8) {
+        EXPECT_TRUE(answer);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->GetPixelRgba32(2, 0).red, size == 1 ? 1 : 2);
+        EXPECT_TRUE(shell.Shown().empty());
+        continue;
+      }
+      EXPECT_FALSE(answer);
+      EXPECT_FALSE(read);
+      ASSERT_EQ(shell.Shown().size(), 1u);
+      EXPECT_EQ(shell.Shown()[0].title.Std(),
+                "GIF with LZW minimum code size " + std::to_string(size) + " is not supported");
+    }
   }
 }
 

@@ -84,7 +84,7 @@ TEST(IffBodyTest, ByteRun1RunsAreTakenWholeAndCountedAsTheyStand) {
   for (const std::string& first : {literal, repeat, noOps, across}) {
     const std::string second = IffBytesOf({0xD9, 0x0F});
     const std::string body = first + second;
-    const std::string file = IffForm(IffBmhd(IffHeader{320, 2, 1, 0, 2}) + IffCmap(DistinctColours(2)) +
+    const std::string file = IffForm(IffBmhd(IffHeader{320, 2, 1, 0, 1}) + IffCmap(DistinctColours(2)) +
                                      IffChunk("BODY", body) + IffChunk("ANNO", "after"));
     const IffRead read = ReadIff(file);
     ASSERT_NE(read.Image(), nullptr);
@@ -247,14 +247,76 @@ TEST(IffBodyTest, ACutBodyKeepsItsRowsAndReadsWhatIsMissingAsZero) {
   }
 }
 
-TEST(IffBodyTest, MaskingDoesNotChangeThePlaneRowsOfAnImageRowAndAlphaStaysOpaque) {
+// Masking 1 ("has mask") stores one plane row more after each image row's
+// planes: it is passed over, so that the next row is read in step, and the
+// picture stays opaque. The other masks the format defines (a transparent
+// colour, lasso) store nothing in the body. The mask rows here hold the
+// bit above the planes of each pixel value: written as one plane more.
+TEST(IffBodyTest, AMaskPlaneIsPassedOverAndThePictureStaysOpaque) {
+  const auto value = [](int32_t x, int32_t y) { return static_cast<uint32_t>((x + 3 * y) % 4); };
+  const auto masked = [](int32_t x, int32_t y) { return static_cast<uint32_t>((x + 3 * y) % 4 | ((x + y) % 2) << 2); };
+  for (const bool packed : {false, true}) {
+    for (const int32_t masking : {0, 1, 2, 3}) {
+      SCOPED_TRACE(std::to_string(masking) + (packed ? " packed" : " plain"));
+      ZcShellCapture shell;
+      const IffPixelRows rows = Rows(19, 3, masking == 1 ? +masked : +value);
+      const int32_t stored = masking == 1 ? 3 : 2;
+      const std::string body = packed ? IffPackedPlanes(rows, stored) : IffPlainPlanes(rows, stored);
+      const IffRead read = ReadIff(IffForm(IffBmhd(IffHeader{19, 3, 2, masking, packed ? 1 : 0}) +
+                                           IffCmap(DistinctColours(4)) + IffChunk("BODY", body)));
+      ASSERT_NE(read.Image(), nullptr);
+      EXPECT_TRUE(read.answer);
+      EXPECT_TRUE(shell.Shown().empty());
+      for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 19; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, y, DistinctEntry(value(x, y))));
+      }
+    }
+  }
+  // Deep and hold-and-modify rows take the mask row after their planes too.
   ZcShellCapture shell;
-  const IffPixelRows rows = Rows(9, 2, [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 4); });
-  const std::string file = IffForm(IffBmhd(IffHeader{9, 2, 2, 1}) + IffCmap(DistinctColours(4)) +
-                                   IffChunk("BODY", IffPlainPlanes(rows, 2)));
-  const IffRead read = ReadIff(file);
-  ASSERT_NE(read.Image(), nullptr);
-  for (int32_t x = 0; x < 9; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 1, DistinctEntry(static_cast<uint32_t>(x % 4))));
+  const uint32_t bits = 1u | 1u << 7 | 1u << 8 | 1u << 23;
+  const IffRead deep = ReadIff(IffForm(IffBmhd(IffHeader{3, 2, 24, 1}) +
+                                       IffChunk("BODY", IffPlainPlanes({{bits, bits | 1u << 24, bits},
+                                                                        {bits | 1u << 24, bits, bits}},
+                                                                       25))));
+  ASSERT_NE(deep.Image(), nullptr);
+  EXPECT_TRUE(deep.answer);
+  for (int32_t x = 0; x < 3; ++x) EXPECT_TRUE(PixelIs(*deep.Image(), x, 1, {128, 1, 129, 255}));
+  std::vector<uint32_t> colours(16, 0);
+  colours[1] = 0x102030;
+  const IffRead ham = ReadIff(IffForm(IffBmhd(IffHeader{2, 2, 6, 1}) + IffCmap(colours) +
+                                      IffChunk("BODY", IffPlainPlanes({{1, 1 | 1u << 6}, {1 | 1u << 6, 1}}, 7))));
+  ASSERT_NE(ham.Image(), nullptr);
+  EXPECT_TRUE(ham.answer);
+  EXPECT_TRUE(PixelIs(*ham.Image(), 1, 1, {0x30, 0x20, 0x10, 255}));
+}
+
+// A body is laid out by the header's masking and compression: a value the
+// format does not define (compression past ByteRun1's 1, masking past
+// lasso's 3) is refused with its name, never read as another.
+TEST(IffBodyTest, AMaskingOrCompressionTheFormatDoesNotDefineIsRefusedWithItsName) {
+  const IffPixelRows rows = {{1, 2, 3, 0}};
+  const struct {
+    int32_t masking;
+    int32_t compression;
+    const char* title;
+  } cases[] = {
+      {4, 0, "IFF picture with masking 4 is not supported"},
+      {255, 1, "IFF picture with masking 255 is not supported"},
+      {0, 2, "IFF picture with compression 2 is not supported"},
+      {1, 128, "IFF picture with compression 128 is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ZcShellCapture shell;
+    const IffRead read = ReadIff(IffForm(IffBmhd(IffHeader{4, 1, 2, c.masking, c.compression}) +
+                                         IffCmap(DistinctColours(4)) +
+                                         IffChunk("BODY", IffPlainPlanes(rows, 2))));
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image(), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
+  }
 }
 
 TEST(IffBodyTest, ProgressIsSteppedEvery32PaletteRowsAnd16DeepRows) {

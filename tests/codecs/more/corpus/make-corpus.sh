@@ -340,6 +340,17 @@ for size in 17x13 33x7; do
   iff_file "iff-ham8-$size" "$scratch/iff-many-$size.ppm" 0 "ppmtoilbm -ham8, ByteRun1" -ham8
   iff_file "iff-rgb24-$size" "$scratch/iff-many-$size.ppm" 0 "ppmtoilbm -24force, ByteRun1" -24force
 done
+# A mask plane after each row's planes (masking 1), which the reader passes
+# over: ilbmtoppm's picture, opaque, is the reference.
+python3 - "$scratch/iff-mask.pbm" <<'PY'
+import sys
+open(sys.argv[1], "w").write("P1\n17 13\n" + "\n".join(
+    " ".join("1" if (x * 3 + y) % 5 else "0" for x in range(17)) for y in range(13)) + "\n")
+PY
+iff_file "iff-pal4-masked-17x13" "$scratch/iff-4.ppm" 0 "ppmtoilbm -maskfile, 4 planes and a mask plane, ByteRun1" \
+  -fixplanes 4 -maskfile "$scratch/iff-mask.pbm"
+iff_file "iff-rgb24-masked-17x13" "$scratch/iff-many-17x13.ppm" 0 \
+  "ppmtoilbm -24force -maskfile, 24 planes and a mask plane, plain" -24force -nocompress -maskfile "$scratch/iff-mask.pbm"
 
 # --- Photo CD -----------------------------------------------------------------
 # One Base-level image pack (788,480 bytes, below the 800,000-byte limit of

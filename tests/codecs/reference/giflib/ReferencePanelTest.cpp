@@ -12,6 +12,7 @@
 
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/support/TestSupport.h"
+#include "tests/codecs/reference/walks/BmpFieldWalk.h"
 #include "tests/codecs/reference/walks/GifFieldWalk.h"
 #include "tests/codecs/reference/support/ReferenceCanaries.h"
 
@@ -60,30 +61,54 @@ TEST(ReferencePanel, OneReferencesQuirkIsContestedAndOurReaderBrokenIsAFinding) 
   }
 }
 
-// A reference that does not judge cut data of the format speaks for ours
-// against no verdict of damage, even where it reads the cut file as ours
-// does: stb_image reads a BMP cut short whole, the bytes past the end as
-// zeros, the picture ours gives partial; our reader broken to call that
-// picture whole stays a finding against MagickCore, which calls the file
-// cut.
-TEST(ReferencePanel, AReaderThatDoesNotJudgeCutDataDoesNotSpeakForOursAgainstDamage) {
+// A reference speaks for ours on nothing it does not judge, even where it
+// reads the file as ours does: stb_image does not judge cut data, and reads
+// a BMP cut short whole, the bytes past the end as zeros, where ours gives
+// the picture partial (our reader broken to call it whole stays a finding
+// against MagickCore, which calls the file cut); MagickCore's row leaves
+// out the alpha of a BMP's 32-bit pixels after a 124-byte header, which it
+// shows opaque, where stb_image reads their fourth bytes as alpha as ours
+// does (our reader broken to drop that alpha stays a finding against
+// stb_image, though MagickCore's picture agrees with it in every colour).
+TEST(ReferencePanel, AReaderDoesNotSpeakForOursOnWhatItDoesNotJudge) {
   CodecChoiceScope codecs;
   const std::string file = ZcReadTestFile(CorpusFolder() + "/bmp-rgb24-17x13.bmp");
-  const std::string cut = file.substr(0, file.size() * 6 / 10);
-  CheckedFile checked = CheckFile("bmp", {}, cut, "cut.bmp", kMagick);
-  ASSERT_EQ(checked.ours.outcome, ReadOutcome::kPartial);
-  ASSERT_TRUE(checked.reference.damaged) << checked.reference.reason;
-  checked.ours = BrokenPicture(checked.ours, Canary::kCutCalledWhole);
-  checked.panel.clear();
-  checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
-  ASSERT_TRUE(checked.verdict.fault);
-  PutToThePanel(checked, "bmp", cut, kMagick);
-  const auto stb = std::find_if(checked.panel.begin(), checked.panel.end(),
-                                [](const PanelReading& reading) { return reading.reader == &kStb; });
-  ASSERT_NE(stb, checked.panel.end());
-  EXPECT_TRUE(stb->verdict.pixelsCompared) << stb->verdict.message;
-  EXPECT_FALSE(stb->sidesWithOurs);
-  EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
+  const std::vector<FieldWalkCase> cases = BmpFieldWalkCases();
+  const auto walk = std::find_if(cases.begin(), cases.end(), [](const FieldWalkCase& c) {
+    return c.name == "header 124, 32 bits, alpha in the fourth bytes without bit fields";
+  });
+  ASSERT_NE(walk, cases.end());
+  const struct {
+    const char* name;
+    std::string bytes;
+    const ReferenceReader* reference;
+    Canary canary;
+    const ReferenceReader* other;  // reads the file as ours, and must not speak for it
+  } kCases[] = {
+      {"cut data", file.substr(0, file.size() * 6 / 10), &kMagick, Canary::kCutCalledWhole, &kStb},
+      {"alpha a row leaves out", walk->bytes, &kStb, Canary::kAlphaDropped, &kMagick},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CheckedFile checked = CheckFile("bmp", {}, c.bytes, "walk.bmp", *c.reference);
+    // Ours partial where the reference calls the file cut, or both whole
+    // and read alike.
+    const bool cut = c.canary == Canary::kCutCalledWhole;
+    ASSERT_FALSE(checked.verdict.fault) << checked.verdict.message;
+    ASSERT_EQ(checked.ours.outcome, cut ? ReadOutcome::kPartial : ReadOutcome::kWhole);
+    ASSERT_TRUE(cut ? checked.reference.damaged : checked.verdict.pixelsCompared) << checked.reference.reason;
+    checked.ours = BrokenPicture(checked.ours, c.canary);
+    checked.panel.clear();
+    checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+    ASSERT_TRUE(checked.verdict.fault);
+    PutToThePanel(checked, "bmp", c.bytes, *c.reference);
+    const auto other = std::find_if(checked.panel.begin(), checked.panel.end(),
+                                    [&c](const PanelReading& reading) { return reading.reader == c.other; });
+    ASSERT_NE(other, checked.panel.end());
+    EXPECT_TRUE(other->verdict.pixelsCompared) << other->verdict.message;
+    EXPECT_FALSE(other->sidesWithOurs);
+    EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
+  }
 }
 
 // giflib composes no picture: the check composes its images by our rules,

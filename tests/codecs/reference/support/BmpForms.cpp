@@ -151,6 +151,17 @@ struct BmpFacts {
     }
   }
   uint32_t AlphaMask() const { return Le32(b, 14 + 52); }
+  // 32-bit pixels' fourth bytes not all 0, which our reader then takes as
+  // alpha (all 0: opaque).
+  bool FourthBytesAlpha() const {
+    const uint64_t pixels = uint64_t{Le32(b, 18)} * static_cast<uint64_t>(std::abs(static_cast<int64_t>(
+                                                        static_cast<int32_t>(Le32(b, 22)))));
+    const uint64_t from = Le32(b, 10);
+    for (uint64_t p = 0; p < pixels && from + 4 * p + 3 < b.size(); ++p) {
+      if (Byte(b, from + 4 * p + 3) != 0) return true;
+    }
+    return false;
+  }
   // The narrowest colour mask of bit fields (the masks at byte 54 after
   // every header that has them, OS/2's 64-byte one aside); 32 for none.
   size_t NarrowestColourMask() const {
@@ -200,12 +211,12 @@ const FormRow<BmpFacts> kBmpForms[] = {
        return f.bits == 16 && f.compression == 0 && (f.header == 108 || f.header == 124) && f.AlphaMask() != 0;
      }},
     {"32-bit pixels without bit fields after a header longer than 40 bytes",
-     [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40; }},
+     [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40 && f.FourthBytesAlpha(); }},
     {"a colour table with alpha",
      [](const BmpFacts& f) {
        return f.header != 12 && f.bits <= 8 &&
               PaletteHasAlpha(f.b, 14 + f.header,
-                              std::min<uint64_t>(f.colours != 0 ? f.colours : 1u << f.bits, uint64_t{1} << f.bits));
+                              std::min<uint64_t>(static_cast<uint64_t>(f.tableEntries), uint64_t{1} << f.bits));
      }},
     // Fields that say nothing of the pixels, which MagickCore refuses: a
     // colour count past the entries the bits index, the pixel data or (at 16
@@ -269,6 +280,21 @@ struct IcoFacts {
     if (!e.RunLength()) return true;
     return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
   }
+  // Whether a stored-rows entry's AND mask (after its pixels) sets a bit of
+  // a pixel.
+  bool MaskSetsABit(const form_facts::IcoBitmapEntry& e) const {
+    if (e.RunLength() || e.width <= 0) return false;
+    const uint64_t stride = static_cast<uint64_t>((e.width + 31) / 32 * 4);
+    const uint64_t at = e.codesAt + e.codesSize;
+    for (int64_t row = 0; row < e.rows; ++row) {
+      for (int64_t x = 0; x < e.width; ++x) {
+        if ((Byte(b, at + stride * static_cast<uint64_t>(row) + static_cast<uint64_t>(x / 8)) >> (7 - x % 8)) & 1) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
   // The size the directory gives the entry shown.
   uint64_t ShownSize() const { return Le32(b, 6 + 16 * static_cast<size_t>(shown) + 8); }
@@ -331,7 +357,9 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return f.AnyWhole([&f](uint64_t at, const auto& e) { return e.bits <= 8 && Le32(f.b, at + 32) > 256; });
      }},
     {"a 16-bit entry", [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 16; }); }},
-    {"a 32-bit entry", [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 32; }); }},
+    // ... whose AND mask, laid over its alpha, makes a pixel transparent.
+    {"a 32-bit entry",
+     [](const IcoFacts& f) { return f.AnyWhole([&f](uint64_t, const auto& e) { return e.bits == 32 && f.MaskSetsABit(e); }); }},
     {"a 32-bit entry of bit fields after a 40-byte header",
      [](const IcoFacts& f) {
        return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 32 && e.compression == 3 && e.header == 40; });

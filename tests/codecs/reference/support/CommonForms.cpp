@@ -174,7 +174,9 @@ GifComposition GifCompositionOf(const std::string& b) {
     nearestTransparent = false;
     lastBare = r.right > r.left && r.bottom > r.top && LeaveBare(rects, r);
     if (r.right == r.left || r.bottom == r.top) return;
-    composition.imagePastTheScreen = composition.imagePastTheScreen || r.right > screenWidth || r.bottom > screenHeight;
+    // (A screen of 0 x 0 gives no size to pass.)
+    composition.imagePastTheScreen = composition.imagePastTheScreen || ((screenWidth != 0 || screenHeight != 0) &&
+                                                                        (r.right > screenWidth || r.bottom > screenHeight));
     width = std::max(width, r.right);
     height = std::max(height, r.bottom);
     rects.push_back(r);
@@ -578,6 +580,12 @@ const FormRow<PsdFacts> kPsdForms[] = {
      [](const PsdFacts& f) {
        const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
        return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
+     }},
+    // ... but CMYK's, whose fifth channel MagickCore takes as alpha too.
+    {"a channel after grey, RGB or a duotone's ink",
+     [](const PsdFacts& f) {
+       const uint32_t colours = f.mode == 3 ? 3 : 1;
+       return ((f.mode == 1 || f.mode == 3) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
      }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
     {"16-bit inks", [](const PsdFacts& f) { return f.mode == 4 && f.depth == 16; }},

@@ -292,7 +292,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", "an image past the screen",
      DifferenceKind::kComposedOtherwise, 0, OurRule("grown to hold every image"),
      "the screen is grown to hold every image of pixels, none cut off; MagickCore keeps the screen its header gives "
-     "and cuts the images off at it"},
+     "(but one of 0 x 0) and cuts the images off at it"},
     {"gif", "magick", "a control of no data nearest an image, after another",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
@@ -395,9 +395,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "magick", "16-bit inks", DifferenceKind::kSampleTolerance, 1, kQuirk,
      "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step of "
      "65535 apart (at 8 bits the comparison's step holds it)"},
-    {"psd", "magick", "a channel after the colours", DifferenceKind::kAlphaIgnored, 0, kQuirk,
+    {"psd", "magick", "a channel after grey, RGB or a duotone's ink", DifferenceKind::kAlphaIgnored, 0, kQuirk,
      "the composite's channel after its colours (a duotone's after its ink) is its alpha, as stb_image and PIL read "
-     "it; MagickCore takes it as alpha only when a layer section with a negative count says so"},
+     "it; MagickCore takes it as alpha only when a layer section with a negative count says so (or after CMYK's "
+     "four inks)"},
     {"psd", "magick", "channels past the fourth cut off or short",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The composite's channels past its first four are not read"),
@@ -514,9 +515,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"cin", "magick", "10-bit codes, reference codes of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore shows the codes through its own log curve whatever reference codes the header gives; ours turns them "
      "into light through the table those codes make"},
-    {"cin", "magick", "grey rows of a width not a multiple of 3", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "MagickCore takes the pixels of a Cineon grey row's last, part-filled word from the high bits down, those of its "
-     "full words from the low bits up"},
+    {"cin", "magick", "grey rows of one pixel in the last word", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "MagickCore takes the pixel of a Cineon grey row's last word, where it holds one, from bits 31-22, those of its "
+     "other words from the low bits up"},
     // --- DPX -----------------------------------------------------------------------
     {"dpx", "magick", "user data past the image data", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "the user-defined data's size says nothing of the pixels, which the reader finds by the image data offset; "

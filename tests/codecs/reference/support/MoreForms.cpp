@@ -369,8 +369,8 @@ const FormRow<FilmFacts> kCineonForms[] = {
     {"10-bit codes, reference quantities of their own", QuantitiesOfTheirOwn},
     {"10-bit codes, reference codes of their own", CodesOfTheirOwn},
     {"a little-endian header", [](const FilmFacts& f) { return f.little; }},
-    {"grey rows of a width not a multiple of 3",
-     [](const FilmFacts& f) { return Byte(f.b, 193) == 1 && f.U32(200) % 3 != 0; }},
+    {"grey rows of one pixel in the last word",
+     [](const FilmFacts& f) { return Byte(f.b, 193) == 1 && f.U32(200) % 3 == 1; }},
 };
 
 const FormRow<FilmFacts> kDpxForms[] = {

@@ -69,14 +69,19 @@ bool HasPixelOfAlpha(const CheckedFile& file, uint16_t alpha) {
   return false;
 }
 
-// A pixel the comparison holds that is far from opaque: one ours leaves
-// wholly transparent is not held where a row leaves such pixels out.
+// A pixel the comparison holds that is far from opaque. Where a row leaves
+// out the pixels ours leaves wholly transparent, such a pixel counts only
+// where the reference's is transparent too: made opaque, it is compared
+// again, and must differ there (were the pixels the reference leaves
+// transparent left out as well, it would not be seen).
 bool HasAlpha(const CheckedFile& file) {
   const bool transparentLeftOut = HasDifference(file.rows, DifferenceKind::kBarePixelsComposedOtherwise);
   const std::vector<uint16_t>& rgba = file.ours.rgba;
+  const std::vector<uint16_t>& reference = file.reference.rgba;
   for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
     const uint16_t alpha = rgba[4 * p + 3];
-    if (alpha < kAlphaSeenBelow && !(transparentLeftOut && alpha == 0)) return true;
+    const bool leftOut = transparentLeftOut && alpha == 0 && !(4 * p + 3 < reference.size() && reference[4 * p + 3] == 0);
+    if (alpha < kAlphaSeenBelow && !leftOut) return true;
   }
   return false;
 }
@@ -255,6 +260,13 @@ std::map<const DecidedDifference*, bool>& BoundsMet() {
   return met;
 }
 
+// The formats the program's runs held against each reference, as
+// "format reference".
+std::set<std::string>& FormatsRun() {
+  static std::set<std::string> formats;
+  return formats;
+}
+
 // Whether a row takes the whole picture out of the comparison, and with it
 // every canary of the pixels.
 bool TakesThePictureOut(const DecidedDifference& row) {
@@ -279,18 +291,24 @@ bool Narrowed(const DecidedDifference& row, DecidedDifference& narrower) {
 
 void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile& file) {
   if (file.ours.outcome != ReadOutcome::kWhole || file.verdict.fault || file.verdict.contested) return;
-  // A row that takes the picture out of the comparison, over a file ours
-  // and the reference read alike sample for sample, hides the canaries
-  // where nothing needs hiding: most of a walk's cases of its form differ.
+  // A row that takes the picture, or its alpha, out of the comparison, over
+  // a file ours and the reference read alike sample for sample (alpha for
+  // alpha), hides the canaries where nothing needs hiding: every walk case
+  // of its form differs.
   const DecodedPicture& reference = file.reference;
-  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
-    const bool alike = reference.width == file.ours.width && reference.height == file.ours.height &&
-                       !reference.premultiplied && reference.rgba == file.ours.rgba;
+  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged && reference.width == file.ours.width &&
+      reference.height == file.ours.height) {
+    const bool alike = !reference.premultiplied && reference.rgba == file.ours.rgba;
+    bool alphaAlike = true;
+    for (size_t i = 3; i < reference.rgba.size() && alphaAlike; i += 4) {
+      alphaAlike = reference.rgba[i] == file.ours.rgba[i];
+    }
     for (const DecidedDifference* row : file.rows) {
-      if (!TakesThePictureOut(*row)) continue;
+      const bool alpha = row->kind == DifferenceKind::kAlphaIgnored;
+      if (!TakesThePictureOut(*row) && !alpha) continue;
       RowFiles& files = m_PictureRows[row];
       ++files.covered;
-      if (alike) files.alike.push_back(caseName);
+      if (alpha ? alphaAlike : alike) files.alike.push_back(caseName);
     }
   }
   // A bound met at its full width by a file (one step narrower, the file
@@ -307,11 +325,25 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
 
 std::vector<std::string> BoundsWiderThanTheirFiles() {
   std::vector<std::string> rows;
+  const auto bound = [](const DecidedDifference& row) {
+    return RowName(row) + " allows " + std::to_string(row.amount) +
+           (row.kind == DifferenceKind::kSignificantBits ? " bits" : " steps");
+  };
   for (const auto& [row, needed] : BoundsMet()) {
     if (needed) continue;
-    rows.push_back(RowName(*row) + " allows " + std::to_string(row->amount) +
-                   (row->kind == DifferenceKind::kSignificantBits ? " bits" : " steps") +
-                   ", and no file it covers in this run needs so much: its bound is wider than its difference");
+    rows.push_back(bound(*row) + ", and no file it covers in this run needs so much: its bound is wider than its "
+                                 "difference");
+  }
+  // A bound of a format and reference the program ran that no file met has
+  // nothing to hold it to, however wide it grows.
+  for (const DecidedDifference& row : kDecidedDifferences) {
+    DecidedDifference narrower;
+    if (FormatsRun().count(row.format + " " + row.reference) == 0 || !Narrowed(row, narrower) ||
+        BoundsMet().count(&row) != 0) {
+      continue;
+    }
+    rows.push_back(bound(row) + ", and no file of this run whose pixels are compared falls under it: its bound is "
+                                "held to no file");
   }
   return rows;
 }
@@ -324,6 +356,7 @@ std::string RowName(const DecidedDifference& row) {
 void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
                        bool cutShort) {
   m_Tally.Add(file.verdict);
+  FormatsRun().insert(format + " " + m_Reference.name);
   NoteRowsNeeded(caseName, file);
   FileCanaries canaries;
   // A cut copy ours reads partial: among them the canary must be seen,
@@ -356,11 +389,14 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
   const CanaryTally& real = Canaries(CheckBreakage::kNone);
   for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
   for (const auto& [row, files] : m_PictureRows) {
-    if (!m_CasesBuiltForForms || 2 * files.alike.size() <= static_cast<size_t>(files.covered)) continue;
-    failures.push_back(RowName(*row) + " takes the picture out of the comparison in " +
+    if (!m_CasesBuiltForForms || files.alike.empty()) continue;
+    std::string alike;
+    for (const std::string& name : files.alike) alike += (alike.empty() ? "" : "; ") + name;
+    const char* what = row->kind == DifferenceKind::kAlphaIgnored ? " takes alpha" : " takes the picture";
+    failures.push_back(RowName(*row) + what + " out of the comparison in " +
                        std::to_string(files.covered) + " files, " + std::to_string(files.alike.size()) +
-                       " of them read alike by ours and the reference (" + files.alike.front() +
-                       "...): its form is wider than its difference");
+                       " of them read alike by ours and the reference (" + alike +
+                       "): its form is wider than its difference");
   }
 
   for (const DecidedDifference* row : real.toleranceRowsMet) {

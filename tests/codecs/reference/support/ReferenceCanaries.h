@@ -11,7 +11,9 @@
 //    apart than twice what the file's rows let a colour differ (and every
 //    row of a tolerance met in a run must have had such a file: one too
 //    wide for any hides a swapped channel);
-//  - alpha dropped: every pixel made opaque, where the picture has alpha;
+//  - alpha dropped: every pixel made opaque, where the picture has alpha
+//    (where a row leaves out the pixels ours leaves transparent, alpha the
+//    reference leaves transparent too);
 //  - samples shifted: every sample moved by 2 steps of 8 bits (away from
 //    the nearer end of its range), one past the comparison's own step,
 //    where no row lets a sample differ by a step or more: a comparison
@@ -20,12 +22,14 @@
 //
 // The rows have canaries of their own, over a run of files: a row that
 // takes the picture out of the comparison (the reference misreads, shows
-// another picture, composes otherwise) in more of a field walk's cases that
-// ours and the reference read alike, sample for sample, than cases that
-// differ is wider than its difference (a form's condition dropped), and so
-// is a tolerance or a count of significant bits that no file of a
-// program's runs needs at its full width (one step narrower, every file it
-// covers still passes).
+// another picture, composes otherwise), or its alpha, in a field walk's
+// case that ours and the reference read alike, sample for sample (alpha for
+// alpha), is wider than its difference (a form's condition dropped: each
+// case of a walk shows its form's difference), and so is a tolerance or a
+// count of significant bits that no file of a program's runs needs at its
+// full width (one step narrower, every file it covers still passes); one
+// that no file of the program's runs whose pixels are compared falls under
+// is held to nothing.
 //
 // Each must be caught (the comparison calls it a fault) wherever it can be
 // seen: a decided row that lets one pass is too wide for its form. And the
@@ -108,10 +112,10 @@ class ReferenceRun {
   std::string CanarySummary() const;
 
  private:
-  // The rows' own canaries: a row that takes the picture out of the
-  // comparison in more of a walk's cases read alike by ours and the
-  // reference than cases that differ is too wide; each tolerance or count of bits met is
-  // noted, with whether a file needed it at its full width
+  // The rows' own canaries: a row that takes the picture, or its alpha,
+  // out of the comparison in a walk's case read alike by ours and the
+  // reference (alpha for alpha) is too wide; each tolerance or count of
+  // bits met is noted, with whether a file needed it at its full width
   // (BoundsWiderThanTheirFiles).
   void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file);
 
@@ -131,7 +135,9 @@ class ReferenceRun {
 
 // The tolerances and counts of significant bits that the runs of this
 // program met and no file needed at their full width (one step narrower,
-// every file they cover still passes): each is wider than its difference.
+// every file they cover still passes): each is wider than its difference;
+// and those of a format and reference the runs held files against that no
+// file whose pixels were compared fell under, held to nothing.
 // Judged over every run of a program, whose runs share the rows.
 std::vector<std::string> BoundsWiderThanTheirFiles();
 

@@ -57,6 +57,7 @@ struct BmpWalkFile {
   bool paletteAlpha = false;  // every other entry's fourth byte 100, the rest 255
   Pixels pixels = Pixels::kColours;
   int colours = 0;    // kIndices, kRunLength: the indices' range (0: all the bits give)
+  int firstIndex = 0;  // kIndices: added to each index
   int alphaStep = 0;  // kColours at 32 bits: fourth bytes 255 - step x (x + y) (0: all 0)
   bool green6 = false;
   int codeBits = 0;      // kRunLength: codes of this many bits (0: the header's)
@@ -76,8 +77,8 @@ struct BmpWalkFile {
 
   BmpWalkFile Palette(int entries) const { return With([=](BmpWalkFile& f) { f.paletteEntries = entries; }); }
   BmpWalkFile AlphaPalette() const { return With([](BmpWalkFile& f) { f.paletteAlpha = true; }); }
-  BmpWalkFile Index(int range = 0) const {
-    return With([=](BmpWalkFile& f) { f.pixels = Pixels::kIndices, f.colours = range; });
+  BmpWalkFile Index(int range = 0, int first = 0) const {
+    return With([=](BmpWalkFile& f) { f.pixels = Pixels::kIndices, f.colours = range, f.firstIndex = first; });
   }
   BmpWalkFile Colour(int step = 0) const { return With([=](BmpWalkFile& f) { f.alphaStep = step; }); }
   BmpWalkFile Green6() const { return With([](BmpWalkFile& f) { f.green6 = true; }); }
@@ -158,7 +159,8 @@ std::string PixelData(const BmpWalkFile& f) {
         std::string row((kWidth * f.bits + 7) / 8, '\0');
         for (int32_t x = 0; x < kWidth; ++x) {
           const int bit = x * f.bits;
-          row[bit / 8] = static_cast<char>(row[bit / 8] | Index(x, y, range) << (8 - f.bits - bit % 8));
+          row[bit / 8] =
+              static_cast<char>(row[bit / 8] | (Index(x, y, range) + f.firstIndex) << (8 - f.bits - bit % 8));
         }
         return row;
       });
@@ -247,7 +249,9 @@ const BmpWalkRow kRows[] = {
     {"header 12, 1 bits", B(12, 1).Palette(2).Index(), kWalkWhole, ""},
     {"header 12, 2 bits", B(12, 2).Palette(4).Index(), kWalkRefused, "BMP with 2 bits a pixel is not supported"},
     {"header 12, 4 bits", B(12, 4).Palette(16).Index(), kWalkWhole, ""},
-    {"header 12, 8 bits", B(12, 8).Palette(256).Index(), kWalkWhole, ""},
+    // (Its indices the table's last 24, which stb_image leaves the last two
+    // of unset.)
+    {"header 12, 8 bits", B(12, 8).Palette(256).Index(24, 232), kWalkWhole, ""},
     {"header 16, 1 bits", B(16, 1).Palette(2).Index(), kWalkRefused, "BMP with a header of 16 bytes is not supported"},
     {"header 16, 2 bits", B(16, 2).Palette(4).Index(), kWalkRefused, "BMP with a header of 16 bytes is not supported"},
     {"header 16, 4 bits", B(16, 4).Palette(16).Index(), kWalkRefused, "BMP with a header of 16 bytes is not supported"},
@@ -368,11 +372,17 @@ const BmpWalkRow kRows[] = {
     {"header 108, 16 bits, an alpha mask without bit fields", B(108, 16).Masks(0, 0, 0, 4, 0x0300), kWalkWhole, ""},
     {"header 124, 16 bits, an alpha mask without bit fields", B(124, 16).Masks(0, 0, 0, 4, 0x0300), kWalkWhole, ""},
     // 32 bits of bit fields whose red mask has 1 to 4 bits (the red byte's
-    // high bits), and after a 124-byte header a green mask of 5, 6 or 7.
+    // high bits), after a 56-byte header (MagickCore) and a 124-byte one
+    // (stb_image, which calls a 56-byte one's offset bad), and after a
+    // 124-byte header a green mask of 5, 6 or 7.
     {"header 56, 32 bits, a red mask of 1 bit", B(56, 32, 3).Masks(0x800000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 56, 32 bits, a red mask of 2 bits", B(56, 32, 3).Masks(0xC00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 56, 32 bits, a red mask of 3 bits", B(56, 32, 3).Masks(0xE00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 56, 32 bits, a red mask of 4 bits", B(56, 32, 3).Masks(0xF00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 1 bit", B(124, 32, 3).Masks(0x800000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 2 bits", B(124, 32, 3).Masks(0xC00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 3 bits", B(124, 32, 3).Masks(0xE00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
+    {"header 124, 32 bits, a red mask of 4 bits", B(124, 32, 3).Masks(0xF00000, 0xFF00, 0xFF, 4), kWalkWhole, ""},
     {"header 124, 32 bits, a green mask of 5 bits", B(124, 32, 3).Masks(0xFF0000, 0xF800, 0xFF, 4), kWalkWhole, ""},
     {"header 124, 32 bits, a green mask of 6 bits", B(124, 32, 3).Masks(0xFF0000, 0xFC00, 0xFF, 4), kWalkWhole, ""},
     {"header 124, 32 bits, a green mask of 7 bits", B(124, 32, 3).Masks(0xFF0000, 0xFE00, 0xFF, 4), kWalkWhole, ""},
@@ -409,11 +419,13 @@ const BmpWalkRow kRows[] = {
     {"RLE8, top-down, size 0", B(40, 8, 1, kTopDown).Palette(256).RunLength(), kWalkWhole, ""},
     {"RLE8, top-down, size given", B(40, 8, 1, kTopDown).Palette(256).RunLength().Sized(), kWalkWhole, ""},
     {"RLE8, no end code", B(40, 8, 1).Palette(256).RunLength(0, false), kWalkWhole, ""},
-    // A run past its row's end: the row takes what it holds; far past it,
-    // the rows after it given in part; beside an index past a palette of 5
-    // (damage both readers judge, whatever they make of the run).
+    // A run past its row's end: the row takes what it holds, and the next
+    // row's literal of three leaves its last two pixels to the run in
+    // MagickCore; far past it, the rows after it given in part; beside an
+    // index past a palette of 5 (damage both readers judge, whatever they
+    // make of the run).
     {"RLE8, a run past its row's end",
-     B(40, 8, 1).Palette(256).Codes(ByteText({9, 3, 0, 0, 2, 4, 0, 3, 5, 6, 7, 0, 0, 0, 7, 8, 0, 1})), kWalkWhole, ""},
+     B(40, 8, 1).Palette(256).Codes(ByteText({9, 3, 0, 0, 0, 3, 5, 6, 7, 0, 0, 0, 7, 8, 0, 1})), kWalkWhole, ""},
     {"RLE8, a run of 200 past its row's end", B(40, 8, 1).Palette(256).Codes(ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1})),
      kWalkWhole, ""},
     {"RLE8, a run past its row's end beside an index past a palette of 5",

@@ -66,6 +66,9 @@ struct CineonWalkFields {
   int referenceHigh = 1023;     // the reference high code (of every channel or element)
   float highQuantity = 2.046f;  // the reference high quantity (of every channel or element)
   uint32_t darkCode = 0;        // the code of the pattern's dark samples (10 bits)
+  // A row's last word of one code holds it in bits 11-2, where the readers
+  // take a word's first pixel of luminance, not in bits 31-22.
+  bool lastCodeLow = false;
 };
 
 // The code of sample `c` at (x, y): 0 or 1023, in a pattern of its own for
@@ -92,6 +95,7 @@ std::string CineonWalkData(const CineonWalkFields& f) {
       for (size_t i = 0; i < codes.size(); i += 3) {
         uint32_t word = 0;
         for (size_t k = 0; k < 3 && i + k < codes.size(); ++k) word |= codes[i + k] << (22 - 10 * k);
+        if (f.lastCodeLow && i + 1 == codes.size()) word = codes[i] << 2;
         words.bytes.resize(words.bytes.size() + 4);
         words.U32(words.bytes.size() - 4, word);
       }
@@ -269,7 +273,8 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
            ReadOutcome::kRefused, "DPX with its image data inside its header is not supported"),
       // Sizes.
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
-      walk("luminance 4 wide", CineonWith(luma, [](CineonWalkFields& f) { f.width = 4; }), ReadOutcome::kWhole),
+      walk("luminance 4 wide", CineonWith(luma, [](CineonWalkFields& f) { f.width = 4, f.lastCodeLow = true; }),
+           ReadOutcome::kWhole),
       // Reference codes of the file's own (a white point at 609), its codes
       // where that table is the default's: 98 below the black point, 1023.
       walk("reference codes 0 to 959, codes on the default table",

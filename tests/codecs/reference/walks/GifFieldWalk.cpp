@@ -425,19 +425,23 @@ const std::vector<GifWalkRow>& Rows() {
        kWalkWhole, ""},
       // Images reaching past the logical screen, a screen of 0 x 0 and images
       // of no pixels: alone, between two images at a minimum code size of 10
-      // (whose codes a reader that takes no size above 8 cannot read, though
-      // they give no pixel), and of codes that name no entry (clear, then 7),
-      // after its last pixel as all its codes are, which stb_image reads.
+      // (refused, as at an image of pixels, though its codes give no pixel),
+      // and of codes that name no entry (clear, then 7), after its last pixel
+      // as all its codes are, which stb_image reads.
       {"an image past the screen's right edge", F(WithImages(Still(), {Frame(7, 1, 2, 2, 4)})), kWalkWhole, ""},
       {"an image across the screen's bottom edge", F(WithImages(Still(), {Frame(2, 3, 3, 3, 4)})), kWalkWhole, ""},
       {"screen of 0 x 0", F(Still()).Patch(6, 0).Patch(7, 0).Patch(8, 0).Patch(9, 0), kWalkWhole, ""},
       {"an image of no pixels, minimum code size 2", F(NoPixels(false)).Data(1, GifLiteralImageData({}, 2)).Empty(1),
        kWalkWhole, ""},
-      {"an image of no pixels", F(NoPixels(true)).Data(1, GifLiteralImageData({}, 10)).Empty(1), kWalkWhole, ""},
+      {"an image of no pixels", F(NoPixels(true)).Data(1, GifLiteralImageData({}, 10)).Empty(1), kWalkRefused,
+       "GIF with LZW minimum code size 10 is not supported"},
       {"an image of no pixels of codes that name no entry", F(NoPixels(true)).Data(1, {2, 1, 4 | 7 << 3, 0}).Empty(1),
        kWalkWhole, ""},
-      // LZW minimum code sizes, as literal codes (a size of 1 over 2 colours).
-      {"LZW minimum code size 0", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 0)), kWalkRefused, ""},
+      // LZW minimum code sizes, as literal codes (a size of 1 over 2 colours):
+      // those past 8, which code values no colour table holds, and 0 are
+      // refused.
+      {"LZW minimum code size 0", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 0)), kWalkRefused,
+       "GIF with LZW minimum code size 0 is not supported"},
       {"LZW minimum code size 1", F(Still(6, 4, 2)).Data(0, GifLiteralImageData(Indices(6, 4, 2), 1)), kWalkWhole, ""},
       {"LZW minimum code size 2", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 2)), kWalkWhole, ""},
       {"LZW minimum code size 3", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 3)), kWalkWhole, ""},
@@ -446,15 +450,19 @@ const std::vector<GifWalkRow>& Rows() {
       {"LZW minimum code size 6", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 6)), kWalkWhole, ""},
       {"LZW minimum code size 7", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 7)), kWalkWhole, ""},
       {"LZW minimum code size 8", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 8)), kWalkWhole, ""},
-      {"LZW minimum code size 9", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 9)), kWalkWhole, ""},
-      {"LZW minimum code size 10", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 10)), kWalkWhole, ""},
-      {"LZW minimum code size 11", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 11)), kWalkWhole, ""},
-      {"LZW minimum code size 12", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 12)), kWalkRefused, ""},
+      {"LZW minimum code size 9", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 9)), kWalkRefused,
+       "GIF with LZW minimum code size 9 is not supported"},
+      {"LZW minimum code size 10", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 10)), kWalkRefused,
+       "GIF with LZW minimum code size 10 is not supported"},
+      {"LZW minimum code size 11", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 11)), kWalkRefused,
+       "GIF with LZW minimum code size 11 is not supported"},
+      {"LZW minimum code size 12", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 12)), kWalkRefused,
+       "GIF with LZW minimum code size 12 is not supported"},
       // Codes that start without a clear code (index 0 and the end code); at
       // size 9 codes of 10 bits (clear, the literal 300, end).
       {"codes that start without a clear code", F(Still(1, 1, 4)).Data(0, {2, 1, 0x28, 0}), kWalkWhole, ""},
       {"LZW literal 300 at minimum code size 9", F(Still()).Data(0, {9, 4, 0x00, 0xB2, 0x14, 0x20, 0}), kWalkRefused,
-       ""},
+       "GIF with LZW minimum code size 9 is not supported"},
       // LZW codes that end before the image does, or go on past it (at size
       // 7 the codes are 8 bits): the last literal but one, then code 130 (the
       // first two pixels again) reaching one pixel past the image, then 255,
