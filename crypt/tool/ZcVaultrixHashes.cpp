@@ -9,6 +9,7 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
+#include "crypt/tool/ZcVaultrixProgress.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcSecureZero.h"
@@ -31,6 +32,9 @@ constexpr const char* kHashedFileKey = "FileC";
 constexpr const char* kPasswordDigestShown = "Sha256 hash of password";
 constexpr const char* kFileDigestShown = "Sha256 hash of file";
 constexpr const char* kTextDigestShown = "Sha256 hash of text";
+// The report of a file's digest: the section's own title.
+constexpr const char* kHashingTitle = "Hashing";
+constexpr int32_t kHashingStartValue = 100;
 
 bool Refuse(ZcID message) {
   ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert);
@@ -124,12 +128,20 @@ bool ZcVaultrix::HashFile() {
   }
   // Every byte of the size found at the opening, and no more, as one
   // version: a file that shrinks, grows or is written meanwhile gives no
-  // digest.
+  // digest. The bar shows the bytes read, and the window answers meanwhile
+  // (a large file takes seconds): its cancel stops the reading.
   uint8_t digest[kSha256DigestSize];
-  const ZcxStatus digested = ZcxDigestOfFile(reader, size, digest);
+  ZcVaultrixProgress progress(ZcString(kHashingTitle), ZcVaultrixProgress::kBytesAlone, kHashingStartValue);
+  progress.BeginBytes();
+  const ZcxStatus digested = ZcxDigestOfFile(reader, size, digest, [&progress](const ZcxProgressPoint& point) {
+    return point.phase == ZcxPhase::kChunk ? progress.Chunk(point.done, point.total) : progress.Cancelled();
+  });
+  const DWORD cause = GetLastError();
+  progress.End();
+  if (digested == ZcxStatus::kCancelled) return Refuse(kCancelled);
   if (digested == ZcxStatus::kNoMemory) return Refuse(kNoMemory);
   if (digested != ZcxStatus::kDone) {
-    ShowReadFailure(m_HashedFilePath, GetLastError(), true);
+    ShowReadFailure(m_HashedFilePath, cause, true);
     return true;
   }
   ShowDigest(digest);

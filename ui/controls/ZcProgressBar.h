@@ -43,6 +43,14 @@ class ZcProgressBar : public ZcWin {
   // Hides the bar and wipes its last picture from the parent's buffer.
   virtual void Finish();
 
+  // The bars of one parent stand over one another (the secondary bar over
+  // the main one): a bar is composed anew at every paint over what stands
+  // under it now, its parent's picture and the shown windows before it in
+  // its parent's list, and the shown bars after it, which stand over it,
+  // are painted again after it. So every picture of the stack the display
+  // can show holds every bar, whichever of them changed.
+  void Paint(bool invalidateAll) override;
+
   ZcSerialInt32& MinProgressWidth() { return m_MinProgressWidth; }
   ZcSerialInt32& MaxProgressWidth() { return m_MaxProgressWidth; }
   ZcSerialID& PrgEvent() { return m_PrgEvent; }
@@ -53,6 +61,8 @@ class ZcProgressBar : public ZcWin {
   static bool RegisterClass(bool starting);
 
  private:
+  // The windows under the bar laid into its picture, its own over them.
+  void AfterRender() override;
   // The new width and the parent's redraw around it.
   void ResizeWidth(int32_t width);
   void RedrawParent();
