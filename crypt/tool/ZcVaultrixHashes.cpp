@@ -111,7 +111,8 @@ bool ZcVaultrix::HashFile() {
   GetStringPref(m_HashedFilePath, ZcString(kHashedFileKey), ZcString(), kNilID, false);
   if (m_HashedFilePath.IsEmpty()) m_HashedFilePath = RefreshPath(ZcFourCC("FilA"));
   if (m_HashedFilePath.IsEmpty()) m_HashedFilePath = RefreshPath(ZcFourCC("FilB"));
-  if (SelectFile(ZcString(), m_HashedFilePath, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
+  // A file to read: the chooser takes one that is there, and has no name box.
+  if (SelectExistingFile(ZcString(), m_HashedFilePath, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
     return Refuse(kOpenCancelled);
   }
   SetStringPref(m_HashedFilePath, ZcString(kHashedFileKey), ZcString(), kNilID);
