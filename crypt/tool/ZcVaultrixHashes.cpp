@@ -15,6 +15,7 @@
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
 
@@ -23,6 +24,9 @@ namespace {
 using namespace vaultrix_message;
 
 constexpr ZcID kDigestBox = ZcFourCC("UTha");
+// Shows the digest box and hands it the keyboard: scrolled into sight where
+// the window shows only part of itself, the digest there to select and copy.
+constexpr ZcID kDigestBoxShown = ZcFourCC("UThs");
 constexpr ZcID kBlankText = ZcFourCC("Ms40");
 constexpr const char* kFileTitle = "Select file...";
 // The preference that keeps the file hashed last.
@@ -68,7 +72,10 @@ void ZcVaultrix::ShowDigest(const uint8_t* digest) {
   // The digest may be the file key (the password's): cleared as it goes.
   ZcString text;
   text.SetHexBytes(digest, static_cast<uint32_t>(kSha256DigestSize), true);
-  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcSecretTextReply(text), false);
+  if (ZcEventQue* table = ZcEventQue::Get()) {
+    table->Send(kDigestBox, nullptr, ZcSecretTextReply(text), false);
+    table->Send(kDigestBoxShown, nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+  }
   ZcClearSecretText(text);
   m_ShowsPasswordDigest = false;
 }
