@@ -9,6 +9,7 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/User32.h"
 #include "ui/controls/ZcPositionGauge.h"
 
@@ -134,6 +135,9 @@ ZcPtr<ZcEventData> ZcProgressBar::HandleEvent(ZcID code, ZcEventRecipient* /*sen
 void ZcProgressBar::Begin(float /*startValue*/) {
   ResizeTo(ZcPoint(m_MinProgressWidth.Value(), Size().Value().y));
   SetShown(true);
+  // Where the work shows comes into sight, in a window the screen shows only
+  // part of (the status bar below the screen's edge at 800 x 600).
+  if (ZcWin* parent = Parent(); parent && parent->NativeWindow()) ZuBringIntoSight(parent->NativeWindow());
 }
 
 void ZcProgressBar::Advance(float fraction) {
@@ -164,10 +168,16 @@ void ZcProgressBar::SetFraction(float fraction) {
 
 void ZcProgressBar::Finish() {
   SetShown(false);
-  if (ZcWin* parent = Parent()) {
-    parent->RefreshBuffer();
-    RedrawParent();
+  ZcWin* parent = Parent();
+  if (!parent) return;
+  parent->RefreshBuffer();
+  RedrawParent();
+  // The work is done once no bar of it shows: the form goes back where the
+  // user had it, where nothing moved it since the work began.
+  for (const ZcPtr<ZcWin>& sibling : parent->ChildWindows().List()) {
+    if (dynamic_cast<ZcProgressBar*>(sibling.Get()) && sibling->Shown().Value()) return;
   }
+  if (parent->NativeWindow()) ZuLetSightGo(parent->NativeWindow());
 }
 
 void ZcProgressBar::Paint(bool invalidateAll) {

@@ -32,7 +32,8 @@ class ZcProgressBar : public ZcWin {
                                  bool query) override;
   void DisconnectEvents() override;
 
-  // Shows the bar at MinProgressWidth; the start value is not used.
+  // Shows the bar at MinProgressWidth, its parent brought into sight; the
+  // start value is not used.
   virtual void Begin(float startValue);
   // Width (Max - Min) x fraction, the fraction limited to 1.0 and no minimum
   // added; nothing happens when the width stays the same.
@@ -40,7 +41,8 @@ class ZcProgressBar : public ZcWin {
   // Width (Max - Min) x fraction + Min, the fraction not limited; the bar
   // and its parent are painted at once.
   virtual void SetFraction(float fraction);
-  // Hides the bar and wipes its last picture from the parent's buffer.
+  // Hides the bar and wipes its last picture from the parent's buffer; the
+  // last bar of its parent to hide lets the parent's sight go.
   virtual void Finish();
 
   // The bars of one parent stand over one another (the secondary bar over
