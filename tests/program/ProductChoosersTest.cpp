@@ -19,10 +19,7 @@ class ProductChoosersTest : public ProductTest {};
 TEST_F(ProductChoosersTest, AChooserOfAFileToReadTakesOnlyAFileThatIsThere) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::string missing = home.Path() + "/missing.txt";
-  const auto send = [](const char (&code)[5], const std::string& text) {
-    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
-  };
-  send("UTpw", "Tr0ub4dor&3-Horse!");
+  SendText("UTpw", "Tr0ub4dor&3-Horse!");
   struct Case {
     const char* what;
     ZcID command;
@@ -33,21 +30,21 @@ TEST_F(ProductChoosersTest, AChooserOfAFileToReadTakesOnlyAFileThatIsThere) {
   const Case cases[] = {
       {"Select file (to encrypt)", ZcFourCC("SFiA"), [] {}, "Select original file...", ZbChooserMode::OpenExisting},
       {"Select file (to decrypt)", ZcFourCC("SFiB"), [] {}, "Select encrypted file...", ZbChooserMode::OpenExisting},
-      {"Encrypt file without its original", ZcFourCC("UTec"), [&] { send("FilA", missing); }, "Select original file...",
-       ZbChooserMode::OpenExisting},
-      {"Decrypt file without its encrypted file", ZcFourCC("UTdc"), [&] { send("FilB", missing + ".zcx"); },
+      {"Encrypt file without its original", ZcFourCC("UTec"), [&] { SendText("FilA", missing); },
+       "Select original file...", ZbChooserMode::OpenExisting},
+      {"Decrypt file without its encrypted file", ZcFourCC("UTdc"), [&] { SendText("FilB", missing + ".zcx"); },
        "Select encrypted file...", ZbChooserMode::OpenExisting},
-      {"Edit text file without its encrypted file", ZcFourCC("UTee"), [&] { send("FilB", missing + ".zcx"); },
+      {"Edit text file without its encrypted file", ZcFourCC("UTee"), [&] { SendText("FilB", missing + ".zcx"); },
        "Select encrypted file...", ZbChooserMode::OpenExisting},
-      {"View image file without its encrypted file", ZcFourCC("UTei"), [&] { send("FilB", missing + ".zcx"); },
+      {"View image file without its encrypted file", ZcFourCC("UTei"), [&] { SendText("FilB", missing + ".zcx"); },
        "Select encrypted file...", ZbChooserMode::OpenExisting},
       {"Sha256 hash of file", ZcFourCC("UThf"), [] {}, "Select file...", ZbChooserMode::OpenExisting},
-      {"Save text file without a name", ZcFourCC("UTes"), [&] {
-         send("FilB", "");
-         send("UTte", "A note to save.");
+      {"Save text file without a name", ZcFourCC("UTes"),
+       [&] {
+         SendText("FilB", "");
+         SendText("UTte", "A note to save.");
        },
-       "Select encrypted file...",
-       ZbChooserMode::Save},
+       "Select encrypted file...", ZbChooserMode::Save},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -49,10 +49,7 @@ TEST_F(ProductDigestTest, EachDigestShowsWholeInTheBoxThatTakesTheKeyboard) {
 
   const std::string file = home.Path() + "/hashed.txt";
   ZcWriteTestFile(file, "Some bytes to hash.\n");
-  const auto send = [](const char (&code)[5], const std::string& text) {
-    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
-  };
-  send("UTpw", "Tr0ub4dor&3-Horse!");
+  SendText("UTpw", "Tr0ub4dor&3-Horse!");
   struct Case {
     const char* what;
     ZcID command;
@@ -61,7 +58,7 @@ TEST_F(ProductDigestTest, EachDigestShowsWholeInTheBoxThatTakesTheKeyboard) {
   const Case cases[] = {
       {"Sha256 hash of file", ZcFourCC("UThf"), [&] { driver.AnswerNextChooser(file); }},
       {"Sha256 hash of password", ZcFourCC("UTsh"), [] {}},
-      {"Sha256 hash of text", ZcFourCC("UTht"), [&] { send("UTte", "A note to hash."); }},
+      {"Sha256 hash of text", ZcFourCC("UTht"), [] { SendText("UTte", "A note to hash."); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

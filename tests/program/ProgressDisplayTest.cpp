@@ -128,10 +128,6 @@ class ProgressDisplayTest : public ProductTest {
     driver.Backend().Post([this] { LookAndLookAgain(); });
   }
 
-  static void SendText(const char (&code)[5], const std::string& text) {
-    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
-  }
-
   ZcWin* outline = nullptr;
   ZcProgressBar* mainBar = nullptr;
   ZcProgressBar* bytesBar = nullptr;

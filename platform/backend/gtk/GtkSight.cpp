@@ -94,8 +94,9 @@ void ZxScrollToFocus() {
     return;
   }
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
-  const LONG shownWidth = static_cast<LONG>(gtk_adjustment_get_page_size(gtk_scrolled_window_get_hadjustment(scroller)));
-  const LONG shownHeight = static_cast<LONG>(gtk_adjustment_get_page_size(gtk_scrolled_window_get_vadjustment(scroller)));
+  const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
+  const LONG shownWidth = page(gtk_scrolled_window_get_hadjustment(scroller));
+  const LONG shownHeight = page(gtk_scrolled_window_get_vadjustment(scroller));
   RECT needed = caret;
   if (caret.right - at.left <= shownWidth) needed.left = at.left;
   if (caret.bottom - at.top <= shownHeight) needed.top = at.top;

@@ -291,7 +291,9 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
   const RECT pressed = PlaceInClient(frame, encrypt);
   ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(pressed)).width > 0);
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
-  EXPECT_TRUE(PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str())); }));
+  EXPECT_TRUE(PumpUntil([&] {
+    return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str()));
+  }));
   ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
   ASSERT_EQ(seen.size(), 3u);
   for (const Seen& look : seen) {

@@ -1015,7 +1015,8 @@ TEST_F(ProgramOnScreenTest, TheChoosersOfAFileToReadTakeAPathTypedAtOnce) {
   ASSERT_NE(frame, nullptr);
   // The clicks go to where the window manager put the frame: once it holds
   // the keyboard, it is placed (a click before could land beside a button).
-  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame) && ZxProbe::KeyboardFocusOnX() == frame; }));
+  ASSERT_TRUE(PumpUntil(
+      [frame] { return ZxProbe::MappedOnTheDisplay(frame) && ZxProbe::KeyboardFocusOnX() == frame; }));
   ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
   ASSERT_NE(root, nullptr);
   // Each opens on a file picked before, whose name a name box would hold;
