@@ -35,8 +35,9 @@ int PickerCallback(HWND picker, UINT message, LPARAM /*lParam*/, LPARAM data) {
 }
 
 // One file through the system's open dialog or, for `saving`, its save
-// dialog.
-bool AskThroughSystem(const ZcString& title, ZcString& path, const ZcString& filter, bool saving) {
+// dialog; `existing` takes only a file that is there.
+bool AskThroughSystem(const ZcString& title, ZcString& path, const ZcString& filter, bool saving,
+                      bool existing = false) {
   ZcString name;
   ZcString folder;
   PathFileName(name, path, false);
@@ -54,7 +55,7 @@ bool AskThroughSystem(const ZcString& title, ZcString& path, const ZcString& fil
   ofn.nMaxFile = static_cast<DWORD>(nameBuffer.size());
   ofn.lpstrInitialDir = folder.Text();
   ofn.lpstrTitle = title.Text();
-  ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+  ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING | (existing ? OFN_FILEMUSTEXIST : 0);
   if (!(saving ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) return false;
   path = ZcString(nameBuffer.data());
   return true;
@@ -65,6 +66,11 @@ bool AskThroughSystem(const ZcString& title, ZcString& path, const ZcString& fil
 bool ZcFileDialogLink::AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
                                    const std::vector<ZcID>& /*fileCodes*/) {
   return AskThroughSystem(title, path, filter, false);
+}
+
+bool ZcFileDialogLink::AskExistingFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                           const std::vector<ZcID>& /*fileCodes*/) {
+  return AskThroughSystem(title, path, filter, false, true);
 }
 
 bool ZcFileDialogLink::AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,

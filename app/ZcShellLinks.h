@@ -66,6 +66,10 @@ class ZcFileDialogLink {
   // path; false on a cancel or a failure, `path` unchanged.
   [[nodiscard]] virtual bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
                                          const std::vector<ZcID>& fileCodes);
+  // The same for a file that must exist (a file to read): the system's open
+  // dialog takes no name of a file that is not there.
+  [[nodiscard]] virtual bool AskExistingFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                                 const std::vector<ZcID>& fileCodes);
   // The same as the save dialog, for a file to write: it takes the name of a
   // file that does not exist yet, and replacing one is the caller's
   // question.

@@ -12,26 +12,33 @@ namespace {
 constexpr size_t kInterleaveStep = 128;
 
 // Runs the cipher over n bytes and takes the SHA-256 of the plaintext side:
-// the input when encrypting, the output when decrypting.
-void CipherWithDigest(const uint8_t* key, uint32_t keyLength, AesCfbRun::Direction direction, const uint8_t* input,
-                      uint8_t* output, size_t n, uint8_t* digest) {
+// the input when encrypting, the output when decrypting. The report hears
+// each piece; false when it stopped the run.
+bool CipherWithDigest(const uint8_t* key, uint32_t keyLength, AesCfbRun::Direction direction, const uint8_t* input,
+                      uint8_t* output, size_t n, uint8_t* digest, const ZcxBufferReport& report) {
   AesCfbRun run(key, keyLength, direction);
   Sha256Context context;
   Sha256Init(&context);
   const uint8_t* plaintext = direction == AesCfbRun::kEncrypt ? input : output;
-  for (size_t at = 0; at < n; at += kInterleaveStep) {
-    const size_t step = n - at < kInterleaveStep ? n - at : kInterleaveStep;
-    run.Process(input + at, output + at, step);
-    Sha256Update(&context, plaintext + at, step);
+  bool stopped = false;
+  for (size_t piece = 0; piece < n && !stopped; piece += kZcxBufferReportPiece) {
+    const size_t end = n - piece < kZcxBufferReportPiece ? n : piece + kZcxBufferReportPiece;
+    for (size_t at = piece; at < end; at += kInterleaveStep) {
+      const size_t step = end - at < kInterleaveStep ? end - at : kInterleaveStep;
+      run.Process(input + at, output + at, step);
+      Sha256Update(&context, plaintext + at, step);
+    }
+    stopped = report && report(end, n);
   }
   Sha256Final(&context, digest);
   ZcSecureZero(&context, sizeof context);
+  return !stopped;
 }
 
 }  // namespace
 
 ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& password, const ZcString& saltText,
-                           ZcxFlags flags, ZcByteBuffer& file) {
+                           ZcxFlags flags, ZcByteBuffer& file, const ZcxBufferReport& report) {
   file.Free();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
@@ -43,14 +50,18 @@ ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& p
   // bytes take the trailer, so the file is one block.
   if (!file.Allocate(n, false)) return ZcxStatus::kNoMemory;
   uint8_t digest[kSha256DigestSize];
-  CipherWithDigest(key.Bytes(), key.Length(), AesCfbRun::kEncrypt, plaintext, file.Data(), n, digest);
+  if (!CipherWithDigest(key.Bytes(), key.Length(), AesCfbRun::kEncrypt, plaintext, file.Data(), n, digest, report)) {
+    file.Free();
+    return ZcxStatus::kCancelled;
+  }
   ZcxTrailer::AppendDigest(file.Data(), n, digest, flags);
   file.SetSize(n + ZcxTrailer::kSize);
   return ZcxStatus::kDone;
 }
 
 ZcxStatus ZcxDecryptBuffer(const uint8_t* file, size_t length, const ZcString& password, const ZcString& saltText,
-                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info, ZcxUnverified unverified) {
+                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info, ZcxUnverified unverified,
+                           const ZcxBufferReport& report) {
   plaintext.Free();
   if (info != nullptr) *info = ZcxDecryptInfo();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
@@ -64,7 +75,12 @@ ZcxStatus ZcxDecryptBuffer(const uint8_t* file, size_t length, const ZcString& p
   if (!ZcxBuildKey(password, saltText, parsed.flags, key)) return ZcxStatus::kNoMemory;
   if (!plaintext.Allocate(parsed.dataLength)) return ZcxStatus::kNoMemory;
   uint8_t digest[kSha256DigestSize];
-  CipherWithDigest(key.Bytes(), key.Length(), AesCfbRun::kDecrypt, file, plaintext.Data(), parsed.dataLength, digest);
+  const bool whole = CipherWithDigest(key.Bytes(), key.Length(), AesCfbRun::kDecrypt, file, plaintext.Data(),
+                                      parsed.dataLength, digest, report);
+  if (!whole) {
+    plaintext.Free();
+    return ZcxStatus::kCancelled;
+  }
   // Nothing decrypted with a wrong key is handed on.
   if (parsed.present && !ZcxTrailer::DigestMatches(digest, parsed.dataLength, file)) {
     plaintext.Free();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
@@ -24,15 +25,21 @@ struct ZcxDecryptInfo {
   ZcxFlags flags;         // the flags the key was built with
 };
 
+// Hears how many of a buffer's `total` bytes are ciphered so far, once per
+// piece of kZcxBufferReportPiece bytes and at the end, on the calling
+// thread; returning true stops the run (kCancelled, nothing handed on).
+using ZcxBufferReport = std::function<bool(uint64_t done, uint64_t total)>;
+inline constexpr size_t kZcxBufferReportPiece = size_t{1} << 20;
+
 // Encrypts n plaintext bytes into `file` (n + 40 bytes). Refuses an empty
 // password, the salt option with an empty salt text, and plaintexts of
 // kZcxPlaintextLimit bytes or more. An empty plaintext is allowed.
 ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& password, const ZcString& saltText,
-                           ZcxFlags flags, ZcByteBuffer& file);
+                           ZcxFlags flags, ZcByteBuffer& file, const ZcxBufferReport& report = nullptr);
 
 // Decrypts a whole file's bytes into `plaintext`. On any status but kDone
 // `plaintext` is left empty: nothing decrypted with a wrong key is handed on.
 // A file without the trailer is kUnverified unless `unverified` allows it.
 ZcxStatus ZcxDecryptBuffer(const uint8_t* file, size_t length, const ZcString& password, const ZcString& saltText,
                            ZcByteBuffer& plaintext, ZcxDecryptInfo* info = nullptr,
-                           ZcxUnverified unverified = ZcxUnverified::kRefuse);
+                           ZcxUnverified unverified = ZcxUnverified::kRefuse, const ZcxBufferReport& report = nullptr);

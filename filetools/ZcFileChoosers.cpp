@@ -26,15 +26,21 @@ void StorePick(const ZcString& key, ZcString& path, const ZcString& chosen) {
   if (!key.IsEmpty()) SetStringPref(path, key, ZcString(), kNilID);
 }
 
-bool SelectThrough(bool saving, const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
+// What the pick is for: a file to open (an existing one or a new name), one
+// that must exist, or one to write.
+enum class Pick { kOpen, kExisting, kSave };
+
+bool SelectThrough(Pick pick, const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
                    bool includeAllFiles, bool allFilesFirst) {
   ReadPick(key, path);
   ZcString start = StartPath(path);
   std::vector<ZcID> fileCodes;
   const ZcString filter = BuildFileDialogFilter(className, false, includeAllFiles, allFilesFirst, fileCodes);
   ZcFileDialogLink& dialog = GetFileDialogLink();
-  if (!(saving ? dialog.AskSaveName(title, start, filter, fileCodes) : dialog.AskFileName(title, start, filter, fileCodes)))
-    return true;
+  const bool chosen = pick == Pick::kSave       ? dialog.AskSaveName(title, start, filter, fileCodes)
+                      : pick == Pick::kExisting ? dialog.AskExistingFileName(title, start, filter, fileCodes)
+                                                : dialog.AskFileName(title, start, filter, fileCodes);
+  if (!chosen) return true;
   StorePick(key, path, start);
   return false;
 }
@@ -43,12 +49,17 @@ bool SelectThrough(bool saving, const ZcString& key, ZcString& path, const ZcStr
 
 bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
                 bool includeAllFiles, bool allFilesFirst) {
-  return SelectThrough(false, key, path, title, className, includeAllFiles, allFilesFirst);
+  return SelectThrough(Pick::kOpen, key, path, title, className, includeAllFiles, allFilesFirst);
+}
+
+bool SelectExistingFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
+                        bool includeAllFiles, bool allFilesFirst) {
+  return SelectThrough(Pick::kExisting, key, path, title, className, includeAllFiles, allFilesFirst);
 }
 
 bool SelectFileToSave(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
                       bool includeAllFiles, bool allFilesFirst) {
-  return SelectThrough(true, key, path, title, className, includeAllFiles, allFilesFirst);
+  return SelectThrough(Pick::kSave, key, path, title, className, includeAllFiles, allFilesFirst);
 }
 
 bool SelectFolder(const ZcString& key, ZcString& path, const ZcString& title) {

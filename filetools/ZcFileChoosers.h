@@ -17,6 +17,10 @@
 // includeAllFiles adds "All files (*.*)", first when allFilesFirst is set.
 [[nodiscard]] bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
                               bool includeAllFiles, bool allFilesFirst);
+// The same for a file to read, which must exist: the system's open dialog
+// takes no name of a file that is not there (a chooser without a name box).
+[[nodiscard]] bool SelectExistingFile(const ZcString& key, ZcString& path, const ZcString& title,
+                                      const ZcString& className, bool includeAllFiles, bool allFilesFirst);
 // The same for a file to write, in the system's save dialog: the pick may
 // name a file that does not exist yet.
 [[nodiscard]] bool SelectFileToSave(const ZcString& key, ZcString& path, const ZcString& title,

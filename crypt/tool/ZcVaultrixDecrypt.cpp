@@ -2,6 +2,7 @@
 // file names, then the encrypted file deciphered and verified under the
 // "Decryption" progress report.
 
+#include <algorithm>
 #include <utility>
 
 #include "app/ZcNotices.h"
@@ -195,8 +196,18 @@ bool ZcVaultrix::DecryptToMemory(FileKey& decryptedKey) {
   }
   ZcByteBuffer file;
   if (!file.Allocate(static_cast<size_t>(size), false)) return fail(kNoMemory, false);
+  // The bar shows the bytes read, then those deciphered: each pass is half
+  // of the work the user waits for.
+  const uint64_t work = 2 * size;
+  progress.BeginBytes();
   // One version of the file, read whole: one written meanwhile says so.
-  if (reader.Read(file.Data(), file.Size()) != ZkFileResult::kOk || reader.ExpectEnd() != ZkFileResult::kOk) {
+  ZkFileResult read = ZkFileResult::kOk;
+  for (uint64_t at = 0; at < size && read == ZkFileResult::kOk; at += kZcxBufferReportPiece) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(size - at, kZcxBufferReportPiece));
+    read = reader.Read(file.Data() + at, piece);
+    if (read == ZkFileResult::kOk && progress.Chunk(at + piece, work)) return fail(kCancelled, true);
+  }
+  if (read != ZkFileResult::kOk || reader.ExpectEnd() != ZkFileResult::kOk) {
     ShowReadFailure(source, GetLastError(), true);
     progress.End();
     return true;
@@ -220,9 +231,12 @@ bool ZcVaultrix::DecryptToMemory(FileKey& decryptedKey) {
   key.flags = parsed.flags;
   key.known = true;
   const ZcxStatus status =
-      ZcxDecryptBuffer(file.Data(), file.Size(), key.password, key.salt, plaintext, nullptr, ZcxUnverified::kAllow);
+      ZcxDecryptBuffer(file.Data(), file.Size(), key.password, key.salt, plaintext, nullptr, ZcxUnverified::kAllow,
+                       [&progress, size](uint64_t done, uint64_t) { return progress.Chunk(size + done, 2 * size); });
+  if (status == ZcxStatus::kCancelled) return fail(kCancelled, true);
   if (status == ZcxStatus::kNoMemory) return fail(kNoMemory, false);
   if (status != ZcxStatus::kDone) return fail(kWrongKeys, false, source);
+  progress.EndBytes();
   if (progress.Step(5) || progress.Step(6)) return fail(kCancelled, true);
   m_ByteBuffer = std::move(plaintext);
   m_DecryptedFrom = reader.Identity();

@@ -105,7 +105,8 @@ void ZcVaultrix::AnnouncePath(ZcID code, const ZcString& path) {
 }
 
 bool ZcVaultrix::ChooseOriginalFile() {
-  if (SelectFile(ZcString("FileA"), m_OriginalPath, Message(kOriginalTitle), ZcString(kAnyFile), true, true))
+  // The file to encrypt: one that is there (a chooser without a name box).
+  if (SelectExistingFile(ZcString("FileA"), m_OriginalPath, Message(kOriginalTitle), ZcString(kAnyFile), true, true))
     return true;
   SetStringPrefValue(m_OriginalPath, ZcString("FileA"));
   AnnouncePath(kOriginalCode, m_OriginalPath);
@@ -147,7 +148,9 @@ ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& 
 }
 
 bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal, bool toSave) {
-  const auto select = toSave ? &SelectFileToSave : &SelectFile;
+  // A file to decrypt, edit or view is one that is there; a text is saved to
+  // a new name too.
+  const auto select = toSave ? &SelectFileToSave : &SelectExistingFile;
   if (select(ZcString("FileB"), m_EncryptedPath, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
   SetStringPrefValue(m_EncryptedPath, ZcString("FileB"));
   AnnouncePath(kEncryptedCode, m_EncryptedPath);

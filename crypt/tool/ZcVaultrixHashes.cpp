@@ -9,11 +9,13 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
+#include "crypt/tool/ZcVaultrixProgress.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
 
@@ -22,6 +24,9 @@ namespace {
 using namespace vaultrix_message;
 
 constexpr ZcID kDigestBox = ZcFourCC("UTha");
+// Shows the digest box and hands it the keyboard: scrolled into sight where
+// the window shows only part of itself, the digest there to select and copy.
+constexpr ZcID kDigestBoxShown = ZcFourCC("UThs");
 constexpr ZcID kBlankText = ZcFourCC("Ms40");
 constexpr const char* kFileTitle = "Select file...";
 // The preference that keeps the file hashed last.
@@ -31,6 +36,9 @@ constexpr const char* kHashedFileKey = "FileC";
 constexpr const char* kPasswordDigestShown = "Sha256 hash of password";
 constexpr const char* kFileDigestShown = "Sha256 hash of file";
 constexpr const char* kTextDigestShown = "Sha256 hash of text";
+// The report of a file's digest: the section's own title.
+constexpr const char* kHashingTitle = "Hashing";
+constexpr int32_t kHashingStartValue = 100;
 
 bool Refuse(ZcID message) {
   ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert);
@@ -64,7 +72,10 @@ void ZcVaultrix::ShowDigest(const uint8_t* digest) {
   // The digest may be the file key (the password's): cleared as it goes.
   ZcString text;
   text.SetHexBytes(digest, static_cast<uint32_t>(kSha256DigestSize), true);
-  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcSecretTextReply(text), false);
+  if (ZcEventQue* table = ZcEventQue::Get()) {
+    table->Send(kDigestBox, nullptr, ZcSecretTextReply(text), false);
+    table->Send(kDigestBoxShown, nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+  }
   ZcClearSecretText(text);
   m_ShowsPasswordDigest = false;
 }
@@ -107,7 +118,8 @@ bool ZcVaultrix::HashFile() {
   GetStringPref(m_HashedFilePath, ZcString(kHashedFileKey), ZcString(), kNilID, false);
   if (m_HashedFilePath.IsEmpty()) m_HashedFilePath = RefreshPath(ZcFourCC("FilA"));
   if (m_HashedFilePath.IsEmpty()) m_HashedFilePath = RefreshPath(ZcFourCC("FilB"));
-  if (SelectFile(ZcString(), m_HashedFilePath, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
+  // A file to read: the chooser takes one that is there, and has no name box.
+  if (SelectExistingFile(ZcString(), m_HashedFilePath, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
     return Refuse(kOpenCancelled);
   }
   SetStringPref(m_HashedFilePath, ZcString(kHashedFileKey), ZcString(), kNilID);
@@ -124,12 +136,20 @@ bool ZcVaultrix::HashFile() {
   }
   // Every byte of the size found at the opening, and no more, as one
   // version: a file that shrinks, grows or is written meanwhile gives no
-  // digest.
+  // digest. The bar shows the bytes read, and the window answers meanwhile
+  // (a large file takes seconds): its cancel stops the reading.
   uint8_t digest[kSha256DigestSize];
-  const ZcxStatus digested = ZcxDigestOfFile(reader, size, digest);
+  ZcVaultrixProgress progress(ZcString(kHashingTitle), ZcVaultrixProgress::kBytesAlone, kHashingStartValue);
+  progress.BeginBytes();
+  const ZcxStatus digested = ZcxDigestOfFile(reader, size, digest, [&progress](const ZcxProgressPoint& point) {
+    return point.phase == ZcxPhase::kChunk ? progress.Chunk(point.done, point.total) : progress.Cancelled();
+  });
+  const DWORD cause = GetLastError();
+  progress.End();
+  if (digested == ZcxStatus::kCancelled) return Refuse(kCancelled);
   if (digested == ZcxStatus::kNoMemory) return Refuse(kNoMemory);
   if (digested != ZcxStatus::kDone) {
-    ShowReadFailure(m_HashedFilePath, GetLastError(), true);
+    ShowReadFailure(m_HashedFilePath, cause, true);
     return true;
   }
   ShowDigest(digest);

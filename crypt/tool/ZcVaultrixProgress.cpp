@@ -2,9 +2,16 @@
 
 #include "app/ZcProgressMgr.h"
 
+namespace {
+
+// The steps of a report of bytes: one per whole percent.
+constexpr int32_t kPercentSteps = 100;
+
+}  // namespace
+
 ZcVaultrixProgress::ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue, bool shown)
-    : m_Title(title), m_StartValue(startValue) {
-  if (shown) m_Main = ZcPtr<ZcProgress>(StartProgress(title, stepCount, startValue));
+    : m_Title(title), m_StartValue(startValue), m_BytesAlone(stepCount == kBytesAlone) {
+  if (shown) m_Main = ZcPtr<ZcProgress>(StartProgress(title, m_BytesAlone ? kPercentSteps : stepCount, startValue));
 }
 
 bool ZcVaultrixProgress::Step(int32_t step) {
@@ -14,12 +21,14 @@ bool ZcVaultrixProgress::Step(int32_t step) {
 }
 
 void ZcVaultrixProgress::BeginBytes() {
-  if (m_Main) m_Bytes = ZcPtr<ZcProgress>(StartProgress(m_Title, 100, m_StartValue));
+  m_Percent = 0;
+  if (!m_Main) return;
+  m_Bytes = m_BytesAlone ? m_Main : ZcPtr<ZcProgress>(StartProgress(m_Title, kPercentSteps, m_StartValue));
 }
 
 bool ZcVaultrixProgress::Chunk(uint64_t done, uint64_t total) {
   if (!m_Bytes) return m_Cancelled;
-  const int32_t percent = total == 0 ? 100 : static_cast<int32_t>(done * 100 / total);
+  const int32_t percent = total == 0 ? kPercentSteps : static_cast<int32_t>(done * kPercentSteps / total);
   const bool cancel = percent != m_Percent ? m_Bytes->Step(percent) : m_Bytes->PumpMessages(false);
   m_Percent = percent;
   m_Cancelled = cancel || m_Cancelled;
@@ -27,7 +36,7 @@ bool ZcVaultrixProgress::Chunk(uint64_t done, uint64_t total) {
 }
 
 void ZcVaultrixProgress::EndBytes() {
-  if (m_Bytes) m_Bytes->End(false);
+  if (m_Bytes && !m_BytesAlone) m_Bytes->End(false);
   m_Bytes = ZcPtr<ZcProgress>();
 }
 

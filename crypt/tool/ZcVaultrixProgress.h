@@ -1,10 +1,12 @@
 #pragma once
 // The progress report of a file operation of ZcVaultrix: the main bar takes
 // the operation's steps, a nested report of the same title the bytes done
-// during the file engine's pass, at most once per whole percent. Every chunk
-// pumps the window messages, so a cancel is heard between chunks, and so
-// does the point after the output's last flush, before its name. Once a step
-// or a chunk has heard a cancel, every later call answers true.
+// during a pass over the file's bytes, at most once per whole percent. An
+// operation that is one such pass and no steps (a file's digest) has its
+// bytes on the main bar. Every chunk pumps the window messages, so a cancel
+// is heard between chunks, and so does the point after the output's last
+// flush, before its name. Once a step or a chunk has heard a cancel, every
+// later call answers true.
 
 #include <cstdint>
 
@@ -32,6 +34,8 @@ class ZcVaultrixProgress {
   // With `shown` false there is no report (a save while the program quits):
   // every call then does nothing and hears no cancel.
   ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue, bool shown = true);
+  // A report of the bytes alone: BeginBytes and Chunk step the main bar.
+  static constexpr int32_t kBytesAlone = 0;
   ~ZcVaultrixProgress() { End(); }
   ZcVaultrixProgress(const ZcVaultrixProgress&) = delete;
   ZcVaultrixProgress& operator=(const ZcVaultrixProgress&) = delete;
@@ -57,7 +61,8 @@ class ZcVaultrixProgress {
   ZcString m_Title;
   int32_t m_StartValue;
   ZcPtr<ZcProgress> m_Main;
-  ZcPtr<ZcProgress> m_Bytes;
+  ZcPtr<ZcProgress> m_Bytes;  // the main report itself for a report of the bytes alone
+  bool m_BytesAlone = false;
   bool Steps(const ZcVaultrixStepRange& range);
 
   int32_t m_Percent = 0;

@@ -215,7 +215,15 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   };
   if (progress.Step(2)) return cancelled();
   ZcByteBuffer file;
-  if (ZcxEncryptBuffer(bytes, size, key.password, key.salt, key.flags, file) != ZcxStatus::kDone) {
+  // The bar shows the text's bytes as they are encrypted.
+  progress.BeginBytes();
+  const ZcxStatus encrypted = ZcxEncryptBuffer(bytes, size, key.password, key.salt, key.flags, file,
+                                               [&progress](uint64_t done, uint64_t total) {
+                                                 return progress.Chunk(done, total);
+                                               });
+  progress.EndBytes();
+  if (encrypted == ZcxStatus::kCancelled) return cancelled();
+  if (encrypted != ZcxStatus::kDone) {
     ShowTextAlert(kNoMemory);
     progress.End();
     return true;

@@ -20,6 +20,15 @@
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 
+// Where a scroll bar that shows `page` units from `value` stands once it
+// shows [lower, upper) whole by the least move, or where the range starts
+// when the page is smaller than it: how GTK's scrolled windows follow the
+// focus, and what a part brought into sight does.
+inline LONG ZbLeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
+  if (upper > value + page) value = upper - page;
+  return lower < value ? lower : value;
+}
+
 // The system's file chooser. Paths are native ('/' separates).
 struct ZbFileFilter {
   std::string name;      // "All files (*.*)"
@@ -126,6 +135,13 @@ class ZbBackend {
   // by the scroll. A display that shows every window whole answers one
   // larger than any window (whose edges the layer holds within 2^29).
   virtual RECT ClientPartShown(HWND /*topLevel*/) { return RECT{0, 0, LONG{1} << 29, LONG{1} << 29}; }
+  // The part shown moves as little as brings `inClient` (client coordinates)
+  // into it: whole where the part can hold it, else from its top-left. A
+  // display that shows every window whole has nothing to move.
+  virtual void BringIntoSight(HWND /*topLevel*/, const RECT& /*inClient*/) {}
+  // What BringIntoSight moved goes back where it stood, unless the part
+  // shown has moved since (the user scrolled, a control took the keyboard).
+  virtual void LetSightGo(HWND /*topLevel*/) {}
   // A wheel no window took scrolls that part `onwards` (WHEEL_DELTA a notch;
   // positive towards the client area's end), across or down.
   virtual void WheelScroll(HWND /*topLevel*/, int /*onwards*/, bool /*across*/) {}

@@ -142,6 +142,7 @@ struct ZuTextInputTarget {
   HWND topLevel = nullptr;
   RECT caret{};
   bool password = false;
+  size_t position = 0;  // the caret's place in the text, in bytes from its start
 };
 bool ZuTextInputCaret(ZuTextInputTarget& target);
 // True when a top-level window was last shown without being activated

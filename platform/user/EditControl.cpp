@@ -578,5 +578,6 @@ bool ZuTextInputCaret(ZuTextInputTarget& target) {
   const RECT caret = ZuEditCaretRect(focus, *edit);
   target.caret = RECT{caret.left + origin.x, caret.top + origin.y, caret.right + origin.x, caret.bottom + origin.y};
   target.password = HasStyle(focus, ES_PASSWORD);
+  target.position = edit->text.Caret();
   return true;
 }

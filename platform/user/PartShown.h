@@ -13,3 +13,12 @@
 // the whole client area where the display shows all of it; empty where it
 // shows none of it.
 RECT ZuClientPartShown(HWND hwnd);
+
+// The window comes into the part its top-level window shows, which scrolls
+// as little as that takes: the window whole where the part holds it, else
+// its top-left part. A window that shows where work runs (the status bar's
+// progress) or a result asks so.
+void ZuBringIntoSight(HWND hwnd);
+// Once the window needs no longer be in sight (the work is done), the part
+// shown goes back where it stood before, where nothing has moved it since.
+void ZuLetSightGo(HWND hwnd);

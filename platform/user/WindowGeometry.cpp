@@ -291,6 +291,20 @@ RECT ZuClientPartShown(HWND hwnd) {
   return ZgIntersect(client, part);
 }
 
+void ZuBringIntoSight(HWND hwnd) {
+  ZuWindow* w = ZuGet(hwnd);
+  ZuWindow* top = ZuTopLevelOf(w);
+  if (w == nullptr || top == nullptr || !ZuReallyVisible(*w)) return;
+  const POINT origin = ZuClientScreenOrigin(*w), topOrigin = ZuClientScreenOrigin(*top);
+  const LONG left = origin.x - topOrigin.x, above = origin.y - topOrigin.y;
+  ZbCurrent().BringIntoSight(top->handle, RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()});
+}
+
+void ZuLetSightGo(HWND hwnd) {
+  ZuWindow* top = ZuTopLevelOf(ZuGet(hwnd));
+  if (top != nullptr) ZbCurrent().LetSightGo(top->handle);
+}
+
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr || placement == nullptr) return FALSE;

@@ -242,8 +242,11 @@ void DrawFace(ZcImage& image, SkinFace face, int32_t index) {
       if (index == 0) {
         DrawPanel(image, C::kBox, C::kBorder);
       } else {
-        RoundedBox(image, 1.5, 1.5, Width(image) - 1.5, Height(image) - 1.5, 2.0, SkinRgba(C::kAccent),
-                   SkinRgba(C::kAccent));
+        // The bar; the third layer is the one that stands over it (a report
+        // within another: the bytes of a file within the steps of its
+        // operation), darker so that it shows there too.
+        const C fill = index == 1 ? C::kAccent : C::kAccentDeep;
+        RoundedBox(image, 1.5, 1.5, Width(image) - 1.5, Height(image) - 1.5, 2.0, SkinRgba(fill), SkinRgba(fill));
         Gradient(image, 2, 2, Width(image) - 3, Height(image) / 2, SkinRgba(C::kBox, 0.4f), SkinRgba(C::kBox, 0.0f));
       }
       break;

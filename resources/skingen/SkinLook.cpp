@@ -23,6 +23,7 @@ constexpr Rgb kColours[] = {
     {SkinColour::kButtonHover, 156, 174, 198},
     {SkinColour::kButtonPressed, 98, 114, 138},
     {SkinColour::kAccent, 64, 108, 168},
+    {SkinColour::kAccentDeep, 22, 44, 82},
     {SkinColour::kHelp, 255, 252, 222},
     {SkinColour::kAlert, 230, 168, 40},
     {SkinColour::kQuery, 70, 110, 170},
@@ -59,7 +60,7 @@ const std::vector<SkinLayerFaces>& SkinLayerFaceTable() {
       {"popuphelp.psd", 1, 9, SkinFace::kHelpPart},
       {"StatusBar.psd", 1, 3, SkinFace::kStatusStrip},
       {"Alert.psd", 2, 5, SkinFace::kMessageIcon},
-      {"ProgressBar.psd", 1, 2, SkinFace::kProgressPart},
+      {"ProgressBar.psd", 1, 3, SkinFace::kProgressPart},
       {"Slider.psd", 1, 2, SkinFace::kSliderPart},
   };
   return kFaces;

@@ -19,6 +19,7 @@ enum class SkinColour {
   kButtonHover,
   kButtonPressed,
   kAccent,
+  kAccentDeep,  // the bar that stands over an accent one
   kHelp,
   kAlert,
   kQuery,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "crypt/AesCfb.h"
 #include "crypt/ZcxFormat.h"
@@ -255,3 +256,53 @@ TEST(ZcxFormat, SizesBeyondTheFormatAreRefusedBeforeReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pieces a buffer's cipher is heard at, and a run the report stops at
+// one of them (from 1; 0 never).
+struct Heard {
+  std::vector<uint64_t> done;
+  std::vector<uint64_t> totals;
+  size_t stopAt = 0;
+  ZcxBufferReport Report() {
+    return [this](uint64_t now, uint64_t total) {
+      done.push_back(now);
+      totals.push_back(total);
+      return done.size() == stopAt;
+    };
+  }
+};
+
+}  // namespace
+
+// The report hears each piece of the buffer as it is ciphered, in order, the
+// last at its whole size; a report that says stop ends the run with nothing
+// handed on: no file, no plaintext.
+TEST(ZcxFormat, TheCipherOfABufferIsHeardPieceByPieceAndStopsWhenTold) {
+  const size_t size = 2 * kZcxBufferReportPiece + 5;
+  const Bytes plaintext = Pattern(size);
+  const std::vector<uint64_t> pieces{kZcxBufferReportPiece, 2 * kZcxBufferReportPiece, size};
+  for (const bool encrypting : {true, false}) {
+    SCOPED_TRACE(encrypting ? "encrypting" : "decrypting");
+    const Bytes file = EncryptBytes(plaintext, ZcxFlags::Defaults());
+    const auto run = [&](Heard& heard, ZcByteBuffer& out) {
+      return encrypting ? ZcxEncryptBuffer(plaintext.data(), plaintext.size(), kFormatPassword, kFormatSalt,
+                                           ZcxFlags::Defaults(), out, heard.Report())
+                        : ZcxDecryptBuffer(file.data(), file.size(), kFormatPassword, kFormatSalt, out, nullptr,
+                                           ZcxUnverified::kRefuse, heard.Report());
+    };
+    Heard whole;
+    ZcByteBuffer out;
+    ASSERT_EQ(run(whole, out), ZcxStatus::kDone);
+    EXPECT_EQ(whole.done, pieces);
+    EXPECT_EQ(whole.totals, std::vector<uint64_t>(pieces.size(), size));
+    EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), encrypting ? file : plaintext);
+    Heard stopped;
+    stopped.stopAt = 2;
+    ZcByteBuffer none;
+    EXPECT_EQ(run(stopped, none), ZcxStatus::kCancelled);
+    EXPECT_EQ(stopped.done.size(), 2u);
+    EXPECT_TRUE(none.IsEmpty());
+  }
+}

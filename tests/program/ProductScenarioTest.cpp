@@ -463,8 +463,13 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
   driver.Press(VK_RETURN);
   driver.RunUntilIdle();
   EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTsh=true"}));
-  const std::string hash = ControlText(FindWindowBySetTextID(*root, ZcFourCC("UTha"))->NativeWindow());
+  ZcWin* digest = FindWindowBySetTextID(*root, ZcFourCC("UTha"));
+  const std::string hash = ControlText(digest->NativeWindow());
   EXPECT_EQ(hash.size(), 2u + 64u) << hash;  // "0x" and the digest
+  // The digest box has the keyboard now, to copy the digest from; back on
+  // the button, Space runs it.
+  EXPECT_EQ(GetFocus(), digest->NativeWindow());
+  SetFocus(hashButton->NativeWindow());
   driver.Press(VK_SPACE);
   driver.RunUntilIdle();
   EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTsh=true", "UTsh=true"}));

@@ -13,7 +13,9 @@
 #include <string>
 #include <utility>
 
+#include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcTextEventData.h"
 #include "platform/win32/User32.h"
 #include "text/ZcRichText.h"
 #include "tests/program/HostTestSupport.h"
@@ -26,6 +28,12 @@ inline int DrawnTextWidth(const ZcWin& window, const std::string& text) {
   ZcRichText layout;
   window.LayOutText(layout, ZcString(text));
   return static_cast<int>(std::ceil(layout.Measure(1.0, 1.0).x));
+}
+
+// A text sent under a code with no sender, as the program's own parts send
+// the boxes' texts (the password, the file names, the editor's note).
+inline void SendText(const char (&code)[5], const std::string& text) {
+  ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
 }
 
 // The size the layout is drawn for.

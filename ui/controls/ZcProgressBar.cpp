@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/ZcMessagePump.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/User32.h"
 #include "ui/controls/ZcPositionGauge.h"
 
@@ -133,6 +135,9 @@ ZcPtr<ZcEventData> ZcProgressBar::HandleEvent(ZcID code, ZcEventRecipient* /*sen
 void ZcProgressBar::Begin(float /*startValue*/) {
   ResizeTo(ZcPoint(m_MinProgressWidth.Value(), Size().Value().y));
   SetShown(true);
+  // Where the work shows comes into sight, in a window the screen shows only
+  // part of (the status bar below the screen's edge at 800 x 600).
+  if (ZcWin* parent = Parent(); parent && parent->NativeWindow()) ZuBringIntoSight(parent->NativeWindow());
 }
 
 void ZcProgressBar::Advance(float fraction) {
@@ -163,10 +168,64 @@ void ZcProgressBar::SetFraction(float fraction) {
 
 void ZcProgressBar::Finish() {
   SetShown(false);
-  if (ZcWin* parent = Parent()) {
-    parent->RefreshBuffer();
-    RedrawParent();
+  ZcWin* parent = Parent();
+  if (!parent) return;
+  parent->RefreshBuffer();
+  RedrawParent();
+  // The work is done once no bar of it shows: the form goes back where the
+  // user had it, where nothing moved it since the work began.
+  for (const ZcPtr<ZcWin>& sibling : parent->ChildWindows().List()) {
+    if (dynamic_cast<ZcProgressBar*>(sibling.Get()) && sibling->Shown().Value()) return;
   }
+  if (parent->NativeWindow()) ZuLetSightGo(parent->NativeWindow());
+}
+
+void ZcProgressBar::Paint(bool invalidateAll) {
+  DirtyRect() = GetLocalRect();
+  ZcWin::Paint(invalidateAll);
+  ZcWin* parent = Parent();
+  if (!parent || !Shown().Value()) return;
+  const std::vector<ZcPtr<ZcWin>> siblings = parent->ChildWindows().List();
+  bool above = false;
+  for (const ZcPtr<ZcWin>& entry : siblings) {
+    ZcWin* sibling = entry.Get();
+    if (sibling == this) {
+      above = true;
+    } else if (above && dynamic_cast<ZcProgressBar*>(sibling) && sibling->Shown().Value()) {
+      // Its own paint paints those over it in turn.
+      static_cast<ZcProgressBar*>(sibling)->Paint(false);
+      return;
+    }
+  }
+}
+
+void ZcProgressBar::AfterRender() {
+  ZcWin* parent = Parent();
+  ZcImage* window = OpaqueCanvas().Get();
+  ZcImage* layer = TransparentCanvas().Get();
+  const ZcRect dirty = DirtyRect();
+  if (!parent || !window || !layer || dirty.IsEmpty() || !IsTransparent()) return;
+  // The parent's picture is under the bar already; each shown window before
+  // it in the list stands between them.
+  const ZcPoint pos = Pos().Value();
+  const ZcPoint size = Size().Value();
+  bool laid = false;
+  for (const ZcPtr<ZcWin>& entry : parent->ChildWindows().List()) {
+    ZcWin* sibling = entry.Get();
+    if (sibling == this) break;
+    ZcImage* picture = sibling ? sibling->OpaqueCanvas().Get() : nullptr;
+    if (!picture || !sibling->Shown().Value()) continue;
+    const ZcPoint at = sibling->Pos().Value();
+    const ZcPoint extent = sibling->Size().Value();
+    // The sibling's area in the bar's own pixels.
+    const ZcRect over(at.x - pos.x, at.y - pos.y, at.x - pos.x + extent.x - 1, at.y - pos.y + extent.y - 1);
+    ZcRect clip = dirty;
+    clip.IntersectWith(over);
+    if (clip.IsEmpty()) continue;
+    window->CopyRect(*picture, ZcRect(0, 0, extent.x - 1, extent.y - 1), ZcPoint(over.left, over.top), &clip);
+    laid = true;
+  }
+  if (laid) window->CompositeImage(layer, ZcRect(0, 0, size.x - 1, size.y - 1), ZcPoint(0, 0), 1.0f, &dirty);
 }
 
 void ZcProgressBar::ResizeWidth(int32_t width) { ResizeTo(ZcPoint(width, Size().Value().y)); }

@@ -32,7 +32,8 @@ class ZcProgressBar : public ZcWin {
                                  bool query) override;
   void DisconnectEvents() override;
 
-  // Shows the bar at MinProgressWidth; the start value is not used.
+  // Shows the bar at MinProgressWidth, its parent brought into sight; the
+  // start value is not used.
   virtual void Begin(float startValue);
   // Width (Max - Min) x fraction, the fraction limited to 1.0 and no minimum
   // added; nothing happens when the width stays the same.
@@ -40,8 +41,17 @@ class ZcProgressBar : public ZcWin {
   // Width (Max - Min) x fraction + Min, the fraction not limited; the bar
   // and its parent are painted at once.
   virtual void SetFraction(float fraction);
-  // Hides the bar and wipes its last picture from the parent's buffer.
+  // Hides the bar and wipes its last picture from the parent's buffer; the
+  // last bar of its parent to hide lets the parent's sight go.
   virtual void Finish();
+
+  // The bars of one parent stand over one another (the secondary bar over
+  // the main one): a bar is composed anew at every paint over what stands
+  // under it now, its parent's picture and the shown windows before it in
+  // its parent's list, and the shown bars after it, which stand over it,
+  // are painted again after it. So every picture of the stack the display
+  // can show holds every bar, whichever of them changed.
+  void Paint(bool invalidateAll) override;
 
   ZcSerialInt32& MinProgressWidth() { return m_MinProgressWidth; }
   ZcSerialInt32& MaxProgressWidth() { return m_MaxProgressWidth; }
@@ -53,6 +63,8 @@ class ZcProgressBar : public ZcWin {
   static bool RegisterClass(bool starting);
 
  private:
+  // The windows under the bar laid into its picture, its own over them.
+  void AfterRender() override;
   // The new width and the parent's redraw around it.
   void ResizeWidth(int32_t width);
   void RedrawParent();

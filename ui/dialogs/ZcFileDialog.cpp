@@ -44,6 +44,10 @@ class ZcFileDialogShellLink : public ZcFileDialogLink {
                    const std::vector<ZcID>& fileCodes) override {
     return ZcMake<ZcFileDialog>()->AskFileName(title, path, filter, fileCodes);
   }
+  bool AskExistingFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                           const std::vector<ZcID>& fileCodes) override {
+    return ZcMake<ZcFileDialog>()->AskExistingFileName(title, path, filter, fileCodes);
+  }
   bool AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
                    const std::vector<ZcID>& fileCodes) override {
     return ZcMake<ZcFileDialog>()->AskSaveName(title, path, filter, fileCodes);
@@ -119,16 +123,21 @@ bool ZcFileDialog::AskFileName(const ZcString& title, ZcString& path, const ZcSt
   return AskOneFile(kFileDialogOpen, title, path, filter, fileCodes);
 }
 
+bool ZcFileDialog::AskExistingFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                       const std::vector<ZcID>& fileCodes) {
+  return AskOneFile(kFileDialogOpen, title, path, filter, fileCodes, OFN_FILEMUSTEXIST);
+}
+
 bool ZcFileDialog::AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
                                const std::vector<ZcID>& fileCodes) {
   return AskOneFile(kFileDialogSave, title, path, filter, fileCodes);
 }
 
 bool ZcFileDialog::AskOneFile(uint8_t mode, const ZcString& title, ZcString& path, const ZcString& filter,
-                              const std::vector<ZcID>& fileCodes) {
+                              const std::vector<ZcID>& fileCodes, uint32_t flags) {
   std::vector<ZcString> results;
-  const bool ok =
-      Run(title.Text(), mode, nullptr, path, OFN_HIDEREADONLY | OFN_EXPLORER, filter.Text(), results, fileCodes);
+  const bool ok = Run(title.Text(), mode, nullptr, path, OFN_HIDEREADONLY | OFN_EXPLORER | flags, filter.Text(),
+                      results, fileCodes);
   if (!results.empty()) path = results.front();
   return ok;
 }

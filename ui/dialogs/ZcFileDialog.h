@@ -46,6 +46,10 @@ class ZcFileDialog : public ZcReferenceCounted {
   // path; false with `path` unchanged.
   bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
                    const std::vector<ZcID>& fileCodes);
+  // The same for a file that must exist (OFN_FILEMUSTEXIST added): a file to
+  // read.
+  bool AskExistingFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                           const std::vector<ZcID>& fileCodes);
   // The same through the save dialog, for a file to write: a name of a file
   // that does not exist yet is taken too.
   bool AskSaveName(const ZcString& title, ZcString& path, const ZcString& filter,
@@ -61,7 +65,7 @@ class ZcFileDialog : public ZcReferenceCounted {
  private:
   void SetStartingPath(const ZcString& path);
   bool AskOneFile(uint8_t mode, const ZcString& title, ZcString& path, const ZcString& filter,
-                  const std::vector<ZcID>& fileCodes);
+                  const std::vector<ZcID>& fileCodes, uint32_t flags = 0);
 
   bool m_Ok = false;
   OPENFILENAMEA m_Record{};

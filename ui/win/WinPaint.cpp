@@ -97,6 +97,32 @@ void ZcWin::PaintWindow() {
     }
   }
   EndPaint(m_NativeWindow, &paint);
+  RepaintChildrenUnder(paint.rcPaint);
+}
+
+void ZcWin::RepaintChildrenUnder(const RECT& area) {
+  // A window that clips its children painted none of their pixels. A
+  // framed one (the main window, a dialog) paints with its layout's changes,
+  // a resize, before the windows in it have followed (the frame's status
+  // bar is placed after its main window is painted): they paint from their
+  // own WM_PAINT, once they have.
+  if (!m_NativeWindow || IsRectEmpty(&area) || IsFramed(true) ||
+      (GetWindowLongA(m_NativeWindow, GWL_STYLE) & WS_CLIPCHILDREN))
+    return;
+  bool covered = false;
+  for (HWND child = GetWindow(m_NativeWindow, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT at{};
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, m_NativeWindow, reinterpret_cast<POINT*>(&at), 2);
+    RECT under{std::max(at.left, area.left), std::max(at.top, area.top), std::min(at.right, area.right),
+               std::min(at.bottom, area.bottom)};
+    if (under.left >= under.right || under.top >= under.bottom) continue;
+    MapWindowPoints(m_NativeWindow, child, reinterpret_cast<POINT*>(&under), 2);
+    InvalidateRect(child, &under, FALSE);
+    covered = true;
+  }
+  if (covered) RedrawWindow(m_NativeWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 bool ZcWin::AncestorPaintPending() const {

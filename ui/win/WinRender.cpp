@@ -145,7 +145,13 @@ void ZcWin::RenderStandard() {
     if (m_TileR.Value() != 0) extent.x = m_TileR.Value();
     if (m_FrameStyle.Value() == ZcWindowFrameStyle::kBorderlessTool) extent.y += kPopupSkinExtraRows;
     const ZcRect clip = m_DirtyRect;
-    tiles.Draw(target.Get(), nullptr, 1.0f, 0, &clip, &extent);
+    // A lone member covers the whole target, which is the window's own area:
+    // not the margin its buffers keep past it once it was resized (so that a
+    // resize seldom reallocates). Stretched over the margin too, a skin
+    // showed only its top-left corner in a window made smaller than its
+    // buffer: a progress bar that grew from nothing showed none of its bar.
+    const ZcRect own(0, 0, extent.x - 1, extent.y - 1);
+    tiles.Draw(target.Get(), tiles.size() == 1 ? &own : nullptr, 1.0f, 0, &clip, &extent);
   }
   RenderDisplayImage(*target);
   RenderText(*target);

@@ -204,6 +204,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // and the frame's display scrolls instead.
   virtual bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
   virtual void Render(bool all);
+  // Paints the window's picture into its native window's update area; the
+  // children under it then paint again at once.
   virtual void PaintWindow();
   virtual void DrawOverlay(ZcImage* /*image*/) {}
   virtual void AfterRender() {}
@@ -613,6 +615,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // The composite buffer made or grown to at least the size, or given back
   // to it when larger than a resize keeps; null when there is none.
   ZcImage* EnsureComposite(int32_t width, int32_t height);
+  // The children under `area` (client coordinates), which a paint of this
+  // window just covered unless it clips them, paint again at once, the
+  // lowest first.
+  void RepaintChildrenUnder(const RECT& area);
   void DrawBetweenBands(ZcImage& picture, HDC dc, int32_t width, int32_t height);
 
  public:

@@ -89,6 +89,7 @@ void ApplyPending() {
   for (auto& entry : state.surfaces)
     if (entry.second->focusWanted) ApplyFocus(*entry.second);
   ZxScrollToFocus();
+  ZxScrollToSight();
   ZxSyncTextInput();
   ApplyPointerGrab();
 }

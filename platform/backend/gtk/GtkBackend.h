@@ -51,6 +51,8 @@ class ZxGtkBackend : public ZbBackend {
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
   void SurfaceActivated(HWND hwnd) override;
   POINT ClientScroll(HWND topLevel) override;
+  void BringIntoSight(HWND topLevel, const RECT& inClient) override;
+  void LetSightGo(HWND topLevel) override;
   RECT ClientPartShown(HWND topLevel) override;
   void WheelScroll(HWND topLevel, int onwards, bool across) override;
   void MenuChanged(HWND hwnd) override;

@@ -126,6 +126,11 @@ bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::str
       gtk_file_chooser_select_filename(chooser, file.c_str());
     else
       gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+  } else {
+    // Without a folder of its own it opens in the home folder, not in GTK's
+    // recently used files, which this program never adds to (and where a
+    // key pressed as the list came up met a part GTK had not made yet).
+    gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
   }
   GtkChooserControl control(chooser, request);
   g_signal_connect(dialog, "notify::filter", G_CALLBACK(&GtkChooserControl::OnFilterNotify), &control);

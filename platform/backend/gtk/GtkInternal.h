@@ -55,8 +55,18 @@ struct ZxSurface {
   SIZE reconciledShown{-1, -1};
   SIZE reconciledClient{-1, -1};
   // The control of the window that last took the keyboard and was scrolled
-  // into sight: each new one is, once.
+  // into sight: each new one is, once; and where its caret stood then (its
+  // place in the text), which the window follows as it moves.
   HWND focusShown = nullptr;
+  size_t caretShown = 0;
+  // A part of the client area to bring into sight once the window shows
+  // its client area at the layer's size (ZuBringIntoSight); and, once it is
+  // brought, where the part shown stood before and where it put it.
+  bool sightWanted = false;
+  RECT sight{0, 0, 0, 0};
+  bool sightHeld = false;
+  POINT sightFrom{0, 0};
+  POINT sightAt{0, 0};
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).
@@ -250,9 +260,11 @@ bool ZxViewableOnTheServer(GtkWidget* window);
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).
 SIZE ZxClientSizeShown(ZxSurface& surface);
-// The control that took the keyboard since the last call is scrolled into
-// sight in its window.
+// The control that took the keyboard since the last call, or whose caret
+// moved, is scrolled into sight in its window, and so is a part asked for
+// (ZuBringIntoSight) (GtkSight.cpp).
 void ZxScrollToFocus();
+void ZxScrollToSight();
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor);
 // The decoded image of an icon handle (a resource id or name); null when the
 // program has no such icon. Owned by the state.

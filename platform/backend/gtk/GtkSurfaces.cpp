@@ -892,49 +892,6 @@ SIZE ZxClientSizeShown(ZxSurface& surface) {
   return SIZE{std::min(client.right, shown.cx), std::min(client.bottom, shown.cy)};
 }
 
-namespace {
-
-// The value of a scroll bar that shows [lower, upper) whole by the least
-// move, or its start where the part shown is smaller.
-double LeastScrollShowing(GtkAdjustment* adjustment, double lower, double upper) {
-  double value = gtk_adjustment_get_value(adjustment);
-  const double page = gtk_adjustment_get_page_size(adjustment);
-  if (upper > value + page) value = upper - page;
-  if (lower < value) value = lower;
-  return value;
-}
-
-}  // namespace
-
-// As GTK's own scrolled windows follow the focus: a keyboard user sees the
-// control Tab reached. Once for each control that takes the keyboard, so
-// that the user may scroll away from it; and only once the window shows its
-// client area at the layer's size (before, the scroll bars do not know it).
-void ZxScrollToFocus() {
-  const HWND focus = GetFocus();
-  const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
-  ZxSurface* surface = ZxFindSurface(top);
-  if (surface == nullptr || surface->focusShown == focus || !surface->onScreen.Shown() ||
-      !gtk_widget_get_realized(surface->area))
-    return;
-  RECT client{};
-  GetClientRect(top, &client);
-  if (gtk_widget_get_allocated_width(surface->area) != client.right ||
-      gtk_widget_get_allocated_height(surface->area) != client.bottom)
-    return;
-  surface->focusShown = focus;
-  if (focus == top) return;
-  RECT at{};
-  GetWindowRect(focus, &at);
-  MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&at), 2);
-  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
-  GtkAdjustment* horizontal = gtk_scrolled_window_get_hadjustment(scroller);
-  GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(scroller);
-  // At once, not eased in: the focus shows where the keys left it.
-  gtk_adjustment_set_value(horizontal, LeastScrollShowing(horizontal, at.left, at.right));
-  gtk_adjustment_set_value(vertical, LeastScrollShowing(vertical, at.top, at.bottom));
-}
-
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor) {
   GdkWindow* target = gtk_widget_get_window(surface.area);
   if (target == nullptr) return;

@@ -75,6 +75,15 @@ RECT ZhHeadlessBackend::ClientPartShown(HWND topLevel) {
   return found != m_PartsShown.end() ? found->second : ZbBackend::ClientPartShown(topLevel);
 }
 
+void ZhHeadlessBackend::BringIntoSight(HWND topLevel, const RECT& inClient) {
+  const auto found = m_PartsShown.find(topLevel);
+  if (found == m_PartsShown.end()) return;
+  RECT& part = found->second;
+  const POINT moved{ZbLeastScroll(part.left, part.right - part.left, inClient.left, inClient.right),
+                    ZbLeastScroll(part.top, part.bottom - part.top, inClient.top, inClient.bottom)};
+  part = RECT{moved.x, moved.y, moved.x + part.right - part.left, moved.y + part.bottom - part.top};
+}
+
 int ZhHeadlessBackend::DefaultAnswer(UINT style) {
   const std::vector<int> buttons = Buttons(style);
   const size_t index = (style & MB_DEFMASK) >> 8;

@@ -65,10 +65,8 @@ class StepWatch : public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
     ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
     if (query || manager->ReportCount() == 0) return nullptr;
-    if (manager->ReportCount() > 1) {
-      nestedSteps.push_back(manager->ReportAt(1)->CurrentStep());
-      return nullptr;
-    }
+    // The main report may step while the nested one of the bytes runs too.
+    if (manager->ReportCount() > 1) nestedSteps.push_back(manager->ReportAt(1)->CurrentStep());
     ZcProgress* main = manager->ReportAt(0);
     title = main->Text().Std();
     stepCount = main->StepCount();

@@ -931,74 +931,6 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
   }
 }
 
-// What a chooser showed once the window manager had given it the keyboard
-// and it listed its folder: whether the keyboard was in its name box; then
-// it is cancelled with Escape.
-struct ChooserSeen {
-  bool nameBoxHadKeyboard = false;
-  std::string title;
-  std::string folder;
-  std::string name;
-  std::string accept;
-  bool escaped = false;
-};
-ChooserSeen s_chooser;
-
-void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
-  if (s_chooser.escaped || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
-  s_chooser.nameBoxHadKeyboard = ZxChooserProbe::NameBoxHasKeyboard();
-  s_chooser.title = ZxChooserProbe::Title();
-  s_chooser.folder = ZxChooserProbe::CurrentFolder();
-  s_chooser.name = ZxChooserProbe::CurrentName();
-  s_chooser.accept = ZxChooserProbe::AcceptLabel();
-  s_chooser.escaped = ZxChooserProbe::Press("Escape");
-}
-
-// The file choosers of the window's buttons ("Hash of file", the original
-// and the encrypted file) open with the keyboard in their name box, under a
-// window manager, so that a path typed at once is the name (a '/' would
-// start the chooser's search in its list otherwise).
-TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
-  WindowManagerOn manager;
-  ASSERT_TRUE(manager.Started());
-  AddEncryptionTool();
-  CMainApp app(hooks);
-  HWND frame = Start(app);
-  ASSERT_NE(frame, nullptr);
-  // The clicks go to where the window manager put the frame: once it holds
-  // the keyboard, it is placed (a click before could land beside a button).
-  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame) && ZxProbe::KeyboardFocusOnX() == frame; }))
-      << "grabbed " << ZxProbe::PointerGrabbed() << ", manager " << ZxProbe::ActiveWindowOfManager() << ", shown " << IsWindowVisible(frame) << ZxProbe::IsShown(frame) << ", mapped " << ZxProbe::MappedOnTheDisplay(frame) << ", the keyboard's " << ZxProbe::KeyboardFocusOnX()
-      << ", the frame " << frame << ", boxes " << ZxProbe::OpenBoxCount() << " " << ZxProbe::OpenBoxTitle() << "|"
-      << ZxProbe::OpenBoxText();
-  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-  ASSERT_NE(root, nullptr);
-  // Each opens on a file picked before, whose name stands in the name box.
-  ZcTempFolder files;
-  const std::string picked = files.File("picked.txt");
-  std::ofstream(picked) << "x";
-  ZcString pickedPath(picked.c_str());
-  for (const char* key : {"FileA", "FileB", "FileC"}) SetStringPref(pickedPath, ZcString(key), ZcString(), kNilID);
-  for (const char* code : {"UThf", "SFiA", "SFiB"}) {
-    SCOPED_TRACE(code);
-    ZcWin* button = FindWindowByEvent(*root, Code(code));
-    ASSERT_TRUE(button && button->NativeWindow());
-    RECT at{};
-    GetWindowRect(button->NativeWindow(), &at);
-    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
-    s_chooser = ChooserSeen{};
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheChooser);
-    // Once the last chooser's frame has left the screen and the frame holds
-    // the keyboard again: a click before lands on the leaving frame.
-    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyboardFocusOnX() == frame && ZxProbe::ClickAtCentre(frame, at); }));
-    EXPECT_TRUE(PumpUntil([] { return s_chooser.escaped && !ZxChooserProbe::IsOpen(); }));
-    KillTimer(nullptr, timer);
-    EXPECT_TRUE(s_chooser.nameBoxHadKeyboard) << s_chooser.title;
-  }
-  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
-  EXPECT_EQ(app.Run(), 0);
-}
-
 // What "Save text file" showed in its chooser once the chooser had the
 // keyboard and listed its folder, and the new name typed into it, then
 // Enter.
@@ -1006,6 +938,7 @@ struct SaveChooserSeen {
   std::string name;
   std::string title;
   std::string accept;
+  bool nameBox = false;  // its name box (a save chooser's) held a name as it opened
   bool typed = false;
   bool typedWhole = false;
   bool entered = false;
@@ -1021,6 +954,7 @@ void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
     if (!ZxProbe::FocusOpenChooser() || !ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog())) return;
     s.title = ZxChooserProbe::Title();
     s.accept = ZxChooserProbe::AcceptLabel();
+    s.nameBox = !ZxChooserProbe::CurrentName().empty();
     s.typed = true;
     s.typedWhole = ZxChooserProbe::Type(s.name);
     return;
@@ -1066,6 +1000,73 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
   EXPECT_EQ(app.Run(), 0);
 }
 
+// The choosers of the window's buttons that pick a file to read ("Sha256
+// hash of file", "Select file" beside the original and beside the encrypted
+// file) are the desktop's open choosers, with no name box (which a save
+// chooser has), under a window manager; a path typed at once (its '/' opens
+// the chooser's location entry) is the file chosen, as Enter takes it.
+TEST_F(ProgramOnScreenTest, TheChoosersOfAFileToReadTakeAPathTypedAtOnce) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  AddEncryptionTool();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  // The clicks go to where the window manager put the frame: once it holds
+  // the keyboard, it is placed (a click before could land beside a button).
+  ASSERT_TRUE(PumpUntil(
+      [frame] { return ZxProbe::MappedOnTheDisplay(frame) && ZxProbe::KeyboardFocusOnX() == frame; }));
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  // Each opens on a file picked before, whose name a name box would hold;
+  // another is typed.
+  ZcTempFolder files;
+  const std::string picked = files.File("picked.txt");
+  std::ofstream(picked) << "x";
+  ZcString pickedPath(picked.c_str());
+  for (const char* key : {"FileA", "FileB", "FileC"}) SetStringPref(pickedPath, ZcString(key), ZcString(), kNilID);
+  const std::string typed = files.File("typed.txt");
+  std::ofstream(typed) << "typed";
+  const auto textOf = [root](ZcID code, bool byEvent) {
+    ZcWin* box = byEvent ? FindWindowByEvent(*root, code) : FindWindowBySetTextID(*root, code);
+    if (!box || !box->NativeWindow()) return std::string();
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(box->NativeWindow())) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(box->NativeWindow(), &text[0], static_cast<int>(text.size()))));
+    return text;
+  };
+  const struct {
+    const char* code;
+    std::function<bool()> chosen;  // the choice reached the window
+  } buttons[] = {
+      {"UThf", [&] { return textOf(Code("UTha"), false).size() == 66; }},
+      {"SFiA", [&] { return textOf(Code("FilA"), true) == typed; }},
+      {"SFiB", [&] { return textOf(Code("FilB"), true) == typed; }},
+  };
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(button.code);
+    ZcWin* control = FindWindowByEvent(*root, Code(button.code));
+    ASSERT_TRUE(control && control->NativeWindow());
+    RECT at{};
+    GetWindowRect(control->NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    s_saveChooser = SaveChooserSeen{};
+    s_saveChooser.name = typed;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NameTheNewFile);
+    // Once the last chooser's frame has left the screen and the frame holds
+    // the keyboard again: a click before lands on the leaving frame.
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyboardFocusOnX() == frame && ZxProbe::ClickAtCentre(frame, at); }));
+    EXPECT_TRUE(PumpUntil([] { return s_saveChooser.entered && !ZxChooserProbe::IsOpen(); }));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(s_saveChooser.accept, "_Open") << s_saveChooser.title;
+    EXPECT_FALSE(s_saveChooser.nameBox) << s_saveChooser.title << " has a name box";
+    EXPECT_TRUE(s_saveChooser.typedWhole) << "the chooser lost the keyboard as the path was typed";
+    EXPECT_TRUE(PumpUntil(button.chosen)) << "the typed path was not the file chosen";
+  }
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // Each new box pressed with the next of the answers, its owner and text
 // kept; the boxes of one run tell apart by their texts.
 struct BoxAnswers {
@@ -1083,6 +1084,26 @@ void CALLBACK AnswerEachNewBox(HWND, UINT, UINT_PTR, DWORD) {
   a.owners.push_back(ZxProbe::OpenDialogOwner());
   a.texts.push_back(text);
   ZxProbe::PressBoxButton(a.answers[a.texts.size() - 1]);
+}
+
+// What a chooser showed once the window manager had given it the keyboard
+// and it listed its folder; then it is cancelled with Escape.
+struct ChooserSeen {
+  std::string title;
+  std::string folder;
+  std::string name;
+  std::string accept;
+  bool escaped = false;
+};
+ChooserSeen s_chooser;
+
+void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_chooser.escaped || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
+  s_chooser.title = ZxChooserProbe::Title();
+  s_chooser.folder = ZxChooserProbe::CurrentFolder();
+  s_chooser.name = ZxChooserProbe::CurrentName();
+  s_chooser.accept = ZxChooserProbe::AcceptLabel();
+  s_chooser.escaped = ZxChooserProbe::Press("Escape");
 }
 
 // A text of no file of its own in the GTK program, with "Encrypted file"

@@ -413,13 +413,16 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
     EXPECT_EQ(Ask<std::string>([] { return ZxChooserProbe::Title(); }), title);
   }
   EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenChooserOwner(); }), m_Frame) << "the chooser is not over the frame";
-  // Ctrl+L, and Ctrl+A so that typing replaces what the entry held.
   const auto keyToChooser = [](const char* key, bool withControl) {
     return WaitUntil([&] { return ZxChooserProbe::Press(key, withControl); });
   };
+  // Each is an open chooser of a file that is there, with no name box:
+  // once it shows a folder, Ctrl+L opens its location entry, empty, which
+  // takes the typing once it holds the keyboard.
+  ASSERT_TRUE(WaitUntil([] { return !ZxChooserProbe::CurrentFolder().empty() && ZxChooserProbe::HasKeyboard(); }))
+      << "the chooser shows no folder";
   ASSERT_TRUE(keyToChooser("l", true));
-  ASSERT_TRUE(CaughtUp());
-  ASSERT_TRUE(keyToChooser("a", true));
+  ASSERT_TRUE(WaitUntil([] { return ZxChooserProbe::NameBoxHasKeyboard(); })) << "no location entry took the keyboard";
   ASSERT_TRUE(CaughtUp());
   // The folder first, and time for the chooser to list it; then the name
   // a key at a time, each once the entry shows the one before, so that

@@ -22,6 +22,7 @@
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
@@ -165,19 +166,38 @@ LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
   return std::min(value, lower);
 }
 
+// What a control that took the keyboard needs in sight: a box that takes
+// typing its caret, with the box from its top-left corner to the caret where
+// the part shown holds that, and its whole height where it holds that (so
+// that the editor, wider or taller than a small screen, moves nothing to show
+// the caret it already shows); any other control whole.
+RECT NeededInSight(HWND window, HWND control, const RECT& at, SIZE shown) {
+  ZuTextInputTarget typing;
+  if (!ZuTextInputCaret(typing) || typing.topLevel != window || GetFocus() != control) return at;
+  RECT needed = typing.caret;
+  if (needed.right - at.left <= shown.cx) needed.left = at.left;
+  if (needed.bottom - at.top <= shown.cy) needed.top = at.top;
+  if (at.bottom - at.top <= shown.cy) needed.bottom = at.bottom;
+  return needed;
+}
+
 // A control that took the keyboard with the window scrolled to `before`
-// comes into sight by the least scroll; counted in `outOfSight` when it was
-// out of it before.
+// comes into sight as far as it needs, by the least scroll that shows that;
+// a scroll across that can show the form's left edge too goes there, not a
+// few pixels past it, where the left column's labels lose their first
+// letters. Counted in `outOfSight` when it was out of sight before.
 void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOfSight) {
   RECT at{};
   GetWindowRect(control, &at);
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
   const SIZE shown = ZxProbe::ClientPartShown(window);
-  const POINT least{LeastScroll(before.x, shown.cx, at.left, at.right),
-                    LeastScroll(before.y, shown.cy, at.top, at.bottom)};
+  const RECT needed = NeededInSight(window, control, at, shown);
+  POINT least{LeastScroll(before.x, shown.cx, needed.left, needed.right),
+              LeastScroll(before.y, shown.cy, needed.top, needed.bottom)};
+  if (least.x != before.x && needed.right <= shown.cx) least.x = 0;
   if (least.x != before.x || least.y != before.y) ++outOfSight;
-  const RECT seen{at.left, at.top, at.left + std::min<LONG>(at.right - at.left, shown.cx),
-                  at.top + std::min<LONG>(at.bottom - at.top, shown.cy)};
+  const RECT seen{needed.left, needed.top, needed.left + std::min<LONG>(needed.right - needed.left, shown.cx),
+                  needed.top + std::min<LONG>(needed.bottom - needed.top, shown.cy)};
   POINT scrolled{};
   EXPECT_TRUE(ZxDisplayWait::Until([&] {
     scrolled = ZxProbe::ClientScrolledTo(window);
@@ -338,10 +358,10 @@ TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
 }
 
 // Tab walks the main window's controls from the first, the window scrolled
-// to its top: each control that takes the keyboard comes into sight by the
-// least scroll that shows it whole (its start where it is larger than the
-// part shown), the "Sha256 ..." buttons below the window's bottom edge and
-// the editor beside the Image View's place included. The window scrolled
+// to its top: each control that takes the keyboard comes into sight as far
+// as it needs (a box its caret), by the least scroll that shows that, the
+// "Sha256 ..." buttons below the window's bottom edge and the editor beside
+// the Image View's place included. The window scrolled
 // away by the user, a control the program gives the keyboard comes into
 // sight too.
 TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) {
@@ -902,7 +922,7 @@ TEST_F(ScreenSizeOnScreenTest, AMaximisedMainWindowKeepsItsWholeLayoutInReach) {
 // Each window of the program walked by Tab (Ctrl+Tab out of the editor,
 // where Tab types a tab) from its first control round to it again: every
 // control of its focus order takes the keyboard in turn and comes into sight
-// by the least scroll that shows it.
+// as far as it needs, by the least scroll that shows that.
 TEST_F(ScreenSizeOnScreenTest, TabBringsEachWindowsEveryControlIntoSight) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));

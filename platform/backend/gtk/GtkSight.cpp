@@ -1,0 +1,142 @@
+// What the user needs of a window brought into sight. A window whose client
+// area is larger than the part of it the screen shows (its layout on a small
+// screen, or at a display scale of 2) scrolls to the control that takes the
+// keyboard, to the caret as the keys move it, and to a part the program asks
+// for (where work runs, a result): each time by the least move that shows
+// what is needed, so that the rest of the form stays where the user saw it.
+
+#include <algorithm>
+
+#include "platform/backend/DisplayInput.h"
+#include "platform/backend/gtk/GtkInternal.h"
+
+namespace {
+
+// Whether the window shows its client area at the layer's size: before, its
+// scroll bars do not know the client area yet.
+bool ShowsTheLayersClientArea(ZxSurface& surface) {
+  if (!surface.onScreen.Shown() || !gtk_widget_get_realized(surface.area)) return false;
+  RECT client{};
+  GetClientRect(surface.hwnd, &client);
+  return gtk_widget_get_allocated_width(surface.area) == client.right &&
+         gtk_widget_get_allocated_height(surface.area) == client.bottom;
+}
+
+// The part shown moves as little as brings `needed` (client coordinates)
+// into it. Across, a move that can show the form's left edge as well stops
+// there, not a few pixels past it, where the left column's labels would
+// lose their first letters.
+void ShowPart(ZxSurface& surface, const RECT& needed) {
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+  GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
+  GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
+  const auto value = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_value(bar)); };
+  const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
+  LONG x = ZbLeastScroll(value(across), page(across), needed.left, needed.right);
+  if (x != value(across) && needed.right <= page(across)) x = 0;
+  const LONG y = ZbLeastScroll(value(down), page(down), needed.top, needed.bottom);
+  // At once, not eased in: what is needed shows where the keys left it.
+  if (x != value(across)) gtk_adjustment_set_value(across, x);
+  if (y != value(down)) gtk_adjustment_set_value(down, y);
+}
+
+// Where the part shown starts in the client area.
+POINT ScrolledTo(ZxSurface& surface) {
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+  return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
+               static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
+}
+
+// Whether all of `part` is in the part shown now.
+bool InSight(ZxSurface& surface, const RECT& part) {
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+  GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
+  GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
+  const double x = gtk_adjustment_get_value(across), y = gtk_adjustment_get_value(down);
+  return part.left >= x && part.right <= x + gtk_adjustment_get_page_size(across) && part.top >= y &&
+         part.bottom <= y + gtk_adjustment_get_page_size(down);
+}
+
+}  // namespace
+
+// As GTK's own scrolled windows follow the focus, a keyboard user sees the
+// control Tab reached: once for each control that takes the keyboard, so
+// that the user may scroll away from it. What the control needs: any
+// control whole (its top-left part where it is larger than the part shown);
+// a box that takes typing the place where the keys act, its caret, with the
+// box from its top-left corner to the caret where the part shown holds that
+// (and its whole height, where it holds that), so that a box that shows its
+// caret already moves nothing: the editor wider or taller than the screen
+// shows. The caret is followed as the keys move it, where it stands in its
+// box's own view.
+void ZxScrollToFocus() {
+  const HWND focus = GetFocus();
+  const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
+  ZxSurface* surface = ZxFindSurface(top);
+  if (surface == nullptr || !ShowsTheLayersClientArea(*surface)) return;
+  ZuTextInputTarget typing;
+  const bool takesTyping = focus != top && ZuTextInputCaret(typing) && typing.topLevel == top;
+  const bool newFocus = surface->focusShown != focus;
+  if (!newFocus && (!takesTyping || typing.position == surface->caretShown)) return;
+  surface->focusShown = focus;
+  surface->caretShown = typing.position;
+  if (focus == top) return;
+  RECT at{};
+  GetWindowRect(focus, &at);
+  MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&at), 2);
+  const RECT caret = typing.caret;
+  // A caret its box has scrolled out of its own view is not the box's to
+  // show: the box is, when it takes the keyboard.
+  const bool caretInTheBox = takesTyping && caret.left >= at.left && caret.right <= at.right &&
+                             caret.top >= at.top && caret.bottom <= at.bottom;
+  if (!caretInTheBox) {
+    if (newFocus) ShowPart(*surface, at);
+    return;
+  }
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
+  const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
+  const LONG shownWidth = page(gtk_scrolled_window_get_hadjustment(scroller));
+  const LONG shownHeight = page(gtk_scrolled_window_get_vadjustment(scroller));
+  RECT needed = caret;
+  if (caret.right - at.left <= shownWidth) needed.left = at.left;
+  if (caret.bottom - at.top <= shownHeight) needed.top = at.top;
+  if (newFocus && at.bottom - at.top <= shownHeight) needed.bottom = at.bottom;
+  // A caret moved within the part shown moves nothing.
+  if (!newFocus && InSight(*surface, needed)) return;
+  ShowPart(*surface, needed);
+}
+
+void ZxScrollToSight() {
+  for (auto& entry : ZxState().surfaces) {
+    ZxSurface& surface = *entry.second;
+    if (!surface.sightWanted || !ShowsTheLayersClientArea(surface)) continue;
+    surface.sightWanted = false;
+    const POINT from = ScrolledTo(surface);
+    if (!surface.sightHeld) surface.sightFrom = from;
+    ShowPart(surface, surface.sight);
+    surface.sightAt = ScrolledTo(surface);
+    surface.sightHeld = true;
+  }
+}
+
+void ZxGtkBackend::BringIntoSight(HWND topLevel, const RECT& inClient) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  if (surface == nullptr) return;
+  surface->sight = inClient;
+  surface->sightWanted = true;
+}
+
+void ZxGtkBackend::LetSightGo(HWND topLevel) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  if (surface == nullptr) return;
+  surface->sightWanted = false;
+  if (!surface->sightHeld) return;
+  surface->sightHeld = false;
+  // At once: a control given the keyboard next is brought into sight from
+  // where the user left the form.
+  const POINT now = ScrolledTo(*surface);
+  if (now.x != surface->sightAt.x || now.y != surface->sightAt.y) return;
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
+  gtk_adjustment_set_value(gtk_scrolled_window_get_hadjustment(scroller), surface->sightFrom.x);
+  gtk_adjustment_set_value(gtk_scrolled_window_get_vadjustment(scroller), surface->sightFrom.y);
+}

@@ -1,0 +1,65 @@
+// The choosers of the encryption tool as the program opens them: one that
+// picks a file to read (to encrypt, to decrypt, edit or view, to hash) takes
+// only a file that is there and has no name box, as the desktop's open
+// choosers have none; the one a text is saved through takes a new name.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
+#include "tests/program/ProductTestSupport.h"
+
+namespace {
+
+class ProductChoosersTest : public ProductTest {};
+
+TEST_F(ProductChoosersTest, AChooserOfAFileToReadTakesOnlyAFileThatIsThere) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string missing = home.Path() + "/missing.txt";
+  SendText("UTpw", "Tr0ub4dor&3-Horse!");
+  struct Case {
+    const char* what;
+    ZcID command;
+    std::function<void()> names;  // what the file boxes hold before
+    const char* title;
+    ZbChooserMode mode;
+  };
+  const Case cases[] = {
+      {"Select file (to encrypt)", ZcFourCC("SFiA"), [] {}, "Select original file...", ZbChooserMode::OpenExisting},
+      {"Select file (to decrypt)", ZcFourCC("SFiB"), [] {}, "Select encrypted file...", ZbChooserMode::OpenExisting},
+      {"Encrypt file without its original", ZcFourCC("UTec"), [&] { SendText("FilA", missing); },
+       "Select original file...", ZbChooserMode::OpenExisting},
+      {"Decrypt file without its encrypted file", ZcFourCC("UTdc"), [&] { SendText("FilB", missing + ".zcx"); },
+       "Select encrypted file...", ZbChooserMode::OpenExisting},
+      {"Edit text file without its encrypted file", ZcFourCC("UTee"), [&] { SendText("FilB", missing + ".zcx"); },
+       "Select encrypted file...", ZbChooserMode::OpenExisting},
+      {"View image file without its encrypted file", ZcFourCC("UTei"), [&] { SendText("FilB", missing + ".zcx"); },
+       "Select encrypted file...", ZbChooserMode::OpenExisting},
+      {"Sha256 hash of file", ZcFourCC("UThf"), [] {}, "Select file...", ZbChooserMode::OpenExisting},
+      {"Save text file without a name", ZcFourCC("UTes"),
+       [&] {
+         SendText("FilB", "");
+         SendText("UTte", "A note to save.");
+       },
+       "Select encrypted file...", ZbChooserMode::Save},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.names();
+    const size_t before = driver.Choosers().size();
+    driver.CancelNextChooser();
+    ZcEventQue::Get()->Send(c.command, nullptr, ZcPtr<ZcEventData>(), false);
+    driver.RunUntilIdle();
+    ASSERT_EQ(driver.Choosers().size(), before + 1);
+    const ZhChooserRecord& asked = driver.Choosers().back();
+    EXPECT_EQ(asked.title, c.title);
+    EXPECT_EQ(asked.mode, c.mode);
+  }
+  // The note goes, so that the end asks nothing.
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+}
+
+}  // namespace

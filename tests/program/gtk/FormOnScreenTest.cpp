@@ -1,0 +1,341 @@
+// What the user is handed stays where the user looks, at every screen size
+// the program is tested at (the ctest entries tests_program_gtk.<screen>.
+// scale<k>), under a window manager: the form the screen shows only part of
+// moves no further than the control that takes the keyboard needs ("Edit
+// text file" leaves the form where it stood); the status bar comes into
+// sight while work runs and shows the bytes done as the work goes; the
+// digest asked for comes into sight. Places and pixels are read from the X
+// server's screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ZcProcessHandles.h"
+#include "app/ZcProgress.h"
+#include "app/ZcProgressMgr.h"
+#include "crypt/ZcxFileEngine.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcTextEventData.h"
+#include "platform/backend/DisplayInput.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
+#include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/controls/ZcProgressBar.h"
+
+namespace {
+
+constexpr char kFormPassword[] = "Tr0ub4dor&3-Horse!";
+
+// A window's place in its top-level window's client area.
+RECT PlaceInClient(HWND topLevel, HWND window) {
+  RECT at{};
+  GetWindowRect(window, &at);
+  MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
+  return at;
+}
+
+// A part of a capture of the part shown (X server pixels), at `scale`
+// screen pixels to a client pixel, from a client rectangle with the window
+// scrolled to `scrolled`; empty where it does not lie whole in the capture.
+struct Patch {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+Patch PatchOf(const ZxProbe::Capture& capture, const RECT& inClient, POINT scrolled, int scale) {
+  Patch patch{(inClient.left - scrolled.x) * scale, (inClient.top - scrolled.y) * scale,
+              (inClient.right - inClient.left) * scale, (inClient.bottom - inClient.top) * scale};
+  if (patch.left < 0 || patch.top < 0 || patch.left + patch.width > capture.width ||
+      patch.top + patch.height > capture.height)
+    return Patch{};
+  return patch;
+}
+
+// Whether `patch` of `before` stands in `after` moved by (dx, dy).
+bool SameAt(const ZxProbe::Capture& before, const ZxProbe::Capture& after, const Patch& patch, int dx, int dy) {
+  if (patch.left + dx < 0 || patch.top + dy < 0 || patch.left + dx + patch.width > after.width ||
+      patch.top + dy + patch.height > after.height)
+    return false;
+  for (int y = 0; y < patch.height; ++y) {
+    const uint8_t* from = &before.rgba[(static_cast<size_t>(patch.top + y) * before.width + patch.left) * 4];
+    const uint8_t* to = &after.rgba[(static_cast<size_t>(patch.top + dy + y) * after.width + patch.left + dx) * 4];
+    if (!std::equal(from, from + static_cast<size_t>(patch.width) * 4, to)) return false;
+  }
+  return true;
+}
+
+// Where `patch` of `before` stands in `after`, within `reach` screen pixels
+// each way: "x,y" moved, or "nowhere near".
+std::string FoundMoved(const ZxProbe::Capture& before, const ZxProbe::Capture& after, const Patch& patch, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      if (SameAt(before, after, patch, dx, dy)) return std::to_string(dx) + "," + std::to_string(dy);
+    }
+  }
+  return "nowhere near";
+}
+
+// The row of the part shown (X server pixels) where the screen shows the
+// frame's pixels of `line` (client coordinates, as the layer drew them), at
+// the column the window scrolled to `across` puts them; -1 where it shows
+// them nowhere in that column.
+int FirstLineRowOnScreen(const ZxProbe::Capture& capture, const RECT& line, int across, int scale) {
+  HWND frame = FrameWindowHandle;
+  const std::shared_ptr<ZgPixelBuffer> drawn = ZuSurfaceOf(frame);
+  if (!drawn) return -1;
+  const int column = (line.left - across) * scale;
+  const int width = (line.right - line.left) * scale, height = (line.bottom - line.top) * scale;
+  if (column < 0 || column + width > capture.width) return -1;
+  const auto matches = [&](int row) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = drawn->Row(line.top + y / scale) + static_cast<size_t>(line.left) * 4;
+      const uint8_t* to = &capture.rgba[(static_cast<size_t>(row + y) * capture.width + column) * 4];
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* pixel = from + static_cast<size_t>(x / scale) * 4;  // B, G, R, X
+        if (to[x * 4] != pixel[2] || to[x * 4 + 1] != pixel[1] || to[x * 4 + 2] != pixel[0]) return false;
+      }
+    }
+    return true;
+  };
+  for (int row = 0; row + height <= capture.height; ++row) {
+    if (matches(row)) return row;
+  }
+  return -1;
+}
+
+class FormOnScreenTest : public ManagedProgramTest {
+ protected:
+  static void SendText(const char (&code)[5], const std::string& text) {
+    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
+  }
+  HWND NativeOf(const char (&code)[5], bool byEvent = true) {
+    ZcWin* found = byEvent ? FindWindowByEvent(*root, ZcFourCC(code)) : FindWindowBySetTextID(*root, ZcFourCC(code));
+    return found ? found->NativeWindow() : nullptr;
+  }
+  int Scale() const { return std::max(1, ZxProbe::ScaleFactor(frame)); }
+
+  // The window scrolled to `to` and the screen showing it so, captured.
+  ZxProbe::Capture ScrolledAndCaptured(POINT to) {
+    ZxProbe::Capture capture;
+    EXPECT_TRUE(ZxProbe::ScrollClientTo(frame, to.x, to.y));
+    EXPECT_TRUE(PumpUntil([&] {
+      const POINT now = ZxProbe::ClientScrolledTo(frame);
+      if (now.x != to.x || now.y != to.y) return false;
+      capture = ZxProbe::CapturePartShown(frame);
+      return capture.width > 0;
+    })) << "not scrolled to " << to.x << "," << to.y << " and shown";
+    return capture;
+  }
+  // The scroll down that shows `rect` (client) from its top, the window at
+  // its left edge.
+  POINT ShowingFromTheLeft(const RECT& rect) const {
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    return POINT{0, std::max<LONG>(0, rect.bottom + 4 - shown.cy)};
+  }
+};
+
+// "Edit text file" hands the editor the keyboard, its caret at the note's
+// start: where the screen shows that caret already, the form stays where the
+// user saw it, its left column's captions as they stood (the form had
+// scrolled to the editor's far corner: 36 pixels across and 10 up at
+// 800 x 600, the captions' first letters gone and clicks landing between the
+// controls).
+TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcTempFolder files;
+  const std::string note = files.File("note.txt");
+  ZcWriteTestFile(note, "A short note.\nIts second line.\n");
+  ASSERT_EQ(ZcxEncryptFile(ZcString(note.c_str()), ZcString((note + ".zcx").c_str()), ZcString(kFormPassword),
+                           ZcString(), ZcxFlags::Defaults()),
+            ZcxStatus::kDone);
+  SendText("UTpw", kFormPassword);
+  SendText("FilB", note + ".zcx");
+  const HWND button = NativeOf("UTee");
+  const HWND editor = NativeOf("UTte");
+  const HWND named = NativeOf("FilB");
+  ASSERT_TRUE(button && editor && named);
+  // The captions beside the button, as the user reads them: the "Encrypted
+  // file:" caption's row of the left column, from its left edge.
+  const RECT pressed = PlaceInClient(frame, button);
+  const RECT box = PlaceInClient(frame, named);
+  const RECT captions{0, pressed.bottom + 2, 300, box.top - 1};
+  const ZxProbe::Capture before = ScrolledAndCaptured(ShowingFromTheLeft(box));
+  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  const Patch patch = PatchOf(before, captions, scrolled, Scale());
+  ASSERT_GT(patch.width, 0) << "the captions are not in sight to look at";
+
+  // Where the caret will stand, at the note's start: the editor's first
+  // line, inside its border.
+  const RECT writing = PlaceInClient(frame, editor);
+  const RECT firstLine{writing.left, writing.top, writing.left + 60, writing.top + 24};
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const bool caretInSight = firstLine.left >= scrolled.x && firstLine.right <= scrolled.x + shown.cx &&
+                            firstLine.top >= scrolled.y && firstLine.bottom <= scrolled.y + shown.cy;
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return GetFocus() == editor && GetWindowTextLengthA(editor) > 0 && ZxProbe::FocusBroughtIntoSight(frame);
+  })) << "the editor did not take the keyboard with the note";
+  ZxProbe::Capture after;
+  ASSERT_TRUE(PumpUntil([&] {
+    after = ZxProbe::CapturePartShown(frame);
+    return after.width > 0;
+  }));
+  if (caretInSight) {
+    EXPECT_TRUE(SameAt(before, after, patch, 0, 0))
+        << "the form moved under the pointer: its captions stand moved by "
+        << FoundMoved(before, after, patch, 64 * Scale()) << " screen pixels";
+  } else {
+    // It moves as far as the editor's first line needs: that line comes in
+    // at the screen's edge it stood past, the form's left edge where it was.
+    const int scale = Scale();
+    const int row = FirstLineRowOnScreen(after, firstLine, static_cast<int>(scrolled.x), scale);
+    EXPECT_TRUE(row == 0 || row + (firstLine.bottom - firstLine.top) * scale == after.height)
+        << "the editor's first line stands at row " << row << " of the " << after.height << " the screen shows";
+  }
+  // The caret the keys act at is in sight, and stays so as the user types
+  // a line longer than the part of the editor the screen shows.
+  ZuTextInputTarget typing;
+  ASSERT_TRUE(ZuTextInputCaret(typing));
+  EXPECT_TRUE(ZxProbe::InThePartShown(frame, typing.caret));
+  const std::string line = "A line typed at once, longer than the screen is wide at a scale of 2.";
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::HoldsTheKeyboard(frame); }));
+  ASSERT_TRUE(ZxProbe::TypeText(frame, line));
+  EXPECT_TRUE(PumpUntil([&] {
+    return ZuTextInputCaret(typing) && typing.position == line.size() && ZxProbe::InThePartShown(frame, typing.caret);
+  })) << "the caret went out of sight as the line was typed";
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// "Encrypt file" of a file of several pieces: once its report runs the
+// status bar is in sight (below the screen's edge at 800 x 600 before), and
+// the screen shows the bar of the bytes where the bytes done are, at a
+// quarter, a half and three quarters of them.
+TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcTempFolder files;
+  const std::string plain = files.File("plain.bin");
+  ZcWriteTestFile(plain, std::string(size_t{4} << 20, 'p'));
+  SendText("UTpw", kFormPassword);
+  SendText("FilA", plain);
+  SendText("FilB", plain + ".zcx");
+  ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
+  ASSERT_TRUE(outline && outline->NativeWindow());
+  ZcProgressBar* bytesBar = nullptr;
+  for (const ZcPtr<ZcWin>& child : outline->ChildWindows().List()) {
+    if (auto* bar = dynamic_cast<ZcProgressBar*>(child.Get())) bytesBar = bar;  // the last, over the other
+  }
+  ASSERT_NE(bytesBar, nullptr);
+  const RECT area = PlaceInClient(frame, outline->NativeWindow());
+  // The bar's dark row (under its highlight, above its rounded edge).
+  const int row = area.top + bytesBar->Pos().Value().y + bytesBar->Size().Value().y - 3;
+  const int from = area.left + bytesBar->Pos().Value().x;
+  const int width = bytesBar->MaxProgressWidth().Value() - bytesBar->MinProgressWidth().Value();
+  ASSERT_TRUE(ScrolledAndCaptured(POINT{0, 0}).width > 0);
+
+  // Held at each mark in the bytes' own report, on the program's thread,
+  // until the screen shows the bar there.
+  struct Seen {
+    int wanted = 0;
+    int shown = -1;
+    bool inSight = false;
+  };
+  std::vector<Seen> seen;
+  int marks = 0;
+  struct Watch : ZcEventRecipient {
+    std::function<void()> heard;
+    ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+      if (!query && heard) heard();
+      return ZcPtr<ZcEventData>();
+    }
+  } watch;
+  watch.heard = [&] {
+    ZcProgressMgr* manager = GetProgressMgr();
+    if (manager->ReportCount() < 2 || marks >= 3) return;
+    const double done = manager->ReportAt(1)->Position();
+    if (done < 0.25 * (marks + 1)) return;
+    ++marks;
+    Seen look;
+    look.wanted = static_cast<int>(width * done);
+    const int scale = Scale();
+    ZxDisplayWait::Until([&] {
+      const ZxProbe::Capture capture = ZxProbe::CapturePartShown(frame);
+      if (capture.width == 0) return false;
+      const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+      const int y = (row - static_cast<int>(scrolled.y)) * scale;
+      look.inSight = y >= 0 && y < capture.height && (area.left - scrolled.x) * scale >= 0 &&
+                     (area.right - scrolled.x) * scale <= capture.width;
+      if (!look.inSight) return false;
+      look.shown = 0;
+      for (int x = 0; x < width + 8; ++x) {
+        const int at = (from + x - static_cast<int>(scrolled.x)) * scale;
+        if (at >= capture.width) break;
+        if (capture.rgba[(static_cast<size_t>(y) * capture.width + at) * 4 + 2] < 150) look.shown = x + 1;
+      }
+      return std::abs(look.shown - look.wanted) <= 4;
+    });
+    seen.push_back(look);
+  };
+  ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
+  const HWND encrypt = NativeOf("UTec");
+  ASSERT_NE(encrypt, nullptr);
+  const RECT pressed = PlaceInClient(frame, encrypt);
+  ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(pressed)).width > 0);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  EXPECT_TRUE(PumpUntil([&] {
+    return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str()));
+  }));
+  ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& look : seen) {
+    EXPECT_TRUE(look.inSight) << "the status bar is out of sight while the work runs";
+    EXPECT_NEAR(look.shown, look.wanted, 4) << "the screen shows the bytes bar at " << look.shown << " of " << width;
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// "Sha256 hash of password", the window scrolled to its top: the digest box
+// takes the keyboard and comes into sight (half below the screen's edge at
+// 800 x 600 before), the screen showing its text there.
+TEST_F(FormOnScreenTest, TheDigestComesIntoSight) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  SendText("UTpw", kFormPassword);
+  const HWND hash = NativeOf("UTsh");
+  const HWND digest = NativeOf("UTha", false);
+  ASSERT_TRUE(hash && digest);
+  const RECT pressed = PlaceInClient(frame, hash);
+  ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(pressed)).width > 0);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLengthA(digest) == 66 && GetFocus() == digest; }));
+  const RECT box = PlaceInClient(frame, digest);
+  // The screen shows the box whole, and the digest's dark text in it.
+  int dark = 0;
+  EXPECT_TRUE(PumpUntil([&] {
+    const ZxProbe::Capture capture = ZxProbe::CapturePartShown(frame);
+    const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+    const Patch patch = PatchOf(capture, box, scrolled, Scale());
+    if (patch.width == 0) return false;
+    dark = 0;
+    for (int y = patch.top; y < patch.top + patch.height; ++y) {
+      for (int x = patch.left; x < patch.left + patch.width; ++x) {
+        if (capture.rgba[(static_cast<size_t>(y) * capture.width + x) * 4 + 1] < 100) ++dark;
+      }
+    }
+    return dark > 66 * Scale() * Scale();
+  })) << "the digest box is not in sight with its digest (" << dark << " dark pixels)";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+}  // namespace
