@@ -3,18 +3,32 @@
 #include "platform/backend/gtk/GtkInternal.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 namespace {
 
-GtkWidget* PlacedDialog() {
+// The innermost dialog the program runs, or the one GTK shows over it by
+// itself (a dialog that stands over it, not run by the program).
+GtkWidget* PlacedDialog(ZxPlaceProbe::Which which) {
   const auto& dialogs = ZxState().dialogs;
-  return dialogs.empty() ? nullptr : dialogs.back().dialog;
+  GtkWidget* innermost = dialogs.empty() ? nullptr : dialogs.back().dialog;
+  if (which == ZxPlaceProbe::Which::Innermost || innermost == nullptr) return innermost;
+  GtkWidget* over = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    GtkWindow* window = GTK_WINDOW(w->data);
+    if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        gtk_window_get_transient_for(window) == GTK_WINDOW(innermost))
+      over = GTK_WIDGET(window);
+  }
+  g_list_free(windows);
+  return over;
 }
 
-// The X window of the innermost open dialog; 0 while it has none.
-Window PlacedDialogWindow(GtkWidget*& dialog) {
-  dialog = PlacedDialog();
+// The X window of that dialog; 0 while it has none.
+Window PlacedDialogWindow(ZxPlaceProbe::Which which, GtkWidget*& dialog) {
+  dialog = PlacedDialog(which);
   GdkWindow* window = dialog != nullptr && gtk_widget_get_realized(dialog) ? gtk_widget_get_window(dialog) : nullptr;
   return window != nullptr && !gdk_window_is_destroyed(window) ? GDK_WINDOW_XID(window) : 0;
 }
@@ -51,9 +65,9 @@ RECT RectOnTheRoot(Display* display, Window window, bool frame) {
 
 namespace ZxPlaceProbe {
 
-bool OpenDialogOnTheScreen() {
+bool OpenDialogOnTheScreen(Which which) {
   GtkWidget* dialog = nullptr;
-  if (PlacedDialogWindow(dialog) == 0 || !ZxViewableOnTheServer(dialog)) return false;
+  if (PlacedDialogWindow(which, dialog) == 0 || !ZxViewableOnTheServer(dialog)) return false;
   GdkWindow* window = gtk_widget_get_window(dialog);
   cairo_region_t* toDraw = gdk_window_get_update_area(window);
   if (toDraw == nullptr) return true;
@@ -63,16 +77,16 @@ bool OpenDialogOnTheScreen() {
   return false;
 }
 
-RECT OpenDialogFrameOnX() {
+RECT OpenDialogFrameOnX(Which which) {
   GtkWidget* dialog = nullptr;
-  const Window window = PlacedDialogWindow(dialog);
+  const Window window = PlacedDialogWindow(which, dialog);
   return window != 0 ? RectOnTheRoot(GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(dialog)), window, true)
                      : RECT{0, 0, 0, 0};
 }
 
-RECT OpenDialogButtonsOnX() {
+RECT OpenDialogButtonsOnX(Which which) {
   GtkWidget* dialog = nullptr;
-  const Window window = PlacedDialogWindow(dialog);
+  const Window window = PlacedDialogWindow(which, dialog);
   if (window == 0 || !GTK_IS_DIALOG(dialog)) return RECT{0, 0, 0, 0};
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkWidget* buttons = gtk_dialog_get_action_area(GTK_DIALOG(dialog));
@@ -89,6 +103,34 @@ RECT OpenDialogButtonsOnX() {
   const LONG left = placed.left + x * scale, top = placed.top + y * scale;
   return RECT{left, top, left + gtk_widget_get_allocated_width(buttons) * scale,
               top + gtk_widget_get_allocated_height(buttons) * scale};
+}
+
+bool CloseGtksOwnDialog() {
+  GtkWidget* dialog = PlacedDialog(Which::GtksOwnOverIt);
+  if (dialog == nullptr) return false;
+  gtk_window_close(GTK_WINDOW(dialog));
+  return true;
+}
+
+RECT WorkAreaOnX() {
+  if (!ZxDisplayUsable()) return RECT{0, 0, 0, 0};
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const Window root = DefaultRootWindow(display);
+  RECT work{0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &left, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && count >= 4) {
+    // Xlib hands 32-bit items as longs.
+    const auto* area = reinterpret_cast<const long*>(data);
+    work = RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]), static_cast<LONG>(area[0] + area[2]),
+                static_cast<LONG>(area[1] + area[3])};
+  }
+  if (data != nullptr) XFree(data);
+  return work;
 }
 
 bool PlacedAsAsked(HWND topLevel) {

@@ -10,17 +10,28 @@
 
 namespace ZxPlaceProbe {
 
-// Whether the innermost open dialog is on the screen: the X server shows it
-// (mapped, in a window manager's frame that is mapped too where one holds
-// it) and it has been drawn.
-bool OpenDialogOnTheScreen();
-// The window manager's frame around the innermost open dialog (the dialog's
-// own window where none holds it); empty while none is on the server.
-RECT OpenDialogFrameOnX();
-// The part of the innermost open dialog that holds the buttons answering it
-// (its action area); empty while none is open or it shows none.
-RECT OpenDialogButtonsOnX();
+// Which open dialog: the innermost one the program runs, or one GTK opened
+// over it by itself (the chooser of the file Print to File writes).
+enum class Which { Innermost, GtksOwnOverIt };
+// Whether that dialog is on the screen: the X server shows it (mapped, in a
+// window manager's frame that is mapped too where one holds it) and it has
+// been drawn.
+bool OpenDialogOnTheScreen(Which which = Which::Innermost);
+// The window manager's frame around that dialog (the dialog's own window
+// where none holds it); empty while it is not on the server.
+RECT OpenDialogFrameOnX(Which which = Which::Innermost);
+// The part of that dialog that holds the buttons answering it (its action
+// area); empty while it is not open or shows none.
+RECT OpenDialogButtonsOnX(Which which = Which::Innermost);
+// Asks GTK's own dialog over the innermost one to close, as the window
+// manager's close button does; false while there is none.
+bool CloseGtksOwnDialog();
 
+// The work area the window manager gives (the root window's _NET_WORKAREA,
+// for the first desktop), in the X server's pixels: where a display scale
+// divides a screen of an odd size, the display's own units leave out its
+// last pixel. The whole screen where none is given.
+RECT WorkAreaOnX();
 // Whether the display has put a top-level window of the layer where the
 // program last placed it: on the screen, nothing the program changed left
 // to hand to GTK, no move of its own on its way to the window manager, and

@@ -145,18 +145,19 @@ bool SelectPrinter(const std::string& name) {
   });
 }
 
-bool SetOutputFile(const std::string& path) {
+bool OpenOutputFileChooser() {
   GtkPrintUnixDialog* print = OpenPrintDialog();
   GtkWidget* button = print ? FileButton(GTK_WIDGET(print)) : nullptr;
   if (button == nullptr || !gtk_widget_is_visible(button)) return false;
+  if (ChooserOver(print) == nullptr) gtk_button_clicked(GTK_BUTTON(button));
+  return ChooserOver(print) != nullptr;
+}
+
+bool SetOutputFile(const std::string& path) {
   // The button's chooser stands over the print dialog at once; one opened
   // by an earlier try is taken as it is.
-  GtkWidget* chooser = ChooserOver(print);
-  if (chooser == nullptr) {
-    gtk_button_clicked(GTK_BUTTON(button));
-    chooser = ChooserOver(print);
-  }
-  if (chooser == nullptr) return false;
+  if (!OpenOutputFileChooser()) return false;
+  GtkWidget* chooser = ChooserOver(OpenPrintDialog());
   const size_t slash = path.rfind('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
