@@ -177,15 +177,23 @@ void CALLBACK LookWhereTheDialogStands(HWND, UINT, UINT_PTR, DWORD) {
 
 class WindowsInsideTheScreenTest : public ManagedProgramTest {
  protected:
-  // Opens a dialog with `open` from `from`, and closes it again once it was
-  // seen standing as the user needs it; false where it was not.
-  testing::AssertionResult OpensPlaced(HWND from, const std::function<bool()>& open, bool chooserOverIt) {
+  // From now on the next dialog opened from `from` is looked at where it
+  // stands, and answered with `answer` (0: closed as the window manager
+  // closes it); the timer that looks, for KillTimer.
+  UINT_PTR LookForTheDialog(HWND from, bool chooserOverIt, int answer) {
     s_placed = DialogPlaced{};
     s_placed.looking = true;
     s_placed.scale = std::max(1, ZxProbe::ScaleFactor(frame));
     s_placed.from = from;
     s_placed.chooserOverIt = chooserOverIt;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookWhereTheDialogStands);
+    s_placed.answer = answer;
+    return SetTimer(nullptr, 0, 50, &LookWhereTheDialogStands);
+  }
+
+  // Opens a dialog with `open` from `from`, and closes it again once it was
+  // seen standing as the user needs it; false where it was not.
+  testing::AssertionResult OpensPlaced(HWND from, const std::function<bool()>& open, bool chooserOverIt) {
+    const UINT_PTR timer = LookForTheDialog(from, chooserOverIt, 0);
     // A wait that gave up inside the dialog's loop ended it with a quit,
     // taken here: the next dialog would end as it opened.
     bool quit = false;
@@ -273,12 +281,7 @@ TEST_F(WindowsInsideTheScreenTest, EachDialogOpensInsideTheWorkAreaCentredOnItsW
   }
   // Closed from the display the question kept the program running.
   ASSERT_TRUE(IsWindow(frame));
-  s_placed = DialogPlaced{};
-  s_placed.looking = true;
-  s_placed.scale = std::max(1, ZxProbe::ScaleFactor(frame));
-  s_placed.from = frame;
-  s_placed.answer = IDNO;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookWhereTheDialogStands);
+  const UINT_PTR timer = LookForTheDialog(frame, false, IDNO);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
   KillTimer(nullptr, timer);
@@ -330,6 +333,9 @@ RECT HeadingOf(ZcWin& section) {
 // several lines) is explained where the pointer rests on it.
 constexpr LONG kHelpGap = 12;
 constexpr LONG kPointerReach = 32;
+// How far short of the edge of what a window shows a control is scrolled
+// (a scroll bar's breadth), and how far off at a display scale of 2 a place
+// in the display's units may be (WithinRounding).
 constexpr LONG kBarBreadth = 16;
 constexpr LONG kRoundingAllowed = 1;
 

@@ -1,6 +1,7 @@
 #include "platform/backend/gtk/testing/GtkPlaceProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/testing/GtkDialogOver.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <X11/Xatom.h>
@@ -14,16 +15,7 @@ GtkWidget* PlacedDialog(ZxPlaceProbe::Which which) {
   const auto& dialogs = ZxState().dialogs;
   GtkWidget* innermost = dialogs.empty() ? nullptr : dialogs.back().dialog;
   if (which == ZxPlaceProbe::Which::Innermost || innermost == nullptr) return innermost;
-  GtkWidget* over = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w != nullptr; w = w->next) {
-    GtkWindow* window = GTK_WINDOW(w->data);
-    if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
-        gtk_window_get_transient_for(window) == GTK_WINDOW(innermost))
-      over = GTK_WIDGET(window);
-  }
-  g_list_free(windows);
-  return over;
+  return ZxDialogShownOver(innermost, GTK_TYPE_DIALOG);
 }
 
 // The X window of that dialog; 0 while it has none.
@@ -62,6 +54,19 @@ RECT RectOnTheRoot(Display* display, Window window, bool frame) {
 }
 
 }  // namespace
+
+GtkWidget* ZxDialogShownOver(GtkWidget* parent, GType type) {
+  GtkWidget* over = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    GtkWindow* window = GTK_WINDOW(w->data);
+    if (G_TYPE_CHECK_INSTANCE_TYPE(window, type) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        gtk_window_get_transient_for(window) == GTK_WINDOW(parent))
+      over = GTK_WIDGET(window);
+  }
+  g_list_free(windows);
+  return over;
+}
 
 namespace ZxPlaceProbe {
 

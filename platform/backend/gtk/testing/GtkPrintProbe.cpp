@@ -1,6 +1,7 @@
 #include "platform/backend/gtk/testing/GtkPrintProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/testing/GtkDialogOver.h"
 
 namespace {
 
@@ -79,16 +80,7 @@ GtkWidget* FileButton(GtkWidget* widget) {
 
 // The file chooser that stands over the print dialog; null when none does.
 GtkWidget* ChooserOver(GtkPrintUnixDialog* print) {
-  GtkWidget* chooser = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) {
-    GtkWindow* window = GTK_WINDOW(w->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
-        gtk_window_get_transient_for(window) == GTK_WINDOW(print))
-      chooser = GTK_WIDGET(window);
-  }
-  g_list_free(windows);
-  return chooser;
+  return ZxDialogShownOver(GTK_WIDGET(print), GTK_TYPE_FILE_CHOOSER_DIALOG);
 }
 
 }  // namespace
