@@ -28,7 +28,8 @@ void ScrollTheContent(GtkDialog* dialog) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkWidget* buttons = gtk_dialog_get_action_area(dialog);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  while (buttons != nullptr && gtk_widget_get_parent(buttons) != GTK_WIDGET(box)) buttons = gtk_widget_get_parent(buttons);
+  while (buttons != nullptr && gtk_widget_get_parent(buttons) != GTK_WIDGET(box))
+    buttons = gtk_widget_get_parent(buttons);
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, gtk_box_get_spacing(box));
   GList* children = gtk_container_get_children(GTK_CONTAINER(box));
   for (GList* item = children; item != nullptr; item = item->next) {

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -61,8 +60,9 @@ struct Standing {
 // `over`, as far as the work area holds it.
 POINT CentredInside(const RECT& over, const RECT& frame, const RECT& work) {
   const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
-  return POINT{std::clamp<LONG>((over.left + over.right - width) / 2, work.left, std::max(work.left, work.right - width)),
-               std::clamp<LONG>((over.top + over.bottom - height) / 2, work.top, std::max(work.top, work.bottom - height))};
+  return POINT{
+      std::clamp<LONG>((over.left + over.right - width) / 2, work.left, std::max(work.left, work.right - width)),
+      std::clamp<LONG>((over.top + over.bottom - height) / 2, work.top, std::max(work.top, work.bottom - height))};
 }
 
 // Inside the work area whole, its buttons too, over the window it was
@@ -71,9 +71,10 @@ POINT CentredInside(const RECT& over, const RECT& frame, const RECT& work) {
 bool StandsAsTheUserNeedsIt(const Standing& s, int scale) {
   const POINT centred = CentredInside(s.from, s.frame, s.work);
   const bool fromAWindow = s.from.right > s.from.left;
+  const bool centredOnIt =
+      std::abs(s.frame.left - centred.x) <= 8 * scale && std::abs(s.frame.top - centred.y) <= 24 * scale;
   return s.over && s.frame.right > s.frame.left && s.buttons.right > s.buttons.left && Holds(s.work, s.frame) &&
-         Holds(s.frame, s.buttons) &&
-         (!fromAWindow || (std::abs(s.frame.left - centred.x) <= 8 * scale && std::abs(s.frame.top - centred.y) <= 24 * scale));
+         Holds(s.frame, s.buttons) && (!fromAWindow || centredOnIt);
 }
 
 std::string Described(const Standing& s) {
@@ -426,7 +427,8 @@ TEST_F(WindowsInsideTheScreenTest, EachHelpStandsInsideTheWorkAreaBesideWhatItEx
     ASSERT_TRUE(ZxProbe::ScrollClientTo(c.window, std::max<LONG>(0, scroll.x), std::max<LONG>(0, scroll.y)));
     const POINT rest{c.rest.x < 0 ? (at.left + at.right) / 2 : at.left + c.rest.x,
                      c.rest.y < 0 ? (at.top + at.bottom) / 2 : at.top + c.rest.y};
-    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(c.window, RECT{rest.x, rest.y, rest.x + 1, rest.y + 1}); }));
+    const RECT under{rest.x, rest.y, rest.x + 1, rest.y + 1};
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(c.window, under); }));
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(c.window, rest.x, rest.y); }));
     ASSERT_TRUE(PumpUntil([&] { return ZcWin::HoveredWindow() == control && ZxProbe::IsShown(help); }))
         << "the help did not come; the pointer is over "
