@@ -142,6 +142,21 @@ class ZbBackend {
   // What BringIntoSight moved goes back where it stood, unless the part
   // shown has moved since (the user scrolled, a control took the keyboard).
   virtual void LetSightGo(HWND /*topLevel*/) {}
+  // The work area of the screen (the screen less the desktop's panels) in
+  // the coordinates the layer places a top-level window in: a window placed
+  // inside it stands inside the work area on the display, however the
+  // display frames and scrolls the window's owner. A display without panels
+  // or frames answers the screen.
+  virtual RECT WorkAreaFor(HWND /*topLevel*/) {
+    const SIZE screen = ScreenSize();
+    return RECT{0, 0, screen.cx, screen.cy};
+  }
+  // How far a rectangle of a top-level window (in the layer's screen
+  // coordinates, as its window rectangles are) stands on the display from
+  // where a pop-up placed at it stands: each window is framed and scrolled
+  // by the display its own way, and the pop-up placed by its owner's. A
+  // pop-up placed at a window's rectangle moved by this stands over it.
+  virtual POINT PlaceShift(HWND /*popup*/, HWND /*topLevel*/) { return POINT{0, 0}; }
   // A wheel no window took scrolls that part `onwards` (WHEEL_DELTA a notch;
   // positive towards the client area's end), across or down.
   virtual void WheelScroll(HWND /*topLevel*/, int /*onwards*/, bool /*across*/) {}

@@ -3,6 +3,7 @@
 #include "platform/mfc/AfxIds.h"
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
 
@@ -74,9 +75,15 @@ bool CDialog::CreateFromResource(const AfxDialogResource& resource, HWND owner) 
   RECT frame{0, 0, units.X(resource.cx), units.Y(resource.cy)};
   AdjustWindowRectEx(&frame, kDialogStyle, FALSE, WS_EX_DLGMODALFRAME);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  // Centred over the owner, else on the screen.
+  // Centred over what the display shows of the owner's client area (all
+  // of it but where the screen cannot hold it), else on the screen: centred
+  // on a client area larger than the screen, the dialog stood off the part
+  // the user sees.
   RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) ::GetWindowRect(owner, &around);
+  if (owner) {
+    around = ZuClientPartShown(owner);
+    ::MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&around), 2);
+  }
   const int x = around.left + (around.right - around.left - width) / 2;
   const int y = around.top + (around.bottom - around.top - height) / 2;
   if (!CreateEx(WS_EX_DLGMODALFRAME, AfxDialogWindowClass(), resource.caption ? resource.caption : "", kDialogStyle,

@@ -326,6 +326,12 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
 
 HICON LoadIconA(HINSTANCE, LPCSTR name) { return reinterpret_cast<HICON>(const_cast<char*>(name)); }
 
+BOOL GetCursorPos(LPPOINT point) {
+  if (point == nullptr) return FALSE;
+  *point = ZuGlobal().cursor;
+  return TRUE;
+}
+
 HCURSOR SetCursor(HCURSOR cursor) {
   ZuState& state = ZuGlobal();
   const HCURSOR previous = state.currentCursor;

@@ -4,7 +4,8 @@
 // screen, or at a large display scale): the display then shows a part of
 // it, which the user scrolls (ZbBackend's ClientPartShown and
 // ClientScroll). A window that sizes something to what the user sees of it,
-// as a picture fitted to it, asks here.
+// as a picture fitted to it, asks here; and so does one that keeps a pop-up
+// of its own inside the screen.
 
 #include "platform/win32/WinTypes.h"
 
@@ -22,3 +23,15 @@ void ZuBringIntoSight(HWND hwnd);
 // Once the window needs no longer be in sight (the work is done), the part
 // shown goes back where it stood before, where nothing has moved it since.
 void ZuLetSightGo(HWND hwnd);
+// The work area of the screen (less the desktop's panels) in the
+// coordinates a top-level window is placed in (its window rectangle's, as
+// SetWindowPos takes them): a pop-up placed inside it stands inside the
+// work area on the display, however the display frames and scrolls the
+// window that owns it. Empty for a window that is none.
+RECT ZuWorkAreaFor(HWND topLevel);
+// How far to move a window's rectangle (as GetWindowRect has it) for a
+// pop-up placed there to stand over the window on the display, which
+// frames and scrolls each top-level window its own way: (0, 0) where the
+// pop-up is placed from the window's own top-level window, or the display
+// shows every window as the layer has it.
+POINT ZuPlaceShift(HWND popup, HWND window);

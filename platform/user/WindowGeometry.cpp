@@ -305,6 +305,17 @@ void ZuLetSightGo(HWND hwnd) {
   if (top != nullptr) ZbCurrent().LetSightGo(top->handle);
 }
 
+RECT ZuWorkAreaFor(HWND topLevel) {
+  ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));
+  return top != nullptr ? ZbCurrent().WorkAreaFor(top->handle) : RECT{0, 0, 0, 0};
+}
+
+POINT ZuPlaceShift(HWND popup, HWND window) {
+  ZuWindow* placed = ZuTopLevelOf(ZuGet(popup));
+  ZuWindow* shown = ZuTopLevelOf(ZuGet(window));
+  return placed != nullptr && shown != nullptr ? ZbCurrent().PlaceShift(placed->handle, shown->handle) : POINT{0, 0};
+}
+
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr || placement == nullptr) return FALSE;

@@ -944,6 +944,8 @@ UINT MapVirtualKeyA(UINT code, UINT mapType);
 // Mouse and cursors.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
+// Where the pointer is, in screen coordinates, as the input has told it.
+BOOL GetCursorPos(LPPOINT point);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 UINT GetDoubleClickTime();
 

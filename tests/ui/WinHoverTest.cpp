@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ class WinHoverTest : public WinHostTest {
 
   static std::vector<ZcID> PopupCodes() { return {Code("PUrp"), Code("PUtx"), Code("PUsh")}; }
 
+  // Where the pop-up's corner lands for a window: `across` in from the
+  // window's left edge and 12 below its bottom edge, as the window stands
+  // on the screen (its frame's client area holding it).
+  static ZcPoint Below(const ZcWin& window, int32_t across) {
+    RECT at{};
+    GetWindowRect(window.NativeWindow(), &at);
+    return ZcPoint(at.left + across, at.bottom + 12);
+  }
+
   HWND active = nullptr;
 };
 
@@ -94,13 +104,14 @@ TEST_F(WinHoverTest, ARestOf650MsShowsTheHelpBelowTheWindowOnce) {
   EXPECT_TRUE(tap.Sends().empty());
   driver.Advance(1);
   EXPECT_EQ(tap.Sends(), (Sends{"PUrp?", "PUtx=X", "PUsh=true"}));
-  EXPECT_EQ(popup->Pos().Value(), ZcPoint(108, 134));
+  const ZcPoint corner = Below(*helped, 98);
+  EXPECT_EQ(popup->Pos().Value(), corner);
   const ZcPoint text = TextSize("X");
   EXPECT_EQ(popup->Size().Value(), ZcPoint(text.x + 8, text.y + 3));
   RECT onScreen{};
   GetWindowRect(popup->NativeWindow(), &onScreen);
-  EXPECT_EQ(onScreen.left, 108);
-  EXPECT_EQ(onScreen.top, 134);
+  EXPECT_EQ(onScreen.left, corner.x);
+  EXPECT_EQ(onScreen.top, corner.y);
   EXPECT_EQ(onScreen.right - onScreen.left, text.x + 8);
   EXPECT_TRUE(IsWindowVisible(popup->NativeWindow()));
   EXPECT_TRUE(popup->Shown().Value());
@@ -117,23 +128,68 @@ TEST_F(WinHoverTest, ARestOf650MsShowsTheHelpBelowTheWindowOnce) {
   MoveOver(*helped, 50, 10);
   driver.Advance(650);
   EXPECT_EQ(tap.Sends(), (Sends{"PUrp?", "PUtx=X", "PUsh=true"}));
-  EXPECT_EQ(popup->Pos().Value(), ZcPoint(108, 134));
+  EXPECT_EQ(popup->Pos().Value(), corner);
 }
 
 TEST_F(WinHoverTest, ThePopupLandsHalfTheWidthInAndTwelveBelow) {
   ZcPopupHelpWindow* popup = AddPopup();
   const struct {
     int32_t width;
-    ZcPoint corner;
-  } cases[] = {{196, ZcPoint(108, 134)}, {197, ZcPoint(108, 134)}, {198, ZcPoint(109, 134)}, {11, ZcPoint(15, 134)}};
+    int32_t across;  // half the width, rounded down
+  } cases[] = {{196, 98}, {197, 98}, {198, 99}, {11, 5}};
   for (const auto& c : cases) {
     ZcWin* helped = AddHelped("X", c.width);
     MoveOver(*helped);
     driver.Advance(650);
-    EXPECT_EQ(popup->Pos().Value(), c.corner) << c.width;
+    EXPECT_EQ(popup->Pos().Value(), Below(*helped, c.across)) << c.width;
     // The next one takes its place.
     host->RemoveChild(helped);
   }
+}
+
+// The help stays on the screen beside what it explains: near the screen's
+// right edge it goes back from it, its end on the edge; near its bottom
+// edge it stands 12 above the window; a window taller than the pointer (32
+// pixels: a panel, a text of several lines) is explained where the pointer
+// rests on it, the help 12 below the pointer's square, from its middle.
+TEST_F(WinHoverTest, TheHelpStaysOnTheScreenBesideWhatItExplains) {
+  ZcPopupHelpWindow* popup = AddPopup();
+  // A screen that ends where the test frame does.
+  RECT frameAt{}, client{};
+  GetWindowRect(frame, &frameAt);
+  GetClientRect(frame, &client);
+  const SIZE before = driver.Backend().ScreenSize();
+  const SIZE screen{frameAt.right, frameAt.bottom};
+  driver.Backend().SetScreenSize(screen);
+  const struct {
+    const char* name;
+    ZcPoint pos;
+    ZcPoint size;
+    POINT rest;  // in the window
+    // The corner from the window's place on the screen and the help's size.
+    std::function<ZcPoint(const RECT& at, const ZcPoint& help)> corner;
+  } cases[] = {
+      {"at the right edge", ZcPoint(client.right - 100, 100), ZcPoint(90, 22), POINT{5, 5},
+       [screen](const RECT& at, const ZcPoint& help) { return ZcPoint(screen.cx - help.x, at.bottom + 12); }},
+      {"at the bottom edge", ZcPoint(10, client.bottom - 30), ZcPoint(197, 22), POINT{5, 5},
+       [](const RECT& at, const ZcPoint& help) { return ZcPoint(at.left + 98, at.top - 12 - help.y); }},
+      {"taller than the pointer", ZcPoint(10, 100), ZcPoint(300, 200), POINT{40, 30},
+       [](const RECT& at, const ZcPoint&) { return ZcPoint(at.left + 40, at.top + 30 + 16 + 12); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcWin* helped = AddWindow<ZcWin>(*host, c.pos, c.size);
+    helped->PopupHelp().SetValue(ZcString("Help with a text as wide as this"));
+    helped->Create(false);
+    RECT at{};
+    GetWindowRect(helped->NativeWindow(), &at);
+    MoveOver(*helped, c.rest.x, c.rest.y);
+    driver.Advance(650);
+    ASSERT_TRUE(IsWindowVisible(popup->NativeWindow()));
+    EXPECT_EQ(popup->Pos().Value(), c.corner(at, popup->Size().Value()));
+    host->RemoveChild(helped);
+  }
+  driver.Backend().SetScreenSize(before);
 }
 
 TEST_F(WinHoverTest, MovingToAnotherWindowTakesTheHelpBackOnceBeforeTheNextWait) {
@@ -153,7 +209,7 @@ TEST_F(WinHoverTest, MovingToAnotherWindowTakesTheHelpBackOnceBeforeTheNextWait)
   EXPECT_EQ(ZcWin::HoveredWindow(), other);
   driver.Advance(650);
   EXPECT_EQ(tap.Sends(), (Sends{"PUtx=", "PUsh=false", "PUrp?", "PUtx=Y", "PUsh=true"}));
-  EXPECT_EQ(popup->Pos().Value(), ZcPoint(450, 134));
+  EXPECT_EQ(popup->Pos().Value(), Below(*other, 50));
 }
 
 // The pointer gone from every window of the program (to the desktop,

@@ -379,7 +379,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // another window of the framework, which has taken the hover since.
   static void PointerLeft(HWND native);
   // The help timer fired: unless a press suppressed it, moves the pop-up
-  // help window below this one and shows this window's help in it.
+  // help window below this one (below the part about the pointer of one
+  // taller than the pointer; above it where the work area ends below, and
+  // inside the work area across) and shows this window's help in it.
   void ShowPopupHelp();
   // Takes this window's help back: the pop-up's text cleared, then hidden.
   void HidePopupHelp();

@@ -54,6 +54,10 @@ class ZxGtkBackend : public ZbBackend {
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;
   void LetSightGo(HWND topLevel) override;
   RECT ClientPartShown(HWND topLevel) override;
+  // GtkOwned.cpp: the work area less the offset the window is placed by;
+  // where the display shows a window's client area against that offset.
+  RECT WorkAreaFor(HWND topLevel) override;
+  POINT PlaceShift(HWND popup, HWND topLevel) override;
   void WheelScroll(HWND topLevel, int onwards, bool across) override;
   void MenuChanged(HWND hwnd) override;
   void CursorChanged(HCURSOR cursor) override;

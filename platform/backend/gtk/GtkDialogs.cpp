@@ -156,6 +156,7 @@ GtkWindow* ZxOwnerWindow(HWND owner) {
 
 std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll) {
   ZxGtkState& state = ZxState();
+  ZxHoldDialogsInsideTheWorkArea();
   g_object_set_data(G_OBJECT(dialog), kReturnToKey, GetActiveWindow());
   Running running{std::nullopt, ZxOnScreen()};
   running.onScreen.Show();

@@ -214,6 +214,10 @@ GtkWindow* ZxOwnerWindow(HWND owner);
 // `showAll` shows every child; a dialog that keeps some of its own hidden
 // (the print dialog) is shown as it is.
 std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll);
+// From the first dialog on, every GTK dialog (those GTK opens from one
+// too) comes up inside the work area, its content scrolled where it cannot
+// shrink that far (GtkDialogPlace.cpp).
+void ZxHoldDialogsInsideTheWorkArea();
 // Takes a dialog ZxRunDialog ran off the screen, and destroys it and lets
 // its reference go once GTK's own timers for it have run; the window that
 // was active when it opened takes the keyboard and the activation back.
@@ -256,6 +260,10 @@ void ZxSyncSurface(ZxSurface& surface);
 // on the server before is not where it comes to stand, nor where the user
 // put it.
 bool ZxViewableOnTheServer(GtkWidget* window);
+// The work area of the monitor a GTK window stands on, or will stand on
+// (the primary one before it has a window): the screen less the desktop's
+// panels. False where the display has no monitor.
+bool ZxWorkAreaOf(GtkWidget* window, RECT& work);
 // The size of the part of the client area the window shows: as GTK has
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).

@@ -80,6 +80,39 @@ bool ZxOwnerOffset(const ZxSurface& surface, POINT& offset) {
   return true;
 }
 
+namespace {
+
+// The offset a window is placed by on the screen: its owner's as it is
+// now, else as it was last placed (SyncGeometry).
+POINT PlacedBy(const ZxSurface& surface) {
+  POINT offset = surface.offset;
+  ZxOwnerOffset(surface, offset);
+  return offset;
+}
+
+}  // namespace
+
+RECT ZxGtkBackend::WorkAreaFor(HWND topLevel) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  RECT work{};
+  if (surface == nullptr || !ZxWorkAreaOf(surface->window, work)) return ZbBackend::WorkAreaFor(topLevel);
+  const POINT offset = PlacedBy(*surface);
+  return RECT{work.left - offset.x, work.top - offset.y, work.right - offset.x, work.bottom - offset.y};
+}
+
+POINT ZxGtkBackend::PlaceShift(HWND popup, HWND topLevel) {
+  const ZxSurface* placed = ZxDisplayUsable() ? ZxFindSurface(popup) : nullptr;
+  const ZxSurface* shown = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  POINT origin{0, 0};
+  if (placed == nullptr || shown == nullptr || !OriginOnTheServer(*shown, origin)) return POINT{0, 0};
+  // Where the display shows the client area against where the layer has
+  // it, and the same for the pop-up's owner, by which it is placed.
+  POINT layer{0, 0};
+  ClientToScreen(topLevel, &layer);
+  const POINT offset = PlacedBy(*placed);
+  return POINT{origin.x - layer.x - offset.x, origin.y - layer.y - offset.y};
+}
+
 HWND ZxDialogOwner(HWND owner) {
   const HWND root = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
   const HWND active = GetActiveWindow();

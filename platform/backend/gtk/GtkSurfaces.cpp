@@ -565,14 +565,9 @@ void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
 // every change the layer makes.
 SIZE WorkAreaClient(ZxSurface& surface) {
   if (surface.workArea.cx == 0) {
-    GdkDisplay* display = gtk_widget_get_display(surface.window);
+    RECT work{};
+    if (!ZxWorkAreaOf(surface.window, work)) return SIZE{INT32_MAX, INT32_MAX};
     GdkWindow* window = gtk_widget_get_window(surface.window);
-    GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
-    if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-    if (monitor == nullptr) return SIZE{INT32_MAX, INT32_MAX};
-    GdkRectangle work{};
-    gdk_monitor_get_workarea(monitor, &work);
     // Until the window manager has framed the window, its decorations are
     // taken to be the largest it gave a window before: a window the user
     // cannot size then comes on the screen at a size that fits already,
@@ -590,9 +585,9 @@ SIZE WorkAreaClient(ZxSurface& surface) {
       surface.decorations = SIZE{std::max<LONG>(0, frame.width - size.cx), std::max<LONG>(0, frame.height - size.cy)};
       largest = SIZE{std::max(largest.cx, surface.decorations.cx), std::max(largest.cy, surface.decorations.cy)};
     }
-    surface.workPlace = RECT{work.x, work.y, work.x + work.width, work.y + work.height};
-    surface.workArea = SIZE{std::max<LONG>(1, work.width - surface.decorations.cx),
-                            std::max<LONG>(1, work.height - surface.decorations.cy)};
+    surface.workPlace = work;
+    surface.workArea = SIZE{std::max<LONG>(1, work.right - work.left - surface.decorations.cx),
+                            std::max<LONG>(1, work.bottom - work.top - surface.decorations.cy)};
   }
   return SIZE{surface.workArea.cx, std::max<LONG>(1, surface.workArea.cy - MenuBarHeight(surface))};
 }
@@ -863,6 +858,19 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.onScreen.Hide();
     gtk_widget_hide(surface.window);
   }
+}
+
+bool ZxWorkAreaOf(GtkWidget* widget, RECT& work) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+  if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return false;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  work = RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+  return true;
 }
 
 bool ZxViewableOnTheServer(GtkWidget* widget) {

@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backend/gtk/testing/GtkPlaceProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/win32/User32.h"
@@ -149,6 +151,71 @@ TEST_F(GtkOwnedPlaceTest, AnOwnedWindowStandsBesideWhereItsOwnerFinallyStands) {
     c.show(owner, owned);
     ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owner) && OnTheScreen(owned); }));
     EXPECT_TRUE(StandsBeside(owned, owner, beside));
+  }
+}
+
+// Whether the X server has the frame of a window another window owns where
+// the layer placed it, moved by as much as the server has the owner's
+// client area from where the layer has it: the desktop frames the owner its
+// own way, so a window placed from the owner's client area stands by it so.
+testing::AssertionResult StandsByItsOwnerOnTheServer(HWND owned, HWND owner) {
+  RECT frame{};
+  POINT expected{}, shift{};
+  const bool placed = ZxDisplayWait::Until([&] {
+    const int scale = std::max(1, ZxProbe::ScaleFactor(owner));
+    RECT window{};
+    GetWindowRect(owned, &window);
+    POINT layer{0, 0};
+    ClientToScreen(owner, &layer);
+    const RECT client = ZxProbe::OnScreen(owner, RECT{0, 0, 0, 0});
+    shift = POINT{client.left - layer.x, client.top - layer.y};
+    expected = POINT{(window.left + shift.x) * scale, (window.top + shift.y) * scale};
+    frame = ZxProbe::FrameOnX(owned);
+    return frame.left == expected.x && frame.top == expected.y;
+  });
+  if (!placed)
+    return testing::AssertionFailure() << "its frame stands at " << frame.left << "," << frame.top << ", not at "
+                                       << expected.x << "," << expected.y;
+  // Else a window placed without its owner's place would stand there too.
+  if (shift.x == 0 && shift.y == 0)
+    return testing::AssertionFailure() << "the server has the owner's client area where the layer has it";
+  return testing::AssertionSuccess();
+}
+
+// Where the display puts a window another owns, measured on the X server
+// alone, for each kind the program shows (a tool window with a caption, as
+// Program Update; a pop-up that takes no activation, as a control's help):
+// shown after its owner, and shown while its owner is hidden, the owner
+// next, whose frame the window manager makes as it comes (the owned window
+// is placed again then). The test above takes its expected place from a
+// first showing by the same code, which a place made without the owner's
+// (its offset taken as none) passes.
+TEST_F(GtkOwnedPlaceTest, AnOwnedWindowStandsByItsOwnerAsTheServerHasIt) {
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
+  const struct {
+    const char* name;
+    DWORD exStyle;
+    DWORD style;
+  } kinds[] = {{"a tool window with a caption", WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU},
+               {"a pop-up help", WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP}};
+  for (const auto& kind : kinds) {
+    for (const bool ownedFirst : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (ownedFirst ? ", shown before its owner" : ", shown after its owner"));
+      owner = CreateWindowExA(0, kOwnedPlaceClass, "Owner", WS_OVERLAPPEDWINDOW, 150, 100, 480, 360, nullptr,
+                              nullptr, nullptr, nullptr);
+      owned = CreateWindowExA(kind.exStyle, kOwnedPlaceClass, "Owned", kind.style, 180, 280, 300, 160, owner,
+                              nullptr, nullptr, nullptr);
+      ASSERT_TRUE(owner != nullptr && owned != nullptr);
+      const HWND first = ownedFirst ? owned : owner;
+      ShowWindow(first, ownedFirst ? SW_SHOWNA : SW_SHOW);
+      ASSERT_TRUE(ZxDisplayWait::Until([first] { return OnTheScreen(first) && ZxPlaceProbe::PlacedAsAsked(first); }));
+      ShowWindow(ownedFirst ? owner : owned, ownedFirst ? SW_SHOW : SW_SHOWNA);
+      ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(owner) && OnTheScreen(owned); }));
+      EXPECT_TRUE(StandsByItsOwnerOnTheServer(owned, owner));
+      DestroyWindow(owned);
+      DestroyWindow(owner);
+    }
   }
 }
 

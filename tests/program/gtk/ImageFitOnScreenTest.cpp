@@ -177,11 +177,22 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// One notch of the wheel with Shift held (button 5 down, 4 up, as X has
+// them) at a point of the view's client area: true once it is sent.
+bool ShiftNotch(HWND view, POINT at, int button) {
+  return ZxDisplayWait::Until([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", true); }) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::SimulateClick(view, at.x, at.y, button); }) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", false); });
+}
+
 // The wheel turned with Shift over the grey beside the picture (the
 // picture window's own background) scrolls the view across where it shows
-// only part of its width, as over a caption: no zoom. Without Shift it
-// zooms there, as over the picture.
-TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelBesideThePictureScrollAcross) {
+// only part of its width, as over a caption: no zoom. It goes on scrolling
+// once the scroll has brought the picture under the pointer, to the end and
+// back (the same gesture zoomed the picture there, and the view could not
+// be scrolled back by it). Without Shift the wheel zooms beside the
+// picture, as over it.
+TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelScrollAcrossEverywhereInTheView) {
   CMainApp app(hooks);
   ASSERT_TRUE(PictureShown(app));
   ExpectFittedToThePartShown("shown");
@@ -191,17 +202,28 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelBesideThePictureScrollAcross) {
   const POINT beside{(window.left + placed.left) / 2, (placed.top + placed.bottom) / 2};
   RECT client{};
   GetClientRect(view, &client);
-  const bool scrollsAcross = ZxProbe::ClientPartShown(view).cx < client.right;
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyAtFocus(view, "Shift_L", true); }));
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 5); }));
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyAtFocus(view, "Shift_L", false); }));
-  if (scrollsAcross) {
-    EXPECT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x > 0; })) << "not scrolled across";
+  const LONG end = client.right - ZxProbe::ClientPartShown(view).cx;
+  // The pointer stays where it is on the screen; the view moves under it.
+  const auto under = [this, beside] { return POINT{beside.x + ZxProbe::ClientScrolledTo(view).x, beside.y}; };
+  bool overThePicture = false;
+  for (int notches = 0; end > 0 && ZxProbe::ClientScrolledTo(view).x < end && notches < 100; ++notches) {
+    const LONG before = ZxProbe::ClientScrolledTo(view).x;
+    ASSERT_TRUE(ShiftNotch(view, under(), 5));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(view).x > before; }))
+        << "not scrolled across from " << before << (overThePicture ? ", the picture under the pointer" : "");
+    ASSERT_EQ(picture->Zoom(), 1.0) << "zoomed at a scroll of " << before;
+    overThePicture = overThePicture || (under().x > placed.left && under().x < placed.right);
   }
-  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-  EXPECT_EQ(picture->Zoom(), 1.0);
-  ASSERT_TRUE(ZxProbe::ScrollClientTo(view, 0, 0));
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ClientScrolledTo(view).x == 0; }));
+  if (end > placed.left - beside.x) {
+    EXPECT_TRUE(overThePicture) << "the scroll never brought the picture under the pointer";
+  }
+  while (ZxProbe::ClientScrolledTo(view).x > 0) {
+    const LONG before = ZxProbe::ClientScrolledTo(view).x;
+    ASSERT_TRUE(ShiftNotch(view, under(), 4));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(view).x < before; }))
+        << "not scrolled back from " << before;
+    ASSERT_EQ(picture->Zoom(), 1.0) << "zoomed at a scroll of " << before;
+  }
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 4); }));
   EXPECT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; })) << "the wheel beside the picture did not zoom";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));

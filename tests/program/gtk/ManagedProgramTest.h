@@ -14,6 +14,7 @@
 #include "platform/testing/HeadlessDriver.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
+#include "tests/ui/UiDriver.h"
 #include "ui/extra/view/ZcDecryptedImageView.h"
 #include "ui/win/ZcWin.h"
 
@@ -73,6 +74,25 @@ bool ActiveWithTheKeyboardInSight(HWND window) {
   at.right = std::min<LONG>(at.right, at.left + shown.cx);
   at.bottom = std::min<LONG>(at.bottom, at.top + shown.cy);
   return ZxProbe::InThePartShown(window, at);
+}
+
+// The top-level window of the layout window with that event code.
+HWND WindowOfControl(ZcWin& root, ZcID code) {
+  ZcWin* control = FindWindowByEvent(root, code);
+  return control && control->NativeWindow() ? GetAncestor(control->NativeWindow(), GA_ROOT) : nullptr;
+}
+
+// A real click on the layout control with that event code.
+bool ClickControl(ZcWin& root, ZcID code) {
+  ZcWin* control = FindWindowByEvent(root, code);
+  if (control == nullptr || control->NativeWindow() == nullptr) return false;
+  const HWND window = GetAncestor(control->NativeWindow(), GA_ROOT);
+  RECT at{};
+  GetWindowRect(control->NativeWindow(), &at);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  return ZxProbe::ScrollClientTo(window, at.left, at.top) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::InThePartShown(window, at); }) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(window, at); });
 }
 
 // The same under a window manager, which runs for the whole test.

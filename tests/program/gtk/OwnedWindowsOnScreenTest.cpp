@@ -24,25 +24,6 @@
 
 namespace {
 
-// The top-level window of the layout window with that event code.
-HWND WindowOfControl(ZcWin& root, ZcID code) {
-  ZcWin* control = FindWindowByEvent(root, code);
-  return control && control->NativeWindow() ? GetAncestor(control->NativeWindow(), GA_ROOT) : nullptr;
-}
-
-// A real click on the layout control with that event code.
-bool ClickControl(ZcWin& root, ZcID code) {
-  ZcWin* control = FindWindowByEvent(root, code);
-  if (control == nullptr || control->NativeWindow() == nullptr) return false;
-  const HWND window = GetAncestor(control->NativeWindow(), GA_ROOT);
-  RECT at{};
-  GetWindowRect(control->NativeWindow(), &at);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
-  return ZxProbe::ScrollClientTo(window, at.left, at.top) &&
-         ZxDisplayWait::Until([&] { return ZxProbe::InThePartShown(window, at); }) &&
-         ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(window, at); });
-}
-
 // What a box or dialog showed once it was on the screen, and where; it is
 // answered with `answer`, or closed as the window manager closes it (0).
 struct DialogSeen {
@@ -244,43 +225,49 @@ TEST_F(OwnedWindowsOnScreenTest, AFrameStartedUnderTheRestingPointerBringsNoHelp
 // A dialog opened from a window the main window owns stands over that
 // window (GTK's transient for it) and centres on it, where the program
 // names the main window as its owner: the Image View's print dialog, and
-// Program Update's folder chooser.
+// Program Update's folder chooser. In every run of the program in a process,
+// not only the first: the print module keeps its print dialog from one run
+// to the next, and one made with the first run's main window stood over none
+// (that window gone) in the next.
 TEST_F(OwnedWindowsOnScreenTest, ADialogOpenedFromAnOwnedWindowCentresOnIt) {
-  CMainApp app(hooks);
-  ASSERT_TRUE(Started(app));
-  struct OpenedFrom {
-    const char* name;
-    std::function<bool()> show;
-    ZcID window;  // a control of the window
-    ZcID button;  // what opens the dialog
-  };
-  const OpenedFrom cases[] = {
-      {"the Image View's Print", [] { return ShowPicture(320, 240, RGB(200, 40, 40)); }, ZcFourCC("QVpr"),
-       ZcFourCC("QVpr")},
-      {"Program Update's folder chooser", [this] { return ZxProbe::ChooseMenuItem(frame, 32150); }, kUpdateRunCode,
-       kUpdateChooseFolderCode},
-  };
-  for (const OpenedFrom& c : cases) {
-    SCOPED_TRACE(c.name);
-    const HWND window = WindowOfControl(*root, c.window);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil(c.show));
-    ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(window) && ActiveWithTheKeyboardInSight(window); }));
-    s_dialog = DialogSeen{};
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheDialog);
-    ASSERT_TRUE(ClickControl(*root, c.button));
-    EXPECT_TRUE(PumpUntil([] { return s_dialog.seen && ZxProbe::OpenBoxCount() == 0; }));
-    KillTimer(nullptr, timer);
-    EXPECT_EQ(s_dialog.owner, window) << "the main window is " << frame;
-    const POINT centred = CentredOn(ZxProbe::GeometryOnX(window), s_dialog.place);
-    EXPECT_NEAR(s_dialog.place.left, centred.x, 8) << "the main window's centre is "
-                                                   << ZxProbe::GeometryOnX(frame).left;
-    EXPECT_NEAR(s_dialog.place.top, centred.y, 24);
-    ShowWindow(window, SW_HIDE);
-    ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(window); }));
+  for (const char* run : {"the first run", "the next run"}) {
+    SCOPED_TRACE(run);
+    CMainApp app(hooks);
+    ASSERT_TRUE(Started(app));
+    struct OpenedFrom {
+      const char* name;
+      std::function<bool()> show;
+      ZcID window;  // a control of the window
+      ZcID button;  // what opens the dialog
+    };
+    const OpenedFrom cases[] = {
+        {"the Image View's Print", [] { return ShowPicture(320, 240, RGB(200, 40, 40)); }, ZcFourCC("QVpr"),
+         ZcFourCC("QVpr")},
+        {"Program Update's folder chooser", [this] { return ZxProbe::ChooseMenuItem(frame, 32150); },
+         kUpdateRunCode, kUpdateChooseFolderCode},
+    };
+    for (const OpenedFrom& c : cases) {
+      SCOPED_TRACE(c.name);
+      const HWND window = WindowOfControl(*root, c.window);
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(PumpUntil(c.show));
+      ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(window) && ActiveWithTheKeyboardInSight(window); }));
+      s_dialog = DialogSeen{};
+      const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheDialog);
+      ASSERT_TRUE(ClickControl(*root, c.button));
+      EXPECT_TRUE(PumpUntil([] { return s_dialog.seen && ZxProbe::OpenBoxCount() == 0; }));
+      KillTimer(nullptr, timer);
+      EXPECT_EQ(s_dialog.owner, window) << "the main window is " << frame;
+      const POINT centred = CentredOn(ZxProbe::GeometryOnX(window), s_dialog.place);
+      EXPECT_NEAR(s_dialog.place.left, centred.x, 8) << "the main window's centre is "
+                                                     << ZxProbe::GeometryOnX(frame).left;
+      EXPECT_NEAR(s_dialog.place.top, centred.y, 24);
+      ShowWindow(window, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(window); }));
+    }
+    ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+    EXPECT_EQ(app.Run(), 0);
   }
-  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
-  EXPECT_EQ(app.Run(), 0);
 }
 
 }  // namespace

@@ -138,15 +138,11 @@ TEST_F(PopupHelpOnScreenTest, TheHelpAppearsBelowTheWindowAndTheFrameKeepsTheKey
 
   ASSERT_TRUE(MoveOnto(*helped));
   ASSERT_TRUE(PumpUntil([shown] { return ZxProbe::IsShown(shown); }));
-  // Half the width in and 12 below, from the window's place in the frame
-  // (the main window's caption allowance is 46). The display puts pop-ups
-  // by where the frame's client area really is on the X screen.
-  const ZcPoint frameAt = host->Pos().Value();
-  POINT layerClient{0, 0};
-  ClientToScreen(frame, &layerClient);
+  // Half the width in and 12 below the window, where the X server has it:
+  // the display puts pop-ups by where the frame's client area really is on
+  // the X screen.
   const POINT xClient = ZxProbe::ClientOriginOnX(frame);
-  const ZcPoint corner(frameAt.x + 20 + 98 + xClient.x - layerClient.x,
-                       frameAt.y + 46 + 40 + 22 + 12 + xClient.y - layerClient.y);
+  const ZcPoint corner(xClient.x + 20 + 98, xClient.y + 40 + 22 + 12);
   RECT placed{};
   EXPECT_TRUE(PumpUntil([&] {
     placed = ZxProbe::GeometryOnX(shown);

@@ -703,8 +703,8 @@ void ExpectEveryPixelPainted(HWND window) {
 // manager, nothing else taking part of it.
 class ScreenSizeOnScreenTest : public ManagedProgramTest {
  protected:
-  // The main window, Program Update and the Image View, and how the user
-  // shows each.
+  // The main window, Program Update, the Image View and the message window,
+  // and how the user shows each (the message window as a notice shows it).
   struct Shown {
     const char* name;
     HWND window;
@@ -714,7 +714,10 @@ class ScreenSizeOnScreenTest : public ManagedProgramTest {
   std::vector<Shown> ProgramWindows() {
     ZcWin* update = FindWindowByEvent(*root, kUpdateRunCode);
     ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
-    if (!update || !update->NativeWindow() || !picture || !picture->NativeWindow()) return {};
+    ZcWin* message = FindWindowByEvent(*root, ZcFourCC("MEok"));
+    if (!update || !update->NativeWindow() || !picture || !picture->NativeWindow() || !message ||
+        !message->NativeWindow())
+      return {};
     return {{"the main window", frame, [] { return true; }, "main"},
             {"Program Update", GetAncestor(update->NativeWindow(), GA_ROOT),
              [this] { return ZxProbe::ChooseMenuItem(frame, 32150); }, "update"},  // Help, "Update program..."
@@ -723,7 +726,13 @@ class ScreenSizeOnScreenTest : public ManagedProgramTest {
                ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
                return true;
              },
-             "view"}};
+             "view"},
+            {"the message window", GetAncestor(message->NativeWindow(), GA_ROOT),
+             [] {
+               ZcEventQue::Get()->Send(ZcFourCC("MEsh"), nullptr, ZcMake<ZcBoolEventData>(true), false);
+               return true;
+             },
+             "message"}};
   }
 };
 
@@ -735,7 +744,7 @@ TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   const std::vector<Shown> windows = ProgramWindows();
-  ASSERT_EQ(windows.size(), 3u);
+  ASSERT_EQ(windows.size(), 4u);
   const RECT work = ZxProbe::WorkArea();
   for (const Shown& shown : windows) {
     SCOPED_TRACE(shown.name);

@@ -139,10 +139,9 @@ TEST_F(ImageWindowPartShownTest, TheWheelKeepsThePointAtThePartsCentre) {
   }
 }
 
-// The wheel is the picture's zoom, but turned with Shift beside the
-// picture, over the window's own background, where it is left to the
-// display to scroll across.
-TEST_F(ImageWindowPartShownTest, ShiftAndTheWheelBesideThePictureAreNoZoom) {
+// The wheel is the picture's zoom, but turned with Shift, over the picture
+// as beside it, where it is left to the display to scroll across.
+TEST_F(ImageWindowPartShownTest, ShiftAndTheWheelAreNoZoom) {
   struct Case {
     const char* name;
     uint32_t keys;
@@ -151,7 +150,8 @@ TEST_F(ImageWindowPartShownTest, ShiftAndTheWheelBesideThePictureAreNoZoom) {
   };
   const Case cases[] = {{"beside, with Shift", MK_SHIFT, false, false},
                         {"beside", 0, false, true},
-                        {"over, with Shift", MK_SHIFT, true, true}};
+                        {"over, with Shift", MK_SHIFT, true, false},
+                        {"over", 0, true, true}};
   CountingImageWindow* view = ViewShowing(kShown);
   // 2000 x 1000 across 596: grey above and below the picture.
   const ZcRect placed = view->ImageRect();

@@ -214,11 +214,13 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 // neither reaches a child nor scrolls. At the bound a
 // notch in does nothing at all. The new zoom is drawn by the next paint,
 // not at once: the notches of a fast turn arrive together and only the last
-// placement is drawn. Turned with Shift beside the picture, over the
-// window's own background, the wheel is no zoom: it scrolls the display
-// across, as over a caption.
-bool ZcImageWindow::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) {
-  if ((keys & MK_SHIFT) != 0 && !ImageRect().Contains(point)) return false;
+// placement is drawn. Turned with Shift, the wheel is no zoom anywhere in
+// the window: it scrolls the display across, as over a caption. (A zoom
+// only over the picture, the scroll across that Shift and the wheel began
+// beside it turned into a zoom as soon as it brought the picture under the
+// pointer, and the same gesture could not scroll back.)
+bool ZcImageWindow::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& /*point*/) {
+  if ((keys & MK_SHIFT) != 0) return false;
   // A picture area of no height or width places no picture, so no picture
   // point could stay at its centre: a turn there changes nothing, and the
   // picture is where it was once the area has room again.

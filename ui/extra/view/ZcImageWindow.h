@@ -59,8 +59,8 @@ class ZcImageWindow : public ZcWin {
   void SetZoom(double zoom, bool redraw) override;
   // z × (1 + delta / 2000), never below 1.0 on a turn toward the user;
   // nothing while the window has no room to place the picture. The wheel is
-  // the picture's: always taken, but with Shift beside the picture, which
-  // scrolls the display across (false).
+  // the picture's: always taken, but with Shift, which scrolls the display
+  // across (false), over the picture as beside it.
   bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override;
   // The base zoom without its repaint, the bars, then shown and marked whole.
   void ZoomToRect(const ZcRect& rect, bool redraw) override;

@@ -1,6 +1,7 @@
 #include "platform/backend/gtk/testing/GtkPrintProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/testing/GtkDialogOver.h"
 
 namespace {
 
@@ -79,16 +80,7 @@ GtkWidget* FileButton(GtkWidget* widget) {
 
 // The file chooser that stands over the print dialog; null when none does.
 GtkWidget* ChooserOver(GtkPrintUnixDialog* print) {
-  GtkWidget* chooser = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) {
-    GtkWindow* window = GTK_WINDOW(w->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
-        gtk_window_get_transient_for(window) == GTK_WINDOW(print))
-      chooser = GTK_WIDGET(window);
-  }
-  g_list_free(windows);
-  return chooser;
+  return ZxDialogShownOver(GTK_WIDGET(print), GTK_TYPE_FILE_CHOOSER_DIALOG);
 }
 
 }  // namespace
@@ -145,18 +137,19 @@ bool SelectPrinter(const std::string& name) {
   });
 }
 
-bool SetOutputFile(const std::string& path) {
+bool OpenOutputFileChooser() {
   GtkPrintUnixDialog* print = OpenPrintDialog();
   GtkWidget* button = print ? FileButton(GTK_WIDGET(print)) : nullptr;
   if (button == nullptr || !gtk_widget_is_visible(button)) return false;
+  if (ChooserOver(print) == nullptr) gtk_button_clicked(GTK_BUTTON(button));
+  return ChooserOver(print) != nullptr;
+}
+
+bool SetOutputFile(const std::string& path) {
   // The button's chooser stands over the print dialog at once; one opened
   // by an earlier try is taken as it is.
-  GtkWidget* chooser = ChooserOver(print);
-  if (chooser == nullptr) {
-    gtk_button_clicked(GTK_BUTTON(button));
-    chooser = ChooserOver(print);
-  }
-  if (chooser == nullptr) return false;
+  if (!OpenOutputFileChooser()) return false;
+  GtkWidget* chooser = ChooserOver(OpenPrintDialog());
   const size_t slash = path.rfind('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());

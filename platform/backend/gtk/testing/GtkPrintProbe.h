@@ -29,6 +29,10 @@ bool SelectPrinter(const std::string& name);
 // and presses Enter there; false when the printer writes no file. The
 // chooser checks the name in the background before it answers and goes.
 bool SetOutputFile(const std::string& path);
+// Opens the chooser of the file the selected printer writes, as a click on
+// its file button does (GTK's own dialog over the print dialog); false when
+// the printer writes no file.
+bool OpenOutputFileChooser();
 // The file the selected printer writes as the print dialog has it now;
 // empty when it writes none (or no print dialog is open).
 std::string OutputFile();
