@@ -25,8 +25,10 @@
 // name the folder is flushed too, so that the name is as durable as the
 // data.
 //
-// How a finished file gets its name in its folder, or goes without one, is
-// the write place's part (WritePlace.h).
+// A write from its folder to its name (the folder opened and swept, the
+// file the bytes go into, the naming, or the dropping of a file that gets no
+// name) is the write place's part (WritePlace.h); the writers here put the
+// bytes in and flush them.
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 

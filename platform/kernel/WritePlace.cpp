@@ -1,6 +1,8 @@
 #include "platform/kernel/WritePlace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,12 +10,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -284,6 +288,179 @@ bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& t
 }
 
 }  // namespace zk_write
+
+namespace {
+
+std::atomic<bool> g_anonymousWrites{true};
+
+// Locks the temporary file open at `fd` for its writer, as long as the file
+// is open: a sweep takes only the files it can lock, those whose writer
+// died. False when a sweep holds the lock (it took the new file for a dead
+// writer's and removes it). Where the file system has no locks, the sweep
+// can lock nothing either, so that is no failure of the write.
+bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+// A new named temporary file in the folder open at `folder` (mode 0600),
+// for the write of `path`, locked for its writer; `name` receives its name
+// there. A killed writer leaves it: its folder is put in the record of such
+// folders (WriteFolderRecord.h) before a byte is written, or the file goes.
+// -1 with the last error set on failure.
+int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
+  int cause = EEXIST;  // every name tried was taken
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string chosen = zk_write::TemporaryName();
+    zk_write::ScopedFd fd(
+        ::openat(folder, chosen.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (fd.Get() < 0) {
+      if (errno == EEXIST) continue;
+      cause = errno;
+      break;
+    }
+    // A sweep that opened the new file before the lock takes it for a dead
+    // writer's: another name then.
+    if (!LockForWriter(fd.Get())) continue;
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+      cause = errno;
+      break;
+    }
+    if (info.st_nlink == 0) continue;  // it has been swept already
+    if (!zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
+      zk_write::DropWritten(fd.Release(), folder, chosen);
+      SetLastError(ERROR_FOLDER_NOT_RECORDED);
+      return -1;
+    }
+    name = chosen;
+    return fd.Release();
+  }
+  SetLastError(ZkPathError(cause, path));
+  return -1;
+}
+
+// Clears and removes the temporary file `name` in the folder open at
+// `folder` when its writer is gone: the file is one of this user's and its
+// lock can be taken. Since it was opened, its writer may have removed it and
+// another taken the name, or it may have become a finished file's second
+// name: DropWritten's rule decides. True when it stays, its writer alive.
+bool SweepTemporary(int folder, const char* name) {
+  zk_write::ScopedFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
+  zk_write::DropWritten(fd.Release(), folder, name);
+  return false;
+}
+
+// Sweeps the folder open at `folder` of dead writers' files
+// (ZkSweepAbandonedWrites). A folder that cannot be listed is not swept.
+// True when a living writer's file is left, or it could not be listed.
+bool SweepFolder(int folder) {
+  // A description of its own, so that the listing's position is its own too.
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return true;
+  DIR* listing = ::fdopendir(listed);
+  if (listing == nullptr) {
+    ::close(listed);
+    return true;
+  }
+  bool left = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
+      left = SweepTemporary(folder, entry->d_name) || left;
+    }
+  }
+  ::closedir(listing);
+  return left;
+}
+
+// An unnamed file in the folder open at `folder` (mode 0600) that vanishes
+// if the process dies before it is named; -1 where the file system or the
+// kernel has none, or where /proc, through which it is named, is missing.
+int OpenAnonymous(int folder) {
+  if (!g_anonymousWrites || ::access("/proc/self/fd", X_OK) != 0) return -1;
+  const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // Locked before it can have a name (a replacing write links it to a
+  // temporary one on its way); nothing else can hold it yet.
+  if (fd >= 0) static_cast<void>(LockForWriter(fd));
+  return fd;
+}
+
+// A new file for `path` that could not be made: a missing folder is named
+// as such (ERROR_PATH_NOT_FOUND), not as a missing file.
+ZkFileResult CreateFailure(int errnoValue, const std::string& path) {
+  SetLastError(ZkPathError(errnoValue, path));
+  return ZkFileResult::kWriteError;
+}
+
+}  // namespace
+
+namespace zk_write {
+
+ZkFileResult OpenPlace(const std::string& path, bool replace, bool followLinks, const ZkFileIdentity* expected,
+                       WritePlace& place) {
+  place.path = path;
+  if (followLinks && !FollowLinks(path, place.path)) return Fail(ZkFileResult::kWriteError, errno);
+  ScopedFd folder(OpenWriteFolder(FolderOf(place.path)));
+  if (folder.Get() < 0) return CreateFailure(errno, place.path);
+  place.folder = folder.Get();
+  place.name = NameOf(place.path);
+  // Whatever becomes of this write, a dead writer's file beside it goes.
+  SweepFolder(place.folder);
+  if (!replace && PlaceTaken(place)) return Fail(ZkFileResult::kExists, EEXIST);
+  if (replace && ReplaceableAt(place.folder, place.name, expected) != ZkFileResult::kOk) {
+    return ZkFileResult::kWriteError;
+  }
+  place.folder = folder.Release();
+  return ZkFileResult::kOk;
+}
+
+int OpenWriteFile(const WritePlace& place, std::string& temporary) {
+  temporary.clear();
+  const int fd = OpenAnonymous(place.folder);
+  return fd >= 0 ? fd : OpenNamedTemporary(place.folder, place.path, temporary);
+}
+
+ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
+                         const ZkFileIdentity* expected, ZkFileIdentity* written) {
+  ZkFileResult named = ZkFileResult::kOk;
+  if (temporary.empty()) {
+    // The file stays open until it has its name: closed unnamed, it is gone.
+    named = NameAnonymous(fd, place, replace, expected);
+    if (named != ZkFileResult::kOk) {
+      DropWritten(fd, place.folder, temporary);
+    } else {
+      if (written != nullptr) *written = ZkIdentityOfOpenFile(fd);
+      ::close(fd);
+    }
+  } else {
+    // Moved, or its temporary name removed.
+    named = MoveNamedTemporary(fd, temporary, place, replace, expected, written);
+  }
+  if (named == ZkFileResult::kOk) FlushFolder(place.folder);
+  return named;
+}
+
+}  // namespace zk_write
+
+bool ZkSweepAbandonedWrites(const std::string& folder) {
+  const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
+  return handle.Get() < 0 || SweepFolder(handle.Get());
+}
+
+bool ZkSetAnonymousWrites(bool on) {
+  return g_anonymousWrites.exchange(on);
+}
+
+bool ZkNameTaken(const std::string& path) {
+  ZkSweepAbandonedWrites(zk_write::FolderOf(path));
+  return ZkPathExists(path);
+}
+
+bool ZkPathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
 
 bool ZkRenameNoReplace(const std::string& from, const std::string& to) {
   return zk_write::RenameNoReplaceIn(AT_FDCWD, from, to);

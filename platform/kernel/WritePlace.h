@@ -1,11 +1,14 @@
 #pragma once
-// Where a write of FileIo.h puts its file, and how the finished file gets
-// its name there, or goes without one: the folder opened once as the write
-// begins, the looks at what is at the name, the naming calls (a link of the
-// unnamed file, a move of the named temporary file, a rename over what a
-// replacing write replaces) and the dropping of a file that gets no name.
-// The writers of FileIo.cpp take their files here once the bytes are
-// written; ZkRenameNoReplace (FileIo.h) is the naming without replacing.
+// A write of FileIo.h from its folder to its name: the folder opened once as
+// the write begins and swept of dead writers' files, the looks at what is at
+// the name, the file the bytes go into (unnamed, or a named temporary file
+// whose folder is recorded first), the naming calls (a link of the unnamed
+// file, a move of the named temporary file, a rename over what a replacing
+// write replaces), the flush of the folder, and the dropping of a file that
+// gets no name. The writers of FileIo.cpp open their place and file here
+// (OpenPlace, OpenWriteFile), write and flush the bytes, and hand the file
+// back to be named (NameWritten); ZkRenameNoReplace, ZkNameTaken and
+// ZkSweepAbandonedWrites (FileIo.h) are made here too.
 //
 // Every call takes its names relative to the folder handle of the place,
 // never through the folder's path again: see FileIo.h.
@@ -133,10 +136,35 @@ ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIden
 // `folder` (OpenWriteFolder), which the path `path` named as the write
 // began; the path only names the file in errors.
 struct WritePlace {
-  int folder;
+  int folder = -1;
   std::string name;
   std::string path;
 };
+
+// Opens the place of a write to `path` as the write begins: the end of the
+// chain of links at `path` where `followLinks`, its folder (OpenWriteFolder),
+// swept of dead writers' files whatever becomes of the write, and what is at
+// the name looked at: a write that does not `replace` refuses a name taken
+// (kExists), a replacing one what ReplaceableAt refuses (with `expected`).
+// kOk with the folder open in `place`, which the caller closes; otherwise
+// nothing stays open and the last error is set.
+ZkFileResult OpenPlace(const std::string& path, bool replace, bool followLinks, const ZkFileIdentity* expected,
+                       WritePlace& place);
+
+// The file a write's bytes go into, in the place's folder (mode 0600): an
+// unnamed file where the file system and /proc allow one (`temporary` left
+// empty), otherwise a named temporary file, locked for its writer, whose
+// name `temporary` receives; its folder is recorded (WriteFolderRecord.h)
+// before a byte is written, or the file goes. -1 with the last error set.
+int OpenWriteFile(const WritePlace& place, std::string& temporary);
+
+// Names the file open at `fd` (from OpenWriteFile, its bytes written and
+// flushed) at its place, as NameAnonymous or MoveNamedTemporary name it, and
+// flushes the folder. The descriptor is this call's: closed once the file
+// is named, dropped (DropWritten) otherwise. `written`, when given,
+// receives the identity of the file as named.
+ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
+                         const ZkFileIdentity* expected, ZkFileIdentity* written);
 
 // True when the place's name is taken, by anything; an empty name (a path
 // that ends in '/') names the folder itself.
