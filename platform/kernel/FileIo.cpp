@@ -85,7 +85,7 @@ bool WriteFully(int fd, const uint8_t* data, uint64_t size) {
 
 // Writes every byte and makes it durable; false with errno set.
 bool WriteAndSync(int fd, const void* data, uint64_t size) {
-  return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+  return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ZkGetFileCalls().Sync(fd) == 0;
 }
 
 // A file's access list as its attribute holds it (kAccessListAttribute,
@@ -601,7 +601,7 @@ ZkFileResult ZkNewFile::Commit(ZkFileIdentity* written) {
   if (written != nullptr) *written = ZkFileIdentity();
   if (m_Fd < 0) return zk_write::Fail(ZkFileResult::kWriteError, EBADF);
   const int behind = StopFlushing();
-  if (behind != 0 || ::fsync(m_Fd) != 0) {
+  if (behind != 0 || ZkGetFileCalls().Sync(m_Fd) != 0) {
     const int cause = behind != 0 ? behind : errno;
     Abandon();
     return zk_write::Fail(ZkFileResult::kWriteError, cause);

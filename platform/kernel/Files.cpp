@@ -196,6 +196,10 @@ int ZkFileCalls::FlushData(int fd) {
   return ::fdatasync(fd);
 }
 
+int ZkFileCalls::Sync(int fd) {
+  return ::fsync(fd);
+}
+
 int ZkFileCalls::RenameExclusive(int folder, const std::string& from, const std::string& to) {
   return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
 }

@@ -39,6 +39,10 @@ class ZkFileCalls {
   // The streaming writer's flush of what it wrote so far, as fdatasync(2):
   // 0, or -1 with errno.
   [[nodiscard]] virtual int FlushData(int fd);
+  // Every other flush of a write, as fsync(2): a finished file's bytes
+  // before it gets its name, and a folder's names once it has one (the
+  // folder open at `fd`): 0, or -1 with errno.
+  [[nodiscard]] virtual int Sync(int fd);
   // The calls that give a finished file its name (ZkRenameNoReplace in
   // FileIo.h), each with its names in the folder open at `folder` (a write's
   // folder, opened once; AT_FDCWD for paths): as renameat2(2) with

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/WritePlace.h"
 
@@ -91,13 +92,12 @@ bool AddFolder(const std::string& record, const std::string& folder) {
   const size_t end = all.rfind('\0') == std::string::npos ? 0 : all.rfind('\0') + 1;
   const std::string entry = folder + '\0';
   if (!WriteAt(fd.Get(), entry, static_cast<off_t>(end)) ||
-      ::ftruncate(fd.Get(), static_cast<off_t>(end + entry.size())) != 0 || ::fsync(fd.Get()) != 0) {
+      ::ftruncate(fd.Get(), static_cast<off_t>(end + entry.size())) != 0 || ZkGetFileCalls().Sync(fd.Get()) != 0) {
     return false;
   }
   // The record's own name, made by the first entry, is as durable as it.
   const zk_write::ScopedFd parent(zk_write::OpenWriteFolder(zk_write::FolderOf(record)));
-  if (parent.Get() >= 0) zk_write::FlushFolder(parent.Get());
-  return true;
+  return parent.Get() < 0 || zk_write::FlushFolder(parent.Get());
 }
 
 }  // namespace

@@ -141,7 +141,17 @@ int OpenWriteFolder(const std::string& folder) {
   return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-void FlushFolder(int folder) { static_cast<void>(::fsync(folder)); }
+bool FlushFolder(int folder) {
+  if (ZkGetFileCalls().Sync(folder) == 0) return true;
+  // A bare handle (O_PATH) cannot be flushed, and some file systems flush
+  // no folders: nothing failed there.
+  return errno == EBADF || errno == EINVAL;
+}
+
+bool FlushFolderAt(const std::string& folder) {
+  const ScopedFd handle(OpenWriteFolder(folder));
+  return handle.Get() >= 0 && FlushFolder(handle.Get());
+}
 
 std::string TemporaryName() {
   static std::atomic<uint64_t> counter{0};
@@ -386,6 +396,20 @@ int OpenAnonymous(int folder) {
   return fd;
 }
 
+// Takes the name of a new file open at `fd` back from its place, where it
+// still names it, and drops the file (DropWritten): its bytes cleared where
+// no other name reaches it. errno stays as it was.
+void TakeNameBack(int fd, const zk_write::WritePlace& place) {
+  const int cause = errno;
+  struct stat file {};
+  if (::fstat(fd, &file) == 0 && zk_write::NamesFile(place.folder, place.name, file)) {
+    ::unlinkat(place.folder, place.name.c_str(), 0);
+    static_cast<void>(zk_write::FlushFolder(place.folder));
+  }
+  zk_write::DropWritten(fd, place.folder, std::string());
+  errno = cause;
+}
+
 // A new file for `path` that could not be made: a missing folder is named
 // as such (ERROR_PATH_NOT_FOUND), not as a missing file.
 ZkFileResult CreateFailure(int errnoValue, const std::string& path) {
@@ -423,6 +447,9 @@ int OpenWriteFile(const WritePlace& place, std::string& temporary) {
 
 ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
                          const ZkFileIdentity* expected, ZkFileIdentity* written) {
+  // A file that nothing is replaced by is held until its name is known to
+  // be on the disk: one that may not be goes again.
+  ScopedFd held(replace && PlaceTaken(place) ? -1 : ::dup(fd));
   ZkFileResult named = ZkFileResult::kOk;
   if (temporary.empty()) {
     // The file stays open until it has its name: closed unnamed, it is gone.
@@ -437,8 +464,11 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
     // Moved, or its temporary name removed.
     named = MoveNamedTemporary(fd, temporary, place, replace, expected, written);
   }
-  if (named == ZkFileResult::kOk) FlushFolder(place.folder);
-  return named;
+  if (named != ZkFileResult::kOk || FlushFolder(place.folder)) return named;
+  const int cause = errno;
+  if (written != nullptr) *written = ZkFileIdentity();
+  if (held.Get() >= 0) TakeNameBack(held.Release(), place);
+  return Fail(ZkFileResult::kWriteError, cause);
 }
 
 }  // namespace zk_write

@@ -73,10 +73,17 @@ bool FollowLinks(const std::string& path, std::string& end);
 int OpenWriteFolder(const std::string& folder);
 
 // Makes the names the folder open at `folder` was given durable, as the
-// data was before them. Where the folder is a bare handle, or its file
+// data was before them (through the installed file calls, Files.h): true
+// once they are on the disk. Where the folder is a bare handle, or its file
 // system flushes no folders, the names reach the disk as the file system
-// takes them there; the named file is complete either way.
-void FlushFolder(int folder);
+// takes them there: true too. False, with errno set, where the flush
+// failed: the names may not be on the disk, and whatever relies on them
+// has failed (after a failed flush the kernel may have dropped what it
+// could not write, and a second flush would not say so).
+[[nodiscard]] bool FlushFolder(int folder);
+// FlushFolder of the folder at the path `folder`, opened as OpenWriteFolder
+// opens it; false with errno set where it cannot be opened either.
+[[nodiscard]] bool FlushFolderAt(const std::string& folder);
 
 // How the names begin that writes give their temporary files in the
 // target's folder.
@@ -163,6 +170,12 @@ int OpenWriteFile(const WritePlace& place, std::string& temporary);
 // flushes the folder. The descriptor is this call's: closed once the file
 // is named, dropped (DropWritten) otherwise. `written`, when given,
 // receives the identity of the file as named.
+//
+// A folder whose flush fails fails the write (kWriteError, the flush's
+// reason): its name may not be on the disk. A file that replaced nothing
+// (nothing was at the name just before) then loses its name again and is
+// cleared, as a write that got none; one that replaced a file stays at its
+// name, where the file it replaced is no more.
 ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
                          const ZkFileIdentity* expected, ZkFileIdentity* written);
 

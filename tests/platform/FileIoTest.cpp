@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/FlushFaults.h"
 #include "platform/testing/Standstill.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
@@ -323,6 +326,108 @@ TEST(KernelFileIo, LargeNewFileIsFlushedBehindTheWriterAndAFailedFlushFailsTheCo
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"large"}));
     ZkSetAnonymousWrites(previous);
   }
+}
+
+// A write is done once its file and its folder are flushed: a flush that
+// fails (a failing disk's EIO) fails the write, with that reason, whichever
+// writer wrote and however its file got its name. A file new at its name
+// that may not be on the disk goes again, cleared, as a write that got no
+// name (a replacing write that found nothing to replace too); one that
+// replaced a file stays where the old one is no more.
+TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
+  struct Writer {
+    const char* name;
+    bool replaces;
+    std::function<ZkFileResult(const std::string&)> write;
+  };
+  const auto inPieces = [](const std::string& path, bool replace) {
+    ZkNewFile file;
+    const ZkFileResult opened = file.Open(path, replace);
+    if (opened != ZkFileResult::kOk) return opened;
+    const ZkFileResult written = file.Write("new text", 8);
+    return written != ZkFileResult::kOk ? written : file.Commit();
+  };
+  const Writer writers[] = {
+      {"a whole new file", false, [](const std::string& path) { return ZkWriteFileReplacing(path, "new text", 8, false); }},
+      {"a whole file replacing", true, [](const std::string& path) { return ZkWriteFileReplacing(path, "new text", 8, true); }},
+      {"a save over the file read", true,
+       [](const std::string& path) {
+         ZkFileIdentity written;
+         const ZkFileResult result = ZkWriteFileOver(path, "new text", 8, ZkIdentityAt(path, true), &written);
+         EXPECT_FALSE(written.known);
+         return result;
+       }},
+      {"a new file in pieces", false, [&](const std::string& path) { return inPieces(path, false); }},
+      {"a file in pieces replacing", true, [&](const std::string& path) { return inPieces(path, true); }},
+  };
+  for (const bool anonymous : {true, false}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const ZhFlushFaults::Refused refused : {ZhFlushFaults::Refused::kFiles, ZhFlushFaults::Refused::kFolders}) {
+      const bool folder = refused == ZhFlushFaults::Refused::kFolders;
+      for (const Writer& writer : writers) {
+        SCOPED_TRACE(std::string(writer.name) + (anonymous ? ", unnamed file" : ", named temporary file") +
+                     (folder ? ", the folder's flush fails" : ", the file's flush fails"));
+        for (const bool old : {true, false}) {
+          if (old && !writer.replaces) continue;
+          SCOPED_TRACE(old ? "over an old file" : "at a free name");
+          ZcTempFolder place;
+          const std::string target = place.File("note");
+          if (old) std::ofstream(target) << "old text";
+          SetLastError(ERROR_SUCCESS);
+          {
+            const ZhFlushFaults faults(refused);
+            EXPECT_EQ(writer.write(target), ZkFileResult::kWriteError);
+            EXPECT_GE(faults.RefusedCount(), 1);
+          }
+          EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
+          if (old) {
+            EXPECT_EQ(ZcReadTestFile(target), folder ? "new text" : "old text");
+            EXPECT_EQ(ZcFolderNames(place.Path()), std::vector<std::string>{"note"});
+          } else {
+            EXPECT_TRUE(ZcFolderNames(place.Path()).empty());
+          }
+        }
+      }
+    }
+    ZkSetAnonymousWrites(previous);
+  }
+  // A folder that cannot be flushed at all fails nothing: a bare handle (a
+  // folder the writer may not list) and a file system that flushes no
+  // folders leave the names to it.
+  for (const int cannot : {EBADF, EINVAL}) {
+    SCOPED_TRACE(cannot);
+    ZcTempFolder place;
+    const ZhFlushFaults faults(ZhFlushFaults::Refused::kFolders, cannot);
+    EXPECT_EQ(ZkWriteFileReplacing(place.File("note"), "new text", 8, false), ZkFileResult::kOk);
+    EXPECT_EQ(faults.RefusedCount(), 1);
+    EXPECT_EQ(ZcReadTestFile(place.File("note")), "new text");
+  }
+}
+
+// A named temporary file's folder is recorded on the disk, the record and
+// its name flushed, before a byte is written there: where either flush
+// fails, the write writes nothing and says why.
+TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
+  using Refused = ZhFlushFaults::Refused;
+  const bool previous = ZkSetAnonymousWrites(false);
+  for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
+    const bool folder = refused == Refused::kFolders;
+    SCOPED_TRACE(folder ? "the settings folder's flush fails" : "the record's flush fails");
+    ZcTempFolder settings;
+    ZcTempFolder place;
+    const std::string record = settings.File("PellorySafeWriteFolders");
+    ZkKeepWriteFolderRecord(record);
+    {
+      const ZhFlushFaults faults(refused, EIO, folder ? settings.Path() : record);
+      EXPECT_EQ(ZkWriteFileReplacing(place.File("new"), "plaintext", 9, false), ZkFileResult::kWriteError);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+      EXPECT_GE(faults.RefusedCount(), 1);
+    }
+    EXPECT_TRUE(ZcFolderNames(place.Path()).empty());
+    EXPECT_EQ(ZkWriteFileReplacing(place.File("new"), "plaintext", 9, false), ZkFileResult::kOk);
+    ZkKeepWriteFolderRecord(std::string());
+  }
+  ZkSetAnonymousWrites(previous);
 }
 
 // Opens for reading the file that a new file written in pieces flushes, so

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ZcNumberPrefs.h"
 #include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/Clock.h"
+#include "platform/testing/FlushFaults.h"
 #include "platform/testing/PrinterTesting.h"
 #include "tests/print/PrintTestSupport.h"
 #include "tests/support/PdfTools.h"
@@ -253,7 +256,8 @@ TEST_F(ZcPrintTextJobTest, FailuresShowTheirAlertsAndTheDocumentIsAborted) {
 
 // A PDF that cannot be written gives the system's reason and then the file
 // (the alerts line keeps a long detail's start and its end); a FIFO at the
-// name stays as it was.
+// name stays as it was. A PDF written whole whose name the disk may not keep
+// (the flush of its folder fails) is no print, and goes again.
 TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
   ZcTempFolder folder;
   const std::string fifo = folder.File("a fifo.pdf");
@@ -262,15 +266,20 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
     const char* what;
     std::string output;
     std::string reason;
+    bool failedFlush;
   };
   const Case cases[] = {
-      {"a FIFO at the name", fifo, "Not a regular file"},
-      {"a missing folder", folder.File("missing/out.pdf"), "A folder of the path does not exist"},
+      {"a FIFO at the name", fifo, "Not a regular file", false},
+      {"a missing folder", folder.File("missing/out.pdf"), "A folder of the path does not exist", false},
+      {"a folder whose flush fails", folder.File("out.pdf"), "Input/output error", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     alerts.Forget();
+    std::unique_ptr<ZhFlushFaults> disk;
+    if (c.failedFlush) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder.Path());
     EXPECT_TRUE(PrintThroughDialog("one\ntwo\n", "", false, c.output));
+    disk.reset();
     ASSERT_EQ(alerts.ShownMessages().size(), 1u);
     EXPECT_EQ(alerts.ShownMessages()[0].title.Std(), "Could not print because of an error");
     EXPECT_EQ(alerts.ShownMessages()[0].text.Std(), c.reason + ": " + c.output);

@@ -12,6 +12,7 @@
 
 #include "crypt/ZcxFormat.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/testing/FlushFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -270,6 +271,42 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     SetPath("FilB", folder + "/notes.zcx");
     EXPECT_TRUE(TypeAndSave("text"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. " + reason + folder + "/notes.zcx"});
+  }
+}
+
+// A save is said only once the disk holds it: where the flush of the new
+// note or of its folder fails (a failing disk's EIO), the save fails with
+// that reason, "file saved" is not said and the text stays changed. A new
+// note the disk may not hold goes again; the old note stays where the new
+// one's flush failed.
+TEST_F(TextTest, ASaveWhoseFlushFailsIsNotSaved) {
+  using Refused = ZhFlushFaults::Refused;
+  const std::string notes = File("notes.zcx");
+  const std::vector<std::string> failed{"1: Could not save file. Disk error. | Input/output error: " + notes};
+  for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
+    const bool folder = refused == Refused::kFolders;
+    SCOPED_TRACE(folder ? "the folder's flush fails" : "the file's flush fails");
+    fs::remove(notes);
+    {
+      const ZhFlushFaults faults(refused, EIO, folder ? m_Folder.Path() : std::string());
+      EXPECT_TRUE(TypeAndSave("a new note"));
+    }
+    EXPECT_EQ(Messages(), failed);
+    EXPECT_TRUE(Tool().TextChanged());
+    EXPECT_TRUE(Names().empty());
+
+    ASSERT_FALSE(TypeAndSave("the saved text"));
+    const Bytes saved = ReadFileBytes(notes);
+    {
+      const ZhFlushFaults faults(refused, EIO, folder ? m_Folder.Path() : std::string());
+      EXPECT_TRUE(TypeAndSave("an edit the disk may not hold"));
+    }
+    EXPECT_EQ(Messages(), failed);
+    EXPECT_TRUE(Tool().TextChanged());
+    if (!folder) {
+      EXPECT_EQ(ReadFileBytes(notes), saved);
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   }
 }
 
