@@ -11,6 +11,7 @@
 
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
@@ -115,6 +116,18 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
 bool ZkSyncFolderOf(const std::string& path) {
   if (ZkGetEntryCalls().SyncFolder(zk_write::FolderOf(path))) return true;
   return Fail(errno);
+}
+
+bool ZkSyncWrittenFile(const std::string& path) {
+  std::string end;
+  if (!zk_write::FollowLinks(path, end)) return Fail(errno);
+  const zk_write::ScopedFd file(::open(end.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    SetLastError(ZkPathError(errno, end));
+    return false;
+  }
+  if (ZkGetFileCalls().Sync(file.Get()) != 0 || !zk_write::FlushFolderAt(zk_write::FolderOf(end))) return Fail(errno);
+  return true;
 }
 
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {

@@ -25,6 +25,12 @@
 // set.
 [[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
 
+// Makes the file at `path`, which a library wrote in its own way (GTK's
+// Print to File), as durable as the program's own writes: its bytes
+// flushed, and its name in its folder (at the end of a chain of links).
+// False with the last error set.
+[[nodiscard]] bool ZkSyncWrittenFile(const std::string& path);
+
 // Moves the file `from` to the new name `to`. An existing `to` is never
 // replaced (kExists). Across file systems the file is copied in pieces into
 // an unnamed file, which is flushed and named, and the original deleted once
