@@ -310,7 +310,10 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // names (hard links) of the replaced file keep it as it was: the caller
 // reads them from `expected.links`. `written`, when given, receives the
 // identity of the file written, as named (unknown on failure): what the
-// next save over it expects.
+// next save over it expects. What it writes is an encrypted file, which
+// needs no sweep: a save killed at its rename over the old file may leave
+// it at its temporary name beside the old one without recording the folder
+// (a later write into the folder clears it).
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
                              const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 

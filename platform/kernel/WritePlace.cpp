@@ -52,6 +52,17 @@ bool LinkAnonymous(int fd, const struct stat& file, int folder, const std::strin
   return ZkGetFileCalls().LinkUnnamed(fd, folder, name) == 0 || TookEffect(file, folder, std::string(), name);
 }
 
+// Puts the folder open at `folder`, in which a file for `path` is to get a
+// name that a killed writer leaves behind, into the record of such folders
+// (WriteFolderRecord.h), before that name is made; false with
+// ERROR_FOLDER_NOT_RECORDED set where it could not be: then the name must
+// not be made.
+bool RecordedBeforeNaming(int folder, const std::string& path) {
+  if (zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) return true;
+  SetLastError(ERROR_FOLDER_NOT_RECORDED);
+  return false;
+}
+
 // True when `name` in the folder open at `folder` names, unfollowed, the
 // empty file `placeholder` was.
 bool StillPlaceholder(int folder, const std::string& name, const struct stat& placeholder) {
@@ -260,6 +271,17 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
     return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
   }
+  // Nothing to replace: the file takes the free name straight, as a new
+  // file does, with no name of its own on the way. One taken meanwhile is
+  // replaced as any other.
+  if (!PlaceTaken(place)) {
+    if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
+    if (errno != EEXIST) return Fail(ZkFileResult::kWriteError, errno);
+  }
+  // A writer killed between the two names below leaves the file at the
+  // first, which only a sweep clears: its folder is recorded first, as a
+  // named temporary file's is.
+  if (place.swept && !RecordedBeforeNaming(place.folder, place.path)) return ZkFileResult::kWriteError;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = TemporaryName();
     if (!LinkAnonymous(fd, file, place.folder, temp)) {
@@ -335,9 +357,8 @@ int OpenNamedTemporary(int folder, const std::string& path, std::string& name) {
       break;
     }
     if (info.st_nlink == 0) continue;  // it has been swept already
-    if (!zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) {
+    if (!RecordedBeforeNaming(folder, path)) {
       zk_write::DropWritten(fd.Release(), folder, chosen);
-      SetLastError(ERROR_FOLDER_NOT_RECORDED);
       return -1;
     }
     name = chosen;

@@ -146,6 +146,11 @@ struct WritePlace {
   int folder = -1;
   std::string name;
   std::string path;
+  // Whether the file's bytes need a sweep where a killed writer leaves them
+  // (decrypted content may): a replacing write records its folder before
+  // its file's temporary name only then (NameAnonymous). An encrypted file
+  // needs none.
+  bool swept = true;
 };
 
 // Opens the place of a write to `path` as the write begins: the end of the
@@ -201,9 +206,14 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
                                 const ZkFileIdentity* expected, ZkFileIdentity* written);
 
 // Names the finished anonymous file open at `fd`: a new file links straight
-// to its name, which refuses an existing one; a replacing write links to a
+// to its name, which refuses an existing one, and so does a replacing write
+// that finds nothing to replace. One that replaces a file links to a
 // temporary name and renames that over the old file (RenameOver, replacing
-// only the file `expected` describes when given).
+// only the file `expected` describes when given): a writer killed between
+// the two leaves the file at its temporary name, so the folder of a file
+// that needs a sweep (WritePlace::swept) is recorded before it
+// (WriteFolderRecord.h), for a later start to sweep; where it cannot be,
+// the write fails (ERROR_FOLDER_NOT_RECORDED).
 ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected);
 
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:

@@ -30,7 +30,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Files.h"
-#include "platform/testing/FlushFaults.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PrefsTestSupport.h"
 

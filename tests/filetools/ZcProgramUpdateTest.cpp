@@ -45,7 +45,7 @@
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/ProcessRun.h"
-#include "platform/testing/FlushFaults.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/filetools/ChooserTestSupport.h"
 #include "tests/support/TestSupport.h"

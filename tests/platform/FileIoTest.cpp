@@ -25,8 +25,8 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
-#include "platform/testing/FlushFaults.h"
 #include "platform/testing/Standstill.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/ChangedFile.h"
@@ -404,30 +404,49 @@ TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
   }
 }
 
-// A named temporary file's folder is recorded on the disk, the record and
-// its name flushed, before a byte is written there: where either flush
-// fails, the write writes nothing and says why.
+// A folder where a killed writer would leave a file's name (a named
+// temporary file; an unnamed file's name on its way over an old file) is
+// recorded on the disk, the record and its name flushed, before that name
+// is made: where either flush fails, the write leaves nothing of its own
+// and says why.
 TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
   using Refused = ZhFlushFaults::Refused;
-  const bool previous = ZkSetAnonymousWrites(false);
-  for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
-    const bool folder = refused == Refused::kFolders;
-    SCOPED_TRACE(folder ? "the settings folder's flush fails" : "the record's flush fails");
-    ZcTempFolder settings;
-    ZcTempFolder place;
-    const std::string record = settings.File("PellorySafeWriteFolders");
-    ZkKeepWriteFolderRecord(record);
-    {
-      const ZhFlushFaults faults(refused, EIO, folder ? settings.Path() : record);
-      EXPECT_EQ(ZkWriteFileReplacing(place.File("new"), "plaintext", 9, false), ZkFileResult::kWriteError);
-      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
-      EXPECT_GE(faults.RefusedCount(), 1);
+  for (const bool anonymous : {false, true}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
+      const bool folder = refused == Refused::kFolders;
+      SCOPED_TRACE(std::string(anonymous ? "an unnamed file over an old one" : "a named temporary file") +
+                   (folder ? ", the settings folder's flush fails" : ", the record's flush fails"));
+      ZcTempFolder settings;
+      ZcTempFolder place;
+      if (anonymous) ZcWriteTestFile(place.File("note"), "old");
+      const std::vector<std::string> before = ZcFolderNames(place.Path());
+      const std::string record = settings.File("PellorySafeWriteFolders");
+      ZkKeepWriteFolderRecord(record);
+      {
+        const ZhFlushFaults faults(refused, EIO, folder ? settings.Path() : record);
+        EXPECT_EQ(ZkWriteFileReplacing(place.File("note"), "plaintext", 9, true), ZkFileResult::kWriteError);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+        EXPECT_GE(faults.RefusedCount(), 1);
+      }
+      EXPECT_EQ(ZcFolderNames(place.Path()), before);
+      if (anonymous) {
+        EXPECT_EQ(ZcReadTestFile(place.File("note")), "old");
+      }
+      EXPECT_EQ(ZkWriteFileReplacing(place.File("note"), "plaintext", 9, true), ZkFileResult::kOk);
+      ZkKeepWriteFolderRecord(std::string());
     }
-    EXPECT_TRUE(ZcFolderNames(place.Path()).empty());
-    EXPECT_EQ(ZkWriteFileReplacing(place.File("new"), "plaintext", 9, false), ZkFileResult::kOk);
-    ZkKeepWriteFolderRecord(std::string());
+    ZkSetAnonymousWrites(previous);
   }
-  ZkSetAnonymousWrites(previous);
+  // The save of an encrypted file over the one read needs no sweep, and no
+  // record: it replaces its file where none can be kept.
+  ZcTempFolder place;
+  ZcWriteTestFile(place.File("note.zcx"), "old ciphertext");
+  ZkKeepWriteFolderRecord(place.File("missing/PellorySafeWriteFolders"));
+  EXPECT_EQ(ZkWriteFileOver(place.File("note.zcx"), "ciphertext", 10, ZkIdentityAt(place.File("note.zcx"), true)),
+            ZkFileResult::kOk);
+  ZkKeepWriteFolderRecord(std::string());
+  EXPECT_EQ(ZcReadTestFile(place.File("note.zcx")), "ciphertext");
 }
 
 // Opens for reading the file that a new file written in pieces flushes, so
@@ -666,6 +685,68 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
   ZkSweepAbandonedWrites(folder.Path());
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"finished"});
   EXPECT_EQ(ZcReadTestFile(folder.File("finished")), "finished text");
+}
+
+// A replacing write gives its complete file its name in two steps: a name
+// of its own, then the rename over the old file. A writer killed between
+// them leaves the whole new file (plaintext, a printed page say) at that
+// name beside the old one: its folder was recorded before the first name
+// was made, so the program's next start sweeps it, cleared, whichever
+// writer wrote it. (The save of an encrypted note, ZkWriteFileOver, needs
+// no sweep.)
+TEST(KernelFileIo, AReplacingWriteKilledBetweenItsTwoNamesIsSweptAtTheNextStart) {
+  const std::string secret(8192, 's');
+  struct Writer {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  };
+  const Writer writers[] = {
+      {"a whole file", [&](const std::string& path) {
+         static_cast<void>(ZkWriteFileReplacing(path, secret.data(), secret.size(), true));
+       }},
+      {"a file in pieces", [&](const std::string& path) {
+         ZkNewFile file;
+         if (file.Open(path, true) == ZkFileResult::kOk && file.Write(secret.data(), secret.size()) == ZkFileResult::kOk) {
+           static_cast<void>(file.Commit());
+         }
+       }},
+  };
+  for (const bool anonymous : {true, false}) {
+    for (const Writer& writer : writers) {
+      SCOPED_TRACE(std::string(writer.name) + (anonymous ? ", unnamed file" : ", named temporary file"));
+      ZcTempFolder settings;
+      ZcTempFolder folder;
+      const std::string target = folder.File("old.pdf");
+      ZcWriteTestFile(target, "old");
+      ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ZkSetAnonymousWrites(anonymous);
+        const ZhKilledAtTheRename killed;
+        writer.write(target);
+        ::_exit(1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer did not reach the rename";
+      const std::vector<std::string> left = TemporaryNames(folder.Path());
+      ASSERT_EQ(left.size(), 1u);
+      const std::string temporary = folder.File(left[0]);
+      EXPECT_EQ(ZcReadTestFile(temporary), secret);
+      const int witness = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(witness, 0);
+
+      ZkSweepRecordedWriteFolders();
+      EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"old.pdf"});
+      EXPECT_EQ(ZcReadTestFile(target), "old");
+      std::string cleared(secret.size(), 's');
+      EXPECT_EQ(::pread(witness, cleared.data(), cleared.size(), 0), static_cast<ssize_t>(cleared.size()));
+      ::close(witness);
+      EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\0'), static_cast<long>(cleared.size())) << "not cleared";
+      ZkKeepWriteFolderRecord(std::string());
+    }
+  }
 }
 
 // Watches the file a write makes through its transfers: the first write

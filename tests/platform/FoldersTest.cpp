@@ -13,7 +13,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Folders.h"
-#include "platform/testing/FlushFaults.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
 #include "tests/support/ChangedFile.h"

@@ -2,7 +2,10 @@
 // the headless printer (the call log, and the PDF read back), long lines
 // continued on the next line, and the job frame's failures and messages.
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +16,9 @@
 #include "app/ZcNumberPrefs.h"
 #include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/Clock.h"
-#include "platform/testing/FlushFaults.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/PrinterTesting.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/print/PrintTestSupport.h"
 #include "tests/support/PdfTools.h"
 
@@ -288,6 +292,38 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
   ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"a fifo.pdf"});
+}
+
+// Print to File over an older PDF gives the new one its name in two steps:
+// a name of its own, then the rename over the old one. A run killed between
+// them (SIGKILL, a power cut) leaves the printed text at that first name,
+// beside the old PDF; the program's next start sweeps it, cleared.
+TEST_F(ZcPrintTextJobTest, APrintOverAnOlderPdfKilledAtItsRenameIsSweptAtTheNextStart) {
+  ZcTempFolder settings;
+  ZcTempFolder folder;
+  const std::string old = folder.File("old.pdf");
+  ZcWriteTestFile(old, "the old PDF");
+  // Where the program keeps the record: its settings folder.
+  ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const ZhKilledAtTheRename killed;
+    static_cast<void>(PrintThroughDialog("the secret words\n", "", false, old));
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the print did not reach its rename";
+  const std::vector<std::string> left = ZcFolderNames(folder.Path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
+  EXPECT_EQ(ZcReadTestFile(folder.File(left[0])).rfind("%PDF-", 0), 0u);
+
+  ZkSweepRecordedWriteFolders();  // as the program starts
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"old.pdf"});
+  EXPECT_EQ(ZcReadTestFile(old), "the old PDF");
+  ZkKeepWriteFolderRecord(std::string());
 }
 
 TEST_F(ZcPrintTextJobTest, WithoutAContextOrWhileBusyNothingIsPrinted) {

@@ -19,7 +19,7 @@
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcPaths.h"
 #include "platform/kernel/Files.h"
-#include "platform/testing/FlushFaults.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {

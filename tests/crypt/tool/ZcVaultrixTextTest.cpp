@@ -12,7 +12,7 @@
 
 #include "crypt/ZcxFormat.h"
 #include "platform/kernel/FileIo.h"
-#include "platform/testing/FlushFaults.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
 namespace fs = std::filesystem;

@@ -30,7 +30,7 @@
 #include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/GlobalMemory.h"
-#include "platform/testing/FlushFaults.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"

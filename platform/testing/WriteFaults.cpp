@@ -1,5 +1,6 @@
-#include "platform/testing/FlushFaults.h"
+#include "platform/testing/WriteFaults.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -25,4 +26,9 @@ int ZhFlushFaults::Sync(int fd) {
     return -1;
   }
   return ZkFileCalls::Sync(fd);
+}
+
+int ZhKilledAtTheRename::Rename(int, const std::string&, const std::string&) {
+  ::raise(SIGKILL);
+  return -1;
 }
