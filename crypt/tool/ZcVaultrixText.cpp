@@ -131,7 +131,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   // user says so.
   // The question says what another file is: an encrypted file, or one
   // that does not look like one (a plain text, say), judged by its bytes.
-  const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
+  ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
   if (present.known && (!ownFile || present != m_TextFileIdentity)) {
     const ZcID question = ownFile                      ? kChangedQuestion
                           : ZcxEndsInTrailer(target) ? kReplaceQuestion
@@ -142,7 +142,14 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
   const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZkFileIdentity written;
-  if (WriteSavedText(bytes, size, target, key, ownFile, present, written)) return true;
+  bool changed = false;
+  while (WriteSavedText(bytes, size, target, key, ownFile, present, written, changed)) {
+    if (!changed) return true;
+    // Saved by another copy between the look above and this save's rename,
+    // which waited for it: asked as a change seen before the save.
+    present = ZkIdentityAt(target.StdCopy(), true);
+    if (AskYesNo(Message(kChangedQuestion), target) != IDYES) return true;
+  }
   ReportSaved(target, key, ownFile, present, written);
   m_TextChanged = false;
   TakeTextFile(target, written, form, key);
@@ -200,7 +207,8 @@ bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
 }
 
 bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key,
-                                bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written) {
+                                bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written, bool& changed) {
+  changed = false;
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
@@ -236,6 +244,11 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   if (saltGone) {
     progress.End();
     ShowMessage(Message(kSaltChangedSaving), key.salt, kMessageAlert);
+    return true;
+  }
+  if (result != ZkFileResult::kOk && ownFile && cause == ERROR_FILE_CHANGED) {
+    progress.End();
+    changed = true;
     return true;
   }
   if (result != ZkFileResult::kOk) {

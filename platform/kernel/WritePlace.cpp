@@ -15,6 +15,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WriteFolderRecord.h"
@@ -96,13 +97,20 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
       return false;
     }
   }
-  // Just before the move: another file at the name now is not replaced.
-  if (!StillPlaceholder(folder, to, placeholder)) {
-    errno = EEXIST;
-    return false;
+  // Just before the move: another file at the name now is not replaced. The
+  // look and the move stand alone among the copies of the program, whose
+  // renames over a file in this folder take the same lock (RenameOver).
+  int cause = 0;
+  {
+    const zk_write::ScopedFd opened(folder == AT_FDCWD ? zk_write::OpenWriteFolder(zk_write::FolderOf(to)) : -1);
+    const ZkFolderLock alone(folder == AT_FDCWD ? opened.Get() : folder);
+    if (!StillPlaceholder(folder, to, placeholder)) {
+      errno = EEXIST;
+      return false;
+    }
+    if (calls.Rename(folder, from, to) == 0 || TookEffect(source, folder, from, to)) return true;
+    cause = errno;
   }
-  if (calls.Rename(folder, from, to) == 0 || TookEffect(source, folder, from, to)) return true;
-  const int cause = errno;
   if (StillPlaceholder(folder, to, placeholder)) ::unlinkat(folder, to.c_str(), 0);
   const bool refused = cause == EINVAL || cause == EPERM || cause == ENOSYS || cause == EOPNOTSUPP;
   errno = refused ? EOPNOTSUPP : cause;
@@ -224,6 +232,10 @@ bool PlaceTaken(const WritePlace& place) { return place.name.empty() || TakenIn(
 
 ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected) {
+  // The look at what is at the name and the rename that replaces it stand
+  // alone: every copy of the program takes this lock for them, so another's
+  // save cannot land between them and be replaced unseen. Held no longer.
+  const ZkFolderLock alone(place.folder);
   const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||

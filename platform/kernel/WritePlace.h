@@ -192,7 +192,10 @@ bool PlaceTaken(const WritePlace& place);
 // a replacing write: kOk, or kWriteError with the last error set. What is at
 // the name is looked at just before (ReplaceableAt, with the file `expected`
 // there when given); a rename that answered a failure but took effect named
-// the file.
+// the file. The look and the rename stand under the lock of the folder
+// itself (ZkFolderLock), which every copy of the program takes for them and
+// holds no longer: a save another copy makes between them waits, and then
+// finds the file changed (ERROR_FILE_CHANGED).
 ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 

@@ -32,3 +32,8 @@ int ZhKilledAtTheRename::Rename(int, const std::string&, const std::string&) {
   ::raise(SIGKILL);
   return -1;
 }
+
+int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
+  m_Waited = m_Held() || m_Waited;
+  return ZkFileCalls::Rename(folder, from, to);
+}

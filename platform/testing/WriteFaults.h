@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/Files.h"
 
@@ -48,4 +50,26 @@ class ZhKilledAtTheRename : public ZkFileCalls {
 
  private:
   ZkFileCalls* m_Previous;
+};
+
+// Another copy of the program stopped at the rename of a replacing write,
+// between its look at what is at the name and the rename that replaces it:
+// each rename first waits until `held` returns (true: the other side waited
+// meanwhile, as the tests of a lock want to see).
+class ZhHeldAtTheRename : public ZkFileCalls {
+ public:
+  explicit ZhHeldAtTheRename(std::function<bool()> held)
+      : m_Held(std::move(held)), m_Previous(ZkInstallFileCalls(this)) {}
+  ~ZhHeldAtTheRename() override { ZkInstallFileCalls(m_Previous); }
+  ZhHeldAtTheRename(const ZhHeldAtTheRename&) = delete;
+  ZhHeldAtTheRename& operator=(const ZhHeldAtTheRename&) = delete;
+
+  int Rename(int folder, const std::string& from, const std::string& to) override;
+  // Whether `held` returned true at a rename.
+  bool Waited() const { return m_Waited; }
+
+ private:
+  std::function<bool()> m_Held;
+  ZkFileCalls* m_Previous;
+  bool m_Waited = false;
 };

@@ -24,12 +24,15 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WritePlace.h"
 #include "platform/testing/Standstill.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/ChangedFile.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -1213,6 +1216,89 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
     EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"sub"});
   }
   ZkSetAnonymousWrites(previous);
+}
+
+// The look at what is at a replacing write's name and the rename that
+// replaces it stand alone among the copies of the program: a copy's save
+// that comes while another's is between the two waits for it, and then
+// finds the file that other saved. The save over a file read refuses it
+// (ERROR_FILE_CHANGED: its caller asks); any other replacing write replaces
+// it, after it. Without the lock, the later save landed first and was
+// replaced unseen.
+TEST(KernelFileIo, ASaveBetweenAnothersLookAndRenameWaitsAndSeesItsFile) {
+  enum class Write { kOver, kWhole, kPieces };
+  for (const bool anonymous : {true, false}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const Write write : {Write::kOver, Write::kWhole, Write::kPieces}) {
+      SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", write "
+                                      << static_cast<int>(write));
+      ZcTempFolder folder;
+      const std::string note = folder.File("note.zcx");
+      ZcWriteTestFile(note, "as both opened it");
+      const ZkFileIdentity opened = ZkIdentityAt(note, true);
+      const auto save = [&](const std::string& text) {
+        switch (write) {
+          case Write::kOver: return ZkWriteFileOver(note, text.data(), text.size(), opened);
+          case Write::kWhole: return ZkWriteFileReplacing(note, text.data(), text.size(), true);
+          case Write::kPieces: break;
+        }
+        ZkNewFile file;
+        const ZkFileResult made = file.Open(note, true);
+        if (made != ZkFileResult::kOk) return made;
+        const ZkFileResult put = file.Write(text.data(), text.size());
+        return put != ZkFileResult::kOk ? put : file.Commit();
+      };
+      ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+        const ZhHeldAtTheRename seam(held);
+        return save("the other copy's save") == ZkFileResult::kOk && seam.Waited();
+      });
+      SetLastError(ERROR_SUCCESS);
+      const ZkFileResult mine = save("this copy's save");
+      EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
+      if (write == Write::kOver) {
+        EXPECT_EQ(mine, ZkFileResult::kWriteError);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CHANGED));
+        EXPECT_EQ(ZcReadTestFile(note), "the other copy's save");
+      } else {
+        EXPECT_EQ(mine, ZkFileResult::kOk);
+        EXPECT_EQ(ZcReadTestFile(note), "this copy's save");
+      }
+      EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"note.zcx"});
+    }
+    ZkSetAnonymousWrites(previous);
+  }
+
+  // The last way to give a new file its name without replacing (a
+  // placeholder, renamed over once found unchanged) takes the same lock
+  // for its look and its rename: a copy's rename over the name that comes
+  // meanwhile is seen, and kept.
+  for (const bool inFolder : {true, false}) {
+    SCOPED_TRACE(inFolder ? "a new file's naming" : "a move");
+    const bool previous = ZkSetAnonymousWrites(false);
+    ZcTempFolder folder;
+    const std::string out = folder.File("out");
+    ZcWriteTestFile(folder.File("from"), "mine");
+    ZcWriteTestFile(folder.File("theirs"), "theirs");
+    ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+      const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder.Path()));
+      const ZkFolderLock alone(handle.Get());
+      if (!held()) return false;
+      return ::rename(folder.File("theirs").c_str(), out.c_str()) == 0;
+    });
+    {
+      NamingRefusals refusals(2, Placeholder::kKept);
+      if (inFolder) {
+        EXPECT_EQ(ZkWriteFileReplacing(out, "mine", 4, false), ZkFileResult::kExists);
+      } else {
+        EXPECT_FALSE(ZkRenameNoReplace(folder.File("from"), out));
+        EXPECT_EQ(errno, EEXIST);
+      }
+      EXPECT_EQ(refusals.placeholders, 1);
+    }
+    EXPECT_TRUE(other.Finish()) << "the naming did not wait for the other's rename";
+    EXPECT_EQ(ZcReadTestFile(out), "theirs");
+    ZkSetAnonymousWrites(previous);
+  }
 }
 
 // A write refused because its name is taken sweeps its folder all the

@@ -5,15 +5,18 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <tuple>
 
+#include "app/ZcPrefsFile.h"
 #include "crypt/ZcxFormat.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
+#include "tests/support/LockingChild.h"
 
 namespace fs = std::filesystem;
 
@@ -246,6 +249,38 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   EXPECT_EQ(ReadFileBytes(File("other.zcx")), newest);
   EXPECT_TRUE(Tool().TextChanged());
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
+}
+
+// Two copies of the program saving one note at once: the later save waits
+// for the other's look at the note and its rename, and then asks, as it
+// asks about a change seen before the save; No keeps the other's save, Yes
+// replaces it. The other copy keeps its settings elsewhere (another user
+// of a shared note, another settings folder): the settings lock, held by
+// each save, would otherwise keep the two apart by itself.
+TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
+  const std::string notes = File("notes.zcx");
+  const std::string question = "This encrypted file changed since its text was opened or saved. Replace it?\n" + notes;
+  ASSERT_FALSE(TypeAndSave("as both copies opened it"));
+  const ZcTempFolder otherSettings;
+  for (const int32_t answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+      ForgetPrefsFolder();
+      ::setenv("XDG_CONFIG_HOME", otherSettings.Path().c_str(), 1);
+      const ZhHeldAtTheRename seam(held);
+      return !TypeAndSave("the other copy's edit") && seam.Waited();
+    });
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(answer);
+    EXPECT_EQ(TypeAndSave("this copy's edit"), answer == IDNO);
+    EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
+    EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+    const char* kept = answer == IDNO ? "the other copy's edit" : "this copy's edit";
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText(kept, kStrongPassword, ZcxFlags::Defaults()));
+    EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+    EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+  }
 }
 
 // A save that fails leaves the encrypted file it was to replace whole, and
