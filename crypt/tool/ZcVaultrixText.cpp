@@ -41,6 +41,8 @@ constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
 constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
+constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
+constexpr ZcID kNoDumpNotKept = ZcFourCC("VxDk");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -269,13 +271,20 @@ void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ow
   // The file is replaced, never written in place (a failed save would leave
   // half a file): names of the old one elsewhere still name the old one, a
   // group the user is not in cannot be given to the new one, and an access
-  // list the user may not read cannot be copied to it.
+  // list, or extended attributes, the user may not read cannot be copied
+  // to it (nor a flag its file system refuses).
   if (present.links > 1) ShowMessage(Message(kLinksNotKept), target, kMessageAlert);
   if (present.known && written.known && written.group != present.group) {
     ShowMessage(Message(kGroupNotKept), target, kMessageAlert);
   }
   if (present.known && written.known && present.accessList && !written.accessList) {
     ShowMessage(Message(kAccessListNotKept), target, kMessageAlert);
+  }
+  if (present.known && written.known && present.userAttributes != written.userAttributes) {
+    ShowMessage(Message(kAttributesNotKept), target, kMessageAlert);
+  }
+  if (present.known && written.known && present.noDump && !written.noDump) {
+    ShowMessage(Message(kNoDumpNotKept), target, kMessageAlert);
   }
   if (!ownFile || !m_TextKey.known) return;
   const ZcString changed = KeyChangesSince(key);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/KeptAccess.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
@@ -86,65 +86,6 @@ bool WriteFully(int fd, const uint8_t* data, uint64_t size) {
 // Writes every byte and makes it durable; false with errno set.
 bool WriteAndSync(int fd, const void* data, uint64_t size) {
   return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ZkGetFileCalls().Sync(fd) == 0;
-}
-
-// A file's access list as its attribute holds it (kAccessListAttribute,
-// WritePlace.h): a version, then entries of a tag, permissions and an id,
-// each field little-endian.
-constexpr size_t kAccessListHeader = 4;
-constexpr size_t kAccessListEntry = 8;
-constexpr uint8_t kOwningGroupTag = 0x04;
-
-// What a save over a file the caller read keeps of the file it replaces:
-// its status, and its access list as the attribute holds it (empty: none,
-// or one that could not be read).
-struct KeptAccess {
-  struct stat status {};
-  std::string accessList;
-};
-
-// The regular file `name` in the folder open at `folder`, links followed,
-// as a save over it keeps it: looked at through one descriptor, so that the
-// list is the one of the file whose status it is. A file the process may
-// not read gives its status alone. False where no regular file is there.
-bool LookAtAccess(int folder, const std::string& name, KeptAccess& access) {
-  const zk_write::ScopedFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return ::fstatat(folder, name.c_str(), &access.status, 0) == 0 && S_ISREG(access.status.st_mode);
-  if (::fstat(fd.Get(), &access.status) != 0 || !S_ISREG(access.status.st_mode)) return false;
-  // Asked again where the list grew between its size and its bytes.
-  std::string& list = access.accessList;
-  for (ssize_t size; (size = ::fgetxattr(fd.Get(), zk_write::kAccessListAttribute, nullptr, 0)) > 0;) {
-    list.resize(static_cast<size_t>(size));
-    const ssize_t got = ::fgetxattr(fd.Get(), zk_write::kAccessListAttribute, list.data(), list.size());
-    list.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    if (got >= 0 || errno != ERANGE) break;
-  }
-  return true;
-}
-
-// What the save over a file the caller read (ZkWriteFileOver) gives the new
-// file, once written, of the file `old` it replaces: its permission bits
-// and its access list, its owner where this process may give it (root),
-// and its group where the process is in it. A group that cannot be kept
-// takes its rights along, its permission bits and its entry of the list: a
-// file shared with one group is never opened to another (the writer's). A
-// failure leaves the new file its own (0600), which opens it to no one more;
-// a list that could not be read or set leaves it the permission bits alone,
-// which the caller tells from the file's identity (ZkFileIdentity).
-void KeepAccessOf(int fd, const KeptAccess& old) {
-  mode_t mode = old.status.st_mode & 0777;
-  std::string list = old.accessList;
-  if (::fchown(fd, old.status.st_uid, old.status.st_gid) != 0 &&
-      ::fchown(fd, static_cast<uid_t>(-1), old.status.st_gid) != 0) {
-    mode &= ~static_cast<mode_t>(S_IRWXG);
-    for (size_t at = kAccessListHeader; at + kAccessListEntry <= list.size(); at += kAccessListEntry) {
-      if (static_cast<uint8_t>(list[at]) == kOwningGroupTag && list[at + 1] == 0) list[at + 2] = list[at + 3] = 0;
-    }
-  }
-  static_cast<void>(::fchmod(fd, mode));
-  if (!list.empty()) {
-    static_cast<void>(::fsetxattr(fd, zk_write::kAccessListAttribute, list.data(), list.size(), 0));
-  }
 }
 
 // Opens `path` for reading without waiting: a FIFO would otherwise hold the
@@ -652,8 +593,8 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   const zk_write::ScopedFd folder(place.folder);
   // The save over a file the caller read keeps that file's access; any
   // other write makes a file of the writer's own.
-  KeptAccess old;
-  const bool keep = expected != nullptr && LookAtAccess(place.folder, place.name, old);
+  zk_write::KeptAccess old;
+  const bool keep = expected != nullptr && zk_write::LookAtAccess(place.folder, place.name, old);
   std::string temporary;
   const int fd = zk_write::OpenWriteFile(place, temporary);
   if (fd < 0) return ZkFileResult::kWriteError;
@@ -661,7 +602,7 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
     zk_write::DropWritten(fd, place.folder, temporary);
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
   }
-  if (keep) KeepAccessOf(fd, old);
+  if (keep) zk_write::KeepAccessOf(fd, old);
   return zk_write::NameWritten(fd, temporary, place, replace, expected, written);
 }
 

@@ -1,7 +1,9 @@
 #include "platform/kernel/Files.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +200,13 @@ int ZkFileCalls::FlushData(int fd) {
 
 int ZkFileCalls::Sync(int fd) {
   return ::fsync(fd);
+}
+
+int ZkFileCalls::SetNoDump(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return -1;
+  flags |= FS_NODUMP_FL;
+  return ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
 }
 
 int ZkFileCalls::RenameExclusive(int folder, const std::string& from, const std::string& to) {

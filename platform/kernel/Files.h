@@ -43,6 +43,9 @@ class ZkFileCalls {
   // before it gets its name, and a folder's names once it has one (the
   // folder open at `fd`): 0, or -1 with errno.
   [[nodiscard]] virtual int Sync(int fd);
+  // Marks the file open at `fd` as one that backups skip (the no-dump
+  // flag, chattr +d, through FS_IOC_SETFLAGS): 0, or -1 with errno.
+  [[nodiscard]] virtual int SetNoDump(int fd);
   // The calls that give a finished file its name (ZkRenameNoReplace in
   // FileIo.h), each with its names in the folder open at `folder` (a write's
   // folder, opened once; AT_FDCWD for paths): as renameat2(2) with

@@ -89,11 +89,6 @@ int OpenWriteFolder(const std::string& folder);
 // target's folder.
 inline constexpr char kTemporaryPrefix[] = ".zk-write-";
 
-// The attribute in which the kernel keeps a file's access list (its POSIX
-// ACL), which a save over a file keeps: only a list beyond the permission
-// bits is kept there.
-inline constexpr char kAccessListAttribute[] = "system.posix_acl_access";
-
 // A name for a temporary file in a write's folder. Each call gives another,
 // not to be guessed beforehand; the caller handles a name that is taken.
 std::string TemporaryName();

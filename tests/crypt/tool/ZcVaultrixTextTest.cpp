@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -1044,6 +1046,130 @@ TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
     EXPECT_EQ(AccessListOf(notes), c.after);
     ASSERT_EQ(::stat(notes.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.mode);
+    fs::remove(notes);
+  }
+}
+
+// The inode flags of the file at `path` (chattr's), or -1.
+int FlagsOf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  const bool got = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return got ? flags : -1;
+}
+
+bool HasNoDump(const std::string& path) {
+  const int flags = FlagsOf(path);
+  return flags >= 0 && (flags & FS_NODUMP_FL) != 0;
+}
+
+// chattr +d `path`.
+bool MarkNoDump(const std::string& path) {
+  int flags = FlagsOf(path) | FS_NODUMP_FL;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return set;
+}
+
+// A file system that takes no no-dump flag on the new file.
+class NoDumpRefused : public ZkFileCalls {
+ public:
+  NoDumpRefused() : m_Previous(ZkInstallFileCalls(this)) {}
+  ~NoDumpRefused() override { ZkInstallFileCalls(m_Previous); }
+  int SetNoDump(int) override {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+
+ private:
+  ZkFileCalls* m_Previous;
+};
+
+// A save keeps what else the note held beside its text, given to the new
+// file before it gets its name, whichever kind of file that is: its own
+// extended attributes (user.*: another program's tag, where it came from,
+// any bytes) and its no-dump flag (chattr +d, which backups that honour it
+// skip), on a read-only note too. What it cannot give is said: attributes a
+// saver who may write the note but not read it cannot copy, a flag the file
+// system refuses. (Only root can be the other saver, whom the permission
+// bits bind: elsewhere those rows are left out.)
+TEST_F(TextTest, ASaveKeepsTheNotesExtendedAttributesAndItsNoDumpFlag) {
+  services.table[Code("VxXk")] =
+      "Saved as a new file without some of the extended attributes (user.*) of the file it replaced: those that "
+      "could not be read or copied were dropped";
+  services.table[Code("VxDk")] =
+      "Saved as a new file without the no-dump flag (chattr +d) of the file it replaced: backups that skip such "
+      "files will copy this one";
+  constexpr uid_t kNobody = 65534;
+  const std::string binary("\x00\xff\x01 bytes", 9);
+  struct Case {
+    const char* name;
+    bool unnamed;       // the new file an unnamed one until complete, else a named temporary one
+    bool byNobody;      // the note's owner, else this process
+    mode_t mode;        // the note's permission bits
+    bool flagRefused;   // the new file takes no no-dump flag
+    const char* said;   // after "Encryption complete", or nothing
+  };
+  const Case cases[] = {
+      {"kept", true, false, 0600, false, nullptr},
+      {"kept where files have no unnamed form", false, false, 0600, false, nullptr},
+      {"kept on a read-only note", true, true, 0444, false, nullptr},
+      {"the flag refused", true, false, 0600, true, "VxDk"},
+      {"the attributes not read", true, true, 0200, false, "VxXk"},
+  };
+  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
+  fs::create_directory(File("shared"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byNobody && ::geteuid() != 0) continue;
+    const std::string notes = File("shared/notes.zcx");
+    WriteFileBytes(notes, EncryptedText("tagged", kStrongPassword, ZcxFlags::Defaults()));
+    ASSERT_EQ(::setxattr(notes.c_str(), "user.tag", "work", 4, 0), 0);
+    ASSERT_EQ(::setxattr(notes.c_str(), "user.bytes", binary.data(), binary.size(), 0), 0);
+    ASSERT_TRUE(MarkNoDump(notes));
+    if (c.byNobody) {
+      ASSERT_EQ(::chown(File("shared").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(notes.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(notes.c_str(), c.mode), 0);
+    SetPath("FilB", notes);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    editor->KeyRelease("tagged, edited");
+    services.Forget();
+    const auto save = [this, &c] {
+      const bool unnamed = ZkSetAnonymousWrites(c.unnamed);
+      std::unique_ptr<NoDumpRefused> refused;
+      if (c.flagRefused) refused = std::make_unique<NoDumpRefused>();
+      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
+      refused.reset();
+      ZkSetAnonymousWrites(unnamed);
+      for (const std::string& line : Messages()) lines.push_back(line);
+      return lines;
+    };
+    const std::vector<std::string> shown = !c.byNobody ? save() : RunInChild([&] {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+          ::setresuid(kNobody, kNobody, kNobody) != 0) {
+        return std::vector<std::string>{"could not become nobody"};
+      }
+      return save();
+    });
+    std::vector<std::string> expected{"saved", "4: Encryption complete - file saved | " + notes};
+    if (c.said != nullptr) expected.push_back("1: " + services.table[Code(c.said)] + " | " + notes);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("tagged, edited", kStrongPassword, ZcxFlags::Defaults()));
+    std::string value(16, '\0');
+    const ssize_t tag = ::getxattr(notes.c_str(), "user.tag", value.data(), value.size());
+    const bool copied = c.said == nullptr || c.flagRefused;
+    EXPECT_EQ(tag < 0 ? std::string() : value.substr(0, static_cast<size_t>(tag)), copied ? "work" : "");
+    const ssize_t bytes = ::getxattr(notes.c_str(), "user.bytes", value.data(), value.size());
+    EXPECT_EQ(bytes < 0 ? std::string() : value.substr(0, static_cast<size_t>(bytes)), copied ? binary : "");
+    struct stat info {};
+    ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(HasNoDump(notes), !c.flagRefused);
+    EXPECT_EQ(Names(), std::vector<std::string>{"shared"});
     fs::remove(notes);
   }
 }
