@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -36,4 +38,19 @@ int ZhKilledAtTheRename::Rename(int, const std::string&, const std::string&) {
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
   m_Waited = m_Held() || m_Waited;
   return ZkFileCalls::Rename(folder, from, to);
+}
+
+bool ZhKilledAtTheRenameOf(const std::function<void()>& write) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const ZhKilledAtTheRename killed;
+    write();
+    ::_exit(1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }

@@ -52,6 +52,11 @@ class ZhKilledAtTheRename : public ZkFileCalls {
   ZkFileCalls* m_Previous;
 };
 
+// Runs `write` in a child process (a fork of this one) killed at its first
+// such rename; true once the child was killed there, false where it ended
+// otherwise (it never reached a rename).
+bool ZhKilledAtTheRenameOf(const std::function<void()>& write);
+
 // Another copy of the program stopped at the rename of a replacing write,
 // between its look at what is at the name and the rename that replaces it:
 // each rename first waits until `held` returns (true: the other side waited

@@ -585,6 +585,28 @@ std::vector<std::string> TemporaryNames(const std::string& folder) {
   return names;
 }
 
+// The one temporary file a killed writer left in `folder`, which holds
+// `written`, open: kept open, it shows what a sweep leaves in it once it has
+// no name. -1 (the test failed) where the folder holds another number of
+// them.
+int LeftWithOnly(const std::string& folder, const std::string& written) {
+  const std::vector<std::string> left = TemporaryNames(folder);
+  EXPECT_EQ(left.size(), 1u);
+  if (left.size() != 1) return -1;
+  const std::string temporary = folder + "/" + left[0];
+  EXPECT_EQ(ZcReadTestFile(temporary), written);
+  return ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// The first `size` bytes of the file open at `witness` are zeros: cleared.
+// Closes it.
+void ExpectClearedThrough(int witness, size_t size) {
+  std::string cleared(size, 's');
+  EXPECT_EQ(::pread(witness, cleared.data(), cleared.size(), 0), static_cast<ssize_t>(cleared.size()));
+  ::close(witness);
+  EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\0'), static_cast<long>(cleared.size())) << "not cleared";
+}
+
 // Where the file system has no unnamed files, a write killed in its middle
 // leaves its named temporary file with what it had written. The writer holds
 // it locked while it lives; a later write into the folder, or a sweep (the
@@ -642,12 +664,7 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
     ASSERT_EQ(::read(ready[0], &written, 1), 1) << "the writer did not write";
     ::close(ready[0]);
     const std::vector<std::string> left = TemporaryNames(folder.Path());
-    ASSERT_EQ(left.size(), 1u);
-    const std::string temporary = folder.File(left[0]);
-    EXPECT_EQ(ZcReadTestFile(temporary), secret);
-    // Kept open, the file shows what the sweep leaves in it once it has no
-    // name.
-    const int witness = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const int witness = LeftWithOnly(folder.Path(), secret);
     ASSERT_GE(witness, 0);
 
     // While its writer lives, the file is left alone.
@@ -674,10 +691,7 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
       case Next::kSweep: ZkSweepAbandonedWrites(folder.Path()); break;
     }
     EXPECT_EQ(TemporaryNames(folder.Path()), std::vector<std::string>{});
-    std::string cleared(secret.size(), 's');
-    EXPECT_EQ(::pread(witness, cleared.data(), cleared.size(), 0), static_cast<ssize_t>(cleared.size()));
-    ::close(witness);
-    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\0'), static_cast<long>(cleared.size())) << "not cleared";
+    ExpectClearedThrough(witness, secret.size());
   }
 
   // A temporary name that is a second name of a finished file (its move by
@@ -722,31 +736,17 @@ TEST(KernelFileIo, AReplacingWriteKilledBetweenItsTwoNamesIsSweptAtTheNextStart)
       const std::string target = folder.File("old.pdf");
       ZcWriteTestFile(target, "old");
       ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
+      ASSERT_TRUE(ZhKilledAtTheRenameOf([&] {
         ZkSetAnonymousWrites(anonymous);
-        const ZhKilledAtTheRename killed;
         writer.write(target);
-        ::_exit(1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer did not reach the rename";
-      const std::vector<std::string> left = TemporaryNames(folder.Path());
-      ASSERT_EQ(left.size(), 1u);
-      const std::string temporary = folder.File(left[0]);
-      EXPECT_EQ(ZcReadTestFile(temporary), secret);
-      const int witness = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+      })) << "the writer did not reach the rename";
+      const int witness = LeftWithOnly(folder.Path(), secret);
       ASSERT_GE(witness, 0);
 
       ZkSweepRecordedWriteFolders();
       EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"old.pdf"});
       EXPECT_EQ(ZcReadTestFile(target), "old");
-      std::string cleared(secret.size(), 's');
-      EXPECT_EQ(::pread(witness, cleared.data(), cleared.size(), 0), static_cast<ssize_t>(cleared.size()));
-      ::close(witness);
-      EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\0'), static_cast<long>(cleared.size())) << "not cleared";
+      ExpectClearedThrough(witness, secret.size());
       ZkKeepWriteFolderRecord(std::string());
     }
   }

@@ -2,10 +2,7 @@
 // the headless printer (the call log, and the PDF read back), long lines
 // continued on the next line, and the job frame's failures and messages.
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -305,16 +302,8 @@ TEST_F(ZcPrintTextJobTest, APrintOverAnOlderPdfKilledAtItsRenameIsSweptAtTheNext
   ZcWriteTestFile(old, "the old PDF");
   // Where the program keeps the record: its settings folder.
   ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const ZhKilledAtTheRename killed;
-    static_cast<void>(PrintThroughDialog("the secret words\n", "", false, old));
-    ::_exit(1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the print did not reach its rename";
+  ASSERT_TRUE(ZhKilledAtTheRenameOf([&] { static_cast<void>(PrintThroughDialog("the secret words\n", "", false, old)); }))
+      << "the print did not reach its rename";
   const std::vector<std::string> left = ZcFolderNames(folder.Path());
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];

@@ -66,6 +66,26 @@ class TextTest : public FileNamesTest {
     services.Forget();
     return Tool().SaveEncryptedText();
   }
+  // What the save of the editor's text shows ("saved" or "not saved", then
+  // the messages), the new file made unnamed or through a named temporary
+  // file; by `user` other than 0 (root only), in a child process of that
+  // user's, in no group but the user's.
+  std::vector<std::string> SavedBy(uid_t user, bool unnamed) {
+    const auto save = [this, unnamed] {
+      const bool previous = ZkSetAnonymousWrites(unnamed);
+      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
+      ZkSetAnonymousWrites(previous);
+      for (const std::string& line : Messages()) lines.push_back(line);
+      return lines;
+    };
+    if (user == 0) return save();
+    return RunInChild([&] {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0) {
+        return std::vector<std::string>{"could not become the user"};
+      }
+      return save();
+    });
+  }
 
   std::unique_ptr<EditorStandIn> editor;
 };
@@ -912,16 +932,9 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   ASSERT_FALSE(Tool().EditEncryptedText());
   editor->KeyRelease("shared with the team, edited");
   services.Forget();
-  const std::vector<std::string> shown = RunInChild([this] {
-    // The note's owner, in no group but its own.
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUserGroup, kUserGroup, kUserGroup) != 0 ||
-        ::setresuid(kUser, kUser, kUser) != 0) {
-      return std::vector<std::string>{"could not become the user"};
-    }
-    std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
-    for (const std::string& line : Messages()) lines.push_back(line);
-    return lines;
-  });
+  // The note's owner, in no group but its own.
+  static_assert(kUser == kUserGroup, "the user's own group has the user's number");
+  const std::vector<std::string> shown = SavedBy(kUser, true);
   EXPECT_EQ(shown, (std::vector<std::string>{"saved", "4: Encryption complete - file saved | " + notes,
                                              "1: " + services.table[Code("VxGk")] + " | " + notes}));
   struct stat info {};
@@ -1025,20 +1038,7 @@ TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
     ASSERT_FALSE(Tool().EditEncryptedText());
     editor->KeyRelease("shared, edited");
     services.Forget();
-    const auto save = [this, &c] {
-      const bool unnamed = ZkSetAnonymousWrites(c.unnamed);
-      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
-      ZkSetAnonymousWrites(unnamed);
-      for (const std::string& line : Messages()) lines.push_back(line);
-      return lines;
-    };
-    const std::vector<std::string> shown = !c.byNobody ? save() : RunInChild([&] {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-          ::setresuid(kNobody, kNobody, kNobody) != 0) {
-        return std::vector<std::string>{"could not become nobody"};
-      }
-      return save();
-    });
+    const std::vector<std::string> shown = SavedBy(c.byNobody ? kNobody : 0, c.unnamed);
     std::vector<std::string> expected{"saved", "4: Encryption complete - file saved | " + notes};
     if (c.said != nullptr) expected.push_back("1: " + services.table[Code(c.said)] + " | " + notes);
     EXPECT_EQ(shown, expected);
@@ -1138,23 +1138,10 @@ TEST_F(TextTest, ASaveKeepsTheNotesExtendedAttributesAndItsNoDumpFlag) {
     ASSERT_FALSE(Tool().EditEncryptedText());
     editor->KeyRelease("tagged, edited");
     services.Forget();
-    const auto save = [this, &c] {
-      const bool unnamed = ZkSetAnonymousWrites(c.unnamed);
-      std::unique_ptr<NoDumpRefused> refused;
-      if (c.flagRefused) refused = std::make_unique<NoDumpRefused>();
-      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
-      refused.reset();
-      ZkSetAnonymousWrites(unnamed);
-      for (const std::string& line : Messages()) lines.push_back(line);
-      return lines;
-    };
-    const std::vector<std::string> shown = !c.byNobody ? save() : RunInChild([&] {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-          ::setresuid(kNobody, kNobody, kNobody) != 0) {
-        return std::vector<std::string>{"could not become nobody"};
-      }
-      return save();
-    });
+    std::unique_ptr<NoDumpRefused> refused;
+    if (c.flagRefused) refused = std::make_unique<NoDumpRefused>();
+    const std::vector<std::string> shown = SavedBy(c.byNobody ? kNobody : 0, c.unnamed);
+    refused.reset();
     std::vector<std::string> expected{"saved", "4: Encryption complete - file saved | " + notes};
     if (c.said != nullptr) expected.push_back("1: " + services.table[Code(c.said)] + " | " + notes);
     EXPECT_EQ(shown, expected);
