@@ -588,8 +588,8 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   const ZkFileResult opened =
       zk_write::OpenPlace(path, replace, replace && links == ZkLinkAtName::kFollow, expected, place);
   if (opened != ZkFileResult::kOk) return opened;
-  // The save over a file the caller read writes an encrypted file.
-  place.swept = expected == nullptr;
+  // The program's own data or an encrypted file (FileIo.h).
+  place.swept = false;
   const zk_write::ScopedFd folder(place.folder);
   // The save over a file the caller read keeps that file's access; any
   // other write makes a file of the writer's own.

@@ -236,7 +236,10 @@ class ZkNewFile {
   // writers' files all the same). With `replace`, what is at
   // `path` is replaced by Commit, as ZkWriteFileReplacing replaces it
   // (following links, and refusing what is no regular file); until then it
-  // stays as it was.
+  // stays as it was. What it writes may be decrypted content: a file it
+  // replaces makes Commit record the folder first (WriteFolderRecord.h),
+  // since a writer killed between the temporary name and the rename leaves
+  // the new file at the first, for a later start to sweep.
   ZkFileResult Open(const std::string& path, bool replace = false);
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
@@ -292,7 +295,11 @@ enum class ZkLinkAtName : int32_t {
 // ERROR_BAD_FILE_TYPE, "Not a regular file") and stays, looked at before the
 // write and again just before the rename; a folder the rename refuses. Where
 // the file system has no unnamed files (O_TMPFILE), a named temporary file
-// takes its place.
+// takes its place. What it writes is the program's own data (the settings,
+// a script) or an encrypted file, which needs no sweep: a write killed at
+// its rename over an old file may leave it at its temporary name beside
+// the old one without recording the folder (a later write into the folder
+// clears it). Decrypted content goes through ZkNewFile.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
 
@@ -311,9 +318,7 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // reads them from `expected.links`. `written`, when given, receives the
 // identity of the file written, as named (unknown on failure): what the
 // next save over it expects. What it writes is an encrypted file, which
-// needs no sweep: a save killed at its rename over the old file may leave
-// it at its temporary name beside the old one without recording the folder
-// (a later write into the folder clears it).
+// needs no sweep, as ZkWriteFileReplacing says.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
                              const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 

@@ -142,9 +142,9 @@ struct WritePlace {
   std::string name;
   std::string path;
   // Whether the file's bytes need a sweep where a killed writer leaves them
-  // (decrypted content may): a replacing write records its folder before
-  // its file's temporary name only then (NameAnonymous). An encrypted file
-  // needs none.
+  // (decrypted content may, as ZkNewFile writes it): a replacing write
+  // records its folder before its file's temporary name only then
+  // (NameAnonymous). The program's own data and an encrypted file need none.
   bool swept = true;
 };
 

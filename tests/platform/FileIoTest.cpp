@@ -426,9 +426,16 @@ TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
       const std::vector<std::string> before = ZcFolderNames(place.Path());
       const std::string record = settings.File("PellorySafeWriteFolders");
       ZkKeepWriteFolderRecord(record);
+      const auto write = [&place] {
+        ZkNewFile file;
+        const ZkFileResult opened = file.Open(place.File("note"), true);
+        if (opened != ZkFileResult::kOk) return opened;
+        const ZkFileResult put = file.Write("plaintext", 9);
+        return put != ZkFileResult::kOk ? put : file.Commit();
+      };
       {
         const ZhFlushFaults faults(refused, EIO, folder ? settings.Path() : record);
-        EXPECT_EQ(ZkWriteFileReplacing(place.File("note"), "plaintext", 9, true), ZkFileResult::kWriteError);
+        EXPECT_EQ(write(), ZkFileResult::kWriteError);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
         EXPECT_GE(faults.RefusedCount(), 1);
       }
@@ -436,20 +443,24 @@ TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
       if (anonymous) {
         EXPECT_EQ(ZcReadTestFile(place.File("note")), "old");
       }
-      EXPECT_EQ(ZkWriteFileReplacing(place.File("note"), "plaintext", 9, true), ZkFileResult::kOk);
+      EXPECT_EQ(write(), ZkFileResult::kOk);
       ZkKeepWriteFolderRecord(std::string());
     }
     ZkSetAnonymousWrites(previous);
   }
-  // The save of an encrypted file over the one read needs no sweep, and no
-  // record: it replaces its file where none can be kept.
+  // The whole-file writes (the settings, an encrypted note saved over the
+  // one read) need no sweep, and no record: they replace their files where
+  // none can be kept.
   ZcTempFolder place;
   ZcWriteTestFile(place.File("note.zcx"), "old ciphertext");
+  ZcWriteTestFile(place.File("settings"), "old settings");
   ZkKeepWriteFolderRecord(place.File("missing/PellorySafeWriteFolders"));
   EXPECT_EQ(ZkWriteFileOver(place.File("note.zcx"), "ciphertext", 10, ZkIdentityAt(place.File("note.zcx"), true)),
             ZkFileResult::kOk);
+  EXPECT_EQ(ZkWriteFileReplacing(place.File("settings"), "settings", 8, true), ZkFileResult::kOk);
   ZkKeepWriteFolderRecord(std::string());
   EXPECT_EQ(ZcReadTestFile(place.File("note.zcx")), "ciphertext");
+  EXPECT_EQ(ZcReadTestFile(place.File("settings")), "settings");
 }
 
 // Opens for reading the file that a new file written in pieces flushes, so
@@ -708,9 +719,9 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
 // of its own, then the rename over the old file. A writer killed between
 // them leaves the whole new file (plaintext, a printed page say) at that
 // name beside the old one: its folder was recorded before the first name
-// was made, so the program's next start sweeps it, cleared, whichever
-// writer wrote it. (The save of an encrypted note, ZkWriteFileOver, needs
-// no sweep.)
+// was made, so the program's next start sweeps it, cleared, whichever kind
+// of file it was. (What the whole-file writes write, the program's own data
+// and encrypted files, needs no sweep.)
 TEST(KernelFileIo, AReplacingWriteKilledBetweenItsTwoNamesIsSweptAtTheNextStart) {
   const std::string secret(8192, 's');
   struct Writer {
@@ -718,9 +729,6 @@ TEST(KernelFileIo, AReplacingWriteKilledBetweenItsTwoNamesIsSweptAtTheNextStart)
     std::function<void(const std::string&)> write;
   };
   const Writer writers[] = {
-      {"a whole file", [&](const std::string& path) {
-         static_cast<void>(ZkWriteFileReplacing(path, secret.data(), secret.size(), true));
-       }},
       {"a file in pieces", [&](const std::string& path) {
          ZkNewFile file;
          if (file.Open(path, true) == ZkFileResult::kOk && file.Write(secret.data(), secret.size()) == ZkFileResult::kOk) {
