@@ -23,7 +23,7 @@
 // above all, cannot send the file elsewhere. The file lands in the folder
 // the path led to when the write began, or nowhere. Once the file has its
 // name the folder is flushed too, so that the name is as durable as the
-// data.
+// data; a flush that fails, of the file or of its folder, fails the write.
 //
 // A write from its folder to its name (the folder opened and swept, the
 // file the bytes go into, the naming, or the dropping of a file that gets no
