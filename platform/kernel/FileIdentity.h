@@ -37,6 +37,12 @@ struct ZkFileIdentity {
   uint32_t group = 0;
   uint32_t permissions = 0;
   bool accessList = false;
+  // And what else such a save keeps (KeptAccess.h): the user's own extended
+  // attributes ("user.*"), as a digest of their names and values (0: none),
+  // and the no-dump flag (chattr +d). A change to the attributes changes
+  // the status change time too; the flag, set or cleared, does as well.
+  uint64_t userAttributes = 0;
+  bool noDump = false;
 
   // The same file in the same state; two unknown identities are equal.
   bool operator==(const ZkFileIdentity& other) const;

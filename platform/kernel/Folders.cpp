@@ -11,7 +11,9 @@
 
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -71,7 +73,17 @@ ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
   if (named != ZkFileResult::kOk) return named;
   if (!ZkNamesUnchanged(from, reader.Identity())) return ZkFileResult::kWriteError;
   if (::unlink(from.c_str()) != 0) return FailOn(ZkFileResult::kWriteError, errno, from);
+  if (!zk_write::FlushFolderAt(zk_write::FolderOf(from))) return FailOn(ZkFileResult::kWriteError, errno, from);
   return ZkFileResult::kOk;
+}
+
+// Makes a move from `from` to `to` durable: the folders of both names
+// flushed, one where they share it. False with the last error set.
+bool FlushMove(const std::string& from, const std::string& to) {
+  const std::string into = zk_write::FolderOf(to);
+  const std::string outOf = zk_write::FolderOf(from);
+  if (!zk_write::FlushFolderAt(into)) return Fail(errno);
+  return outOf == into || zk_write::FlushFolderAt(outOf) || Fail(errno);
 }
 
 }  // namespace
@@ -89,8 +101,12 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string level = path.substr(0, slash);
     if (!level.empty() && level.back() != '/' && !ZkIsFolder(level)) {
-      if (::mkdir(level.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return Fail(errno);
+      const bool made = ::mkdir(level.c_str(), static_cast<mode_t>(mode)) == 0;
+      if (!made && errno != EEXIST) return Fail(errno);
       if (!ZkIsFolder(level)) return Fail(ENOTDIR);
+      // A folder made here is there after a power cut: its name is flushed
+      // in its parent before anything is made in it.
+      if (made && !zk_write::FlushFolderAt(zk_write::FolderOf(level))) return Fail(errno);
     }
     if (slash == std::string::npos) break;
   }
@@ -98,10 +114,20 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
 }
 
 bool ZkSyncFolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (ZkGetEntryCalls().SyncFolder(folder)) return true;
+  if (ZkGetEntryCalls().SyncFolder(zk_write::FolderOf(path))) return true;
   return Fail(errno);
+}
+
+bool ZkSyncWrittenFile(const std::string& path) {
+  std::string end;
+  if (!zk_write::FollowLinks(path, end)) return Fail(errno);
+  const zk_write::ScopedFd file(::open(end.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    SetLastError(ZkPathError(errno, end));
+    return false;
+  }
+  if (ZkGetFileCalls().Sync(file.Get()) != 0 || !zk_write::FlushFolderAt(zk_write::FolderOf(end))) return Fail(errno);
+  return true;
 }
 
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {
@@ -111,7 +137,9 @@ ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to)
     return FailOn(error == ENOENT || error == ENOTDIR ? ZkFileResult::kNotFound : ZkFileResult::kReadError, error,
                   from);
   }
-  if (ZkGetEntryCalls().RenameNoReplace(from, to)) return ZkFileResult::kOk;
+  if (ZkGetEntryCalls().RenameNoReplace(from, to)) {
+    return FlushMove(from, to) ? ZkFileResult::kOk : ZkFileResult::kWriteError;
+  }
   const int error = errno;
   if (error == EEXIST) return FailOn(ZkFileResult::kExists, error, to);
   if (error == EXDEV) return CopyThenDelete(from, to);

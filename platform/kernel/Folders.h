@@ -14,7 +14,9 @@
 
 // Creates the folder `path` and every missing folder above it, each with
 // `mode` (before the process's umask); folders that exist are left as they
-// are. True when the folder exists afterwards.
+// are. Each folder made is flushed in its parent, so that it is there after
+// a power cut; a failed flush fails the call. True when the folder exists
+// afterwards, durably.
 [[nodiscard]] bool ZkCreateFolders(const std::string& path, uint32_t mode);
 
 // Makes the entries of the folder that holds `path` durable, so that a name
@@ -23,8 +25,15 @@
 // set.
 [[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
 
+// Makes the file at `path`, which a library wrote in its own way (GTK's
+// Print to File), as durable as the program's own writes: its bytes
+// flushed, and its name in its folder (at the end of a chain of links).
+// False with the last error set.
+[[nodiscard]] bool ZkSyncWrittenFile(const std::string& path);
+
 // Moves the file `from` to the new name `to`. An existing `to` is never
 // replaced (kExists). Across file systems the file is copied in pieces into
 // an unnamed file, which is flushed and named, and the original deleted once
-// the copy is in place.
+// the copy is in place. The move is done once the folders of both names are
+// flushed: a failed flush fails it (kWriteError), the file moved.
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to);

@@ -165,7 +165,8 @@ bool WriteAt(int fd, const std::string& bytes, off_t offset) {
 // holding them and what followed, never fewer. False with errno set.
 bool Rewrite(int fd, const std::vector<Entry>& entries) {
   const std::string bytes = BytesOf(entries);
-  return WriteAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+  return WriteAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         ZkGetFileCalls().Sync(fd) == 0;
 }
 
 // The record, opened and locked against the other copies for one look and
@@ -189,6 +190,17 @@ class OpenRecord {
   const zk_write::ScopedFd m_Fd;
   bool m_Read = false;
 };
+
+// Takes `entry` out of the record at `record`, where it holds it; false,
+// with errno set, where the record could not be read or written.
+bool TakeOut(const std::string& record, const Entry& entry) {
+  OpenRecord open(record, false);
+  if (!open.Read()) return false;
+  const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
+  if (at == open.entries.end()) return true;
+  open.entries.erase(at);
+  return Rewrite(open.Fd(), open.entries);
+}
 
 // The entries of this process's writes: one a folder, for as many writes
 // into it as run (RecordWriteFolder, ForgetWriteFolder).
@@ -354,23 +366,30 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   // Looked at before the record is locked: the folder's own file system
   // may be slow to answer.
   const Entry entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess()};
-  if (entry.path.empty()) return false;
-  {
+  bool written = false;
+  if (!entry.path.empty()) {
     OpenRecord open(record, true);
-    if (!open.Read()) return false;
-    open.entries.push_back(entry);
-    if (BytesOf(open.entries).size() > kZkWriteFolderRecordLimit) {
-      errno = ENOSPC;
-      return false;
+    if (open.Read()) {
+      open.entries.push_back(entry);
+      const bool fits = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
+      if (!fits) errno = ENOSPC;
+      written = fits && Rewrite(open.Fd(), open.entries);
     }
-    if (!Rewrite(open.Fd(), open.entries)) return false;
   }
   // The record's own name, made by the first entry, is as durable as it.
-  const ScopedFd parent(OpenWriteFolder(FolderOf(record)));
-  if (parent.Get() >= 0) FlushFolder(parent.Get());
-  mine.entry = entry;
-  mine.writes = 1;
-  return true;
+  const ScopedFd parent(written ? OpenWriteFolder(FolderOf(record)) : -1);
+  if (written && (parent.Get() < 0 || FlushFolder(parent.Get()))) {
+    mine.entry = entry;
+    mine.writes = 1;
+    return true;
+  }
+  // An entry that may not be on the disk records nothing: the write makes
+  // no file, and its entry goes again where it reached the record.
+  const int cause = errno;
+  OwnEntries().erase({info.st_dev, info.st_ino});
+  if (written) static_cast<void>(TakeOut(record, entry));
+  errno = cause;
+  return false;
 }
 
 void ForgetWriteFolder(int folder) {
@@ -382,14 +401,8 @@ void ForgetWriteFolder(int folder) {
   if (found == OwnEntries().end() || --found->second.writes > 0) return;
   const Entry entry = found->second.entry;
   OwnEntries().erase(found);
-  if (record.empty()) return;
-  OpenRecord open(record, false);
-  if (!open.Read()) return;
-  const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
-  if (at == open.entries.end()) return;
-  open.entries.erase(at);
   // A failure leaves the entry for the next start's sweep.
-  static_cast<void>(Rewrite(open.Fd(), open.entries));
+  if (!record.empty()) static_cast<void>(TakeOut(record, entry));
 }
 
 }  // namespace zk_write

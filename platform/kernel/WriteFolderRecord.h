@@ -1,9 +1,11 @@
 #pragma once
-// The record of the folders that writes made named temporary files in
-// (FileIo.h: where the file system has no unnamed files, or /proc is
-// missing), and that deletions moved a file to a private name in
-// (FileDeletion.h). A writer killed there leaves its temporary file with
-// what it had written, decrypted bytes too, until a sweep clears it: the
+// The record of the folders that writes of decrypted content gave a file a
+// temporary name in (WritePlace.h: a named temporary file, where the file
+// system has no unnamed files or /proc is missing, and the name a replacing
+// write gives its file before the rename over the old one), and that
+// deletions moved a file to a private name in (FileDeletion.h). A writer
+// killed there leaves its temporary file with what it had written,
+// decrypted bytes too, until a sweep clears it: the
 // next write into that folder, or the program's next start for the folders
 // it knows. The names of the last files the program worked on reach its
 // settings only when a run ends in order; the record reaches the disk
@@ -23,10 +25,10 @@
 // process that has ended, on any file system.
 //
 // Each write has the entry of its process for its folder for as long as it
-// runs: put in once its temporary file is made (empty, and locked as its
-// writer's), before the first byte goes there, and taken out again once it
-// is committed or abandoned (ForgetWriteFolder), so that a run ended in
-// order leaves none. An entry a killed run left stays until a sweep of its
+// runs: put in before its temporary name holds a byte (a named temporary
+// file's while it is empty and locked as its writer's, a replacing write's
+// before the name is made), and taken out again once it is committed or abandoned (ForgetWriteFolder,
+// after the folder's flush), so that a run ended in order leaves none. An entry a killed run left stays until a sweep of its
 // folder, on the file system it was recorded on, finds no writer's file
 // left there; a folder that cannot be looked at now (a stick not plugged
 // in, or mounted elsewhere, which leaves another file system or none at

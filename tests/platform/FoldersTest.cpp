@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/Folders.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
 #include "tests/support/ChangedFile.h"
@@ -131,6 +134,63 @@ TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
   EXPECT_EQ(watch.written, bytes.size());
   EXPECT_LE(watch.largestWrite, bytes.size() / 4);
   EXPECT_LE(watch.aheadMost, bytes.size() / 4);
+}
+
+// A folder made, or a file moved, is there after a power cut once its name
+// is flushed in its folder: each level made in its parent (not one that was
+// there), a move in the folders of both names. A flush that fails (EIO)
+// fails the step, with that reason.
+TEST(FoldersTest, AFolderMadeOrAFileMovedIsDoneOnceItsFolderIsFlushed) {
+  using Refused = ZhFlushFaults::Refused;
+  struct Made {
+    bool aThere;          // "a" was there before
+    const char* refused;  // the folder whose flushes fail
+  };
+  const Made made[] = {{false, ""}, {false, "a"}, {false, "a/b"}, {false, "a/b/c"}, {true, ""}, {true, "a"}};
+  for (const Made& c : made) {
+    SCOPED_TRACE(std::string(c.aThere ? "a there" : "nothing there") + ", the flush of ./" + c.refused + " fails");
+    ZcTempFolder folder;
+    if (c.aThere) fs::create_directory(folder.File("a"));
+    // The last level is flushed in its parent, never in itself.
+    const bool done = std::string(c.refused) == "a/b/c" || (c.aThere && *c.refused == '\0');
+    SetLastError(ERROR_SUCCESS);
+    {
+      const ZhFlushFaults faults(Refused::kFolders, EIO, folder.File(c.refused));
+      EXPECT_EQ(ZkCreateFolders(folder.File("a/b/c"), 0700), done);
+    }
+    EXPECT_EQ(GetLastError(), done ? ERROR_SUCCESS : ZkWinErrorFromErrno(EIO));
+  }
+
+  struct Moved {
+    const char* what;
+    const char* refused;
+    bool crossDevice;
+  };
+  const Moved moves[] = {
+      {"within a folder", "from", false},
+      {"into another folder, its own flush failing", "to", false},
+      {"out of a folder whose flush fails", "from", false},
+      {"across file systems, out of a folder whose flush fails", "from", true},
+  };
+  for (const Moved& c : moves) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder folder;
+    fs::create_directory(folder.File("from"));
+    fs::create_directory(folder.File("to"));
+    ZcWriteTestFile(folder.File("from/note"), "note");
+    const std::string to = folder.File(std::string(c.what) == std::string("within a folder") ? "from/moved" : "to/moved");
+    std::unique_ptr<CrossDeviceCopyWatch> crossing;
+    if (c.crossDevice) crossing = std::make_unique<CrossDeviceCopyWatch>();
+    {
+      const ZhFlushFaults faults(Refused::kFolders, EIO, folder.File(c.refused));
+      EXPECT_EQ(ZkMoveFileNoReplace(folder.File("from/note"), to), ZkFileResult::kWriteError);
+    }
+    crossing.reset();
+    EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
+    // Moved all the same: the step is what failed, not the file.
+    EXPECT_EQ(ZcReadTestFile(to), "note");
+    EXPECT_FALSE(fs::exists(folder.File("from/note")));
+  }
 }
 
 // A file written in place while it is copied across file systems, its size

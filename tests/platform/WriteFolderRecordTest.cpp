@@ -68,6 +68,16 @@ class NamedWritesRecordedIn {
   bool m_Anonymous;
 };
 
+// A write of decrypted content (a decryption's, a print's), in pieces, of a
+// new file at `path`: the writes whose folder is recorded.
+ZkFileResult WritePlaintext(const std::string& path) {
+  ZkNewFile file;
+  const ZkFileResult opened = file.Open(path);
+  if (opened != ZkFileResult::kOk) return opened;
+  const ZkFileResult put = file.Write("plaintext", 9);
+  return put != ZkFileResult::kOk ? put : file.Commit();
+}
+
 void Kill(pid_t child) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
@@ -281,36 +291,35 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   std::string full;
   while (full.size() + missing.size() + 1 <= kZkWriteFolderRecordLimit) full += missing + '\0';
   ZcWriteTestFile(record, full);
-  EXPECT_EQ(ZkWriteFileReplacing(folder.File("new"), "plaintext", 9, false), ZkFileResult::kWriteError);
+  EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
   EXPECT_EQ(ZcReadTestFile(record), full);
 }
 
-// A write that would make a named temporary file where no record can hold
-// its folder makes none: it fails with the record's reason, and the folder
-// holds nothing of it. An unnamed file needs no record, nor does a write of
-// ciphertext (an encryption, a saved text), which a kill leaves encrypted.
+// A write of plaintext that would make a named temporary file where no
+// record can hold its folder makes none: it fails with the record's
+// reason, and the folder holds nothing of it. An unnamed file needs no
+// record, nor does a write of ciphertext (an encryption, a saved text),
+// which a kill leaves encrypted, or of the program's own data (its
+// settings, the whole-file writes).
 TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   ZcTempFolder folder;
   {
     const NamedWritesRecordedIn recorded(folder.File("missing/record"));
-    EXPECT_EQ(ZkWriteFileReplacing(folder.File("whole"), "plaintext", 9, true), ZkFileResult::kWriteError);
+    EXPECT_EQ(WritePlaintext(folder.File("pieces")), ZkFileResult::kWriteError);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
-    ZkNewFile pieces;
-    EXPECT_EQ(pieces.Open(folder.File("pieces")), ZkFileResult::kWriteError);
     EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
     ZkNewFile encrypted;
     ASSERT_EQ(encrypted.Open(folder.File("encrypted"), false, ZkWriteHolds::kCiphertext), ZkFileResult::kOk);
     ASSERT_EQ(encrypted.Write("ciphertext", 10), ZkFileResult::kOk);
     EXPECT_EQ(encrypted.Commit(), ZkFileResult::kOk);
-    EXPECT_EQ(ZkWriteFileOver(folder.File("saved"), "ciphertext", 10, ZkFileIdentity(), nullptr,
-                              ZkWriteHolds::kCiphertext),
-              ZkFileResult::kOk);
-    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"encrypted", "saved"}));
+    EXPECT_EQ(ZkWriteFileOver(folder.File("saved"), "ciphertext", 10, ZkFileIdentity()), ZkFileResult::kOk);
+    EXPECT_EQ(ZkWriteFileReplacing(folder.File("whole"), "settings", 8, true), ZkFileResult::kOk);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"encrypted", "saved", "whole"}));
   }
   ZkKeepWriteFolderRecord(folder.File("missing/record"));
   const bool anonymous = ZkSetAnonymousWrites(true);
-  EXPECT_EQ(ZkWriteFileReplacing(folder.File("whole"), "plaintext", 9, true), ZkFileResult::kOk);
+  EXPECT_EQ(WritePlaintext(folder.File("unnamed")), ZkFileResult::kOk);
   ZkSetAnonymousWrites(anonymous);
   ZkKeepWriteFolderRecord(std::string());
 }

@@ -8,26 +8,32 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "platform/testing/Standstill.h"
 
 namespace {
 
 // write and pwrite64 to a descriptor past the standard streams go to the
-// gate; every other call, and every call of another architecture's
-// numbering, goes on. (A descriptor is an int: its low word is the whole
-// of it.)
-const sock_filter kFilter[] = {
+// gate, and fsync where it refuses folders' flushes; every other call, and
+// every call of another architecture's numbering, goes on. (A descriptor is
+// an int: its low word is the whole of it.)
+constexpr size_t kFlushCheck = 4;  // the filter's look for fsync
+constexpr uint32_t kNoCall = 0xFFFFFFFF;
+const sock_filter kFilter[ZcWriteGate::kFilterLength] = {
     BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kNoCall, 4, 0),
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 1, 0),
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 3),
     BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
@@ -36,6 +42,14 @@ const sock_filter kFilter[] = {
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 };
 
+// Whether the descriptor `fd` of process `pid` is a folder (its magic link
+// in /proc followed).
+bool IsFolderOf(pid_t pid, uint64_t fd) {
+  struct stat info {};
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  return stat(link.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // What the child sends: 0 with the filter's end, or why it has none.
 struct Sent {
   int error;
@@ -43,7 +57,10 @@ struct Sent {
 
 }  // namespace
 
-ZcWriteGate::ZcWriteGate(long long before) : m_Before(before) {
+ZcWriteGate::ZcWriteGate(long long before, int folderFlushError)
+    : m_Before(before), m_FolderFlushError(folderFlushError) {
+  std::copy(std::begin(kFilter), std::end(kFilter), m_Filter);
+  if (m_FolderFlushError != 0) m_Filter[kFlushCheck].k = __NR_fsync;
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, m_Sockets) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0) {
     m_Failure = std::string("no gate: ") + std::strerror(errno);
   }
@@ -69,7 +86,7 @@ bool ZcWriteGate::Install() const {
   // to set a filter; the programs the tests run gain none on exec anyway.
   Sent sent = {0};
   int listener = -1;
-  sock_fprog program = {sizeof kFilter / sizeof kFilter[0], const_cast<sock_filter*>(kFilter)};
+  sock_fprog program = {kFilterLength, const_cast<sock_filter*>(m_Filter)};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
       (listener = static_cast<int>(
            syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program))) < 0) {
@@ -151,6 +168,21 @@ bool ZcWriteGate::LetThrough(uint64_t id) const {
   return ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) == 0;
 }
 
+void ZcWriteGate::AnswerFlush(seccomp_notif& asked) {
+  // Looked at while the caller still waits: the descriptor is the one it
+  // flushes.
+  const bool folder = IsFolderOf(static_cast<pid_t>(asked.pid), asked.data.args[0]) &&
+                      ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &asked.id) == 0;
+  if (!folder) {
+    LetThrough(asked.id);
+    return;
+  }
+  seccomp_notif_resp answer = {};
+  answer.id = asked.id;
+  answer.error = -m_FolderFlushError;
+  if (ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) == 0) ++m_FlushesRefused;
+}
+
 void ZcWriteGate::Answer() {
   pollfd watched[2] = {{m_Listener, POLLIN, 0}, {m_Wake[0], POLLIN, 0}};
   for (;;) {
@@ -174,6 +206,10 @@ void ZcWriteGate::Answer() {
       seccomp_notif asked = {};
       // Fails where the writer was interrupted since the poll.
       if (ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_RECV, &asked) != 0) continue;
+      if (asked.data.nr == __NR_fsync) {
+        AnswerFlush(asked);
+        continue;
+      }
       const std::lock_guard<std::mutex> lock(m_Lock);
       if (!m_Open && m_Passed >= m_Before) {
         m_Held.push_back(asked.id);

@@ -5,8 +5,13 @@
 // The child and what it starts have a filter (seccomp's, set just before the
 // child runs its program) that hands each of their writes to a file they
 // opened (a descriptor past the standard streams) to the gate's thread,
-// which lets it go on or holds it.
+// which lets it go on or holds it. Where asked, the gate also answers the
+// child's flushes of folders (fsync) with an error, as a failing disk does.
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -20,8 +25,9 @@ constexpr const char* kZcWriteGateThreadName = "write gate";
 class ZcWriteGate {
  public:
   // Lets through writes until `before` bytes have been asked for, then
-  // holds each later one until Open.
-  explicit ZcWriteGate(long long before);
+  // holds each later one until Open. With `folderFlushError` (an errno) each
+  // fsync of a folder fails with it; the other flushes go on.
+  explicit ZcWriteGate(long long before, int folderFlushError = 0);
   // Lets everything held go on. Outlive the child: what it writes once the
   // gate is gone fails (ENOSYS).
   ~ZcWriteGate();
@@ -44,14 +50,22 @@ class ZcWriteGate {
   bool AwaitHeld() const;
   // Lets the writes held go on, and every later one.
   void Open();
+  // The flushes of folders refused so far.
+  int FlushesRefused() const { return m_FlushesRefused; }
+
+  static constexpr size_t kFilterLength = 11;
 
  private:
   void Answer();
+  void AnswerFlush(seccomp_notif& asked);
   // Lets the write `id` go on; false where it is no longer waiting (the
   // writer was interrupted by a signal and will ask again, or ended).
   bool LetThrough(uint64_t id) const;
 
   const long long m_Before;
+  const int m_FolderFlushError;
+  sock_filter m_Filter[kFilterLength];  // made before the fork: the child only sets it
+  std::atomic<int> m_FlushesRefused{0};
   int m_Sockets[2] = {-1, -1};  // [0] the test's end, [1] the child's
   int m_Wake[2] = {-1, -1};     // tells the answering thread to look again
   int m_Listener = -1;          // the filter's end: the child's writes
