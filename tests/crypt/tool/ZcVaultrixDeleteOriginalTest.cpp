@@ -150,7 +150,9 @@ class OriginalWatch : public ZkFileCalls {
     return ZkFileCalls::RenameExclusive(folder, from, to);
   }
   int Sync(int fd) override {
-    if (IsFolder(fd)) {
+    // Only a flush of its folder with the file off its name: the encrypted
+    // file's folder, the same, is flushed before the deletion too.
+    if (IsFolder(fd) && !UnderItsNameNow()) {
       Once(atSync);
       if (syncError != 0) return errno = syncError, -1;
     }
@@ -184,7 +186,9 @@ class OriginalWatch : public ZkFileCalls {
   std::function<void()> atFlush;
   std::function<void()> atUnlink;
   std::function<void()> atMove;  // before a name in its folder is moved
-  std::function<void()> atSync;  // before its folder is flushed, which fails with `syncError`
+  // Before its folder is flushed once it has left its name (the move's
+  // flush, the removal's), which then fails with `syncError`.
+  std::function<void()> atSync;
   int syncError = 0;
 
  private:
@@ -195,6 +199,10 @@ class OriginalWatch : public ZkFileCalls {
   bool IsFolder(int fd) const {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && info.st_dev == m_Folder.st_dev && info.st_ino == m_Folder.st_ino;
+  }
+  bool UnderItsNameNow() const {
+    const std::vector<std::string> names = NamesNow();
+    return std::find(names.begin(), names.end(), fs::path(m_Path).filename().string()) != names.end();
   }
   bool UnderItsName() const {
     return std::find(m_OnTheDisk.begin(), m_OnTheDisk.end(), fs::path(m_Path).filename().string()) !=
