@@ -222,8 +222,9 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
   m_Private.clear();
   // The file's own name went to the disk with the move, its zeros with
   // their flush: a folder whose flush fails now may show the private name
-  // again after a power cut, for a later sweep to take.
-  static_cast<void>(zk_write::FlushFolder(m_Folder));
+  // again after a power cut, which the record keeps for the sweep of the
+  // first start after this run.
+  m_RemovalFlushed = zk_write::FlushFolder(m_Folder);
   Close();
   return ZkFileResult::kOk;
 }
@@ -303,8 +304,9 @@ void ZkFileDeletion::Close() {
   // Deleted, or given its name back: the record's entry goes (where the
   // last flush failed, the next write into the folder, or the start's sweep
   // of the last original's folder, takes the private name).
-  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder);
+  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder, m_RemovalFlushed);
   m_Recorded = false;
+  m_RemovalFlushed = true;
   if (m_Writer >= 0) ::close(m_Writer);
   m_Writer = -1;
   if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);

@@ -207,6 +207,7 @@ bool TakeOut(const std::string& record, const Entry& entry) {
 struct OwnEntry {
   Entry entry;
   int writes = 0;
+  bool keep = false;  // a write there ended with a folder flush that failed
 };
 std::mutex g_ownMutex;
 std::map<std::pair<dev_t, ino_t>, OwnEntry>& OwnEntries() {
@@ -366,14 +367,15 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   // Looked at before the record is locked: the folder's own file system
   // may be slow to answer.
   const Entry entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess()};
+  bool tried = false;  // the entry went to the record's bytes, or part of it
   bool written = false;
   if (!entry.path.empty()) {
     OpenRecord open(record, true);
     if (open.Read()) {
       open.entries.push_back(entry);
-      const bool fits = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
-      if (!fits) errno = ENOSPC;
-      written = fits && Rewrite(open.Fd(), open.entries);
+      tried = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
+      if (!tried) errno = ENOSPC;
+      written = tried && Rewrite(open.Fd(), open.entries);
     }
   }
   // The record's own name, made by the first entry, is as durable as it.
@@ -387,20 +389,26 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   // no file, and its entry goes again where it reached the record.
   const int cause = errno;
   OwnEntries().erase({info.st_dev, info.st_ino});
-  if (written) static_cast<void>(TakeOut(record, entry));
+  if (tried) static_cast<void>(TakeOut(record, entry));
   errno = cause;
   return false;
 }
 
-void ForgetWriteFolder(int folder) {
+void ForgetWriteFolder(int folder, bool flushed) {
   const std::string record = RecordFile();
   struct stat info {};
   if (::fstat(folder, &info) != 0) return;
   const std::lock_guard<std::mutex> own(g_ownMutex);
   const auto found = OwnEntries().find({info.st_dev, info.st_ino});
-  if (found == OwnEntries().end() || --found->second.writes > 0) return;
+  if (found == OwnEntries().end()) return;
+  found->second.keep = found->second.keep || !flushed;
+  if (--found->second.writes > 0) return;
   const Entry entry = found->second.entry;
+  const bool keep = found->second.keep;
   OwnEntries().erase(found);
+  // A name a power cut may bring back stays the next start's to sweep: the
+  // entry is this process's, which no sweep takes while it runs.
+  if (keep) return;
   // A failure leaves the entry for the next start's sweep.
   if (!record.empty()) static_cast<void>(TakeOut(record, entry));
 }

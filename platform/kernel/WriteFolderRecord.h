@@ -104,7 +104,10 @@ bool RecordWriteFolder(int folder, const std::string& path);
 
 // The write into the folder open at `folder` that RecordWriteFolder
 // recorded has ended (committed, or its file dropped): the folder's entry
-// goes once no write of this process there needs it.
-void ForgetWriteFolder(int folder);
+// goes once no write of this process there needs it. `flushed` false says
+// that the folder's last flush failed, so that a power cut may still bring
+// back a temporary name the write made there: the entry then stays, for
+// the first start after this process has ended to sweep the folder.
+void ForgetWriteFolder(int folder, bool flushed = true);
 
 }  // namespace zk_write

@@ -497,7 +497,7 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
   // (for its named temporary file, or for the temporary name on the way of
   // its rename), goes once the file has its name on the disk or is
   // dropped: a temporary name that a power cut could bring back is the
-  // sweep's to find until then.
+  // sweep's to find until then, and after a failed flush of the folder.
   bool recorded = !temporary.empty() && place.swept;
   ZkFileResult named = ZkFileResult::kOk;
   if (temporary.empty()) {
@@ -515,7 +515,7 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
   }
   const bool flushed = named != ZkFileResult::kOk || FlushFolder(place.folder);
   const int cause = errno;
-  if (recorded) ForgetWriteFolder(place.folder);
+  if (recorded) ForgetWriteFolder(place.folder, flushed);
   if (flushed) return named;
   if (written != nullptr) *written = ZkFileIdentity();
   if (held.Get() >= 0) TakeNameBack(held.Release(), place);

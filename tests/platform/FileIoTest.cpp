@@ -433,6 +433,9 @@ TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
         const ZkFileResult put = file.Write("plaintext", 9);
         return put != ZkFileResult::kOk ? put : file.Commit();
       };
+      // The record names the folder nowhere: an entry that may not have
+      // reached the disk went again, and a committed write's goes.
+      const auto recorded = [&] { return ZcReadTestFile(record).find(place.Path() + '\0') != std::string::npos; };
       {
         const ZhFlushFaults faults(refused, EIO, folder ? settings.Path() : record);
         EXPECT_EQ(write(), ZkFileResult::kWriteError);
@@ -443,7 +446,9 @@ TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
       if (anonymous) {
         EXPECT_EQ(ZcReadTestFile(place.File("note")), "old");
       }
+      EXPECT_FALSE(recorded());
       EXPECT_EQ(write(), ZkFileResult::kOk);
+      EXPECT_FALSE(recorded());
       ZkKeepWriteFolderRecord(std::string());
     }
     ZkSetAnonymousWrites(previous);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
@@ -141,7 +143,7 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
   ZcWriteTestFile(older.File(".zk-write-dead01"), "decrypted words");
   ZcWriteTestFile(record, older.Path() + '\0' + std::string("me/cut\0/cut short", 17));
 
-  ASSERT_EQ(ZkWriteFileReplacing(killed.File("done"), "x", 1, false), ZkFileResult::kOk);
+  ASSERT_EQ(WritePlaintext(killed.File("done")), ZkFileResult::kOk);
   {
     ZkNewFile cancelled;
     ASSERT_EQ(cancelled.Open(living.File("cancelled")), ZkFileResult::kOk);
@@ -169,6 +171,51 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_TRUE(TemporaryNames(living.Path()).empty());
   EXPECT_TRUE(Recorded(record).empty());
+}
+
+// A write over an old file records its folder whichever way it names its
+// file (a named temporary file, or the unnamed file's name of its own on
+// its way to the rename), and its entry goes when the write ends: a rename
+// refused (a FIFO put at the name meanwhile) drops the file and the entry.
+// Where the folder's flush after the rename fails, a power cut may bring
+// the temporary name back with the whole new file: the entry stays, this
+// process's, for the first start after it to sweep.
+TEST(KernelWriteFolderRecord, AReplacingWritesEntryGoesWhenItEndsAndStaysWhereItsLastFlushFailed) {
+  struct Case {
+    const char* what;
+    bool anonymous;
+    bool flushFails;  // the folder's flush after the rename; otherwise the rename is refused
+  };
+  const Case cases[] = {
+      {"an unnamed file, its rename refused", true, false},
+      {"a named temporary file, its rename refused", false, false},
+      {"an unnamed file, the folder's flush failing", true, true},
+      {"a named temporary file, the folder's flush failing", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("record");
+    const std::string target = folder.File("old.pdf");
+    ZcWriteTestFile(target, "the old PDF");
+    const NamedWritesRecordedIn recorded(record);
+    ZkSetAnonymousWrites(c.anonymous);
+    ZkNewFile file;
+    ASSERT_EQ(file.Open(target, true), ZkFileResult::kOk);
+    ASSERT_EQ(file.Write("the printed words", 17), ZkFileResult::kOk);
+    if (c.flushFails) {
+      const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, folder.Path());
+      EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+      EXPECT_EQ(ZcReadTestFile(target), "the printed words");
+    } else {
+      fs::remove(target);
+      ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+      EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FILE_TYPE));
+    }
+    ASSERT_TRUE(fs::exists(record)) << "the write recorded nothing";
+    EXPECT_EQ(Recorded(record), c.flushFails ? std::vector<std::string>{folder.Path()} : std::vector<std::string>{});
+  }
 }
 
 // An entry goes only once its folder was swept on the file system it was

@@ -918,6 +918,33 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
   }
 }
 
+// The deletion is done once the original's name went with the move's flush
+// and its text with the zeros': a folder whose flush fails after the
+// private name went leaves that name for a power cut to bring back, with
+// zeros, and the folder stays in the record of write folders for the next
+// start to sweep, where a deletion whose flush held takes it out.
+TEST_F(DeleteOriginalTest, AFolderFlushThatFailsAfterTheRemovalKeepsTheFolderRecorded) {
+  const std::string original = File("a.txt");
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string record = (fs::path(settings.StdCopy()).parent_path() / "PellorySafeWriteFolders").string();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the last flush fails" : "the last flush holds");
+    Prepare(original, Pattern(4096), File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      OriginalWatch watch(original);
+      if (fails) watch.atUnlink = [&watch] { watch.syncError = EIO; };
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(watch.Cleared());
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                   "deleted: " + original});
+    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, fails);
+    fs::remove(record);
+  }
+}
+
 // A run killed while it overwrites the original (SIGKILL; a power cut
 // leaves the disk as the folder's last flush did, which the order above
 // holds) leaves no file at the original's name, partly zeros or not: the
