@@ -136,7 +136,11 @@ bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentit
 bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read) {
   // As DeleteFileA deletes: a read-only file, or one open here without
   // delete sharing, stays.
-  return ZkNamesUnchanged(path, read) && ZkGetFileCalls().Delete(path) != FALSE;
+  if (!ZkNamesUnchanged(path, read) || ZkGetFileCalls().Delete(path) == FALSE) return false;
+  // Removed once its folder no longer holds the name on the disk either.
+  if (zk_write::FlushFolderAt(zk_write::FolderOf(path))) return true;
+  SetLastError(ERROR_REMOVED_NOT_FLUSHED);
+  return false;
 }
 
 bool ZkSetStatusChangeTimeKept(bool kept) {

@@ -29,6 +29,12 @@ ZkFileResult FailOn(ZkFileResult result, int errnoValue, const std::string& path
   return result;
 }
 
+// A move made whose folder's flush failed (ZkMoveFileNoReplace).
+ZkFileResult MovedNotFlushed() {
+  SetLastError(ERROR_MOVED_NOT_FLUSHED);
+  return ZkFileResult::kWriteError;
+}
+
 // The piece a copy across file systems holds at a time.
 constexpr uint64_t kCopyPiece = uint64_t{1} << 20;
 
@@ -73,17 +79,18 @@ ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
   if (named != ZkFileResult::kOk) return named;
   if (!ZkNamesUnchanged(from, reader.Identity())) return ZkFileResult::kWriteError;
   if (::unlink(from.c_str()) != 0) return FailOn(ZkFileResult::kWriteError, errno, from);
-  if (!zk_write::FlushFolderAt(zk_write::FolderOf(from))) return FailOn(ZkFileResult::kWriteError, errno, from);
+  // The copy has its name, flushed: what the disk may not hold is the old
+  // name's removal.
+  if (!zk_write::FlushFolderAt(zk_write::FolderOf(from))) return MovedNotFlushed();
   return ZkFileResult::kOk;
 }
 
 // Makes a move from `from` to `to` durable: the folders of both names
-// flushed, one where they share it. False with the last error set.
+// flushed, one where they share it. False where a flush failed.
 bool FlushMove(const std::string& from, const std::string& to) {
   const std::string into = zk_write::FolderOf(to);
   const std::string outOf = zk_write::FolderOf(from);
-  if (!zk_write::FlushFolderAt(into)) return Fail(errno);
-  return outOf == into || zk_write::FlushFolderAt(outOf) || Fail(errno);
+  return zk_write::FlushFolderAt(into) && (outOf == into || zk_write::FlushFolderAt(outOf));
 }
 
 }  // namespace
@@ -138,7 +145,7 @@ ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to)
                   from);
   }
   if (ZkGetEntryCalls().RenameNoReplace(from, to)) {
-    return FlushMove(from, to) ? ZkFileResult::kOk : ZkFileResult::kWriteError;
+    return FlushMove(from, to) ? ZkFileResult::kOk : MovedNotFlushed();
   }
   const int error = errno;
   if (error == EEXIST) return FailOn(ZkFileResult::kExists, error, to);

@@ -35,5 +35,7 @@
 // replaced (kExists). Across file systems the file is copied in pieces into
 // an unnamed file, which is flushed and named, and the original deleted once
 // the copy is in place. The move is done once the folders of both names are
-// flushed: a failed flush fails it (kWriteError), the file moved.
+// flushed: where a flush fails, the file has moved all the same, but the
+// disk may not hold the move (kWriteError, ERROR_MOVED_NOT_FLUSHED, which
+// says so to the user).
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to);

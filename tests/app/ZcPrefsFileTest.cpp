@@ -529,6 +529,21 @@ TEST_F(UnreadPrefsFileTest, AnEarlierKeptFileIsNeverReplaced) {
   EXPECT_EQ(Told(kKept), std::vector<std::string>{"it holds no preferences; it was kept as " + Aside(2)});
 }
 
+// A move aside whose folder's flush fails (EIO) has moved the file all the
+// same: the alert says where it is, and that the disk did not confirm it.
+TEST_F(UnreadPrefsFileTest, AMoveTheDiskDidNotConfirmSaysWhereTheFileIs) {
+  WriteFile(File(), "garbage");
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, Folder());
+    Run();
+  }
+  EXPECT_EQ(ZcReadTestFile(Aside()), "garbage");
+  EXPECT_EQ(Told(kKept), std::vector<std::string>{"it holds no preferences; it was kept as " + Aside() +
+                                                  ". The file was moved, but the disk did not confirm the move: "
+                                                  "after a power cut it may be back at its old name"});
+  EXPECT_TRUE(Told("Could not keep the unreadable preferences file; settings not saved").empty());
+}
+
 TEST_F(UnreadPrefsFileTest, WhenItCannotBeMovedNothingIsWrittenOverIt) {
   for (int number = 1; number <= 100; ++number) WriteFile(Aside(number), "taken");
   WriteFile(File(), "garbage");

@@ -139,7 +139,8 @@ TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
 // A folder made, or a file moved, is there after a power cut once its name
 // is flushed in its folder: each level made in its parent (not one that was
 // there), a move in the folders of both names. A flush that fails (EIO)
-// fails the step, with that reason.
+// fails the step: a folder's with that reason, a move's as one made that
+// the disk did not confirm.
 TEST(FoldersTest, AFolderMadeOrAFileMovedIsDoneOnceItsFolderIsFlushed) {
   using Refused = ZhFlushFaults::Refused;
   struct Made {
@@ -186,8 +187,9 @@ TEST(FoldersTest, AFolderMadeOrAFileMovedIsDoneOnceItsFolderIsFlushed) {
       EXPECT_EQ(ZkMoveFileNoReplace(folder.File("from/note"), to), ZkFileResult::kWriteError);
     }
     crossing.reset();
-    EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
-    // Moved all the same: the step is what failed, not the file.
+    // Moved all the same, and said so: what failed is the disk's hold of
+    // the move.
+    EXPECT_EQ(GetLastError(), ERROR_MOVED_NOT_FLUSHED);
     EXPECT_EQ(ZcReadTestFile(to), "note");
     EXPECT_FALSE(fs::exists(folder.File("from/note")));
   }
