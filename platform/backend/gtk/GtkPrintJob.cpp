@@ -237,7 +237,7 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
   g_object_unref(job);
   DWORD result = sending->sent ? sending->result : ERROR_GEN_FAILURE;
   // GTK writes the file its own way, flushing neither it nor its name: the
-  // print is done once the disk holds both.
+  // print is done once the disk holds both, and a file it may not hold goes.
   if (result == ERROR_SUCCESS && !outputFile.empty() && !ZkSyncWrittenFile(outputFile)) result = GetLastError();
   if (result != ERROR_SUCCESS) file.Failed();
   return result;

@@ -484,13 +484,15 @@ TEST_F(GtkPrintTest, AFileThatCannotBeWrittenFailsTheDocumentWithItsCauseAndTheN
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 
   // Written whole, but a disk that fails the flush of its folder may not
-  // keep its name: no print.
+  // keep its name: no print, and no file that looks like one (the flush of
+  // its removal fails too).
   {
     const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, m_Folder.Path());
     EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, m_Folder.File("unkept.pdf").c_str(), nullptr)),
               ZkWinErrorFromErrno(EIO));
-    EXPECT_EQ(disk.RefusedCount(), 1);
+    EXPECT_EQ(disk.RefusedCount(), 2);
   }
+  EXPECT_EQ(ZcFolderNames(m_Folder.Path()), (std::vector<std::string>{"a fifo.pdf", "read-only"}));
 
   const std::string good = m_Folder.File("printed.pdf");
   EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, good.c_str(), nullptr)), 0u);
