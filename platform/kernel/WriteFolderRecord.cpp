@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -251,6 +252,14 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<uint32_t> g_folderAnswerMs{kZkFolderAnswerMs};
+}  // namespace
+
+uint32_t ZkFolderAnswerMs() { return g_folderAnswerMs; }
+
+uint32_t ZkSetFolderAnswerMs(uint32_t answerMs) { return g_folderAnswerMs.exchange(answerMs); }
 
 void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   const std::lock_guard<std::mutex> hold(g_recordMutex);

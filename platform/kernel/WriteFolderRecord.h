@@ -59,6 +59,12 @@ inline constexpr size_t kZkWriteFolderRecordLimit = size_t{1} << 20;
 // How long a sweep waits for a folder to answer (a share whose server
 // stopped answers never): it is then left for a later start.
 inline constexpr uint32_t kZkFolderAnswerMs = 5000;
+// The time the start's sweep gives its folders (ZkStartSweep): 5 s
+// (kZkFolderAnswerMs), unless a test sets another, so that a test of the
+// program's start sees a folder left and said without waiting it out.
+// ZkSetFolderAnswerMs returns the time it replaces.
+uint32_t ZkFolderAnswerMs();
+uint32_t ZkSetFolderAnswerMs(uint32_t answerMs);
 
 // Sweeps each of the folders `known` and each folder the record holds of
 // dead writers' files (ZkSweepAbandonedWrites) and takes out of the record
@@ -78,7 +84,7 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::stri
 // the sweep to its thread.
 class ZkStartSweep {
  public:
-  explicit ZkStartSweep(std::vector<std::string> known, uint32_t answerMs = kZkFolderAnswerMs);
+  explicit ZkStartSweep(std::vector<std::string> known, uint32_t answerMs = ZkFolderAnswerMs());
   ~ZkStartSweep();
   ZkStartSweep(const ZkStartSweep&) = delete;
   ZkStartSweep& operator=(const ZkStartSweep&) = delete;

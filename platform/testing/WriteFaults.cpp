@@ -54,3 +54,30 @@ bool ZhKilledAtTheRenameOf(const std::function<void()>& write) {
   }
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
+
+ZhHangingFolder::ZhHangingFolder(std::string path) : m_Path(std::move(path)) {
+  m_Previous = ZkInstallFileCalls(this);
+}
+
+ZhHangingFolder::~ZhHangingFolder() {
+  {
+    const std::lock_guard<std::mutex> hold(m_Mutex);
+    m_Answer = true;
+  }
+  m_Answered.notify_all();
+  // Its threads may still be in the call: they return, and leave it.
+  std::unique_lock<std::mutex> hold(m_Mutex);
+  m_Answered.wait(hold, [this] { return m_Inside == 0; });
+  ZkInstallFileCalls(m_Previous);
+}
+
+int ZhHangingFolder::OpenFolder(const std::string& path) {
+  if (path != m_Path) return ZkFileCalls::OpenFolder(path);
+  std::unique_lock<std::mutex> hold(m_Mutex);
+  ++m_Inside;
+  m_Answered.wait(hold, [this] { return m_Answer; });
+  --m_Inside;
+  m_Answered.notify_all();
+  errno = EIO;
+  return -1;
+}

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -77,4 +79,26 @@ class ZhHeldAtTheRename : public ZkFileCalls {
   std::function<bool()> m_Held;
   ZkFileCalls* m_Previous;
   bool m_Waited = false;
+};
+
+// A folder on a share whose server stopped, for the start's sweep: its open
+// (ZkFileCalls::OpenFolder of `path`) never returns while this object
+// lives, and then fails (EIO). The object waits, as it goes, for the calls
+// still in it to return.
+class ZhHangingFolder : public ZkFileCalls {
+ public:
+  explicit ZhHangingFolder(std::string path);
+  ~ZhHangingFolder() override;
+  ZhHangingFolder(const ZhHangingFolder&) = delete;
+  ZhHangingFolder& operator=(const ZhHangingFolder&) = delete;
+
+  int OpenFolder(const std::string& path) override;
+
+ private:
+  const std::string m_Path;
+  ZkFileCalls* m_Previous = nullptr;
+  std::mutex m_Mutex;
+  std::condition_variable m_Answered;
+  bool m_Answer = false;
+  int m_Inside = 0;
 };

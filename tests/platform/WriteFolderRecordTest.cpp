@@ -259,42 +259,7 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
   const std::string record = settings.File("record");
   const NamedWritesRecordedIn recorded(record);
   ZcWriteTestFile(record, hung.Path() + '\0');
-  class HangingFolder : public ZkFileCalls {
-   public:
-    explicit HangingFolder(std::string path) : m_Path(std::move(path)), m_Previous(ZkInstallFileCalls(this)) {}
-    ~HangingFolder() override {
-      {
-        const std::lock_guard<std::mutex> hold(m_Mutex);
-        m_Answer = true;
-      }
-      m_Answered.notify_all();
-      // Its threads may still be in the call: they return, and leave it.
-      std::unique_lock<std::mutex> hold(m_Mutex);
-      m_Answered.wait(hold, [this] { return m_Inside == 0; });
-      ZkInstallFileCalls(m_Previous);
-    }
-    int OpenFolder(const std::string& path) override {
-      if (path == m_Path) {
-        std::unique_lock<std::mutex> hold(m_Mutex);
-        ++m_Inside;
-        m_Answered.wait(hold, [this] { return m_Answer; });
-        --m_Inside;
-        m_Answered.notify_all();
-        errno = EIO;
-        return -1;
-      }
-      return ZkFileCalls::OpenFolder(path);
-    }
-
-   private:
-    std::string m_Path;
-    ZkFileCalls* m_Previous;
-    std::mutex m_Mutex;
-    std::condition_variable m_Answered;
-    bool m_Answer = false;
-    int m_Inside = 0;
-  };
-  HangingFolder share(hung.Path());
+  const ZhHangingFolder share(hung.Path());
 
   // The start's sweep: it holds nothing while it runs.
   std::unique_ptr<ZkStartSweep> start;

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "foundation/ZcStreamable.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Folders.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/User32.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
 
@@ -138,6 +141,35 @@ TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
     EXPECT_EQ(ZcReadTestFile(folder + "/kept.txt"), "kept");
   }
   EXPECT_EQ(ZcReadTestFile(sealed.File(".zk-write-alive")), "being written");
+}
+
+// A folder of the record of write folders that does not answer as the
+// program starts (a share whose server stopped: its open never returns,
+// held so by the test's file calls) holds neither the start nor its
+// window, and once the sweep's time is out it is said, left for a later
+// start. The time is lowered to none at all, where waiting out its 5 s
+// would only make the test slow: any folder may then be said, the one that
+// does not answer always.
+TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
+  ZcTempFolder hung;
+  ZcString settingsFile;
+  GetPrefsFilePath(settingsFile);
+  ZcString settings;
+  PathFolder(settings, settingsFile, false);
+  ASSERT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+  ZcWriteTestFile(settings.StdCopy() + "/" + WriteFolderRecordName().StdCopy(), hung.Path() + '\0');
+  const ZhHangingFolder share(hung.Path());
+  services.table[Code("VxFn")] = "the folder did not answer";
+  const struct NoTimeToAnswer {
+    uint32_t previous = ZkSetFolderAnswerMs(0);
+    ~NoTimeToAnswer() { ZkSetFolderAnswerMs(previous); }
+  } noTime;
+  EditorStandIn editor(380);
+  VaultrixStartStopHook(true);
+  ASSERT_TRUE(StartSweepEnded());
+  const std::vector<std::string> shown = Messages();
+  const std::string said = "1: the folder did not answer | " + hung.Path();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
 }
 
 // The quit step through the shell's link, for each answer to the question.
