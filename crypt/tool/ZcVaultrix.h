@@ -345,8 +345,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
  public:
   // Whether the start's sweep has ended; once it has, each folder that did
-  // not answer in time is said (left for a later start), and the timer
-  // that looks is let go.
+  // not answer in time is said (left for a later start), and so is a record
+  // of write folders the disk did not take, and the timer that looks is let
+  // go.
   bool StartSweepEnded();
 
  private:

@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
@@ -266,7 +267,9 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   g_recordFile = recordFile;
 }
 
-std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs) {
+std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs,
+                                                     uint32_t* recordError) {
+  if (recordError != nullptr) *recordError = 0;
   const std::string record = RecordFile();
   std::vector<Entry> swept;
   if (!record.empty()) {
@@ -327,7 +330,11 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::stri
     if (!lives && !entry.process.empty()) entry.process = "-";
     if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(entry);
   }
-  if (!(kept == open.entries)) static_cast<void>(Rewrite(open.Fd(), kept));
+  // A record the disk did not take keeps what it held there, or less: its
+  // entries' folders are swept again by a later start, and it is said.
+  if (!(kept == open.entries) && !Rewrite(open.Fd(), kept) && recordError != nullptr) {
+    *recordError = ZkWinErrorFromErrno(errno);
+  }
   return unanswered;
 }
 
@@ -335,14 +342,17 @@ struct ZkStartSweep::State {
   mutable std::mutex mutex;
   bool finished = false;
   std::vector<std::string> unanswered;
+  uint32_t recordError = 0;
 };
 
 ZkStartSweep::ZkStartSweep(std::vector<std::string> known, uint32_t answerMs) : m_State(std::make_shared<State>()) {
   const std::shared_ptr<State> state = m_State;
   const auto sweep = [state, known = std::move(known), answerMs] {
-    std::vector<std::string> unanswered = ZkSweepRecordedWriteFolders(known, answerMs);
+    uint32_t recordError = 0;
+    std::vector<std::string> unanswered = ZkSweepRecordedWriteFolders(known, answerMs, &recordError);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->unanswered = std::move(unanswered);
+    state->recordError = recordError;
     state->finished = true;
   };
   try {
@@ -358,6 +368,11 @@ bool ZkStartSweep::Finished(std::vector<std::string>& unanswered) const {
   const std::lock_guard<std::mutex> hold(m_State->mutex);
   if (m_State->finished) unanswered = m_State->unanswered;
   return m_State->finished;
+}
+
+uint32_t ZkStartSweep::RecordError() const {
+  const std::lock_guard<std::mutex> hold(m_State->mutex);
+  return m_State->recordError;
 }
 
 namespace zk_write {

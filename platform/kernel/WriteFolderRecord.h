@@ -74,9 +74,14 @@ uint32_t ZkSetFolderAnswerMs(uint32_t answerMs);
 // `answerMs` all together: a folder that has not answered by then is left
 // to its thread (which sweeps it once it answers) and its entry to a later
 // start. Returns those folders. The record is locked only to be read and
-// to be written, never while a folder is swept.
+// to be written, never while a folder is swept. `recordError`, when given,
+// receives why the record could not be rewritten without the entries the
+// sweep took out (a Win32 code: its write or its flush failed), 0 where it
+// was or had nothing to lose: those entries may then stay, and a later
+// start sweeps their folders again.
 std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known = {},
-                                                     uint32_t answerMs = kZkFolderAnswerMs);
+                                                     uint32_t answerMs = kZkFolderAnswerMs,
+                                                     uint32_t* recordError = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -92,6 +97,9 @@ class ZkStartSweep {
   // True once the sweep has ended, `unanswered` then the folders that did
   // not answer in time; false while it runs.
   bool Finished(std::vector<std::string>& unanswered) const;
+  // Once it has ended: why the record could not be rewritten
+  // (ZkSweepRecordedWriteFolders), 0 where it was.
+  uint32_t RecordError() const;
 
  private:
   struct State;

@@ -172,6 +172,32 @@ TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
 }
 
+// The start's sweep takes out of the record the entries of folders it swept
+// clean; a record whose flush then fails (EIO) may still hold them on the
+// disk, or hold less than the sweep wrote: said, for the next start sweeps
+// those folders again.
+TEST_F(VaultrixTest, ARecordTheStartsSweepCannotWriteIsSaid) {
+  ZcTempFolder swept;
+  ZcString settingsFile;
+  GetPrefsFilePath(settingsFile);
+  ZcString settings;
+  PathFolder(settings, settingsFile, false);
+  ASSERT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+  const std::string record = settings.StdCopy() + "/" + WriteFolderRecordName().StdCopy();
+  ZcWriteTestFile(record, swept.Path() + '\0');
+  services.table[Code("VxFr")] = "the record was not written";
+  EditorStandIn editor(380);
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFiles, EIO, record);
+    VaultrixStartStopHook(true);
+    ASSERT_TRUE(StartSweepEnded());
+    EXPECT_EQ(disk.RefusedCount(), 1);
+  }
+  const std::vector<std::string> shown = Messages();
+  const std::string said = "1: the record was not written | Input/output error";
+  EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
+}
+
 // The quit step through the shell's link, for each answer to the question.
 struct QuitCase {
   int answer;
