@@ -97,6 +97,21 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
   }
 }
 
+// The alerts the program adds about its files' deletion, its saves and its
+// start show their text alone, above their detail (a file's name, a salt,
+// a reason), in the message panel: each ends its last sentence. (The texts
+// that only begin a line the program ends, with a colon and a name or with
+// a reason, are left as they are.)
+TEST_F(MainWindowTest, TheAlertsShownAboveTheirDetailEndTheirSentences) {
+  ASSERT_NE(LoadLayout(), nullptr);
+  for (const char* id : {"VxEk", "VxKc", "VxNm", "VxKn", "VxFn", "VxFr", "VxSk", "VxHl", "VxGk", "VxAk", "VxXk",
+                         "VxDk"}) {
+    const ZcString text = LookupMessageText(Code(id), ZcString());
+    ASSERT_FALSE(text.IsEmpty()) << id;
+    EXPECT_EQ(text.LastChar(), '.') << id << ": " << text.StdCopy();
+  }
+}
+
 TEST_F(MainWindowTest, CreationTakesOverTheFrameAndTheTitleCodeRetitlesIt) {
   ZcMainWindow* main = LoadLayout();
   ASSERT_NE(main, nullptr);

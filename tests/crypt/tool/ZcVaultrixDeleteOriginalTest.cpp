@@ -51,12 +51,12 @@ class DeleteOriginalTest : public FileNamesTest {
     services.table[Code("VxNo")] = "The original file was deleted, but part of its text may still be on the disk";
     services.table[Code("VxNl")] = "bytes of its text stay in the disk's free space, where a disk tool could read them";
     services.table[Code("VxKc")] =
-        "The original file was kept, because another program changed it while it was being deleted";
+        "The original file was kept, because another program changed it while it was being deleted.";
     services.table[Code("VxKz")] = "bytes at its start are zeros now; the encrypted file holds their text";
     services.table[Code("VxNm")] = "The original file was deleted, but another program gave it a second name "
-                                   "meanwhile. That name is left, holding zeros";
+                                   "meanwhile. That name is left, holding zeros.";
     services.table[Code("VxKn")] = "The original file was kept under a new name, because another file took its name "
-                                   "meanwhile";
+                                   "meanwhile.";
     SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
   }
@@ -305,7 +305,7 @@ TEST_F(DeleteOriginalTest, TheContentOfBothFilesIsCheckedNotTheirTimes) {
       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original;
   const std::string encryptedChanged =
       "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-      "again | The file changed after it was read: " + encrypted;
+      "again. | The file changed after it was read: " + encrypted;
   struct Case {
     const char* name;
     std::function<void()> whileRead;   // at the encryption's second read
@@ -723,7 +723,7 @@ TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDelete
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{
                   "4: Encryption complete - file saved | " + File("a.zcx"),
-                  "1: The original file was kept, because another program changed it while it was being deleted | " +
+                  "1: The original file was kept, because another program changed it while it was being deleted. | " +
                       std::to_string(c.zeros) +
                       " bytes at its start are zeros now; the encrypted file holds their text. The file changed after "
                       "it was read: " + original}));
@@ -796,7 +796,7 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
   EXPECT_EQ(Messages(),
             (std::vector<std::string>{
                 "4: Encryption complete - file saved | " + File("a.zcx"),
-                "1: The original file was kept, because another program changed it while it was being deleted | "
+                "1: The original file was kept, because another program changed it while it was being deleted. | "
                 "2097152 bytes at its start are zeros now; the encrypted file holds their text. The file changed "
                 "after it was read: " + original + ".kept",
                 "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"}));
@@ -893,7 +893,7 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
       {"the encrypted file changed as the original is moved",
        [&](OriginalWatch& w) { w.atSync = [&] { ZcWriteInPlace(encrypted, "not what was written"); }; },
        "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-       "again | The file changed after it was read: " + encrypted,
+       "again. | The file changed after it was read: " + encrypted,
        text},
       {"the folder's flush fails", [&](OriginalWatch& w) { w.syncError = EIO; },
        "1: Error deleting file. Disk error. | Input/output error: " + original, text},

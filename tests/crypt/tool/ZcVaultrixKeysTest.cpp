@@ -669,7 +669,7 @@ TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
   services.table[Code("VxSs")] =
       "Nothing was saved: the salt changed meanwhile, and this one is no longer stored. Keep a copy of it";
   services.table[Code("VxSk")] = "The original file was kept, because the salt was changed meanwhile. Keep a copy "
-                                 "of this salt: the encrypted file needs it";
+                                 "of this salt: the encrypted file needs it.";
   services.table[Code("VxSe")] =
       "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
   const std::string ours = "0x00112233445566778899aabbccddeeff";

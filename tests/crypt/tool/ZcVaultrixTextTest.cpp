@@ -424,7 +424,7 @@ TEST_F(TextTest, ASaveWhoseFlushFailsIsNotSaved) {
 // the old file, says so.
 TEST_F(TextTest, ASaveKeepsTheFilesModeAndSaysWhenItCannotKeepItsLinks) {
   services.table[Code("VxHl")] =
-      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was.";
   const std::string notes = File("notes.zcx");
   ASSERT_FALSE(TypeAndSave("shared with the team"));
   const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
@@ -956,7 +956,7 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
 // file changed since (the rename changed its status), asked about as such.
 TEST_F(TextTest, TheTextsOwnFileIsKnownUnderItsOtherNames) {
   services.table[Code("VxHl")] =
-      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was.";
   fs::create_directory(File("data"));
   fs::create_directory(File("other"));
   const std::string opened = File("data/n.zcx");
@@ -1023,7 +1023,7 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a file of a group its owner is not in";
   services.table[Code("VxGk")] =
       "Saved as a new file without the group of the file it replaced, which you are not in: the permissions of "
-      "that group were dropped";
+      "that group were dropped.";
   constexpr uid_t kUser = 65534;
   constexpr gid_t kUserGroup = 65534;
   constexpr gid_t kNoteGroup = 4242;
@@ -1090,10 +1090,10 @@ std::string AccessListOf(const std::string& path) {
 TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
   services.table[Code("VxGk")] =
       "Saved as a new file without the group of the file it replaced, which you are not in: the permissions of "
-      "that group were dropped";
+      "that group were dropped.";
   services.table[Code("VxAk")] =
       "Saved as a new file without the access list (ACL) of the file it replaced: only its permission bits were "
-      "kept";
+      "kept.";
   constexpr uid_t kNobody = 65534;
   constexpr gid_t kNoteGroup = 4242;
   const std::string readByNobody =
@@ -1205,10 +1205,10 @@ class NoDumpRefused : public ZkFileCalls {
 TEST_F(TextTest, ASaveKeepsTheNotesExtendedAttributesAndItsNoDumpFlag) {
   services.table[Code("VxXk")] =
       "Saved as a new file without some of the extended attributes (user.*) of the file it replaced: those that "
-      "could not be read or copied were dropped";
+      "could not be read or copied were dropped.";
   services.table[Code("VxDk")] =
       "Saved as a new file without the no-dump flag (chattr +d) of the file it replaced: backups that skip such "
-      "files will copy this one";
+      "files will copy this one.";
   constexpr uid_t kNobody = 65534;
   const std::string binary("\x00\xff\x01 bytes", 9);
   struct Case {
