@@ -20,6 +20,25 @@
 
 namespace {
 
+// The settings folder, made as the program's first start makes it; its
+// path.
+std::string MadeSettingsFolder() {
+  ZcString settingsFile;
+  GetPrefsFilePath(settingsFile);
+  ZcString settings;
+  PathFolder(settings, settingsFile, false);
+  EXPECT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+  return settings.StdCopy();
+}
+
+// The record of write folders, in the settings folder, holding `folder` (as
+// an earlier run left it); its path.
+std::string RecordHolding(const std::string& folder) {
+  const std::string record = MadeSettingsFolder() + "/" + WriteFolderRecordName().StdCopy();
+  ZcWriteTestFile(record, folder + '\0');
+  return record;
+}
+
 TEST_F(VaultrixTest, InstallMakesTheComponentTheFirstSubscriberOfItsCodes) {
   // The order the tool subscribes in, as its users rely on it.
   const char* const expected[ZcVaultrix::kCodeCount] = {
@@ -114,14 +133,10 @@ TEST_F(VaultrixTest, LateStartupWithTheBannerOffShowsNothing) {
 // holds it locked stays, and so do the other files there.
 TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
   ZcTempFolder originals, sealed;
-  ZcString settingsFile;
-  GetPrefsFilePath(settingsFile);
-  ZcString settings;
-  PathFolder(settings, settingsFile, false);
-  ASSERT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+  const std::string settings = MadeSettingsFolder();
   SetStringPrefValue(ZcString(originals.File("notes.txt").c_str()), ZcString("FileA"));
   SetStringPrefValue(ZcString(sealed.File("notes.txt.zcx").c_str()), ZcString("FileB"));
-  const std::vector<std::string> folders = {settings.StdCopy(), originals.Path(), sealed.Path()};
+  const std::vector<std::string> folders = {settings, originals.Path(), sealed.Path()};
   for (const std::string& folder : folders) {
     ZcWriteTestFile(folder + "/.zk-write-dead01", "decrypted words");
     ZcWriteTestFile(folder + "/kept.txt", "kept");
@@ -152,12 +167,7 @@ TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
 // does not answer always.
 TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
   ZcTempFolder hung;
-  ZcString settingsFile;
-  GetPrefsFilePath(settingsFile);
-  ZcString settings;
-  PathFolder(settings, settingsFile, false);
-  ASSERT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
-  ZcWriteTestFile(settings.StdCopy() + "/" + WriteFolderRecordName().StdCopy(), hung.Path() + '\0');
+  RecordHolding(hung.Path());
   const ZhHangingFolder share(hung.Path());
   services.table[Code("VxFn")] = "the folder did not answer";
   const struct NoTimeToAnswer {
@@ -178,13 +188,7 @@ TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
 // those folders again.
 TEST_F(VaultrixTest, ARecordTheStartsSweepCannotWriteIsSaid) {
   ZcTempFolder swept;
-  ZcString settingsFile;
-  GetPrefsFilePath(settingsFile);
-  ZcString settings;
-  PathFolder(settings, settingsFile, false);
-  ASSERT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
-  const std::string record = settings.StdCopy() + "/" + WriteFolderRecordName().StdCopy();
-  ZcWriteTestFile(record, swept.Path() + '\0');
+  const std::string record = RecordHolding(swept.Path());
   services.table[Code("VxFr")] = "the record was not written";
   EditorStandIn editor(380);
   {
