@@ -301,9 +301,9 @@ ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
 
 void ZkFileDeletion::Close() {
   GiveBack();
-  // Deleted, or given its name back: the record's entry goes (where the
-  // last flush failed, the next write into the folder, or the start's sweep
-  // of the last original's folder, takes the private name).
+  // Deleted, or given its name back: the record's entry goes, but where the
+  // folder's flush after the removal failed, when it stays for the start
+  // after this run (ForgetWriteFolder).
   if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder, m_RemovalFlushed);
   m_Recorded = false;
   m_RemovalFlushed = true;

@@ -31,6 +31,7 @@ namespace {
 
 std::mutex g_recordMutex;
 std::string g_recordFile;
+std::atomic<uint32_t> g_folderAnswerMs{kZkFolderAnswerMs};
 
 std::string RecordFile() {
   const std::lock_guard<std::mutex> hold(g_recordMutex);
@@ -252,10 +253,6 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
   looks->ended.notify_all();
 }
 
-}  // namespace
-
-namespace {
-std::atomic<uint32_t> g_folderAnswerMs{kZkFolderAnswerMs};
 }  // namespace
 
 uint32_t ZkFolderAnswerMs() { return g_folderAnswerMs; }
