@@ -159,10 +159,16 @@ bool MoveUnreadFileAside(const ZcString& path, const ZcString& problem) {
     const ZkFileResult moved = ZkMoveFileNoReplace(ZkNativePath(path.Text()), ZkNativePath(aside.Text()));
     if (moved == ZkFileResult::kExists) continue;
     if (moved == ZkFileResult::kNotFound) return true;  // gone meanwhile: nothing to keep
-    if (moved != ZkFileResult::kOk) break;
+    // Moved, where only the disk did not confirm it: said after where it is.
+    const bool unconfirmed = moved == ZkFileResult::kWriteError && GetLastError() == ERROR_MOVED_NOT_FLUSHED;
+    if (moved != ZkFileResult::kOk && !unconfirmed) break;
     ZcString text(problem);
     text.AppendText("; it was kept as ");
     text.Append(aside);
+    if (unconfirmed) {
+      text.AppendText(". ");
+      text.Append(ZcString(ZkErrorText(ERROR_MOVED_NOT_FLUSHED)));
+    }
     ShowMessage(ZcString("Could not read the preferences file"), text, kMessageAlert);
     return true;
   }

@@ -345,8 +345,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
  public:
   // Whether the start's sweep has ended; once it has, each folder that did
-  // not answer in time is said (left for a later start), and the timer
-  // that looks is let go.
+  // not answer in time is said (left for a later start), and so is a record
+  // of write folders the disk did not take, and the timer that looks is let
+  // go.
   bool StartSweepEnded();
 
  private:
@@ -486,9 +487,12 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseSaveKey(bool ownFile, FileKey& key);
   // The text's bytes encrypted under `key` and written over `target`, which
   // holds `present` (ZkWriteFileOver), under the report: true (the alert
-  // shown) when nothing was saved, otherwise `written` is the new file.
+  // shown) when nothing was saved, otherwise `written` is the new file. The
+  // text's own file saved by another (another copy) since `present` was
+  // looked at is no failure to show: true, with `changed` set, for the
+  // caller to ask about.
   bool WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key, bool ownFile,
-                      const ZkFileIdentity& present, ZkFileIdentity& written);
+                      const ZkFileIdentity& present, ZkFileIdentity& written, bool& changed);
   // The file the editor's text now is: `path`, as `identity` describes it,
   // in the form `form` and under the key `key` (loaded from it, or saved).
   void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);

@@ -17,6 +17,7 @@
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
@@ -32,6 +33,8 @@ constexpr const char* kFileCancelledText = "File cancelled";
 constexpr const char* kAnyFile = "ZcAnyFile";
 // A folder the start's sweep left, since it did not answer in time.
 constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
+// The record of write folders that the start's sweep could not rewrite.
+constexpr ZcID kRecordNotWritten = ZcFourCC("VxFr");
 // How often a timer looks whether the start's sweep has ended.
 constexpr UINT kStartSweepLookMs = 100;
 
@@ -76,12 +79,14 @@ void ZcVaultrix::SweepKnownFolders() {
 bool ZcVaultrix::StartSweepEnded() {
   std::vector<std::string> unanswered;
   if (m_StartSweep && !m_StartSweep->Finished(unanswered)) return false;
+  const uint32_t recordError = m_StartSweep ? m_StartSweep->RecordError() : 0;
   m_StartSweep.reset();
   if (m_StartSweepTimer != 0) KillTimer(nullptr, m_StartSweepTimer);
   m_StartSweepTimer = 0;
   for (const std::string& folder : unanswered) {
     ShowMessage(Message(kFolderDidNotAnswer), ZcString(folder.c_str()), kMessageAlert);
   }
+  if (recordError != 0) ShowMessage(Message(kRecordNotWritten), ZcString(ZkErrorText(recordError)), kMessageAlert);
   return true;
 }
 

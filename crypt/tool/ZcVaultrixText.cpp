@@ -41,6 +41,8 @@ constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
 constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
+constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
+constexpr ZcID kNoDumpNotKept = ZcFourCC("VxDk");
 
 // The report of a save: six steps, of which 2 to 5 are reported.
 constexpr int32_t kTextStepCount = 6;
@@ -129,7 +131,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   // user says so.
   // The question says what another file is: an encrypted file, or one
   // that does not look like one (a plain text, say), judged by its bytes.
-  const ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
+  ZkFileIdentity present = ZkIdentityAt(target.StdCopy(), true);
   // A folder is never replaced: its name is refused at once, not asked about.
   ZkEntryStatus entry;
   const bool folder = present.known && ZkGetEntryCalls().Status(target.StdCopy(), true, entry) &&
@@ -148,7 +150,14 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
   const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZkFileIdentity written;
-  if (WriteSavedText(bytes, size, target, key, ownFile, present, written)) return true;
+  bool changed = false;
+  while (WriteSavedText(bytes, size, target, key, ownFile, present, written, changed)) {
+    if (!changed) return true;
+    // Saved by another copy between the look above and this save's rename,
+    // which waited for it: asked as a change seen before the save.
+    present = ZkIdentityAt(target.StdCopy(), true);
+    if (AskYesNo(Message(kChangedQuestion), target) != IDYES) return true;
+  }
   ReportSaved(target, key, ownFile, present, written);
   m_TextChanged = false;
   TakeTextFile(target, written, form, key);
@@ -206,7 +215,8 @@ bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
 }
 
 bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key,
-                                bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written) {
+                                bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written, bool& changed) {
+  changed = false;
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
@@ -244,13 +254,18 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
     saltGone = !keptKey && !KeyStillStored(key);
     if (!saltGone) {
       result =
-          ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written, ZkWriteHolds::kCiphertext);
+          ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
       cause = GetLastError();
     }
   }
   if (saltGone) {
     progress.End();
     ShowMessage(Message(kSaltChangedSaving), key.salt, kMessageAlert);
+    return true;
+  }
+  if (result != ZkFileResult::kOk && ownFile && cause == ERROR_FILE_CHANGED) {
+    progress.End();
+    changed = true;
     return true;
   }
   if (result != ZkFileResult::kOk) {
@@ -271,13 +286,20 @@ void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ow
   // The file is replaced, never written in place (a failed save would leave
   // half a file): names of the old one elsewhere still name the old one, a
   // group the user is not in cannot be given to the new one, and an access
-  // list the user may not read cannot be copied to it.
+  // list, or extended attributes, the user may not read cannot be copied
+  // to it (nor a flag its file system refuses).
   if (present.links > 1) ShowMessage(Message(kLinksNotKept), target, kMessageAlert);
   if (present.known && written.known && written.group != present.group) {
     ShowMessage(Message(kGroupNotKept), target, kMessageAlert);
   }
   if (present.known && written.known && present.accessList && !written.accessList) {
     ShowMessage(Message(kAccessListNotKept), target, kMessageAlert);
+  }
+  if (present.known && written.known && present.userAttributes != written.userAttributes) {
+    ShowMessage(Message(kAttributesNotKept), target, kMessageAlert);
+  }
+  if (present.known && written.known && present.noDump && !written.noDump) {
+    ShowMessage(Message(kNoDumpNotKept), target, kMessageAlert);
   }
   if (!ownFile || !m_TextKey.known) return;
   const ZcString changed = KeyChangesSince(key);

@@ -9,6 +9,7 @@
 #include "platform/kernel/EntryCallsInternal.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Kernel32.h"
 
@@ -87,7 +88,7 @@ bool ZkEntryCalls::RenameNoReplace(const std::string& from, const std::string& t
 bool ZkEntryCalls::SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
+  const bool synced = ZkGetFileCalls().Sync(fd) == 0;
   const int cause = errno;
   ::close(fd);
   errno = cause;

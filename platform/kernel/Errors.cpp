@@ -112,6 +112,15 @@ std::string ZkErrorText(uint32_t code) {
     return "The folder could not be recorded in the settings, for the next start to clear what an interrupted "
            "write leaves there";
   }
+  // A step that was made, but that the disk did not confirm (Folders.h,
+  // FileIdentity.h): what the user has now, and what a power cut may do.
+  if (code == ERROR_MOVED_NOT_FLUSHED) {
+    return "The file was moved, but the disk did not confirm the move: after a power cut it may be back at its "
+           "old name";
+  }
+  if (code == ERROR_REMOVED_NOT_FLUSHED) {
+    return "The file was deleted, but the disk did not confirm the deletion: after a power cut it may be back";
+  }
   // The window layer's errors: its window-class registry.
   if (code == ERROR_CANNOT_FIND_WND_CLASS) return "Cannot find the window class";
   if (code == ERROR_CLASS_ALREADY_EXISTS) return "The window class already exists";

@@ -96,15 +96,6 @@ uint32_t UnreadPiece() {
   return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
 }
 
-// Makes the names of the folder open at `folder` durable: true where they
-// are, or where the folder is a bare handle or its file system flushes no
-// folders (their names reach the disk as it takes them there, FlushFolder in
-// WritePlace.h); false with errno set where the disk failed the flush.
-bool FlushNames(int folder) {
-  if (ZkGetFileCalls().Sync(folder) == 0) return true;
-  return errno == EBADF || errno == EINVAL;
-}
-
 // The names a file that must get its name back takes where another file
 // has taken it since: "<name>.kept", "<name>.2.kept" and on.
 constexpr int kKeptNameCount = 100;
@@ -204,7 +195,7 @@ ZkFileResult ZkFileDeletion::Claim() {
   struct stat open {};
   if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   if (!zk_write::NamesFile(m_Folder, m_Private, open)) return Refuse(ERROR_FILE_CHANGED);
-  if (!FlushNames(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!zk_write::FlushFolder(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
   return ZkFileResult::kOk;
 }
 
@@ -231,8 +222,9 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
   m_Private.clear();
   // The file's own name went to the disk with the move, its zeros with
   // their flush: a folder whose flush fails now may show the private name
-  // again after a power cut, for a later sweep to take.
-  static_cast<void>(FlushNames(m_Folder));
+  // again after a power cut, which the record keeps for the sweep of the
+  // first start after this run.
+  m_RemovalFlushed = zk_write::FlushFolder(m_Folder);
   Close();
   return ZkFileResult::kOk;
 }
@@ -297,7 +289,7 @@ void ZkFileDeletion::GiveBack() {
     named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
     if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
   }
-  static_cast<void>(FlushNames(m_Folder));
+  static_cast<void>(zk_write::FlushFolder(m_Folder));
 }
 
 ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
@@ -309,11 +301,12 @@ ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
 
 void ZkFileDeletion::Close() {
   GiveBack();
-  // Deleted, or given its name back: the record's entry goes (where the
-  // last flush failed, the next write into the folder, or the start's sweep
-  // of the last original's folder, takes the private name).
-  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder);
+  // Deleted, or given its name back: the record's entry goes, but where the
+  // folder's flush after the removal failed, when it stays for the start
+  // after this run (ForgetWriteFolder).
+  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder, m_RemovalFlushed);
   m_Recorded = false;
+  m_RemovalFlushed = true;
   if (m_Writer >= 0) ::close(m_Writer);
   m_Writer = -1;
   if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);

@@ -74,7 +74,10 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // moves from its name to a private one in its folder (one the sweep of a
 // folder knows, ZkSweepAbandonedWrites) and the folder is flushed; only
 // then is it overwritten there, and its private name removed and the
-// folder flushed again before the deletion is done. A power cut or a kill
+// folder flushed again before the deletion is done. Where that last flush
+// fails, the deletion is done all the same (its name went with the move's
+// flush, its text with the zeros'), but the folder stays in the record for
+// the next start: a power cut could bring the private name back. A power cut or a kill
 // at any step leaves the file whole at its name, or no file there: from the
 // move on it is under its private name alone, which the next start's sweep
 // clears and removes, never partly zeros at its name. A writer that opens
@@ -174,5 +177,6 @@ class ZkFileDeletion {
   std::string m_Private;  // the name it was moved to, while it is there (Claim)
   std::string m_KeptAs;
   bool m_Recorded = false;  // its folder is in the record (Claim)
+  bool m_RemovalFlushed = true;  // false: the folder's flush after the removal failed
   ZkFileIdentity m_Read;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/KeptAccess.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -70,6 +71,8 @@ ZkFileIdentity ZkIdentityOfOpenFile(int fd) {
   if (::fstat(fd, &info) != 0) return ZkFileIdentity();
   ZkFileIdentity identity = IdentityOf(info);
   identity.accessList = ::fgetxattr(fd, zk_write::kAccessListAttribute, nullptr, 0) > 0;
+  identity.userAttributes = zk_write::UserAttributesDigestOf(fd);
+  identity.noDump = zk_write::NoDumpOf(fd);
   return identity;
 }
 
@@ -81,6 +84,8 @@ ZkFileIdentity ZkIdentityAt(const std::string& path, bool followLinks) {
   const ssize_t list = followLinks ? ::getxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0)
                                    : ::lgetxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0);
   identity.accessList = list > 0;
+  identity.userAttributes = zk_write::UserAttributesDigestAt(path, followLinks);
+  identity.noDump = zk_write::NoDumpAt(path, followLinks);
   return identity;
 }
 
@@ -131,7 +136,11 @@ bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentit
 bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read) {
   // As DeleteFileA deletes: a read-only file, or one open here without
   // delete sharing, stays.
-  return ZkNamesUnchanged(path, read) && ZkGetFileCalls().Delete(path) != FALSE;
+  if (!ZkNamesUnchanged(path, read) || ZkGetFileCalls().Delete(path) == FALSE) return false;
+  // Removed once its folder no longer holds the name on the disk either.
+  if (zk_write::FlushFolderAt(zk_write::FolderOf(path))) return true;
+  SetLastError(ERROR_REMOVED_NOT_FLUSHED);
+  return false;
 }
 
 bool ZkSetStatusChangeTimeKept(bool kept) {

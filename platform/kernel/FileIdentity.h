@@ -37,6 +37,12 @@ struct ZkFileIdentity {
   uint32_t group = 0;
   uint32_t permissions = 0;
   bool accessList = false;
+  // And what else such a save keeps (KeptAccess.h): the user's own extended
+  // attributes ("user.*"), as a digest of their names and values (0: none),
+  // and the no-dump flag (chattr +d). A change to the attributes changes
+  // the status change time too; the flag, set or cleared, does as well.
+  uint64_t userAttributes = 0;
+  bool noDump = false;
 
   // The same file in the same state; two unknown identities are equal.
   bool operator==(const ZkFileIdentity& other) const;
@@ -100,7 +106,10 @@ bool ZkSetStatusChangeTimeKept(bool kept);
 // describes (ZkNamesUnchanged); false otherwise, the file left as it is,
 // with the last error as ZkNamesUnchanged or DeleteFileA sets it (a
 // read-only file, one open here without delete sharing, the system's
-// reason). The removal goes through the installed file calls (Files.h). The
-// look and the removal are two calls: a change that falls between them,
-// microseconds apart, is not seen.
+// reason). The removal goes through the installed file calls (Files.h), and
+// is done once the folder is flushed: where that flush fails the name is
+// gone all the same, but the disk may not hold its removal (false,
+// ERROR_REMOVED_NOT_FLUSHED, which says so to the user). The look and the
+// removal are two calls: a change that falls between them, microseconds
+// apart, is not seen.
 [[nodiscard]] bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read);

@@ -23,10 +23,12 @@
 // above all, cannot send the file elsewhere. The file lands in the folder
 // the path led to when the write began, or nowhere. Once the file has its
 // name the folder is flushed too, so that the name is as durable as the
-// data.
+// data; a flush that fails, of the file or of its folder, fails the write.
 //
-// How a finished file gets its name in its folder, or goes without one, is
-// the write place's part (WritePlace.h).
+// A write from its folder to its name (the folder opened and swept, the
+// file the bytes go into, the naming, or the dropping of a file that gets no
+// name) is the write place's part (WritePlace.h); the writers here put the
+// bytes in and flush them.
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
@@ -37,6 +39,10 @@
 #include <string>
 
 #include "platform/kernel/FileIdentity.h"
+
+namespace zk_write {
+struct WritePlace;
+}  // namespace zk_write
 
 // Every result is looked at: a call whose result is dropped does not compile
 // quietly.
@@ -95,9 +101,9 @@ class ZkFileReader {
   ZkFileIdentity m_Identity;
 };
 
-// What a write's bytes are, for what a writer killed in its middle leaves
-// in a named temporary file (WriteFolderRecord.h): only plaintext needs its
-// folder recorded for the start's sweep.
+// What a write's bytes are, for what a writer killed before its file has
+// its name leaves under a temporary name (WriteFolderRecord.h): only
+// plaintext needs its folder recorded for the start's sweep.
 enum class ZkWriteHolds : int32_t { kPlaintext, kCiphertext };
 
 // A new file written in pieces: an unnamed file (mode 0600) in the target's
@@ -129,7 +135,11 @@ class ZkNewFile {
   // writers' files all the same). With `replace`, what is at
   // `path` is replaced by Commit, as ZkWriteFileReplacing replaces it
   // (following links, and refusing what is no regular file); until then it
-  // stays as it was.
+  // stays as it was. `holds` says what the bytes are: decrypted content
+  // (plaintext) may be left by a writer killed before the file has its name
+  // (at a named temporary file, or at the temporary name on the way of a
+  // replacing Commit), so its folder is recorded first (WriteFolderRecord.h)
+  // for a later start to sweep; ciphertext needs no record.
   ZkFileResult Open(const std::string& path, bool replace = false, ZkWriteHolds holds = ZkWriteHolds::kPlaintext);
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes what was written to the disk, without naming it yet: the
@@ -158,6 +168,8 @@ class ZkNewFile {
   // 0 when none did.
   int StopFlushing();
 
+  // Where the file is written, as the write place's calls take it.
+  zk_write::WritePlace Place() const;
   // Closes the folder the file is written into, errno kept.
   void CloseFolder();
 
@@ -193,7 +205,12 @@ enum class ZkLinkAtName : int32_t {
 // ERROR_BAD_FILE_TYPE, "Not a regular file") and stays, looked at before the
 // write and again just before the rename; a folder the rename refuses. Where
 // the file system has no unnamed files (O_TMPFILE), a named temporary file
-// takes its place.
+// takes its place. What it writes is the program's own data (the settings,
+// a script) or an encrypted file, which needs no sweep: a write killed
+// before its file has its name (a named temporary file, or the temporary
+// name on its way over an old file) may leave it there without recording
+// the folder (a later write into the folder clears it). Decrypted content
+// goes through ZkNewFile.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
 
@@ -211,10 +228,10 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // names (hard links) of the replaced file keep it as it was: the caller
 // reads them from `expected.links`. `written`, when given, receives the
 // identity of the file written, as named (unknown on failure): what the
-// next save over it expects.
+// next save over it expects. What it writes is an encrypted file, which
+// needs no sweep, as ZkWriteFileReplacing says.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
-                             const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr,
-                             ZkWriteHolds holds = ZkWriteHolds::kPlaintext);
+                             const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 
 // Where the file system has no unnamed files (or /proc is missing), a write
 // goes through a named temporary file, ".zk-write-" and more, that its
@@ -223,7 +240,8 @@ ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t
 // file of this user's whose lock can be taken is overwritten with zeros,
 // flushed and removed (one that is a finished file's second name loses that
 // name alone). The program sweeps its known folders as it starts, among
-// them every folder such a file was made in (WriteFolderRecord.h). True
+// them every folder such a file of decrypted content was made in
+// (WriteFolderRecord.h). True
 // while such a file is left there (its writer lives), or where the folder
 // could not be looked at.
 bool ZkSweepAbandonedWrites(const std::string& folder);

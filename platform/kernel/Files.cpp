@@ -1,7 +1,9 @@
 #include "platform/kernel/Files.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +201,17 @@ int ZkFileCalls::FlushData(int fd) {
   return ::fdatasync(fd);
 }
 
+int ZkFileCalls::Sync(int fd) {
+  return ::fsync(fd);
+}
+
+int ZkFileCalls::SetNoDump(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return -1;
+  flags |= FS_NODUMP_FL;
+  return ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+}
+
 int ZkFileCalls::RenameExclusive(int folder, const std::string& from, const std::string& to) {
   return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
 }
@@ -222,10 +235,6 @@ int ZkFileCalls::CreatePlaceholder(int folder, const std::string& name) {
 
 int ZkFileCalls::Unlink(int folder, const std::string& name) {
   return ::unlinkat(folder, name.c_str(), 0);
-}
-
-int ZkFileCalls::Sync(int fd) {
-  return ::fsync(fd);
 }
 
 int ZkFileCalls::OpenFolder(const std::string& path) {

@@ -39,6 +39,14 @@ class ZkFileCalls {
   // The streaming writer's flush of what it wrote so far, as fdatasync(2):
   // 0, or -1 with errno.
   [[nodiscard]] virtual int FlushData(int fd);
+  // Every other flush to the disk, as fsync(2): a finished file's bytes
+  // before it gets its name, a folder's names once it has one (the folder
+  // open at `fd`, WritePlace.h's FlushFolder: a deletion's names too), and
+  // the record of write folders (WriteFolderRecord.h): 0, or -1 with errno.
+  [[nodiscard]] virtual int Sync(int fd);
+  // Marks the file open at `fd` as one that backups skip (the no-dump
+  // flag, chattr +d, through FS_IOC_SETFLAGS): 0, or -1 with errno.
+  [[nodiscard]] virtual int SetNoDump(int fd);
   // The calls that give a finished file its name (ZkRenameNoReplace in
   // FileIo.h), each with its names in the folder open at `folder` (a write's
   // folder, opened once; AT_FDCWD for paths): as renameat2(2) with
@@ -53,10 +61,8 @@ class ZkFileCalls {
   [[nodiscard]] virtual int Rename(int folder, const std::string& from, const std::string& to);
   [[nodiscard]] virtual int CreatePlaceholder(int folder, const std::string& name);
   // The deletion's removal of a name in the folder open at `folder`, as
-  // unlinkat(2), and its flush of that folder's names, as fsync(2): 0, or -1
-  // with errno (FileDeletion.h).
+  // unlinkat(2): 0, or -1 with errno (FileDeletion.h).
   [[nodiscard]] virtual int Unlink(int folder, const std::string& name);
-  [[nodiscard]] virtual int Sync(int fd);
   // The start's sweep's open of a folder it was told of, as open(2) with
   // O_RDONLY | O_DIRECTORY: the descriptor, or -1 with errno
   // (WriteFolderRecord.h). A share whose server stopped never answers it.

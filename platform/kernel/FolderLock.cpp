@@ -74,7 +74,15 @@ struct LockTaker {
 ZkFolderLock::ZkFolderLock(const std::string& folder, const std::string& lockFileName, uint32_t graceAfterStopMs) {
   const std::string path = folder + "/" + lockFileName;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) return;
+  if (fd >= 0) Take(fd, graceAfterStopMs);
+}
+
+ZkFolderLock::ZkFolderLock(int folder, uint32_t graceAfterStopMs) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) Take(fd, graceAfterStopMs);
+}
+
+void ZkFolderLock::Take(int fd, uint32_t graceAfterStopMs) {
   if (LockAndRetry(fd, LOCK_EX | LOCK_NB)) {
     m_Fd = fd;
     m_Outcome = ZkLockOutcome::kHeld;

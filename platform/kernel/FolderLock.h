@@ -45,6 +45,15 @@ class ZkFolderLock {
   // the first for ever.
   ZkFolderLock(const std::string& folder, const std::string& lockFileName,
                uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
+  // Locks the folder open at `folder` itself, through a description of its
+  // own, waiting as above: for a step short enough that no file need be
+  // left in a folder of the user's (the look at a name and the rename that
+  // replaces what is there, WritePlace.h). Where the folder cannot be
+  // opened for reading (a bare handle of a folder the process may not
+  // list), or its file system refuses the lock (NFS makes flock a lock on
+  // the whole file, whose exclusive form needs a file open for writing,
+  // which a folder never is), it stays unlocked.
+  explicit ZkFolderLock(int folder, uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
   // Unlocks.
   ~ZkFolderLock();
   ZkFolderLock(const ZkFolderLock&) = delete;
@@ -56,6 +65,9 @@ class ZkFolderLock {
   bool Waited() const { return m_Waited; }
 
  private:
+  // Takes the lock through `fd`, which it owns from then on (see above).
+  void Take(int fd, uint32_t graceAfterStopMs);
+
   int m_Fd = -1;
   bool m_Waited = false;
   ZkLockOutcome m_Outcome = ZkLockOutcome::kNoLocks;

@@ -11,7 +11,9 @@
 
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -25,6 +27,12 @@ bool Fail(int errnoValue) {
 ZkFileResult FailOn(ZkFileResult result, int errnoValue, const std::string& path) {
   SetLastError(ZkPathError(errnoValue, path));
   return result;
+}
+
+// A move made whose folder's flush failed (ZkMoveFileNoReplace).
+ZkFileResult MovedNotFlushed() {
+  SetLastError(ERROR_MOVED_NOT_FLUSHED);
+  return ZkFileResult::kWriteError;
 }
 
 // The piece a copy across file systems holds at a time.
@@ -71,7 +79,18 @@ ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
   if (named != ZkFileResult::kOk) return named;
   if (!ZkNamesUnchanged(from, reader.Identity())) return ZkFileResult::kWriteError;
   if (::unlink(from.c_str()) != 0) return FailOn(ZkFileResult::kWriteError, errno, from);
+  // The copy has its name, flushed: what the disk may not hold is the old
+  // name's removal.
+  if (!zk_write::FlushFolderAt(zk_write::FolderOf(from))) return MovedNotFlushed();
   return ZkFileResult::kOk;
+}
+
+// Makes a move from `from` to `to` durable: the folders of both names
+// flushed, one where they share it. False where a flush failed.
+bool FlushMove(const std::string& from, const std::string& to) {
+  const std::string into = zk_write::FolderOf(to);
+  const std::string outOf = zk_write::FolderOf(from);
+  return zk_write::FlushFolderAt(into) && (outOf == into || zk_write::FlushFolderAt(outOf));
 }
 
 }  // namespace
@@ -89,8 +108,12 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string level = path.substr(0, slash);
     if (!level.empty() && level.back() != '/' && !ZkIsFolder(level)) {
-      if (::mkdir(level.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return Fail(errno);
+      const bool made = ::mkdir(level.c_str(), static_cast<mode_t>(mode)) == 0;
+      if (!made && errno != EEXIST) return Fail(errno);
       if (!ZkIsFolder(level)) return Fail(ENOTDIR);
+      // A folder made here is there after a power cut: its name is flushed
+      // in its parent before anything is made in it.
+      if (made && !zk_write::FlushFolderAt(zk_write::FolderOf(level))) return Fail(errno);
     }
     if (slash == std::string::npos) break;
   }
@@ -98,10 +121,37 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
 }
 
 bool ZkSyncFolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (ZkGetEntryCalls().SyncFolder(folder)) return true;
+  if (ZkGetEntryCalls().SyncFolder(zk_write::FolderOf(path))) return true;
   return Fail(errno);
+}
+
+bool ZkSyncWrittenFile(const std::string& path) {
+  std::string end;
+  if (!zk_write::FollowLinks(path, end)) return Fail(errno);
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(zk_write::FolderOf(end)));
+  const std::string name = zk_write::NameOf(end);
+  // Open for writing where it may be, so that a file the disk may not keep
+  // can be cleared.
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = folder.Get() < 0 ? -1 : ::openat(folder.Get(), name.c_str(), O_RDWR | kFlags);
+  if (fd < 0 && errno == EACCES) fd = ::openat(folder.Get(), name.c_str(), O_RDONLY | kFlags);
+  zk_write::ScopedFd file(fd);
+  struct stat info {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+    SetLastError(ZkPathError(errno, end));
+    return false;
+  }
+  if (ZkGetFileCalls().Sync(file.Get()) == 0 && zk_write::FlushFolder(folder.Get())) return true;
+  const int cause = errno;
+  // A file the disk may not hold whole, or by its name, is no written
+  // file: it goes, its bytes cleared first as those of a write of the
+  // program's that gets no name are, rather than stay for one the user
+  // takes for whole.
+  if (S_ISREG(info.st_mode)) {
+    zk_write::DropWritten(file.Release(), folder.Get(), name);
+    static_cast<void>(zk_write::FlushFolder(folder.Get()));
+  }
+  return Fail(cause);
 }
 
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {
@@ -111,7 +161,9 @@ ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to)
     return FailOn(error == ENOENT || error == ENOTDIR ? ZkFileResult::kNotFound : ZkFileResult::kReadError, error,
                   from);
   }
-  if (ZkGetEntryCalls().RenameNoReplace(from, to)) return ZkFileResult::kOk;
+  if (ZkGetEntryCalls().RenameNoReplace(from, to)) {
+    return FlushMove(from, to) ? ZkFileResult::kOk : MovedNotFlushed();
+  }
   const int error = errno;
   if (error == EEXIST) return FailOn(ZkFileResult::kExists, error, to);
   if (error == EXDEV) return CopyThenDelete(from, to);

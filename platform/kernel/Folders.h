@@ -14,7 +14,9 @@
 
 // Creates the folder `path` and every missing folder above it, each with
 // `mode` (before the process's umask); folders that exist are left as they
-// are. True when the folder exists afterwards.
+// are. Each folder made is flushed in its parent, so that it is there after
+// a power cut; a failed flush fails the call. True when the folder exists
+// afterwards, durably.
 [[nodiscard]] bool ZkCreateFolders(const std::string& path, uint32_t mode);
 
 // Makes the entries of the folder that holds `path` durable, so that a name
@@ -23,8 +25,19 @@
 // set.
 [[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
 
+// Makes the file at `path`, which a library wrote in its own way (GTK's
+// Print to File), as durable as the program's own writes: its bytes
+// flushed, and its name in its folder (at the end of a chain of links).
+// False with the last error set. A regular file whose flush fails goes, as
+// a write of the program's own that fails does: its bytes overwritten with
+// zeros where it has no other name, and its name removed.
+[[nodiscard]] bool ZkSyncWrittenFile(const std::string& path);
+
 // Moves the file `from` to the new name `to`. An existing `to` is never
 // replaced (kExists). Across file systems the file is copied in pieces into
 // an unnamed file, which is flushed and named, and the original deleted once
-// the copy is in place.
+// the copy is in place. The move is done once the folders of both names are
+// flushed: where a flush fails, the file has moved all the same, but the
+// disk may not hold the move (kWriteError, ERROR_MOVED_NOT_FLUSHED, which
+// says so to the user).
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
@@ -29,6 +31,7 @@ namespace {
 
 std::mutex g_recordMutex;
 std::string g_recordFile;
+std::atomic<uint32_t> g_folderAnswerMs{kZkFolderAnswerMs};
 
 std::string RecordFile() {
   const std::lock_guard<std::mutex> hold(g_recordMutex);
@@ -165,7 +168,8 @@ bool WriteAt(int fd, const std::string& bytes, off_t offset) {
 // holding them and what followed, never fewer. False with errno set.
 bool Rewrite(int fd, const std::vector<Entry>& entries) {
   const std::string bytes = BytesOf(entries);
-  return WriteAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+  return WriteAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         ZkGetFileCalls().Sync(fd) == 0;
 }
 
 // The record, opened and locked against the other copies for one look and
@@ -190,11 +194,23 @@ class OpenRecord {
   bool m_Read = false;
 };
 
+// Takes `entry` out of the record at `record`, where it holds it; false,
+// with errno set, where the record could not be read or written.
+bool TakeOut(const std::string& record, const Entry& entry) {
+  OpenRecord open(record, false);
+  if (!open.Read()) return false;
+  const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
+  if (at == open.entries.end()) return true;
+  open.entries.erase(at);
+  return Rewrite(open.Fd(), open.entries);
+}
+
 // The entries of this process's writes: one a folder, for as many writes
 // into it as run (RecordWriteFolder, ForgetWriteFolder).
 struct OwnEntry {
   Entry entry;
   int writes = 0;
+  bool keep = false;  // a write there ended with a folder flush that failed
 };
 std::mutex g_ownMutex;
 std::map<std::pair<dev_t, ino_t>, OwnEntry>& OwnEntries() {
@@ -239,12 +255,18 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
 
 }  // namespace
 
+uint32_t ZkFolderAnswerMs() { return g_folderAnswerMs; }
+
+uint32_t ZkSetFolderAnswerMs(uint32_t answerMs) { return g_folderAnswerMs.exchange(answerMs); }
+
 void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   const std::lock_guard<std::mutex> hold(g_recordMutex);
   g_recordFile = recordFile;
 }
 
-std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs) {
+std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs,
+                                                     uint32_t* recordError) {
+  if (recordError != nullptr) *recordError = 0;
   const std::string record = RecordFile();
   std::vector<Entry> swept;
   if (!record.empty()) {
@@ -305,7 +327,11 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::stri
     if (!lives && !entry.process.empty()) entry.process = "-";
     if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(entry);
   }
-  if (!(kept == open.entries)) static_cast<void>(Rewrite(open.Fd(), kept));
+  // A record the disk did not take keeps what it held there, or less: its
+  // entries' folders are swept again by a later start, and it is said.
+  if (!(kept == open.entries) && !Rewrite(open.Fd(), kept) && recordError != nullptr) {
+    *recordError = ZkWinErrorFromErrno(errno);
+  }
   return unanswered;
 }
 
@@ -313,14 +339,17 @@ struct ZkStartSweep::State {
   mutable std::mutex mutex;
   bool finished = false;
   std::vector<std::string> unanswered;
+  uint32_t recordError = 0;
 };
 
 ZkStartSweep::ZkStartSweep(std::vector<std::string> known, uint32_t answerMs) : m_State(std::make_shared<State>()) {
   const std::shared_ptr<State> state = m_State;
   const auto sweep = [state, known = std::move(known), answerMs] {
-    std::vector<std::string> unanswered = ZkSweepRecordedWriteFolders(known, answerMs);
+    uint32_t recordError = 0;
+    std::vector<std::string> unanswered = ZkSweepRecordedWriteFolders(known, answerMs, &recordError);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->unanswered = std::move(unanswered);
+    state->recordError = recordError;
     state->finished = true;
   };
   try {
@@ -336,6 +365,11 @@ bool ZkStartSweep::Finished(std::vector<std::string>& unanswered) const {
   const std::lock_guard<std::mutex> hold(m_State->mutex);
   if (m_State->finished) unanswered = m_State->unanswered;
   return m_State->finished;
+}
+
+uint32_t ZkStartSweep::RecordError() const {
+  const std::lock_guard<std::mutex> hold(m_State->mutex);
+  return m_State->recordError;
 }
 
 namespace zk_write {
@@ -354,42 +388,50 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   // Looked at before the record is locked: the folder's own file system
   // may be slow to answer.
   const Entry entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess()};
-  if (entry.path.empty()) return false;
-  {
+  bool tried = false;  // the entry went to the record's bytes, or part of it
+  bool written = false;
+  if (!entry.path.empty()) {
     OpenRecord open(record, true);
-    if (!open.Read()) return false;
-    open.entries.push_back(entry);
-    if (BytesOf(open.entries).size() > kZkWriteFolderRecordLimit) {
-      errno = ENOSPC;
-      return false;
+    if (open.Read()) {
+      open.entries.push_back(entry);
+      tried = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
+      if (!tried) errno = ENOSPC;
+      written = tried && Rewrite(open.Fd(), open.entries);
     }
-    if (!Rewrite(open.Fd(), open.entries)) return false;
   }
   // The record's own name, made by the first entry, is as durable as it.
-  const ScopedFd parent(OpenWriteFolder(FolderOf(record)));
-  if (parent.Get() >= 0) FlushFolder(parent.Get());
-  mine.entry = entry;
-  mine.writes = 1;
-  return true;
+  const ScopedFd parent(written ? OpenWriteFolder(FolderOf(record)) : -1);
+  if (written && (parent.Get() < 0 || FlushFolder(parent.Get()))) {
+    mine.entry = entry;
+    mine.writes = 1;
+    return true;
+  }
+  // An entry that may not be on the disk records nothing: the write makes
+  // no file, and its entry goes again where it reached the record.
+  const int cause = errno;
+  OwnEntries().erase({info.st_dev, info.st_ino});
+  if (tried) static_cast<void>(TakeOut(record, entry));
+  errno = cause;
+  return false;
 }
 
-void ForgetWriteFolder(int folder) {
+void ForgetWriteFolder(int folder, bool flushed) {
   const std::string record = RecordFile();
   struct stat info {};
   if (::fstat(folder, &info) != 0) return;
   const std::lock_guard<std::mutex> own(g_ownMutex);
   const auto found = OwnEntries().find({info.st_dev, info.st_ino});
-  if (found == OwnEntries().end() || --found->second.writes > 0) return;
+  if (found == OwnEntries().end()) return;
+  found->second.keep = found->second.keep || !flushed;
+  if (--found->second.writes > 0) return;
   const Entry entry = found->second.entry;
+  const bool keep = found->second.keep;
   OwnEntries().erase(found);
-  if (record.empty()) return;
-  OpenRecord open(record, false);
-  if (!open.Read()) return;
-  const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
-  if (at == open.entries.end()) return;
-  open.entries.erase(at);
+  // A name a power cut may bring back stays the next start's to sweep: the
+  // entry is this process's, which no sweep takes while it runs.
+  if (keep) return;
   // A failure leaves the entry for the next start's sweep.
-  static_cast<void>(Rewrite(open.Fd(), open.entries));
+  if (!record.empty()) static_cast<void>(TakeOut(record, entry));
 }
 
 }  // namespace zk_write

@@ -1,9 +1,11 @@
 #pragma once
-// The record of the folders that writes made named temporary files in
-// (FileIo.h: where the file system has no unnamed files, or /proc is
-// missing), and that deletions moved a file to a private name in
-// (FileDeletion.h). A writer killed there leaves its temporary file with
-// what it had written, decrypted bytes too, until a sweep clears it: the
+// The record of the folders that writes of decrypted content gave a file a
+// temporary name in (WritePlace.h: a named temporary file, where the file
+// system has no unnamed files or /proc is missing, and the name a replacing
+// write gives its file before the rename over the old one), and that
+// deletions moved a file to a private name in (FileDeletion.h). A writer
+// killed there leaves its temporary file with what it had written,
+// decrypted bytes too, until a sweep clears it: the
 // next write into that folder, or the program's next start for the folders
 // it knows. The names of the last files the program worked on reach its
 // settings only when a run ends in order; the record reaches the disk
@@ -23,10 +25,10 @@
 // process that has ended, on any file system.
 //
 // Each write has the entry of its process for its folder for as long as it
-// runs: put in once its temporary file is made (empty, and locked as its
-// writer's), before the first byte goes there, and taken out again once it
-// is committed or abandoned (ForgetWriteFolder), so that a run ended in
-// order leaves none. An entry a killed run left stays until a sweep of its
+// runs: put in before its temporary name holds a byte (a named temporary
+// file's while it is empty and locked as its writer's, a replacing write's
+// before the name is made), and taken out again once it is committed or abandoned (ForgetWriteFolder,
+// after the folder's flush), so that a run ended in order leaves none. An entry a killed run left stays until a sweep of its
 // folder, on the file system it was recorded on, finds no writer's file
 // left there; a folder that cannot be looked at now (a stick not plugged
 // in, or mounted elsewhere, which leaves another file system or none at
@@ -57,6 +59,12 @@ inline constexpr size_t kZkWriteFolderRecordLimit = size_t{1} << 20;
 // How long a sweep waits for a folder to answer (a share whose server
 // stopped answers never): it is then left for a later start.
 inline constexpr uint32_t kZkFolderAnswerMs = 5000;
+// The time the start's sweep gives its folders (ZkStartSweep): 5 s
+// (kZkFolderAnswerMs), unless a test sets another, so that a test of the
+// program's start sees a folder left and said without waiting it out.
+// ZkSetFolderAnswerMs returns the time it replaces.
+uint32_t ZkFolderAnswerMs();
+uint32_t ZkSetFolderAnswerMs(uint32_t answerMs);
 
 // Sweeps each of the folders `known` and each folder the record holds of
 // dead writers' files (ZkSweepAbandonedWrites) and takes out of the record
@@ -66,9 +74,14 @@ inline constexpr uint32_t kZkFolderAnswerMs = 5000;
 // `answerMs` all together: a folder that has not answered by then is left
 // to its thread (which sweeps it once it answers) and its entry to a later
 // start. Returns those folders. The record is locked only to be read and
-// to be written, never while a folder is swept.
+// to be written, never while a folder is swept. `recordError`, when given,
+// receives why the record could not be rewritten without the entries the
+// sweep took out (a Win32 code: its write or its flush failed), 0 where it
+// was or had nothing to lose: those entries may then stay, and a later
+// start sweeps their folders again.
 std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known = {},
-                                                     uint32_t answerMs = kZkFolderAnswerMs);
+                                                     uint32_t answerMs = kZkFolderAnswerMs,
+                                                     uint32_t* recordError = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -76,7 +89,7 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::stri
 // the sweep to its thread.
 class ZkStartSweep {
  public:
-  explicit ZkStartSweep(std::vector<std::string> known, uint32_t answerMs = kZkFolderAnswerMs);
+  explicit ZkStartSweep(std::vector<std::string> known, uint32_t answerMs = ZkFolderAnswerMs());
   ~ZkStartSweep();
   ZkStartSweep(const ZkStartSweep&) = delete;
   ZkStartSweep& operator=(const ZkStartSweep&) = delete;
@@ -84,6 +97,9 @@ class ZkStartSweep {
   // True once the sweep has ended, `unanswered` then the folders that did
   // not answer in time; false while it runs.
   bool Finished(std::vector<std::string>& unanswered) const;
+  // Once it has ended: why the record could not be rewritten
+  // (ZkSweepRecordedWriteFolders), 0 where it was.
+  uint32_t RecordError() const;
 
  private:
   struct State;
@@ -102,7 +118,10 @@ bool RecordWriteFolder(int folder, const std::string& path);
 
 // The write into the folder open at `folder` that RecordWriteFolder
 // recorded has ended (committed, or its file dropped): the folder's entry
-// goes once no write of this process there needs it.
-void ForgetWriteFolder(int folder);
+// goes once no write of this process there needs it. `flushed` false says
+// that the folder's last flush failed, so that a power cut may still bring
+// back a temporary name the write made there: the entry then stays, for
+// the first start after this process has ended to sweep the folder.
+void ForgetWriteFolder(int folder, bool flushed = true);
 
 }  // namespace zk_write

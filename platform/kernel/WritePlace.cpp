@@ -1,6 +1,8 @@
 #include "platform/kernel/WritePlace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,12 +10,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -46,6 +51,17 @@ bool TookEffect(const struct stat& file, int folder, const std::string& from, co
 // taken, whatever is there, but by this file (TookEffect).
 bool LinkAnonymous(int fd, const struct stat& file, int folder, const std::string& name) {
   return ZkGetFileCalls().LinkUnnamed(fd, folder, name) == 0 || TookEffect(file, folder, std::string(), name);
+}
+
+// Puts the folder open at `folder`, in which a file for `path` is to get a
+// name that a killed writer leaves behind, into the record of such folders
+// (WriteFolderRecord.h), before that name is made; false with
+// ERROR_FOLDER_NOT_RECORDED set where it could not be: then the name must
+// not be made.
+bool RecordedBeforeNaming(int folder, const std::string& path) {
+  if (zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) return true;
+  SetLastError(ERROR_FOLDER_NOT_RECORDED);
+  return false;
 }
 
 // True when `name` in the folder open at `folder` names, unfollowed, the
@@ -81,13 +97,20 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
       return false;
     }
   }
-  // Just before the move: another file at the name now is not replaced.
-  if (!StillPlaceholder(folder, to, placeholder)) {
-    errno = EEXIST;
-    return false;
+  // Just before the move: another file at the name now is not replaced. The
+  // look and the move stand alone among the copies of the program, whose
+  // renames over a file in this folder take the same lock (RenameOver).
+  int cause = 0;
+  {
+    const zk_write::ScopedFd opened(folder == AT_FDCWD ? zk_write::OpenWriteFolder(zk_write::FolderOf(to)) : -1);
+    const ZkFolderLock alone(folder == AT_FDCWD ? opened.Get() : folder);
+    if (!StillPlaceholder(folder, to, placeholder)) {
+      errno = EEXIST;
+      return false;
+    }
+    if (calls.Rename(folder, from, to) == 0 || TookEffect(source, folder, from, to)) return true;
+    cause = errno;
   }
-  if (calls.Rename(folder, from, to) == 0 || TookEffect(source, folder, from, to)) return true;
-  const int cause = errno;
   if (StillPlaceholder(folder, to, placeholder)) ::unlinkat(folder, to.c_str(), 0);
   const bool refused = cause == EINVAL || cause == EPERM || cause == ENOSYS || cause == EOPNOTSUPP;
   errno = refused ? EOPNOTSUPP : cause;
@@ -137,7 +160,17 @@ int OpenWriteFolder(const std::string& folder) {
   return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-void FlushFolder(int folder) { static_cast<void>(::fsync(folder)); }
+bool FlushFolder(int folder) {
+  if (ZkGetFileCalls().Sync(folder) == 0) return true;
+  // A bare handle (O_PATH) cannot be flushed, and some file systems flush
+  // no folders: nothing failed there.
+  return errno == EBADF || errno == EINVAL;
+}
+
+bool FlushFolderAt(const std::string& folder) {
+  const ScopedFd handle(OpenWriteFolder(folder));
+  return handle.Get() >= 0 && FlushFolder(handle.Get());
+}
 
 std::string TemporaryName() {
   static std::atomic<uint64_t> counter{0};
@@ -199,6 +232,10 @@ bool PlaceTaken(const WritePlace& place) { return place.name.empty() || TakenIn(
 
 ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected) {
+  // The look at what is at the name and the rename that replaces it stand
+  // alone: every copy of the program takes this lock for them, so another's
+  // save cannot land between them and be replaced unseen. Held no longer.
+  const ZkFolderLock alone(place.folder);
   const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
@@ -239,13 +276,27 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
   return cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError;
 }
 
-ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected) {
+ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected,
+                           bool& recorded) {
+  recorded = false;
   struct stat file {};
   if (::fstat(fd, &file) != 0) return Fail(ZkFileResult::kWriteError, errno);
   if (!replace) {
     if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
     return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
   }
+  // Nothing to replace: the file takes the free name straight, as a new
+  // file does, with no name of its own on the way. One taken meanwhile is
+  // replaced as any other.
+  if (!PlaceTaken(place)) {
+    if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
+    if (errno != EEXIST) return Fail(ZkFileResult::kWriteError, errno);
+  }
+  // A writer killed between the two names below leaves the file at the
+  // first, which only a sweep clears: its folder is recorded first, as a
+  // named temporary file's is.
+  if (place.swept && !RecordedBeforeNaming(place.folder, place.path)) return ZkFileResult::kWriteError;
+  recorded = place.swept;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = TemporaryName();
     if (!LinkAnonymous(fd, file, place.folder, temp)) {
@@ -284,6 +335,215 @@ bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& t
 }
 
 }  // namespace zk_write
+
+namespace {
+
+std::atomic<bool> g_anonymousWrites{true};
+
+// Locks the temporary file open at `fd` for its writer, as long as the file
+// is open: a sweep takes only the files it can lock, those whose writer
+// died. False when a sweep holds the lock (it took the new file for a dead
+// writer's and removes it). Where the file system has no locks, the sweep
+// can lock nothing either, so that is no failure of the write.
+bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+// A new named temporary file in the place's folder (mode 0600), locked for
+// its writer; `name` receives its name there. A killed writer leaves it:
+// the folder of one whose bytes need a sweep (WritePlace::swept) is put in
+// the record of such folders (WriteFolderRecord.h) before a byte is
+// written, or the file goes. -1 with the last error set on failure.
+int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
+  const int folder = place.folder;
+  const std::string& path = place.path;
+  int cause = EEXIST;  // every name tried was taken
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string chosen = zk_write::TemporaryName();
+    zk_write::ScopedFd fd(
+        ::openat(folder, chosen.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (fd.Get() < 0) {
+      if (errno == EEXIST) continue;
+      cause = errno;
+      break;
+    }
+    // A sweep that opened the new file before the lock takes it for a dead
+    // writer's: another name then.
+    if (!LockForWriter(fd.Get())) continue;
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+      cause = errno;
+      break;
+    }
+    if (info.st_nlink == 0) continue;  // it has been swept already
+    if (place.swept && !RecordedBeforeNaming(folder, path)) {
+      zk_write::DropWritten(fd.Release(), folder, chosen);
+      return -1;
+    }
+    name = chosen;
+    return fd.Release();
+  }
+  SetLastError(ZkPathError(cause, path));
+  return -1;
+}
+
+// Clears and removes the temporary file `name` in the folder open at
+// `folder` when its writer is gone: the file is one of this user's and its
+// lock can be taken. Since it was opened, its writer may have removed it and
+// another taken the name, or it may have become a finished file's second
+// name: DropWritten's rule decides. True when it stays, its writer alive.
+bool SweepTemporary(int folder, const char* name) {
+  zk_write::ScopedFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
+  zk_write::DropWritten(fd.Release(), folder, name);
+  return false;
+}
+
+// Sweeps the folder open at `folder` of dead writers' files
+// (ZkSweepAbandonedWrites). A folder that cannot be listed is not swept.
+// True when a living writer's file is left, or it could not be listed.
+bool SweepFolder(int folder) {
+  // A description of its own, so that the listing's position is its own too.
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return true;
+  DIR* listing = ::fdopendir(listed);
+  if (listing == nullptr) {
+    ::close(listed);
+    return true;
+  }
+  bool left = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
+      left = SweepTemporary(folder, entry->d_name) || left;
+    }
+  }
+  ::closedir(listing);
+  return left;
+}
+
+// An unnamed file in the folder open at `folder` (mode 0600) that vanishes
+// if the process dies before it is named; -1 where the file system or the
+// kernel has none, or where /proc, through which it is named, is missing.
+int OpenAnonymous(int folder) {
+  if (!g_anonymousWrites || ::access("/proc/self/fd", X_OK) != 0) return -1;
+  const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // Locked before it can have a name (a replacing write links it to a
+  // temporary one on its way); nothing else can hold it yet.
+  if (fd >= 0) static_cast<void>(LockForWriter(fd));
+  return fd;
+}
+
+// Takes the name of a new file open at `fd` back from its place, where it
+// still names it, and drops the file (DropWritten): its bytes cleared where
+// no other name reaches it. errno stays as it was.
+void TakeNameBack(int fd, const zk_write::WritePlace& place) {
+  const int cause = errno;
+  struct stat file {};
+  if (::fstat(fd, &file) == 0 && zk_write::NamesFile(place.folder, place.name, file)) {
+    ::unlinkat(place.folder, place.name.c_str(), 0);
+    static_cast<void>(zk_write::FlushFolder(place.folder));
+  }
+  zk_write::DropWritten(fd, place.folder, std::string());
+  errno = cause;
+}
+
+// A new file for `path` that could not be made: a missing folder is named
+// as such (ERROR_PATH_NOT_FOUND), not as a missing file.
+ZkFileResult CreateFailure(int errnoValue, const std::string& path) {
+  SetLastError(ZkPathError(errnoValue, path));
+  return ZkFileResult::kWriteError;
+}
+
+}  // namespace
+
+namespace zk_write {
+
+ZkFileResult OpenPlace(const std::string& path, bool replace, bool followLinks, const ZkFileIdentity* expected,
+                       WritePlace& place) {
+  place.path = path;
+  if (followLinks && !FollowLinks(path, place.path)) return Fail(ZkFileResult::kWriteError, errno);
+  ScopedFd folder(OpenWriteFolder(FolderOf(place.path)));
+  if (folder.Get() < 0) return CreateFailure(errno, place.path);
+  place.folder = folder.Get();
+  place.name = NameOf(place.path);
+  // Whatever becomes of this write, a dead writer's file beside it goes.
+  SweepFolder(place.folder);
+  if (!replace && PlaceTaken(place)) return Fail(ZkFileResult::kExists, EEXIST);
+  if (replace && ReplaceableAt(place.folder, place.name, expected) != ZkFileResult::kOk) {
+    return ZkFileResult::kWriteError;
+  }
+  place.folder = folder.Release();
+  return ZkFileResult::kOk;
+}
+
+int OpenWriteFile(const WritePlace& place, std::string& temporary) {
+  temporary.clear();
+  const int fd = OpenAnonymous(place.folder);
+  return fd >= 0 ? fd : OpenNamedTemporary(place, temporary);
+}
+
+void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place) {
+  DropWritten(fd, place.folder, temporary);
+  if (!temporary.empty() && place.swept) ForgetWriteFolder(place.folder);
+}
+
+ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
+                         const ZkFileIdentity* expected, ZkFileIdentity* written) {
+  // A file that nothing is replaced by is held until its name is known to
+  // be on the disk: one that may not be goes again.
+  ScopedFd held(replace && PlaceTaken(place) ? -1 : ::dup(fd));
+  // The write's entry in the record of write folders, where it made one
+  // (for its named temporary file, or for the temporary name on the way of
+  // its rename), goes once the file has its name on the disk or is
+  // dropped: a temporary name that a power cut could bring back is the
+  // sweep's to find until then, and after a failed flush of the folder.
+  bool recorded = !temporary.empty() && place.swept;
+  ZkFileResult named = ZkFileResult::kOk;
+  if (temporary.empty()) {
+    // The file stays open until it has its name: closed unnamed, it is gone.
+    named = NameAnonymous(fd, place, replace, expected, recorded);
+    if (named != ZkFileResult::kOk) {
+      DropWritten(fd, place.folder, temporary);
+    } else {
+      if (written != nullptr) *written = ZkIdentityOfOpenFile(fd);
+      ::close(fd);
+    }
+  } else {
+    // Moved, or its temporary name removed.
+    named = MoveNamedTemporary(fd, temporary, place, replace, expected, written);
+  }
+  const bool flushed = named != ZkFileResult::kOk || FlushFolder(place.folder);
+  const int cause = errno;
+  if (recorded) ForgetWriteFolder(place.folder, flushed);
+  if (flushed) return named;
+  if (written != nullptr) *written = ZkFileIdentity();
+  if (held.Get() >= 0) TakeNameBack(held.Release(), place);
+  return Fail(ZkFileResult::kWriteError, cause);
+}
+
+}  // namespace zk_write
+
+bool ZkSweepAbandonedWrites(const std::string& folder) {
+  const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
+  return handle.Get() < 0 || SweepFolder(handle.Get());
+}
+
+bool ZkSweepAbandonedWritesIn(int folder) { return SweepFolder(folder); }
+
+bool ZkSetAnonymousWrites(bool on) {
+  return g_anonymousWrites.exchange(on);
+}
+
+bool ZkNameTaken(const std::string& path) {
+  ZkSweepAbandonedWrites(zk_write::FolderOf(path));
+  return ZkPathExists(path);
+}
+
+bool ZkPathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
 
 bool ZkRenameNoReplace(const std::string& from, const std::string& to) {
   return zk_write::RenameNoReplaceIn(AT_FDCWD, from, to);

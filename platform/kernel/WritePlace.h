@@ -1,11 +1,14 @@
 #pragma once
-// Where a write of FileIo.h puts its file, and how the finished file gets
-// its name there, or goes without one: the folder opened once as the write
-// begins, the looks at what is at the name, the naming calls (a link of the
-// unnamed file, a move of the named temporary file, a rename over what a
-// replacing write replaces) and the dropping of a file that gets no name.
-// The writers of FileIo.cpp take their files here once the bytes are
-// written; ZkRenameNoReplace (FileIo.h) is the naming without replacing.
+// A write of FileIo.h from its folder to its name: the folder opened once as
+// the write begins and swept of dead writers' files, the looks at what is at
+// the name, the file the bytes go into (unnamed, or a named temporary file
+// whose folder is recorded first), the naming calls (a link of the unnamed
+// file, a move of the named temporary file, a rename over what a replacing
+// write replaces), the flush of the folder, and the dropping of a file that
+// gets no name. The writers of FileIo.cpp open their place and file here
+// (OpenPlace, OpenWriteFile), write and flush the bytes, and hand the file
+// back to be named (NameWritten); ZkRenameNoReplace, ZkNameTaken and
+// ZkSweepAbandonedWrites (FileIo.h) are made here too.
 //
 // Every call takes its names relative to the folder handle of the place,
 // never through the folder's path again: see FileIo.h.
@@ -70,19 +73,21 @@ bool FollowLinks(const std::string& path, std::string& end);
 int OpenWriteFolder(const std::string& folder);
 
 // Makes the names the folder open at `folder` was given durable, as the
-// data was before them. Where the folder is a bare handle, or its file
+// data was before them (through the installed file calls, Files.h): true
+// once they are on the disk. Where the folder is a bare handle, or its file
 // system flushes no folders, the names reach the disk as the file system
-// takes them there; the named file is complete either way.
-void FlushFolder(int folder);
+// takes them there: true too. False, with errno set, where the flush
+// failed: the names may not be on the disk, and whatever relies on them
+// has failed (after a failed flush the kernel may have dropped what it
+// could not write, and a second flush would not say so).
+[[nodiscard]] bool FlushFolder(int folder);
+// FlushFolder of the folder at the path `folder`, opened as OpenWriteFolder
+// opens it; false with errno set where it cannot be opened either.
+[[nodiscard]] bool FlushFolderAt(const std::string& folder);
 
 // How the names begin that writes give their temporary files in the
 // target's folder.
 inline constexpr char kTemporaryPrefix[] = ".zk-write-";
-
-// The attribute in which the kernel keeps a file's access list (its POSIX
-// ACL), which a save over a file keeps: only a list beyond the permission
-// bits is kept there.
-inline constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 
 // A name for a temporary file in a write's folder. Each call gives another,
 // not to be guessed beforehand; the caller handles a name that is taken.
@@ -133,10 +138,58 @@ ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIden
 // `folder` (OpenWriteFolder), which the path `path` named as the write
 // began; the path only names the file in errors.
 struct WritePlace {
-  int folder;
+  int folder = -1;
   std::string name;
   std::string path;
+  // Whether the file's bytes need a sweep where a killed writer leaves them
+  // under a temporary name (decrypted content, ZkWriteHolds::kPlaintext, as
+  // ZkNewFile writes it): only then is the folder recorded
+  // (WriteFolderRecord.h) before such a name is made, for a named temporary
+  // file (OpenWriteFile) and for the temporary name on a replacing write's
+  // way (NameAnonymous). The program's own data and an encrypted file need
+  // none.
+  bool swept = true;
 };
+
+// Opens the place of a write to `path` as the write begins: the end of the
+// chain of links at `path` where `followLinks`, its folder (OpenWriteFolder),
+// swept of dead writers' files whatever becomes of the write, and what is at
+// the name looked at: a write that does not `replace` refuses a name taken
+// (kExists), a replacing one what ReplaceableAt refuses (with `expected`).
+// kOk with the folder open in `place`, which the caller closes; otherwise
+// nothing stays open and the last error is set.
+ZkFileResult OpenPlace(const std::string& path, bool replace, bool followLinks, const ZkFileIdentity* expected,
+                       WritePlace& place);
+
+// The file a write's bytes go into, in the place's folder (mode 0600): an
+// unnamed file where the file system and /proc allow one (`temporary` left
+// empty), otherwise a named temporary file, locked for its writer, whose
+// name `temporary` receives; the folder of one that needs a sweep
+// (WritePlace::swept) is recorded (WriteFolderRecord.h) before a byte is
+// written, or the file goes. -1 with the last error set. The file ends
+// named (NameWritten) or dropped (DropWriteFile), which also takes the
+// record's entry out again.
+int OpenWriteFile(const WritePlace& place, std::string& temporary);
+
+// Drops the file open at `fd` from OpenWriteFile, which will not be named
+// (DropWritten), and ends its entry in the record of write folders where
+// it had one.
+void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place);
+
+// Names the file open at `fd` (from OpenWriteFile, its bytes written and
+// flushed) at its place, as NameAnonymous or MoveNamedTemporary name it, and
+// flushes the folder. The descriptor is this call's: closed once the file
+// is named, dropped (DropWritten) otherwise. `written`, when given,
+// receives the identity of the file as named.
+//
+// A folder whose flush fails fails the write (kWriteError, the flush's
+// reason): its name may not be on the disk. A file that replaced nothing
+// (nothing was at the name just before) then loses its name again and is
+// cleared, as a write that got none; one that replaced a file stays at its
+// name, where the file it replaced is no more. The record's entry the write
+// made (OpenWriteFile, NameAnonymous) goes after the folder's flush.
+ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
+                         const ZkFileIdentity* expected, ZkFileIdentity* written);
 
 // True when the place's name is taken, by anything; an empty name (a path
 // that ends in '/') names the folder itself.
@@ -146,7 +199,10 @@ bool PlaceTaken(const WritePlace& place);
 // a replacing write: kOk, or kWriteError with the last error set. What is at
 // the name is looked at just before (ReplaceableAt, with the file `expected`
 // there when given); a rename that answered a failure but took effect named
-// the file.
+// the file. The look and the rename stand under the lock of the folder
+// itself (ZkFolderLock), which every copy of the program takes for them and
+// holds no longer: a save another copy makes between them waits, and then
+// finds the file changed (ERROR_FILE_CHANGED).
 ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 
@@ -160,10 +216,18 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
                                 const ZkFileIdentity* expected, ZkFileIdentity* written);
 
 // Names the finished anonymous file open at `fd`: a new file links straight
-// to its name, which refuses an existing one; a replacing write links to a
+// to its name, which refuses an existing one, and so does a replacing write
+// that finds nothing to replace. One that replaces a file links to a
 // temporary name and renames that over the old file (RenameOver, replacing
-// only the file `expected` describes when given).
-ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected);
+// only the file `expected` describes when given): a writer killed between
+// the two leaves the file at its temporary name, so the folder of a file
+// that needs a sweep (WritePlace::swept) is recorded before it
+// (WriteFolderRecord.h), for a later start to sweep; where it cannot be,
+// the write fails (ERROR_FOLDER_NOT_RECORDED). `recorded` says whether it
+// was: the caller ends that entry (ForgetWriteFolder) once the name is on
+// the disk, or the file dropped.
+ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected,
+                           bool& recorded);
 
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
 // two paths).

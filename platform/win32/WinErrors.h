@@ -48,6 +48,11 @@ constexpr DWORD ERROR_NOT_A_FOLDER = 0x20000002;
 // A write that would leave a named temporary file where the record of such
 // folders cannot hold its folder (WriteFolderRecord.h): it makes none.
 constexpr DWORD ERROR_FOLDER_NOT_RECORDED = 0x20000003;
+// A move or a removal that was made, but whose folder's flush failed: the
+// disk may not hold it, and a power cut may undo it (Folders.h,
+// FileIdentity.h).
+constexpr DWORD ERROR_MOVED_NOT_FLUSHED = 0x20000004;
+constexpr DWORD ERROR_REMOVED_NOT_FLUSHED = 0x20000005;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

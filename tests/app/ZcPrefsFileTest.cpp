@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PrefsTestSupport.h"
 
@@ -527,6 +529,21 @@ TEST_F(UnreadPrefsFileTest, AnEarlierKeptFileIsNeverReplaced) {
   EXPECT_EQ(Told(kKept), std::vector<std::string>{"it holds no preferences; it was kept as " + Aside(2)});
 }
 
+// A move aside whose folder's flush fails (EIO) has moved the file all the
+// same: the alert says where it is, and that the disk did not confirm it.
+TEST_F(UnreadPrefsFileTest, AMoveTheDiskDidNotConfirmSaysWhereTheFileIs) {
+  WriteFile(File(), "garbage");
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, Folder());
+    Run();
+  }
+  EXPECT_EQ(ZcReadTestFile(Aside()), "garbage");
+  EXPECT_EQ(Told(kKept), std::vector<std::string>{"it holds no preferences; it was kept as " + Aside() +
+                                                  ". The file was moved, but the disk did not confirm the move: "
+                                                  "after a power cut it may be back at its old name"});
+  EXPECT_TRUE(Told("Could not keep the unreadable preferences file; settings not saved").empty());
+}
+
 TEST_F(UnreadPrefsFileTest, WhenItCannotBeMovedNothingIsWrittenOverIt) {
   for (int number = 1; number <= 100; ++number) WriteFile(Aside(number), "taken");
   WriteFile(File(), "garbage");
@@ -547,6 +564,27 @@ TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {
   EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. Not a folder.");
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A name of the path is not a folder: " + m_Home.Path() + "/.config/Pellory");
+}
+
+// The folders a first start makes are there after a power cut: each is
+// flushed in its parent (".config" in the home folder, "Pellory" in
+// ".config"), and a flush that fails (EIO) is a folder not made, and said.
+TEST_F(PrefsFileTest, TheSettingsFoldersAFirstStartMakesAreFlushedInTheirParents) {
+  for (const std::string& parent : {m_Home.Path(), m_Home.Path() + "/.config"}) {
+    SCOPED_TRACE(parent);
+    fs::remove_all(m_Home.Path() + "/.config");
+    ForgetPrefsFolder();
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+    const size_t before = m_Shell.Shown().size();
+    {
+      const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, parent);
+      EXPECT_TRUE(GetPrefList()->List().empty());
+      EXPECT_EQ(disk.RefusedCount(), 1);
+    }
+    ASSERT_EQ(m_Shell.Shown().size(), before + 1);
+    EXPECT_EQ(m_Shell.Shown().back().title.Std(), "Could not create preferences folder. Disk error.");
+    EXPECT_EQ(m_Shell.Shown().back().text.Std(), "Input/output error: " + Folder());
+  }
 }
 
 // With no folder for the settings anywhere the run says so, starts with an

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -639,6 +640,30 @@ TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
     EXPECT_EQ(empty.standardError, File("empty.bin") + " is empty\n") << command;
   }
   ExpectFolderHolds({"plain", "a.zcx", "empty.bin"});
+}
+
+// OUT is done once its folder holds its name on the disk: a flush of the
+// folder that fails (a failing disk's EIO) is a write error, exit code 4
+// with its reason, and no OUT is left: its name is taken back and what it
+// held cleared, as after any failed write.
+TEST_F(ZcxToolTest, AFailedFlushOfTheOutputsFolderIsAWriteError) {
+  WriteFile(File("plain"), Pattern(64 * 1024));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  for (const char* command : {"encrypt", "decrypt"}) {
+    SCOPED_TRACE(command);
+    const std::string in = File(std::string(command) == "encrypt" ? "plain" : "a.zcx");
+    ZcWriteGate disk(std::numeric_limits<long long>::max(), ZcGated::Writes(), EIO);
+    StartAs as;
+    as.writeGate = &disk;
+    const ToolRun run = Start({command, "--password", kToolPassword, in, File("out")}, as);
+    const int status = EndOf(run);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_EQ(ZcReadTestFile(run.standardError), "write error: " + File("out") + ": Input/output error\n");
+    EXPECT_GE(disk.FlushesRefused(), 1);
+    fs::remove(run.standardError);
+    ExpectFolderHolds({"plain", "a.zcx"});
+  }
 }
 
 // A FIFO named as the input is refused at once: the tool never waits for a

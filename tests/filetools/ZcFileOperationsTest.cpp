@@ -18,6 +18,7 @@
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
 #include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/TestSupport.h"
 
@@ -214,6 +215,29 @@ TEST_F(RenameFileTest, FailuresCarryTheSystemTextAndOneHint) {
     EXPECT_EQ(text.Std(), c.text);
     EXPECT_EQ(ZcReadTestFile(File("old.txt")), "old bytes") << "left where it was";
   }
+}
+
+// A rename, or a deletion, whose folder's flush fails (EIO) was made all
+// the same: the text says so, and that the disk may not hold it, where it
+// would otherwise read as a rename or a deletion that did not happen.
+TEST_F(RenameFileTest, OneTheDiskDidNotConfirmSaysItWasMade) {
+  ZcString text("kept");
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, m_Folder.Path());
+    EXPECT_TRUE(RenameFile(ZcString(File("old.txt")), ZcString(File("new.txt")), text));
+  }
+  EXPECT_EQ(text.Std(), TextFor(ERROR_MOVED_NOT_FLUSHED));
+  EXPECT_EQ(ZcReadTestFile(File("new.txt")), "old bytes");
+  EXPECT_FALSE(fs::exists(File("old.txt")));
+
+  text = ZcString("kept");
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, m_Folder.Path());
+    EXPECT_TRUE(DeleteFileWithError(ZcString(File("new.txt")), ZkIdentityAt(File("new.txt"), true), text));
+    EXPECT_EQ(disk.RefusedCount(), 1);
+  }
+  EXPECT_EQ(text.Std(), TextFor(ERROR_REMOVED_NOT_FLUSHED));
+  EXPECT_FALSE(fs::exists(File("new.txt")));
 }
 
 TEST_F(RenameFileTest, AcrossFileSystemsTheFileIsCopiedThenTheOldOneDeleted) {

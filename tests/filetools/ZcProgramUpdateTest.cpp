@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -44,6 +45,7 @@
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/ProcessRun.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/filetools/ChooserTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -881,6 +883,16 @@ TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
   EXPECT_EQ(ZcReadTestFile(path), "");
+
+  // Written whole, but its name not flushed in its folder (a failing disk's
+  // EIO): no file the disk keeps, and said so.
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, m_Folder.Path());
+    EXPECT_TRUE(WriteTextLines(ZcString(path), ZcStringList{ZcString("a")}));
+  }
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1].title.Std(), "Could not create file. Disk error.");
+  EXPECT_EQ(Shown()[1].text.Std(), "Input/output error: " + path);
 }
 
 TEST_F(ProgramUpdateTest, TheWindowCodes) {

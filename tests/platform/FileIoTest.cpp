@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -23,10 +24,15 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WritePlace.h"
 #include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/ChangedFile.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -325,6 +331,143 @@ TEST(KernelFileIo, LargeNewFileIsFlushedBehindTheWriterAndAFailedFlushFailsTheCo
   }
 }
 
+// A write is done once its file and its folder are flushed: a flush that
+// fails (a failing disk's EIO) fails the write, with that reason, whichever
+// writer wrote and however its file got its name. A file new at its name
+// that may not be on the disk goes again, cleared, as a write that got no
+// name (a replacing write that found nothing to replace too); one that
+// replaced a file stays where the old one is no more.
+TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
+  struct Writer {
+    const char* name;
+    bool replaces;
+    std::function<ZkFileResult(const std::string&)> write;
+  };
+  const auto inPieces = [](const std::string& path, bool replace) {
+    ZkNewFile file;
+    const ZkFileResult opened = file.Open(path, replace);
+    if (opened != ZkFileResult::kOk) return opened;
+    const ZkFileResult written = file.Write("new text", 8);
+    return written != ZkFileResult::kOk ? written : file.Commit();
+  };
+  const Writer writers[] = {
+      {"a whole new file", false, [](const std::string& path) { return ZkWriteFileReplacing(path, "new text", 8, false); }},
+      {"a whole file replacing", true, [](const std::string& path) { return ZkWriteFileReplacing(path, "new text", 8, true); }},
+      {"a save over the file read", true,
+       [](const std::string& path) {
+         ZkFileIdentity written;
+         const ZkFileResult result = ZkWriteFileOver(path, "new text", 8, ZkIdentityAt(path, true), &written);
+         EXPECT_FALSE(written.known);
+         return result;
+       }},
+      {"a new file in pieces", false, [&](const std::string& path) { return inPieces(path, false); }},
+      {"a file in pieces replacing", true, [&](const std::string& path) { return inPieces(path, true); }},
+  };
+  for (const bool anonymous : {true, false}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const ZhFlushFaults::Refused refused : {ZhFlushFaults::Refused::kFiles, ZhFlushFaults::Refused::kFolders}) {
+      const bool folder = refused == ZhFlushFaults::Refused::kFolders;
+      for (const Writer& writer : writers) {
+        SCOPED_TRACE(std::string(writer.name) + (anonymous ? ", unnamed file" : ", named temporary file") +
+                     (folder ? ", the folder's flush fails" : ", the file's flush fails"));
+        for (const bool old : {true, false}) {
+          if (old && !writer.replaces) continue;
+          SCOPED_TRACE(old ? "over an old file" : "at a free name");
+          ZcTempFolder place;
+          const std::string target = place.File("note");
+          if (old) std::ofstream(target) << "old text";
+          SetLastError(ERROR_SUCCESS);
+          {
+            const ZhFlushFaults faults(refused);
+            EXPECT_EQ(writer.write(target), ZkFileResult::kWriteError);
+            EXPECT_GE(faults.RefusedCount(), 1);
+          }
+          EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
+          if (old) {
+            EXPECT_EQ(ZcReadTestFile(target), folder ? "new text" : "old text");
+            EXPECT_EQ(ZcFolderNames(place.Path()), std::vector<std::string>{"note"});
+          } else {
+            EXPECT_TRUE(ZcFolderNames(place.Path()).empty());
+          }
+        }
+      }
+    }
+    ZkSetAnonymousWrites(previous);
+  }
+  // A folder that cannot be flushed at all fails nothing: a bare handle (a
+  // folder the writer may not list) and a file system that flushes no
+  // folders leave the names to it.
+  for (const int cannot : {EBADF, EINVAL}) {
+    SCOPED_TRACE(cannot);
+    ZcTempFolder place;
+    const ZhFlushFaults faults(ZhFlushFaults::Refused::kFolders, cannot);
+    EXPECT_EQ(ZkWriteFileReplacing(place.File("note"), "new text", 8, false), ZkFileResult::kOk);
+    EXPECT_EQ(faults.RefusedCount(), 1);
+    EXPECT_EQ(ZcReadTestFile(place.File("note")), "new text");
+  }
+}
+
+// A folder where a killed writer would leave a file's name (a named
+// temporary file; an unnamed file's name on its way over an old file) is
+// recorded on the disk, the record and its name flushed, before that name
+// is made: where either flush fails, the write leaves nothing of its own
+// and says why.
+TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
+  using Refused = ZhFlushFaults::Refused;
+  for (const bool anonymous : {false, true}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
+      const bool folder = refused == Refused::kFolders;
+      SCOPED_TRACE(std::string(anonymous ? "an unnamed file over an old one" : "a named temporary file") +
+                   (folder ? ", the settings folder's flush fails" : ", the record's flush fails"));
+      ZcTempFolder settings;
+      ZcTempFolder place;
+      if (anonymous) ZcWriteTestFile(place.File("note"), "old");
+      const std::vector<std::string> before = ZcFolderNames(place.Path());
+      const std::string record = settings.File("PellorySafeWriteFolders");
+      ZkKeepWriteFolderRecord(record);
+      const auto write = [&place] {
+        ZkNewFile file;
+        const ZkFileResult opened = file.Open(place.File("note"), true);
+        if (opened != ZkFileResult::kOk) return opened;
+        const ZkFileResult put = file.Write("plaintext", 9);
+        return put != ZkFileResult::kOk ? put : file.Commit();
+      };
+      // The record names the folder nowhere: an entry that may not have
+      // reached the disk went again, and a committed write's goes.
+      const auto recorded = [&] { return ZcReadTestFile(record).find(place.Path() + '\0') != std::string::npos; };
+      {
+        const ZhFlushFaults faults(refused, EIO, folder ? settings.Path() : record);
+        EXPECT_EQ(write(), ZkFileResult::kWriteError);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+        EXPECT_GE(faults.RefusedCount(), 1);
+      }
+      EXPECT_EQ(ZcFolderNames(place.Path()), before);
+      if (anonymous) {
+        EXPECT_EQ(ZcReadTestFile(place.File("note")), "old");
+      }
+      EXPECT_FALSE(recorded());
+      EXPECT_EQ(write(), ZkFileResult::kOk);
+      EXPECT_FALSE(recorded());
+      ZkKeepWriteFolderRecord(std::string());
+    }
+    ZkSetAnonymousWrites(previous);
+  }
+  // The whole-file writes (the settings, an encrypted note saved over the
+  // one read) need no sweep, and no record: they replace their files where
+  // none can be kept.
+  ZcTempFolder place;
+  ZcWriteTestFile(place.File("note.zcx"), "old ciphertext");
+  ZcWriteTestFile(place.File("settings"), "old settings");
+  ZkKeepWriteFolderRecord(place.File("missing/PellorySafeWriteFolders"));
+  EXPECT_EQ(ZkWriteFileOver(place.File("note.zcx"), "ciphertext", 10, ZkIdentityAt(place.File("note.zcx"), true)),
+            ZkFileResult::kOk);
+  EXPECT_EQ(ZkWriteFileReplacing(place.File("settings"), "settings", 8, true), ZkFileResult::kOk);
+  ZkKeepWriteFolderRecord(std::string());
+  EXPECT_EQ(ZcReadTestFile(place.File("note.zcx")), "ciphertext");
+  EXPECT_EQ(ZcReadTestFile(place.File("settings")), "settings");
+}
+
 // Opens for reading the file that a new file written in pieces flushes, so
 // that a test can look at its pages while it is written.
 class WatchedFlushes : public ZkFileCalls {
@@ -458,6 +601,28 @@ std::vector<std::string> TemporaryNames(const std::string& folder) {
   return names;
 }
 
+// The one temporary file a killed writer left in `folder`, which holds
+// `written`, open: kept open, it shows what a sweep leaves in it once it has
+// no name. -1 (the test failed) where the folder holds another number of
+// them.
+int LeftWithOnly(const std::string& folder, const std::string& written) {
+  const std::vector<std::string> left = TemporaryNames(folder);
+  EXPECT_EQ(left.size(), 1u);
+  if (left.size() != 1) return -1;
+  const std::string temporary = folder + "/" + left[0];
+  EXPECT_EQ(ZcReadTestFile(temporary), written);
+  return ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// The first `size` bytes of the file open at `witness` are zeros: cleared.
+// Closes it.
+void ExpectClearedThrough(int witness, size_t size) {
+  std::string cleared(size, 's');
+  EXPECT_EQ(::pread(witness, cleared.data(), cleared.size(), 0), static_cast<ssize_t>(cleared.size()));
+  ::close(witness);
+  EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\0'), static_cast<long>(cleared.size())) << "not cleared";
+}
+
 // Where the file system has no unnamed files, a write killed in its middle
 // leaves its named temporary file with what it had written. The writer holds
 // it locked while it lives; a later write into the folder, or a sweep (the
@@ -515,12 +680,7 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
     ASSERT_EQ(::read(ready[0], &written, 1), 1) << "the writer did not write";
     ::close(ready[0]);
     const std::vector<std::string> left = TemporaryNames(folder.Path());
-    ASSERT_EQ(left.size(), 1u);
-    const std::string temporary = folder.File(left[0]);
-    EXPECT_EQ(ZcReadTestFile(temporary), secret);
-    // Kept open, the file shows what the sweep leaves in it once it has no
-    // name.
-    const int witness = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const int witness = LeftWithOnly(folder.Path(), secret);
     ASSERT_GE(witness, 0);
 
     // While its writer lives, the file is left alone.
@@ -547,10 +707,7 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
       case Next::kSweep: ZkSweepAbandonedWrites(folder.Path()); break;
     }
     EXPECT_EQ(TemporaryNames(folder.Path()), std::vector<std::string>{});
-    std::string cleared(secret.size(), 's');
-    EXPECT_EQ(::pread(witness, cleared.data(), cleared.size(), 0), static_cast<ssize_t>(cleared.size()));
-    ::close(witness);
-    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\0'), static_cast<long>(cleared.size())) << "not cleared";
+    ExpectClearedThrough(witness, secret.size());
   }
 
   // A temporary name that is a second name of a finished file (its move by
@@ -561,6 +718,51 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
   ZkSweepAbandonedWrites(folder.Path());
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"finished"});
   EXPECT_EQ(ZcReadTestFile(folder.File("finished")), "finished text");
+}
+
+// A replacing write gives its complete file its name in two steps: a name
+// of its own, then the rename over the old file. A writer killed between
+// them leaves the whole new file (plaintext, a printed page say) at that
+// name beside the old one: its folder was recorded before the first name
+// was made, so the program's next start sweeps it, cleared, whichever kind
+// of file it was. (What the whole-file writes write, the program's own data
+// and encrypted files, needs no sweep.)
+TEST(KernelFileIo, AReplacingWriteKilledBetweenItsTwoNamesIsSweptAtTheNextStart) {
+  const std::string secret(8192, 's');
+  struct Writer {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  };
+  const Writer writers[] = {
+      {"a file in pieces", [&](const std::string& path) {
+         ZkNewFile file;
+         if (file.Open(path, true) == ZkFileResult::kOk && file.Write(secret.data(), secret.size()) == ZkFileResult::kOk) {
+           static_cast<void>(file.Commit());
+         }
+       }},
+  };
+  for (const bool anonymous : {true, false}) {
+    for (const Writer& writer : writers) {
+      SCOPED_TRACE(std::string(writer.name) + (anonymous ? ", unnamed file" : ", named temporary file"));
+      ZcTempFolder settings;
+      ZcTempFolder folder;
+      const std::string target = folder.File("old.pdf");
+      ZcWriteTestFile(target, "old");
+      ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
+      ASSERT_TRUE(ZhKilledAtTheRenameOf([&] {
+        ZkSetAnonymousWrites(anonymous);
+        writer.write(target);
+      })) << "the writer did not reach the rename";
+      const int witness = LeftWithOnly(folder.Path(), secret);
+      ASSERT_GE(witness, 0);
+
+      ZkSweepRecordedWriteFolders();
+      EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"old.pdf"});
+      EXPECT_EQ(ZcReadTestFile(target), "old");
+      ExpectClearedThrough(witness, secret.size());
+      ZkKeepWriteFolderRecord(std::string());
+    }
+  }
 }
 
 // Watches the file a write makes through its transfers: the first write
@@ -1027,6 +1229,89 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
     EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"sub"});
   }
   ZkSetAnonymousWrites(previous);
+}
+
+// The look at what is at a replacing write's name and the rename that
+// replaces it stand alone among the copies of the program: a copy's save
+// that comes while another's is between the two waits for it, and then
+// finds the file that other saved. The save over a file read refuses it
+// (ERROR_FILE_CHANGED: its caller asks); any other replacing write replaces
+// it, after it. Without the lock, the later save landed first and was
+// replaced unseen.
+TEST(KernelFileIo, ASaveBetweenAnothersLookAndRenameWaitsAndSeesItsFile) {
+  enum class Write { kOver, kWhole, kPieces };
+  for (const bool anonymous : {true, false}) {
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    for (const Write write : {Write::kOver, Write::kWhole, Write::kPieces}) {
+      SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", write "
+                                      << static_cast<int>(write));
+      ZcTempFolder folder;
+      const std::string note = folder.File("note.zcx");
+      ZcWriteTestFile(note, "as both opened it");
+      const ZkFileIdentity opened = ZkIdentityAt(note, true);
+      const auto save = [&](const std::string& text) {
+        switch (write) {
+          case Write::kOver: return ZkWriteFileOver(note, text.data(), text.size(), opened);
+          case Write::kWhole: return ZkWriteFileReplacing(note, text.data(), text.size(), true);
+          case Write::kPieces: break;
+        }
+        ZkNewFile file;
+        const ZkFileResult made = file.Open(note, true);
+        if (made != ZkFileResult::kOk) return made;
+        const ZkFileResult put = file.Write(text.data(), text.size());
+        return put != ZkFileResult::kOk ? put : file.Commit();
+      };
+      ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+        const ZhHeldAtTheRename seam(held);
+        return save("the other copy's save") == ZkFileResult::kOk && seam.Waited();
+      });
+      SetLastError(ERROR_SUCCESS);
+      const ZkFileResult mine = save("this copy's save");
+      EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
+      if (write == Write::kOver) {
+        EXPECT_EQ(mine, ZkFileResult::kWriteError);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CHANGED));
+        EXPECT_EQ(ZcReadTestFile(note), "the other copy's save");
+      } else {
+        EXPECT_EQ(mine, ZkFileResult::kOk);
+        EXPECT_EQ(ZcReadTestFile(note), "this copy's save");
+      }
+      EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"note.zcx"});
+    }
+    ZkSetAnonymousWrites(previous);
+  }
+
+  // The last way to give a new file its name without replacing (a
+  // placeholder, renamed over once found unchanged) takes the same lock
+  // for its look and its rename: a copy's rename over the name that comes
+  // meanwhile is seen, and kept.
+  for (const bool inFolder : {true, false}) {
+    SCOPED_TRACE(inFolder ? "a new file's naming" : "a move");
+    const bool previous = ZkSetAnonymousWrites(false);
+    ZcTempFolder folder;
+    const std::string out = folder.File("out");
+    ZcWriteTestFile(folder.File("from"), "mine");
+    ZcWriteTestFile(folder.File("theirs"), "theirs");
+    ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+      const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder.Path()));
+      const ZkFolderLock alone(handle.Get());
+      if (!held()) return false;
+      return ::rename(folder.File("theirs").c_str(), out.c_str()) == 0;
+    });
+    {
+      NamingRefusals refusals(2, Placeholder::kKept);
+      if (inFolder) {
+        EXPECT_EQ(ZkWriteFileReplacing(out, "mine", 4, false), ZkFileResult::kExists);
+      } else {
+        EXPECT_FALSE(ZkRenameNoReplace(folder.File("from"), out));
+        EXPECT_EQ(errno, EEXIST);
+      }
+      EXPECT_EQ(refusals.placeholders, 1);
+    }
+    EXPECT_TRUE(other.Finish()) << "the naming did not wait for the other's rename";
+    EXPECT_EQ(ZcReadTestFile(out), "theirs");
+    ZkSetAnonymousWrites(previous);
+  }
 }
 
 // A write refused because its name is taken sweeps its folder all the

@@ -1,16 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/Folders.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
 #include "tests/support/ChangedFile.h"
@@ -131,6 +136,94 @@ TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
   EXPECT_EQ(watch.written, bytes.size());
   EXPECT_LE(watch.largestWrite, bytes.size() / 4);
   EXPECT_LE(watch.aheadMost, bytes.size() / 4);
+}
+
+// A folder made, or a file moved, is there after a power cut once its name
+// is flushed in its folder: each level made in its parent (not one that was
+// there), a move in the folders of both names. A flush that fails (EIO)
+// fails the step: a folder's with that reason, a move's as one made that
+// the disk did not confirm.
+TEST(FoldersTest, AFolderMadeOrAFileMovedIsDoneOnceItsFolderIsFlushed) {
+  using Refused = ZhFlushFaults::Refused;
+  struct Made {
+    bool aThere;          // "a" was there before
+    const char* refused;  // the folder whose flushes fail
+  };
+  const Made made[] = {{false, ""}, {false, "a"}, {false, "a/b"}, {false, "a/b/c"}, {true, ""}, {true, "a"}};
+  for (const Made& c : made) {
+    SCOPED_TRACE(std::string(c.aThere ? "a there" : "nothing there") + ", the flush of ./" + c.refused + " fails");
+    ZcTempFolder folder;
+    if (c.aThere) fs::create_directory(folder.File("a"));
+    // The last level is flushed in its parent, never in itself.
+    const bool done = std::string(c.refused) == "a/b/c" || (c.aThere && *c.refused == '\0');
+    SetLastError(ERROR_SUCCESS);
+    {
+      const ZhFlushFaults faults(Refused::kFolders, EIO, folder.File(c.refused));
+      EXPECT_EQ(ZkCreateFolders(folder.File("a/b/c"), 0700), done);
+    }
+    EXPECT_EQ(GetLastError(), done ? ERROR_SUCCESS : ZkWinErrorFromErrno(EIO));
+  }
+
+  struct Moved {
+    const char* what;
+    const char* refused;
+    bool crossDevice;
+  };
+  const Moved moves[] = {
+      {"within a folder", "from", false},
+      {"into another folder, its own flush failing", "to", false},
+      {"out of a folder whose flush fails", "from", false},
+      {"across file systems, out of a folder whose flush fails", "from", true},
+  };
+  for (const Moved& c : moves) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder folder;
+    fs::create_directory(folder.File("from"));
+    fs::create_directory(folder.File("to"));
+    ZcWriteTestFile(folder.File("from/note"), "note");
+    const std::string to = folder.File(std::string(c.what) == std::string("within a folder") ? "from/moved" : "to/moved");
+    std::unique_ptr<CrossDeviceCopyWatch> crossing;
+    if (c.crossDevice) crossing = std::make_unique<CrossDeviceCopyWatch>();
+    {
+      const ZhFlushFaults faults(Refused::kFolders, EIO, folder.File(c.refused));
+      EXPECT_EQ(ZkMoveFileNoReplace(folder.File("from/note"), to), ZkFileResult::kWriteError);
+    }
+    crossing.reset();
+    // Moved all the same, and said so: what failed is the disk's hold of
+    // the move.
+    EXPECT_EQ(GetLastError(), ERROR_MOVED_NOT_FLUSHED);
+    EXPECT_EQ(ZcReadTestFile(to), "note");
+    EXPECT_FALSE(fs::exists(folder.File("from/note")));
+  }
+}
+
+// A file another library wrote (GTK's Print to File) is written once its
+// bytes and its name are flushed; where a flush fails it is no written
+// file, and goes: its bytes are zeros first (a witness opened on it reads
+// them once its name has gone), and its name is removed.
+TEST(FoldersTest, AWrittenFileTheDiskMayNotHoldGoesCleared) {
+  using Refused = ZhFlushFaults::Refused;
+  for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
+    SCOPED_TRACE(refused == Refused::kFiles ? "the file's flush fails" : "the folder's flush fails");
+    ZcTempFolder folder;
+    const std::string printed = folder.File("printed.pdf");
+    const std::string text(5000, 'p');
+    ZcWriteTestFile(printed, text);
+    EXPECT_TRUE(ZkSyncWrittenFile(printed));
+    const int witness = ::open(printed.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(witness, 0);
+    {
+      const ZhFlushFaults disk(refused, EIO, refused == Refused::kFiles ? printed : folder.Path());
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_FALSE(ZkSyncWrittenFile(printed));
+    }
+    EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
+    EXPECT_FALSE(fs::exists(printed));
+    std::string left(text.size(), 'u');
+    EXPECT_EQ(::pread(witness, left.data(), left.size(), 0), static_cast<ssize_t>(left.size()));
+    EXPECT_EQ(left, std::string(text.size(), '\0'));
+    ::close(witness);
+  }
 }
 
 // A file written in place while it is copied across file systems, its size

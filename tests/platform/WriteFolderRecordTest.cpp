@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
@@ -67,6 +69,16 @@ class NamedWritesRecordedIn {
  private:
   bool m_Anonymous;
 };
+
+// A write of decrypted content (a decryption's, a print's), in pieces, of a
+// new file at `path`: the writes whose folder is recorded.
+ZkFileResult WritePlaintext(const std::string& path) {
+  ZkNewFile file;
+  const ZkFileResult opened = file.Open(path);
+  if (opened != ZkFileResult::kOk) return opened;
+  const ZkFileResult put = file.Write("plaintext", 9);
+  return put != ZkFileResult::kOk ? put : file.Commit();
+}
 
 void Kill(pid_t child) {
   ::kill(child, SIGKILL);
@@ -131,7 +143,7 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
   ZcWriteTestFile(older.File(".zk-write-dead01"), "decrypted words");
   ZcWriteTestFile(record, older.Path() + '\0' + std::string("me/cut\0/cut short", 17));
 
-  ASSERT_EQ(ZkWriteFileReplacing(killed.File("done"), "x", 1, false), ZkFileResult::kOk);
+  ASSERT_EQ(WritePlaintext(killed.File("done")), ZkFileResult::kOk);
   {
     ZkNewFile cancelled;
     ASSERT_EQ(cancelled.Open(living.File("cancelled")), ZkFileResult::kOk);
@@ -159,6 +171,51 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_TRUE(TemporaryNames(living.Path()).empty());
   EXPECT_TRUE(Recorded(record).empty());
+}
+
+// A write over an old file records its folder whichever way it names its
+// file (a named temporary file, or the unnamed file's name of its own on
+// its way to the rename), and its entry goes when the write ends: a rename
+// refused (a FIFO put at the name meanwhile) drops the file and the entry.
+// Where the folder's flush after the rename fails, a power cut may bring
+// the temporary name back with the whole new file: the entry stays, this
+// process's, for the first start after it to sweep.
+TEST(KernelWriteFolderRecord, AReplacingWritesEntryGoesWhenItEndsAndStaysWhereItsLastFlushFailed) {
+  struct Case {
+    const char* what;
+    bool anonymous;
+    bool flushFails;  // the folder's flush after the rename; otherwise the rename is refused
+  };
+  const Case cases[] = {
+      {"an unnamed file, its rename refused", true, false},
+      {"a named temporary file, its rename refused", false, false},
+      {"an unnamed file, the folder's flush failing", true, true},
+      {"a named temporary file, the folder's flush failing", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("record");
+    const std::string target = folder.File("old.pdf");
+    ZcWriteTestFile(target, "the old PDF");
+    const NamedWritesRecordedIn recorded(record);
+    ZkSetAnonymousWrites(c.anonymous);
+    ZkNewFile file;
+    ASSERT_EQ(file.Open(target, true), ZkFileResult::kOk);
+    ASSERT_EQ(file.Write("the printed words", 17), ZkFileResult::kOk);
+    if (c.flushFails) {
+      const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, folder.Path());
+      EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+      EXPECT_EQ(ZcReadTestFile(target), "the printed words");
+    } else {
+      fs::remove(target);
+      ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+      EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FILE_TYPE));
+    }
+    ASSERT_TRUE(fs::exists(record)) << "the write recorded nothing";
+    EXPECT_EQ(Recorded(record), c.flushFails ? std::vector<std::string>{folder.Path()} : std::vector<std::string>{});
+  }
 }
 
 // An entry goes only once its folder was swept on the file system it was
@@ -202,42 +259,7 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
   const std::string record = settings.File("record");
   const NamedWritesRecordedIn recorded(record);
   ZcWriteTestFile(record, hung.Path() + '\0');
-  class HangingFolder : public ZkFileCalls {
-   public:
-    explicit HangingFolder(std::string path) : m_Path(std::move(path)), m_Previous(ZkInstallFileCalls(this)) {}
-    ~HangingFolder() override {
-      {
-        const std::lock_guard<std::mutex> hold(m_Mutex);
-        m_Answer = true;
-      }
-      m_Answered.notify_all();
-      // Its threads may still be in the call: they return, and leave it.
-      std::unique_lock<std::mutex> hold(m_Mutex);
-      m_Answered.wait(hold, [this] { return m_Inside == 0; });
-      ZkInstallFileCalls(m_Previous);
-    }
-    int OpenFolder(const std::string& path) override {
-      if (path == m_Path) {
-        std::unique_lock<std::mutex> hold(m_Mutex);
-        ++m_Inside;
-        m_Answered.wait(hold, [this] { return m_Answer; });
-        --m_Inside;
-        m_Answered.notify_all();
-        errno = EIO;
-        return -1;
-      }
-      return ZkFileCalls::OpenFolder(path);
-    }
-
-   private:
-    std::string m_Path;
-    ZkFileCalls* m_Previous;
-    std::mutex m_Mutex;
-    std::condition_variable m_Answered;
-    bool m_Answer = false;
-    int m_Inside = 0;
-  };
-  HangingFolder share(hung.Path());
+  const ZhHangingFolder share(hung.Path());
 
   // The start's sweep: it holds nothing while it runs.
   std::unique_ptr<ZkStartSweep> start;
@@ -281,36 +303,35 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   std::string full;
   while (full.size() + missing.size() + 1 <= kZkWriteFolderRecordLimit) full += missing + '\0';
   ZcWriteTestFile(record, full);
-  EXPECT_EQ(ZkWriteFileReplacing(folder.File("new"), "plaintext", 9, false), ZkFileResult::kWriteError);
+  EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
   EXPECT_EQ(ZcReadTestFile(record), full);
 }
 
-// A write that would make a named temporary file where no record can hold
-// its folder makes none: it fails with the record's reason, and the folder
-// holds nothing of it. An unnamed file needs no record, nor does a write of
-// ciphertext (an encryption, a saved text), which a kill leaves encrypted.
+// A write of plaintext that would make a named temporary file where no
+// record can hold its folder makes none: it fails with the record's
+// reason, and the folder holds nothing of it. An unnamed file needs no
+// record, nor does a write of ciphertext (an encryption, a saved text),
+// which a kill leaves encrypted, or of the program's own data (its
+// settings, the whole-file writes).
 TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   ZcTempFolder folder;
   {
     const NamedWritesRecordedIn recorded(folder.File("missing/record"));
-    EXPECT_EQ(ZkWriteFileReplacing(folder.File("whole"), "plaintext", 9, true), ZkFileResult::kWriteError);
+    EXPECT_EQ(WritePlaintext(folder.File("pieces")), ZkFileResult::kWriteError);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
-    ZkNewFile pieces;
-    EXPECT_EQ(pieces.Open(folder.File("pieces")), ZkFileResult::kWriteError);
     EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
     ZkNewFile encrypted;
     ASSERT_EQ(encrypted.Open(folder.File("encrypted"), false, ZkWriteHolds::kCiphertext), ZkFileResult::kOk);
     ASSERT_EQ(encrypted.Write("ciphertext", 10), ZkFileResult::kOk);
     EXPECT_EQ(encrypted.Commit(), ZkFileResult::kOk);
-    EXPECT_EQ(ZkWriteFileOver(folder.File("saved"), "ciphertext", 10, ZkFileIdentity(), nullptr,
-                              ZkWriteHolds::kCiphertext),
-              ZkFileResult::kOk);
-    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"encrypted", "saved"}));
+    EXPECT_EQ(ZkWriteFileOver(folder.File("saved"), "ciphertext", 10, ZkFileIdentity()), ZkFileResult::kOk);
+    EXPECT_EQ(ZkWriteFileReplacing(folder.File("whole"), "settings", 8, true), ZkFileResult::kOk);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"encrypted", "saved", "whole"}));
   }
   ZkKeepWriteFolderRecord(folder.File("missing/record"));
   const bool anonymous = ZkSetAnonymousWrites(true);
-  EXPECT_EQ(ZkWriteFileReplacing(folder.File("whole"), "plaintext", 9, true), ZkFileResult::kOk);
+  EXPECT_EQ(WritePlaintext(folder.File("unnamed")), ZkFileResult::kOk);
   ZkSetAnonymousWrites(anonymous);
   ZkKeepWriteFolderRecord(std::string());
 }

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ZcNumberPrefs.h"
 #include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/PrinterTesting.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/print/PrintTestSupport.h"
 #include "tests/support/PdfTools.h"
 
@@ -253,7 +257,8 @@ TEST_F(ZcPrintTextJobTest, FailuresShowTheirAlertsAndTheDocumentIsAborted) {
 
 // A PDF that cannot be written gives the system's reason and then the file
 // (the alerts line keeps a long detail's start and its end); a FIFO at the
-// name stays as it was.
+// name stays as it was. A PDF written whole whose name the disk may not keep
+// (the flush of its folder fails) is no print, and goes again.
 TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
   ZcTempFolder folder;
   const std::string fifo = folder.File("a fifo.pdf");
@@ -264,16 +269,22 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
     std::string output;
     std::string title;
     std::string reason;
+    bool failedFlush;
   };
   const Case cases[] = {
-      {"a FIFO at the name", fifo, "Not a regular file.", "Not a regular file"},
-      {"a missing folder", folder.File("missing/out.pdf"), "No such folder.", "A folder of the path does not exist"},
-      {"a folder at the name", folder.File("a folder"), "It is a folder.", "Is a directory"},
+      {"a FIFO at the name", fifo, "Not a regular file.", "Not a regular file", false},
+      {"a missing folder", folder.File("missing/out.pdf"), "No such folder.", "A folder of the path does not exist",
+       false},
+      {"a folder at the name", folder.File("a folder"), "It is a folder.", "Is a directory", false},
+      {"a folder whose flush fails", folder.File("out.pdf"), "Disk error.", "Input/output error", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     alerts.Forget();
+    std::unique_ptr<ZhFlushFaults> disk;
+    if (c.failedFlush) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder.Path());
     EXPECT_TRUE(PrintThroughDialog("one\ntwo\n", "", false, c.output));
+    disk.reset();
     ASSERT_EQ(alerts.ShownMessages().size(), 1u);
     EXPECT_EQ(alerts.ShownMessages()[0].title.Std(), "Could not print because of an error. " + c.title);
     EXPECT_EQ(alerts.ShownMessages()[0].text.Std(), c.reason + ": " + c.output);
@@ -283,6 +294,30 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"a fifo.pdf", "a folder"}));
   EXPECT_TRUE(ZcFolderNames(folder.File("a folder")).empty());
+}
+
+// Print to File over an older PDF gives the new one its name in two steps:
+// a name of its own, then the rename over the old one. A run killed between
+// them (SIGKILL, a power cut) leaves the printed text at that first name,
+// beside the old PDF; the program's next start sweeps it, cleared.
+TEST_F(ZcPrintTextJobTest, APrintOverAnOlderPdfKilledAtItsRenameIsSweptAtTheNextStart) {
+  ZcTempFolder settings;
+  ZcTempFolder folder;
+  const std::string old = folder.File("old.pdf");
+  ZcWriteTestFile(old, "the old PDF");
+  // Where the program keeps the record: its settings folder.
+  ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
+  ASSERT_TRUE(ZhKilledAtTheRenameOf([&] { static_cast<void>(PrintThroughDialog("the secret words\n", "", false, old)); }))
+      << "the print did not reach its rename";
+  const std::vector<std::string> left = ZcFolderNames(folder.Path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
+  EXPECT_EQ(ZcReadTestFile(folder.File(left[0])).rfind("%PDF-", 0), 0u);
+
+  ZkSweepRecordedWriteFolders();  // as the program starts
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"old.pdf"});
+  EXPECT_EQ(ZcReadTestFile(old), "the old PDF");
+  ZkKeepWriteFolderRecord(std::string());
 }
 
 TEST_F(ZcPrintTextJobTest, WithoutAContextOrWhileBusyNothingIsPrinted) {

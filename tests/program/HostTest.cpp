@@ -20,6 +20,7 @@
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcPaths.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {
@@ -215,7 +216,9 @@ class FullDisk : public ZkFileCalls {
 // the settings file: a file stands where the settings folder belongs, the
 // folder may not be written (the superuser may write into any folder of the
 // disk: his settings folder is then the root of sysfs, where nobody makes a
-// file), or the disk is full. None of them is "It may be locked".
+// file), the disk is full, or it fails the flush of the new file's name
+// (a file written whole that the disk may not keep is no save). None of them
+// is "It may be locked".
 TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   const std::string folder = home.Path() + "/.config/Pellory";
   const auto readOnly = [&] {
@@ -231,18 +234,27 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     ASSERT_EQ(std::remove(folder.c_str()), 0);
     ForgetPrefsFolder();
   };
+  // From the close on, the disk fails every write the exit makes.
+  using Fault = std::function<std::unique_ptr<ZkFileCalls>()>;
+  const Fault none = [] { return nullptr; };
+  const Fault fullDisk = [] { return std::make_unique<FullDisk>(); };
+  // The new file is written whole, but the folder does not keep its name.
+  const Fault failedFlush = [&] {
+    return std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder);
+  };
   struct Case {
     const char* what;
     std::function<void()> block;
-    bool fullDisk;  // from the start on, every write finds no space
+    Fault fault;
     std::string title;
     std::string reason;
   };
   const Case cases[] = {
-      {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, false,
+      {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, none,
        "Could not create file. Not a folder.", "A name of the path is not a folder"},
-      {"a read-only folder", readOnly, false, "Could not create file. Permission denied.", "Permission denied"},
-      {"a full disk", writable, true, "Could not create file. The disk is full.", "No space left on device"},
+      {"a read-only folder", readOnly, none, "Could not create file. Permission denied.", "Permission denied"},
+      {"a full disk", writable, fullDisk, "Could not create file. The disk is full.", "No space left on device"},
+      {"a folder whose flush fails", [] {}, failedFlush, "Could not create file. Disk error.", "Input/output error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,11 +263,10 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     ASSERT_TRUE(app.InitInstance());
     HWND frame = Frame(app);
     driver.Backend().ClearBoxes();
-    std::unique_ptr<FullDisk> full;
-    if (c.fullDisk) full = std::make_unique<FullDisk>();
+    std::unique_ptr<ZkFileCalls> fault = c.fault();
     driver.RequestClose(frame);
     EXPECT_EQ(Finish(app), kSettingsNotSavedExitCode);
-    full.reset();
+    fault.reset();
     ASSERT_EQ(driver.Boxes().size(), 1u);
     const ZhMessageBoxRecord& box = driver.Boxes()[0];
     EXPECT_EQ(box.caption, "Alert: ");

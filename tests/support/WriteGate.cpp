@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@ struct Sent {
   int error;
 };
 
+// Whether the descriptor `fd` of process `pid` is a folder (its magic link
+// in /proc followed).
+bool IsFolderOf(pid_t pid, uint64_t fd) {
+  struct stat info {};
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  return stat(link.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 ZcGated ZcGated::Writes() { return {{__NR_write, __NR_pwrite64}, -1, 0}; }
@@ -32,7 +41,8 @@ ZcGated ZcGated::Reads() { return {{__NR_read, __NR_pread64}, -1, 0}; }
 
 ZcGated ZcGated::Calls(long number, long long afterWritten) { return {{-1, -1}, number, afterWritten}; }
 
-ZcWriteGate::ZcWriteGate(long long before, ZcGated what) : m_Before(before), m_What(what) {
+ZcWriteGate::ZcWriteGate(long long before, ZcGated what, int folderFlushError)
+    : m_Before(before), m_What(what), m_FolderFlushError(folderFlushError) {
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, m_Sockets) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0) {
     m_Failure = std::string("no gate: ") + std::strerror(errno);
   }
@@ -59,7 +69,8 @@ bool ZcWriteGate::Install() const {
   // counted in calls waits for their bytes), the call counted in calls
   // whatever its arguments; every other call, and every call of another
   // architecture's numbering, goes on. (A descriptor is an int: its low
-  // word is the whole of it.) -1 is no call's number.
+  // word is the whole of it.) -1 is no call's number. fsync goes to the
+  // gate too where it refuses folders' flushes.
   const bool watchWrites = m_What.byCount >= 0 && m_What.afterWritten > 0;
   const auto number = [](long call) { return static_cast<uint32_t>(call); };
   const uint32_t inBytes[2] = {number(watchWrites ? __NR_write : m_What.inBytes[0]),
@@ -69,6 +80,7 @@ bool ZcWriteGate::Install() const {
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number(m_FolderFlushError != 0 ? __NR_fsync : -1), 5, 0),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number(m_What.byCount), 4, 0),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, inBytes[0], 1, 0),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, inBytes[1], 0, 3),
@@ -163,6 +175,19 @@ bool ZcWriteGate::LetThrough(uint64_t id) const {
   return ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) == 0;
 }
 
+bool ZcWriteGate::RefuseFolderFlush(seccomp_notif& asked) {
+  // Looked at while the caller still waits: the descriptor is the one it
+  // flushes.
+  const bool folder = IsFolderOf(static_cast<pid_t>(asked.pid), asked.data.args[0]) &&
+                      ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &asked.id) == 0;
+  if (!folder) return false;
+  seccomp_notif_resp answer = {};
+  answer.id = asked.id;
+  answer.error = -m_FolderFlushError;
+  if (ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) == 0) ++m_FlushesRefused;
+  return true;
+}
+
 void ZcWriteGate::Answer() {
   pollfd watched[2] = {{m_Listener, POLLIN, 0}, {m_Wake[0], POLLIN, 0}};
   for (;;) {
@@ -186,6 +211,13 @@ void ZcWriteGate::Answer() {
       seccomp_notif asked = {};
       // Fails where the writer was interrupted since the poll.
       if (ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_RECV, &asked) != 0) continue;
+      if (m_FolderFlushError != 0 && asked.data.nr == __NR_fsync) {
+        if (RefuseFolderFlush(asked)) continue;
+        if (m_What.byCount != __NR_fsync) {
+          LetThrough(asked.id);  // a file's flush, which the gate does not hold
+          continue;
+        }
+      }
       const std::lock_guard<std::mutex> lock(m_Lock);
       const long long bytes = static_cast<long long>(asked.data.args[2]);
       if (m_What.byCount >= 0 && asked.data.nr != m_What.byCount) {

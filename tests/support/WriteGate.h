@@ -7,8 +7,13 @@
 // opened (a descriptor past the standard streams) to the gate's thread,
 // which lets it go on or holds it. A gate may hold other calls instead:
 // the reads, or a call that has no bytes (a flush, the naming of a file),
-// so that a run stands at a step where it writes nothing.
+// so that a run stands at a step where it writes nothing. Where asked, the
+// gate also answers the child's flushes of folders (fsync) with an error, as
+// a failing disk does.
 
+#include <linux/seccomp.h>
+
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -40,8 +45,10 @@ struct ZcGated {
 class ZcWriteGate {
  public:
   // Lets through the calls `what` names until `before` bytes (or calls)
-  // have been asked for, then holds each later one until Open.
-  explicit ZcWriteGate(long long before, ZcGated what = ZcGated::Writes());
+  // have been asked for, then holds each later one until Open. With
+  // `folderFlushError` (an errno) each fsync of a folder fails with it; the
+  // other flushes go on.
+  explicit ZcWriteGate(long long before, ZcGated what = ZcGated::Writes(), int folderFlushError = 0);
   // Lets everything held go on. Outlive the child: what it writes once the
   // gate is gone fails (ENOSYS).
   ~ZcWriteGate();
@@ -64,15 +71,22 @@ class ZcWriteGate {
   bool AwaitHeld() const;
   // Lets the writes held go on, and every later one.
   void Open();
+  // The flushes of folders refused so far.
+  int FlushesRefused() const { return m_FlushesRefused; }
 
  private:
   void Answer();
+  // Refuses the flush `asked` where it flushes a folder; false where it
+  // flushes something else (and is left to the rest of the gate).
+  bool RefuseFolderFlush(seccomp_notif& asked);
   // Lets the write `id` go on; false where it is no longer waiting (the
   // writer was interrupted by a signal and will ask again, or ended).
   bool LetThrough(uint64_t id) const;
 
   const long long m_Before;
   const ZcGated m_What;
+  const int m_FolderFlushError;
+  std::atomic<int> m_FlushesRefused{0};
   int m_Sockets[2] = {-1, -1};  // [0] the test's end, [1] the child's
   int m_Wake[2] = {-1, -1};     // tells the answering thread to look again
   int m_Listener = -1;          // the filter's end: the child's writes

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(main->GetSize().x, client.right);
   EXPECT_EQ(main->GetSize().y, client.bottom);
   EXPECT_EQ(main->MenuItems().size(), 17u);  // four of them the print module's, in no menu
-  EXPECT_EQ(main->Strings().size(), 146u);
+  EXPECT_EQ(main->Strings().size(), 149u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
@@ -94,6 +94,21 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
   for (const auto& [id, text] : cases) EXPECT_EQ(LookupMessageText(id, ZcString("fallback")).Std(), text) << CodeText(id);
   for (const char* help : {"BanT", "How1", "How2", "How3"}) {
     EXPECT_GT(LookupMessageText(Code(help), ZcString()).CountLineBreaks(), 3) << help;
+  }
+}
+
+// The alerts the program adds about its files' deletion, its saves and its
+// start show their text alone, above their detail (a file's name, a salt,
+// a reason), in the message panel: each ends its last sentence. (The texts
+// that only begin a line the program ends, with a colon and a name or with
+// a reason, are left as they are.)
+TEST_F(MainWindowTest, TheAlertsShownAboveTheirDetailEndTheirSentences) {
+  ASSERT_NE(LoadLayout(), nullptr);
+  for (const char* id : {"VxEk", "VxKc", "VxNm", "VxKn", "VxFn", "VxFr", "VxSk", "VxHl", "VxGk", "VxAk", "VxXk",
+                         "VxDk"}) {
+    const ZcString text = LookupMessageText(Code(id), ZcString());
+    ASSERT_FALSE(text.IsEmpty()) << id;
+    EXPECT_EQ(text.LastChar(), '.') << id << ": " << text.StdCopy();
   }
 }
 

@@ -26,6 +26,7 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/gdi/PrintDocument.h"
+#include "platform/kernel/Folders.h"
 #include "platform/kernel/MemoryFile.h"
 
 namespace {
@@ -234,7 +235,10 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
   }
   if (!late) g_source_remove(timer);
   g_object_unref(job);
-  const DWORD result = sending->sent ? sending->result : ERROR_GEN_FAILURE;
+  DWORD result = sending->sent ? sending->result : ERROR_GEN_FAILURE;
+  // GTK writes the file its own way, flushing neither it nor its name: the
+  // print is done once the disk holds both, and a file it may not hold goes.
+  if (result == ERROR_SUCCESS && !outputFile.empty() && !ZkSyncWrittenFile(outputFile)) result = GetLastError();
   if (result != ERROR_SUCCESS) file.Failed();
   return result;
 }

@@ -51,12 +51,12 @@ class DeleteOriginalTest : public FileNamesTest {
     services.table[Code("VxNo")] = "The original file was deleted, but part of its text may still be on the disk";
     services.table[Code("VxNl")] = "bytes of its text stay in the disk's free space, where a disk tool could read them";
     services.table[Code("VxKc")] =
-        "The original file was kept, because another program changed it while it was being deleted";
+        "The original file was kept, because another program changed it while it was being deleted.";
     services.table[Code("VxKz")] = "bytes at its start are zeros now; the encrypted file holds their text";
     services.table[Code("VxNm")] = "The original file was deleted, but another program gave it a second name "
-                                   "meanwhile. That name is left, holding zeros";
+                                   "meanwhile. That name is left, holding zeros.";
     services.table[Code("VxKn")] = "The original file was kept under a new name, because another file took its name "
-                                   "meanwhile";
+                                   "meanwhile.";
     SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
   }
@@ -150,7 +150,9 @@ class OriginalWatch : public ZkFileCalls {
     return ZkFileCalls::RenameExclusive(folder, from, to);
   }
   int Sync(int fd) override {
-    if (IsFolder(fd)) {
+    // Only a flush of its folder with the file off its name: the encrypted
+    // file's folder, the same, is flushed before the deletion too.
+    if (IsFolder(fd) && !UnderItsNameNow()) {
       Once(atSync);
       if (syncError != 0) return errno = syncError, -1;
     }
@@ -184,7 +186,9 @@ class OriginalWatch : public ZkFileCalls {
   std::function<void()> atFlush;
   std::function<void()> atUnlink;
   std::function<void()> atMove;  // before a name in its folder is moved
-  std::function<void()> atSync;  // before its folder is flushed, which fails with `syncError`
+  // Before its folder is flushed once it has left its name (the move's
+  // flush, the removal's), which then fails with `syncError`.
+  std::function<void()> atSync;
   int syncError = 0;
 
  private:
@@ -195,6 +199,10 @@ class OriginalWatch : public ZkFileCalls {
   bool IsFolder(int fd) const {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && info.st_dev == m_Folder.st_dev && info.st_ino == m_Folder.st_ino;
+  }
+  bool UnderItsNameNow() const {
+    const std::vector<std::string> names = NamesNow();
+    return std::find(names.begin(), names.end(), fs::path(m_Path).filename().string()) != names.end();
   }
   bool UnderItsName() const {
     return std::find(m_OnTheDisk.begin(), m_OnTheDisk.end(), fs::path(m_Path).filename().string()) !=
@@ -297,7 +305,7 @@ TEST_F(DeleteOriginalTest, TheContentOfBothFilesIsCheckedNotTheirTimes) {
       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original;
   const std::string encryptedChanged =
       "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-      "again | The file changed after it was read: " + encrypted;
+      "again. | The file changed after it was read: " + encrypted;
   struct Case {
     const char* name;
     std::function<void()> whileRead;   // at the encryption's second read
@@ -715,7 +723,7 @@ TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDelete
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{
                   "4: Encryption complete - file saved | " + File("a.zcx"),
-                  "1: The original file was kept, because another program changed it while it was being deleted | " +
+                  "1: The original file was kept, because another program changed it while it was being deleted. | " +
                       std::to_string(c.zeros) +
                       " bytes at its start are zeros now; the encrypted file holds their text. The file changed after "
                       "it was read: " + original}));
@@ -788,7 +796,7 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
   EXPECT_EQ(Messages(),
             (std::vector<std::string>{
                 "4: Encryption complete - file saved | " + File("a.zcx"),
-                "1: The original file was kept, because another program changed it while it was being deleted | "
+                "1: The original file was kept, because another program changed it while it was being deleted. | "
                 "2097152 bytes at its start are zeros now; the encrypted file holds their text. The file changed "
                 "after it was read: " + original + ".kept",
                 "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"}));
@@ -885,7 +893,7 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
       {"the encrypted file changed as the original is moved",
        [&](OriginalWatch& w) { w.atSync = [&] { ZcWriteInPlace(encrypted, "not what was written"); }; },
        "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-       "again | The file changed after it was read: " + encrypted,
+       "again. | The file changed after it was read: " + encrypted,
        text},
       {"the folder's flush fails", [&](OriginalWatch& w) { w.syncError = EIO; },
        "1: Error deleting file. Disk error. | Input/output error: " + original, text},
@@ -907,6 +915,33 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
     if (fs::is_directory(record)) fs::remove(record);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, c.alert}));
     EXPECT_EQ(ReadFileBytes(original), c.at);
+  }
+}
+
+// The deletion is done once the original's name went with the move's flush
+// and its text with the zeros': a folder whose flush fails after the
+// private name went leaves that name for a power cut to bring back, with
+// zeros, and the folder stays in the record of write folders for the next
+// start to sweep, where a deletion whose flush held takes it out.
+TEST_F(DeleteOriginalTest, AFolderFlushThatFailsAfterTheRemovalKeepsTheFolderRecorded) {
+  const std::string original = File("a.txt");
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string record = (fs::path(settings.StdCopy()).parent_path() / "PellorySafeWriteFolders").string();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the last flush fails" : "the last flush holds");
+    Prepare(original, Pattern(4096), File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      OriginalWatch watch(original);
+      if (fails) watch.atUnlink = [&watch] { watch.syncError = EIO; };
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(watch.Cleared());
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                   "deleted: " + original});
+    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, fails);
+    fs::remove(record);
   }
 }
 

@@ -401,7 +401,7 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten
   const std::string encrypted = File("a.zcx");
   const std::string kept =
       "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-      "again | ";
+      "again. | ";
   struct Case {
     const char* name;
     std::function<void()> change;  // to the encrypted file, while the question is shown

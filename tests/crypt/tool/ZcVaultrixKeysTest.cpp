@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "crypt/ZcxFiles.h"
 #include "crypt/ZcxKey.h"
 #include "platform/testing/HeadlessDriver.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
@@ -547,7 +550,8 @@ TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
 // file" and "Save text file" with the salt use it only once the file on the
 // disk holds it, read back; otherwise they write nothing, delete nothing and
 // show the salt for the user to keep. A salt the file lost since it was
-// stored (the file removed meanwhile) is written again first.
+// stored (the file removed meanwhile) is written again first. A file the
+// disk may not keep (the flush of its folder failed) holds no salt either.
 TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
   services.table[Code("VxSn")] = "Nothing was encrypted: the salt could not be stored. Keep a copy of it";
   const std::string config = home.Path() + "/.config";
@@ -556,6 +560,7 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
     const char* name;
     std::function<void()> make;  // the settings folder as it is this time
     bool stores;                 // whether a save there reaches the disk
+    bool failsFlush = false;     // the disk fails the flushes of its names
   };
   const Place places[] = {
       {"the settings folder a regular file", [&] { ZcWriteTestFile(folder, "not a folder"); }, false},
@@ -572,6 +577,7 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
       // As "/.config" for a user whose HOME is unset.
       {"the settings folder impossible to make", [] { setenv("XDG_CONFIG_HOME", "/proc/no-such-config", 1); }, false},
       {"the settings file removed after the salt was stored", [] {}, true},
+      {"the settings folder's flush failing", [] {}, false, true},
   };
   EditorStandIn editor(380);
   struct Use {
@@ -605,6 +611,8 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
       ForgetPrefsFolder();
       std::filesystem::remove(use.made);
       ZcWriteTestFile(File("a.txt"), "the only copy");
+      std::unique_ptr<ZhFlushFaults> disk;
+      if (place.failsFlush) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder);
       // A first start there: the salt box makes the salt, and its save fails.
       VaultrixInstall(false);
       LoadPrefs();
@@ -661,7 +669,7 @@ TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
   services.table[Code("VxSs")] =
       "Nothing was saved: the salt changed meanwhile, and this one is no longer stored. Keep a copy of it";
   services.table[Code("VxSk")] = "The original file was kept, because the salt was changed meanwhile. Keep a copy "
-                                 "of this salt: the encrypted file needs it";
+                                 "of this salt: the encrypted file needs it.";
   services.table[Code("VxSe")] =
       "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
   const std::string ours = "0x00112233445566778899aabbccddeeff";

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,10 +13,31 @@
 #include "foundation/ZcStreamable.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Folders.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/User32.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
 
 namespace {
+
+// The settings folder, made as the program's first start makes it; its
+// path.
+std::string MadeSettingsFolder() {
+  ZcString settingsFile;
+  GetPrefsFilePath(settingsFile);
+  ZcString settings;
+  PathFolder(settings, settingsFile, false);
+  EXPECT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+  return settings.StdCopy();
+}
+
+// The record of write folders, in the settings folder, holding `folder` (as
+// an earlier run left it); its path.
+std::string RecordHolding(const std::string& folder) {
+  const std::string record = MadeSettingsFolder() + "/" + WriteFolderRecordName().StdCopy();
+  ZcWriteTestFile(record, folder + '\0');
+  return record;
+}
 
 TEST_F(VaultrixTest, InstallMakesTheComponentTheFirstSubscriberOfItsCodes) {
   // The order the tool subscribes in, as its users rely on it.
@@ -111,14 +133,10 @@ TEST_F(VaultrixTest, LateStartupWithTheBannerOffShowsNothing) {
 // holds it locked stays, and so do the other files there.
 TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
   ZcTempFolder originals, sealed;
-  ZcString settingsFile;
-  GetPrefsFilePath(settingsFile);
-  ZcString settings;
-  PathFolder(settings, settingsFile, false);
-  ASSERT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+  const std::string settings = MadeSettingsFolder();
   SetStringPrefValue(ZcString(originals.File("notes.txt").c_str()), ZcString("FileA"));
   SetStringPrefValue(ZcString(sealed.File("notes.txt.zcx").c_str()), ZcString("FileB"));
-  const std::vector<std::string> folders = {settings.StdCopy(), originals.Path(), sealed.Path()};
+  const std::vector<std::string> folders = {settings, originals.Path(), sealed.Path()};
   for (const std::string& folder : folders) {
     ZcWriteTestFile(folder + "/.zk-write-dead01", "decrypted words");
     ZcWriteTestFile(folder + "/kept.txt", "kept");
@@ -138,6 +156,50 @@ TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
     EXPECT_EQ(ZcReadTestFile(folder + "/kept.txt"), "kept");
   }
   EXPECT_EQ(ZcReadTestFile(sealed.File(".zk-write-alive")), "being written");
+}
+
+// A folder of the record of write folders that does not answer as the
+// program starts (a share whose server stopped: its open never returns,
+// held so by the test's file calls) holds neither the start nor its
+// window, and once the sweep's time is out it is said, left for a later
+// start. The time is lowered to none at all, where waiting out its 5 s
+// would only make the test slow: any folder may then be said, the one that
+// does not answer always.
+TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
+  ZcTempFolder hung;
+  RecordHolding(hung.Path());
+  const ZhHangingFolder share(hung.Path());
+  services.table[Code("VxFn")] = "the folder did not answer";
+  const struct NoTimeToAnswer {
+    uint32_t previous = ZkSetFolderAnswerMs(0);
+    ~NoTimeToAnswer() { ZkSetFolderAnswerMs(previous); }
+  } noTime;
+  EditorStandIn editor(380);
+  VaultrixStartStopHook(true);
+  ASSERT_TRUE(StartSweepEnded());
+  const std::vector<std::string> shown = Messages();
+  const std::string said = "1: the folder did not answer | " + hung.Path();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
+}
+
+// The start's sweep takes out of the record the entries of folders it swept
+// clean; a record whose flush then fails (EIO) may still hold them on the
+// disk, or hold less than the sweep wrote: said, for the next start sweeps
+// those folders again.
+TEST_F(VaultrixTest, ARecordTheStartsSweepCannotWriteIsSaid) {
+  ZcTempFolder swept;
+  const std::string record = RecordHolding(swept.Path());
+  services.table[Code("VxFr")] = "the record was not written";
+  EditorStandIn editor(380);
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFiles, EIO, record);
+    VaultrixStartStopHook(true);
+    ASSERT_TRUE(StartSweepEnded());
+    EXPECT_EQ(disk.RefusedCount(), 1);
+  }
+  const std::vector<std::string> shown = Messages();
+  const std::string said = "1: the record was not written | Input/output error";
+  EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
 }
 
 // The quit step through the shell's link, for each answer to the question.

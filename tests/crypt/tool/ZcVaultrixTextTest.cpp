@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <tuple>
 
+#include "app/ZcPrefsFile.h"
 #include "crypt/ZcxFormat.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
+#include "tests/support/LockingChild.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +81,26 @@ class TextTest : public FileNamesTest {
     editor->KeyRelease(text);
     services.Forget();
     return Tool().SaveEncryptedText();
+  }
+  // What the save of the editor's text shows ("saved" or "not saved", then
+  // the messages), the new file made unnamed or through a named temporary
+  // file; by `user` other than 0 (root only), in a child process of that
+  // user's, in no group but the user's.
+  std::vector<std::string> SavedBy(uid_t user, bool unnamed) {
+    const auto save = [this, unnamed] {
+      const bool previous = ZkSetAnonymousWrites(unnamed);
+      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
+      ZkSetAnonymousWrites(previous);
+      for (const std::string& line : Messages()) lines.push_back(line);
+      return lines;
+    };
+    if (user == 0) return save();
+    return RunInChild([&] {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0) {
+        return std::vector<std::string>{"could not become the user"};
+      }
+      return save();
+    });
   }
 
   std::unique_ptr<EditorStandIn> editor;
@@ -282,6 +308,38 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
 }
 
+// Two copies of the program saving one note at once: the later save waits
+// for the other's look at the note and its rename, and then asks, as it
+// asks about a change seen before the save; No keeps the other's save, Yes
+// replaces it. The other copy keeps its settings elsewhere (another user
+// of a shared note, another settings folder): the settings lock, held by
+// each save, would otherwise keep the two apart by itself.
+TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
+  const std::string notes = File("notes.zcx");
+  const std::string question = "This encrypted file changed since its text was opened or saved. Replace it?\n" + notes;
+  ASSERT_FALSE(TypeAndSave("as both copies opened it"));
+  const ZcTempFolder otherSettings;
+  for (const int32_t answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+      ForgetPrefsFolder();
+      ::setenv("XDG_CONFIG_HOME", otherSettings.Path().c_str(), 1);
+      const ZhHeldAtTheRename seam(held);
+      return !TypeAndSave("the other copy's edit") && seam.Waited();
+    });
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(answer);
+    EXPECT_EQ(TypeAndSave("this copy's edit"), answer == IDNO);
+    EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
+    EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+    const char* kept = answer == IDNO ? "the other copy's edit" : "this copy's edit";
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText(kept, kStrongPassword, ZcxFlags::Defaults()));
+    EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+    EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+  }
+}
+
 // A save that fails leaves the encrypted file it was to replace whole, and
 // the text still marked changed.
 // A folder at the name is no file to replace: the save says so at once,
@@ -323,6 +381,42 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   }
 }
 
+// A save is said only once the disk holds it: where the flush of the new
+// note or of its folder fails (a failing disk's EIO), the save fails with
+// that reason, "file saved" is not said and the text stays changed. A new
+// note the disk may not hold goes again; the old note stays where the new
+// one's flush failed.
+TEST_F(TextTest, ASaveWhoseFlushFailsIsNotSaved) {
+  using Refused = ZhFlushFaults::Refused;
+  const std::string notes = File("notes.zcx");
+  const std::vector<std::string> failed{"1: Could not save file. Disk error. | Input/output error: " + notes};
+  for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
+    const bool folder = refused == Refused::kFolders;
+    SCOPED_TRACE(folder ? "the folder's flush fails" : "the file's flush fails");
+    fs::remove(notes);
+    {
+      const ZhFlushFaults faults(refused, EIO, folder ? m_Folder.Path() : std::string());
+      EXPECT_TRUE(TypeAndSave("a new note"));
+    }
+    EXPECT_EQ(Messages(), failed);
+    EXPECT_TRUE(Tool().TextChanged());
+    EXPECT_TRUE(Names().empty());
+
+    ASSERT_FALSE(TypeAndSave("the saved text"));
+    const Bytes saved = ReadFileBytes(notes);
+    {
+      const ZhFlushFaults faults(refused, EIO, folder ? m_Folder.Path() : std::string());
+      EXPECT_TRUE(TypeAndSave("an edit the disk may not hold"));
+    }
+    EXPECT_EQ(Messages(), failed);
+    EXPECT_TRUE(Tool().TextChanged());
+    if (!folder) {
+      EXPECT_EQ(ReadFileBytes(notes), saved);
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+  }
+}
+
 // A save replaces the encrypted file with a new one, never writes it in
 // place (a failed save would leave half a file): the new file keeps the old
 // one's permissions and group (a note shared with a group stays shared),
@@ -330,7 +424,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
 // the old file, says so.
 TEST_F(TextTest, ASaveKeepsTheFilesModeAndSaysWhenItCannotKeepItsLinks) {
   services.table[Code("VxHl")] =
-      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was.";
   const std::string notes = File("notes.zcx");
   ASSERT_FALSE(TypeAndSave("shared with the team"));
   const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
@@ -862,7 +956,7 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownByItselfNotByTheSpellingOfItsName) {
 // file changed since (the rename changed its status), asked about as such.
 TEST_F(TextTest, TheTextsOwnFileIsKnownUnderItsOtherNames) {
   services.table[Code("VxHl")] =
-      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was";
+      "Saved as a new file: the other names (hard links) of the file it replaced still hold that file as it was.";
   fs::create_directory(File("data"));
   fs::create_directory(File("other"));
   const std::string opened = File("data/n.zcx");
@@ -929,7 +1023,7 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a file of a group its owner is not in";
   services.table[Code("VxGk")] =
       "Saved as a new file without the group of the file it replaced, which you are not in: the permissions of "
-      "that group were dropped";
+      "that group were dropped.";
   constexpr uid_t kUser = 65534;
   constexpr gid_t kUserGroup = 65534;
   constexpr gid_t kNoteGroup = 4242;
@@ -945,16 +1039,9 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   ASSERT_FALSE(Tool().EditEncryptedText());
   editor->KeyRelease("shared with the team, edited");
   services.Forget();
-  const std::vector<std::string> shown = RunInChild([this] {
-    // The note's owner, in no group but its own.
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUserGroup, kUserGroup, kUserGroup) != 0 ||
-        ::setresuid(kUser, kUser, kUser) != 0) {
-      return std::vector<std::string>{"could not become the user"};
-    }
-    std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
-    for (const std::string& line : Messages()) lines.push_back(line);
-    return lines;
-  });
+  // The note's owner, in no group but its own.
+  static_assert(kUser == kUserGroup, "the user's own group has the user's number");
+  const std::vector<std::string> shown = SavedBy(kUser, true);
   EXPECT_EQ(shown, (std::vector<std::string>{"saved", "4: Encryption complete - file saved | " + notes,
                                              "1: " + services.table[Code("VxGk")] + " | " + notes}));
   struct stat info {};
@@ -1003,10 +1090,10 @@ std::string AccessListOf(const std::string& path) {
 TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
   services.table[Code("VxGk")] =
       "Saved as a new file without the group of the file it replaced, which you are not in: the permissions of "
-      "that group were dropped";
+      "that group were dropped.";
   services.table[Code("VxAk")] =
       "Saved as a new file without the access list (ACL) of the file it replaced: only its permission bits were "
-      "kept";
+      "kept.";
   constexpr uid_t kNobody = 65534;
   constexpr gid_t kNoteGroup = 4242;
   const std::string readByNobody =
@@ -1058,20 +1145,7 @@ TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
     ASSERT_FALSE(Tool().EditEncryptedText());
     editor->KeyRelease("shared, edited");
     services.Forget();
-    const auto save = [this, &c] {
-      const bool unnamed = ZkSetAnonymousWrites(c.unnamed);
-      std::vector<std::string> lines{Tool().SaveEncryptedText() ? "not saved" : "saved"};
-      ZkSetAnonymousWrites(unnamed);
-      for (const std::string& line : Messages()) lines.push_back(line);
-      return lines;
-    };
-    const std::vector<std::string> shown = !c.byNobody ? save() : RunInChild([&] {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-          ::setresuid(kNobody, kNobody, kNobody) != 0) {
-        return std::vector<std::string>{"could not become nobody"};
-      }
-      return save();
-    });
+    const std::vector<std::string> shown = SavedBy(c.byNobody ? kNobody : 0, c.unnamed);
     std::vector<std::string> expected{"saved", "4: Encryption complete - file saved | " + notes};
     if (c.said != nullptr) expected.push_back("1: " + services.table[Code(c.said)] + " | " + notes);
     EXPECT_EQ(shown, expected);
@@ -1079,6 +1153,117 @@ TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
     EXPECT_EQ(AccessListOf(notes), c.after);
     ASSERT_EQ(::stat(notes.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.mode);
+    fs::remove(notes);
+  }
+}
+
+// The inode flags of the file at `path` (chattr's), or -1.
+int FlagsOf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  const bool got = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return got ? flags : -1;
+}
+
+bool HasNoDump(const std::string& path) {
+  const int flags = FlagsOf(path);
+  return flags >= 0 && (flags & FS_NODUMP_FL) != 0;
+}
+
+// chattr +d `path`.
+bool MarkNoDump(const std::string& path) {
+  int flags = FlagsOf(path) | FS_NODUMP_FL;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return set;
+}
+
+// A file system that takes no no-dump flag on the new file.
+class NoDumpRefused : public ZkFileCalls {
+ public:
+  NoDumpRefused() : m_Previous(ZkInstallFileCalls(this)) {}
+  ~NoDumpRefused() override { ZkInstallFileCalls(m_Previous); }
+  int SetNoDump(int) override {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+
+ private:
+  ZkFileCalls* m_Previous;
+};
+
+// A save keeps what else the note held beside its text, given to the new
+// file before it gets its name, whichever kind of file that is: its own
+// extended attributes (user.*: another program's tag, where it came from,
+// any bytes) and its no-dump flag (chattr +d, which backups that honour it
+// skip), on a read-only note too. What it cannot give is said: attributes a
+// saver who may write the note but not read it cannot copy, a flag the file
+// system refuses. (Only root can be the other saver, whom the permission
+// bits bind: elsewhere those rows are left out.)
+TEST_F(TextTest, ASaveKeepsTheNotesExtendedAttributesAndItsNoDumpFlag) {
+  services.table[Code("VxXk")] =
+      "Saved as a new file without some of the extended attributes (user.*) of the file it replaced: those that "
+      "could not be read or copied were dropped.";
+  services.table[Code("VxDk")] =
+      "Saved as a new file without the no-dump flag (chattr +d) of the file it replaced: backups that skip such "
+      "files will copy this one.";
+  constexpr uid_t kNobody = 65534;
+  const std::string binary("\x00\xff\x01 bytes", 9);
+  struct Case {
+    const char* name;
+    bool unnamed;       // the new file an unnamed one until complete, else a named temporary one
+    bool byNobody;      // the note's owner, else this process
+    mode_t mode;        // the note's permission bits
+    bool flagRefused;   // the new file takes no no-dump flag
+    const char* said;   // after "Encryption complete", or nothing
+  };
+  const Case cases[] = {
+      {"kept", true, false, 0600, false, nullptr},
+      {"kept where files have no unnamed form", false, false, 0600, false, nullptr},
+      {"kept on a read-only note", true, true, 0444, false, nullptr},
+      {"the flag refused", true, false, 0600, true, "VxDk"},
+      {"the attributes not read", true, true, 0200, false, "VxXk"},
+  };
+  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
+  fs::create_directory(File("shared"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byNobody && ::geteuid() != 0) continue;
+    const std::string notes = File("shared/notes.zcx");
+    WriteFileBytes(notes, EncryptedText("tagged", kStrongPassword, ZcxFlags::Defaults()));
+    ASSERT_EQ(::setxattr(notes.c_str(), "user.tag", "work", 4, 0), 0);
+    ASSERT_EQ(::setxattr(notes.c_str(), "user.bytes", binary.data(), binary.size(), 0), 0);
+    ASSERT_TRUE(MarkNoDump(notes));
+    if (c.byNobody) {
+      ASSERT_EQ(::chown(File("shared").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(notes.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(notes.c_str(), c.mode), 0);
+    SetPath("FilB", notes);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    editor->KeyRelease("tagged, edited");
+    services.Forget();
+    std::unique_ptr<NoDumpRefused> refused;
+    if (c.flagRefused) refused = std::make_unique<NoDumpRefused>();
+    const std::vector<std::string> shown = SavedBy(c.byNobody ? kNobody : 0, c.unnamed);
+    refused.reset();
+    std::vector<std::string> expected{"saved", "4: Encryption complete - file saved | " + notes};
+    if (c.said != nullptr) expected.push_back("1: " + services.table[Code(c.said)] + " | " + notes);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("tagged, edited", kStrongPassword, ZcxFlags::Defaults()));
+    std::string value(16, '\0');
+    const ssize_t tag = ::getxattr(notes.c_str(), "user.tag", value.data(), value.size());
+    const bool copied = c.said == nullptr || c.flagRefused;
+    EXPECT_EQ(tag < 0 ? std::string() : value.substr(0, static_cast<size_t>(tag)), copied ? "work" : "");
+    const ssize_t bytes = ::getxattr(notes.c_str(), "user.bytes", value.data(), value.size());
+    EXPECT_EQ(bytes < 0 ? std::string() : value.substr(0, static_cast<size_t>(bytes)), copied ? binary : "");
+    struct stat info {};
+    ASSERT_EQ(::stat(notes.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(HasNoDump(notes), !c.flagRefused);
+    EXPECT_EQ(Names(), std::vector<std::string>{"shared"});
     fs::remove(notes);
   }
 }

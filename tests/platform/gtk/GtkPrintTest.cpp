@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -27,7 +28,9 @@
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/gdi/PrinterDc.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -479,6 +482,17 @@ TEST_F(GtkPrintTest, AFileThatCannotBeWrittenFailsTheDocumentWithItsCauseAndTheN
   struct stat info {};
   ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  // Written whole, but a disk that fails the flush of its folder may not
+  // keep its name: no print, and no file that looks like one (the flush of
+  // its removal fails too).
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, m_Folder.Path());
+    EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, m_Folder.File("unkept.pdf").c_str(), nullptr)),
+              ZkWinErrorFromErrno(EIO));
+    EXPECT_EQ(disk.RefusedCount(), 2);
+  }
+  EXPECT_EQ(ZcFolderNames(m_Folder.Path()), (std::vector<std::string>{"a fifo.pdf", "read-only"}));
 
   const std::string good = m_Folder.File("printed.pdf");
   EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, good.c_str(), nullptr)), 0u);
