@@ -264,10 +264,12 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   g_recordFile = recordFile;
 }
 
-std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs,
-                                                     uint32_t* recordError) {
+namespace {
+
+// ZkSweepRecordedWriteFolders of the record at `record`.
+std::vector<std::string> SweepRecord(const std::string& record, const std::vector<std::string>& known,
+                                     uint32_t answerMs, uint32_t* recordError) {
   if (recordError != nullptr) *recordError = 0;
-  const std::string record = RecordFile();
   std::vector<Entry> swept;
   if (!record.empty()) {
     const OpenRecord open(record, false);
@@ -335,6 +337,13 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::stri
   return unanswered;
 }
 
+}  // namespace
+
+std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs,
+                                                     uint32_t* recordError) {
+  return SweepRecord(RecordFile(), known, answerMs, recordError);
+}
+
 struct ZkStartSweep::State {
   mutable std::mutex mutex;
   bool finished = false;
@@ -344,9 +353,11 @@ struct ZkStartSweep::State {
 
 ZkStartSweep::ZkStartSweep(std::vector<std::string> known, uint32_t answerMs) : m_State(std::make_shared<State>()) {
   const std::shared_ptr<State> state = m_State;
-  const auto sweep = [state, known = std::move(known), answerMs] {
+  // The record named now: the thread may start after it names another (a
+  // test's own), which is not this start's to sweep.
+  const auto sweep = [state, record = RecordFile(), known = std::move(known), answerMs] {
     uint32_t recordError = 0;
-    std::vector<std::string> unanswered = ZkSweepRecordedWriteFolders(known, answerMs, &recordError);
+    std::vector<std::string> unanswered = SweepRecord(record, known, answerMs, &recordError);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->unanswered = std::move(unanswered);
     state->recordError = recordError;

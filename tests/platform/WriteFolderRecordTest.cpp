@@ -25,6 +25,7 @@
 
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/LockingChild.h"
@@ -279,6 +280,29 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
   // The start's sweep ends too, once its time is out: a plain limit.
   for (int look = 0; look < 10000000 && !start->Finished(unanswered); ++look) std::this_thread::yield();
   EXPECT_TRUE(has(unanswered, hung.Path()));
+}
+
+// The start's sweep keeps to the record named as the start asked for it,
+// however late its thread runs: a record named after it (the next test's,
+// a later start's) is not its to sweep. (A sweep that read the name on its
+// thread took the next test's record, and its error went unsaid there.)
+TEST(KernelWriteFolderRecord, TheStartsSweepKeepsToTheRecordNamedAsItStarts) {
+  ZcTempFolder settings, swept;
+  const std::string asked = settings.File("asked"), later = settings.File("later");
+  ZcWriteTestFile(asked, swept.Path() + '\0');
+  ZcWriteTestFile(later, swept.Path() + '\0');
+  std::vector<std::string> unanswered;
+  {
+    const NamedWritesRecordedIn recorded(asked);
+    const ZkStartSweep start({});
+    ZkKeepWriteFolderRecord(later);
+    const ZhDeadline limit;
+    while (!start.Finished(unanswered) && !limit.Passed()) std::this_thread::yield();
+    ASSERT_TRUE(start.Finished(unanswered));
+  }
+  EXPECT_TRUE(unanswered.empty());
+  EXPECT_TRUE(Recorded(asked).empty());
+  EXPECT_EQ(Recorded(later), std::vector<std::string>{swept.Path()});
 }
 
 // The record is read up to its bound, and written no larger: a record far
