@@ -11,13 +11,13 @@
 #include <poll.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkXClient.h"
 
 namespace {
 
@@ -27,18 +27,15 @@ class ClipboardManager {
 
   bool Start() {
     Stop();
-    m_Display = XOpenDisplay(std::getenv("DISPLAY"));
-    if (m_Display == nullptr) return false;
-    m_Window = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
-    m_Manager = XInternAtom(m_Display, "CLIPBOARD_MANAGER", False);
-    m_Clipboard = XInternAtom(m_Display, "CLIPBOARD", False);
-    m_SaveTargets = XInternAtom(m_Display, "SAVE_TARGETS", False);
-    m_Targets = XInternAtom(m_Display, "TARGETS", False);
-    m_Answer = XInternAtom(m_Display, "ZC_CLIPBOARD_READ", False);
-    XSetSelectionOwner(m_Display, m_Manager, m_Window, CurrentTime);
-    const bool owns = XGetSelectionOwner(m_Display, m_Manager) == m_Window;
-    XSync(m_Display, False);
-    if (!owns) {
+    if (!m_Client.Open()) return false;
+    m_Display = m_Client.Connection();
+    m_Window = m_Client.Own();
+    m_Manager = m_Client.Intern("CLIPBOARD_MANAGER");
+    m_Clipboard = m_Client.Intern("CLIPBOARD");
+    m_SaveTargets = m_Client.Intern("SAVE_TARGETS");
+    m_Targets = m_Client.Intern("TARGETS");
+    m_Answer = m_Client.Intern("ZC_CLIPBOARD_READ");
+    if (!m_Client.TakeSelection(m_Manager)) {
       Close();
       return false;
     }
@@ -85,36 +82,27 @@ class ClipboardManager {
   };
 
   void Close() {
-    if (m_Display == nullptr) return;
-    XDestroyWindow(m_Display, m_Window);
-    XCloseDisplay(m_Display);
+    m_Client.Close();
     m_Display = nullptr;
   }
 
   // The owner's offer to keep its clipboard: counted, and answered as a
   // manager that took it answers, so that the owner waits no longer.
   void Answer(const XSelectionRequestEvent& request) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = None;
+    Atom property = None;
     if (request.target == m_SaveTargets) {
       ++m_KeepOffers;
-      reply.property = request.property == None ? m_SaveTargets : request.property;
+      property = request.property == None ? m_SaveTargets : request.property;
       if (request.property == None) {
-        XChangeProperty(m_Display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+        XChangeProperty(m_Display, request.requestor, property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
       }
     } else if (request.target == m_Targets) {
       const Atom offered[] = {m_Targets, m_SaveTargets};
-      reply.property = request.property;
-      XChangeProperty(m_Display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+      property = request.property;
+      XChangeProperty(m_Display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 2);
     }
-    XSendEvent(m_Display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(m_Display);
+    m_Client.Answer(request, property);
   }
 
   // The property the owner put its answer in, as bytes (atoms as their
@@ -176,7 +164,8 @@ class ClipboardManager {
     }
   }
 
-  Display* m_Display = nullptr;
+  ZxXClient m_Client;
+  Display* m_Display = nullptr;  // the client's, while it is open
   Window m_Window = 0;
   Atom m_Manager = 0, m_Clipboard = 0, m_SaveTargets = 0, m_Targets = 0, m_Answer = 0;
   std::atomic<int> m_KeepOffers{0};

@@ -4,13 +4,13 @@
 // another client takes the selection or the next text replaces it.
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkXClient.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -22,18 +22,13 @@ class ClipboardOwner {
 
   bool Start(const std::string& text) {
     Stop();
-    const char* name = std::getenv("DISPLAY");
-    m_Display = XOpenDisplay(name);
-    if (m_Display == nullptr) return false;
-    m_Window = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
-    m_Clipboard = XInternAtom(m_Display, "CLIPBOARD", False);
-    m_Utf8 = XInternAtom(m_Display, "UTF8_STRING", False);
-    m_Targets = XInternAtom(m_Display, "TARGETS", False);
+    if (!m_Client.Open()) return false;
+    m_Display = m_Client.Connection();
+    m_Clipboard = m_Client.Intern("CLIPBOARD");
+    m_Utf8 = m_Client.Intern("UTF8_STRING");
+    m_Targets = m_Client.Intern("TARGETS");
     m_Text = text;
-    XSetSelectionOwner(m_Display, m_Clipboard, m_Window, CurrentTime);
-    const bool owns = XGetSelectionOwner(m_Display, m_Clipboard) == m_Window;
-    XSync(m_Display, False);
-    if (!owns) {
+    if (!m_Client.TakeSelection(m_Clipboard)) {
       Close();
       return false;
     }
@@ -50,32 +45,23 @@ class ClipboardOwner {
 
  private:
   void Close() {
-    if (m_Display == nullptr) return;
-    XDestroyWindow(m_Display, m_Window);
-    XCloseDisplay(m_Display);
+    m_Client.Close();
     m_Display = nullptr;
   }
 
   void Answer(const XSelectionRequestEvent& request) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = request.property == None ? request.target : request.property;
+    Atom property = request.property == None ? request.target : request.property;
     if (request.target == m_Targets) {
       const Atom offered[] = {m_Targets, m_Utf8, XA_STRING};
-      XChangeProperty(m_Display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+      XChangeProperty(m_Display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 3);
     } else if (request.target == m_Utf8 || request.target == XA_STRING) {
-      XChangeProperty(m_Display, request.requestor, reply.property, request.target, 8, PropModeReplace,
+      XChangeProperty(m_Display, request.requestor, property, request.target, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(m_Text.data()), static_cast<int>(m_Text.size()));
     } else {
-      reply.property = None;
+      property = None;
     }
-    XSendEvent(m_Display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(m_Display);
+    m_Client.Answer(request, property);
   }
 
   void Serve() {
@@ -91,8 +77,8 @@ class ClipboardOwner {
     }
   }
 
-  Display* m_Display = nullptr;
-  Window m_Window = 0;
+  ZxXClient m_Client;
+  Display* m_Display = nullptr;  // the client's, while it is open
   Atom m_Clipboard = 0, m_Utf8 = 0, m_Targets = 0;
   std::string m_Text;
   std::atomic<bool> m_Stop{true};

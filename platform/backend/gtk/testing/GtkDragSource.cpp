@@ -8,6 +8,7 @@
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
+#include "platform/backend/gtk/testing/GtkXClient.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -30,16 +31,15 @@ class DragSource {
 
   bool Start(Window target, POINT root, const std::string& uriList) {
     Stop();
-    m_Display = XOpenDisplay(std::getenv("DISPLAY"));
-    if (m_Display == nullptr) return false;
-    m_Window = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
+    if (!m_Client.Open()) return false;
+    m_Display = m_Client.Connection();
+    m_Window = m_Client.Own();
     for (auto& [atom, name] : {std::pair<Atom*, const char*>{&m_Enter, "XdndEnter"}, {&m_Position, "XdndPosition"},
                                {&m_Status, "XdndStatus"}, {&m_Drop, "XdndDrop"}, {&m_Leave, "XdndLeave"},
                                {&m_Finished, "XdndFinished"}, {&m_Selection, "XdndSelection"},
                                {&m_Copy, "XdndActionCopy"}, {&m_UriList, "text/uri-list"}})
-      *atom = XInternAtom(m_Display, name, False);
-    XSetSelectionOwner(m_Display, m_Selection, m_Window, CurrentTime);
-    XSync(m_Display, False);
+      *atom = m_Client.Intern(name);
+    m_Client.TakeSelection(m_Selection);
     m_Target = target;
     m_Root = root;
     m_List = uriList;
@@ -53,9 +53,7 @@ class DragSource {
  private:
   void Stop() {
     if (m_Thread.joinable()) m_Thread.join();
-    if (m_Display == nullptr) return;
-    XDestroyWindow(m_Display, m_Window);
-    XCloseDisplay(m_Display);
+    m_Client.Close();
     m_Display = nullptr;
   }
 
@@ -75,20 +73,13 @@ class DragSource {
   }
 
   void Answer(const XSelectionRequestEvent& request) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = None;
+    Atom property = None;
     if (request.selection == m_Selection && request.target == m_UriList) {
-      reply.property = request.property == None ? request.target : request.property;
-      XChangeProperty(m_Display, request.requestor, reply.property, m_UriList, 8, PropModeReplace,
+      property = request.property == None ? request.target : request.property;
+      XChangeProperty(m_Display, request.requestor, property, m_UriList, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(m_List.data()), static_cast<int>(m_List.size()));
     }
-    XSendEvent(m_Display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(m_Display);
+    m_Client.Answer(request, property);
   }
 
   // Waits for the window's client message of `type`, serving the list
@@ -127,7 +118,8 @@ class DragSource {
     return (finished.data.l[1] & 1) ? 1 : 2;
   }
 
-  Display* m_Display = nullptr;
+  ZxXClient m_Client;
+  Display* m_Display = nullptr;  // the client's, while it is open
   Window m_Window = 0;
   Window m_Target = 0;
   POINT m_Root{0, 0};

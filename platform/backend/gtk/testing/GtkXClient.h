@@ -1,0 +1,37 @@
+#pragma once
+// Another program on the X server, for tests: a connection of its own and a
+// window of 1 x 1 pixels that never shows, the part every such client of the
+// tests shares (a clipboard's owner, a desktop's clipboard manager, a drag
+// source). Each answers the selection requests it gets as the protocol asks:
+// one SelectionNotify to the requestor, sent at once.
+
+#include <X11/Xlib.h>
+
+class ZxXClient {
+ public:
+  ZxXClient() = default;
+  ZxXClient(const ZxXClient&) = delete;
+  ZxXClient& operator=(const ZxXClient&) = delete;
+  ~ZxXClient() { Close(); }
+
+  // Connects to $DISPLAY and makes the window: false where no server answers.
+  bool Open();
+  void Close();
+  bool IsOpen() const { return m_Display != nullptr; }
+
+  Display* Connection() const { return m_Display; }
+  Window Own() const { return m_Window; }
+  Atom Intern(const char* name) const { return XInternAtom(m_Display, name, False); }
+
+  // Takes the selection; whether the server gave it (another client may hold
+  // it with a later time).
+  bool TakeSelection(Atom selection);
+
+  // The answer to `request`: its value is in `property` of the requestor's
+  // window, or None where it was refused.
+  void Answer(const XSelectionRequestEvent& request, Atom property) const;
+
+ private:
+  Display* m_Display = nullptr;
+  Window m_Window = 0;
+};
