@@ -98,6 +98,12 @@ class HostTest : public testing::Test {
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
     m_Services = InstallAppShellServices();
+    // No encryption tool until the test's own start makes one, as in a new
+    // process: the tool an earlier test started lives on (the program makes
+    // it once), with what that test left in it, and would answer this
+    // test's close (an unsaved text's question where this test has no
+    // editor to show it empty).
+    m_ToolLink = InstallEncryptionToolLink(nullptr);
     m_Table = MessageTable;
     m_Frame = FrameWindowHandle;
     FrameWindowHandle = nullptr;
@@ -116,6 +122,7 @@ class HostTest : public testing::Test {
     MessageTable = m_Table;
     ZcApp::Install(m_App);
     InstallShellServices(m_Services);
+    InstallEncryptionToolLink(m_ToolLink);
     AfxInstallResourceTables(m_AfxTables);
     ZkInstallResourceTable(m_Resources);
     ForgetResourceImages();
@@ -162,6 +169,7 @@ class HostTest : public testing::Test {
   const ZkResourceTable* m_Resources = nullptr;
   const AfxResourceTables* m_AfxTables = nullptr;
   ZcShellServices* m_Services = nullptr;
+  ZcEncryptionToolLink* m_ToolLink = nullptr;
   ZcIDStringList* m_Table = nullptr;
   HWND m_Frame = nullptr;
   ZcApp* m_App = nullptr;
