@@ -108,6 +108,68 @@ RunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, uint64_t siz
   return walk;
 }
 
+// The same codes as MagickCore reads them (tried against it over hundreds
+// of files): its pixels carried on past each row's end, a run or literal
+// cut at the picture's last pixel, an end of line to the start of the row
+// after those it has counted, a move from its own count of rows and
+// columns. It stops at the end code, at its last pixel or once its count
+// of rows reaches the height, and reads two bytes more.
+struct CarriedRunLength {
+  bool fullBeforeTheEndCode = false;  // its last pixel, or its count of rows, reached before an end code
+  bool readsPastTheFile = false;      // the file ends before the two bytes after where it stops
+};
+
+CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t width, int64_t height, bool four) {
+  CarriedRunLength walk;
+  const int64_t pixels = std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
+  const uint64_t size = b.size();
+  int64_t p = 0;
+  int64_t x = 0;
+  int64_t y = 0;
+  uint64_t i = at;
+  const auto ranOut = [&] {
+    walk.readsPastTheFile = true;
+    return walk;
+  };
+  while (y < height && p < pixels) {
+    if (i + 2 > size) return ranOut();
+    const uint32_t count = Byte(b, i);
+    const uint32_t value = Byte(b, i + 1);
+    i += 2;
+    if (count > 0) {
+      const int64_t given = std::min<int64_t>(count, pixels - p);
+      p += given;
+      x += given;
+      continue;
+    }
+    if (value == 1) {
+      walk.readsPastTheFile = i + 2 > size;
+      return walk;
+    }
+    if (value == 0) {
+      ++y;
+      x = 0;
+      p = y * width;
+    } else if (value == 2) {
+      if (i + 2 > size) return ranOut();
+      x += Byte(b, i);
+      y += Byte(b, i + 1);
+      i += 2;
+      p = y * width + x;
+    } else {
+      // A literal, its bytes padded to a word.
+      const int64_t given = std::min<int64_t>(value, pixels - p);
+      i += static_cast<uint64_t>(four ? (given + 3) / 4 * 2 : (given + 1) / 2 * 2);
+      if (i > size) return ranOut();
+      p += given;
+      x += given;
+    }
+  }
+  walk.fullBeforeTheEndCode = true;
+  walk.readsPastTheFile = i + 2 > size;
+  return walk;
+}
+
 // A colour table whose fourth bytes are alpha: one of them past the
 // reserved values 0 to 5 and below 255, as the bitmap reader judges.
 bool PaletteHasAlpha(const std::string& b, size_t at, uint64_t entries) {
@@ -131,6 +193,7 @@ struct BmpFacts {
   int64_t tableEntries = 0;
   bool runLength = false;  // RLE8 at 8 bits, RLE4 at 4
   RunLengthWalk codes;
+  CarriedRunLength carried;
 
   explicit BmpFacts(const std::string& bytes) : b(bytes) {
     header = Le32(b, 14);
@@ -148,7 +211,14 @@ struct BmpFacts {
       codes = WalkRunLengthCodes(b, Le32(b, 10), imageSize != 0 ? imageSize : b.size(),
                                  static_cast<int32_t>(Le32(b, 18)), height, bits == 4,
                                  static_cast<uint64_t>(tableEntries));
+      carried = WalkCarriedRunLength(b, Le32(b, 10), static_cast<int32_t>(Le32(b, 18)), height, bits == 4);
     }
+  }
+  // The end code as the file's last two bytes (or but one byte after
+  // them), reached before the rows as MagickCore fills them, its runs
+  // carried on past a row's end, are full.
+  bool EndCodeAtTheFileEndBeforeTheLastRow() const {
+    return runLength && codes.indicesHeld && codes.endCodeLast && !carried.fullBeforeTheEndCode;
   }
   uint32_t AlphaMask() const { return Le32(b, 14 + 52); }
   // 32-bit pixels' fourth bytes not all 0, which our reader then takes as
@@ -231,21 +301,22 @@ const FormRow<BmpFacts> kBmpForms[] = {
      }},
     {"a file size past the file", [](const BmpFacts& f) { return Le32(f.b, 2) > f.b.size(); }},
     // Run-length codes: none read by stb_image; MagickCore's readings of
-    // codes of pixels of the table that come to their end.
+    // codes of pixels of the table that come to their end, and the two bytes
+    // it reads after them (WalkCarriedRunLength).
     {"run-length codes", [](const BmpFacts& f) { return f.compression == 1 || f.compression == 2; }},
     {"RLE8 runs or literals past their row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 8 && f.codes.Whole() && f.codes.runPastARow; }},
     {"RLE4, an end of line or a move after a code past its row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 4 && f.codes.Whole() && f.codes.movedAfterWrap; }},
     {"run-length codes that fill the rows without the end code",
-     [](const BmpFacts& f) { return f.runLength && f.codes.indicesHeld && f.codes.rowsFilled && !f.codes.endCode; }},
-    {"run-length codes ending before the last row at the file's end",
-     [](const BmpFacts& f) { return f.runLength && f.codes.indicesHeld && f.codes.endCodeLast && !f.codes.rowsFilled; }},
-    {"top-down run-length codes ending before the last row at the file's end",
      [](const BmpFacts& f) {
-       return f.runLength && f.codes.indicesHeld && f.codes.endCodeLast && !f.codes.rowsFilled &&
-              static_cast<int32_t>(Le32(f.b, 22)) < 0;
+       return f.runLength && f.codes.indicesHeld && f.codes.rowsFilled && !f.codes.endCode &&
+              f.carried.readsPastTheFile;
      }},
+    {"run-length codes ending before the last row at the file's end",
+     [](const BmpFacts& f) { return f.EndCodeAtTheFileEndBeforeTheLastRow(); }},
+    {"top-down run-length codes ending before the last row at the file's end",
+     [](const BmpFacts& f) { return f.EndCodeAtTheFileEndBeforeTheLastRow() && static_cast<int32_t>(Le32(f.b, 22)) < 0; }},
 };
 
 // An icon's directory and the bitmaps of its entries, read once.

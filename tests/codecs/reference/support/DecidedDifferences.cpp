@@ -144,18 +144,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore, calling a top-down bitmap cut at an end-of-bitmap code that ends the file, gives its rows upside "
      "down, as if stored from the bottom up (with a byte more after the code it places them as ours does)"},
-    {"bmp", "magick", "RLE8 runs or literals past their row's end",
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "
-     "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
     {"bmp", "magick", "run-length codes ending before the last row at the file's end",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); MagickCore "
-     "calls the file cut when that code is its last two bytes (or but one byte follows it)"},
+     "reads two bytes past the end code it comes to before its rows are full (its runs carried on past a row's end) "
+     "and calls the file cut when that code is its last two bytes (or but one byte follows it)"},
     {"bmp", "magick", "run-length codes that fill the rows without the end code",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, which "
-     "MagickCore reads on for"},
+     "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code; "
+     "MagickCore reads two bytes past the code that fills its rows (its runs carried on past a row's end), or on to "
+     "the end of the codes where they never fill them, and calls the file cut when it ends before them"},
     // --- Icons ---------------------------------------------------------------------
     {"ico", "magick", "a PNG entry of an unknown critical chunk after its image data",
      DifferenceKind::kFormNotReadByReference, 0, kQuirk,
