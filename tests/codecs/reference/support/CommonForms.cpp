@@ -517,6 +517,30 @@ PackedComposite PackedRows(const std::string& b, uint64_t at, uint64_t channelsU
   return composite;
 }
 
+// Whether the PackBits codes of a composite starting at `at`, read as
+// stb_image reads them, cross from one channel into the next: its first
+// four channels' codes as one stream, each channel taking width x height
+// bytes (a byte a sample, whatever the depth), and a code giving more
+// bytes than its channel has left. Past the data it reads zeros, literals
+// of one byte, which never cross.
+bool PackBitsCrossAChannelAsOneStream(const std::string& b, uint64_t at) {
+  const uint64_t channels = Be16(b, 12);
+  const uint64_t pixels = uint64_t{Be32(b, 14)} * Be32(b, 18);
+  uint64_t codes = at + 2 + 2 * channels * Be32(b, 14);
+  for (uint64_t channel = 0; channel < std::min<uint64_t>(channels, 4); ++channel) {
+    for (uint64_t given = 0; given < pixels;) {
+      if (codes >= b.size()) return false;
+      const uint32_t header = Byte(b, static_cast<size_t>(codes++));
+      if (header == 128) continue;
+      const uint64_t count = header < 128 ? header + 1 : 257 - header;
+      if (count > pixels - given) return true;
+      given += count;
+      codes += header < 128 ? count : 1;
+    }
+  }
+  return false;
+}
+
 struct PsdFacts {
   const std::string& b;
   uint32_t channels;
@@ -592,9 +616,16 @@ const FormRow<PsdFacts> kPsdForms[] = {
     {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
     {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
     // PackBits rows of the first four channels, whole: of 16-bit samples, or
-    // of codes past a row, which stb_image unpacks as one stream a channel.
+    // of codes past a row, which stb_image unpacks as one stream a channel
+    // of a byte a sample; in an RGB document of at most 16 channels, which it
+    // reads, codes that in that stream cross from one channel into the next.
     {"16-bit PackBits rows", [](const PsdFacts& f) { return f.depth == 16 && f.packed.whole; }},
     {"PackBits codes past a row", [](const PsdFacts& f) { return f.packed.whole && f.packed.runPastARow; }},
+    {"RGB PackBits codes that cross a channel's end as one stream of a byte a sample",
+     [](const PsdFacts& f) {
+       return f.mode == 3 && f.channels <= 16 && (f.depth == 8 || f.depth == 16) && f.packed.whole &&
+              PackBitsCrossAChannelAsOneStream(f.b, f.composite);
+     }},
 };
 
 // --- PNG and JPEG ----------------------------------------------------------

@@ -359,18 +359,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "stb", "a channel after the colours", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image takes a white matte off every composite with alpha; these files hold none, and their colours are read "
      "as stored, as PIL and psd-tools read them"},
-    {"psd", "stb", "16-bit PackBits rows", DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls "
-     "the file corrupt"},
+    {"psd", "stb", "RGB PackBits codes that cross a channel's end as one stream of a byte a sample",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "ours unpacks each row from its own codes, 16-bit samples two bytes each, every pixel from the file; stb_image "
+     "reads a channel's PackBits codes as one stream of width x height bytes (8-bit samples at 16 bits too) and calls "
+     "the file corrupt where a code gives more than its channel has left"},
     {"psd", "stb", "16-bit PackBits rows", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples; where the data after them last out, it "
-     "shows those bytes as the picture"},
-    {"psd", "stb", "PackBits codes past a row", DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
-     "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, one stream a channel; where no code "
+     "crosses a channel's end in that stream, it shows those bytes as the picture"},
     {"psd", "stb", "PackBits codes past a row", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "stb_image decodes a channel's PackBits rows as one stream: where a run past its row does not spill past the "
-     "channel, it shows the rows after it moved along by the run's excess"},
+     "stb_image decodes a channel's PackBits rows as one stream: where no code crosses a channel's end in it, it "
+     "shows the rows after a run past its row moved along by the run's excess"},
     {"psd", "magick", "indexed colour", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL reads "
      "them, and its decodes are the corpus references"},
