@@ -262,23 +262,25 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a disposal to the background leaves the image's area transparent, whatever lay under it (the background is "
      "the program's own); stb_image brings back what was under the image"},
     // Codes and blocks, which the format lets a decoder read as ours does.
-    {"gif", "stb", "a control of data neither empty nor 4 bytes",
+    {"gif", "stb", "an image of codes stb_image calls damaged in a control's later sub-blocks",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "a control's data are one sub-block of 4 bytes, and one of another size asks for nothing; stb_image passes over "
-     "that sub-block alone and takes the ones after it and their terminator for blocks (\"unknown code\", or an "
-     "image of what follows)"},
+     "that sub-block alone and takes the ones after it and their terminator for blocks, and where it reads an image "
+     "there whose codes do not open with a clear code or name no entry, calls the file damaged (\"no clear code\", "
+     "\"illegal code in raster\")"},
     {"gif", "stb", "a control of data neither empty nor 4 bytes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image passes over a control's sub-block of another size than 4 bytes alone and takes the ones after it for "
      "blocks: where they hold a block's first byte, it shows what it reads from there"},
     {"gif", "stb", "codes that do not open with a clear code",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "the code table starts as a clear code leaves it, which an encoder sends first only as a courtesy (giflib and "
-     "MagickCore read such codes as ours); stb_image: \"no clear code\""},
-    {"gif", "stb", "codes after an image's last pixel other than the end code",
+     "MagickCore read such codes as ours); stb_image, where it comes to such an image, an image of no pixels too: "
+     "\"no clear code\""},
+    {"gif", "stb", "a code after an image's last pixel that names no entry",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "codes after an image's last pixel give no pixel and are not read, whole or damaged (as giflib leaves them); "
-     "stb_image reads every code up to the end code and calls one that names no entry damage (\"illegal code in "
-     "raster\")"},
+     "stb_image reads every code up to the end code and, where it comes to such an image, calls one that names no "
+     "entry damage (\"illegal code in raster\")"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
     {"gif", "magick", "pixels no image draws",
@@ -304,11 +306,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "an image's control is the one nearest it, its fields the 4 bytes of its first sub-block (a control of another "
      "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, and keeps a "
      "transparent colour any control before the image named"},
-    {"gif", "magick", "data sub-blocks after the one of an image's last pixel",
+    {"gif", "magick", "an image short of its pixels or its colour table after the sub-block of an image's last pixel",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "an image's data run to their terminator, whatever the codes hold; MagickCore stops at the sub-block of the "
-     "last pixel's code and takes the sub-blocks after it for blocks, calling what it reads there damaged "
-     "(\"corrupt image\", \"invalid colormap index\")"},
+     "last pixel's code and takes the bytes after it for blocks, and where it reads an image there whose codes do not "
+     "give every pixel, each of an entry of its colour table, calls the file damaged (\"corrupt image\", \"invalid "
+     "colormap index\")"},
     {"gif", "magick", "data sub-blocks after the one of an image's last pixel",
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
