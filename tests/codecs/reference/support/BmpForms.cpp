@@ -388,13 +388,14 @@ const FormRow<IcoFacts> kIcoForms[] = {
        const uint32_t height = Byte(f.b, entry + 1) == 0 ? 256 : Byte(f.b, entry + 1);
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
-    // The entry shown: its size in the directory past the file, its bitmap
-    // (a 40-byte header, stored rows under a full colour table or
-    // run-length codes) within it; a PNG picture, which MagickCore is given
-    // to the file's end and judges itself.
-    {"an entry's size past the file, its bitmap within it",
+    // The entry shown: its size in the directory larger than the whole
+    // file, its bitmap (a 40-byte header, stored rows under a full colour
+    // table or run-length codes) within it; a PNG picture whose size runs
+    // past the file, which MagickCore is given to the file's end and judges
+    // itself.
+    {"an entry's size larger than the file, its bitmap within it",
      [](const IcoFacts& f) {
-       if (!f.ShownIsBitmap() || f.shownAt + f.ShownSize() <= f.b.size()) return false;
+       if (!f.ShownIsBitmap() || f.ShownSize() <= f.b.size()) return false;
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
        const uint32_t used = Le32(f.b, f.shownAt + 32);
        const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
@@ -420,9 +421,20 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return f.ShownIsBitmap() && e.bits == 16 && Le32(f.b, f.shownAt + 32) != 0 &&
               (e.compression == 0 || e.compression == 3) && f.Whole(f.shownBitmap);
      }},
-    // Whole bitmap entries of a form MagickCore reads otherwise.
+    // Whole bitmap entries of a form MagickCore reads otherwise: run-length
+    // codes, which it reads as stored rows of half the header's height, and
+    // their AND mask after them; of the entry shown (the one it is given),
+    // such rows and mask past the file's end.
     {"a run-length entry",
      [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.compression == 1 || e.compression == 2; }); }},
+    {"a run-length entry shown whose codes, read as stored rows, and mask pass the file's end",
+     [](const IcoFacts& f) {
+       const form_facts::IcoBitmapEntry& e = f.shownBitmap;
+       if (!f.ShownIsBitmap() || !e.RunLength() || !f.Whole(e) || e.width <= 0) return false;
+       const uint64_t width = static_cast<uint64_t>(e.width);
+       const uint64_t rows = Le32(f.b, f.shownAt + 8) / 2;
+       return e.codesAt + ((e.bits * width + 31) / 32 * 4 + (width + 31) / 32 * 4) * rows > f.b.size();
+     }},
     {"a colour table past 256 entries",
      [](const IcoFacts& f) {
        return f.AnyWhole([&f](uint64_t at, const auto& e) { return e.bits <= 8 && Le32(f.b, at + 32) > 256; });

@@ -194,16 +194,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", "a colour table past 256 entries", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's colour table of more than 256 entries: ours passes over the entries past 256 and finds the pixels "
      "after the whole table, MagickCore reads 256 entries and takes the pixels from inside the table"},
-    {"ico", "magick", "a run-length entry", DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "MagickCore reads run-length codes as stored rows, and finds an entry whose codes are shorter than its rows cut"},
+    {"ico", "magick", "a run-length entry shown whose codes, read as stored rows, and mask pass the file's end",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore reads run-length codes as stored rows, of half the header's height, and the AND mask after them, "
+     "and calls the file cut where they pass its end; ours reads the codes, every pixel and the mask from the file"},
     {"ico", "magick", "16-bit colours beside a colour count",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "MagickCore calls a 16-bit pixel past the entry's colour count an invalid colormap index; the pixel is a colour, "
      "not an index"},
-    {"ico", "magick", "an entry's size past the file, its bitmap within it",
+    {"ico", "magick", "an entry's size larger than the file, its bitmap within it",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run past "
-     "it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
+     "MagickCore calls the file cut where the directory gives the entry it reads a size larger than the whole file "
+     "(a size past the file's end within it it reads); ours reads the bitmap by its own header, every pixel and the "
+     "mask from the file"},
     {"ico", "magick", "a PNG entry of a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore's PNG coder, which its icon coder hands a PNG entry, asks for a chunk's claimed length whatever the "
      "file holds (2 GB for a fuzzed length), as for a PNG file"},
