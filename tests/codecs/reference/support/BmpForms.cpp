@@ -367,6 +367,13 @@ struct IcoFacts {
     return false;
   }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
+  // The entry shown a whole 16-bit bitmap of stored rows whose header gives
+  // a colour count.
+  bool SixteenBitsBesideAColourCount() const {
+    const form_facts::IcoBitmapEntry& e = shownBitmap;
+    return ShownIsBitmap() && e.bits == 16 && Le32(b, shownAt + 32) != 0 && (e.compression == 0 || e.compression == 3) &&
+           Whole(e);
+  }
   // The size the directory gives the entry shown.
   uint64_t ShownSize() const { return Le32(b, 6 + 16 * static_cast<size_t>(shown) + 8); }
   template <typename Test>
@@ -416,10 +423,25 @@ const FormRow<IcoFacts> kIcoForms[] = {
     {"a bitmap of more than 256 pixels a side",
      [](const IcoFacts& f) { return f.ShownIsBitmap() && (f.shownBitmap.width > 256 || f.shownBitmap.rows > 256); }},
     {"16-bit colours beside a colour count",
+     [](const IcoFacts& f) { return f.SixteenBitsBesideAColourCount(); }},
+    // ... of more than 256 colours, or one a pixel reaches as MagickCore
+    // reads the pixels: two bytes each, after a table of the count's
+    // entries from byte 40 of the header, in rows of half the header's
+    // height.
+    {"16-bit colours beside a colour count above 256 or one of them reaches",
      [](const IcoFacts& f) {
-       const form_facts::IcoBitmapEntry& e = f.shownBitmap;
-       return f.ShownIsBitmap() && e.bits == 16 && Le32(f.b, f.shownAt + 32) != 0 &&
-              (e.compression == 0 || e.compression == 3) && f.Whole(f.shownBitmap);
+       if (!f.SixteenBitsBesideAColourCount()) return false;
+       const uint64_t count = Le32(f.b, f.shownAt + 32);
+       if (count > 256) return true;
+       const uint64_t width = static_cast<uint64_t>(std::max<int64_t>(f.shownBitmap.width, 0));
+       const uint64_t stride = (16 * width + 31) / 32 * 4;
+       const uint64_t pixels = f.shownAt + 40 + 4 * count;
+       for (uint64_t row = 0; row < Le32(f.b, f.shownAt + 8) / 2; ++row) {
+         for (uint64_t x = 0; x < width; ++x) {
+           if (Le16(f.b, static_cast<size_t>(pixels + stride * row + 2 * x)) >= count) return true;
+         }
+       }
+       return false;
      }},
     // Whole bitmap entries of a form MagickCore reads otherwise: run-length
     // codes, which it reads as stored rows of half the header's height, and

@@ -198,10 +198,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "MagickCore reads run-length codes as stored rows, of half the header's height, and the AND mask after them, "
      "and calls the file cut where they pass its end; ours reads the codes, every pixel and the mask from the file"},
-    {"ico", "magick", "16-bit colours beside a colour count",
+    {"ico", "magick", "16-bit colours beside a colour count above 256 or one of them reaches",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "MagickCore calls a 16-bit pixel past the entry's colour count an invalid colormap index; the pixel is a colour, "
-     "not an index"},
+     "MagickCore calls a 16-bit pixel at or past the entry's colour count an invalid colormap index, and a count "
+     "above 256 insufficient image data; the pixel is a colour, not an index"},
     {"ico", "magick", "an entry's size larger than the file, its bitmap within it",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "MagickCore calls the file cut where the directory gives the entry it reads a size larger than the whole file "

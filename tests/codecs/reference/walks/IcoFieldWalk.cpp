@@ -33,6 +33,7 @@ struct IcoEntryFields {
   bool flat = false;                             // one colour (so that run-length codes are short)
   bool maskSet = false;                          // the AND mask makes a diagonal transparent
   uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // bit fields, red, green, blue
+  int pixelValue = -1;                           // 16 bits: every pixel this value
 };
 
 int IcoWalkIndex(const IcoEntryFields& f, int x, int y) {
@@ -76,8 +77,8 @@ std::string IcoWalkXor(const IcoEntryFields& f) {
             static_cast<char>(row[static_cast<size_t>(bit / 8)] | index << (8 - f.bits - bit % 8));
       } else if (f.bits == 16) {
         // 5 bits of each colour, placed by the masks.
-        uint32_t value = 0;
-        for (int c = 0; c < 3; ++c) {
+        uint32_t value = f.pixelValue >= 0 ? static_cast<uint32_t>(f.pixelValue) : 0;
+        for (int c = 0; c < 3 && f.pixelValue < 0; ++c) {
           const uint32_t mask = f.masks[c];
           const int shift = __builtin_ctz(mask);
           const uint32_t top = mask >> shift;
@@ -253,6 +254,11 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
                                 f.compression = 3, f.coloursUsed = 2, f.masks[0] = 0xF800, f.masks[1] = 0x07E0,
                                 f.masks[2] = 0x001F;
                               })),
+           ReadOutcome::kWhole),
+      // ... that every pixel lies below (a dark blue of value 5): no index
+      // past the table.
+      walk("16 bits, a colour count past every pixel",
+           IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 8, f.pixelValue = 5; })),
            ReadOutcome::kWhole),
       walk("24 bits, a colour count given", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
            ReadOutcome::kWhole),
