@@ -465,15 +465,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      OurRule("The alpha channel (the second of two, the fourth of four) is never read"),
      "MagickCore shows the fourth channel as alpha"},
-    {"sgi", "magick", "a channel not read, not whole",
+    {"sgi", "magick", "a channel not read, cut off or its packets past the width or a row's length",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The alpha channel (the second of two, the fourth of four) is never read"),
      "our SGI reader reads the first of two channels and the first three of four: a channel it does not read may be "
-     "cut off or its rows broken, the colours whole; MagickCore calls the file cut or its header improper"},
-    {"sgi", "magick", "run-length rows padded past their packets",
+     "cut off or its rows broken, the colours whole; MagickCore, reading a row's packets until they give its width or "
+     "an end packet comes, calls the file cut or its header improper where that channel is cut off or a packet passes "
+     "the width or the row's length"},
+    {"sgi", "magick", "run-length rows padded past 4 bytes a pixel and 10",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "our SGI reader reads a run-length row's packets to their end and passes over the rest of its length, every pixel "
-     "from the file; MagickCore calls the header improper when a row's length is past about 4 x width + 10 bytes"},
+     "from the file; MagickCore calls the header improper when a row's length is past 4 x width + 10 bytes"},
     // --- Utah RLE ------------------------------------------------------------------
     {"rle", "magick", "alpha declared, or one pixel", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore refuses pnmtorle's alpha and one-pixel files, and any one-pixel file or any whose header declares "
