@@ -267,13 +267,22 @@ std::vector<uint8_t> ImageInTheSubBlocksAfterTheLastPixel(const std::vector<uint
 
 // A control whose data are 5 bytes, then a sub-block of 44 bytes whose
 // length byte is an image's separator: the 2 x 2 image block a reader that
-// takes those bytes for blocks finds there, of codes at minimum code size 2
-// that name no entry (a clear code, then 7), its rest zeros.
-std::vector<uint8_t> ControlBeforeAnImageOfNoEntry() {
-  std::vector<uint8_t> control = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 1, 4 | 7 << 3, 0};
+// takes those bytes for blocks finds there, of `codes` at minimum code size
+// 2 in a sub-block to the 44 bytes' end (zeros after them), the control's
+// terminator ending its data.
+std::vector<uint8_t> ControlBeforeAnImage(const std::vector<uint8_t>& codes) {
+  std::vector<uint8_t> control = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 33};
+  control.insert(control.end(), codes.begin(), codes.end());
   control.resize(9 + 44, 0);
   control.push_back(0);
   return control;
+}
+
+// The literal codes of a 2 x 2 image of indices 0 to 3 at minimum code
+// size 2, its end code too.
+std::vector<uint8_t> LiteralCodesOfFourPixels() {
+  const std::vector<uint8_t> data = GifLiteralImageData({0, 1, 2, 3}, 2);
+  return std::vector<uint8_t>(data.begin() + 2, data.end() - 1);
 }
 
 // Indices of the still picture of 2 colours with index 3 (the transparent
@@ -373,9 +382,14 @@ const std::vector<GifWalkRow>& Rows() {
       {"a control block of 5 bytes", F(Still()).Insert(0, At::kSeparator, {0x21, 0xF9, 5, 1, 0, 0, 2, 0, 0}),
        kWalkWhole, ""},
       // ... and one whose next sub-block a reader taking them for blocks
-      // reads as an image of codes that name no entry.
+      // reads as an image: of codes that name no entry (a clear code, then
+      // 7), or whole, before an image over part of the screen.
       {"a control block of 5 bytes, an image of codes of no entry in its next sub-block",
-       F(Still()).Insert(0, At::kSeparator, ControlBeforeAnImageOfNoEntry()), kWalkWhole, ""},
+       F(Still()).Insert(0, At::kSeparator, ControlBeforeAnImage({4 | 7 << 3})), kWalkWhole, ""},
+      {"a control block of 5 bytes, an image in its next sub-block",
+       F(StillWith([](GifTestFile& f) { f.frames[0] = Frame(2, 1, 3, 2, 4); }))
+           .Insert(0, At::kSeparator, ControlBeforeAnImage(LiteralCodesOfFourPixels())),
+       kWalkWhole, ""},
       {"a control block of further sub-blocks",
        F(Still()).Insert(0, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 2, 2, 0xA0, 0, 0}), kWalkWhole, ""},
       {"a transparent colour over an earlier image", F(WithImages(Still(), {Controlled(Frame(0, 0, 6, 4, 4), 1)})),
