@@ -129,19 +129,18 @@ struct GifBlock {
   size_t codeSize = 0;
 };
 
-// The GIF's blocks, walked as our reader walks them, each given to
-// visit(block) in order: from behind the global colour table up to the
+// The GIF's blocks from `at` on, walked as our reader walks them, each
+// given to visit(block) in order until it answers false: up to the
 // trailer, the end of the bytes, or an image descriptor they cut off (no
-// block). True when the walk ends at the trailer. Every walk of a GIF's
-// blocks (the claims here, the fuzz targets' forms and the files they give
-// a reference) is this one, so that none sees other blocks than another.
+// block). True when the walk ends at the trailer. From another place than
+// the first block, the blocks a reference finds where it reads on out of
+// step with ours.
 template <typename Visit>
-inline bool ForEachGifBlock(const std::string& b, Visit visit) {
+inline bool ForEachGifBlockFrom(const std::string& b, size_t at, Visit visit) {
   const auto skipChain = [&b](size_t p) {
     while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
     return std::min(p + 1, b.size());
   };
-  size_t at = 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
   while (at < b.size()) {
     GifBlock block;
     block.start = at;
@@ -158,10 +157,29 @@ inline bool ForEachGifBlock(const std::string& b, Visit visit) {
     } else {
       block.end = at + 1;
     }
-    visit(static_cast<const GifBlock&>(block));
+    if (!visit(static_cast<const GifBlock&>(block))) return false;
     at = block.end;
   }
   return false;
+}
+
+// Where a GIF's first block lies: behind the global colour table.
+inline size_t GifFirstBlockAt(const std::string& b) {
+  return 13 + (Byte(b, 10) & 0x80 ? 3 * (2u << (Byte(b, 10) & 7)) : 0);
+}
+
+// The GIF's blocks, walked as our reader walks them, each given to
+// visit(block) in order: from behind the global colour table up to the
+// trailer, the end of the bytes, or an image descriptor they cut off (no
+// block). True when the walk ends at the trailer. Every walk of a GIF's
+// blocks (the claims here, the fuzz targets' forms and the files they give
+// a reference) is this one, so that none sees other blocks than another.
+template <typename Visit>
+inline bool ForEachGifBlock(const std::string& b, Visit visit) {
+  return ForEachGifBlockFrom(b, GifFirstBlockAt(b), [&visit](const GifBlock& block) {
+    visit(block);
+    return true;
+  });
 }
 
 }  // namespace fuzz_bytes

@@ -108,6 +108,68 @@ RunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, uint64_t siz
   return walk;
 }
 
+// The same codes as MagickCore reads them (tried against it over hundreds
+// of files): its pixels carried on past each row's end, a run or literal
+// cut at the picture's last pixel, an end of line to the start of the row
+// after those it has counted, a move from its own count of rows and
+// columns. It stops at the end code, at its last pixel or once its count
+// of rows reaches the height, and reads two bytes more.
+struct CarriedRunLength {
+  bool fullBeforeTheEndCode = false;  // its last pixel, or its count of rows, reached before an end code
+  bool readsPastTheFile = false;      // the file ends before the two bytes after where it stops
+};
+
+CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t width, int64_t height, bool four) {
+  CarriedRunLength walk;
+  const int64_t pixels = std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
+  const uint64_t size = b.size();
+  int64_t p = 0;
+  int64_t x = 0;
+  int64_t y = 0;
+  uint64_t i = at;
+  const auto ranOut = [&] {
+    walk.readsPastTheFile = true;
+    return walk;
+  };
+  while (y < height && p < pixels) {
+    if (i + 2 > size) return ranOut();
+    const uint32_t count = Byte(b, i);
+    const uint32_t value = Byte(b, i + 1);
+    i += 2;
+    if (count > 0) {
+      const int64_t given = std::min<int64_t>(count, pixels - p);
+      p += given;
+      x += given;
+      continue;
+    }
+    if (value == 1) {
+      walk.readsPastTheFile = i + 2 > size;
+      return walk;
+    }
+    if (value == 0) {
+      ++y;
+      x = 0;
+      p = y * width;
+    } else if (value == 2) {
+      if (i + 2 > size) return ranOut();
+      x += Byte(b, i);
+      y += Byte(b, i + 1);
+      i += 2;
+      p = y * width + x;
+    } else {
+      // A literal, its bytes padded to a word.
+      const int64_t given = std::min<int64_t>(value, pixels - p);
+      i += static_cast<uint64_t>(four ? (given + 3) / 4 * 2 : (given + 1) / 2 * 2);
+      if (i > size) return ranOut();
+      p += given;
+      x += given;
+    }
+  }
+  walk.fullBeforeTheEndCode = true;
+  walk.readsPastTheFile = i + 2 > size;
+  return walk;
+}
+
 // A colour table whose fourth bytes are alpha: one of them past the
 // reserved values 0 to 5 and below 255, as the bitmap reader judges.
 bool PaletteHasAlpha(const std::string& b, size_t at, uint64_t entries) {
@@ -131,6 +193,7 @@ struct BmpFacts {
   int64_t tableEntries = 0;
   bool runLength = false;  // RLE8 at 8 bits, RLE4 at 4
   RunLengthWalk codes;
+  CarriedRunLength carried;
 
   explicit BmpFacts(const std::string& bytes) : b(bytes) {
     header = Le32(b, 14);
@@ -148,7 +211,14 @@ struct BmpFacts {
       codes = WalkRunLengthCodes(b, Le32(b, 10), imageSize != 0 ? imageSize : b.size(),
                                  static_cast<int32_t>(Le32(b, 18)), height, bits == 4,
                                  static_cast<uint64_t>(tableEntries));
+      carried = WalkCarriedRunLength(b, Le32(b, 10), static_cast<int32_t>(Le32(b, 18)), height, bits == 4);
     }
+  }
+  // The end code as the file's last two bytes (or but one byte after
+  // them), reached before the rows as MagickCore fills them, its runs
+  // carried on past a row's end, are full.
+  bool EndCodeAtTheFileEndBeforeTheLastRow() const {
+    return runLength && codes.indicesHeld && codes.endCodeLast && !carried.fullBeforeTheEndCode;
   }
   uint32_t AlphaMask() const { return Le32(b, 14 + 52); }
   // 32-bit pixels' fourth bytes not all 0, which our reader then takes as
@@ -231,21 +301,22 @@ const FormRow<BmpFacts> kBmpForms[] = {
      }},
     {"a file size past the file", [](const BmpFacts& f) { return Le32(f.b, 2) > f.b.size(); }},
     // Run-length codes: none read by stb_image; MagickCore's readings of
-    // codes of pixels of the table that come to their end.
+    // codes of pixels of the table that come to their end, and the two bytes
+    // it reads after them (WalkCarriedRunLength).
     {"run-length codes", [](const BmpFacts& f) { return f.compression == 1 || f.compression == 2; }},
     {"RLE8 runs or literals past their row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 8 && f.codes.Whole() && f.codes.runPastARow; }},
     {"RLE4, an end of line or a move after a code past its row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 4 && f.codes.Whole() && f.codes.movedAfterWrap; }},
     {"run-length codes that fill the rows without the end code",
-     [](const BmpFacts& f) { return f.runLength && f.codes.indicesHeld && f.codes.rowsFilled && !f.codes.endCode; }},
-    {"run-length codes ending before the last row at the file's end",
-     [](const BmpFacts& f) { return f.runLength && f.codes.indicesHeld && f.codes.endCodeLast && !f.codes.rowsFilled; }},
-    {"top-down run-length codes ending before the last row at the file's end",
      [](const BmpFacts& f) {
-       return f.runLength && f.codes.indicesHeld && f.codes.endCodeLast && !f.codes.rowsFilled &&
-              static_cast<int32_t>(Le32(f.b, 22)) < 0;
+       return f.runLength && f.codes.indicesHeld && f.codes.rowsFilled && !f.codes.endCode &&
+              f.carried.readsPastTheFile;
      }},
+    {"run-length codes ending before the last row at the file's end",
+     [](const BmpFacts& f) { return f.EndCodeAtTheFileEndBeforeTheLastRow(); }},
+    {"top-down run-length codes ending before the last row at the file's end",
+     [](const BmpFacts& f) { return f.EndCodeAtTheFileEndBeforeTheLastRow() && static_cast<int32_t>(Le32(f.b, 22)) < 0; }},
 };
 
 // An icon's directory and the bitmaps of its entries, read once.
@@ -296,6 +367,13 @@ struct IcoFacts {
     return false;
   }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
+  // The entry shown a whole 16-bit bitmap of stored rows whose header gives
+  // a colour count.
+  bool SixteenBitsBesideAColourCount() const {
+    const form_facts::IcoBitmapEntry& e = shownBitmap;
+    return ShownIsBitmap() && e.bits == 16 && Le32(b, shownAt + 32) != 0 && (e.compression == 0 || e.compression == 3) &&
+           Whole(e);
+  }
   // The size the directory gives the entry shown.
   uint64_t ShownSize() const { return Le32(b, 6 + 16 * static_cast<size_t>(shown) + 8); }
   template <typename Test>
@@ -317,13 +395,14 @@ const FormRow<IcoFacts> kIcoForms[] = {
        const uint32_t height = Byte(f.b, entry + 1) == 0 ? 256 : Byte(f.b, entry + 1);
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
-    // The entry shown: its size in the directory past the file, its bitmap
-    // (a 40-byte header, stored rows under a full colour table or
-    // run-length codes) within it; a PNG picture, which MagickCore is given
-    // to the file's end and judges itself.
-    {"an entry's size past the file, its bitmap within it",
+    // The entry shown: its size in the directory larger than the whole
+    // file, its bitmap (a 40-byte header, stored rows under a full colour
+    // table or run-length codes) within it; a PNG picture whose size runs
+    // past the file, which MagickCore is given to the file's end and judges
+    // itself.
+    {"an entry's size larger than the file, its bitmap within it",
      [](const IcoFacts& f) {
-       if (!f.ShownIsBitmap() || f.shownAt + f.ShownSize() <= f.b.size()) return false;
+       if (!f.ShownIsBitmap() || f.ShownSize() <= f.b.size()) return false;
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
        const uint32_t used = Le32(f.b, f.shownAt + 32);
        const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
@@ -344,14 +423,40 @@ const FormRow<IcoFacts> kIcoForms[] = {
     {"a bitmap of more than 256 pixels a side",
      [](const IcoFacts& f) { return f.ShownIsBitmap() && (f.shownBitmap.width > 256 || f.shownBitmap.rows > 256); }},
     {"16-bit colours beside a colour count",
+     [](const IcoFacts& f) { return f.SixteenBitsBesideAColourCount(); }},
+    // ... of more than 256 colours, or one a pixel reaches as MagickCore
+    // reads the pixels: two bytes each, after a table of the count's
+    // entries from byte 40 of the header, in rows of half the header's
+    // height.
+    {"16-bit colours beside a colour count above 256 or one of them reaches",
      [](const IcoFacts& f) {
-       const form_facts::IcoBitmapEntry& e = f.shownBitmap;
-       return f.ShownIsBitmap() && e.bits == 16 && Le32(f.b, f.shownAt + 32) != 0 &&
-              (e.compression == 0 || e.compression == 3) && f.Whole(f.shownBitmap);
+       if (!f.SixteenBitsBesideAColourCount()) return false;
+       const uint64_t count = Le32(f.b, f.shownAt + 32);
+       if (count > 256) return true;
+       const uint64_t width = static_cast<uint64_t>(std::max<int64_t>(f.shownBitmap.width, 0));
+       const uint64_t stride = (16 * width + 31) / 32 * 4;
+       const uint64_t pixels = f.shownAt + 40 + 4 * count;
+       for (uint64_t row = 0; row < Le32(f.b, f.shownAt + 8) / 2; ++row) {
+         for (uint64_t x = 0; x < width; ++x) {
+           if (Le16(f.b, static_cast<size_t>(pixels + stride * row + 2 * x)) >= count) return true;
+         }
+       }
+       return false;
      }},
-    // Whole bitmap entries of a form MagickCore reads otherwise.
+    // Whole bitmap entries of a form MagickCore reads otherwise: run-length
+    // codes, which it reads as stored rows of half the header's height, and
+    // their AND mask after them; of the entry shown (the one it is given),
+    // such rows and mask past the file's end.
     {"a run-length entry",
      [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.compression == 1 || e.compression == 2; }); }},
+    {"a run-length entry shown whose codes, read as stored rows, and mask pass the file's end",
+     [](const IcoFacts& f) {
+       const form_facts::IcoBitmapEntry& e = f.shownBitmap;
+       if (!f.ShownIsBitmap() || !e.RunLength() || !f.Whole(e) || e.width <= 0) return false;
+       const uint64_t width = static_cast<uint64_t>(e.width);
+       const uint64_t rows = Le32(f.b, f.shownAt + 8) / 2;
+       return e.codesAt + ((e.bits * width + 31) / 32 * 4 + (width + 31) / 32 * 4) * rows > f.b.size();
+     }},
     {"a colour table past 256 entries",
      [](const IcoFacts& f) {
        return f.AnyWhole([&f](uint64_t at, const auto& e) { return e.bits <= 8 && Le32(f.b, at + 32) > 256; });

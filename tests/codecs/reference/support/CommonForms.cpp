@@ -2,6 +2,7 @@
 // runs the mends take out of them lie.
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,115 +186,158 @@ GifComposition GifCompositionOf(const std::string& b) {
   return composition;
 }
 
+namespace {
+
+// The code table of an image's LZW codes, kept from image to image: each
+// entry's length (a literal's is 1, never looked up), its string's first
+// index and its highest.
+struct GifCodeTable {
+  std::vector<uint64_t> lengths = std::vector<uint64_t>(4096, 1);
+  std::vector<uint32_t> firsts = std::vector<uint32_t>(4096);
+  std::vector<uint32_t> highest = std::vector<uint32_t>(4096);
+};
+
+// What one image's codes hold, walked by the format's rules (the strings'
+// lengths alone) up to the end code or the end of its data.
+struct GifCodesOfAnImage {
+  // The codes give every pixel, each naming an entry of the image's colour
+  // table (of the screen's where it has none), as our reader reads them.
+  bool whole = false;
+  // The first code is neither a clear code nor the end code.
+  bool noClearFirst = false;
+  // A code names no entry of the code table (past the next free one, or
+  // that one right after a clear code), and whether it comes after the
+  // last pixel.
+  bool noEntryNamed = false;
+  bool noEntryNamedPastTheLastPixel = false;
+  // Data sub-blocks after the one the last pixel's code ends in, holding
+  // more than the end code; where that sub-block ends in the file (the
+  // next one's length byte).
+  bool subBlocksPastTheLastPixel = false;
+  size_t lastPixelSubBlockEnd = 0;
+};
+
+GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table) {
+  GifCodesOfAnImage found;
+  const uint64_t pixels = uint64_t{Le16(b, image.start + 5)} * Le16(b, image.start + 7);
+  const uint32_t minimum = Byte(b, image.codeSize);
+  found.lastPixelSubBlockEnd = image.codeSize + 1;
+  if (minimum < 1 || minimum > 11) return found;
+  // The data, and where each sub-block ends in them and in the file.
+  std::string data;
+  std::vector<std::pair<size_t, size_t>> subBlockEnds;
+  for (size_t p = image.codeSize + 1; p < image.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+    data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
+    subBlockEnds.emplace_back(data.size(), p + 1 + Byte(b, p));
+  }
+  // A pixel names an entry of the image's colour table, or of the
+  // screen's where it has none.
+  const uint32_t flags = Byte(b, image.start + 9);
+  const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
+  const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
+  const uint32_t clear = 1u << minimum;
+  for (uint32_t i = 0; i < clear && i < 4096; ++i) table.firsts[i] = table.highest[i] = i;
+  uint32_t width = minimum + 1;
+  uint32_t nextFree = clear + 2;
+  // The bits read as codes so far, and those taken from the bytes but not
+  // yet given, lowest first.
+  uint64_t bit = 0;
+  uint32_t window = 0;
+  uint32_t held = 0;
+  size_t at = 0;
+  const auto next = [&]() -> int64_t {
+    for (; held < width; held += 8) {
+      if (at == data.size()) return -1;
+      window |= uint32_t{static_cast<uint8_t>(data[at++])} << held;
+    }
+    const uint32_t code = window & ((1u << width) - 1);
+    window >>= width;
+    held -= width;
+    bit += width;
+    return code;
+  };
+  uint64_t produced = 0;
+  uint64_t previous = 0;  // the previous string's length; 0 after a clear code
+  uint32_t previousCode = 0;
+  // Our reader still takes the codes as pixels; they lie past the last
+  // pixel (all of an image of no pixels' do), and the first of them is
+  // still to come; the bytes up to the last pixel's code and to the end
+  // code right after it.
+  bool reading = true;
+  bool past = pixels == 0;
+  bool firstPast = true;
+  uint64_t lastPixelEnd = 0;
+  uint64_t endCodeEnd = 0;
+  bool first = true;
+  for (int64_t code = 0; (code = next()) >= 0;) {
+    if (first) found.noClearFirst = code != clear && code != clear + 1;
+    first = false;
+    if (code == clear) {
+      width = minimum + 1;
+      nextFree = clear + 2;
+      previous = 0;
+      continue;
+    }
+    // The end code right after the last pixel's (clear codes passed over).
+    if (past && firstPast && code == clear + 1) endCodeEnd = (bit + 7) / 8;
+    if (past) firstPast = false;
+    if (code == clear + 1) break;
+    if (code > clear + 1 && (previous == 0 || code > nextFree)) {
+      found.noEntryNamed = true;
+      found.noEntryNamedPastTheLastPixel = past;
+      break;
+    }
+    // Our reader stops at a literal past 255 (a minimum code size past 8).
+    if (!past && code < clear && code > 255) reading = false;
+    const uint64_t length = code > clear ? (code == nextFree ? previous + 1 : table.lengths[code]) : 1;
+    const uint32_t head = code == nextFree ? table.firsts[previousCode] : table.firsts[code];
+    if (previous > 0 && nextFree < 4096) {
+      table.lengths[nextFree] = previous + 1;
+      table.firsts[nextFree] = table.firsts[previousCode];
+      table.highest[nextFree] = std::max(table.highest[previousCode], head);
+      ++nextFree;
+    }
+    // ... and at a pixel of no entry of the colour table (past the last
+    // pixel too, where its string runs on).
+    if (!past && table.highest[code] >= entries) reading = false;
+    if (nextFree == (1u << width) && width < 12) ++width;
+    previous = length;
+    previousCode = static_cast<uint32_t>(code);
+    if (past || !reading) continue;
+    produced += length;
+    if (produced >= pixels) {
+      past = true;
+      lastPixelEnd = (bit + 7) / 8;
+    }
+  }
+  found.whole = past && reading;
+  if (!found.whole) return found;
+  // The sub-block the last pixel's code ends in.
+  uint64_t holding = data.size();
+  for (const auto& [end, endInFile] : subBlockEnds) {
+    if (end >= lastPixelEnd) {
+      holding = end;
+      found.lastPixelSubBlockEnd = endInFile;
+      break;
+    }
+  }
+  found.subBlocksPastTheLastPixel = pixels > 0 && data.size() > std::max(holding, std::max(lastPixelEnd, endCodeEnd));
+  return found;
+}
+
+}  // namespace
+
 GifImageCodes GifImageCodesOf(const std::string& b) {
   using fuzz_bytes::GifBlock;
   GifImageCodes found;
   // Every image's codes give all its pixels.
   bool whole = true;
-  // Each entry's length (a literal's is 1), its string's first index and
-  // its highest, for one image after another.
-  std::vector<uint64_t> lengths(4096, 1);
-  std::vector<uint32_t> firsts(4096);
-  std::vector<uint32_t> highest(4096);
+  GifCodeTable table;
   const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
-    const uint64_t pixels = uint64_t{Le16(b, block.start + 5)} * Le16(b, block.start + 7);
-    const uint32_t minimum = Byte(b, block.codeSize);
     if (block.kind != GifBlock::Kind::kImage) return;
-    if (minimum < 1 || minimum > 11) {
-      whole = false;
-      return;
-    }
-    // The data, and where each sub-block ends in them.
-    std::string data;
-    std::vector<size_t> subBlockEnds;
-    for (size_t p = block.codeSize + 1; p < block.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
-      data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
-      subBlockEnds.push_back(data.size());
-    }
-    // A pixel names an entry of the image's colour table, or of the
-    // screen's where it has none.
-    const uint32_t flags = Byte(b, block.start + 9);
-    const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
-    const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
-    const uint32_t clear = 1u << minimum;
-    for (uint32_t i = 0; i < clear && i < 4096; ++i) firsts[i] = highest[i] = i;
-    uint32_t width = minimum + 1;
-    uint32_t nextFree = clear + 2;
-    // The bits read as codes so far, and those taken from the bytes but
-    // not yet given, lowest first.
-    uint64_t bit = 0;
-    uint32_t window = 0;
-    uint32_t held = 0;
-    size_t at = 0;
-    const auto next = [&]() -> int64_t {
-      for (; held < width; held += 8) {
-        if (at == data.size()) return -1;
-        window |= uint32_t{static_cast<uint8_t>(data[at++])} << held;
-      }
-      const uint32_t code = window & ((1u << width) - 1);
-      window >>= width;
-      held -= width;
-      bit += width;
-      return code;
-    };
-    uint64_t produced = 0;
-    uint64_t previous = 0;  // the previous string's length; 0 after a clear code
-    uint32_t previousCode = 0;
-    bool first = true;
-    int64_t code = 0;
-    while (produced < pixels && (code = next()) >= 0) {
-      found.noClearFirst = found.noClearFirst || (first && code != clear);
-      first = false;
-      if (code == clear) {
-        width = minimum + 1;
-        nextFree = clear + 2;
-        previous = 0;
-        continue;
-      }
-      if (code == clear + 1 || (code < clear && code > 255)) break;
-      uint64_t length = 1;
-      if (code > clear) {
-        if (previous == 0 || code > nextFree) break;
-        length = code == nextFree ? previous + 1 : lengths[code];
-      }
-      const uint32_t head = code == nextFree ? firsts[previousCode] : firsts[code];
-      if (previous > 0 && nextFree < 4096) {
-        lengths[nextFree] = previous + 1;
-        firsts[nextFree] = firsts[previousCode];
-        highest[nextFree] = std::max(highest[previousCode], head);
-        ++nextFree;
-      }
-      // A pixel of no entry of the table (past the last pixel too, where
-      // its string runs on) leaves the picture partial.
-      if (highest[code] >= entries) break;
-      if (nextFree == (1u << width) && width < 12) ++width;
-      previous = length;
-      previousCode = static_cast<uint32_t>(code);
-      produced += length;
-    }
-    if (produced < pixels) {
-      whole = false;
-      return;
-    }
-    // The sub-block the last pixel's code ends in, and the end code's bytes.
-    const uint64_t lastPixelEnd = (bit + 7) / 8;
-    uint64_t holding = data.size();
-    for (const size_t end : subBlockEnds) {
-      if (end >= lastPixelEnd) {
-        holding = end;
-        break;
-      }
-    }
-    // The codes after it: clear codes give no pixel either (all of an
-    // image of no pixels' codes lie here).
-    do {
-      code = next();
-      if (code == clear) width = minimum + 1;
-    } while (code == clear);
-    found.codesPastTheLastPixel = found.codesPastTheLastPixel || (code >= 0 && code != clear + 1);
-    const uint64_t endCodeEnd = code == clear + 1 ? (bit + 7) / 8 : lastPixelEnd;
-    found.subBlocksPastTheLastPixel =
-        found.subBlocksPastTheLastPixel || (pixels > 0 && data.size() > std::max(holding, endCodeEnd));
+    const GifCodesOfAnImage codes = GifCodesOf(b, block, table);
+    whole = whole && codes.whole;
+    found.subBlocksPastTheLastPixel = found.subBlocksPastTheLastPixel || codes.subBlocksPastTheLastPixel;
   });
   // Only a file whose blocks run to the trailer and whose codes give every
   // pixel: a reference's verdict of damage on a file cut short or damaged
@@ -350,16 +394,113 @@ namespace {
 
 // --- GIF -------------------------------------------------------------------
 
+using fuzz_bytes::GifBlock;
+
+// Where our reader finds a GIF's images.
+std::set<size_t> GifImageStarts(const std::string& b) {
+  std::set<size_t> starts;
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    if (block.kind == GifBlock::Kind::kImage) starts.insert(block.start);
+  });
+  return starts;
+}
+
+// The blocks as a reference reads them: the one walk, from the first block,
+// each visited by `visit` until it answers false; where it leaves the place
+// to read on from (`restart`), the walk goes on from there, out of step
+// with ours.
+template <typename Visit>
+void ForEachGifBlockAsRead(const std::string& b, Visit visit) {
+  for (size_t at = fuzz_bytes::GifFirstBlockAt(b); at != std::string::npos;) {
+    size_t restart = std::string::npos;
+    fuzz_bytes::ForEachGifBlockFrom(b, at, [&](const GifBlock& block) { return visit(block, restart); });
+    at = restart;
+  }
+}
+
+// Where stb_image first calls a GIF's image damaged, reading its blocks as
+// ours does but for a control whose data are neither empty nor 4 bytes,
+// which it ends after that first sub-block, reading the bytes after it as
+// blocks; it stops at a byte that starts no block ("unknown code"), an image
+// past the header's screen ("bad Image Descriptor"), without a colour table
+// or of a minimum code size past 12, and reads an image's codes on to the
+// end code, calling them damaged where they do not open with a clear code
+// ("no clear code") or name no entry ("illegal code in raster"). Of an
+// image ours reads too, codes ours reads whole up to its last pixel.
+enum class StbGifDamage { kNone, kNoClearFirst, kNoEntryPastTheLastPixel, kOutOfStep };
+
+StbGifDamage StbGifDamageOf(const std::string& b) {
+  const std::set<size_t> ours = GifImageStarts(b);
+  form_facts::GifCodeTable table;
+  StbGifDamage damage = StbGifDamage::kNone;
+  ForEachGifBlockAsRead(b, [&](const GifBlock& block, size_t& restart) {
+    const size_t at = block.start;
+    if (block.kind == GifBlock::Kind::kStray) return false;
+    if (block.kind == GifBlock::Kind::kExtension) {
+      const uint32_t size = Byte(b, at + 2);
+      if (Byte(b, at + 1) != 0xF9 || size == 0 || size == 4) return true;
+      restart = at + 3 + size;
+      return false;
+    }
+    if (Le16(b, at + 1) + Le16(b, at + 5) > Le16(b, 6) || Le16(b, at + 3) + Le16(b, at + 7) > Le16(b, 8) ||
+        ((Byte(b, at + 9) | Byte(b, 10)) & 0x80) == 0 || Byte(b, block.codeSize) > 12) {
+      return false;
+    }
+    const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(b, block, table);
+    if (ours.count(at) == 0) {
+      if (codes.noClearFirst || codes.noEntryNamed) damage = StbGifDamage::kOutOfStep;
+    } else if (codes.noClearFirst) {
+      damage = StbGifDamage::kNoClearFirst;
+    } else if (codes.noEntryNamedPastTheLastPixel) {
+      damage = StbGifDamage::kNoEntryPastTheLastPixel;
+    }
+    return damage == StbGifDamage::kNone;
+  });
+  return damage;
+}
+
+// Whether MagickCore calls an image of a GIF damaged that it reads out of
+// step with ours: it reads the blocks as ours does but ends an image's data
+// after the sub-block its last pixel's code ends in, reading the bytes after
+// it as blocks (a byte that starts none passed over, as ours passes one
+// over); it stops at an image of no pixels ("negative or zero image size"),
+// and calls an image damaged whose codes do not give every pixel, each of
+// an entry of its colour table ("corrupt image", "invalid colormap index").
+bool MagickGifDamagedOutOfStep(const std::string& b) {
+  const std::set<size_t> ours = GifImageStarts(b);
+  form_facts::GifCodeTable table;
+  bool damaged = false;
+  ForEachGifBlockAsRead(b, [&](const GifBlock& block, size_t& restart) {
+    if (block.kind != GifBlock::Kind::kImage) return true;
+    if (Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0) return false;
+    const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(b, block, table);
+    if (!codes.whole) {
+      damaged = ours.count(block.start) == 0;
+      return false;
+    }
+    restart = codes.lastPixelSubBlockEnd;
+    return false;
+  });
+  return damaged;
+}
+
 struct GifFacts {
   const std::string& b;
   form_facts::GifBetweenBlocks between;
   form_facts::GifComposition composition;
   form_facts::GifImageCodes codes;
+  // Only of a file ours reads whole (codes.whole).
+  StbGifDamage stbDamage = StbGifDamage::kNone;
+  bool magickDamagedOutOfStep = false;
   explicit GifFacts(const std::string& bytes)
       : b(bytes),
         between(form_facts::WalkGifBetweenBlocks(bytes)),
         composition(form_facts::GifCompositionOf(bytes)),
-        codes(form_facts::GifImageCodesOf(bytes)) {}
+        codes(form_facts::GifImageCodesOf(bytes)) {
+    if (!codes.whole) return;
+    stbDamage = StbGifDamageOf(bytes);
+    magickDamagedOutOfStep = MagickGifDamagedOutOfStep(bytes);
+  }
   // A control whose data (its first sub-block) are neither empty nor 4
   // bytes, in a file whose blocks and codes are whole.
   bool ControlOfAnotherSize() const {
@@ -412,16 +553,24 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.transparencyOutsideTheControl; }},
     // Blocks stb_image reads out of step: a control of another size than
     // 0 or 4 bytes, whose other sub-blocks and terminator it takes for
-    // blocks.
+    // blocks; the first image it calls damaged one it reads there.
     {"a control of data neither empty nor 4 bytes", [](const GifFacts& f) { return f.ControlOfAnotherSize(); }},
+    {"an image of codes stb_image calls damaged in a control's later sub-blocks",
+     [](const GifFacts& f) { return f.stbDamage == StbGifDamage::kOutOfStep; }},
     // Codes and data past what the pixels need, which the readers stop at
     // or read on from otherwise (an end code or a clear code a reference
-    // asks for first).
-    {"codes that do not open with a clear code", [](const GifFacts& f) { return f.codes.noClearFirst; }},
-    {"codes after an image's last pixel other than the end code",
-     [](const GifFacts& f) { return f.codes.codesPastTheLastPixel; }},
+    // asks for first): stb_image reads every code up to the end code, and
+    // the first image it calls damaged is one ours reads whole whose codes
+    // do not open with a clear code, or name no entry after its last pixel;
+    // MagickCore reads on from the sub-block of the last pixel's code.
+    {"codes that do not open with a clear code",
+     [](const GifFacts& f) { return f.stbDamage == StbGifDamage::kNoClearFirst; }},
+    {"a code after an image's last pixel that names no entry",
+     [](const GifFacts& f) { return f.stbDamage == StbGifDamage::kNoEntryPastTheLastPixel; }},
     {"data sub-blocks after the one of an image's last pixel",
      [](const GifFacts& f) { return f.codes.subBlocksPastTheLastPixel; }},
+    {"an image short of its pixels or its colour table after the sub-block of an image's last pixel",
+     [](const GifFacts& f) { return f.magickDamagedOutOfStep; }},
 };
 
 // --- Targa -----------------------------------------------------------------
@@ -517,6 +666,30 @@ PackedComposite PackedRows(const std::string& b, uint64_t at, uint64_t channelsU
   return composite;
 }
 
+// Whether the PackBits codes of a composite starting at `at`, read as
+// stb_image reads them, cross from one channel into the next: its first
+// four channels' codes as one stream, each channel taking width x height
+// bytes (a byte a sample, whatever the depth), and a code giving more
+// bytes than its channel has left. Past the data it reads zeros, literals
+// of one byte, which never cross.
+bool PackBitsCrossAChannelAsOneStream(const std::string& b, uint64_t at) {
+  const uint64_t channels = Be16(b, 12);
+  const uint64_t pixels = uint64_t{Be32(b, 14)} * Be32(b, 18);
+  uint64_t codes = at + 2 + 2 * channels * Be32(b, 14);
+  for (uint64_t channel = 0; channel < std::min<uint64_t>(channels, 4); ++channel) {
+    for (uint64_t given = 0; given < pixels;) {
+      if (codes >= b.size()) return false;
+      const uint32_t header = Byte(b, static_cast<size_t>(codes++));
+      if (header == 128) continue;
+      const uint64_t count = header < 128 ? header + 1 : 257 - header;
+      if (count > pixels - given) return true;
+      given += count;
+      codes += header < 128 ? count : 1;
+    }
+  }
+  return false;
+}
+
 struct PsdFacts {
   const std::string& b;
   uint32_t channels;
@@ -592,9 +765,16 @@ const FormRow<PsdFacts> kPsdForms[] = {
     {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
     {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
     // PackBits rows of the first four channels, whole: of 16-bit samples, or
-    // of codes past a row, which stb_image unpacks as one stream a channel.
+    // of codes past a row, which stb_image unpacks as one stream a channel
+    // of a byte a sample; in an RGB document of at most 16 channels, which it
+    // reads, codes that in that stream cross from one channel into the next.
     {"16-bit PackBits rows", [](const PsdFacts& f) { return f.depth == 16 && f.packed.whole; }},
     {"PackBits codes past a row", [](const PsdFacts& f) { return f.packed.whole && f.packed.runPastARow; }},
+    {"RGB PackBits codes that cross a channel's end as one stream of a byte a sample",
+     [](const PsdFacts& f) {
+       return f.mode == 3 && f.channels <= 16 && (f.depth == 8 || f.depth == 16) && f.packed.whole &&
+              PackBitsCrossAChannelAsOneStream(f.b, f.composite);
+     }},
 };
 
 // --- PNG and JPEG ----------------------------------------------------------

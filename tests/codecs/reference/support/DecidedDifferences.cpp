@@ -144,18 +144,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore, calling a top-down bitmap cut at an end-of-bitmap code that ends the file, gives its rows upside "
      "down, as if stored from the bottom up (with a byte more after the code it places them as ours does)"},
-    {"bmp", "magick", "RLE8 runs or literals past their row's end",
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "
-     "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
     {"bmp", "magick", "run-length codes ending before the last row at the file's end",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); MagickCore "
-     "calls the file cut when that code is its last two bytes (or but one byte follows it)"},
+     "reads two bytes past the end code it comes to before its rows are full (its runs carried on past a row's end) "
+     "and calls the file cut when that code is its last two bytes (or but one byte follows it)"},
     {"bmp", "magick", "run-length codes that fill the rows without the end code",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, which "
-     "MagickCore reads on for"},
+     "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code; "
+     "MagickCore reads two bytes past the code that fills its rows (its runs carried on past a row's end), or on to "
+     "the end of the codes where they never fill them, and calls the file cut when it ends before them"},
     // --- Icons ---------------------------------------------------------------------
     {"ico", "magick", "a PNG entry of an unknown critical chunk after its image data",
      DifferenceKind::kFormNotReadByReference, 0, kQuirk,
@@ -196,16 +194,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", "a colour table past 256 entries", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's colour table of more than 256 entries: ours passes over the entries past 256 and finds the pixels "
      "after the whole table, MagickCore reads 256 entries and takes the pixels from inside the table"},
-    {"ico", "magick", "a run-length entry", DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "MagickCore reads run-length codes as stored rows, and finds an entry whose codes are shorter than its rows cut"},
-    {"ico", "magick", "16-bit colours beside a colour count",
+    {"ico", "magick", "a run-length entry shown whose codes, read as stored rows, and mask pass the file's end",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "MagickCore calls a 16-bit pixel past the entry's colour count an invalid colormap index; the pixel is a colour, "
-     "not an index"},
-    {"ico", "magick", "an entry's size past the file, its bitmap within it",
+     "MagickCore reads run-length codes as stored rows, of half the header's height, and the AND mask after them, "
+     "and calls the file cut where they pass its end; ours reads the codes, every pixel and the mask from the file"},
+    {"ico", "magick", "16-bit colours beside a colour count above 256 or one of them reaches",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "MagickCore reads as many bytes as the directory says the entry holds and calls the file cut when they run past "
-     "it; ours reads the bitmap by its own header, every pixel and the mask from the file"},
+     "MagickCore calls a 16-bit pixel at or past the entry's colour count an invalid colormap index, and a count "
+     "above 256 insufficient image data; the pixel is a colour, not an index"},
+    {"ico", "magick", "an entry's size larger than the file, its bitmap within it",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore calls the file cut where the directory gives the entry it reads a size larger than the whole file "
+     "(a size past the file's end within it it reads); ours reads the bitmap by its own header, every pixel and the "
+     "mask from the file"},
     {"ico", "magick", "a PNG entry of a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore's PNG coder, which its icon coder hands a PNG entry, asks for a chunk's claimed length whatever the "
      "file holds (2 GB for a fuzzed length), as for a PNG file"},
@@ -264,23 +265,25 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a disposal to the background leaves the image's area transparent, whatever lay under it (the background is "
      "the program's own); stb_image brings back what was under the image"},
     // Codes and blocks, which the format lets a decoder read as ours does.
-    {"gif", "stb", "a control of data neither empty nor 4 bytes",
+    {"gif", "stb", "an image of codes stb_image calls damaged in a control's later sub-blocks",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "a control's data are one sub-block of 4 bytes, and one of another size asks for nothing; stb_image passes over "
-     "that sub-block alone and takes the ones after it and their terminator for blocks (\"unknown code\", or an "
-     "image of what follows)"},
+     "that sub-block alone and takes the ones after it and their terminator for blocks, and where it reads an image "
+     "there whose codes do not open with a clear code or name no entry, calls the file damaged (\"no clear code\", "
+     "\"illegal code in raster\")"},
     {"gif", "stb", "a control of data neither empty nor 4 bytes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image passes over a control's sub-block of another size than 4 bytes alone and takes the ones after it for "
      "blocks: where they hold a block's first byte, it shows what it reads from there"},
     {"gif", "stb", "codes that do not open with a clear code",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "the code table starts as a clear code leaves it, which an encoder sends first only as a courtesy (giflib and "
-     "MagickCore read such codes as ours); stb_image: \"no clear code\""},
-    {"gif", "stb", "codes after an image's last pixel other than the end code",
+     "MagickCore read such codes as ours); stb_image, where it comes to such an image, an image of no pixels too: "
+     "\"no clear code\""},
+    {"gif", "stb", "a code after an image's last pixel that names no entry",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "codes after an image's last pixel give no pixel and are not read, whole or damaged (as giflib leaves them); "
-     "stb_image reads every code up to the end code and calls one that names no entry damage (\"illegal code in "
-     "raster\")"},
+     "stb_image reads every code up to the end code and, where it comes to such an image, calls one that names no "
+     "entry damage (\"illegal code in raster\")"},
     {"gif", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "the GIF behind another program's 128-byte header, found by ours; MagickCore refuses it"},
     {"gif", "magick", "pixels no image draws",
@@ -306,11 +309,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "an image's control is the one nearest it, its fields the 4 bytes of its first sub-block (a control of another "
      "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, and keeps a "
      "transparent colour any control before the image named"},
-    {"gif", "magick", "data sub-blocks after the one of an image's last pixel",
+    {"gif", "magick", "an image short of its pixels or its colour table after the sub-block of an image's last pixel",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "an image's data run to their terminator, whatever the codes hold; MagickCore stops at the sub-block of the "
-     "last pixel's code and takes the sub-blocks after it for blocks, calling what it reads there damaged "
-     "(\"corrupt image\", \"invalid colormap index\")"},
+     "last pixel's code and takes the bytes after it for blocks, and where it reads an image there whose codes do not "
+     "give every pixel, each of an entry of its colour table, calls the file damaged (\"corrupt image\", \"invalid "
+     "colormap index\")"},
     {"gif", "magick", "data sub-blocks after the one of an image's last pixel",
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
@@ -361,18 +365,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "stb", "a channel after the colours", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image takes a white matte off every composite with alpha; these files hold none, and their colours are read "
      "as stored, as PIL and psd-tools read them"},
-    {"psd", "stb", "16-bit PackBits rows", DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls "
-     "the file corrupt"},
+    {"psd", "stb", "RGB PackBits codes that cross a channel's end as one stream of a byte a sample",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "ours unpacks each row from its own codes, 16-bit samples two bytes each, every pixel from the file; stb_image "
+     "reads a channel's PackBits codes as one stream of width x height bytes (8-bit samples at 16 bits too) and calls "
+     "the file corrupt where a code gives more than its channel has left"},
     {"psd", "stb", "16-bit PackBits rows", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples; where the data after them last out, it "
-     "shows those bytes as the picture"},
-    {"psd", "stb", "PackBits codes past a row", DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
-     "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
-     "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, one stream a channel; where no code "
+     "crosses a channel's end in that stream, it shows those bytes as the picture"},
     {"psd", "stb", "PackBits codes past a row", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "stb_image decodes a channel's PackBits rows as one stream: where a run past its row does not spill past the "
-     "channel, it shows the rows after it moved along by the run's excess"},
+     "stb_image decodes a channel's PackBits rows as one stream: where no code crosses a channel's end in it, it "
+     "shows the rows after a run past its row moved along by the run's excess"},
     {"psd", "magick", "indexed colour", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL reads "
      "them, and its decodes are the corpus references"},
@@ -462,15 +465,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      OurRule("The alpha channel (the second of two, the fourth of four) is never read"),
      "MagickCore shows the fourth channel as alpha"},
-    {"sgi", "magick", "a channel not read, not whole",
+    {"sgi", "magick", "a channel not read, cut off or its packets past the width or a row's length",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The alpha channel (the second of two, the fourth of four) is never read"),
      "our SGI reader reads the first of two channels and the first three of four: a channel it does not read may be "
-     "cut off or its rows broken, the colours whole; MagickCore calls the file cut or its header improper"},
-    {"sgi", "magick", "run-length rows padded past their packets",
+     "cut off or its rows broken, the colours whole; MagickCore, reading a row's packets until they give its width or "
+     "an end packet comes, calls the file cut or its header improper where that channel is cut off or a packet passes "
+     "the width or the row's length"},
+    {"sgi", "magick", "run-length rows padded past 4 bytes a pixel and 10",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "our SGI reader reads a run-length row's packets to their end and passes over the rest of its length, every pixel "
-     "from the file; MagickCore calls the header improper when a row's length is past about 4 x width + 10 bytes"},
+     "from the file; MagickCore calls the header improper when a row's length is past 4 x width + 10 bytes"},
     // --- Utah RLE ------------------------------------------------------------------
     {"rle", "magick", "alpha declared, or one pixel", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore refuses pnmtorle's alpha and one-pixel files, and any one-pixel file or any whose header declares "

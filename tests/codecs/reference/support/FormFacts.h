@@ -166,16 +166,12 @@ struct GifComposition {
 GifComposition GifCompositionOf(const std::string& b);
 
 // What the images' codes hold, walked by the format's rules (the strings'
-// lengths alone, one image at a time): codes that do not open with a clear
-// code; after the code that gives an image's last pixel, another code than
-// the end code; data sub-blocks after the one that code ends in, holding
-// more than the end code. None where the file is not whole: its blocks
-// do not run to the trailer (a file cut short), or an image's codes do not
-// give all its pixels.
+// lengths alone, one image at a time): data sub-blocks after the one the
+// code of an image's last pixel ends in, holding more than the end code.
+// None where the file is not whole: its blocks do not run to the trailer (a
+// file cut short), or an image's codes do not give all its pixels.
 struct GifImageCodes {
   bool whole = false;
-  bool noClearFirst = false;
-  bool codesPastTheLastPixel = false;
   bool subBlocksPastTheLastPixel = false;
 };
 GifImageCodes GifImageCodesOf(const std::string& b);

@@ -182,6 +182,27 @@ bool SgiRowWhole(const std::string& b, uint64_t start, uint64_t length, uint64_t
   return x == width;
 }
 
+// Whether MagickCore, reading a run-length row's packets until they give
+// its width or an end packet comes, finds one that passes the width, the
+// row's length or the file's end (it calls the file cut or its header
+// improper); a row short of its width whose end packet comes within its
+// length it takes.
+bool SgiRowPastItsBoundsAsMagickReadsIt(const std::string& b, uint64_t start, uint64_t length, uint64_t width) {
+  if (start + length > b.size()) return true;
+  uint64_t x = 0;
+  for (uint64_t at = start; x < width;) {
+    if (at >= start + length) return true;
+    const uint32_t packet = Byte(b, static_cast<size_t>(at++));
+    const uint32_t count = packet & 0x7F;
+    if (count == 0) return false;
+    const uint64_t bytes = (packet & 0x80) != 0 ? count : 1;
+    if (bytes > start + length - at || x + count > width) return true;
+    at += bytes;
+    x += count;
+  }
+  return false;
+}
+
 struct SgiFacts {
   const std::string& b;
   uint64_t width;
@@ -197,10 +218,10 @@ struct SgiFacts {
 const FormRow<SgiFacts> kSgiForms[] = {
     {"four channels", [](const SgiFacts& f) { return f.channels == 4; }},
     // The channels ours reads (the first of two, the first three of four)
-    // whole, one it does not read not whole: verbatim rows the file is too
-    // short to hold, or a run-length row past the file, cut by its length
-    // or not giving the width exactly.
-    {"a channel not read, not whole",
+    // whole, one it does not read broken as MagickCore reads it: verbatim
+    // rows the file is too short to hold, or a run-length row whose packets
+    // pass its width, its length or the file's end.
+    {"a channel not read, cut off or its packets past the width or a row's length",
      [](const SgiFacts& f) {
        if (f.channels != 2 && f.channels != 4) return false;
        const uint64_t read = f.channels == 2 ? 1 : 3;
@@ -211,13 +232,16 @@ const FormRow<SgiFacts> kSgiForms[] = {
        bool unreadBroken = false;
        for (uint64_t row = 0; row < f.channels * f.height; ++row) {
          if (row < read * f.height && !f.RowWhole(row)) return false;
-         if (row >= read * f.height) unreadBroken = unreadBroken || !f.RowWhole(row);
+         if (row >= read * f.height) {
+           unreadBroken = unreadBroken || SgiRowPastItsBoundsAsMagickReadsIt(f.b, f.RowStart(row), f.RowLength(row), f.width);
+         }
        }
        return unreadBroken;
      }},
     // Run-length rows of the channels ours reads whole, one row longer than
-    // any of its width needs (a packet a pixel and the end packet).
-    {"run-length rows padded past their packets",
+    // 4 bytes a pixel and 10 bytes, which MagickCore refuses (any of the
+    // width needs 2 bytes a pixel and the end packet at most).
+    {"run-length rows padded past 4 bytes a pixel and 10",
      [](const SgiFacts& f) {
        if (Byte(f.b, 2) == 0 || f.channels == 0 || f.channels > 4 || f.height * f.channels * 8 + 512 > f.b.size()) {
          return false;
@@ -225,7 +249,7 @@ const FormRow<SgiFacts> kSgiForms[] = {
        bool padded = false;
        for (uint64_t row = 0; row < f.channels * f.height; ++row) {
          if (row < std::min<uint64_t>(f.channels, 3) * f.height && !f.RowWhole(row)) return false;
-         padded = padded || f.RowLength(row) > 2 * f.width + 2;
+         padded = padded || f.RowLength(row) > 4 * f.width + 10;
        }
        return padded;
      }},

@@ -291,11 +291,23 @@ bool Narrowed(const DecidedDifference& row, DecidedDifference& narrower) {
 
 void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile& file) {
   if (file.ours.outcome != ReadOutcome::kWhole || file.verdict.fault || file.verdict.contested) return;
+  // A row that excuses the reference's verdict of damage, over a file it
+  // reads without calling it damaged, would excuse the verdict on files
+  // whose damage the reference judges rightly: every walk case of its form
+  // shows the verdict (where the reference is asked).
+  const DecodedPicture& reference = file.reference;
+  if (!HasDifference(file.rows, DifferenceKind::kNotReadByReference)) {
+    for (const DecidedDifference* row : file.rows) {
+      if (row->kind != DifferenceKind::kOursWholeWhereReferenceDamaged) continue;
+      RowFiles& files = m_RowsHeldToTheirCases[row];
+      ++files.covered;
+      if (!reference.damaged) files.alike.push_back(caseName);
+    }
+  }
   // A row that takes the picture, or its alpha, out of the comparison, over
   // a file ours and the reference read alike sample for sample (alpha for
   // alpha), hides the canaries where nothing needs hiding: every walk case
   // of its form differs.
-  const DecodedPicture& reference = file.reference;
   if (reference.outcome == ReadOutcome::kWhole && !reference.damaged && reference.width == file.ours.width &&
       reference.height == file.ours.height) {
     const bool alike = !reference.premultiplied && reference.rgba == file.ours.rgba;
@@ -306,7 +318,7 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
     for (const DecidedDifference* row : file.rows) {
       const bool alpha = row->kind == DifferenceKind::kAlphaIgnored;
       if (!TakesThePictureOut(*row) && !alpha) continue;
-      RowFiles& files = m_PictureRows[row];
+      RowFiles& files = m_RowsHeldToTheirCases[row];
       ++files.covered;
       if (alpha ? alphaAlike : alike) files.alike.push_back(caseName);
     }
@@ -388,15 +400,19 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
   std::vector<std::string> failures;
   const CanaryTally& real = Canaries(CheckBreakage::kNone);
   for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
-  for (const auto& [row, files] : m_PictureRows) {
+  for (const auto& [row, files] : m_RowsHeldToTheirCases) {
     if (!m_CasesBuiltForForms || files.alike.empty()) continue;
     std::string alike;
     for (const std::string& name : files.alike) alike += (alike.empty() ? "" : "; ") + name;
-    const char* what = row->kind == DifferenceKind::kAlphaIgnored ? " takes alpha" : " takes the picture";
-    failures.push_back(RowName(*row) + what + " out of the comparison in " +
-                       std::to_string(files.covered) + " files, " + std::to_string(files.alike.size()) +
-                       " of them read alike by ours and the reference (" + alike +
-                       "): its form is wider than its difference");
+    const bool damage = row->kind == DifferenceKind::kOursWholeWhereReferenceDamaged;
+    const char* what = damage                                         ? " excuses the reference's verdict of damage"
+                       : row->kind == DifferenceKind::kAlphaIgnored ? " takes alpha out of the comparison"
+                                                                      : " takes the picture out of the comparison";
+    failures.push_back(RowName(*row) + what + " in " + std::to_string(files.covered) + " files, " +
+                       std::to_string(files.alike.size()) +
+                       (damage ? " of them read by the reference without calling them damaged ("
+                               : " of them read alike by ours and the reference (") +
+                       alike + "): its form is wider than its difference");
   }
 
   for (const DecidedDifference* row : real.toleranceRowsMet) {

@@ -24,9 +24,10 @@
 // takes the picture out of the comparison (the reference misreads, shows
 // another picture, composes otherwise), or its alpha, in a field walk's
 // case that ours and the reference read alike, sample for sample (alpha for
-// alpha), is wider than its difference (a form's condition dropped: each
-// case of a walk shows its form's difference), and so is a tolerance or a
-// count of significant bits that no file of a program's runs needs at its
+// alpha), or that excuses the reference's verdict of damage in a case it
+// reads without calling it damaged, is wider than its difference (a form's
+// condition dropped: each case of a walk shows its form's difference), and
+// so is a tolerance or a count of significant bits that no file of a program's runs needs at its
 // full width (one step narrower, every file it covers still passes); one
 // that no file of the program's runs whose pixels are compared falls under
 // is held to nothing.
@@ -114,13 +115,14 @@ class ReferenceRun {
  private:
   // The rows' own canaries: a row that takes the picture, or its alpha,
   // out of the comparison in a walk's case read alike by ours and the
-  // reference (alpha for alpha) is too wide; each tolerance or count of
-  // bits met is noted, with whether a file needed it at its full width
-  // (BoundsWiderThanTheirFiles).
+  // reference (alpha for alpha), or excuses the reference's verdict of
+  // damage in one it does not call damaged, is too wide; each tolerance or
+  // count of bits met is noted, with whether a file needed it at its full
+  // width (BoundsWiderThanTheirFiles).
   void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file);
 
-  // The files a row that takes the picture out of the comparison covers,
-  // and those of them read alike.
+  // The files such a row covers, and those of them that show none of its
+  // difference: read alike, or without a verdict of damage.
   struct RowFiles {
     int32_t covered = 0;
     std::vector<std::string> alike;
@@ -130,7 +132,7 @@ class ReferenceRun {
   ReferenceTally m_Tally;
   CanaryTally m_Canaries[kCheckBreakageCount];
   const bool m_CasesBuiltForForms;
-  std::map<const DecidedDifference*, RowFiles> m_PictureRows;
+  std::map<const DecidedDifference*, RowFiles> m_RowsHeldToTheirCases;
 };
 
 // The tolerances and counts of significant bits that the runs of this

@@ -419,6 +419,11 @@ const BmpWalkRow kRows[] = {
     {"RLE8, top-down, size 0", B(40, 8, 1, kTopDown).Palette(256).RunLength(), kWalkWhole, ""},
     {"RLE8, top-down, size given", B(40, 8, 1, kTopDown).Palette(256).RunLength().Sized(), kWalkWhole, ""},
     {"RLE8, no end code", B(40, 8, 1).Palette(256).RunLength(0, false), kWalkWhole, ""},
+    // ... and codes that fill the rows, then an end of line and the end
+    // code, as some writers leave them: ours reads no code after the last
+    // row, MagickCore the two bytes after the code that fills it.
+    {"RLE8, an end of line and the end code after the last row",
+     B(40, 8, 1).Palette(256).RunLength(0, false).Keep(std::string::npos, ByteText({0, 0, 0, 1})), kWalkWhole, ""},
     // A run past its row's end: the row takes what it holds, and the next
     // row's literal of three leaves its last two pixels to the run in
     // MagickCore; far past it, the rows after it given in part; beside an

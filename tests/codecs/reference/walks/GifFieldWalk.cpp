@@ -253,16 +253,36 @@ std::vector<uint8_t> Literals(size_t fewer, std::vector<uint8_t> more = {}, bool
 
 // The still picture's codes (minimum code size 7, the end code) followed,
 // in a sub-block after the one of the last pixel, by the bytes of an image
-// block: a 2 x 2 image of colours of its own.
-std::vector<uint8_t> ImageInTheSubBlocksAfterTheLastPixel() {
+// block: a 2 x 2 image of colours of its own, of codes of `indices`.
+std::vector<uint8_t> ImageInTheSubBlocksAfterTheLastPixel(const std::vector<uint8_t>& indices = {0, 1, 2, 3}) {
   std::vector<uint8_t> inner = {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0x81};
   for (const GifTestColour& colour : DistinctColours(4, 200)) inner.insert(inner.end(), colour.begin(), colour.end());
-  const std::vector<uint8_t> innerData = GifLiteralImageData({0, 1, 2, 3}, 2);
+  const std::vector<uint8_t> innerData = GifLiteralImageData(indices, 2);
   inner.insert(inner.end(), innerData.begin(), innerData.end());
   std::vector<uint8_t> nested = Literals(0);
   nested.insert(nested.end() - 1, static_cast<uint8_t>(inner.size()));
   nested.insert(nested.end() - 1, inner.begin(), inner.end());
   return nested;
+}
+
+// A control whose data are 5 bytes, then a sub-block of 44 bytes whose
+// length byte is an image's separator: the 2 x 2 image block a reader that
+// takes those bytes for blocks finds there, of `codes` at minimum code size
+// 2 in a sub-block to the 44 bytes' end (zeros after them), the control's
+// terminator ending its data.
+std::vector<uint8_t> ControlBeforeAnImage(const std::vector<uint8_t>& codes) {
+  std::vector<uint8_t> control = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 33};
+  control.insert(control.end(), codes.begin(), codes.end());
+  control.resize(9 + 44, 0);
+  control.push_back(0);
+  return control;
+}
+
+// The literal codes of a 2 x 2 image of indices 0 to 3 at minimum code
+// size 2, its end code too.
+std::vector<uint8_t> LiteralCodesOfFourPixels() {
+  const std::vector<uint8_t> data = GifLiteralImageData({0, 1, 2, 3}, 2);
+  return std::vector<uint8_t>(data.begin() + 2, data.end() - 1);
 }
 
 // Indices of the still picture of 2 colours with index 3 (the transparent
@@ -360,6 +380,15 @@ const std::vector<GifWalkRow>& Rows() {
       // nothing (here each would ask for transparent index 2 where the other
       // does not).
       {"a control block of 5 bytes", F(Still()).Insert(0, At::kSeparator, {0x21, 0xF9, 5, 1, 0, 0, 2, 0, 0}),
+       kWalkWhole, ""},
+      // ... and one whose next sub-block a reader taking them for blocks
+      // reads as an image: of codes that name no entry (a clear code, then
+      // 7), or whole, before an image over part of the screen.
+      {"a control block of 5 bytes, an image of codes of no entry in its next sub-block",
+       F(Still()).Insert(0, At::kSeparator, ControlBeforeAnImage({4 | 7 << 3})), kWalkWhole, ""},
+      {"a control block of 5 bytes, an image in its next sub-block",
+       F(StillWith([](GifTestFile& f) { f.frames[0] = Frame(2, 1, 3, 2, 4); }))
+           .Insert(0, At::kSeparator, ControlBeforeAnImage(LiteralCodesOfFourPixels())),
        kWalkWhole, ""},
       {"a control block of further sub-blocks",
        F(Still()).Insert(0, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 2, 2, 0xA0, 0, 0}), kWalkWhole, ""},
@@ -483,6 +512,8 @@ const std::vector<GifWalkRow>& Rows() {
        kWalkWhole, ""},
       {"a block's first byte in the sub-blocks after the last pixel's",
        F(Still()).Data(0, ImageInTheSubBlocksAfterTheLastPixel()), kWalkWhole, ""},
+      {"an image of codes short of its pixels in the sub-blocks after the last pixel's",
+       F(Still()).Data(0, ImageInTheSubBlocksAfterTheLastPixel({0, 1, 2})), kWalkWhole, ""},
       // A file cut inside an image, inside the second image; no trailer;
       // bytes after the trailer.
       {"file cut inside the image data", F(Still()).Data(0, Literals(0)).CutInData(0, 12), kWalkPartial, ""},

@@ -33,6 +33,7 @@ struct IcoEntryFields {
   bool flat = false;                             // one colour (so that run-length codes are short)
   bool maskSet = false;                          // the AND mask makes a diagonal transparent
   uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // bit fields, red, green, blue
+  int pixelValue = -1;                           // 16 bits: every pixel this value
 };
 
 int IcoWalkIndex(const IcoEntryFields& f, int x, int y) {
@@ -76,8 +77,8 @@ std::string IcoWalkXor(const IcoEntryFields& f) {
             static_cast<char>(row[static_cast<size_t>(bit / 8)] | index << (8 - f.bits - bit % 8));
       } else if (f.bits == 16) {
         // 5 bits of each colour, placed by the masks.
-        uint32_t value = 0;
-        for (int c = 0; c < 3; ++c) {
+        uint32_t value = f.pixelValue >= 0 ? static_cast<uint32_t>(f.pixelValue) : 0;
+        for (int c = 0; c < 3 && f.pixelValue < 0; ++c) {
           const uint32_t mask = f.masks[c];
           const int shift = __builtin_ctz(mask);
           const uint32_t top = mask >> shift;
@@ -164,14 +165,15 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
   const auto walk = [](const char* name, const std::string& file, ReadOutcome ours, const char* reason = "") {
     return FieldWalkCase{name, file, ours, reason};
   };
-  // An entry whose size in the directory reaches past the file, its bitmap
-  // and mask within it.
+  // An entry whose size in the directory is larger than the whole file, its
+  // bitmap and mask within it.
   std::string sizePast = IcoWalkOne(bits(1));
   sizePast.replace(14, 4, IcoWalkLe(4000000, 4));
   // ... of run-length codes of 4 bits, and of 32 bits with the AND mask set.
   std::string sizePastRle4 = IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }));
   sizePastRle4.replace(14, 4, IcoWalkLe(4000000, 4));
-  // (16 bytes past it: MagickCore reads such an entry whole).
+  // (16 bytes past its end, within the file's size: MagickCore reads such an
+  // entry whole).
   std::string sizePast32 = IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }));
   sizePast32.replace(14, 4, IcoWalkLe(static_cast<uint32_t>(sizePast32.size() - 22 + 16), 4));
   // Run-length codes the file cuts short, the entry's size 0 in the
@@ -253,6 +255,11 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
                                 f.masks[2] = 0x001F;
                               })),
            ReadOutcome::kWhole),
+      // ... that every pixel lies below (a dark blue of value 5): no index
+      // past the table.
+      walk("16 bits, a colour count past every pixel",
+           IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 8, f.pixelValue = 5; })),
+           ReadOutcome::kWhole),
       walk("24 bits, a colour count given", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
            ReadOutcome::kWhole),
       walk("32 bits, a colour count given", IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
@@ -273,12 +280,12 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
            ReadOutcome::kWhole),
       walk("more bits after fewer", IcoWalkFile({{6, 4, IcoWalkBitmap(bits(4))}, {6, 24, IcoWalkBitmap(bits(24))}}),
            ReadOutcome::kWhole),
-      walk("an entry's size past the file, its bitmap within it", sizePast, ReadOutcome::kWhole),
+      walk("an entry's size larger than the file, its bitmap within it", sizePast, ReadOutcome::kWhole),
       walk("a directory size larger than the bitmap's", IcoWalkFile({{12, 8, IcoWalkBitmap(eight)}}),
            ReadOutcome::kWhole),
       walk("a directory size smaller than the bitmap's", IcoWalkFile({{4, 8, IcoWalkBitmap(eight)}}),
            ReadOutcome::kWhole),
-      walk("run-length, 4 bits, an entry's size past the file", sizePastRle4, ReadOutcome::kWhole),
+      walk("run-length, 4 bits, an entry's size larger than the file", sizePastRle4, ReadOutcome::kWhole),
       walk("32 bits, AND mask set, an entry's size past the file", sizePast32, ReadOutcome::kWhole),
       // Damage in the entry shown, which MagickCore is given alone.
       walk("run-length, 8 bits, codes past the file", codesCut, ReadOutcome::kPartial),

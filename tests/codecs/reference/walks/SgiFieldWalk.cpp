@@ -32,6 +32,7 @@ struct SgiFields {
   size_t cut = 0;          // bytes taken off the end
   size_t rowPadding = 0;   // run-length: bytes after each row's end packet, within its length
   int longRow = -1;        // run-length: the row (in file order) whose packet gives two pixels past the width
+  int shortRow = -1;       // run-length: the row whose packet gives one pixel short of it
 };
 
 uint8_t SgiWalkSample(int x, int y, int c) { return static_cast<uint8_t>(40 * x + 90 * y + 60 * c + 7); }
@@ -70,8 +71,9 @@ std::string SgiWalkFile(const SgiFields& f) {
     for (size_t r = 0; r < rows.size(); ++r) {
       std::string packed;
       const int step = f.bytesPerSample;
-      const int pixels = f.width + (static_cast<int>(r) == f.longRow ? 2 : 0);
-      const std::string row = rows[r] + std::string(static_cast<size_t>((pixels - f.width) * step), '\x55');
+      const int pixels = f.width + (static_cast<int>(r) == f.longRow ? 2 : 0) - (static_cast<int>(r) == f.shortRow ? 1 : 0);
+      const std::string row = pixels < f.width ? rows[r].substr(0, static_cast<size_t>(pixels * step))
+                                               : rows[r] + std::string(static_cast<size_t>((pixels - f.width) * step), '\x55');
       const std::string count = f.bytesPerSample == 2 ? std::string("\0", 1) + static_cast<char>(0x80 | pixels)
                                                       : std::string(1, static_cast<char>(0x80 | pixels));
       packed = count + row + std::string(static_cast<size_t>(step), '\0') + std::string(f.rowPadding, '\0');
@@ -117,9 +119,12 @@ std::vector<FieldWalkCase> SgiFieldWalkCases() {
       {"four channels, the fourth cut off", with(runLength, [](SgiFields& f) { f.channels = 4, f.cut = 10; }),
        ReadOutcome::kWhole, ""},
       // A channel the reader does not read (alpha beside grey or colours)
-      // broken: a row giving more pixels than the width, or cut off.
+      // broken: a row giving more pixels than the width, or cut off; or a
+      // row short of the width, its end packet in it.
       {"four channels, a row of the fourth past the width",
        with(runLength, [](SgiFields& f) { f.channels = 4, f.longRow = 3 * f.height; }), ReadOutcome::kWhole, ""},
+      {"four channels, a row of the fourth short of the width",
+       with(runLength, [](SgiFields& f) { f.channels = 4, f.shortRow = 3 * f.height; }), ReadOutcome::kWhole, ""},
       {"two channels, a row of the second past the width",
        with(runLength, [](SgiFields& f) { f.channels = 2, f.longRow = f.height + 1; }), ReadOutcome::kWhole, ""},
       {"two channels, the second cut off", with(verbatim, [](SgiFields& f) { f.channels = 2, f.cut = 2; }),
@@ -134,9 +139,12 @@ std::vector<FieldWalkCase> SgiFieldWalkCases() {
        "SGI with 0 channels is not supported"},
       {"run-length, no channels", with(runLength, [](SgiFields& f) { f.channels = 0; }), ReadOutcome::kRefused,
        "SGI with 0 channels is not supported"},
-      // Rows whose lengths run 40 bytes past their end packets: the packets
-      // give every pixel.
+      // Rows whose lengths run 40 bytes past their end packets, and 10: the
+      // packets give every pixel (MagickCore refuses a row longer than 4
+      // bytes a pixel and 10 bytes, which 10 bytes more leave within).
       {"run-length rows padded past their packets", with(runLength, [](SgiFields& f) { f.rowPadding = 40; }),
+       ReadOutcome::kWhole, ""},
+      {"run-length rows padded 10 bytes past their packets", with(runLength, [](SgiFields& f) { f.rowPadding = 10; }),
        ReadOutcome::kWhole, ""},
       {"two bytes a sample", with(verbatim, [](SgiFields& f) { f.bytesPerSample = 2; }), ReadOutcome::kRefused,
        "SGI with 16 bits a sample is not supported"},
