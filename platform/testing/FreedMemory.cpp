@@ -3,7 +3,20 @@
 #include <atomic>
 #include <cstring>
 
+// Whether AddressSanitizer builds this file, whose allocator then keeps the
+// blocks: GCC says so by __SANITIZE_ADDRESS__, clang (the fuzz build) only
+// through __has_feature. Taken for a plain build there, the watch's own
+// free() stood in for the sanitizer's and every fuzz target crashed as it
+// started.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZH_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZH_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 
@@ -133,7 +146,7 @@ void LookThrough(const void* pointer) {
     Watch& watch = g_Watches[i];
     if (!Holds(block, size, watch)) continue;
     void* frames[kFrames] = {};
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZH_ADDRESS_SANITIZER)
     const int count = 0;  // the allocation's stack names the owner
 #else
     const int count = backtrace(frames, kFrames);
@@ -148,7 +161,7 @@ void LookThrough(const void* pointer) {
     size_t largest = watch.largest.load();
     while (size > largest && !watch.largest.compare_exchange_weak(largest, size)) {
     }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZH_ADDRESS_SANITIZER)
     __sanitizer_print_stack_trace();
 #else
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
@@ -156,7 +169,7 @@ void LookThrough(const void* pointer) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZH_ADDRESS_SANITIZER)
 
 // The file name of the module that holds `pc`; false when none is known.
 bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
@@ -243,7 +256,7 @@ bool InstallHooks() {
 
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(ZH_ADDRESS_SANITIZER)
 
 extern "C" void free(void* pointer) {
   if (!t_InWatch) {
