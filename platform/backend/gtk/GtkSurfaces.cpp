@@ -16,6 +16,7 @@
 #include "platform/win32/Kernel32.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 namespace {
@@ -259,33 +260,62 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
-// The size the X server gives the GTK window's X window now, in the layer's
-// pixels; false once the X server no longer has it. Another program's
-// destroy of a shown window unmaps it first; GDK may have read only that
-// unmap so far, while the X window is gone already (GDK's own reading of
-// the size then answers with whatever its stack held).
-bool SizeOnTheServer(GtkWidget* widget, SIZE& size) {
+// Whether the X server still has the GTK window's X window. Another
+// program's destroy of a shown window unmaps it first; GDK may have read
+// only that unmap so far, while the X window is gone already.
+bool StillOnTheServer(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
   if (window == nullptr || gdk_window_is_destroyed(window)) return false;
   GdkDisplay* display = gdk_window_get_display(window);
-  if (!GDK_IS_X11_DISPLAY(display)) {
-    size = SIZE{gdk_window_get_width(window), gdk_window_get_height(window)};
-    return true;
-  }
+  if (!GDK_IS_X11_DISPLAY(display)) return true;
   XWindowAttributes attributes{};
   Status found = 0;
   ZxTrapXErrors(
       display,
       [&] { found = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes); },
       ZxTrapEnd::kDropErrors);
-  const int scale = gdk_window_get_scale_factor(window);
-  size = SIZE{attributes.width / scale, attributes.height / scale};
   return found != 0;
 }
 
-bool StillOnTheServer(GtkWidget* widget) {
-  SIZE size{};
-  return SizeOnTheServer(widget, size);
+// The decorations the window manager gives the window, as it announces
+// them on the window itself (_NET_FRAME_EXTENTS: the frame's left, right,
+// top and bottom, in the X server's pixels), in the layer's pixels rounded
+// up; false while it announces none (it has not framed the window yet, or
+// there is no window manager). One reading: the frame's size less the
+// window's, read one after the other, took in whatever the window manager
+// resized in between (a help growing from one text to the next gave 20
+// pixels of decorations, kept as the largest for every window after it),
+// and at a display scale of 2 each rounded its own way.
+bool AnnouncedDecorations(GtkWidget* widget, SIZE& decorations) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr || gdk_window_is_destroyed(window)) return false;
+  GdkDisplay* display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(display)) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  int status = BadImplementation;
+  ZxTrapXErrors(
+      display,
+      [&] {
+        status = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window),
+                                    gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"), 0, 4,
+                                    False, XA_CARDINAL, &type, &format, &count, &left, &data);
+      },
+      ZxTrapEnd::kDropErrors);
+  const bool announced = status == Success && type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr;
+  if (announced) {
+    // Xlib hands 32-bit items over as longs.
+    const long* sides = reinterpret_cast<const long*>(data);
+    const long scale = gdk_window_get_scale_factor(window);
+    const auto pixels = [scale](long from, long to) {
+      return static_cast<LONG>((std::max(0L, from) + std::max(0L, to) + scale - 1) / scale);
+    };
+    decorations = SIZE{pixels(sides[0], sides[1]), pixels(sides[2], sides[3])};
+  }
+  if (data != nullptr) XFree(data);
+  return announced;
 }
 
 // Another program's unmap reaches the layer, unless the window is on the
@@ -567,23 +597,17 @@ SIZE WorkAreaClient(ZxSurface& surface) {
   if (surface.workArea.cx == 0) {
     RECT work{};
     if (!ZxWorkAreaOf(surface.window, work)) return SIZE{INT32_MAX, INT32_MAX};
-    GdkWindow* window = gtk_widget_get_window(surface.window);
     // Until the window manager has framed the window, its decorations are
     // taken to be the largest it gave a window before: a window the user
     // cannot size then comes on the screen at a size that fits already,
     // where GTK may not hear of a new size for it once it is shown.
     SIZE& largest = ZxState().largestDecorations;
     surface.decorations = largest;
-    // Both sizes as the X server has them now: the frame's is, and GDK's
-    // own size of the window may not yet have heard of a resize. A window
-    // another program destroyed has none, and its measure would be kept
-    // for every later window.
-    SIZE size{};
-    if (window != nullptr && gtk_widget_get_mapped(surface.window) && SizeOnTheServer(surface.window, size)) {
-      GdkRectangle frame{};
-      gdk_window_get_frame_extents(window, &frame);
-      surface.decorations = SIZE{std::max<LONG>(0, frame.width - size.cx), std::max<LONG>(0, frame.height - size.cy)};
-      largest = SIZE{std::max(largest.cx, surface.decorations.cx), std::max(largest.cy, surface.decorations.cy)};
+    // A window another program destroyed has none.
+    SIZE announced{};
+    if (gtk_widget_get_mapped(surface.window) && AnnouncedDecorations(surface.window, announced)) {
+      surface.decorations = announced;
+      largest = SIZE{std::max(largest.cx, announced.cx), std::max(largest.cy, announced.cy)};
     }
     surface.workPlace = work;
     surface.workArea = SIZE{std::max<LONG>(1, work.right - work.left - surface.decorations.cx),

@@ -132,6 +132,22 @@ class FormOnScreenTest : public ManagedProgramTest {
     })) << "not scrolled to " << to.x << "," << to.y << " and shown";
     return capture;
   }
+  // The pointer leaves the form from where the user pressed, and no help of
+  // a control stands over the part shown or is on its way (a capture comes
+  // only then). The form may have moved under the resting pointer since the
+  // press (scrolled to what the press brought into sight): a control with
+  // help that came under it shows that help after the help's delay, which a
+  // busy machine lets pass before a look at the screen (a look at the
+  // status bar once waited the whole limit under the help of a control the
+  // form had scrolled under the pointer).
+  void PointerOffTheForm() {
+    ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+    ASSERT_TRUE(popup && popup->NativeWindow());
+    const HWND help = popup->NativeWindow();
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil([&] { return NoHelpToComeUnderThePointer() && !ZxProbe::IsShown(help); }))
+        << "a help stayed over the form";
+  }
   // The scroll down that shows `rect` (client) from its top, the window at
   // its left edge.
   POINT ShowingFromTheLeft(const RECT& rect) const {
@@ -182,6 +198,7 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   ASSERT_TRUE(PumpUntil([&] {
     return GetFocus() == editor && GetWindowTextLengthA(editor) > 0 && ZxProbe::FocusBroughtIntoSight(frame);
   })) << "the editor did not take the keyboard with the note";
+  ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
   ZxProbe::Capture after;
   ASSERT_TRUE(PumpUntil([&] {
     after = ZxProbe::CapturePartShown(frame);
@@ -251,6 +268,7 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
   };
   std::vector<Seen> seen;
   int marks = 0;
+  bool pointerOff = false;
   struct Watch : ZcEventRecipient {
     std::function<void()> heard;
     ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
@@ -263,6 +281,12 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
     if (manager->ReportCount() < 2 || marks >= 3) return;
     const double done = manager->ReportAt(1)->Position();
     if (done < 0.25 * (marks + 1)) return;
+    // Before the first look: the form has scrolled to the status bar under
+    // the pointer, which rests where "Encrypt file" was pressed.
+    if (marks == 0) {
+      PointerOffTheForm();
+      pointerOff = !testing::Test::HasFatalFailure();
+    }
     ++marks;
     Seen look;
     look.wanted = static_cast<int>(width * done);
@@ -295,6 +319,7 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
     return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str()));
   }));
   ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
+  ASSERT_TRUE(pointerOff);
   ASSERT_EQ(seen.size(), 3u);
   for (const Seen& look : seen) {
     EXPECT_TRUE(look.inSight) << "the status bar is out of sight while the work runs";
@@ -318,6 +343,7 @@ TEST_F(FormOnScreenTest, TheDigestComesIntoSight) {
   ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(pressed)).width > 0);
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
   ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLengthA(digest) == 66 && GetFocus() == digest; }));
+  ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
   const RECT box = PlaceInClient(frame, digest);
   // The screen shows the box whole, and the digest's dark text in it.
   int dark = 0;

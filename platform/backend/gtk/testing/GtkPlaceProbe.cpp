@@ -138,6 +138,8 @@ RECT WorkAreaOnX() {
   return work;
 }
 
+SIZE DecorationsExpected() { return ZxState().largestDecorations; }
+
 bool PlacedAsAsked(HWND topLevel) {
   const ZxSurface* surface = ZxFindSurface(topLevel);
   return surface != nullptr && surface->onScreen.Mapped() && !surface->dirty && surface->moveRequest == 0 &&

@@ -32,6 +32,11 @@ bool CloseGtksOwnDialog();
 // divides a screen of an odd size, the display's own units leave out its
 // last pixel. The whole screen where none is given.
 RECT WorkAreaOnX();
+// What the display takes the desktop's decorations around a window to be
+// until the window manager has framed it (the largest it has given a
+// window so far), in the display's units: a window with a caption comes on
+// the screen at a size and place that leave room for them.
+SIZE DecorationsExpected();
 // Whether the display has put a top-level window of the layer where the
 // program last placed it: on the screen, nothing the program changed left
 // to hand to GTK, no move of its own on its way to the window manager, and
