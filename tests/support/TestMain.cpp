@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/support/TestShards.h"
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
   if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ClockSeconds));
-  ZcTestHome home;
+  // A death test's child, the program started again for one test (the
+  // "threadsafe" style), runs in the home its parent made: it ends by exit()
+  // or _Exit(), past this frame's end, and a home of its own would stay in
+  // the temporary folder after every such test.
+  std::optional<ZcTestHome> home;
+  if (GTEST_FLAG_GET(internal_run_death_test).empty()) home.emplace();
   return RUN_ALL_TESTS();
 }
