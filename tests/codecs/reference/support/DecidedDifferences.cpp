@@ -163,8 +163,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      OurRule("the fourth byte of each entry is its alpha"),
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255, MagickCore never"},
-    {"ico", "magick", "a 16-bit entry", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
-     "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
+    {"ico", "magick", "a 16-bit entry shown without a colour count", DifferenceKind::kFormNotReadByReference, 0,
+     kQuirk,
+     "MagickCore calls an icon's 16-bit entry short where its header gives no colour count; ours reads its rows of two "
+     "bytes a pixel"},
     {"ico", "magick", "an OS/2 bitmap array", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore's icon coder reads no OS/2 bitmap array (\"improper image header\")"},
     {"ico", "magick", "several entries or a directory size other than the bitmap's",
