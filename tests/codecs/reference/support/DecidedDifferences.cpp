@@ -426,11 +426,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", "letters after the height", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte after "
      "the first letter; ours passes them over to the delimiter that ends the height's token"},
-    {"ppm", "magick", "letters after the width, or several after the height",
+    {"ppm", "magick", "letters after the width or height, MagickCore's header then giving no picture",
      DifferenceKind::kFormNotReadByReference, 0, OurRule("Letters after a width's or height's digits"),
      "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules of "
      "the header; MagickCore takes the one character after the digits as the delimiter and reads the next field from "
-     "there, finding a height of 0 in more than one letter (or a letter and a form feed)"},
+     "there, and calls the header improper where that field starts with no digit (\"5 3tif\"), or the image data "
+     "short where the size it reads passes the file (\"5x12 3\", a height of 12)"},
     {"ppm", "magick", "a plus sign before a field",
      DifferenceKind::kFormNotReadByReference, 0, OurRule("a field may have a sign before its digits"),
      "the reader's header takes a sign before a field's digits; MagickCore calls a field with a plus sign improper "
