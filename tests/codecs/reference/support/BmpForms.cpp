@@ -461,7 +461,13 @@ const FormRow<IcoFacts> kIcoForms[] = {
      [](const IcoFacts& f) {
        return f.AnyWhole([&f](uint64_t at, const auto& e) { return e.bits <= 8 && Le32(f.b, at + 32) > 256; });
      }},
-    {"a 16-bit entry", [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 16; }); }},
+    // The entry shown a 16-bit bitmap without a colour count, which
+    // MagickCore calls short (beside a count it takes the pixels as indices,
+    // and a 16-bit entry not shown it is not given).
+    {"a 16-bit entry shown without a colour count",
+     [](const IcoFacts& f) {
+       return f.ShownIsBitmap() && f.shownBitmap.bits == 16 && Le32(f.b, f.shownAt + 32) == 0 && f.Whole(f.shownBitmap);
+     }},
     // ... whose AND mask, laid over its alpha, makes a pixel transparent.
     {"a 32-bit entry",
      [](const IcoFacts& f) { return f.AnyWhole([&f](uint64_t, const auto& e) { return e.bits == 32 && f.MaskSetsABit(e); }); }},

@@ -163,8 +163,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      OurRule("the fourth byte of each entry is its alpha"),
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255, MagickCore never"},
-    {"ico", "magick", "a 16-bit entry", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
-     "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
+    {"ico", "magick", "a 16-bit entry shown without a colour count", DifferenceKind::kFormNotReadByReference, 0,
+     kQuirk,
+     "MagickCore calls an icon's 16-bit entry short where its header gives no colour count; ours reads its rows of two "
+     "bytes a pixel"},
     {"ico", "magick", "an OS/2 bitmap array", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore's icon coder reads no OS/2 bitmap array (\"improper image header\")"},
     {"ico", "magick", "several entries or a directory size other than the bitmap's",
@@ -424,11 +426,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", "letters after the height", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte after "
      "the first letter; ours passes them over to the delimiter that ends the height's token"},
-    {"ppm", "magick", "letters after the width, or several after the height",
+    {"ppm", "magick", "letters after the width or height, MagickCore's header then giving no picture",
      DifferenceKind::kFormNotReadByReference, 0, OurRule("Letters after a width's or height's digits"),
      "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules of "
      "the header; MagickCore takes the one character after the digits as the delimiter and reads the next field from "
-     "there, finding a height of 0 in more than one letter (or a letter and a form feed)"},
+     "there, and calls the header improper where that field starts with no digit (\"5 3tif\"), or the image data "
+     "short where the size it reads passes the file (\"5x12 3\", a height of 12)"},
     {"ppm", "magick", "a plus sign before a field",
      DifferenceKind::kFormNotReadByReference, 0, OurRule("a field may have a sign before its digits"),
      "the reader's header takes a sign before a field's digits; MagickCore calls a field with a plus sign improper "
@@ -575,10 +578,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "does not take BitsPerSample's default of one bit for a palette's indices, as ours does"},
     {"tiff", "magick", "a palette without BitsPerSample", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore (through libtiff): \"missing required Colormap\" where BitsPerSample is absent"},
-    {"tiff", "libtiff", "several strips without StripByteCounts", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
-     "libtiff refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
-    {"tiff", "libtiff", "grey and extra samples in separate planes", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
-     "libtiff's RGBA interface: \"Sorry, can not handle image\" (grey and extra samples in separate planes)"},
+    {"tiff", "libtiff", "several strips a plane without StripByteCounts", DifferenceKind::kFormNotReadByReference, 0,
+     kQuirk,
+     "libtiff calls StripByteCounts a missing required field where there are several strips a plane, which ours "
+     "reads by the offsets; of one strip a plane it guesses the size"},
+    {"tiff", "libtiff", "grey and extra samples in separate planes of fewer than 8 bits a sample",
+     DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+     "libtiff's RGBA interface: \"Sorry, can not handle image\" (grey and extra samples in separate planes of 1, 2 "
+     "or 4 bits a sample; it reads those of 8 and 16)"},
     {"tiff", "libtiff", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "libtiff: \"Not a TIFF or MDI file, bad magic number\""},
     {"tiff", "libtiff", "an entry of an undefined type, StripByteCounts missing",
@@ -641,8 +648,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      TiffStripByteCountToTheEnd},
     {"tiff", "magick", "PhotometricInterpretation absent", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore refuses a TIFF without PhotometricInterpretation"},
-    {"tiff", "magick", "several strips without StripByteCounts", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
-     "MagickCore refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
+    {"tiff", "magick", "several strips a plane without StripByteCounts", DifferenceKind::kFormNotReadByReference, 0,
+     kQuirk,
+     "MagickCore (through libtiff) refuses a file of several strips a plane without StripByteCounts, which ours reads "
+     "by the offsets; of one strip a plane libtiff guesses the size"},
     {"tiff", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore: \"Not a TIFF or MDI file, bad magic number\""},
     {"tiff", "magick", "an entry of an undefined type, StripByteCounts missing",

@@ -69,11 +69,41 @@ namespace {
 
 // --- PNM -------------------------------------------------------------------
 
+// Whether MagickCore gives no picture of a binary PPM by the header as it
+// reads it: it takes the one byte after each field's digits as the field's
+// delimiter, passes over blanks, tabs, CRs, LFs and comments before the
+// next field, and refuses a field that starts with anything else, a field
+// of 0, and a raster the file's bytes after the maxval's delimiter do not
+// hold.
+bool MagickReadsNoPpm(const std::string& b) {
+  if (b.compare(0, 2, "P6") != 0) return false;
+  const auto digit = [&b](size_t at) { return at < b.size() && Byte(b, at) >= '0' && Byte(b, at) <= '9'; };
+  size_t at = 2;
+  uint64_t fields[3] = {};
+  for (uint64_t& value : fields) {
+    for (; at < b.size(); ++at) {
+      const uint32_t c = Byte(b, at);
+      if (c == '#') {
+        while (at + 1 < b.size() && Byte(b, at + 1) != '\n' && Byte(b, at + 1) != '\r') ++at;
+      } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        break;
+      }
+    }
+    if (!digit(at)) return true;
+    for (; digit(at); ++at) value = std::min<uint64_t>(value * 10 + (Byte(b, at) - '0'), 1u << 20);
+    if (value == 0) return true;
+    ++at;
+  }
+  const uint64_t raster = fields[0] * fields[1] * 3 * (fields[2] > 255 ? 2 : 1);
+  return at > b.size() || b.size() - at < raster;
+}
+
 // A binary PNM header read as our reader reads it: the maxval, letters
 // after the width or the height (digits right after the first of them),
 // a comment right after the maxval, bytes other than whitespace delimiting
 // the fields, a form feed or vertical tab in the whitespace before a field
-// (anywhere but right after a field's digits), a plus sign before one.
+// (anywhere but right after a field's digits), a plus sign before one; and
+// whether MagickCore reads no picture by it.
 struct PnmFacts {
   uint64_t maxval = 0;
   bool lettersAfterWidth = false;
@@ -83,8 +113,9 @@ struct PnmFacts {
   bool plusSign = false;
   bool otherDelimiters = false;
   bool feedInWhitespace = false;
+  bool magickReadsNoPicture = false;
 
-  explicit PnmFacts(const std::string& b) {
+  explicit PnmFacts(const std::string& b) : magickReadsNoPicture(MagickReadsNoPpm(b)) {
     const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
     const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
     size_t at = 2;
@@ -142,9 +173,11 @@ const FormRow<PnmFacts> kPnmForms[] = {
     {"a maxval of every bit of its samples but not all ones",
      [](const PnmFacts& f) { return (f.maxval >= 128 && f.maxval <= 254) || (f.maxval >= 32768 && f.maxval <= 65534); }},
     // Header tokens ours passes over to the delimiter that ends them, as its
-    // rules of the header have it, and the references take otherwise.
-    {"letters after the width, or several after the height",
-     [](const PnmFacts& f) { return f.lettersAfterWidth || f.severalLettersAfterHeight; }},
+    // rules of the header have it, and the references take otherwise
+    // (MagickCore, giving no picture by the header as it reads it, or
+    // another).
+    {"letters after the width or height, MagickCore's header then giving no picture",
+     [](const PnmFacts& f) { return (f.lettersAfterWidth || f.lettersAfterHeight) && f.magickReadsNoPicture; }},
     {"letters after the height", [](const PnmFacts& f) { return f.lettersAfterHeight; }},
     {"a letter and digits after the width or height", [](const PnmFacts& f) { return f.digitsAfterALetter; }},
     {"a plus sign before a field", [](const PnmFacts& f) { return f.plusSign; }},

@@ -293,15 +293,19 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
   if (file.ours.outcome != ReadOutcome::kWhole || file.verdict.fault || file.verdict.contested) return;
   // A row that excuses the reference's verdict of damage, over a file it
   // reads without calling it damaged, would excuse the verdict on files
-  // whose damage the reference judges rightly: every walk case of its form
-  // shows the verdict (where the reference is asked).
+  // whose damage the reference judges rightly; a row of a form the
+  // reference does not read, over a file it gives a picture of, switches
+  // the canaries off (CanaryExpected) where its refusal excuses nothing:
+  // every walk case of its form shows the verdict or the refusal (where the
+  // reference is asked).
   const DecodedPicture& reference = file.reference;
   if (!HasDifference(file.rows, DifferenceKind::kNotReadByReference)) {
     for (const DecidedDifference* row : file.rows) {
-      if (row->kind != DifferenceKind::kOursWholeWhereReferenceDamaged) continue;
+      const bool damage = row->kind == DifferenceKind::kOursWholeWhereReferenceDamaged;
+      if (!damage && row->kind != DifferenceKind::kFormNotReadByReference) continue;
       RowFiles& files = m_RowsHeldToTheirCases[row];
       ++files.covered;
-      if (!reference.damaged) files.alike.push_back(caseName);
+      if (damage ? !reference.damaged : reference.HasPicture()) files.alike.push_back(caseName);
     }
   }
   // A row that takes the picture, or its alpha, out of the comparison, over
@@ -404,15 +408,19 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
     if (!m_CasesBuiltForForms || files.alike.empty()) continue;
     std::string alike;
     for (const std::string& name : files.alike) alike += (alike.empty() ? "" : "; ") + name;
-    const bool damage = row->kind == DifferenceKind::kOursWholeWhereReferenceDamaged;
-    const char* what = damage                                         ? " excuses the reference's verdict of damage"
-                       : row->kind == DifferenceKind::kAlphaIgnored ? " takes alpha out of the comparison"
-                                                                      : " takes the picture out of the comparison";
+    const char* what = " takes the picture out of the comparison";
+    const char* shown = " of them read alike by ours and the reference (";
+    if (row->kind == DifferenceKind::kOursWholeWhereReferenceDamaged) {
+      what = " excuses the reference's verdict of damage";
+      shown = " of them read by the reference without calling them damaged (";
+    } else if (row->kind == DifferenceKind::kFormNotReadByReference) {
+      what = " excuses the reference's refusal";
+      shown = " of them given a picture by the reference (";
+    } else if (row->kind == DifferenceKind::kAlphaIgnored) {
+      what = " takes alpha out of the comparison";
+    }
     failures.push_back(RowName(*row) + what + " in " + std::to_string(files.covered) + " files, " +
-                       std::to_string(files.alike.size()) +
-                       (damage ? " of them read by the reference without calling them damaged ("
-                               : " of them read alike by ours and the reference (") +
-                       alike + "): its form is wider than its difference");
+                       std::to_string(files.alike.size()) + shown + alike + "): its form is wider than its difference");
   }
 
   for (const DecidedDifference* row : real.toleranceRowsMet) {

@@ -24,8 +24,9 @@
 // takes the picture out of the comparison (the reference misreads, shows
 // another picture, composes otherwise), or its alpha, in a field walk's
 // case that ours and the reference read alike, sample for sample (alpha for
-// alpha), or that excuses the reference's verdict of damage in a case it
-// reads without calling it damaged, is wider than its difference (a form's
+// alpha), that excuses the reference's verdict of damage in a case it
+// reads without calling it damaged, or its refusal of a form in a case it
+// gives a picture of, is wider than its difference (a form's
 // condition dropped: each case of a walk shows its form's difference), and
 // so is a tolerance or a count of significant bits that no file of a program's runs needs at its
 // full width (one step narrower, every file it covers still passes); one
@@ -115,14 +116,16 @@ class ReferenceRun {
  private:
   // The rows' own canaries: a row that takes the picture, or its alpha,
   // out of the comparison in a walk's case read alike by ours and the
-  // reference (alpha for alpha), or excuses the reference's verdict of
-  // damage in one it does not call damaged, is too wide; each tolerance or
+  // reference (alpha for alpha), excuses the reference's verdict of damage
+  // in one it does not call damaged, or its refusal in one it gives a
+  // picture of, is too wide; each tolerance or
   // count of bits met is noted, with whether a file needed it at its full
   // width (BoundsWiderThanTheirFiles).
   void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file);
 
   // The files such a row covers, and those of them that show none of its
-  // difference: read alike, or without a verdict of damage.
+  // difference: read alike, without a verdict of damage, or given a
+  // picture.
   struct RowFiles {
     int32_t covered = 0;
     std::vector<std::string> alike;

@@ -274,11 +274,16 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
     // Grey of three samples or more, which MagickCore shows as colours.
     {"grey of three samples or more",
      [](const TiffFileFacts& f) { return f.tiff.read && f.tiff.photometricGiven && Grey(f.tiff) && f.tiff.samples >= 3; }},
-    // Strips without StripByteCounts: several (both refuse), beside an entry
-    // of a type libtiff cannot size, and one compressed strip (or one a
-    // plane), whose size libtiff guesses short of the codes.
-    {"several strips without StripByteCounts",
-     [](const TiffFileFacts& f) { return f.tiff.read && !f.tiff.countsGiven && f.tiff.offsetsNamed > 1; }},
+    // Strips without StripByteCounts: several a plane (both refuse; one a
+    // plane libtiff guesses the size of), beside an entry of a type libtiff
+    // cannot size, and one compressed strip (or one a plane), whose size
+    // libtiff guesses short of the codes.
+    {"several strips a plane without StripByteCounts",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       const uint32_t planes = t.planar == 2 ? static_cast<uint32_t>(std::max(t.samples, 1)) : 1;
+       return t.read && !t.countsGiven && t.offsetsNamed > planes;
+     }},
     {"an entry of an undefined type, StripByteCounts missing",
      [](const TiffFileFacts& f) { return f.tiff.read && !f.tiff.countsGiven && UndefinedType(f.bytes); }},
     {"one compressed strip a plane, StripByteCounts missing",
@@ -314,9 +319,14 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
      }},
     // Grey (WhiteIsZero or BlackIsZero) and extra samples in separate
     // planes (bit planes of one strip sequence to ours under 8 bits in all):
-    // libtiff does not read them, MagickCore reads the planes as colours.
+    // MagickCore reads the planes as colours; libtiff reads planes of 8 or
+    // 16 bits a sample, none of fewer.
     {"grey and extra samples in separate planes",
      [](const TiffFileFacts& f) { return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2; }},
+    {"grey and extra samples in separate planes of fewer than 8 bits a sample",
+     [](const TiffFileFacts& f) {
+       return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2 && f.tiff.sampleBits < 8;
+     }},
     // Strip tables libtiff replaces by a guess of its own.
     {"StripByteCounts short of the strips",
      [](const TiffFileFacts& f) { return !form_facts::TiffStripByteCountsCompleted(f.tiff, f.bytes.size()).empty(); }},

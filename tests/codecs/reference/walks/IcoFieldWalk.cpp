@@ -280,6 +280,10 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
            ReadOutcome::kWhole),
       walk("more bits after fewer", IcoWalkFile({{6, 4, IcoWalkBitmap(bits(4))}, {6, 24, IcoWalkBitmap(bits(24))}}),
            ReadOutcome::kWhole),
+      // ... one of them, not the one shown, a 16-bit entry without a colour
+      // count: MagickCore is given the entry shown alone, and reads it.
+      walk("a 16-bit entry before one of 24 bits",
+           IcoWalkFile({{6, 16, IcoWalkBitmap(bits(16))}, {6, 24, IcoWalkBitmap(bits(24))}}), ReadOutcome::kWhole),
       walk("an entry's size larger than the file, its bitmap within it", sizePast, ReadOutcome::kWhole),
       walk("a directory size larger than the bitmap's", IcoWalkFile({{12, 8, IcoWalkBitmap(eight)}}),
            ReadOutcome::kWhole),

@@ -177,6 +177,8 @@ inline std::vector<FieldWalkCase> Cases() {
   add("a letter after the height, then a vertical tab", Ppm("P6\n5 3,\v255\n"));
   add("a letter and digits after the width", Ppm("P6\n5x3 3\n255\n"));
   add("a letter and digits after the height", Ppm("P6\n5 3x9\n255\n"));
+  // ... which MagickCore reads as a height of 12, past the file.
+  add("a letter and two digits after the width", Ppm("P6\n5x12 3\n255\n"));
   add("letters for the maxval", Ppm("P6\n5 3\nff\n"), kRefused, "Problem reading file");
   // Where the raster starts is not sure: after the letter (MagickCore) or
   // after the delimiter that ends the token.

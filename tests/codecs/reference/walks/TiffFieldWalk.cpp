@@ -1350,8 +1350,8 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
        })),
        kWalkWhole, ""},
       {"8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8)), kWalkWhole, ""},
-      // MagickCore refuses several strips without StripByteCounts, as
-      // libtiff does (a decided row).
+      // MagickCore refuses several strips a plane without StripByteCounts,
+      // as libtiff does (a decided row).
       {"8-bit RGB, StripByteCounts missing",
        WalkFile(With(Rgb(8), [](WalkFields& f) { f.strips = WalkStrips::kCountsMissing; })), kWalkWhole, ""},
       {"8-bit RGB in LZW, StripByteCounts missing",
