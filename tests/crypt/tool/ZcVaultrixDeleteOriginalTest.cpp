@@ -787,6 +787,24 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
     EXPECT_EQ(Decrypted(File("a.zcx")), text);
   }
 
+  // The private name the original left its own for is the deletion's to
+  // remove only while it names the original: a file another program moves
+  // there meanwhile stays, given the original's name back.
+  {
+    SCOPED_TRACE("another file renamed onto its private name");
+    Prepare(original, text, File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    OriginalWatch watch(original);
+    watch.atFlush = [&] {
+      WriteFileBytes(File("other.txt"), TextBytes("new"));
+      fs::rename(File("other.txt"), watch.Where());
+    };
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_TRUE(watch.Cleared());
+    EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
+    EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
+  }
+
   SCOPED_TRACE("kept beside the new file at its name");
   Prepare(original, text, File("a.zcx"));
   GetSystemUiDouble().ScriptAnswer(IDYES);
