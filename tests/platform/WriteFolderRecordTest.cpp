@@ -25,6 +25,7 @@
 
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/ProcessIdentity.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/LockingChild.h"
@@ -245,6 +246,43 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
 
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_EQ(ZcReadTestFile(record), elsewhere);
+}
+
+// An entry names the process that made it by its id and its start time: an
+// id another process has taken since (here the test's own, under another
+// start time) is a writer that ended, whose entry goes once its folder was
+// swept clean; the id with its own start time is a writer alive, whose
+// entry stays.
+TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWritersEntry) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  std::string fileSystem;
+  {
+    ZkNewFile file;
+    ASSERT_EQ(file.Open(folder.File("new")), ZkFileResult::kOk);
+    const std::string own = ZcReadTestFile(record);
+    ASSERT_EQ(own.rfind('@', 0), 0u) << own;
+    fileSystem = own.substr(1, own.find(' ') - 1);
+    file.Abandon();
+  }
+  struct Case {
+    const char* what;
+    std::string startTime;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"its id and its start time: alive", ZkOwnStartTime(), true},
+      {"its id under another start time: ended", ZkOwnStartTime() + "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string entry =
+        "@" + fileSystem + " " + std::to_string(::getpid()) + ":" + c.startTime + '\0' + folder.Path() + '\0';
+    ZcWriteTestFile(record, entry);
+    EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+    EXPECT_EQ(ZcReadTestFile(record), c.stays ? entry : std::string());
+  }
 }
 
 // A folder that does not answer (a share whose server stopped: its open
