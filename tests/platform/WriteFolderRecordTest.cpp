@@ -346,6 +346,37 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   EXPECT_EQ(ZcReadTestFile(record), full);
 }
 
+// An entry the disk may not hold records nothing: where the record's own
+// flush fails, or for its first entry the flush of its folder that keeps
+// the record's name, a write of plaintext makes no file and fails with the
+// record's reason, and what of its entry reached the record goes again.
+TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
+  struct Case {
+    const char* what;
+    ZhFlushFaults::Refused refused;
+  };
+  const Case cases[] = {
+      {"the record's flush fails", ZhFlushFaults::Refused::kFiles},
+      {"the flush of the record's folder fails", ZhFlushFaults::Refused::kFolders},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("record");
+    const NamedWritesRecordedIn recorded(record);
+    {
+      const bool files = c.refused == ZhFlushFaults::Refused::kFiles;
+      if (files) ZcWriteTestFile(record, "");
+      const ZhFlushFaults disk(c.refused, EIO, files ? record : settings.Path());
+      EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+      EXPECT_GT(disk.RefusedCount(), 0);
+    }
+    EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
+    EXPECT_EQ(ZcReadTestFile(record), "");
+  }
+}
+
 // A write of plaintext that would make a named temporary file where no
 // record can hold its folder makes none: it fails with the record's
 // reason, and the folder holds nothing of it. An unnamed file needs no
