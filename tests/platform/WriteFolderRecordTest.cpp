@@ -6,9 +6,11 @@
 
 #include "platform/kernel/WriteFolderRecord.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +173,30 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
   Kill(livingWriter);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_TRUE(TemporaryNames(living.Path()).empty());
+  EXPECT_TRUE(Recorded(record).empty());
+}
+
+// An older program's entry names no process, and one entry of it stands
+// for every writer of that program in its folder: it stays while a
+// writer's file there is still held (locked) by its writer, and goes with
+// the sweep that finds the folder clean.
+TEST(KernelWriteFolderRecord, AnOlderProgramsEntryStaysWhileAWritersFileIsHeldInItsFolder) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  const std::string held = folder.File(".zk-write-older01");
+  ZcWriteTestFile(held, "decrypted words");
+  ZcWriteTestFile(record, folder.Path() + '\0');
+  const int writer = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_EQ(TemporaryNames(folder.Path()).size(), 1u);
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+
+  ::close(writer);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_TRUE(TemporaryNames(folder.Path()).empty());
   EXPECT_TRUE(Recorded(record).empty());
 }
 
