@@ -528,28 +528,6 @@ TEST_F(TextTest, ACancelAtEachStep) {
   }
 }
 
-// Cancels the run once the report of its bytes, nested in the main one, has
-// reached `percent`: a cancel heard while a file's bytes are read (the first
-// half) or deciphered (the second).
-class BytesCancel : public ZcEventRecipient {
- public:
-  explicit BytesCancel(int32_t percent) : m_Percent(percent) {
-    ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5);
-  }
-  ~BytesCancel() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
-  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
-    ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
-    if (query || sent || manager->ReportCount() < 2 || manager->ReportAt(1)->CurrentStep() < m_Percent) return nullptr;
-    sent = true;
-    ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
-    return nullptr;
-  }
-  bool sent = false;
-
- private:
-  int32_t m_Percent;
-};
-
 // A cancel while the text's file is read or deciphered into memory says
 // that it was cancelled, never that the key is wrong, and the editor keeps
 // what it showed.
