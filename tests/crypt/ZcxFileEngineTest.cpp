@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ChangedFile.h"
@@ -318,16 +320,21 @@ TEST_F(ZcxFileEngineTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFile) {
     int failingWrite;
     int error;
     ZcxStatus expected;
+    bool failingFlush = false;  // the output's flush once it is complete
   };
   const Case cases[] = {
       {1, 0, EIO, ZcxStatus::kReadError},     {4, 0, EIO, ZcxStatus::kReadError},
       {8, 0, EIO, ZcxStatus::kReadError},     // the check for a file that grew
       {0, 1, ENOSPC, ZcxStatus::kWriteError}, {0, 5, ENOSPC, ZcxStatus::kWriteError},
       {0, 8, EIO, ZcxStatus::kWriteError},    // the trailer
+      {0, 0, EIO, ZcxStatus::kWriteError, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "read " << c.failingRead << ", write " << c.failingWrite);
+    SCOPED_TRACE(testing::Message() << "read " << c.failingRead << ", write " << c.failingWrite
+                                    << (c.failingFlush ? ", the flush" : ""));
     BrokenTransfers broken(c.failingRead, c.failingWrite, c.error);
+    std::unique_ptr<ZhFlushFaults> disk;
+    if (c.failingFlush) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFiles, c.error);
     EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt,
                              ZcxFlags::Defaults(), nullptr, kSmall),
               c.expected);

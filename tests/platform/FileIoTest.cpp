@@ -720,6 +720,24 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
   EXPECT_EQ(ZcReadTestFile(folder.File("finished")), "finished text");
 }
 
+// The test's kill at the rename (what the test below leaves of a write) is
+// said only of a write that got there: a run that renames nothing ends as
+// it would, and says that it was not killed, so that a write which fails
+// before its rename is not taken for one killed between its names.
+TEST(TestWriteFaults, AKillAtTheRenameIsSaidOnlyOfAWriteThatGotThere) {
+  ZcTempFolder folder;
+  const std::string target = folder.File("old.pdf");
+  ZcWriteTestFile(target, "old");
+  EXPECT_FALSE(ZhKilledAtTheRenameOf([] {}));
+  EXPECT_TRUE(ZhKilledAtTheRenameOf([&] {
+    ZkNewFile file;
+    if (file.Open(target, true) == ZkFileResult::kOk && file.Write("new", 3) == ZkFileResult::kOk) {
+      static_cast<void>(file.Commit());
+    }
+  }));
+  EXPECT_EQ(ZcReadTestFile(target), "old");
+}
+
 // A replacing write gives its complete file its name in two steps: a name
 // of its own, then the rename over the old file. A writer killed between
 // them leaves the whole new file (plaintext, a printed page say) at that

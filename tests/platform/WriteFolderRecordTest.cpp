@@ -6,9 +6,11 @@
 
 #include "platform/kernel/WriteFolderRecord.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/ProcessIdentity.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
@@ -174,6 +177,30 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
   EXPECT_TRUE(Recorded(record).empty());
 }
 
+// An older program's entry names no process, and one entry of it stands
+// for every writer of that program in its folder: it stays while a
+// writer's file there is still held (locked) by its writer, and goes with
+// the sweep that finds the folder clean.
+TEST(KernelWriteFolderRecord, AnOlderProgramsEntryStaysWhileAWritersFileIsHeldInItsFolder) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  const std::string held = folder.File(".zk-write-older01");
+  ZcWriteTestFile(held, "decrypted words");
+  ZcWriteTestFile(record, folder.Path() + '\0');
+  const int writer = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_EQ(TemporaryNames(folder.Path()).size(), 1u);
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+
+  ::close(writer);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_TRUE(TemporaryNames(folder.Path()).empty());
+  EXPECT_TRUE(Recorded(record).empty());
+}
+
 // A write over an old file records its folder whichever way it names its
 // file (a named temporary file, or the unnamed file's name of its own on
 // its way to the rename), and its entry goes when the write ends: a rename
@@ -246,6 +273,43 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
 
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_EQ(ZcReadTestFile(record), elsewhere);
+}
+
+// An entry names the process that made it by its id and its start time: an
+// id another process has taken since (here the test's own, under another
+// start time) is a writer that ended, whose entry goes once its folder was
+// swept clean; the id with its own start time is a writer alive, whose
+// entry stays.
+TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWritersEntry) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  std::string fileSystem;
+  {
+    ZkNewFile file;
+    ASSERT_EQ(file.Open(folder.File("new")), ZkFileResult::kOk);
+    const std::string own = ZcReadTestFile(record);
+    ASSERT_EQ(own.rfind('@', 0), 0u) << own;
+    fileSystem = own.substr(1, own.find(' ') - 1);
+    file.Abandon();
+  }
+  struct Case {
+    const char* what;
+    std::string startTime;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"its id and its start time: alive", ZkOwnStartTime(), true},
+      {"its id under another start time: ended", ZkOwnStartTime() + "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string entry =
+        "@" + fileSystem + " " + std::to_string(::getpid()) + ":" + c.startTime + '\0' + folder.Path() + '\0';
+    ZcWriteTestFile(record, entry);
+    EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+    EXPECT_EQ(ZcReadTestFile(record), c.stays ? entry : std::string());
+  }
 }
 
 // A folder that does not answer (a share whose server stopped: its open
@@ -330,6 +394,37 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
   EXPECT_EQ(ZcReadTestFile(record), full);
+}
+
+// An entry the disk may not hold records nothing: where the record's own
+// flush fails, or for its first entry the flush of its folder that keeps
+// the record's name, a write of plaintext makes no file and fails with the
+// record's reason, and what of its entry reached the record goes again.
+TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
+  struct Case {
+    const char* what;
+    ZhFlushFaults::Refused refused;
+  };
+  const Case cases[] = {
+      {"the record's flush fails", ZhFlushFaults::Refused::kFiles},
+      {"the flush of the record's folder fails", ZhFlushFaults::Refused::kFolders},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("record");
+    const NamedWritesRecordedIn recorded(record);
+    {
+      const bool files = c.refused == ZhFlushFaults::Refused::kFiles;
+      if (files) ZcWriteTestFile(record, "");
+      const ZhFlushFaults disk(c.refused, EIO, files ? record : settings.Path());
+      EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+      EXPECT_GT(disk.RefusedCount(), 0);
+    }
+    EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
+    EXPECT_EQ(ZcReadTestFile(record), "");
+  }
 }
 
 // A write of plaintext that would make a named temporary file where no

@@ -97,6 +97,29 @@ class StepWatch : public ZcEventRecipient {
   std::function<void()> m_Action;  // done once
 };
 
+// Cancels the run once the report of its bytes has reached `percent`: the
+// one nested in the main report, or the main one where the bytes stand on
+// it alone. A cancel heard while a file's bytes are read or deciphered.
+class BytesCancel : public ZcEventRecipient {
+ public:
+  explicit BytesCancel(int32_t percent) : m_Percent(percent) {
+    ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5);
+  }
+  ~BytesCancel() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+    ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
+    const size_t count = manager->ReportCount();
+    if (query || sent || count == 0 || manager->ReportAt(count - 1)->CurrentStep() < m_Percent) return nullptr;
+    sent = true;
+    ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    return nullptr;
+  }
+  bool sent = false;
+
+ private:
+  int32_t m_Percent;
+};
+
 class FileNamesTest : public VaultrixTest {
  protected:
   void SetUp() override {

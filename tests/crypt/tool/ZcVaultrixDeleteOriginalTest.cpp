@@ -456,14 +456,16 @@ bool SetInodeFlags(const std::string& path, int flags, bool on) {
   return done;
 }
 
-// Beside its permissions, what keeps a file's name, or its bytes from being
-// overwritten: the inode's own flags (chattr +a: its names stay and its
-// bytes can only be added to; +i: neither changes), its folder's (+a: no
-// name goes from it), and a file mounted at the name (which stays while
-// mounted). None is asked about; found once the user has said Yes (made so
-// while the question waits), the original stays whole: a file's own flags
-// are then seen first as a change of its status since it was read. Each in
-// a child with mounts of its own; the flags are set as root.
+// Beside its folder's permissions, what keeps a file's name, or its bytes
+// from being overwritten: its own read-only bits (a read-only file stays,
+// as DeleteFileA leaves it, though root could write it), the inode's own
+// flags (chattr +a: its names stay and its bytes can only be added to; +i:
+// neither changes), its folder's (+a: no name goes from it), and a file
+// mounted at the name (which stays while mounted). None is asked about;
+// found once the user has said Yes (made so while the question waits), the
+// original stays whole: a file's own bits and flags are then seen first as
+// a change of its status since it was read. Each in a child with mounts of
+// its own; the flags are set as root.
 TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) {
   fs::create_directory(File("sub"));
   const std::string original = File("sub/a.txt");
@@ -489,6 +491,9 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
        [&] { return SetInodeFlags(original, FS_IMMUTABLE_FL, true); }, denied, changed},
       {"an append-only folder", false, [&] { return SetInodeFlags(File("sub"), FS_APPEND_FL, true); }, denied,
        denied},
+      {"a read-only original", false, [&] { return ::chmod(original.c_str(), 0444) == 0; }, denied, changed},
+      {"a read-only original with another name", true, [&] { return ::chmod(original.c_str(), 0444) == 0; }, denied,
+       changed},
       {"a file mounted at its name", false,
        [&] { return ::mount(original.c_str(), original.c_str(), nullptr, MS_BIND, nullptr) == 0; },
        "It is in use. | Device or resource busy: ", "It is in use. | Device or resource busy: "},
@@ -512,6 +517,7 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
       for (const std::string& path : {original, otherName, File("sub")}) {
         static_cast<void>(SetInodeFlags(path, FS_APPEND_FL | FS_IMMUTABLE_FL, false));
       }
+      static_cast<void>(::chmod(original.c_str(), 0644));
       std::vector<std::string> expected;
       if (whileAsked) {
         expected.push_back("Are you sure you want to delete the original file?\\n" + original + "\\n" +
@@ -779,6 +785,24 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
     EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
     EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
     EXPECT_EQ(Decrypted(File("a.zcx")), text);
+  }
+
+  // The private name the original left its own for is the deletion's to
+  // remove only while it names the original: a file another program moves
+  // there meanwhile stays, given the original's name back.
+  {
+    SCOPED_TRACE("another file renamed onto its private name");
+    Prepare(original, text, File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    OriginalWatch watch(original);
+    watch.atFlush = [&] {
+      WriteFileBytes(File("other.txt"), TextBytes("new"));
+      fs::rename(File("other.txt"), watch.Where());
+    };
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_TRUE(watch.Cleared());
+    EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
+    EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
   }
 
   SCOPED_TRACE("kept beside the new file at its name");

@@ -167,6 +167,14 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
   }
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. Disk error. | Input/output error: " +
                                                  File("large")});
+  // Nor does a cancel while the file is read, which says that it was
+  // cancelled.
+  {
+    BytesCancel cancel(50);
+    EXPECT_TRUE(HashOf("large"));
+    EXPECT_TRUE(cancel.sent);
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
 
   services.Forget();
   EXPECT_TRUE(Tool().HashText());  // no editor answers

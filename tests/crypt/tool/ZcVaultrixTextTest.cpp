@@ -528,6 +528,26 @@ TEST_F(TextTest, ACancelAtEachStep) {
   }
 }
 
+// A cancel while the text's file is read or deciphered into memory says
+// that it was cancelled, never that the key is wrong, and the editor keeps
+// what it showed.
+TEST_F(TextTest, ACancelWhileTheFileIsReadOrDecipheredOpensNothing) {
+  std::string note;
+  while (note.size() < (size_t{3} << 20)) note += "A line of the note, as a note holds many of them.\n";
+  WriteFileBytes(File("notes.zcx"), EncryptedText(note, kStrongPassword, ZcxFlags::Defaults()));
+  for (const int32_t percent : {25, 75}) {
+    SCOPED_TRACE(percent);
+    editor->text = "shown before";
+    services.Forget();
+    BytesCancel cancel(percent);
+    EXPECT_TRUE(Tool().EditEncryptedText());
+    EXPECT_TRUE(cancel.sent);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+    EXPECT_EQ(editor->text, "shown before");
+    EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+  }
+}
+
 TEST_F(TextTest, YesAtQuitSavesWithoutAReport) {
   editor->KeyRelease("unsaved at quit");
   Backend().QueueChoice(File("notes.zcx"));
