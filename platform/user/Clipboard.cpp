@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/backend/Backend.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 
@@ -21,8 +22,29 @@ ClipboardState& State() {
   return *state;
 }
 
+// What the clipboard holds may be a decrypted line, a salt or a digest that
+// is a file's key: a block it lets go, and each copy of its text made for a
+// call, is cleared before its memory goes.
+void FreeBlock(HANDLE block) {
+  if (void* bytes = GlobalLock(block)) {
+    ZkSecureZero(bytes, GlobalSize(block));
+    GlobalUnlock(block);
+  }
+  GlobalFree(block);
+}
+
+struct ClearedText {
+  ClearedText() = default;
+  ClearedText(const ClearedText&) = delete;
+  ClearedText& operator=(const ClearedText&) = delete;
+  ~ClearedText() {
+    if (!text.empty()) ZkSecureZero(&text[0], text.size());
+  }
+  std::string text;
+};
+
 void FreeAll(ClipboardState& state) {
-  for (auto& entry : state.blocks) GlobalFree(entry.second);
+  for (auto& entry : state.blocks) FreeBlock(entry.second);
   state.blocks.clear();
 }
 
@@ -45,20 +67,20 @@ HANDLE BlockOf(const ClipboardState& state, UINT format) {
 // Text another program put on the desktop's clipboard becomes the CF_TEXT
 // block, unless the program changed the clipboard itself since opening it.
 void TakeDesktopText(ClipboardState& state) {
-  std::string desktop;
-  if (!state.open || state.changed || !ZbCurrent().DesktopClipboardText(desktop)) return;
-  std::string own;
+  ClearedText desktop;
+  if (!state.open || state.changed || !ZbCurrent().DesktopClipboardText(desktop.text)) return;
+  ClearedText own;
   const HANDLE current = BlockOf(state, CF_TEXT);
-  if (current && TextOfBlock(current, own) && own == desktop) return;
-  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, desktop.size() + 1);
+  if (current && TextOfBlock(current, own.text) && own.text == desktop.text) return;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, desktop.text.size() + 1);
   char* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
   if (bytes == nullptr) {
     if (block) GlobalFree(block);
     return;
   }
-  std::memcpy(bytes, desktop.c_str(), desktop.size() + 1);
+  std::memcpy(bytes, desktop.text.c_str(), desktop.text.size() + 1);
   GlobalUnlock(block);
-  if (current) GlobalFree(current);
+  if (current) FreeBlock(current);
   state.blocks[CF_TEXT] = block;
 }
 
@@ -77,9 +99,9 @@ BOOL CloseClipboard() {
   if (!state.open) return FALSE;
   state.open = false;
   if (state.changed) {
-    std::string text;
-    const bool hasText = ZuClipboardText(text);
-    ZbCurrent().ClipboardChanged(hasText ? &text : nullptr);
+    ClearedText copy;
+    const bool hasText = ZuClipboardText(copy.text);
+    ZbCurrent().ClipboardChanged(hasText ? &copy.text : nullptr);
   }
   state.changed = false;
   return TRUE;
@@ -97,7 +119,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   ClipboardState& state = State();
   if (!state.open || !data) return nullptr;
   HANDLE& slot = state.blocks[format];
-  if (slot && slot != data) GlobalFree(slot);
+  if (slot && slot != data) FreeBlock(slot);
   slot = data;
   state.changed = true;
   return data;

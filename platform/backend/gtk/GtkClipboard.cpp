@@ -1,6 +1,7 @@
 // The desktop's clipboard: what the program copies is offered to other
 // programs while it runs, and text they copied is read back.
 
+#include <cstring>
 #include <string>
 
 #include "platform/backend/gtk/GtkInternal.h"
@@ -68,6 +69,7 @@ bool ZxGtkBackend::DesktopClipboardText(std::string& text) {
   gchar* desktop = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   if (desktop == nullptr) return false;
   text = desktop;
+  ZkSecureZero(desktop, std::strlen(desktop));
   g_free(desktop);
   return true;
 }

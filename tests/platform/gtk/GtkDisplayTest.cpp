@@ -32,6 +32,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
+#include "platform/testing/FreedMemory.h"
 #include "platform/user/Session.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Kernel32.h"
@@ -845,6 +846,27 @@ TEST_F(GtkDisplayTest, ACopyIsMarkedSecretAndNeverOfferedToBeKeptAfterTheEnd) {
     EXPECT_EQ(ZxProbe::ClipboardManagerKeepOffers(), 0);
   }
   DestroyWindow(edit);
+}
+
+// A copy the clipboard lets go of (the next copy replaces it) is cleared
+// before its memory goes, in the layer and in what it handed GTK: it may be
+// a decrypted line, a salt or a digest that is a file's key.
+TEST_F(GtkDisplayTest, ACopyLetGoIsClearedBeforeItsMemoryGoes) {
+  std::string secret = "a decrypted line that must not linger in freed memory";
+  struct Cleared {
+    std::string& text;
+    ~Cleared() { std::fill(text.begin(), text.end(), '\0'); }
+  } cleared{secret};
+  std::vector<uint8_t> complements;
+  for (const char c : secret.substr(0, 48)) complements.push_back(static_cast<uint8_t>(~static_cast<uint8_t>(c)));
+  const int watch = ZhWatchFreedBlocks(complements);
+  ASSERT_GE(watch, 0);
+  ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, secret));
+  ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, "the next copy"));
+  EXPECT_EQ(ZxProbe::ClipboardText(), "the next copy");
+  const ZhFreedFinding found = ZhFreedBlocksFound(watch);
+  EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the copy";
+  EXPECT_TRUE(found.libraries.empty()) << found.libraries.front().first;
 }
 
 TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
