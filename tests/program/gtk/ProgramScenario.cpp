@@ -424,6 +424,26 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
   ASSERT_TRUE(keyToChooser("l", true));
   ASSERT_TRUE(WaitUntil([] { return ZxChooserProbe::NameBoxHasKeyboard(); })) << "no location entry took the keyboard";
   ASSERT_TRUE(CaughtUp());
+  // Waits until the location entry starts with `text` (or, `whole`, holds
+  // it alone). Failed, `seen` says what the wait's own looks found, and how
+  // many of them the program's thread answered at all: a look made after
+  // the wait tells of a later state.
+  std::string seen;
+  const auto entryShows = [&seen](const std::string& text, bool whole) {
+    int looks = 0;
+    int answered = 0;
+    std::string last;
+    const bool shown = ZxDisplayWait::UntilFromBeside([&] {
+      ++looks;
+      return ScenarioProgram().Run([&] {
+        ++answered;
+        last = ZxProbe::ChooserLocationText();
+      }) && (whole ? last == text : last.compare(0, text.size(), text) == 0);
+    });
+    seen = "waiting for \"" + text + "\", the program's thread answered " + std::to_string(answered) + " of " +
+           std::to_string(looks) + " looks; the location entry held \"" + last + "\" at the last answered";
+    return shown;
+  };
   // The folder first, and time for the chooser to list it; then the name
   // a key at a time, each once the entry shows the one before, so that
   // GTK's completion (which fills in the rest of a name, selected, as it
@@ -433,8 +453,7 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
       WaitUntil([] { return ZxProbe::FocusOpenChooser() && ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog()); }));
   ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::TypeText(ZxProbe::OpenDialog(), path.substr(0, nameAt)); }));
   const std::string folder = path.substr(0, nameAt);
-  ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, folder.size(), folder) == 0; }))
-      << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
+  ASSERT_TRUE(entryShows(folder, false)) << seen;
   ASSERT_TRUE(CaughtUp());
   for (size_t typed = nameAt; typed < path.size(); ++typed) {
     // One character goes whole or not at all: waited for as a key.
@@ -442,11 +461,9 @@ void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* t
       return ZxChooserProbe::Type(path.substr(typed, 1));
     }));
     const std::string shown = path.substr(0, typed + 1);
-    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, shown.size(), shown) == 0; }))
-        << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
+    ASSERT_TRUE(entryShows(shown, false)) << seen;
   }
-  EXPECT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText() == path; }))
-      << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
+  EXPECT_TRUE(entryShows(path, true)) << seen;
   // Enter; a first one may only close GTK's list of completions, as a
   // user sees, who then presses it again.
   for (int press = 0; press < 2 && Ask<bool>([] { return ZxChooserProbe::IsOpen(); }); ++press) {
