@@ -8,12 +8,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gtk/gtk.h>
-#include <poll.h>
 
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
@@ -40,14 +38,15 @@ class ClipboardManager {
       return false;
     }
     m_KeepOffers = 0;
-    m_Stop = false;
-    m_Thread = std::thread([this] { Serve(); });
+    m_Client.Serve([this] { StartAskedRead(); }, [this](const XEvent& event) {
+      if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+      if (event.type == SelectionNotify) TakeAnswer(event.xselection);
+      return true;
+    });
     return true;
   }
 
   void Stop() {
-    m_Stop = true;
-    if (m_Thread.joinable()) m_Thread.join();
     Close();
   }
 
@@ -150,29 +149,13 @@ class ClipboardManager {
     XFlush(m_Display);
   }
 
-  void Serve() {
-    pollfd watched{ConnectionNumber(m_Display), POLLIN, 0};
-    while (!m_Stop) {
-      StartAskedRead();
-      while (XPending(m_Display) > 0) {
-        XEvent event;
-        XNextEvent(m_Display, &event);
-        if (event.type == SelectionRequest) Answer(event.xselectionrequest);
-        if (event.type == SelectionNotify) TakeAnswer(event.xselection);
-      }
-      poll(&watched, 1, 20);
-    }
-  }
-
   ZxXClient m_Client;
   Display* m_Display = nullptr;  // the client's, while it is open
   Window m_Window = 0;
   Atom m_Manager = 0, m_Clipboard = 0, m_SaveTargets = 0, m_Targets = 0, m_Answer = 0;
   std::atomic<int> m_KeepOffers{0};
-  std::atomic<bool> m_Stop{true};
   std::mutex m_Lock;
   Read m_Read;
-  std::thread m_Thread;
 };
 
 ClipboardManager& Manager() {

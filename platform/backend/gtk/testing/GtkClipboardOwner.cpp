@@ -8,11 +8,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -32,14 +29,14 @@ class ClipboardOwner {
       Close();
       return false;
     }
-    m_Stop = false;
-    m_Thread = std::thread([this] { Serve(); });
+    m_Client.Serve([] {}, [this](const XEvent& event) {
+      if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+      return event.type != SelectionClear;  // another client copied
+    });
     return true;
   }
 
   void Stop() {
-    m_Stop = true;
-    if (m_Thread.joinable()) m_Thread.join();
     Close();
   }
 
@@ -64,25 +61,10 @@ class ClipboardOwner {
     m_Client.Answer(request, property);
   }
 
-  void Serve() {
-    pollfd watched{ConnectionNumber(m_Display), POLLIN, 0};
-    while (!m_Stop) {
-      while (XPending(m_Display) > 0) {
-        XEvent event;
-        XNextEvent(m_Display, &event);
-        if (event.type == SelectionRequest) Answer(event.xselectionrequest);
-        if (event.type == SelectionClear) return;  // another client copied
-      }
-      poll(&watched, 1, 20);
-    }
-  }
-
   ZxXClient m_Client;
   Display* m_Display = nullptr;  // the client's, while it is open
   Atom m_Clipboard = 0, m_Utf8 = 0, m_Targets = 0;
   std::string m_Text;
-  std::atomic<bool> m_Stop{true};
-  std::thread m_Thread;
 };
 
 ClipboardOwner& Owner() {

@@ -1,6 +1,9 @@
 #include "platform/backend/gtk/testing/GtkXClient.h"
 
+#include <poll.h>
+
 #include <cstdlib>
+#include <utility>
 
 bool ZxXClient::Open() {
   Close();
@@ -11,6 +14,7 @@ bool ZxXClient::Open() {
 }
 
 void ZxXClient::Close() {
+  StopServing();
   if (m_Display == nullptr) return;
   XDestroyWindow(m_Display, m_Window);
   XCloseDisplay(m_Display);
@@ -35,4 +39,26 @@ void ZxXClient::Answer(const XSelectionRequestEvent& request, Atom property) con
   reply.property = property;
   XSendEvent(m_Display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
   XFlush(m_Display);
+}
+
+void ZxXClient::Serve(std::function<void()> turn, std::function<bool(const XEvent&)> handle) {
+  StopServing();
+  m_Stop = false;
+  m_Thread = std::thread([this, turn = std::move(turn), handle = std::move(handle)] {
+    pollfd watched{ConnectionNumber(m_Display), POLLIN, 0};
+    while (!m_Stop) {
+      turn();
+      while (XPending(m_Display) > 0) {
+        XEvent event;
+        XNextEvent(m_Display, &event);
+        if (!handle(event)) return;
+      }
+      poll(&watched, 1, 20);
+    }
+  });
+}
+
+void ZxXClient::StopServing() {
+  m_Stop = true;
+  if (m_Thread.joinable()) m_Thread.join();
 }

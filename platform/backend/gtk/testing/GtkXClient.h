@@ -7,6 +7,10 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 class ZxXClient {
  public:
   ZxXClient() = default;
@@ -16,6 +20,7 @@ class ZxXClient {
 
   // Connects to $DISPLAY and makes the window: false where no server answers.
   bool Open();
+  // Stops the serving first.
   void Close();
   bool IsOpen() const { return m_Display != nullptr; }
 
@@ -31,7 +36,16 @@ class ZxXClient {
   // window, or None where it was refused.
   void Answer(const XSelectionRequestEvent& request, Atom property) const;
 
+  // Serves the connection on a thread of its own until StopServing: each
+  // turn runs `turn`, then hands every event come by then to `handle`,
+  // which ends the serving by returning false; a turn waits at most 20 ms
+  // for the next event.
+  void Serve(std::function<void()> turn, std::function<bool(const XEvent&)> handle);
+  void StopServing();
+
  private:
   Display* m_Display = nullptr;
   Window m_Window = 0;
+  std::atomic<bool> m_Stop{true};
+  std::thread m_Thread;
 };
