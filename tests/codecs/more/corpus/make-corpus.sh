@@ -670,6 +670,13 @@ raw rgba 16 plane ZcImageRgba64
 pnmquant 256 "$scratch/pcx-17x13.ppm" 2>/dev/null | ppmtopict > "$here/pict-netpbm-17x13.pict" 2>/dev/null
 convert-im6.q16 "$scratch/pcx-17x13.ppm" "pict:$here/pict-imagemagick-17x13.pict"
 
+# --- QuickTime ----------------------------------------------------------------
+# A QuickTime movie of ffmpeg's of one frame of red, coded as PNG: a file type
+# atom of the QuickTime brand first, as ffmpeg writes a ".mov". No reference:
+# nothing here plays movies; the tests identify the file.
+ffmpeg -v error -y -f lavfi -i color=c=red:s=16x16 -frames:v 1 -c:v png -bitexact -fflags +bitexact \
+  -map_metadata -1 "$here/mov-ffmpeg-16x16.mov"
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
