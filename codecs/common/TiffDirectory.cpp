@@ -500,7 +500,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagTileWidth:
     case kTiffTagTileLength:
     case kTiffTagTileOffsets:
-      ShowMessage(ZcString("tiled TIFF is not supported"), directory.Stream->PathRef(), kMessageAlert, 0);
+      ShowMessage(ZcString("Tiled TIFF is not supported"), directory.Stream->PathRef(), kMessageAlert, 0);
       return false;
     case kTiffTagStripOffsets:
       directory.StripOffsetsGiven = true;

@@ -1,6 +1,7 @@
 #include "codecs/more/CineonHeader.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "foundation/ZcStream.h"
@@ -237,6 +238,42 @@ namespace {
 
 ZcString NotSupported(const std::string& form) { return ZcString(form + " is not supported"); }
 
+// A DPX element's transfer characteristics, by their values: how the
+// reader takes each one the format defines, or why it does not. Values past
+// the table but 255 (undefined) are none the format defines.
+struct DpxTransfer {
+  const char* refusedAs;  // null: read
+  CineonCodeScale scale;
+};
+constexpr DpxTransfer kDpxTransfers[] = {
+    {nullptr, CineonCodeScale::kProportional},     // 0 user-defined
+    {nullptr, CineonCodeScale::kPrintingDensity},  // 1 printing density
+    {nullptr, CineonCodeScale::kProportional},     // 2 linear
+    {nullptr, CineonCodeScale::kPrintingDensity},  // 3 logarithmic
+    {nullptr, CineonCodeScale::kProportional},     // 4 unspecified video
+    {nullptr, CineonCodeScale::kProportional},     // 5 SMPTE 274M
+    {nullptr, CineonCodeScale::kProportional},     // 6 ITU-R 709-4
+    {nullptr, CineonCodeScale::kProportional},     // 7 ITU-R 601-5, 625 lines
+    {nullptr, CineonCodeScale::kProportional},     // 8 ITU-R 601-5, 525 lines
+    {nullptr, CineonCodeScale::kProportional},     // 9 composite video, NTSC
+    {nullptr, CineonCodeScale::kProportional},     // 10 composite video, PAL
+    // Distances, not light: a picture of them would be no picture the
+    // file holds.
+    {"DPX of linear depth transfer", CineonCodeScale::kProportional},       // 11
+    {"DPX of homogeneous depth transfer", CineonCodeScale::kProportional},  // 12
+};
+constexpr uint8_t kTransferUndefined = 0xFF;
+
+// Why an element's transfer is not read; empty when it is.
+ZcString DpxTransferUndecodedReason(uint8_t transfer) {
+  if (transfer == kTransferUndefined) return ZcString();
+  if (transfer >= std::size(kDpxTransfers)) {
+    return NotSupported("DPX of transfer characteristic " + std::to_string(transfer));
+  }
+  const char* refused = kDpxTransfers[transfer].refusedAs;
+  return refused == nullptr ? ZcString() : NotSupported(refused);
+}
+
 // A line padding or an offset that says something: neither 0 nor undefined.
 bool Given(uint32_t value) { return value != 0 && value != kUndefined; }
 
@@ -257,6 +294,8 @@ ZcString DpxUndecodedReason(const CineonHeader& header) {
   }
   if (first.encoding != 0) return NotSupported("Run-length coded DPX");
   if (first.dataSign != 0) return NotSupported("DPX with signed samples");
+  const ZcString transfer = DpxTransferUndecodedReason(first.transfer);
+  if (!transfer.IsEmpty()) return transfer;
   if (header.dpxOrientation != 0) return NotSupported("DPX with orientation " + std::to_string(header.dpxOrientation));
   if (Given(first.endOfLinePadding)) return NotSupported("DPX with padded lines");
   if (header.dataOffset < kDpxGenericHeaderBytes) return NotSupported("DPX with its image data inside its header");
@@ -300,6 +339,12 @@ ZcString CineonChannelsUndecodedReason(const CineonHeader& header) {
 
 ZcString CineonUndecodedReason(const CineonHeader& header) {
   return header.isCineon ? CineonChannelsUndecodedReason(header) : DpxUndecodedReason(header);
+}
+
+CineonCodeScale CineonCodeScaleOf(const CineonHeader& header) {
+  if (header.isCineon) return CineonCodeScale::kPrintingDensity;
+  const uint8_t transfer = header.elements[0].transfer;
+  return transfer < std::size(kDpxTransfers) ? kDpxTransfers[transfer].scale : CineonCodeScale::kProportional;
 }
 
 bool CineonPixelsHaveAlpha(const CineonHeader& header) {

@@ -167,10 +167,23 @@ CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, cons
 // word (packing 5), pixel-interleaved, unsigned and positive, its lines
 // unpadded, every channel of the first one's size (which is the picture's).
 // Both only left to right, top to bottom (orientation 0), their data after
-// the generic header (1664 bytes of DPX, 1024 of Cineon): every other form
-// would be read as another picture.
+// the generic header (1664 bytes of DPX, 1024 of Cineon), and DPX only of a
+// transfer characteristic CineonCodeScaleOf takes: every other form would
+// be read as another picture.
 ZcString CineonUndecodedReason(const CineonHeader& header);
 
 // Whether a pixel is red, green, blue and alpha of one DPX element
 // (descriptor 51), whose samples run on three a word across the pixels.
 bool CineonPixelsHaveAlpha(const CineonHeader& header);
+
+// How a frame's 10-bit codes become light. A Cineon file's codes are
+// printing densities, and so are a DPX element's of printing density or
+// logarithmic transfer (1 and 3): through the printing-density table
+// (CineonTables.h). A DPX element of any other transfer the reader takes
+// (user-defined 0, linear 2, the video characteristics 4 to 10, and 255,
+// all bits set, which leaves it undefined) holds codes in proportion to
+// the light: 0 black, 1023 full. The depth characteristics (11, 12) and
+// the values the format does not define are refused by
+// CineonUndecodedReason.
+enum class CineonCodeScale : int32_t { kPrintingDensity = 0, kProportional };
+CineonCodeScale CineonCodeScaleOf(const CineonHeader& header);

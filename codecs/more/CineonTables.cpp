@@ -8,6 +8,7 @@ namespace {
 constexpr double kDensityPerCode = 0.002;
 constexpr double kInverseOfPointSix = 1.6666666666666667;
 constexpr float kMaxCode = 1023.0f;
+constexpr int32_t kFullCode = 1023;
 constexpr float kDefaultLowQuantity = 0.0f;
 constexpr float kDefaultHighQuantity = 2.046f;
 
@@ -101,6 +102,26 @@ void MendCineonReference(CineonHeader& header, double blackMargin, double whiteM
 
 void BuildCineonTables(CineonHeader& header, double blackMargin, double whiteMargin) {
   FillTables(header, blackMargin, whiteMargin, true);
+}
+
+void BuildProportionalCineonTables(CineonHeader& header) {
+  for (int32_t code = 0; code < CineonHeader::kCodes; ++code) {
+    header.floatTable[code] = static_cast<float>(code) / kMaxCode;
+    // Rounded: no code lies halfway between two 16-bit values.
+    header.linearTable[code] = static_cast<uint16_t>((code * 65535 + kFullCode / 2) / kFullCode);
+  }
+}
+
+void BuildCineonReaderTables(CineonHeader& header) {
+  if (CineonCodeScaleOf(header) == CineonCodeScale::kProportional) {
+    BuildProportionalCineonTables(header);
+    return;
+  }
+  header.refBlackCode = kCineonRefBlackCode;
+  header.refWhiteCode = kCineonRefWhiteCode;
+  header.densityScale = kCineonDensityScale;
+  MendCineonReference(header, kCineonBlackMargin, kCineonWhiteMargin);
+  BuildCineonTables(header, kCineonBlackMargin, kCineonWhiteMargin);
 }
 
 void BuildCineonWriteTable(CineonHeader& header, double blackMargin, double whiteMargin) {

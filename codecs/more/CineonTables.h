@@ -1,7 +1,8 @@
 #pragma once
-// The printing-density conversion of Cineon and DPX codes, shared by the
-// reader and the writer: 10-bit codes to linear values through tables built
-// once per file, and float channel values back to codes.
+// The conversion of Cineon and DPX codes, shared by the reader and the
+// writer: 10-bit codes to linear values through tables built once per file
+// (of printing density, or in proportion), and float channel values back
+// to printing-density codes.
 
 #include <cstdint>
 
@@ -41,6 +42,17 @@ void MendCineonReference(CineonHeader& header, double blackMargin, double whiteM
 // refBlackCode gives 0; the float table is a straight line outside the two
 // points and a power curve between them. No entry past 1023 is written.
 void BuildCineonTables(CineonHeader& header, double blackMargin, double whiteMargin);
+
+// Fills `floatTable` and `linearTable` for codes in proportion to the
+// light: code c gives c / 1023 and c x 65535 / 1023 rounded, 0 black and
+// 1023 full.
+void BuildProportionalCineonTables(CineonHeader& header);
+
+// The reader's tables for the header's codes, by CineonCodeScaleOf: the
+// printing-density table of the reader's reference codes and margins over
+// element 0's reference values, mended first (MendCineonReference), or the
+// proportional tables.
+void BuildCineonReaderTables(CineonHeader& header);
 
 // Fills `floatTable` as BuildCineonTables does and rebuilds the writer's
 // table of 4096 codes that CineonFloatToCode reads: entry x holds the

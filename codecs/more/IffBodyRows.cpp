@@ -1,7 +1,10 @@
 // The "BODY" chunk of an ILBM form: one row of every bitplane per image
 // row, plain or ByteRun1-packed, each image row handed to one converter.
 // Rows the body does not give (its data end, or its ByteRun1 codes run
-// out) keep the fill and make the picture partial.
+// out) keep the fill and make the picture partial, and so does a ByteRun1
+// run that reaches past its plane row (the format packs each plane row on
+// its own): the bytes past the row are dropped, and the next row starts
+// after the run.
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +85,7 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   m_BodyAt = 0;
   m_Read.currentRow = 0;
   m_Read.bodyShort = false;
+  m_Read.runPastRow = false;
   PrepareBodyColours();
   int64_t consumed = 0;
   // The rows also stop where the data ends (a cut file): rows not reached
@@ -108,8 +112,8 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
       ConvertPaletteRow(info != nullptr && *info ? (*info)->detectedCode : dropped);
     }
   }
-  m_Read.rowsGiven =
-      m_Read.currentRow >= m_Height && !m_Read.bodyShort && !m_Read.colourTable.PixelsLeftOut();
+  m_Read.rowsGiven = m_Read.currentRow >= m_Height && !m_Read.bodyShort && !m_Read.runPastRow &&
+                     !m_Read.colourTable.PixelsLeftOut();
   m_Body = nullptr;
   m_BodySize = 0;
   m_BodyAt = 0;
@@ -146,6 +150,7 @@ int32_t ZcCodecIff::ReadPackedPlaneRow(int32_t width, uint8_t* row) {
       // A run is taken whole; what reaches past the row is dropped, what
       // the data lacks reads as zero.
       const int32_t count = control + 1;
+      if (count > rowBytes - written) m_Read.runPastRow = true;
       const int32_t kept = std::min(count, rowBytes - written);
       const auto there = static_cast<int32_t>(std::clamp<int64_t>(end - m_BodyAt, 0, kept));
       std::memcpy(row + written, body + m_BodyAt, static_cast<size_t>(there));
@@ -156,6 +161,7 @@ int32_t ZcCodecIff::ReadPackedPlaneRow(int32_t width, uint8_t* row) {
       written += count;
     } else if (control != -128) {
       const int32_t count = 1 - control;
+      if (count > rowBytes - written) m_Read.runPastRow = true;
       if (m_BodyAt >= end) m_Read.bodyShort = true;
       const uint8_t value = m_BodyAt < end ? body[m_BodyAt] : 0;
       std::memset(row + written, value, static_cast<size_t>(std::min(count, rowBytes - written)));

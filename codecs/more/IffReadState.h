@@ -48,6 +48,10 @@ struct IffReadState {
   ColourTableIndices colourTable{0};
   // The body being decoded ran out of data before a row was whole.
   bool bodyShort = false;
+  // A ByteRun1 run of the body reached past the end of its plane row: the
+  // bytes past it are dropped, and the row they were coded for is not the
+  // one they land in.
+  bool runPastRow = false;
   // The last body gave every row of the picture, each pixel from its data:
   // the picture is whole only then.
   bool rowsGiven = false;

@@ -1,5 +1,7 @@
 #include "codecs/more/QuickTimeGate.h"
 
+#include <string>
+
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcString.h"
 #include "platform/quicktime/MovieServices.h"
@@ -32,9 +34,9 @@ bool QuickTimeNotInstalled() {
   return g_quickTimeGate.notInstalled;
 }
 
-void ShowMediaLayerMissing() {
-  ShowMessage(ZcString("Movies need a media layer that is not installed on this system"), ZcString(), kMessageAlert,
-              0);
+void ShowMediaLayerMissing(const char* what) {
+  ShowMessage(ZcString(std::string(what) + " need a media layer that is not installed on this system"), ZcString(),
+              kMessageAlert, 0);
 }
 
 bool QuickTimeShutdownHook(bool starting) {

@@ -14,10 +14,11 @@ bool QuickTimeAvailable();
 // toolbox answered "not installed" (it tries first, as QuickTimeAvailable).
 bool QuickTimeNotInstalled();
 
-// Tells the user that the media layer is missing: the alert "Movies need a
-// media layer that is not installed on this system". For the codecs that
+// Tells the user that the media layer is missing: the alert "`what` need a
+// media layer that is not installed on this system" ("Movies need a media
+// layer ...", "PICT pictures need a media layer ..."). For the codecs that
 // claim a movie or picture file they cannot read here.
-void ShowMediaLayerMissing();
+void ShowMediaLayerMissing(const char* what = "Movies");
 
 // Hook list 2's hook: with true it does nothing; with false (the quit query)
 // it ends the movie toolbox and the media layer when they are started, so

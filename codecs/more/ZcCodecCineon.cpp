@@ -106,11 +106,7 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
       CreateImageOfType(header->width, header->height, 0, pixelType, tiled, 0, nullptr));
   if (!image) return false;
 
-  header->refBlackCode = kCineonRefBlackCode;
-  header->refWhiteCode = kCineonRefWhiteCode;
-  header->densityScale = kCineonDensityScale;
-  MendCineonReference(*header, kCineonBlackMargin, kCineonWhiteMargin);
-  BuildCineonTables(*header, kCineonBlackMargin, kCineonWhiteMargin);
+  BuildCineonReaderTables(*header);
   header->wordsPerRow = static_cast<int32_t>(wordsPerRow);
   header->nextRow = -1;
 

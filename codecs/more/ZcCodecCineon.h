@@ -1,9 +1,10 @@
 #pragma once
 // ZcCodecCineon: the codec of Kodak Cineon (".cin") and DPX (".dpx")
 // motion-picture frames, either byte order. Reading converts the 10-bit
-// printing-density codes through tables built for each file into an image
-// of the pixel type the caller's info asks for ('RgaF' without one);
-// writing gives a Cineon file.
+// codes through tables built for each file (printing density, or a DPX
+// element's codes in proportion, as its transfer characteristic says:
+// CineonCodeScaleOf) into an image of the pixel type the caller's info asks
+// for ('RgaF' without one); writing gives a Cineon file.
 
 #include <cstdint>
 

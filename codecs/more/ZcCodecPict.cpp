@@ -25,6 +25,16 @@ int16_t PictWordAt(const uint8_t* bytes, size_t offset) {
   return static_cast<int16_t>((bytes[offset] << 8) | bytes[offset + 1]);
 }
 
+// Whether the picture's data open with its version opcode after the frame:
+// version 1 (the bytes 11 01) or version 2 (the words 0011 02FF).
+bool PictVersionOpcode(const uint8_t* head) {
+  constexpr size_t kDataAt = 522;
+  const bool version1 = head[kDataAt] == 0x11 && head[kDataAt + 1] == 0x01;
+  const bool version2 =
+      PictWordAt(head, kDataAt) == 0x0011 && static_cast<uint16_t>(PictWordAt(head, kDataAt + 2)) == 0x02FF;
+  return version1 || version2;
+}
+
 // The depth the surface is drawn at: 32 for pictures of 25 to 32 bits and
 // for those without a description, 24 for every other depth.
 int32_t PictSurfaceDepth(ZbMovieServices& services, ImageDescriptionHandle description) {
@@ -68,13 +78,18 @@ CodecFileTypes ZcCodecPict::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecPict::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  // Without the media layer only a file named as a picture is claimed, so
-  // that the read can say what is missing; a picture header is too weak a
-  // sign to take other files from the codecs after this one.
-  if (!QuickTimeAvailable() && !(QuickTimeNotInstalled() && NamedAsPict(stream.PathRef()))) return false;
+  // Without the media layer a picture is still claimed, so that the read
+  // can say what is missing: by its content, never by its name, which the
+  // bytes of an encrypted file decrypted into memory do not have. The
+  // header words alone are too weak a sign to take other files from the
+  // codecs after this one; with the version opcode after them they are a
+  // picture's.
+  const bool available = QuickTimeAvailable();
+  if (!available && !QuickTimeNotInstalled()) return false;
   // Bytes past the end of the stream read as 0.
   const uint8_t* head = stream.Peek(kIdentifyBytes);
   if (!head) return false;
+  if (!available && !PictVersionOpcode(head)) return false;
   const uint16_t preambleEnd = static_cast<uint16_t>(PictWordAt(head, 510));
   const uint16_t pictureSize = static_cast<uint16_t>(PictWordAt(head, 512));
   const int16_t top = PictWordAt(head, 514);
@@ -90,30 +105,24 @@ bool ZcCodecPict::Identify(ZcStream& stream, ZcString& className, uint32_t& file
   return true;
 }
 
-bool ZcCodecPict::NamedAsPict(const ZcString& path) const {
-  const ZcString extension = CodecExtension(path);
-  for (const CodecFileType& type : GetFileTypes(false)) {
-    if (type.extension == extension) return true;
-  }
-  return false;
-}
-
 bool ZcCodecPict::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
   return AcceptsImageClass(className, canOpen, canSave, true, false);
 }
 
 bool ZcCodecPict::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                        ZcProgressMgr* /*progress*/) {
+  // Without the media layer no picture is read, whatever the stream: that
+  // is what the user is told, from a file or from memory alike.
+  if (QuickTimeNotInstalled()) {
+    ShowMediaLayerMissing("PICT pictures");
+    return false;
+  }
   // The importer reads the file by its path, so only a file stream can be
   // read: the bytes of any other stream (a picture decrypted into memory)
   // would never reach it, and the file named by its path is not them.
   if (!dynamic_cast<ZcFileStream*>(&stream)) return false;
   const ZcString& path = stream.PathRef();
   if (path.Std().empty()) return false;
-  if (QuickTimeNotInstalled()) {
-    ShowMediaLayerMissing();
-    return false;
-  }
   ZbMovieServices& services = ZbCurrentMovieServices();
   PictReadingBlock block(services);
   if (!ZqFileSpecFromPath(path.Text(), block.spec)) return false;

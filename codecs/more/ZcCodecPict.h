@@ -2,8 +2,9 @@
 // ZcCodecPict: Macintosh PICT pictures ("pict", "pct", "pic"), identified by
 // their header and drawn by the movie services' graphics importer into an
 // offscreen image. Opened only, and only while the movie services are
-// available (QuickTimeAvailable): without them nothing is identified, and
-// the unit's hook ends them at the quit query.
+// available (QuickTimeAvailable): without their media layer a picture is
+// identified only to say so, otherwise without them nothing is, and the
+// unit's hook ends them at the quit query.
 
 #include <cstdint>
 
@@ -28,19 +29,20 @@ class ZcCodecPict : public ZcCodec {
   // nothing for saving.
   CodecFileTypes GetFileTypes(bool forSave) const override;
   // Asks the gate first (a closed gate costs no peek, unless the media
-  // layer is not installed and the stream's name has one of the PICT
-  // extensions: that file is claimed so that the read can say so); then the
-  // header words after the 512-byte preamble: a picture size over 12 and a
-  // frame with top < bottom < 22000 and left < right < 22000, at the origin
-  // when the preamble's last word is not 0.
+  // layer is not installed: a picture is then claimed so that the read can
+  // say so); then the header words after the 512-byte preamble: a picture
+  // size over 12 and a frame with top < bottom < 22000 and left < right <
+  // 22000, at the origin when the preamble's last word is not 0; without
+  // the media layer also the version opcode after them (version 1 or 2).
+  // The stream's name plays no part.
   bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
   bool NeedsFreshInstance() const override { return true; }
 
   // Has the importer draw the file at the file stream's path (without the
-  // media layer, the alert "Movies need a media layer that is not installed
-  // on this system" and false): true with a
+  // media layer, for any stream, the alert "PICT pictures need a media
+  // layer that is not installed on this system" and false): true with a
   // 32-bit image of the picture's natural size in `result`; false with
   // `result` and the info untouched for a stream that is no file stream or
   // has no path (or one over 255 bytes), a file the importer refuses, and
@@ -54,10 +56,6 @@ class ZcCodecPict : public ZcCodec {
   static bool RegisterCreator(bool starting);
   static bool Register(bool starting);
   static ZcStreamable* CreateDefault() { return new ZcCodecPict(); }
-
- private:
-  // Whether the path's extension is one this codec offers.
-  bool NamedAsPict(const ZcString& path) const;
 };
 
 // The unit's start-up: the gate's shutdown hook, then the class and the

@@ -35,6 +35,33 @@ constexpr int32_t kQtDefaultWidth = 640;
 constexpr int32_t kQtDefaultHeight = 480;
 constexpr double kQtDefaultRate = 30.0;
 
+// Whether the stream's first atom is one a movie file begins with: a file
+// type naming the QuickTime brand ("ftyp", "qt  " first or among the
+// brands it is compatible with), or the media data, free space, a wide
+// atom or a preview before the movie ("mdat", "free", "skip", "wide",
+// "pnot"), of a size an atom can have (0: to the end of the file; 1: a
+// 64-bit size follows; else at least its own 8 bytes). A file type of
+// another brand (an MPEG-4 file's "isom") is no QuickTime movie.
+bool OpensAsMovieFile(const uint8_t* head) {
+  const uint32_t size = static_cast<uint32_t>(head[0]) << 24 | static_cast<uint32_t>(head[1]) << 16 |
+                        static_cast<uint32_t>(head[2]) << 8 | head[3];
+  if (size > 1 && size < 8) return false;
+  const uint8_t* type = head + 4;
+  if (std::memcmp(type, "ftyp", 4) == 0) {
+    // The major brand at 8, its version at 12, then the compatible brands
+    // to the atom's end, as far as the head reaches.
+    const uint32_t end = size <= 1 || size > kQtIdentifyBytes ? kQtIdentifyBytes : size;
+    for (uint32_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+      if (std::memcmp(head + at, "qt  ", 4) == 0) return true;
+    }
+    return false;
+  }
+  for (const char* leading : {"mdat", "free", "skip", "wide", "pnot"}) {
+    if (std::memcmp(type, leading, 4) == 0) return true;
+  }
+  return false;
+}
+
 // Black with a red diagonal from the top left and a green one, drawn last,
 // from the bottom left: the compression dialog's test image when the
 // caller gives none.
@@ -87,16 +114,18 @@ CodecFileTypes ZcCodecQt::GetFileTypes(bool forSave) const {
 
 bool ZcCodecQt::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
   // Without the media layer a movie is still claimed, so that the read can
-  // say what is missing.
-  if (!QuickTimeAvailable() && !QuickTimeNotInstalled()) return false;
+  // say what is missing: by its content alone, which the bytes of an
+  // encrypted file decrypted into memory share with the file, where its
+  // name does not.
+  const bool available = QuickTimeAvailable();
+  if (!available && !QuickTimeNotInstalled()) return false;
   // Bytes past the end of the stream read as 0.
   const uint8_t* head = stream.Peek(kQtIdentifyBytes);
   if (!head) return false;
   const bool movieAtom = head[0] == 0 && std::memcmp(head + 4, "moov", 4) == 0;
   const ZcString& path = stream.PathRef();
-  if (!movieAtom && !path.EndsWith(ZcString(".QT"), false) && !path.EndsWith(ZcString(".MOV"), false)) {
-    return false;
-  }
+  const bool named = path.EndsWith(ZcString(".QT"), false) || path.EndsWith(ZcString(".MOV"), false);
+  if (available ? !movieAtom && !named : !movieAtom && !OpensAsMovieFile(head)) return false;
   className = ImageClassName();
   fileCode = kTypeCode;
   return true;

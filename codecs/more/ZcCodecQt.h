@@ -37,9 +37,12 @@ class ZcCodecQt : public ZcCodec {
   // "Quicktime" as "mov" ('MOV ') and "qt" for opening; "mov" alone for
   // saving, and only while the movie services are available.
   CodecFileTypes GetFileTypes(bool forSave) const override;
-  // With the services available, or their media layer not installed (the
-  // read then says so): a stream whose byte 0 is 0 and bytes 4-7 "moov", or
-  // a path ending ".MOV" or ".QT" in any case.
+  // With the services available: a stream whose byte 0 is 0 and bytes 4-7
+  // "moov", or a path ending ".MOV" or ".QT" in any case. With their media
+  // layer not installed (the read then says so), by the content alone: that
+  // "moov" atom, or another first atom a movie file begins with (a file
+  // type of the QuickTime brand, media data, free space, a wide atom or a
+  // preview).
   bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
   // "ZcImage"; offered for opening always, for saving while the services
   // are available.

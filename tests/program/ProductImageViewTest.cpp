@@ -610,6 +610,16 @@ TEST_F(ProductImageViewTest, TheViewAndTheImageToolTellOneFateOfEachFile) {
        "IFF picture with compression 2 is not supported"},
       {"letter.txt", "Dear Ann, the crates go out on Friday.\n", Fate::kNotRecognised, ""},
       {"cut-40-1x1.tga", CorpusBytes(common + "/tga-rle24-1x1.tga", 40), Fate::kNotRecognised, ""},
+      // Pictures and movies the media layer would read, known by their
+      // content whatever their names; a name alone makes none.
+      {"picture.pict", CorpusBytes(more + "/pict-imagemagick-17x13.pict"), Fate::kRefused,
+       "PICT pictures need a media layer that is not installed on this system"},
+      {"picture.dat", CorpusBytes(more + "/pict-netpbm-17x13.pict"), Fate::kRefused,
+       "PICT pictures need a media layer that is not installed on this system"},
+      {"clip.mov", CorpusBytes(more + "/mov-ffmpeg-16x16.mov"), Fate::kRefused,
+       "Movies need a media layer that is not installed on this system"},
+      {"letter.pict", "Dear Ann, the crates go out on Friday.\n", Fate::kNotRecognised, ""},
+      {"letter.mov", "Dear Ann, the crates go out on Friday.\n", Fate::kNotRecognised, ""},
   };
   const auto fateName = [](Fate fate) {
     switch (fate) {

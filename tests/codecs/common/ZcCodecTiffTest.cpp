@@ -1077,7 +1077,7 @@ TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedWithTheirReason) {
 // it never reads as an empty image, and no compression is blamed.
 TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheirReason) {
   CodecRead codec(ZcReadTestFile(CorpusFolder() + "/tiff-cp-tiled.tif"));
-  ExpectRefusedWith(codec, "tiled TIFF is not supported");
+  ExpectRefusedWith(codec, "Tiled TIFF is not supported");
 }
 
 // Either side of a tile beside strips makes the file a tiled one to
@@ -1087,7 +1087,7 @@ TEST(TiffReadTest, ATileSideBesideStripsIsRefusedAsTiled) {
   for (const uint16_t tag : {uint16_t{322}, uint16_t{323}}) {
     SCOPED_TRACE(tag);
     CodecRead codec(Pictured(TiffFile(TiffSized({TiffShort(258, 8), TiffShort(tag, 16)}))));
-    ExpectRefusedWith(codec, "tiled TIFF is not supported");
+    ExpectRefusedWith(codec, "Tiled TIFF is not supported");
   }
 }
 

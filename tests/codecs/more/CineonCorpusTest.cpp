@@ -1,7 +1,7 @@
 // Cineon and DPX files of ImageMagick and ffmpeg (tests/codecs/more/corpus):
 // the reader's codes against the codes unpacked by the corpus script, its
-// pixels against the tables applied to them, the damage test, and the image
-// tool.
+// pixels against the tables of each file's transfer applied to them, the
+// damage test, and the image tool.
 
 #include <gtest/gtest.h>
 
@@ -114,18 +114,13 @@ TEST(CineonCorpusTest, ThePixelsAreTheTablesAppliedToTheCodes) {
     EXPECT_EQ(read.info->imageSize.x, reference.width);
     EXPECT_EQ(read.info->imageSize.y, reference.height);
 
-    // The tables of the file's own reference values, mended as the reader
-    // mends them.
+    // The tables of the file's own transfer and reference values.
     auto tables = std::make_unique<CineonHeader>();
     std::string copy = bytes;
     ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
     stream.Open();
     ASSERT_EQ(ReadCineonHeader(stream, *tables, ZcPtr<ZcStreamingInfo>()), CineonHeaderResult::kRead);
-    tables->refBlackCode = kCineonRefBlackCode;
-    tables->refWhiteCode = kCineonRefWhiteCode;
-    tables->densityScale = kCineonDensityScale;
-    MendCineonReference(*tables, kCineonBlackMargin, kCineonWhiteMargin);
-    BuildCineonTables(*tables, kCineonBlackMargin, kCineonWhiteMargin);
+    BuildCineonReaderTables(*tables);
     size_t at = 0;
     const auto tuple = static_cast<size_t>(reference.depth);
     for (int32_t y = 0; y < reference.height; ++y) {
@@ -144,10 +139,36 @@ TEST(CineonCorpusTest, DamagedCineonFilesEndCleanly) { RunCorpusDamageTest("cin"
 
 TEST(CineonCorpusTest, DamagedDpxFilesEndCleanly) { RunCorpusDamageTest("dpx", MoreCorpusFolder()); }
 
+// ffmpeg's mid grey (0x808080, code 512 in every sample, linear transfer)
+// comes out of the view's decode as ffmpeg shows it: 128 of 255, where the
+// printing-density table made it 165.
+TEST(CineonCorpusTest, FfmpegsLinearMidGreyIsShownAsMidGrey) {
+  ZcTempFolder folder;
+  const std::string out = folder.File("grey128.pam");
+  const ZkProcessResult decoded =
+      RunTool(ImageToolPath(), {"decode", MoreCorpusFolder() + "/dpx-ffmpeg-grey128-4x2.dpx", out});
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.standardError;
+  PamImage picture;
+  std::string error;
+  ASSERT_TRUE(ReadPam(ZcReadTestFile(out), picture, error)) << error;
+  ASSERT_EQ(picture.width, 4);
+  ASSERT_EQ(picture.height, 2);
+  for (int32_t y = 0; y < 2; ++y) {
+    for (int32_t x = 0; x < 4; ++x) {
+      for (int32_t s = 0; s < 3; ++s) {
+        EXPECT_EQ(picture.At(x, y, s), 32800) << x << "," << y << "," << s;
+        EXPECT_EQ(picture.At(x, y, s) >> 8, 128);
+      }
+    }
+  }
+}
+
 TEST(CineonCorpusTest, TheImageToolIdentifiesAndDecodesTheFrames) {
   ZcTempFolder folder;
-  for (const char* file : {"cin-rgb-17x13.cin", "dpx-luminance-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx"}) {
+  for (const char* file : {"cin-rgb-17x13.cin", "dpx-density-33x7.dpx", "dpx-luminance-33x7.dpx",
+                           "dpx-ffmpeg-gbrp10le-17x13.dpx"}) {
     SCOPED_TRACE(file);
+    const bool density = CorpusFormat(file) == "cin" || std::string(file).find("density") != std::string::npos;
     const std::string in = MoreCorpusFolder() + "/" + file;
     PamHeader reference;
     const std::string referenceName = std::string(file).substr(0, std::string(file).rfind('.')) + ".pam";
@@ -166,12 +187,15 @@ TEST(CineonCorpusTest, TheImageToolIdentifiesAndDecodesTheFrames) {
     EXPECT_EQ(picture.height, reference.height);
     EXPECT_EQ(picture.tupleType, "RGB_ALPHA");
     EXPECT_EQ(picture.bits, 16);
-    // The float channels limited to 0..1: the black codes give 0, alpha is
-    // opaque.
+    // The float channels limited to 0..1: printing densities give 0 at the
+    // black codes and full from the white ones, codes in proportion their
+    // share of 1023; alpha is opaque.
     for (int32_t x = 0; x < picture.width; ++x) {
       EXPECT_EQ(picture.At(x, 0, 3), 65535);
       const uint16_t red = codes[3 * static_cast<size_t>(x)];
-      if (red <= 220) {
+      if (!density) {
+        EXPECT_EQ(picture.At(x, 0, 0), (red * 65535 + 511) / 1023) << x;
+      } else if (red <= 220) {
         EXPECT_EQ(picture.At(x, 0, 0), 0) << x;
       } else if (red >= 673) {
         EXPECT_EQ(picture.At(x, 0, 0), 65535) << x;

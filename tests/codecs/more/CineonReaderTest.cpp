@@ -148,6 +148,62 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
   EXPECT_EQ(tables.linearTable[2], 0);
 }
 
+// A DPX element's codes become light as its transfer characteristic says:
+// printing densities through the table, every other characteristic read in
+// proportion (ffmpeg writes linear, ImageMagick user-defined). A Cineon
+// file has no such field: its codes are printing densities.
+TEST(CineonReaderTest, ADpxElementIsReadByItsTransferCharacteristic) {
+  struct Case {
+    const char* name;
+    bool dpx;
+    uint8_t transfer;
+    bool density;
+  } const cases[] = {
+      {"user-defined", true, 0, false},      {"printing density", true, 1, true},
+      {"linear", true, 2, false},            {"logarithmic", true, 3, true},
+      {"unspecified video", true, 4, false}, {"SMPTE 274M", true, 5, false},
+      {"ITU-R 709-4", true, 6, false},       {"ITU-R 601-5, 625 lines", true, 7, false},
+      {"ITU-R 601-5, 525 lines", true, 8, false}, {"NTSC", true, 9, false},
+      {"PAL", true, 10, false},              {"undefined (all bits set)", true, 255, false},
+      {"Cineon, the byte of DPX's field 2", false, 2, true},
+  };
+  const CineonHeader& density = UsualTables();
+  // Red 512, green 2, blue 0; then 1023 three times.
+  const std::vector<uint32_t> words = {0x80002000, 0xFFFFFFFF};
+  const uint32_t codes[2][3] = {{512, 2, 0}, {1023, 1023, 1023}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CineonFrameSpec spec;
+    spec.dpx = c.dpx;
+    spec.width = 2;
+    spec.transfer = c.transfer;
+    std::string frame = CineonFrame(spec, FrameWords(words, false));
+    if (!c.dpx) frame[801] = static_cast<char>(c.transfer);
+    const FrameRead wide = ReadFrame(frame, Code("Rg64"));
+    const FrameRead floats = ReadFrame(frame, Code("RgaF"));
+    ASSERT_TRUE(wide.answer && floats.answer);
+    for (int32_t x = 0; x < 2; ++x) {
+      const ZcRgba64Pixel got = wide.Image()->GetPixelRgba64(x, 0);
+      const ZcRgbaFloats gotFloats = floats.Image()->GetPixelRgbaFloats(x, 0);
+      const uint16_t samples[3] = {got.red, got.green, got.blue};
+      const float floatSamples[3] = {gotFloats.red, gotFloats.green, gotFloats.blue};
+      for (int s = 0; s < 3; ++s) {
+        const uint32_t code = codes[x][s];
+        SCOPED_TRACE("pixel " + std::to_string(x) + ", code " + std::to_string(code));
+        if (c.density) {
+          EXPECT_EQ(samples[s], density.linearTable[code]);
+          EXPECT_EQ(floatSamples[s], density.floatTable[code]);
+        } else {
+          // 512 is 32,799.6 of 65,535; 2 is 128.1.
+          const uint16_t proportional = code == 512 ? 32800 : code == 2 ? 128 : code == 1023 ? 65535 : 0;
+          EXPECT_EQ(samples[s], proportional);
+          EXPECT_EQ(floatSamples[s], static_cast<float>(code) / 1023.0f);
+        }
+      }
+    }
+  }
+}
+
 TEST(CineonReaderTest, OneComponentRowsHoldThreePixelsAWordFromTheLowBits) {
   // Width 10: four words a row, the last giving one pixel.
   const uint32_t samples[2][12] = {{10, 20, 30, 40, 50, 60, 70, 80, 90, 700, 1, 2},
@@ -420,6 +476,12 @@ TEST(CineonReaderTest, RefusedFramesStoreNothing) {
       {"DPX in CbYCrA", true, 800, 1, 103, "DPX with image descriptor 103 is not supported"},
       {"DPX run-length coded", true, 806, 2, 1, "Run-length coded DPX is not supported"},
       {"DPX of signed samples", true, 780, 4, 1, "DPX with signed samples is not supported"},
+      // Transfer characteristics of distances, and values the format does
+      // not define.
+      {"DPX of linear depth", true, 801, 1, 11, "DPX of linear depth transfer is not supported"},
+      {"DPX of homogeneous depth", true, 801, 1, 12, "DPX of homogeneous depth transfer is not supported"},
+      {"DPX of transfer 13", true, 801, 1, 13, "DPX of transfer characteristic 13 is not supported"},
+      {"DPX of transfer 254", true, 801, 1, 254, "DPX of transfer characteristic 254 is not supported"},
       {"DPX bottom to top", true, 768, 2, 2, "DPX with orientation 2 is not supported"},
       {"DPX right to left", true, 768, 2, 1, "DPX with orientation 1 is not supported"},
       {"DPX of padded lines", true, 812, 4, 8, "DPX with padded lines is not supported"},

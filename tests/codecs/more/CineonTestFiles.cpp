@@ -44,7 +44,7 @@ std::string CineonFrame(const CineonFrameSpec& spec, const std::string& data) {
     header.U32(792, static_cast<uint32_t>(spec.highCode));
     header.F32(796, spec.highQuantity);
     header.U8(800, spec.descriptor);
-    header.U8(801, 1);  // printing density
+    header.U8(801, spec.transfer);
     header.U8(802, 1);
     header.U8(803, spec.bits);
     header.U16(804, spec.packing);

@@ -32,6 +32,7 @@ struct CineonFrameSpec {
   uint8_t descriptor = 50;
   uint8_t bits = 10;
   uint16_t packing = 1;  // DPX only
+  uint8_t transfer = 1;  // DPX only: printing density
   float lowCode = 0.0f;
   float lowQuantity = 0.0f;
   float highCode = 1023.0f;

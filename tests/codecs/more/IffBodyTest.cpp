@@ -73,6 +73,9 @@ TEST(IffBodyTest, PaletteRowsOfOneToEightPlanesPlainAndPacked) {
   }
 }
 
+// A run that reaches past its row (which ilbmtoppm refuses) is taken whole
+// all the same: its bytes past the row are dropped, the next row starts
+// after it, and the picture is partial.
 TEST(IffBodyTest, ByteRun1RunsAreTakenWholeAndCountedAsTheyStand) {
   ZcShellCapture shell;
   const std::string literal = std::string(1, 0x27) + std::string(40, '\x5A');
@@ -88,7 +91,7 @@ TEST(IffBodyTest, ByteRun1RunsAreTakenWholeAndCountedAsTheyStand) {
                                      IffChunk("BODY", body) + IffChunk("ANNO", "after"));
     const IffRead read = ReadIff(file);
     ASSERT_NE(read.Image(), nullptr);
-    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.answer, first != across);
     // 0x5A = 01011010: pixels 0 and 2 are entry 0, 1 and 3 entry 1.
     for (const int32_t x : {0, 2, 312, 319}) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, DistinctEntry(0))) << x;
     for (const int32_t x : {1, 3, 313, 318}) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, DistinctEntry(1))) << x;
@@ -130,8 +133,8 @@ TEST(IffBodyTest, TheRowLoopEndsAtTheBodysBytesOrItsRows) {
 // Rows the body does not give (a header taller than its data, ByteRun1
 // codes that run out, no body at all) keep the fill and make the picture
 // partial, whatever the planes hold, and so does a last row the body ends
-// inside; a body that gives every row is whole whatever follows its last
-// row.
+// inside or a run that reaches past its plane row; a body that gives every
+// row is whole whatever follows its last row.
 TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
   ZcShellCapture shell;
   const IffPixelRows two = Rows(16, 2, [](int32_t x, int32_t) { return static_cast<uint32_t>(x % 4); });
@@ -173,6 +176,14 @@ TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
        file(2, 2, true, IffBytesOf({1, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55})), false, 2},
       {"packed, the same codes give every row",
        file(2, 2, true, IffBytesOf({1, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 0, 0x33, 0, 0x33})), true, 2},
+      // A run of three bytes in a plane row of two, the codes after it
+      // whole: every row is reached, but one byte was coded for no row.
+      {"packed, a repeat past its plane row",
+       file(2, 2, true, IffBytesOf({0xFE, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 1, 0x33, 0x33})), false, 2},
+      {"packed, a literal past its plane row",
+       file(2, 2, true, IffBytesOf({2, 0x55, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 1, 0x33, 0x33})), false, 2},
+      {"packed, a run past the last plane row of the last row",
+       file(2, 2, true, IffBytesOf({1, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 0xFE, 0x33})), false, 2},
       {"no body", IffForm(IffBmhd(IffHeader{16, 2, 2}) + IffCmap(DistinctColours(16))), false, 0},
       {"24 planes, half the rows", file(4, 24, false, IffPlainPlanes(two, 24)), false, 2},
       {"hold-and-modify, half the rows",

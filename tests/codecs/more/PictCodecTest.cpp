@@ -94,30 +94,58 @@ TEST(QuickTimeGateTest, WithoutTheMediaLayerTheGateTriesOnceAndStaysClosed) {
   EXPECT_FALSE(QuickTimeAvailable());
   EXPECT_FALSE(QuickTimeShutdownHook(false));
 
-  // Valid headers are refused without a look at them, unless the file is
-  // named as a picture: that one is claimed, and its read says what is
-  // missing.
-  for (const char* name : kPictCorpusFiles) {
-    const Identified result = IdentifyPict(ZcReadTestFile(MoreCorpusFolder() + "/" + name));
-    EXPECT_FALSE(result.answer) << name;
-    EXPECT_EQ(result.peeks, 0) << name;
-    EXPECT_EQ(result.className.Std(), "unchanged") << name;
-    EXPECT_EQ(result.fileCode, 7u) << name;
-    EXPECT_TRUE(IdentifyPict(ZcReadTestFile(MoreCorpusFolder() + "/" + name), "/pictures/picture.pct").answer) << name;
+  // A picture is claimed by its content, whatever its name (the bytes of
+  // an encrypted picture have none but the ".zcx" file's), so that its read
+  // can say what is missing: the header words and the version opcode after
+  // them. The header words alone, which other files may hold, are no
+  // picture's, whatever the name says.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* path;
+    bool claimed;
+  };
+  const auto withData = [](const char* data, size_t size) {
+    std::string bytes = PictBytes(PictHeader());
+    bytes.replace(522, size, data, size);
+    return bytes;
+  };
+  const Case cases[] = {
+      {"netpbm's, unnamed", ZcReadTestFile(MoreCorpusFolder() + "/" + kPictCorpusFiles[0]), "", true},
+      {"ImageMagick's, of an encrypted file", ZcReadTestFile(MoreCorpusFolder() + "/" + kPictCorpusFiles[1]),
+       "/pictures/picture.pict.zcx", true},
+      {"ImageMagick's, named .pct", ZcReadTestFile(MoreCorpusFolder() + "/" + kPictCorpusFiles[1]),
+       "/pictures/picture.pct", true},
+      {"version 1", withData("\x11\x01", 2), "/pictures/a.png", true},
+      {"version 2", withData("\x00\x11\x02\xFF", 4), "", true},
+      {"no version opcode, named .pict", PictBytes(PictHeader()), "/pictures/picture.pict", false},
+      {"version 2 of another word", withData("\x00\x11\x02\xFE", 4), "", false},
+      {"too short, named .pict", "too short", "/pictures/picture.pict", false},
+  };
+  for (const Case& c : cases) {
+    const Identified result = IdentifyPict(c.bytes, c.path);
+    EXPECT_EQ(result.answer, c.claimed) << c.name;
+    EXPECT_EQ(result.className.Std(), c.claimed ? "ZcImage" : "unchanged") << c.name;
+    EXPECT_EQ(result.fileCode, c.claimed ? ZcCodecPict::kTypeCode : 7u) << c.name;
   }
-  EXPECT_FALSE(IdentifyPict(PictBytes(PictHeader()), "/pictures/picture.png").answer);
-  EXPECT_FALSE(IdentifyPict("too short", "/pictures/picture.pict").answer);
-  ZcShellCapture shell;
-  ZcFileStream stream{ZcString((MoreCorpusFolder() + "/" + kPictCorpusFiles[0]).c_str())};
-  ASSERT_FALSE(stream.Open(ZcFileStream::kModeRead, true));
+  // Its read says what is missing, from a file or from memory alike.
   ZcCodecPict codec;
-  ZcPtr<ZcStreamable> object;
-  ZcPtr<ZcStreamingInfo> info;
-  EXPECT_FALSE(codec.Read(stream, object, info, nullptr));
-  EXPECT_EQ(object, nullptr);
-  ASSERT_EQ(shell.Shown().size(), 1u);
-  EXPECT_EQ(shell.Shown()[0].title.Std(), "Movies need a media layer that is not installed on this system");
-  EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+  ZcFileStream file{ZcString((MoreCorpusFolder() + "/" + kPictCorpusFiles[0]).c_str())};
+  ASSERT_FALSE(file.Open(ZcFileStream::kModeRead, true));
+  std::string bytes = ZcReadTestFile(MoreCorpusFolder() + "/" + kPictCorpusFiles[1]);
+  ZcMemoryStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  memory.SetPath(ZcString("/pictures/picture.pict.zcx"));
+  memory.Open();
+  for (ZcStream* stream : {static_cast<ZcStream*>(&file), static_cast<ZcStream*>(&memory)}) {
+    ZcShellCapture shell;
+    ZcPtr<ZcStreamable> object;
+    ZcPtr<ZcStreamingInfo> info;
+    EXPECT_FALSE(codec.Read(*stream, object, info, nullptr));
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "PICT pictures need a media layer that is not installed on this system");
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+  }
 }
 
 // --- The gate over the double -----------------------------------------------------
@@ -447,7 +475,9 @@ TEST(PictReadTest, StreamsTheImporterCannotReadAreRefusedBeforeItIsAsked) {
     EXPECT_FALSE(codec.Read(*stream, result, info, nullptr));
     EXPECT_EQ(result, nullptr);
   }
-  EXPECT_TRUE(scope.Services().Calls().empty());
+  // The read asked the gate whether the media layer is there (its first
+  // need starts it), and nothing more.
+  EXPECT_EQ(scope.Services().CallNames(), (std::vector<std::string>{"StartMediaLayer", "InitializeMovieToolbox"}));
 }
 
 TEST(PictReadTest, AReadWithoutAnInfoStillDeliversTheImage) {

@@ -17,6 +17,7 @@
 #include "image/core/ZcImageList.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/more/MovieTestSupport.h"
+#include "tests/codecs/more/WaveTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -70,11 +71,35 @@ std::vector<int64_t> TimesSet(const ZqMovieServicesDouble& services) {
 
 TEST(QtCodecTest, WithoutTheMediaLayerAMovieIsClaimedToSaySoAndNothingIsOfferedForSaving) {
   QuickTimeGateGuard gate;
-  const QtIdentified result = IdentifyQt(MovieAtom('\0'), "/movies/clip.mov");
-  EXPECT_TRUE(result.answer);
-  EXPECT_EQ(result.className.Std(), "ZcImage");
-  EXPECT_EQ(result.fileCode, ZcCodecQt::kTypeCode);
-  EXPECT_FALSE(IdentifyQt("not a movie at all", "/movies/clip.dat").answer);
+  // A movie is claimed by its content, whatever its name (the bytes of an
+  // encrypted movie have none but the ".zcx" file's).
+  const std::string ffmpegs = ZcReadTestFile(MoreCorpusFolder() + "/mov-ffmpeg-16x16.mov");
+  const std::string fileType = std::string("\0\0\0\x18" "ftyp", 8);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* path;
+    bool claimed;
+  } cases[] = {
+      {"a movie atom", MovieAtom('\0'), "/movies/clip.mov", true},
+      {"ffmpeg's, of an encrypted file", ffmpegs, "/movies/clip.mov.zcx", true},
+      {"the QuickTime brand among the compatible ones", fileType + "M4V " + std::string(4, '\0') + "isomqt  ", "",
+       true},
+      {"an MPEG-4 file type", fileType + "isom" + std::string(4, '\0') + "isomavc1", "/movies/clip.mov", false},
+      {"media data first", std::string("\0\0\0\x10" "mdat", 8) + "12345678", "", true},
+      {"a wide atom first", std::string("\0\0\0\x08" "wide", 8), "", true},
+      {"free space first", std::string("\0\0\0\0" "free", 8), "", true},
+      {"a preview first", std::string("\0\0\0\x14" "pnot", 8), "", true},
+      {"an atom of 4 bytes", std::string("\0\0\0\x04" "mdat", 8), "", false},
+      {"no movie, named .mov", "not a movie at all", "/movies/clip.mov", false},
+      {"no movie, named .qt", "", "/movies/empty.qt", false},
+  };
+  for (const auto& c : cases) {
+    const QtIdentified result = IdentifyQt(c.bytes, c.path);
+    EXPECT_EQ(result.answer, c.claimed) << c.name;
+    EXPECT_EQ(result.className.Std(), c.claimed ? "ZcImage" : "unchanged") << c.name;
+    EXPECT_EQ(result.fileCode, c.claimed ? ZcCodecQt::kTypeCode : 7u) << c.name;
+  }
   ZcCodecQt codec;
   {
     ZcShellCapture shell;

@@ -168,7 +168,9 @@ void PamRows::Get(int32_t y, Sample* samples) {
       const ZcRgbaFloats pixel = image.GetPixelRgbaFloats(x, y);
       for (const float value : {pixel.red, pixel.green, pixel.blue, pixel.alpha}) {
         const float limited = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;  // not a number: 0
-        *samples++ = static_cast<Sample>(std::lround(limited * 65535.0f));
+        // Scaled in double: the float nearest 820/1023 times 65535 is
+        // 52530.4996, which a float product rounds up to 52530.5.
+        *samples++ = static_cast<Sample>(std::lround(static_cast<double>(limited) * 65535.0));
       }
     }
     return;

@@ -52,13 +52,14 @@ wave wave-s16-6ch-8000 8000 6 16 0.05 "16 bits, six channels: the first two draw
 # --- Cineon and DPX -----------------------------------------------------------
 # 10-bit sources (a PPM and a PGM of maxval 1023, every code reached across
 # the sizes, and a PAM of the colours with alpha), written as Cineon and DPX
-# by ImageMagick at -depth 10 and as DPX by ffmpeg in both byte orders. The
-# reference of each file is its 10-bit codes (PAM, maxval 1023, grey repeated
-# in three channels, alpha as a fourth), unpacked from the published layout
-# by the script below, which stops unless a second opinion agrees: for DPX
-# the source within 2 codes, for Cineon and DPX with alpha ImageMagick's own
-# decode (it keeps the log-space codes, and it leaves the samples of a row's
-# last, partly filled word of alpha files 0).
+# by ImageMagick at -depth 10 (DPX of its usual user-defined transfer and of
+# printing density) and as DPX of linear transfer by ffmpeg in both byte
+# orders. The reference of each file is its 10-bit codes (PAM, maxval 1023,
+# grey repeated in three channels, alpha as a fourth), unpacked from the
+# published layout by the script below, which stops unless a second opinion
+# agrees: for DPX the source within 2 codes, for Cineon and DPX with alpha
+# ImageMagick's own decode (it keeps the log-space codes, and it leaves the
+# samples of a row's last, partly filled word of alpha files 0).
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source_picture() {  # WIDTH HEIGHT KIND(ppm|pgm|pam) OUT
@@ -192,6 +193,11 @@ for size in 1x1 17x13 33x7 257x2; do
   convert-im6.q16 "$scratch/$size.ppm" -depth 10 "$here/dpx-rgb-$size.dpx"
   fixed_times "$here/dpx-rgb-$size.dpx"
   frame "dpx-rgb-$size.dpx" "$scratch/$size.ppm" "ImageMagick, RGB, big-endian, reference codes 0"
+  # Its log colour space set (the codes kept) writes printing-density
+  # transfer (1) where ImageMagick otherwise writes user-defined (0).
+  convert-im6.q16 "$scratch/$size.ppm" -set colorspace Log -depth 10 "$here/dpx-density-$size.dpx"
+  fixed_times "$here/dpx-density-$size.dpx"
+  frame "dpx-density-$size.dpx" "$scratch/$size.ppm" "ImageMagick, RGB of printing-density transfer"
   convert-im6.q16 "$scratch/$size.pgm" -depth 10 "$here/dpx-luminance-$size.dpx"
   fixed_times "$here/dpx-luminance-$size.dpx"
   frame "dpx-luminance-$size.dpx" "$scratch/$size.pgm" "ImageMagick, luminance, three pixels a word"
@@ -204,6 +210,14 @@ for size in 1x1 17x13 33x7 257x2; do
     frame "dpx-ffmpeg-$format-$size.dpx" "$scratch/$size.ppm" "ffmpeg $format, data at 1664"
   done
 done
+# ffmpeg's colour source, mid grey (0x808080, which it writes as code 512),
+# as DPX of linear transfer (2): ffmpeg shows it as 128 of 255, ImageMagick
+# as 127. The second opinion's source holds 128 of 255 at 10 bits.
+ffmpeg -v error -y -f lavfi -i color=c=0x808080:s=4x2 -frames:v 1 -c:v dpx -pix_fmt gbrp10le -bitexact \
+  "$here/dpx-ffmpeg-grey128-4x2.dpx"
+python3 -c 'import sys; sys.stdout.buffer.write(b"P6\n4 2\n1023\n" + (514).to_bytes(2, "big") * 24)' \
+  > "$scratch/grey128.ppm"
+frame "dpx-ffmpeg-grey128-4x2.dpx" "$scratch/grey128.ppm" "ffmpeg gbrp10le of mid grey: linear transfer, code 512"
 # Layouts the reader refuses, saying which (no manifest rows): 16- and 8-bit
 # DPX from ffmpeg (of its own test picture: from the 10-bit source it would
 # keep 10 bits), 8-bit Cineon from ImageMagick.
@@ -655,6 +669,13 @@ raw rgba 16 plane ZcImageRgba64
 # here reads PICT pictures; the tests identify the files.
 pnmquant 256 "$scratch/pcx-17x13.ppm" 2>/dev/null | ppmtopict > "$here/pict-netpbm-17x13.pict" 2>/dev/null
 convert-im6.q16 "$scratch/pcx-17x13.ppm" "pict:$here/pict-imagemagick-17x13.pict"
+
+# --- QuickTime ----------------------------------------------------------------
+# A QuickTime movie of ffmpeg's of one frame of red, coded as PNG: a file type
+# atom of the QuickTime brand first, as ffmpeg writes a ".mov". No reference:
+# nothing here plays movies; the tests identify the file.
+ffmpeg -v error -y -f lavfi -i color=c=red:s=16x16 -frames:v 1 -c:v png -bitexact -fflags +bitexact \
+  -map_metadata -1 "$here/mov-ffmpeg-16x16.mov"
 
 mkdir -p "$here/regressions"
 {

@@ -501,16 +501,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"rle", "magick", "an alpha line without the flag", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
     // --- Cineon --------------------------------------------------------------------
-    // Cineon and DPX: ours turns every 10-bit code into light through the
-    // printing-density table (reference black 95, white 835, the header's low
-    // and high data codes, the default 0 and 1023 where it gives none it can
-    // use); MagickCore shows a DPX file's codes as they are, a Cineon file's
-    // through a log curve of its own. The default table lies up to 87.3 steps
-    // of 8 bits from a DPX file's codes, hence 88 (a Cineon file's lie up to
-    // 66 from the curve in the files held here, the most a row allows where
-    // no file shows more); reference codes and quantities past the
-    // band the forms take make other tables, and only files whose codes all
-    // lie where every table is black or white are decided by the band then.
+    // Cineon and DPX: ours turns printing densities (a Cineon file's codes, a
+    // DPX element's of printing-density or logarithmic transfer) into light
+    // through the printing-density table (reference black 95, white 835, the
+    // header's low and high data codes, the default 0 and 1023 where it gives
+    // none it can use), and MagickCore through a log curve of its own; a DPX
+    // element of any other transfer both show in proportion to its codes. The
+    // default table lies up to 66 steps of 8 bits from the curve in the files
+    // held here, the most a row allows where no file shows more; reference
+    // codes and quantities past the band the forms take make other tables,
+    // and only files whose codes all lie where every table is black or white
+    // are decided by the band then.
     {"cin", "magick", "a little-endian header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
     {"cin", "magick", "10-bit codes on the default table",
@@ -534,15 +535,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"dpx", "magick", "an RGBA element", DifferenceKind::kSampleTolerance, 1, kQuirk,
      "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
     {"dpx", "magick", "10-bit codes on the default table",
-     DifferenceKind::kCodeTable, 88, OurRule("becomes light through the printing-density table"),
-     "10-bit codes through the printing-density table of the default reference codes (ours) against the codes "
-     "themselves (MagickCore)"},
+     DifferenceKind::kCodeTable, 66, OurRule("becomes light through the printing-density table"),
+     "10-bit printing densities through the printing-density table of the default reference codes (ours) against "
+     "MagickCore's log curve, up to 66 steps apart in the files held here"},
     {"dpx", "magick", "10-bit codes, reference quantities of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light through "
-     "the density curve they make"},
+     "MagickCore shows printing densities through its own log curve whatever reference quantities the header gives; "
+     "ours turns them into light through the density curve they make"},
     {"dpx", "magick", "10-bit codes, reference codes of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "MagickCore shows the codes whatever reference codes the header gives; ours turns them into light through the "
-     "table those codes make"},
+     "MagickCore shows printing densities through its own log curve whatever reference codes the header gives; ours "
+     "turns them into light through the table those codes make"},
     {"dpx", "magick", "luminance in a little-endian file", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore takes the three pixels of a luminance word from the high bits down in a little-endian DPX file, from "
      "the low bits up in a big-endian one"},

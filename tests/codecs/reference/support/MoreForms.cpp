@@ -329,17 +329,17 @@ const FormRow<FileBytes> kRleForms[] = {
 // --- Cineon and DPX ------------------------------------------------------------
 
 // Whether the reference codes make, as our reader takes them, the default
-// table or one within its band of 88 steps of 8 bits from MagickCore's
+// table or one within its band of 66 steps of 8 bits from MagickCore's
 // showing: codes it cannot use (a low code below 0, a high one past 1023,
 // or a white point 350 codes below the high one not above the black point
-// 220 above the low one) are the defaults 0 and 1023. MagickCore shows a
-// DPX file's codes as they are (a low code to 133 and a high one from 1020
-// keep every table within the band), a Cineon file's through a log curve
-// of its own, which lies nearer (a low code to 95, a high one from 920).
-bool DefaultReferenceCodes(double low, double high, bool cineon) {
+// 220 above the low one) are the defaults 0 and 1023. MagickCore shows
+// printing densities (a Cineon file's, a DPX element's of printing-density
+// or logarithmic transfer) through a log curve of its own: a low code to 95
+// and a high one from 920 keep every table within the band.
+bool DefaultReferenceCodes(double low, double high) {
   const bool usable = low >= 0.0 && high <= 1023.0 && high - 350.0 > low + 220.0;
   if (!usable) return true;
-  return cineon ? low <= 95.0 && high >= 920.0 : low <= 133.0 && high >= 1020.0;
+  return low <= 95.0 && high >= 920.0;
 }
 
 // Whether every 10-bit code lies where every table is black or white,
@@ -380,11 +380,14 @@ float FloatAt(const std::string& b, size_t at, bool little) {
   return value;
 }
 
-// A Cineon or DPX file's byte order and its 10-bit codes' facts.
+// A Cineon or DPX file's byte order and its 10-bit codes' facts: printing
+// densities (a Cineon file's codes, a DPX element's of transfer 1 or 3, as
+// our reader takes them) and their reference values. A DPX element of any
+// other transfer is read in proportion, as MagickCore shows its codes.
 struct FilmFacts {
   const std::string& b;
   bool little = false;
-  bool tenBit = false;
+  bool densities = false;
   bool blackOrWhite = false;
   bool defaultCodes = false;
   bool quantitiesInBand = false;
@@ -392,33 +395,33 @@ struct FilmFacts {
   FilmFacts(const std::string& bytes, bool cineon) : b(bytes) {
     little = Byte(b, 0) == 0xD7 || Byte(b, 0) == 'X';
     const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
-    tenBit = Byte(b, cineon ? 198 : 803) == 10;
-    if (!tenBit) return;
+    const bool tenBit = Byte(b, cineon ? 198 : 803) == 10;
+    densities = tenBit && (cineon || Byte(b, 801) == 1 || Byte(b, 801) == 3);
+    if (!densities) return;
     blackOrWhite = CodesBlackOrWhite(b, little);
     if (cineon) {
-      defaultCodes = DefaultReferenceCodes(FloatAt(b, 208, little), FloatAt(b, 216, little), true);
+      defaultCodes = DefaultReferenceCodes(FloatAt(b, 208, little), FloatAt(b, 216, little));
       quantitiesInBand = QuantitiesInTheDefaultBand(FloatAt(b, 212, little), FloatAt(b, 220, little));
     } else {
-      defaultCodes = DefaultReferenceCodes(u32(784), u32(792), false);
+      defaultCodes = DefaultReferenceCodes(u32(784), u32(792));
       quantitiesInBand = QuantitiesInTheDefaultBand(FloatAt(b, 788, little), FloatAt(b, 796, little));
     }
   }
   uint32_t U32(size_t at) const { return little ? Le32(b, at) : Be32(b, at); }
 };
 
-// 10-bit codes turned into light through the printing-density table
-// (ours) against the codes shown as they are or through a log curve
-// (MagickCore): the default table (or any, at codes where every table is
-// black or white); a table of reference quantities or codes of the file's
-// own.
+// 10-bit printing densities turned into light through the printing-density
+// table (ours) against MagickCore's log curve: the default table (or any,
+// at codes where every table is black or white); a table of reference
+// quantities or codes of the file's own.
 bool OnTheDefaultTable(const FilmFacts& f) {
-  return f.tenBit && ((f.defaultCodes && f.quantitiesInBand) || f.blackOrWhite);
+  return f.densities && ((f.defaultCodes && f.quantitiesInBand) || f.blackOrWhite);
 }
 bool QuantitiesOfTheirOwn(const FilmFacts& f) {
-  return f.tenBit && f.defaultCodes && !f.quantitiesInBand && !f.blackOrWhite;
+  return f.densities && f.defaultCodes && !f.quantitiesInBand && !f.blackOrWhite;
 }
 bool CodesOfTheirOwn(const FilmFacts& f) {
-  return f.tenBit && !f.defaultCodes && !f.blackOrWhite;
+  return f.densities && !f.defaultCodes && !f.blackOrWhite;
 }
 
 const FormRow<FilmFacts> kCineonForms[] = {

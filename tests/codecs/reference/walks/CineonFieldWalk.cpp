@@ -206,6 +206,11 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
   const auto descriptor = [&rgb](int value, int components) {
     return CineonWith(rgb, [=](CineonWalkFields& f) { f.descriptor = value, f.components = components; });
   };
+  const CineonWalkFields density = CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 1; });
+  // Codes of 0, 460 and 1023 under a transfer read in proportion.
+  const auto proportional = [&rgb](int transfer) {
+    return CineonWith(rgb, [=](CineonWalkFields& f) { f.transfer = transfer, f.darkCode = 460; });
+  };
   std::vector<FieldWalkCase> cases = {
       // Byte orders and descriptors.
       walk("RGB, big-endian", rgb, ReadOutcome::kWhole),
@@ -249,9 +254,23 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
            "Run-length coded DPX is not supported"),
       walk("signed", CineonWith(rgb, [](CineonWalkFields& f) { f.dataSign = 1; }), ReadOutcome::kRefused,
            "DPX with signed samples is not supported"),
-      // Transfer.
-      walk("printing density", CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 1; }), ReadOutcome::kWhole),
+      // Transfer: printing densities through the table; the codes of every
+      // other transfer read in proportion, a code on the table's curve (460)
+      // alike; distances and values the format does not define refused.
+      walk("printing density", density, ReadOutcome::kWhole),
       walk("logarithmic", CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 3; }), ReadOutcome::kWhole),
+      walk("user-defined transfer, codes in proportion", proportional(0), ReadOutcome::kWhole),
+      walk("linear, codes in proportion", proportional(2), ReadOutcome::kWhole),
+      walk("luminance, linear, codes in proportion",
+           CineonWith(luma, [](CineonWalkFields& f) { f.darkCode = 460; }), ReadOutcome::kWhole),
+      walk("ITU-R 709-4, codes in proportion", proportional(6), ReadOutcome::kWhole),
+      walk("undefined transfer, codes in proportion", proportional(255), ReadOutcome::kWhole),
+      walk("linear depth", CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 11; }), ReadOutcome::kRefused,
+           "DPX of linear depth transfer is not supported"),
+      walk("homogeneous depth", CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 12; }),
+           ReadOutcome::kRefused, "DPX of homogeneous depth transfer is not supported"),
+      walk("transfer 13", CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 13; }), ReadOutcome::kRefused,
+           "DPX of transfer characteristic 13 is not supported"),
       // Orientation.
       walk("right to left", CineonWith(rgb, [](CineonWalkFields& f) { f.orientation = 1; }), ReadOutcome::kRefused,
            "DPX with orientation 1 is not supported"),
@@ -275,20 +294,30 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("luminance 4 wide", CineonWith(luma, [](CineonWalkFields& f) { f.width = 4, f.lastCodeLow = true; }),
            ReadOutcome::kWhole),
-      // Reference codes of the file's own (a white point at 609), its codes
-      // where that table is the default's: 98 below the black point, 1023.
+      // Printing densities under reference codes of the file's own (a white
+      // point at 609), its codes where that table is the default's: 98 below
+      // the black point, 1023.
       walk("reference codes 0 to 959, codes on the default table",
-           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }), ReadOutcome::kWhole),
-      // Codes on the curve (460) under reference codes that stretch the
-      // table past the default's band.
+           CineonWith(density, [](CineonWalkFields& f) { f.referenceHigh = 959, f.darkCode = 98; }),
+           ReadOutcome::kWhole),
+      // Codes on the curve (460) under a high reference code that keeps the
+      // table within the default's band against MagickCore's log curve ...
+      walk("reference codes 0 to 940, codes on the curve",
+           CineonWith(density, [](CineonWalkFields& f) { f.referenceHigh = 940, f.darkCode = 460; }),
+           ReadOutcome::kWhole),
+      // ... and one that stretches it past the band.
       walk("reference codes 0 to 800, codes on the curve",
-           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 800, f.darkCode = 460; }), ReadOutcome::kWhole),
+           CineonWith(density, [](CineonWalkFields& f) { f.referenceHigh = 800, f.darkCode = 460; }),
+           ReadOutcome::kWhole),
       // Codes on the curve (460) under reference quantities of the file's
       // own: within the default's band, and past it.
       walk("a high reference quantity of 4",
-           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 4, f.darkCode = 460; }), ReadOutcome::kWhole),
+           CineonWith(density, [](CineonWalkFields& f) { f.highQuantity = 4, f.darkCode = 460; }), ReadOutcome::kWhole),
       walk("a high reference quantity of 8",
-           CineonWith(rgb, [](CineonWalkFields& f) { f.highQuantity = 8, f.darkCode = 460; }), ReadOutcome::kWhole),
+           CineonWith(density, [](CineonWalkFields& f) { f.highQuantity = 8, f.darkCode = 460; }), ReadOutcome::kWhole),
+      // Reference codes and quantities say nothing of codes in proportion.
+      walk("linear, reference codes 0 to 800",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.referenceHigh = 800, f.darkCode = 460; }), ReadOutcome::kWhole),
       // One pixel in its row's last word, every bit of the word set: ours
       // reads it white from bits 11-2 (the fuzz targets' file).
       FieldWalkCase{"luminance, one pixel in the last word",
