@@ -33,6 +33,7 @@
 #include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/testing/FreedMemory.h"
+#include "platform/testing/OwnMemory.h"
 #include "platform/user/Session.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Kernel32.h"
@@ -888,6 +889,35 @@ TEST_F(GtkDisplayTest, ACopyLetGoIsClearedBeforeItsMemoryGoes) {
   EXPECT_EQ(found.left, 0u) << "freed blocks that still held the copy as the allocator took them back";
   // The libraries' own copies were made, and freed: each was seen, then cleared.
   EXPECT_FALSE(found.libraries.empty()) << "no library's copy of the reads was seen freed";
+}
+
+// A text another program copied (a password from a password manager,
+// pasted into "Password:") is copied by Xlib, GDK and GTK on its way in,
+// and freed by them as it is: none of those blocks still holds it once
+// freed, and the program keeps no copy it has not cleared.
+TEST_F(GtkDisplayTest, APastedTextLeavesNoFreedBlockHoldingIt) {
+  constexpr uint32_t kSeed = 0x9A57E0;
+  constexpr size_t kLetters = 32;
+  const std::vector<uint8_t> complements = ZhMarkerComplements(kSeed, 0, kLetters);
+  const int watch = ZhWatchFreedBlocks(complements);
+  ASSERT_GE(watch, 0);
+  {
+    std::string copied = ZhMarkerText(kSeed, kLetters);
+    const bool owned = ZxProbe::SetClipboardTextAsAnotherProgram(copied);
+    std::fill(copied.begin(), copied.end(), '\0');
+    ASSERT_TRUE(owned);
+  }
+  std::string pasted;
+  ASSERT_TRUE(ZxGtkBackend::Instance().DesktopClipboardText(pasted));
+  bool same = pasted.size() == kLetters;
+  for (size_t i = 0; same && i < kLetters; ++i) same = static_cast<uint8_t>(~pasted[i]) == complements[i];
+  std::fill(pasted.begin(), pasted.end(), '\0');
+  EXPECT_TRUE(same) << "the paste did not give the other program's text";
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("the next copy"));
+  const ZhFreedFinding found = ZhFreedBlocksFound(watch);
+  EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the pasted text";
+  EXPECT_EQ(found.left, 0u) << "freed blocks that still held the pasted text as the allocator took them back";
+  EXPECT_FALSE(found.libraries.empty()) << "no library's copy of the paste was seen freed";
 }
 
 TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
