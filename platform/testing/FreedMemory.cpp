@@ -19,30 +19,13 @@
 #if defined(ZH_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
-
-// The sanitizer allocator's hooks and block sizes (GCC ships no header of
-// them).
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
-                                              void (*freeHook)(const volatile void*));
-size_t __sanitizer_get_allocated_size(const volatile void* pointer);
-}
 #else
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <malloc.h>
 #include <unistd.h>
-
-// glibc's own allocator under the names it exports beside malloc's: the
-// watch's free and realloc below stand in for the C library's (the
-// program's own calls and every library's reach them) and hand each block
-// on to these.
-extern "C" {
-void __libc_free(void* pointer);
-void* __libc_malloc(size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-}
 #endif
+
+#include "platform/kernel/FreedBlocks.h"
 
 namespace {
 
@@ -67,6 +50,7 @@ struct Watch {
   size_t size = 0;
   std::atomic<size_t> blocks{0};
   std::atomic<size_t> largest{0};
+  std::atomic<size_t> left{0};
   LibraryCount libraries[kMostLibraries];
 };
 
@@ -130,18 +114,17 @@ void CountLibraryBlock(Watch& watch, const char* library) {
   g_LibrariesLock.clear(std::memory_order_release);
 }
 
-// What each build supplies: the size of a block, who it belongs to, the
-// stack of a free for the program's own block found, and the hooks.
-size_t BlockSize(const void* block);
+// What each build supplies: who a block belongs to, and this program's
+// name.
 void OwnerOf(const void* block, void* const* freeFrames, int freeCount, char (&name)[kNameBytes]);
-bool InstallHooks();
+bool FindTheProgram();
 
-// Looks through a block about to be freed, on the free's own thread.
-void LookThrough(const void* pointer) {
+// Looks through a block as it is freed, before it is cleared, on the free's
+// own thread.
+void LookThrough(const void* pointer, size_t size) {
   const size_t seen = g_Seen.load(std::memory_order_acquire);
   if (pointer == nullptr || seen == 0) return;
   const auto* block = static_cast<const unsigned char*>(pointer);
-  const size_t size = BlockSize(pointer);
   for (size_t i = 0; i < seen; ++i) {
     Watch& watch = g_Watches[i];
     if (!Holds(block, size, watch)) continue;
@@ -169,6 +152,34 @@ void LookThrough(const void* pointer) {
   }
 }
 
+// Looks through a block once it is cleared, as the allocator takes it back.
+void LookAtWhatIsLeft(const void* pointer, size_t size) {
+  const size_t seen = g_Seen.load(std::memory_order_acquire);
+  const auto* block = static_cast<const unsigned char*>(pointer);
+  for (size_t i = 0; i < seen; ++i)
+    if (Holds(block, size, g_Watches[i])) g_Watches[i].left.fetch_add(1);
+}
+
+// A free the watch makes itself (the unwinder's, the first time) is let
+// through unwatched.
+thread_local bool t_InWatch = false;
+
+void AsFreed(const void* block, size_t size) {
+  if (t_InWatch) return;
+  t_InWatch = true;
+  LookThrough(block, size);
+  t_InWatch = false;
+}
+
+bool InstallLooks() {
+  static const bool installed = [] {
+    if (!FindTheProgram()) return false;
+    ZkLookAtFreedBlocks(&AsFreed, &LookAtWhatIsLeft);
+    return true;
+  }();
+  return installed;
+}
+
 #if defined(ZH_ADDRESS_SANITIZER)
 
 // The file name of the module that holds `pc`; false when none is known.
@@ -180,8 +191,6 @@ bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
   return true;
 }
 
-size_t BlockSize(const void* block) { return __sanitizer_get_allocated_size(block); }
-
 // Who allocated the block: the first frame of its allocation (after the
 // allocator's own) outside the runtimes.
 void OwnerOf(const void* block, void* const*, int, char (&name)[kNameBytes]) {
@@ -191,23 +200,9 @@ void OwnerOf(const void* block, void* const*, int, char (&name)[kNameBytes]) {
   FirstModuleOutsideTheRuntimes(frames + 1, count > 1 ? static_cast<int>(count) - 1 : 0, &ModuleOf, name);
 }
 
-void OnMalloc(const volatile void* /*pointer*/, size_t /*size*/) {}
-
-void OnFree(const volatile void* pointer) { LookThrough(const_cast<const void*>(pointer)); }
-
-bool InstallHooks() {
-  static const bool installed = [] {
-    if (!ModuleOf(reinterpret_cast<void*>(&OnFree), g_Program)) return false;
-    return __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
-  }();
-  return installed;
-}
+bool FindTheProgram() { return ModuleOf(reinterpret_cast<void*>(&AsFreed), g_Program); }
 
 #else
-
-// A free the watch makes itself (the unwinder's, the first time) is let
-// through unwatched.
-thread_local bool t_InWatch = false;
 
 // The file name of the module that holds `pc`, the executable's as it was
 // started; false when none is known.
@@ -218,16 +213,15 @@ bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
   return true;
 }
 
-size_t BlockSize(const void* block) { return malloc_usable_size(const_cast<void*>(block)); }
-
 // Whose block it was: the first frame of its free outside the runtimes,
-// after the watch's own frames, which end with its free (or the realloc
-// that frees). The allocator keeps no stack of a block's allocation here,
-// as the sanitizers' does: a block is put down to the code that lets it
-// go, which for a library's own copies is the library.
+// after the watch's and the clearing's own frames, which end with the
+// free (or the realloc that frees). The allocator keeps no stack of a
+// block's allocation here, as the sanitizers' does: a block is put down to
+// the code that lets it go, which for a library's own copies is the
+// library.
 void OwnerOf(const void*, void* const* frames, int count, char (&name)[kNameBytes]) {
   int first = 0;
-  for (int i = 0; i < count && i < 4; ++i) {
+  for (int i = 0; i < count && i < 6; ++i) {
     Dl_info info{};
     if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
         (std::strcmp(info.dli_sname, "free") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
@@ -238,53 +232,23 @@ void OwnerOf(const void*, void* const* frames, int count, char (&name)[kNameByte
   if (ModuleOf(reinterpret_cast<void*>(&OwnerOf), own) && std::strcmp(own, name) == 0) std::strcpy(name, g_Program);
 }
 
-bool InstallHooks() {
-  static const bool installed = [] {
-    char path[256] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return false;
-    CopyFileName(path, g_Program);
-    // The unwinder loads its library at its first use, which allocates:
-    // done now, outside any free.
-    void* frames[2];
-    return backtrace(frames, 2) > 0;
-  }();
-  return installed;
+bool FindTheProgram() {
+  char path[256] = {};
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return false;
+  CopyFileName(path, g_Program);
+  // The unwinder loads its library at its first use, which allocates:
+  // done now, outside any free.
+  void* frames[2];
+  return backtrace(frames, 2) > 0;
 }
 
 #endif
 
 }  // namespace
 
-#if !defined(ZH_ADDRESS_SANITIZER)
-
-extern "C" void free(void* pointer) {
-  if (!t_InWatch) {
-    t_InWatch = true;
-    LookThrough(pointer);
-    t_InWatch = false;
-  }
-  __libc_free(pointer);
-}
-
-// A block that realloc moves the allocator frees itself, where no watch
-// sees it: while a watch runs, every realloc moves the block here, and the
-// old one goes through free above.
-extern "C" void* realloc(void* pointer, size_t size) {
-  if (pointer == nullptr || size == 0 || g_Seen.load(std::memory_order_acquire) == 0)
-    return __libc_realloc(pointer, size);
-  void* moved = __libc_malloc(size);
-  if (moved == nullptr) return nullptr;
-  const size_t old = malloc_usable_size(pointer);
-  std::memcpy(moved, pointer, old < size ? old : size);
-  free(pointer);
-  return moved;
-}
-
-#endif
-
 int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
-  if (complements.empty() || complements.size() > kMostBytes || !InstallHooks()) return -1;
+  if (complements.empty() || complements.size() > kMostBytes || !InstallLooks()) return -1;
   const size_t index = g_Started.fetch_add(1);
   if (index >= kMostWatches) return -1;
   Watch& watch = g_Watches[index];
@@ -300,6 +264,7 @@ ZhFreedFinding ZhFreedBlocksFound(int watch) {
   Watch& source = g_Watches[watch];
   found.blocks = source.blocks.load();
   found.largest = source.largest.load();
+  found.left = source.left.load();
   while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
   }
   for (const LibraryCount& entry : source.libraries)

@@ -5,13 +5,14 @@
 // freed, before anything can reuse it, so no later allocation hides the copy
 // as it can from a look at memory taken afterwards (OwnMemory.h).
 //
-// It runs in both builds, on every thread. The sanitizer's allocator calls
-// it for each block it frees (its malloc and free hooks); elsewhere it
-// stands in for the C library's free and realloc (every free of the
-// program and of the libraries reaches it, but those the C library makes
-// inside itself: its own buffers, which hold no decrypted content), and a
-// realloc moves every block while a watch runs, so that the old one goes
-// through the watch.
+// It runs in both builds, on every thread, at the clearing every program
+// of the build makes of each block it frees (platform/kernel/FreedBlocks.h:
+// the program's own free and realloc, or the sanitizer allocator's free
+// hook), and looks twice: at the block as it is freed, before it is
+// cleared, for whose copy it was (the program's own code must clear its
+// copies itself, which the clearing only backs); and at the block as the
+// allocator takes it back, cleared, for a copy left in it whoever made it
+// (`left`: a block the clearing did not reach whole).
 //
 // A block found is put down to the code that allocated it (the sanitizer
 // build: the first frame of its allocation outside the C and C++ runtime
@@ -36,8 +37,9 @@
 
 // What a watch has found so far: the freed blocks that held the bytes.
 struct ZhFreedFinding {
-  size_t blocks = 0;   // the program's own
+  size_t blocks = 0;   // the program's own, as they were freed
   size_t largest = 0;  // the size of the largest of them
+  size_t left = 0;     // any code's, still holding the bytes as the allocator took them back
   // The blocks of each library that allocated some (its file name).
   std::vector<std::pair<std::string, size_t>> libraries;
 };

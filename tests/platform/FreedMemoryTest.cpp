@@ -1,7 +1,8 @@
 // The freed-memory watch (FreedMemory.h) as the decrypted-memory tests rely
 // on it, in both builds: a block freed holding the bytes it looks for is
 // found, one cleared first is not, and a block that realloc moves is looked
-// through as its old place goes.
+// through as its old place goes; none of them is left holding the bytes
+// once the clearing of every freed block has been (FreedBlocks.h).
 
 #include "platform/testing/FreedMemory.h"
 
@@ -53,6 +54,7 @@ TEST(TestFreedMemory, ABlockFreedOrMovedHoldingTheBytesIsFoundAndOneClearedIsNot
   std::memset(moved, 0, 4096);
   g_Free(moved);
   EXPECT_EQ(ZhFreedBlocksFound(watch).blocks, 2u);
+  EXPECT_EQ(ZhFreedBlocksFound(watch).left, 0u);
 }
 
 }  // namespace

@@ -341,10 +341,16 @@ TEST(DecryptedMemory, NoBlockIsFreedStillHoldingDecryptedContentOrTheKey) {
   EXPECT_EQ(LinesStarting(lines, "QVes: bool true").size(), 2u) << all;
   EXPECT_NE(all.find("exit 0"), std::string::npos) << all;
   // Of the libraries, only cairo keeps copies of its own, of the printed
-  // page's text, which it frees uncleared (docs/decrypted-content.md).
+  // page's text, which it frees as they are; the clearing of every freed
+  // block overwrites them, as every other block, before the allocator takes
+  // them back (docs/decrypted-content.md).
   std::vector<std::string> freed;
-  for (const std::string& line : LinesStarting(lines, "FREED "))
+  std::vector<std::string> left;
+  for (const std::string& line : LinesStarting(lines, "FREED ")) {
+    if (line.find(" left holding it") != std::string::npos) left.push_back(line);
     if (line.find(" blocks of libcairo.so") == std::string::npos) freed.push_back(line);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{}) << all;
   ASSERT_EQ(freed.size(), 7u) << all;
   EXPECT_EQ(std::vector<std::string>(freed.begin(), freed.begin() + 6),
             (std::vector<std::string>{"FREED note: none", "FREED row: none", "FREED jpeg-row: none",

@@ -8,6 +8,11 @@
 #include <jpeglib.h>
 
 std::string LibjpegEncode(const uint8_t* samples, int32_t components, int32_t quality, size_t room) {
+  return LibjpegEncodeSized(samples, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, components, quality, room);
+}
+
+std::string LibjpegEncodeSized(const uint8_t* samples, int32_t width, int32_t height, int32_t components,
+                               int32_t quality, size_t room) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -15,14 +20,14 @@ std::string LibjpegEncode(const uint8_t* samples, int32_t components, int32_t qu
   unsigned long size = room;
   unsigned char* buffer = static_cast<unsigned char*>(std::malloc(room));
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = BenchmarkPicture::kWidth;
-  cinfo.image_height = BenchmarkPicture::kHeight;
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = components;
   cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  const size_t stride = static_cast<size_t>(BenchmarkPicture::kWidth) * static_cast<size_t>(components);
+  const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(components);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPLE*>(samples + cinfo.next_scanline * stride);
     jpeg_write_scanlines(&cinfo, &row, 1);

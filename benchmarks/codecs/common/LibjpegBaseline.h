@@ -12,6 +12,9 @@
 // tables, of a BenchmarkPicture-sized picture of `components` (1 or 3)
 // samples a pixel, into a block of `room` bytes.
 std::string LibjpegEncode(const uint8_t* samples, int32_t components, int32_t quality, size_t room);
+// The same of a picture of `width` x `height`.
+std::string LibjpegEncodeSized(const uint8_t* samples, int32_t width, int32_t height, int32_t components,
+                               int32_t quality, size_t room);
 
 // The file's pixels, row after row, no padding, as libjpeg gives them.
 std::vector<uint8_t> LibjpegDecode(const uint8_t* file, size_t size);

@@ -33,6 +33,7 @@
 #include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/testing/FreedMemory.h"
+#include "platform/testing/OwnMemory.h"
 #include "platform/user/Session.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Kernel32.h"
@@ -849,8 +850,11 @@ TEST_F(GtkDisplayTest, ACopyIsMarkedSecretAndNeverOfferedToBeKeptAfterTheEnd) {
 }
 
 // A copy the clipboard lets go of (the next copy replaces it) is cleared
-// before its memory goes, in the layer and in what it handed GTK: it may be
-// a decrypted line, a salt or a digest that is a file's key.
+// before its memory goes, in the layer, in what it handed GTK, and in the
+// copies GTK, GDK and Xlib make each time another program reads it (a
+// clipboard manager reads every copy, in one text form or another), which
+// they free as they are: every block the process frees is cleared. It may
+// be a decrypted line, a salt or a digest that is a file's key.
 TEST_F(GtkDisplayTest, ACopyLetGoIsClearedBeforeItsMemoryGoes) {
   std::string secret = "a decrypted line that must not linger in freed memory";
   struct Cleared {
@@ -859,14 +863,61 @@ TEST_F(GtkDisplayTest, ACopyLetGoIsClearedBeforeItsMemoryGoes) {
   } cleared{secret};
   std::vector<uint8_t> complements;
   for (const char c : secret.substr(0, 48)) complements.push_back(static_cast<uint8_t>(~static_cast<uint8_t>(c)));
+  ASSERT_TRUE(ZxProbe::StartClipboardManager());
+  struct ManagerStops {
+    ~ManagerStops() { ZxProbe::StopClipboardManager(); }
+  } stops;
   const int watch = ZhWatchFreedBlocks(complements);
   ASSERT_GE(watch, 0);
   ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, secret));
+  // Read by another program in each text form GTK offers it in: GTK
+  // converts it for each (to Latin-1 for STRING, through Xlib for the
+  // compound text of TEXT and COMPOUND_TEXT).
+  for (const char* form : {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT", "text/plain;charset=utf-8"}) {
+    SCOPED_TRACE(form);
+    ASSERT_TRUE(ZxProbe::StartReadingClipboardAsManager(form));
+    std::vector<std::string> targets;
+    std::string read;
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClipboardReadByManager(targets, read); }));
+    EXPECT_EQ(read, secret);
+    std::fill(read.begin(), read.end(), '\0');
+  }
   ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, "the next copy"));
   EXPECT_EQ(ZxProbe::ClipboardText(), "the next copy");
   const ZhFreedFinding found = ZhFreedBlocksFound(watch);
   EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the copy";
-  EXPECT_TRUE(found.libraries.empty()) << found.libraries.front().first;
+  EXPECT_EQ(found.left, 0u) << "freed blocks that still held the copy as the allocator took them back";
+  // The libraries' own copies were made, and freed: each was seen, then cleared.
+  EXPECT_FALSE(found.libraries.empty()) << "no library's copy of the reads was seen freed";
+}
+
+// A text another program copied (a password from a password manager,
+// pasted into "Password:") is copied by Xlib, GDK and GTK on its way in,
+// and freed by them as it is: none of those blocks still holds it once
+// freed, and the program keeps no copy it has not cleared.
+TEST_F(GtkDisplayTest, APastedTextLeavesNoFreedBlockHoldingIt) {
+  constexpr uint32_t kSeed = 0x9A57E0;
+  constexpr size_t kLetters = 32;
+  const std::vector<uint8_t> complements = ZhMarkerComplements(kSeed, 0, kLetters);
+  const int watch = ZhWatchFreedBlocks(complements);
+  ASSERT_GE(watch, 0);
+  {
+    std::string copied = ZhMarkerText(kSeed, kLetters);
+    const bool owned = ZxProbe::SetClipboardTextAsAnotherProgram(copied);
+    std::fill(copied.begin(), copied.end(), '\0');
+    ASSERT_TRUE(owned);
+  }
+  std::string pasted;
+  ASSERT_TRUE(ZxGtkBackend::Instance().DesktopClipboardText(pasted));
+  bool same = pasted.size() == kLetters;
+  for (size_t i = 0; same && i < kLetters; ++i) same = static_cast<uint8_t>(~pasted[i]) == complements[i];
+  std::fill(pasted.begin(), pasted.end(), '\0');
+  EXPECT_TRUE(same) << "the paste did not give the other program's text";
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("the next copy"));
+  const ZhFreedFinding found = ZhFreedBlocksFound(watch);
+  EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the pasted text";
+  EXPECT_EQ(found.left, 0u) << "freed blocks that still held the pasted text as the allocator took them back";
+  EXPECT_FALSE(found.libraries.empty()) << "no library's copy of the paste was seen freed";
 }
 
 TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {

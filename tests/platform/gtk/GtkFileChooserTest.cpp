@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
+#include "platform/testing/FreedMemory.h"
+#include "platform/testing/OwnMemory.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/ShlObj.h"
 #include "platform/win32/User32.h"
@@ -55,8 +58,11 @@ struct ChooserScript {
   std::string nameAfterFilter;
   bool (*fromOutside)() = nullptr;  // what another program does instead
   bool (*closeAsTyped)() = nullptr;  // closes the chooser as soon as `typed` is in it
+  std::string primary;  // what the primary selection held as the chooser closed (closeAsTyped may read it)
 };
 ChooserScript* g_script = nullptr;
+// The steps a script's closeAsTyped has taken.
+int g_closeSteps = 0;
 
 void Drive(HWND, UINT, UINT_PTR, DWORD) {
   ChooserScript* script = g_script;
@@ -97,7 +103,11 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
   if (script->step == 3) return;
   // Closed as soon as the text has reached the chooser's entry.
   if (script->closeAsTyped) {
-    if (ZxChooserProbe::TypedText().find(script->typed) != std::string::npos) script->done = script->closeAsTyped();
+    // The entry's text may be a password a test watches for: cleared.
+    std::string inTheEntry = ZxChooserProbe::TypedText();
+    const bool typed = inTheEntry.find(script->typed) != std::string::npos;
+    std::fill(inTheEntry.begin(), inTheEntry.end(), '\0');
+    if (typed) script->done = script->closeAsTyped();
     return;
   }
   // Enter once the text has reached the chooser's entry (GTK's completion
@@ -417,6 +427,54 @@ TEST_F(GtkFileChooserTest, AChoiceIsNotRecordedAmongTheRecentlyUsedFiles) {
     g_script = nullptr;
     EXPECT_TRUE(recent.Unchanged()) << recent.Text();
   }
+}
+
+// A password typed into a chooser's name box by mistake (the chooser
+// opened where the password box was expected) is copied by GTK, Pango and
+// GIO over and over as it is typed, drawn, completed and selected, and
+// freed as they are: every block the process frees is cleared, those
+// copies among them, and the program's own code keeps none. Selected, the
+// text is offered to other programs as the primary selection, as every GTK
+// text box offers what is selected in it (a middle click pastes it); the
+// chooser, once closed, offers it no longer.
+TEST_F(GtkFileChooserTest, APasswordTypedIntoTheNameBoxLeavesNoFreedBlockHoldingIt) {
+  constexpr uint32_t kSeed = 0x7A55C0DE;
+  constexpr size_t kLetters = 24;
+  const int watch = ZhWatchFreedBlocks(ZhMarkerComplements(kSeed, 0, kLetters));
+  ASSERT_GE(watch, 0);
+  ChooserScript script;
+  script.typed = ZhMarkerText(kSeed, kLetters);
+  // Typed, then all of it selected (Ctrl+A), the selection read as
+  // another program reads it, then Escape until the chooser closes (a
+  // completion offered takes the first).
+  g_closeSteps = 0;
+  script.closeAsTyped = [] {
+    const int step = g_closeSteps++;
+    if (step == 0) ZxChooserProbe::Press("a", true);
+    if (step == 3) g_script->primary = ZxProbe::PrimarySelectionText();
+    if (step >= 3) ZxChooserProbe::Press("Escape");
+    return false;
+  };
+  g_script = &script;
+  char name[4096] = "a.txt";
+  OPENFILENAMEA ofn = SaveAnyFile(name, sizeof name);
+  BOOL result = TRUE;
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetSaveFileNameA(&ofn); })) << "the chooser stayed open";
+  g_script = nullptr;
+  EXPECT_FALSE(result);
+  const bool primaryHeldIt = script.primary.find(script.typed) != std::string::npos;
+  const bool primaryHoldsIt = ZxProbe::PrimarySelectionText().find(script.typed) != std::string::npos;
+  std::fill(script.primary.begin(), script.primary.end(), '\0');
+  std::fill(script.typed.begin(), script.typed.end(), '\0');
+  EXPECT_TRUE(primaryHeldIt) << "the primary selection did not offer the selected text";
+  EXPECT_FALSE(primaryHoldsIt) << "the primary selection offers the typed text after the chooser closed";
+  const ZhFreedFinding found = ZhFreedBlocksFound(watch);
+  EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the typed text";
+  EXPECT_EQ(found.left, 0u) << "freed blocks that still held the typed text as the allocator took them back";
+  // The toolkit's copies were made and freed (put down to GTK, Pango and
+  // GIO by their frees, to GLib by its allocation in the sanitizer build):
+  // each was seen, then cleared.
+  EXPECT_FALSE(found.libraries.empty()) << "the toolkit's copies of the typed text were not seen freed";
 }
 
 TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {

@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [library, blocks] : found.libraries)
       PrintLine("FREED " + name + ": " + std::to_string(blocks) + " blocks of " + library);
+    if (found.left > 0)
+      PrintLine("FREED " + name + ": " + std::to_string(found.left) + " blocks left holding it, uncleared");
   }
   return 0;
 }

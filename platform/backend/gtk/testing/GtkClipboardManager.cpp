@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -61,11 +62,14 @@ class ClipboardManager {
     return true;
   }
 
+  // The value read is handed over and cleared here: it may be a secret the
+  // test watches for in freed memory.
   bool ReadDone(std::vector<std::string>& targets, std::string& value) {
     const std::lock_guard<std::mutex> hold(m_Lock);
     if (!m_Read.done) return false;
     targets = m_Read.targets;
     value = m_Read.value;
+    std::fill(m_Read.value.begin(), m_Read.value.end(), '\0');
     return true;
   }
 

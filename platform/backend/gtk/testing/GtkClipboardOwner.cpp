@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -41,9 +42,12 @@ class ClipboardOwner {
   }
 
  private:
+  // The text is cleared as it goes: it may be a secret a test watches for
+  // in freed memory.
   void Close() {
     m_Client.Close();
     m_Display = nullptr;
+    std::fill(m_Text.begin(), m_Text.end(), '\0');
   }
 
   void Answer(const XSelectionRequestEvent& request) {

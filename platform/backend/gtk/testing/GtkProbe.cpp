@@ -3,12 +3,14 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/GtkXErrorTrap.h"
+#include "platform/kernel/SecureZero.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -331,6 +333,8 @@ std::string SelectionText(GdkAtom selection) {
   if (!ZxState().started) return "";
   gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(selection));
   std::string result = text ? text : "";
+  // It may be a secret a test watches for in freed memory.
+  if (text != nullptr) ZkSecureZero(text, std::strlen(text));
   g_free(text);
   return result;
 }
