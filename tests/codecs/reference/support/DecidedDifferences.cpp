@@ -192,7 +192,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore halves the height of an entry whose height field equals its width"},
     {"ico", "magick", "a bitmap of more than 256 pixels a side", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's bitmap of more than 256 pixels a side, which no directory can give: ours reads it by its header (up "
-     "to 1024 a side), MagickCore takes no more than the directory's size"},
+     "to 1024 a side), MagickCore before Debian's 8:6.9.11.60+dfsg-1.6+deb12u17 takes no more than the directory's "
+     "size (that update's icon coder reads it as ours does, and the row is stale there)"},
     {"ico", "magick", "a colour table past 256 entries", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's colour table of more than 256 entries: ours passes over the entries past 256 and finds the pixels "
      "after the whole table, MagickCore reads 256 entries and takes the pixels from inside the table"},
