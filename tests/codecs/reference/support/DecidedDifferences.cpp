@@ -628,6 +628,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "RGB and an unspecified extra sample",
      DifferenceKind::kAlphaIgnored, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
+    {"tiff", "libtiff", "grey and three unspecified extra samples or more in separate planes",
+     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     "libtiff's RGBA interface takes the second plane of grey in separate planes of four samples or more as "
+     "associated alpha where ExtraSamples names none alpha (its first value unspecified), though it reads the same "
+     "samples contiguous as grey alone, as ours does"},
     {"tiff", "libtiff", "WhiteIsZero under associated alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
     {"tiff", "libtiff", "WhiteIsZero in separate planes", DifferenceKind::kReferenceMisreads, 0, kQuirk,

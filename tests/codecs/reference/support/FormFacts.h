@@ -73,7 +73,8 @@ struct TiffFacts {
   uint16_t planar = 1;
   uint32_t rowsPerStrip = 1;  // as the reader takes it: 1 to the height
   bool extraSamplesGiven = false;
-  uint16_t firstExtraSample = 0;
+  uint16_t firstExtraSample = 0;  // the kind of the first extra sample named alpha (1, 2), else 0
+  int32_t alphaExtraSample = -1;  // its place among the extra samples, else -1
   uint32_t offsetsNamed = 0;  // StripOffsets' count
   bool countsGiven = false;   // a StripByteCounts entry
   std::vector<uint64_t> offsets;

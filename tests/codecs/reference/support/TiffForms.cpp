@@ -64,6 +64,7 @@ TiffFacts TiffFactsOf(const std::string& bytes) {
   facts.rowsPerStrip = directory.RowsPerStrip;
   facts.extraSamplesGiven = directory.ExtraSamplesEntry.Count != 0;
   facts.firstExtraSample = directory.ExtraSample;
+  facts.alphaExtraSample = directory.AlphaExtraSample;
   facts.offsetsNamed = directory.StripOffsetsCount;
   facts.countsGiven = directory.StripByteCountsEntry.Count != 0;
   const uint64_t wanted = std::min<uint64_t>(directory.StripOffsetsCount, kMostStripValues);
@@ -323,6 +324,16 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
     // 16 bits a sample, none of fewer.
     {"grey and extra samples in separate planes",
      [](const TiffFileFacts& f) { return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2; }},
+    // Grey in separate planes of 8 or 16 bits a sample (libtiff refuses
+    // fewer), four samples or more, ExtraSamples naming none of them alpha
+    // (its first value unspecified): libtiff takes the second plane as
+    // associated alpha.
+    {"grey and three unspecified extra samples or more in separate planes",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && Grey(t) && t.planar == 2 && t.samples >= 4 && (t.sampleBits == 8 || t.sampleBits == 16) &&
+              t.extraSamplesGiven && t.alphaExtraSample < 0;
+     }},
     {"grey and extra samples in separate planes of fewer than 8 bits a sample",
      [](const TiffFileFacts& f) {
        return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2 && f.tiff.sampleBits < 8;

@@ -451,6 +451,13 @@ WalkFields WithExtra(WalkFields f, uint32_t bits, uint32_t extra) {
   return f;
 }
 
+// `count` extra samples of `bits` that ExtraSamples calls unspecified.
+WalkFields UnspecifiedExtras(WalkFields f, uint32_t bits, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) f = WithExtra(f, bits, 0);
+  f.extraSamples.assign(static_cast<size_t>(count), 0);
+  return f;
+}
+
 template <typename Change>
 WalkFields With(WalkFields f, Change change) {
   change(f);
@@ -731,6 +738,12 @@ std::vector<WalkCase> PlanarCases() {
       // decided row).
       {"8-bit WhiteIsZero", With(Grey(8), [](WalkFields& f) { f.photometric = 0; })},
       {"8-bit WhiteIsZero, ExtraSamples 0", WithExtra(With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), 8, 0)},
+      // Grey and unspecified extra samples: of four samples or more in
+      // separate planes libtiff takes the second plane as associated alpha
+      // (a decided row), of three it reads them as ours.
+      {"8-bit grey, ExtraSamples 0, 0", UnspecifiedExtras(Grey(8), 8, 2)},
+      {"8-bit grey, ExtraSamples 0, 0, 0", UnspecifiedExtras(Grey(8), 8, 3)},
+      {"16-bit grey, ExtraSamples 0, 0, 0", UnspecifiedExtras(Grey(16), 16, 3)},
   };
   // 3 names no layout: refused, of one sample too, where the layouts meet.
   for (const auto& form : forms) {
