@@ -18,24 +18,26 @@
 namespace {
 
 // A two-pixel picture, whole, 8 bits a sample; the reference's picture is
-// ours with its first red moved by `apart` (in 16-bit units) and, where
-// `damaged`, called damaged.
-DecodedPicture TwoPixels(int32_t apart = 0, bool damaged = false) {
+// ours with its first red moved by `apart` (in 16-bit units), where
+// `damaged` called damaged, where `oneLess` without its second pixel.
+DecodedPicture TwoPixels(int32_t apart = 0, bool damaged = false, bool oneLess = false) {
   DecodedPicture picture;
   picture.outcome = ReadOutcome::kWhole;
-  picture.width = 2;
+  picture.width = oneLess ? 1 : 2;
   picture.height = 1;
   picture.rgba = {20000, 30000, 40000, 65535, 50000, 10000, 60000, 65535};
+  picture.rgba.resize(static_cast<size_t>(picture.width) * 4);
   picture.rgba[0] = static_cast<uint16_t>(picture.rgba[0] + apart);
   picture.damaged = damaged;
   return picture;
 }
 
-// One file of a run: how far the reference's picture lies from ours, and
-// whether it calls the file damaged.
+// One file of a run: how far the reference's picture lies from ours,
+// whether it calls the file damaged, whether it is of another size.
 struct FileOfARun {
   int32_t apart;
   bool damaged;
+  bool oneLess = false;
 };
 struct RunOfFiles {
   bool walk;  // a field walk's cases, built for their forms; else a corpus's files
@@ -46,6 +48,7 @@ constexpr int32_t kStep = 257;  // a step of 8 bits
 constexpr FileOfARun kAlike{0, false};
 constexpr FileOfARun kMisread{20 * kStep, false};
 constexpr FileOfARun kDamaged{0, true};
+constexpr FileOfARun kOtherSize{0, false, true};
 
 TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
   const struct {
@@ -70,6 +73,10 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
        {{true, {kAlike}}, {false, {kMisread}}}, false, true, false},
       {"a walk read alike, corpus files read alike too", DifferenceKind::kReferenceMisreads, 0,
        {{true, {kAlike}}, {false, {kAlike}}}, false, false, true},
+      // ... a picture of another size (a screen composed otherwise) shows
+      // the difference.
+      {"one case read alike beside one of another size", DifferenceKind::kReferenceMisreads, 0,
+       {{true, {kAlike, kOtherSize}}}, true, false, false},
       // A row that excuses the reference's verdict of damage.
       {"damage the reference no longer sees", DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
        {{true, {kAlike, kAlike}}}, false, false, true},
@@ -97,7 +104,7 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
       for (const FileOfARun& f : run.files) {
         CheckedFile file;
         file.ours = TwoPixels();
-        file.reference = TwoPixels(f.apart, f.damaged);
+        file.reference = TwoPixels(f.apart, f.damaged, f.oneLess);
         file.rows = rows;
         file.verdict = CompareWithRows(rows, file.ours, file.reference);
         ASSERT_FALSE(file.verdict.fault) << file.verdict.message;

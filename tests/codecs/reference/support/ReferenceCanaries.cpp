@@ -301,11 +301,12 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
   // A row that takes the picture, or its alpha, out of the comparison, over
   // a file ours and the reference read alike sample for sample (alpha for
   // alpha), hides the canaries where nothing needs hiding: every walk case
-  // of its form differs.
-  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged && reference.width == file.ours.width &&
-      reference.height == file.ours.height) {
-    const bool alike = !reference.premultiplied && reference.rgba == file.ours.rgba;
-    bool alphaAlike = true;
+  // of its form differs. A picture of another size shows a difference (a
+  // screen the reference composes otherwise).
+  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
+    const bool sameSize = reference.width == file.ours.width && reference.height == file.ours.height;
+    const bool alike = sameSize && !reference.premultiplied && reference.rgba == file.ours.rgba;
+    bool alphaAlike = sameSize;
     for (size_t i = 3; i < reference.rgba.size() && alphaAlike; i += 4) {
       alphaAlike = reference.rgba[i] == file.ours.rgba[i];
     }

@@ -460,6 +460,17 @@ const std::vector<GifWalkRow>& Rows() {
       {"an image past the screen's right edge", F(WithImages(Still(), {Frame(7, 1, 2, 2, 4)})), kWalkWhole, ""},
       {"an image across the screen's bottom edge", F(WithImages(Still(), {Frame(2, 3, 3, 3, 4)})), kWalkWhole, ""},
       {"screen of 0 x 0", F(Still()).Patch(6, 0).Patch(7, 0).Patch(8, 0).Patch(9, 0), kWalkWhole, ""},
+      // ... whose first image stands at an offset, or a later image reaches
+      // past the first one's size (MagickCore takes that size for the
+      // screen, the first image at its origin).
+      {"screen of 0 x 0, its image at an offset",
+       F(StillWith([](GifTestFile& f) { f.frames = {Frame(3, 2, 5, 4, 4)}; })).Patch(6, 0).Patch(7, 0).Patch(8, 0)
+           .Patch(9, 0),
+       kWalkWhole, ""},
+      {"screen of 0 x 0, a later image past the first one's size",
+       F(StillWith([](GifTestFile& f) { f.frames = {Frame(0, 0, 2, 2, 4), Frame(3, 2, 5, 4, 4)}; }))
+           .Patch(6, 0).Patch(7, 0).Patch(8, 0).Patch(9, 0),
+       kWalkWhole, ""},
       {"an image of no pixels, minimum code size 2", F(NoPixels(false)).Data(1, GifLiteralImageData({}, 2)).Empty(1),
        kWalkWhole, ""},
       {"an image of no pixels", F(NoPixels(true)).Data(1, GifLiteralImageData({}, 10)).Empty(1), kWalkRefused,
