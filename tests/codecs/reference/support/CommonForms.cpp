@@ -108,6 +108,7 @@ GifComposition GifCompositionOf(const std::string& b) {
   // The controls since the last image: how many, whether the nearest is of
   // no data, whether it names a transparent colour.
   int32_t controls = 0;
+  int32_t emptyControls = 0;
   bool nearestEmpty = false;
   bool nearestTransparent = false;
   // An earlier control named a transparent colour, or asked for its
@@ -131,6 +132,7 @@ GifComposition GifCompositionOf(const std::string& b) {
     if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
       ++controls;
       nearestEmpty = Byte(b, at + 2) == 0;
+      if (nearestEmpty) ++emptyControls;
       const bool whole = Byte(b, at + 2) == 4;
       nearestTransparent = whole && (Byte(b, at + 3) & 1) != 0;
       transparencyNamed = transparencyNamed || nearestTransparent;
@@ -165,6 +167,10 @@ GifComposition GifCompositionOf(const std::string& b) {
     namedBefore = false;
     nearestNamesAny = false;
     nearestNamesOutside = false;
+    // (Its own controls are of no data: a transparent colour named is an
+    // earlier image's.)
+    composition.emptyControlsAfterATransparentColour = composition.emptyControlsAfterATransparentColour ||
+                                                       (controls > 0 && emptyControls == controls && transparencyNamed);
     composition.imageWithoutControlAfterAnother = composition.imageWithoutControlAfterAnother ||
                                                   withoutControlAfterDisposal || (controls == 0 && transparencyNamed);
     withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
@@ -182,6 +188,7 @@ GifComposition GifCompositionOf(const std::string& b) {
     nearestDisposal = 0;
     ++images;
     controls = 0;
+    emptyControls = 0;
     nearestTransparent = false;
     lastBare = r.right > r.left && r.bottom > r.top && LeaveBare(rects, r);
     if (r.right == r.left || r.bottom == r.top) return;
@@ -554,6 +561,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.emptyControlAfterAnother; }},
     {"an image without a control after a control of a transparent colour or a disposal",
      [](const GifFacts& f) { return f.composition.imageWithoutControlAfterAnother; }},
+    {"an image whose only controls are of no data, after a control of a transparent colour",
+     [](const GifFacts& f) { return f.composition.emptyControlsAfterATransparentColour; }},
     {"a disposal to the picture before right after another disposal, and an image after it",
      [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
     {"a disposal to the background of an image after the first, and an image after it",

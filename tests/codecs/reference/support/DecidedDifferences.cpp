@@ -258,6 +258,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "a control holds for the one image after it: an image without a control has no transparent colour and is not "
      "disposed of; stb_image keeps the transparent colour and the disposal an earlier control asked for"},
+    {"gif", "stb", "an image whose only controls are of no data, after a control of a transparent colour",
+     DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
+     "a control of no data asks for nothing, and an earlier image's control holds for that image alone; stb_image "
+     "passes over a control of no data and keeps the transparent colour an earlier image's control named"},
     {"gif", "stb", "a disposal to the picture before right after another disposal, and an image after it",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A disposal to the previous picture brings back what was under the image"),

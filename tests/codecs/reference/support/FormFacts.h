@@ -151,6 +151,9 @@ struct GifComposition {
   bool firstImageLeavesBare = false;
   bool emptyControlAfterAnother = false;
   bool imageWithoutControlAfterAnother = false;
+  // An image whose only controls since the image before it are of no data,
+  // after an earlier image's control named a transparent colour.
+  bool emptyControlsAfterATransparentColour = false;
   bool restoredAfterDisposal = false;
   bool clearedOverAnImage = false;
   // A control of 4 bytes names a transparent colour; one asks for its

@@ -436,6 +436,17 @@ const std::vector<GifWalkRow>& Rows() {
        F(TwoImages(1, 3)).With([](GifWalkFile& f) { f.picture.frames[1].control = false; }), kWalkWhole, ""},
       {"an image without a control after a control that asks for nothing",
        F(TwoImages(1, -1)).With([](GifWalkFile& f) { f.picture.frames[1].control = false; }), kWalkWhole, ""},
+      // ... and an image whose only control is of no data, after an image
+      // whose control named a transparent colour its pixels use: it asks
+      // for nothing (stb_image keeps the transparent colour).
+      {"a control of no data before an image, after a control of a transparent colour",
+       F(WithImages(Transparent(2), {Frame(1, 1, 3, 2, 4)})).Insert(1, At::kSeparator, {0x21, 0xF9, 0x00}),
+       kWalkWhole, ""},
+      {"a control of no data before an image, after a control that asks for nothing",
+       F(WithImages(StillWith([](GifTestFile& f) { f.frames[0] = Controlled(f.frames[0], -1); }),
+                    {Frame(1, 1, 3, 2, 4)}))
+           .Insert(1, At::kSeparator, {0x21, 0xF9, 0x00}),
+       kWalkWhole, ""},
       // The last image without a transparent colour: the cleared area is
       // transparent all the same.
       {"a disposal before a last image of no transparent colour",
