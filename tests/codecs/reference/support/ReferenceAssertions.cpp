@@ -178,3 +178,22 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
   }
   return run.Tally();
 }
+
+void ExpectBrokenPicturesStayFindings(const std::vector<BrokenPanelCase>& cases) {
+  CodecChoiceScope codecs;
+  for (const BrokenPanelCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " against " + c.reference->name + ", " + CanaryName(c.canary));
+    const std::string extension = c.format == "tiff" ? "tif" : c.format == "jpeg" ? "jpg" : c.format;
+    CheckedFile checked = CheckFile(c.format, {}, c.bytes, "panel." + extension, *c.reference);
+    ASSERT_FALSE(checked.verdict.fault) << checked.verdict.message;
+    ASSERT_TRUE(checked.verdict.pixelsCompared) << VerdictKindName(checked.verdict.kind);
+    checked.ours = BrokenPicture(checked.ours, c.canary);
+    checked.panel.clear();
+    checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+    ASSERT_TRUE(checked.verdict.fault);
+    PutToThePanel(checked, c.format, c.bytes, *c.reference);
+    EXPECT_FALSE(checked.panel.empty());
+    EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
+    EXPECT_FALSE(checked.verdict.contested) << checked.verdict.message;
+  }
+}

@@ -153,8 +153,13 @@ bool Caught(const CheckedFile& file, const FileCanaries& canaries, Canary canary
 }
 
 // One file's canaries under the check broken by `breakage`.
+// A row of a form the reference does not read, beside a file's rows.
+const DecidedDifference kAFormNotRead{"", "", "", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+                                      "a form the reference does not read"};
+
 void AddCanaries(const std::string& caseName, const CheckedFile& file, const FileCanaries& canaries,
                  CheckBreakage breakage, CanaryTally& tally) {
+  bool refusalHeld = false;
   if (canaries.cutCopy) {
     ++tally.cutCopies;
     if (Caught(file, canaries, Canary::kCutCalledWhole, breakage)) ++tally.cutCopiesCaught;
@@ -175,6 +180,17 @@ void AddCanaries(const std::string& caseName, const CheckedFile& file, const Fil
       continue;
     }
     ++tally.caught[c];
+    // A row of a form the reference does not read excuses its refusal
+    // alone: beside a picture the reference gives, the picture is compared
+    // as any other, and the file's first canary caught is caught still.
+    if (breakage == CheckBreakage::kNone && file.reference.HasPicture() && !refusalHeld) {
+      refusalHeld = true;
+      std::vector<const DecidedDifference*> rows = file.rows;
+      rows.push_back(&kAFormNotRead);
+      if (!CompareWithRows(rows, canaries.broken[c], file.reference, CompareReach::kFirstDifference).fault) {
+        tally.pictureExcusedByARefusal.push_back(std::string(CanaryName(canary)) + " in " + caseName);
+      }
+    }
     if (canary == Canary::kCutCalledWhole && !file.reference.HasPicture()) ++tally.cutCaughtWithoutReferencePicture;
     if (canary == Canary::kChannelSwapped &&
         std::any_of(file.rows.begin(), file.rows.end(),
@@ -433,6 +449,10 @@ std::vector<std::string> ReferenceRun::Conclude() {
   std::vector<std::string> failures;
   const CanaryTally& real = Canaries(CheckBreakage::kNone);
   for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
+  for (const std::string& excused : real.pictureExcusedByARefusal) {
+    failures.push_back("beside a row of a form the reference does not read, the check does not see " + excused +
+                       ": the row excuses the picture the reference gives, not its refusal alone");
+  }
   for (const auto& [row, files] : m_RowsHeldToTheirCases) {
     const bool everyCase = files.alike.size() == static_cast<size_t>(files.covered);
     if (!m_CasesBuiltForForms || files.alike.empty() || everyCase) continue;

@@ -76,6 +76,10 @@ struct CanaryTally {
   int32_t caught[kCanaryCount] = {};
   // The canaries that should have been caught and were not, with the case.
   std::vector<std::string> missed;
+  // The files of a picture from the reference whose first canary caught
+  // was not seen with a row of a form the reference does not read beside
+  // their rows (such a row excuses a refusal, never a picture).
+  std::vector<std::string> pictureExcusedByARefusal;
   // Cut copies ours reads partial, of a format whose cut data the
   // reference judges, and how many of them the cut canary was seen in.
   int32_t cutCopies = 0;
