@@ -14,6 +14,12 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 tools/install-packages.sh
+# The reference check's stale rows (tests/codecs/reference: rows no file of
+# their form needs on this machine's references), which each reference test
+# program records in its tree; shown once both passes have ended.
+stale_rows=(build-test/tests/codecs/reference build-release/tests/codecs/reference)
+for folder in "${stale_rows[@]}"; do rm -f "$folder"/stale-rows-*.txt; done
+
 # A compiler cache, where one is installed, makes a developer's second run
 # quick; CI starts from a clean clone without one.
 launcher=()
@@ -73,5 +79,11 @@ else
   tail -n 200 "$release_log"
 fi
 [ "$release_status" -eq 0 ] || status=1
+stale=$(for folder in "${stale_rows[@]}"; do cat "$folder"/stale-rows-*.txt 2>/dev/null || true; done | sort -u)
+if [ -n "$stale" ]; then
+  echo "The reference check passed rows that this machine's references no longer need (a person decides whether"
+  echo "each goes; docs/testing.md, \"The reference check\"):"
+  echo "$stale"
+fi
 trap - EXIT
 exit $status

@@ -115,8 +115,10 @@ TEST(ReferencePanel, AReaderDoesNotSpeakForOursOnWhatItDoesNotJudge) {
 // so a pixel such a rule decided agrees with ours by construction and
 // speaks for ours against no reference: one no image drew or a disposal to
 // the background cleared (transparent), one of an image whose control a
-// rule of ours chose where the choice changes what the image asks for (the
-// nearest of two, none of an earlier image's, a reserved disposal's), and
+// rule of ours chose where giflib's own rule (DGifSavedExtensionToGCB)
+// chooses another, or none where another reader could choose otherwise
+// (the nearest of two, one of no data, none of an earlier image's, a
+// reserved disposal's), and
 // the size of a screen grown to hold an image. A pixel giflib's own
 // decoding gave does. A reference's reading is made up
 // from ours with one pixel's alpha turned round (a colour under a
@@ -135,6 +137,11 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
       {"disposal 2", 0, 0, false},
       {"disposal 4", 0, 0, false},
       {"a control's transparent colour overridden by one of no data", 2, 0, false},
+      // An image whose only control is of no data, after one whose control
+      // named a transparent colour: giflib's own rule gives it no control,
+      // ours that it asks for nothing, another reader the colour before.
+      {"a control of no data before an image, after a control of a transparent colour", 3, 1, false},
+      {"a control of no data before an image, after a control of a transparent colour", 0, 0, true},
       {"an image without a control after a disposal 2", 1, 1, false},
       // An earlier control that asks for nothing a reader could carry on.
       {"an image without a control after a control that asks for nothing", 1, 1, true},

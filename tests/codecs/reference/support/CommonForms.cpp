@@ -97,11 +97,18 @@ GifComposition GifCompositionOf(const std::string& b) {
   const uint32_t screenHeight = Le16(b, 8);
   uint32_t width = screenWidth;
   uint32_t height = screenHeight;
+  // The size an image may not pass: the screen's, or, of a screen of
+  // 0 x 0, the first image's (MagickCore takes that for the screen, the
+  // image at its origin; ours grows the screen to hold every image where
+  // it stands).
+  uint32_t passedWidth = screenWidth;
+  uint32_t passedHeight = screenHeight;
   std::vector<GifRect> rects;
   int32_t images = 0;
   // The controls since the last image: how many, whether the nearest is of
   // no data, whether it names a transparent colour.
   int32_t controls = 0;
+  int32_t emptyControls = 0;
   bool nearestEmpty = false;
   bool nearestTransparent = false;
   // An earlier control named a transparent colour, or asked for its
@@ -125,6 +132,7 @@ GifComposition GifCompositionOf(const std::string& b) {
     if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
       ++controls;
       nearestEmpty = Byte(b, at + 2) == 0;
+      if (nearestEmpty) ++emptyControls;
       const bool whole = Byte(b, at + 2) == 4;
       nearestTransparent = whole && (Byte(b, at + 3) & 1) != 0;
       transparencyNamed = transparencyNamed || nearestTransparent;
@@ -145,6 +153,10 @@ GifComposition GifCompositionOf(const std::string& b) {
     if (block.kind != GifBlock::Kind::kImage) return;
     const GifRect r{Le16(b, at + 1), Le16(b, at + 3), Le16(b, at + 1) + Le16(b, at + 5),
                     Le16(b, at + 3) + Le16(b, at + 7)};
+    if (images == 0 && screenWidth == 0 && screenHeight == 0) {
+      passedWidth = r.right - r.left;
+      passedHeight = r.bottom - r.top;
+    }
     if (images == 0) {
       const bool covers = r.left == 0 && r.top == 0 && r.right >= screenWidth && r.bottom >= screenHeight;
       composition.firstImageLeavesBare = Byte(b, 11) > 0 && (!covers || nearestTransparent);
@@ -155,6 +167,10 @@ GifComposition GifCompositionOf(const std::string& b) {
     namedBefore = false;
     nearestNamesAny = false;
     nearestNamesOutside = false;
+    // (Its own controls are of no data: a transparent colour named is an
+    // earlier image's.)
+    composition.emptyControlsAfterATransparentColour = composition.emptyControlsAfterATransparentColour ||
+                                                       (controls > 0 && emptyControls == controls && transparencyNamed);
     composition.imageWithoutControlAfterAnother = composition.imageWithoutControlAfterAnother ||
                                                   withoutControlAfterDisposal || (controls == 0 && transparencyNamed);
     withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
@@ -172,12 +188,12 @@ GifComposition GifCompositionOf(const std::string& b) {
     nearestDisposal = 0;
     ++images;
     controls = 0;
+    emptyControls = 0;
     nearestTransparent = false;
     lastBare = r.right > r.left && r.bottom > r.top && LeaveBare(rects, r);
     if (r.right == r.left || r.bottom == r.top) return;
-    // (A screen of 0 x 0 gives no size to pass.)
-    composition.imagePastTheScreen = composition.imagePastTheScreen || ((screenWidth != 0 || screenHeight != 0) &&
-                                                                        (r.right > screenWidth || r.bottom > screenHeight));
+    composition.imagePastTheScreen =
+        composition.imagePastTheScreen || r.right > passedWidth || r.bottom > passedHeight;
     width = std::max(width, r.right);
     height = std::max(height, r.bottom);
     rects.push_back(r);
@@ -545,6 +561,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.emptyControlAfterAnother; }},
     {"an image without a control after a control of a transparent colour or a disposal",
      [](const GifFacts& f) { return f.composition.imageWithoutControlAfterAnother; }},
+    {"an image whose only controls are of no data, after a control of a transparent colour",
+     [](const GifFacts& f) { return f.composition.emptyControlsAfterATransparentColour; }},
     {"a disposal to the picture before right after another disposal, and an image after it",
      [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
     {"a disposal to the background of an image after the first, and an image after it",

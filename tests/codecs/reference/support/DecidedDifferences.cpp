@@ -192,7 +192,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore halves the height of an entry whose height field equals its width"},
     {"ico", "magick", "a bitmap of more than 256 pixels a side", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's bitmap of more than 256 pixels a side, which no directory can give: ours reads it by its header (up "
-     "to 1024 a side), MagickCore takes no more than the directory's size"},
+     "to 1024 a side), MagickCore before Debian's 8:6.9.11.60+dfsg-1.6+deb12u17 takes no more than the directory's "
+     "size (that update's icon coder reads it as ours does, and the row is stale there)"},
     {"ico", "magick", "a colour table past 256 entries", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's colour table of more than 256 entries: ours passes over the entries past 256 and finds the pixels "
      "after the whole table, MagickCore reads 256 entries and takes the pixels from inside the table"},
@@ -257,6 +258,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "a control holds for the one image after it: an image without a control has no transparent colour and is not "
      "disposed of; stb_image keeps the transparent colour and the disposal an earlier control asked for"},
+    {"gif", "stb", "an image whose only controls are of no data, after a control of a transparent colour",
+     DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
+     "a control of no data asks for nothing, and an earlier image's control holds for that image alone; stb_image "
+     "passes over a control of no data and keeps the transparent colour an earlier image's control named"},
     {"gif", "stb", "a disposal to the picture before right after another disposal, and an image after it",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A disposal to the previous picture brings back what was under the image"),
@@ -297,7 +302,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", "an image past the screen",
      DifferenceKind::kComposedOtherwise, 0, OurRule("grown to hold every image"),
      "the screen is grown to hold every image of pixels, none cut off; MagickCore keeps the screen its header gives "
-     "(but one of 0 x 0) and cuts the images off at it"},
+     "(for one of 0 x 0 the first image's size, the image at its origin) and cuts the images off at it"},
     {"gif", "magick", "a control of no data nearest an image, after another",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
@@ -628,6 +633,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "RGB and an unspecified extra sample",
      DifferenceKind::kAlphaIgnored, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
+    {"tiff", "libtiff", "grey and three unspecified extra samples or more in separate planes",
+     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     "libtiff's RGBA interface takes the second plane of grey in separate planes of four samples or more as "
+     "associated alpha where ExtraSamples names none alpha (its first value unspecified), though it reads the same "
+     "samples contiguous as grey alone, as ours does"},
+    {"tiff", "libtiff", "grey of three samples or more under an associated alpha libtiff does not take",
+     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     "libtiff's RGBA interface shows grey of three samples or more under the associated alpha ExtraSamples names "
+     "opaque where the samples are in rows or three in planes whose first extra sample is unspecified, and takes the "
+     "second of four planes or more as the alpha, wherever ExtraSamples names it"},
+    {"tiff", "libtiff", "colours in rows and an alpha ExtraSamples names after an unspecified extra sample",
+     DifferenceKind::kReferenceMisreads, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
+     "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; libtiff takes the first extra "
+     "sample after RGB or inks as associated alpha"},
     {"tiff", "libtiff", "WhiteIsZero under associated alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
     {"tiff", "libtiff", "WhiteIsZero in separate planes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
@@ -710,6 +729,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "magick", "two extra samples or more after 8-bit colours or inks, ExtraSamples absent",
      DifferenceKind::kAlphaIgnored, 0, OurRule("Of two or more extra samples without ExtraSamples none is alpha"),
      "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},
+    {"tiff", "magick", "colours in rows and an alpha ExtraSamples names after an unspecified extra sample",
+     DifferenceKind::kReferenceMisreads, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
+     "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; MagickCore takes the first extra "
+     "sample after RGB or inks as alpha"},
     {"tiff", "magick", "WhiteIsZero and a second sample", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore leaves WhiteIsZero grey beside a second sample uncomplemented"},
     {"tiff", "magick", "grey of three samples or more", DifferenceKind::kReferenceMisreads, 0, kQuirk,

@@ -73,7 +73,8 @@ struct TiffFacts {
   uint16_t planar = 1;
   uint32_t rowsPerStrip = 1;  // as the reader takes it: 1 to the height
   bool extraSamplesGiven = false;
-  uint16_t firstExtraSample = 0;
+  uint16_t firstExtraSample = 0;  // the kind of the first extra sample named alpha (1, 2), else 0
+  int32_t alphaExtraSample = -1;  // its place among the extra samples, else -1
   uint32_t offsetsNamed = 0;  // StripOffsets' count
   bool countsGiven = false;   // a StripByteCounts entry
   std::vector<uint64_t> offsets;
@@ -132,7 +133,8 @@ GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
 
 // Where the rules by which a GIF's images are composed into the one picture
 // shown decide it (the same walk): an image of pixels past the screen its
-// header gives; a pixel of the screen (grown to hold the images) that no
+// header gives (of a screen of 0 x 0, the first image's size, as
+// MagickCore takes it); a pixel of the screen (grown to hold the images) that no
 // image's rectangle covers (where the images are too many to tell, one is
 // taken to be bare); a pixel of the header's screen the first image leaves
 // bare (outside it, or under its transparent colour) beside a background
@@ -149,6 +151,9 @@ struct GifComposition {
   bool firstImageLeavesBare = false;
   bool emptyControlAfterAnother = false;
   bool imageWithoutControlAfterAnother = false;
+  // An image whose only controls since the image before it are of no data,
+  // after an earlier image's control named a transparent colour.
+  bool emptyControlsAfterATransparentColour = false;
   bool restoredAfterDisposal = false;
   bool clearedOverAnImage = false;
   // A control of 4 bytes names a transparent colour; one asks for its

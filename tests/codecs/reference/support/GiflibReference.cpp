@@ -38,10 +38,9 @@ std::string GifErrorText(int error) {
   return std::string("giflib: ") + (text != nullptr ? text : "error " + std::to_string(error));
 }
 
-// The first and the last of the control blocks giflib kept before a frame,
-// and how many there were.
+// The last of the control blocks giflib kept before a frame, and how many
+// there were.
 struct FrameControls {
-  GraphicsControlBlock first;
   GraphicsControlBlock nearest;
   int count = 0;
 };
@@ -59,13 +58,13 @@ GraphicsControlBlock ControlOf(const ExtensionBlock& block) {
 
 FrameControls ControlsBefore(const SavedImage& image) {
   FrameControls controls;
-  controls.first.TransparentColor = controls.nearest.TransparentColor = NO_TRANSPARENT_COLOR;
-  controls.first.DisposalMode = controls.nearest.DisposalMode = DISPOSAL_UNSPECIFIED;
+  controls.nearest.TransparentColor = NO_TRANSPARENT_COLOR;
+  controls.nearest.DisposalMode = DISPOSAL_UNSPECIFIED;
   for (int e = 0; e < image.ExtensionBlockCount; ++e) {
     const ExtensionBlock& block = image.ExtensionBlocks[e];
     if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
     controls.nearest = ControlOf(block);
-    if (controls.count++ == 0) controls.first = controls.nearest;
+    ++controls.count;
   }
   return controls;
 }
@@ -94,9 +93,11 @@ bool AsksForTransparencyOrDisposal(const GraphicsControlBlock& control) {
 // says whether a rule of ours decided it: one no frame drew, or a disposal
 // to the background cleared (transparent, where another reader shows the
 // background colour), and every pixel of a frame whose control a rule of
-// ours chose where the choice changes what the frame asks for (of several,
-// the nearest, where the first asks otherwise; of none, none of an earlier
-// frame's that asked for something; a reserved disposal, none).
+// ours chose where giflib's own rule (DGifSavedExtensionToGCB: the first
+// control, none where its data are not 4 bytes) chooses otherwise or
+// chooses none and another reader could choose otherwise (of several, the
+// nearest; a control of another size, nothing; of none, none of an
+// earlier frame's that asked for something; a reserved disposal, none).
 void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   const int32_t width = decoded.width;
   const int32_t height = decoded.height;
@@ -131,14 +132,22 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       });
     }
     // The control block nearest the image is its own, as ours and
-    // MagickCore take it; giflib keeps every block before the image, and
-    // its DGifSavedExtensionToGCB would take the first.
+    // MagickCore take it, and asks for nothing where its data are not 4
+    // bytes. giflib keeps every block before the image, and its own rule,
+    // DGifSavedExtensionToGCB, takes the first, and gives none where that
+    // one's data are not 4 bytes or the image has none: the image's pixels
+    // are then ours to decide wherever another reader could decide them
+    // otherwise (a block of its own ours passes over, an earlier image's
+    // control that asked for something), and so are they where giflib's
+    // control asks otherwise than ours.
     const FrameControls controls = ControlsBefore(image);
     const GraphicsControlBlock& control = controls.nearest;
-    const bool firstAsksOtherwise = controls.first.TransparentColor != control.TransparentColor ||
-                                    Disposes(controls.first) != Disposes(control);
-    const bool controlRuled = (controls.count >= 2 && firstAsksOtherwise) ||
-                              (controls.count == 0 && lastControlTransparentOrDisposing) ||
+    GraphicsControlBlock own;
+    const bool giflibAnswers = DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &own) == GIF_OK;
+    const bool asksOtherwise =
+        own.TransparentColor != control.TransparentColor || Disposes(own) != Disposes(control);
+    const bool controlRuled = (giflibAnswers ? asksOtherwise
+                                             : controls.count > 0 || lastControlTransparentOrDisposing) ||
                               control.DisposalMode > DISPOSE_PREVIOUS;
     if (controls.count > 0) lastControlTransparentOrDisposing = AsksForTransparencyOrDisposal(control);
     previousDisposal = control.DisposalMode;

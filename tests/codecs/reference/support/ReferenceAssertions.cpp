@@ -1,6 +1,7 @@
 #include "tests/codecs/reference/support/ReferenceAssertions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/codecs/common/support/CodecCorpus.h"
@@ -30,22 +31,45 @@ void RecordContestedCases(const std::vector<std::string>& contested) {
   if (!text.empty()) testing::Test::RecordProperty("contested", text);
 }
 
-void ExpectCanariesCaught(const ReferenceRun& run) {
-  for (const std::string& failure : run.CanaryFailures()) ADD_FAILURE() << failure;
+void ExpectCanariesCaught(ReferenceRun& run) {
+  for (const std::string& failure : run.Conclude()) ADD_FAILURE() << failure;
   testing::Test::RecordProperty("canaries", run.CanarySummary());
 }
 
-// Once every test of the program has run (all of them: a filter leaves out
-// the runs that may need a bound), the bounds are held to the files.
-class BoundsHeldToTheirFiles : public testing::Environment {
+// Once the program's tests have run, the rows are judged over all of them:
+// one wider than its difference fails; a stale one (no file of its form
+// needs it on this machine's references) is said on the output and
+// recorded for a person, in the test output's folder as
+// "stale-rows-<program>.txt" (which ./test.sh prints after its passes), and
+// passes. The bounds are judged only where every test ran (a filter leaves
+// out the runs that may need a bound), and only such a run writes the
+// record, or takes it away where it finds no stale row.
+class RowsJudgedOverTheProgram : public testing::Environment {
  public:
   void TearDown() override {
-    if (testing::GTEST_FLAG(filter) != "*") return;
-    for (const std::string& row : BoundsWiderThanTheirFiles()) ADD_FAILURE() << row;
+    const bool everyTest = testing::GTEST_FLAG(filter) == "*";
+    const RowsJudged judged = ProgramRowsRecord().Judge(everyTest);
+    for (const std::string& row : judged.wider) ADD_FAILURE() << row;
+    std::string stale;
+    for (const std::string& row : judged.stale) {
+      std::printf("stale row: %s\n", row.c_str());
+      stale += "stale row: " + row + "\n";
+    }
+    std::fflush(stdout);
+    if (!stale.empty()) testing::Test::RecordProperty("stale rows", stale);
+    if (!everyTest) return;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    const std::string record = ZcTestOutputPath(("stale-rows-" + program + ".txt").c_str());
+    if (stale.empty()) {
+      std::error_code absent;
+      std::filesystem::remove(record, absent);
+    } else {
+      ZcWriteTestFile(record, stale);
+    }
   }
 };
-const testing::Environment* const kBoundsHeldToTheirFiles =
-    testing::AddGlobalTestEnvironment(new BoundsHeldToTheirFiles);
+const testing::Environment* const kRowsJudgedOverTheProgram =
+    testing::AddGlobalTestEnvironment(new RowsJudgedOverTheProgram);
 
 }  // namespace
 
@@ -153,4 +177,23 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
                      "holds";
   }
   return run.Tally();
+}
+
+void ExpectBrokenPicturesStayFindings(const std::vector<BrokenPanelCase>& cases) {
+  CodecChoiceScope codecs;
+  for (const BrokenPanelCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " against " + c.reference->name + ", " + CanaryName(c.canary));
+    const std::string extension = c.format == "tiff" ? "tif" : c.format == "jpeg" ? "jpg" : c.format;
+    CheckedFile checked = CheckFile(c.format, {}, c.bytes, "panel." + extension, *c.reference);
+    ASSERT_FALSE(checked.verdict.fault) << checked.verdict.message;
+    ASSERT_TRUE(checked.verdict.pixelsCompared) << VerdictKindName(checked.verdict.kind);
+    checked.ours = BrokenPicture(checked.ours, c.canary);
+    checked.panel.clear();
+    checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+    ASSERT_TRUE(checked.verdict.fault);
+    PutToThePanel(checked, c.format, c.bytes, *c.reference);
+    EXPECT_FALSE(checked.panel.empty());
+    EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
+    EXPECT_FALSE(checked.verdict.contested) << checked.verdict.message;
+  }
 }

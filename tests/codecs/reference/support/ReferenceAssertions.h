@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/codecs/reference/support/ReferenceCanaries.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 // One case of a field walk: a file the test built, what our reader must
@@ -46,3 +47,20 @@ std::vector<std::string> ReferenceCorpusFiles(const std::string& format);
 // its cut copy the name and " cut to 60 %".
 ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference,
                                       const std::vector<std::string>& formats);
+
+// One case of the reference panel: a file of `format` ours reads whole
+// and `reference` reads alike, our picture then broken by `canary`.
+struct BrokenPanelCase {
+  const char* name;
+  std::string format;
+  std::string bytes;
+  const ReferenceReader* reference;
+  Canary canary;
+};
+
+// Each case's fault against its reference, put to the other references of
+// the format (PutToThePanel): none reads our broken picture as ours, so
+// the fault stays a finding, never contested. Every reference program
+// holds its panel so (a panel that called everything contested would pass
+// every reference's walks and corpus).
+void ExpectBrokenPicturesStayFindings(const std::vector<BrokenPanelCase>& cases);

@@ -153,8 +153,13 @@ bool Caught(const CheckedFile& file, const FileCanaries& canaries, Canary canary
 }
 
 // One file's canaries under the check broken by `breakage`.
+// A row of a form the reference does not read, beside a file's rows.
+const DecidedDifference kAFormNotRead{"", "", "", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+                                      "a form the reference does not read"};
+
 void AddCanaries(const std::string& caseName, const CheckedFile& file, const FileCanaries& canaries,
                  CheckBreakage breakage, CanaryTally& tally) {
+  bool refusalHeld = false;
   if (canaries.cutCopy) {
     ++tally.cutCopies;
     if (Caught(file, canaries, Canary::kCutCalledWhole, breakage)) ++tally.cutCopiesCaught;
@@ -175,6 +180,17 @@ void AddCanaries(const std::string& caseName, const CheckedFile& file, const Fil
       continue;
     }
     ++tally.caught[c];
+    // A row of a form the reference does not read excuses its refusal
+    // alone: beside a picture the reference gives, the picture is compared
+    // as any other, and the file's first canary caught is caught still.
+    if (breakage == CheckBreakage::kNone && file.reference.HasPicture() && !refusalHeld) {
+      refusalHeld = true;
+      std::vector<const DecidedDifference*> rows = file.rows;
+      rows.push_back(&kAFormNotRead);
+      if (!CompareWithRows(rows, canaries.broken[c], file.reference, CompareReach::kFirstDifference).fault) {
+        tally.pictureExcusedByARefusal.push_back(std::string(CanaryName(canary)) + " in " + caseName);
+      }
+    }
     if (canary == Canary::kCutCalledWhole && !file.reference.HasPicture()) ++tally.cutCaughtWithoutReferencePicture;
     if (canary == Canary::kChannelSwapped &&
         std::any_of(file.rows.begin(), file.rows.end(),
@@ -253,20 +269,6 @@ int32_t CanaryTally::Caught() const {
 
 namespace {
 
-// Each tolerance or count of bits met in the program's runs, and whether a
-// file needed it at its full width.
-std::map<const DecidedDifference*, bool>& BoundsMet() {
-  static std::map<const DecidedDifference*, bool> met;
-  return met;
-}
-
-// The formats the program's runs held against each reference, as
-// "format reference".
-std::set<std::string>& FormatsRun() {
-  static std::set<std::string> formats;
-  return formats;
-}
-
 // Whether a row takes the whole picture out of the comparison, and with it
 // every canary of the pixels.
 bool TakesThePictureOut(const DecidedDifference& row) {
@@ -305,17 +307,22 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
       if (!damage && row->kind != DifferenceKind::kFormNotReadByReference) continue;
       RowFiles& files = m_RowsHeldToTheirCases[row];
       ++files.covered;
-      if (damage ? !reference.damaged : reference.HasPicture()) files.alike.push_back(caseName);
+      if (damage ? !reference.damaged : reference.HasPicture()) {
+        files.alike.push_back(caseName);
+      } else {
+        m_Record.m_Rows[row].shown = true;
+      }
     }
   }
   // A row that takes the picture, or its alpha, out of the comparison, over
   // a file ours and the reference read alike sample for sample (alpha for
   // alpha), hides the canaries where nothing needs hiding: every walk case
-  // of its form differs.
-  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged && reference.width == file.ours.width &&
-      reference.height == file.ours.height) {
-    const bool alike = !reference.premultiplied && reference.rgba == file.ours.rgba;
-    bool alphaAlike = true;
+  // of its form differs. A picture of another size shows a difference (a
+  // screen the reference composes otherwise).
+  if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
+    const bool sameSize = reference.width == file.ours.width && reference.height == file.ours.height;
+    const bool alike = sameSize && !reference.premultiplied && reference.rgba == file.ours.rgba;
+    bool alphaAlike = sameSize;
     for (size_t i = 3; i < reference.rgba.size() && alphaAlike; i += 4) {
       alphaAlike = reference.rgba[i] == file.ours.rgba[i];
     }
@@ -324,44 +331,81 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
       if (!TakesThePictureOut(*row) && !alpha) continue;
       RowFiles& files = m_RowsHeldToTheirCases[row];
       ++files.covered;
-      if (alpha ? alphaAlike : alike) files.alike.push_back(caseName);
+      if (alpha ? alphaAlike : alike) {
+        files.alike.push_back(caseName);
+      } else {
+        m_Record.m_Rows[row].shown = true;
+      }
     }
   }
   // A bound met at its full width by a file (one step narrower, the file
-  // fails) is as narrow as the files need.
+  // fails) is as narrow as the files need; one a file fails without is
+  // needed.
   if (!file.verdict.pixelsCompared) return;
   for (const DecidedDifference* row : file.rows) {
     DecidedDifference narrower;
     if (!Narrowed(*row, narrower)) continue;
+    RowsRecord::BoundNeeded& needed = m_Record.m_Bounds[row];
     std::vector<const DecidedDifference*> rows = file.rows;
-    std::replace(rows.begin(), rows.end(), row, static_cast<const DecidedDifference*>(&narrower));
-    BoundsMet()[row] |= CompareWithRows(rows, file.ours, file.reference, CompareReach::kFirstDifference).fault;
+    if (!needed.atItsWidth) {
+      std::replace(rows.begin(), rows.end(), row, static_cast<const DecidedDifference*>(&narrower));
+      needed.atItsWidth = CompareWithRows(rows, file.ours, file.reference, CompareReach::kFirstDifference).fault;
+    }
+    if (!needed.atAll) {
+      rows = file.rows;
+      rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+      needed.atAll = needed.atItsWidth ||
+                     CompareWithRows(rows, file.ours, file.reference, CompareReach::kFirstDifference).fault;
+    }
   }
 }
 
-std::vector<std::string> BoundsWiderThanTheirFiles() {
-  std::vector<std::string> rows;
+RowsJudged RowsRecord::Judge(bool bounds) const {
+  RowsJudged judged;
+  for (const auto& [row, shown] : m_Rows) {
+    if (shown.alikeInEveryCase.empty()) continue;
+    std::string alike;
+    for (const std::string& name : shown.alikeInEveryCase) alike += (alike.empty() ? "" : "; ") + name;
+    if (shown.shown) {
+      judged.wider.push_back(RowName(*row) + ": every case of its form in a walk shows none of its difference (" +
+                             alike + "), while files of its form elsewhere in the program show it: its form is "
+                             "wider than its difference");
+    } else {
+      judged.stale.push_back(RowName(*row) + ": no file of its form in this run shows its difference (" + alike +
+                             "): this machine's " + row->reference + " reads the form as ours does");
+    }
+  }
+  if (!bounds) return judged;
   const auto bound = [](const DecidedDifference& row) {
     return RowName(row) + " allows " + std::to_string(row.amount) +
            (row.kind == DifferenceKind::kSignificantBits ? " bits" : " steps");
   };
-  for (const auto& [row, needed] : BoundsMet()) {
-    if (needed) continue;
-    rows.push_back(bound(*row) + ", and no file it covers in this run needs so much: its bound is wider than its "
-                                 "difference");
+  for (const auto& [row, needed] : m_Bounds) {
+    if (!needed.atAll) {
+      judged.stale.push_back(bound(*row) + ", and no file it covers in this run needs any of it: this machine's " +
+                             row->reference + " reads those files as ours does");
+    } else if (!needed.atItsWidth) {
+      judged.wider.push_back(bound(*row) + ", and no file it covers in this run needs so much: its bound is wider "
+                                           "than its difference");
+    }
   }
   // A bound of a format and reference the program ran that no file met has
   // nothing to hold it to, however wide it grows.
   for (const DecidedDifference& row : kDecidedDifferences) {
     DecidedDifference narrower;
-    if (FormatsRun().count(row.format + " " + row.reference) == 0 || !Narrowed(row, narrower) ||
-        BoundsMet().count(&row) != 0) {
+    if (m_FormatsRun.count(row.format + " " + row.reference) == 0 || !Narrowed(row, narrower) ||
+        m_Bounds.count(&row) != 0) {
       continue;
     }
-    rows.push_back(bound(row) + ", and no file of this run whose pixels are compared falls under it: its bound is "
-                                "held to no file");
+    judged.wider.push_back(bound(row) + ", and no file of this run whose pixels are compared falls under it: its "
+                                        "bound is held to no file");
   }
-  return rows;
+  return judged;
+}
+
+RowsRecord& ProgramRowsRecord() {
+  static RowsRecord record;
+  return record;
 }
 
 std::string RowName(const DecidedDifference& row) {
@@ -372,7 +416,7 @@ std::string RowName(const DecidedDifference& row) {
 void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
                        bool cutShort) {
   m_Tally.Add(file.verdict);
-  FormatsRun().insert(format + " " + m_Reference.name);
+  m_Record.m_FormatsRun.insert(format + " " + m_Reference.name);
   NoteRowsNeeded(caseName, file);
   FileCanaries canaries;
   // A cut copy ours reads partial: among them the canary must be seen,
@@ -400,12 +444,18 @@ void ReferenceRun::Add(const std::string& format, const std::string& caseName, c
   }
 }
 
-std::vector<std::string> ReferenceRun::CanaryFailures() const {
+std::vector<std::string> ReferenceRun::Conclude() {
+  HandOnRowsAlikeInEveryCase();
   std::vector<std::string> failures;
   const CanaryTally& real = Canaries(CheckBreakage::kNone);
   for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
+  for (const std::string& excused : real.pictureExcusedByARefusal) {
+    failures.push_back("beside a row of a form the reference does not read, the check does not see " + excused +
+                       ": the row excuses the picture the reference gives, not its refusal alone");
+  }
   for (const auto& [row, files] : m_RowsHeldToTheirCases) {
-    if (!m_CasesBuiltForForms || files.alike.empty()) continue;
+    const bool everyCase = files.alike.size() == static_cast<size_t>(files.covered);
+    if (!m_CasesBuiltForForms || files.alike.empty() || everyCase) continue;
     std::string alike;
     for (const std::string& name : files.alike) alike += (alike.empty() ? "" : "; ") + name;
     const char* what = " takes the picture out of the comparison";
@@ -457,6 +507,18 @@ std::vector<std::string> ReferenceRun::CanaryFailures() const {
     }
   }
   return failures;
+}
+
+void ReferenceRun::HandOnRowsAlikeInEveryCase() {
+  if (!m_CasesBuiltForForms) return;
+  for (const auto& [row, files] : m_RowsHeldToTheirCases) {
+    if (files.alike.empty() || files.alike.size() != static_cast<size_t>(files.covered)) continue;
+    // (A program run again, GTEST_REPEAT, meets the same cases.)
+    std::vector<std::string>& alike = m_Record.m_Rows[row].alikeInEveryCase;
+    for (const std::string& name : files.alike) {
+      if (std::find(alike.begin(), alike.end(), name) == alike.end()) alike.push_back(name);
+    }
+  }
 }
 
 std::string ReferenceRun::CanarySummary() const {

@@ -76,6 +76,10 @@ struct CanaryTally {
   int32_t caught[kCanaryCount] = {};
   // The canaries that should have been caught and were not, with the case.
   std::vector<std::string> missed;
+  // The files of a picture from the reference whose first canary caught
+  // was not seen with a row of a form the reference does not read beside
+  // their rows (such a row excuses a refusal, never a picture).
+  std::vector<std::string> pictureExcusedByARefusal;
   // Cut copies ours reads partial, of a format whose cut data the
   // reference judges, and how many of them the cut canary was seen in.
   int32_t cutCopies = 0;
@@ -95,22 +99,83 @@ struct CanaryTally {
   int32_t Caught() const;
 };
 
+// What the runs of a program, taken together, say of the rows (its runs
+// share them):
+//  - wider: failures. A tolerance or count of significant bits that files
+//    need, none at its full width (one step narrower, every file it covers
+//    still passes); one of a format and reference the runs held files
+//    against that no file whose pixels were compared fell under, held to
+//    nothing; and a row every case of whose form in one walk reads alike
+//    while a file of its form elsewhere in the program shows its
+//    difference.
+//  - stale: said, not failed. A row no file of whose form shows its
+//    difference in any run: a walk's cases of the form all read alike and
+//    no other file differs, or a bound no file needs at all. The reference
+//    on this machine no longer reads the form otherwise (an update mended
+//    it); the row stays for the machines whose reference still does, until
+//    a person takes it out.
+struct RowsJudged {
+  std::vector<std::string> wider;
+  std::vector<std::string> stale;
+};
+
+// What a program's runs note of the rows they hold to their files, for the
+// judgement once they have all run.
+class RowsRecord {
+ public:
+  // `bounds`: the tolerances and counts of bits are judged too (every test
+  // of the program ran: a run left out may be the one that needs a bound).
+  RowsJudged Judge(bool bounds) const;
+
+ private:
+  friend class ReferenceRun;
+  // Each tolerance or count of bits met: whether a file needed it at its
+  // full width, and whether one needed it at all.
+  struct BoundNeeded {
+    bool atItsWidth = false;
+    bool atAll = false;
+  };
+  // Each row held to its files (NoteRowsNeeded): whether a file of its
+  // form showed its difference in any run, and the cases of the walks every
+  // case of whose form read alike.
+  struct RowShown {
+    bool shown = false;
+    std::vector<std::string> alikeInEveryCase;
+  };
+  std::map<const DecidedDifference*, BoundNeeded> m_Bounds;
+  std::map<const DecidedDifference*, RowShown> m_Rows;
+  // The formats the runs held against each reference, as "format
+  // reference".
+  std::set<std::string> m_FormatsRun;
+};
+
+// The record the runs of this program share.
+RowsRecord& ProgramRowsRecord();
+
 // The verdicts and canaries of a run of files, under the check as it is
 // and under each breakage.
 class ReferenceRun {
  public:
   // `casesBuiltForForms`: the files are a field walk's cases, each built to
   // show what it is of, so that a row's form is held to its difference.
-  explicit ReferenceRun(const ReferenceReader& reference, bool casesBuiltForForms = false)
-      : m_Reference(reference), m_CasesBuiltForForms(casesBuiltForForms) {}
+  // What it notes of the rows goes to `record`, shared by the program's
+  // runs (a test of the judgement keeps one of its own).
+  explicit ReferenceRun(const ReferenceReader& reference, bool casesBuiltForForms = false,
+                        RowsRecord& record = ProgramRowsRecord())
+      : m_Reference(reference), m_CasesBuiltForForms(casesBuiltForForms), m_Record(record) {}
 
   void Add(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort);
 
   const ReferenceTally& Tally() const { return m_Tally; }
   const CanaryTally& Canaries(CheckBreakage breakage) const { return m_Canaries[static_cast<int32_t>(breakage)]; }
-  // What is wrong with the canaries: each one the check as it is missed,
-  // and each breakage under which none was missed though one had to be.
-  std::vector<std::string> CanaryFailures() const;
+  // Ends the run with what is wrong with its canaries: each one the check
+  // as it is missed, each breakage under which none was missed though one
+  // had to be, and each row held to its walk's cases (NoteRowsNeeded) some
+  // of whose cases show its difference and some none. A row none of whose
+  // cases in the walk shows it is not among them: it goes to the record,
+  // whose judgement of the program's runs alone can tell a row widened
+  // past its difference from one its reference no longer needs.
+  std::vector<std::string> Conclude();
   std::string CanarySummary() const;
 
  private:
@@ -120,8 +185,11 @@ class ReferenceRun {
   // in one it does not call damaged, or its refusal in one it gives a
   // picture of, is too wide; each tolerance or
   // count of bits met is noted, with whether a file needed it at its full
-  // width (BoundsWiderThanTheirFiles).
+  // width, and whether one needed it at all (RowsRecord).
   void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file);
+  // The rows of a walk none of whose cases shows its difference, to the
+  // record.
+  void HandOnRowsAlikeInEveryCase();
 
   // The files such a row covers, and those of them that show none of its
   // difference: read alike, without a verdict of damage, or given a
@@ -136,15 +204,9 @@ class ReferenceRun {
   CanaryTally m_Canaries[kCheckBreakageCount];
   const bool m_CasesBuiltForForms;
   std::map<const DecidedDifference*, RowFiles> m_RowsHeldToTheirCases;
+  RowsRecord& m_Record;
 };
 
-// The tolerances and counts of significant bits that the runs of this
-// program met and no file needed at their full width (one step narrower,
-// every file they cover still passes): each is wider than its difference;
-// and those of a format and reference the runs held files against that no
-// file whose pixels were compared fell under, held to nothing.
-// Judged over every run of a program, whose runs share the rows.
-std::vector<std::string> BoundsWiderThanTheirFiles();
 
 // A row as the check's failures name it.
 std::string RowName(const DecidedDifference& row);

@@ -166,9 +166,11 @@ bool LibtiffErrsOfDamage(const std::string& message);
 // giflib composes nothing, so the check composes its frames by our rules,
 // and marks what they decide (ruledByOurs): the screen grown to hold every
 // frame of pixels; a pixel no frame drew, or one a disposal to the
-// background cleared, transparent; the frame of several controls taking
-// the nearest, one without a control taking none of an earlier frame's,
-// one of a reserved disposal left in place.
+// background cleared, transparent; a frame's control where giflib's own
+// rule (DGifSavedExtensionToGCB: the first, none where its data are not 4
+// bytes) gives another or none: of several the nearest, one of another
+// size asking for nothing, none taking none of an earlier frame's; one of
+// a reserved disposal left in place.
 DecodedPicture ReadWithGiflib(const std::string& bytes);
 // stb_image from memory (BMP, TGA, PSD, PNM, GIF, PNG, JPEG): 16 bits a
 // sample where the file has them.

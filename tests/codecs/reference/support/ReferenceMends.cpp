@@ -187,9 +187,12 @@ std::string TiffEntriesAsPrivateTags(const std::string& bytes, const std::vector
   return TiffWithDirectory(bytes, entries);
 }
 
-// A GIF control that asks for nothing: no disposal, no transparent colour.
-const std::string& NoControl() {
-  static const std::string control("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
+// A GIF control of one byte, which giflib reads in step (a sub-block and
+// its terminator) and gives no fields: its own rule for an image's control
+// (DGifSavedExtensionToGCB) takes the first before the image and gives
+// none where that one is not of 4 bytes.
+const std::string& ControlOfOneByte() {
+  static const std::string control("\x21\xF9\x01\x00\x00", 5);
   return control;
 }
 
@@ -259,12 +262,15 @@ std::string GifStrayBytesLeftOut(const std::string& bytes) {
 }
 
 // A GIF without its extensions of no data (label and terminator), which
-// ours passes over; a control of no data, which leaves the image after it
-// no control (an earlier one's transparent colour does not hold), becomes
-// one that asks for nothing.
+// ours passes over; a control of no data, which to ours asks for nothing,
+// becomes one of one byte, which giflib gives no fields: what the image
+// after it asks for is then no reading of giflib's, and the check marks
+// its pixels as decided by our rules (ruledByOurs), never composing them
+// by a control the mend made up (one that asks for nothing agreed with
+// ours by construction).
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
   const std::string controls =
-      WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).emptyControls, NoControl());
+      WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).emptyControls, ControlOfOneByte());
   return WithRunsReplaced(controls, form_facts::WalkGifBetweenBlocks(controls).emptyExtensions);
 }
 

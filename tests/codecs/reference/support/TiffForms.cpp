@@ -64,6 +64,7 @@ TiffFacts TiffFactsOf(const std::string& bytes) {
   facts.rowsPerStrip = directory.RowsPerStrip;
   facts.extraSamplesGiven = directory.ExtraSamplesEntry.Count != 0;
   facts.firstExtraSample = directory.ExtraSample;
+  facts.alphaExtraSample = directory.AlphaExtraSample;
   facts.offsetsNamed = directory.StripOffsetsCount;
   facts.countsGiven = directory.StripByteCountsEntry.Count != 0;
   const uint64_t wanted = std::min<uint64_t>(directory.StripOffsetsCount, kMostStripValues);
@@ -323,6 +324,35 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
     // 16 bits a sample, none of fewer.
     {"grey and extra samples in separate planes",
      [](const TiffFileFacts& f) { return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2; }},
+    // Grey in separate planes of 8 or 16 bits a sample (libtiff refuses
+    // fewer), four samples or more, ExtraSamples naming none of them alpha
+    // (its first value unspecified): libtiff takes the second plane as
+    // associated alpha.
+    {"grey and three unspecified extra samples or more in separate planes",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && Grey(t) && t.planar == 2 && t.samples >= 4 && (t.sampleBits == 8 || t.sampleBits == 16) &&
+              t.extraSamplesGiven && t.alphaExtraSample < 0;
+     }},
+    // An associated alpha ExtraSamples names beside grey of three samples
+    // or more, which libtiff's RGBA reading shows opaque in rows and in three
+    // planes whose first extra sample is unspecified, and of four planes or
+    // more takes the second plane as alpha (as ours where ExtraSamples names
+    // that one first).
+    {"grey of three samples or more under an associated alpha libtiff does not take",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && Grey(t) && t.samples >= 3 && t.firstExtraSample == 1 &&
+              !(t.planar == 2 && t.alphaExtraSample == 0);
+     }},
+    // Colours (RGB, inks) in rows and an alpha ExtraSamples names after an
+    // unspecified extra sample: libtiff and MagickCore take the first extra
+    // sample as alpha.
+    {"colours in rows and an alpha ExtraSamples names after an unspecified extra sample",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && (t.photometric == 2 || t.photometric == 5) && t.planar == 1 && t.alphaExtraSample > 0;
+     }},
     {"grey and extra samples in separate planes of fewer than 8 bits a sample",
      [](const TiffFileFacts& f) {
        return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2 && f.tiff.sampleBits < 8;

@@ -436,6 +436,17 @@ const std::vector<GifWalkRow>& Rows() {
        F(TwoImages(1, 3)).With([](GifWalkFile& f) { f.picture.frames[1].control = false; }), kWalkWhole, ""},
       {"an image without a control after a control that asks for nothing",
        F(TwoImages(1, -1)).With([](GifWalkFile& f) { f.picture.frames[1].control = false; }), kWalkWhole, ""},
+      // ... and an image whose only control is of no data, after an image
+      // whose control named a transparent colour its pixels use: it asks
+      // for nothing (stb_image keeps the transparent colour).
+      {"a control of no data before an image, after a control of a transparent colour",
+       F(WithImages(Transparent(2), {Frame(1, 1, 3, 2, 4)})).Insert(1, At::kSeparator, {0x21, 0xF9, 0x00}),
+       kWalkWhole, ""},
+      {"a control of no data before an image, after a control that asks for nothing",
+       F(WithImages(StillWith([](GifTestFile& f) { f.frames[0] = Controlled(f.frames[0], -1); }),
+                    {Frame(1, 1, 3, 2, 4)}))
+           .Insert(1, At::kSeparator, {0x21, 0xF9, 0x00}),
+       kWalkWhole, ""},
       // The last image without a transparent colour: the cleared area is
       // transparent all the same.
       {"a disposal before a last image of no transparent colour",
@@ -460,6 +471,17 @@ const std::vector<GifWalkRow>& Rows() {
       {"an image past the screen's right edge", F(WithImages(Still(), {Frame(7, 1, 2, 2, 4)})), kWalkWhole, ""},
       {"an image across the screen's bottom edge", F(WithImages(Still(), {Frame(2, 3, 3, 3, 4)})), kWalkWhole, ""},
       {"screen of 0 x 0", F(Still()).Patch(6, 0).Patch(7, 0).Patch(8, 0).Patch(9, 0), kWalkWhole, ""},
+      // ... whose first image stands at an offset, or a later image reaches
+      // past the first one's size (MagickCore takes that size for the
+      // screen, the first image at its origin).
+      {"screen of 0 x 0, its image at an offset",
+       F(StillWith([](GifTestFile& f) { f.frames = {Frame(3, 2, 5, 4, 4)}; })).Patch(6, 0).Patch(7, 0).Patch(8, 0)
+           .Patch(9, 0),
+       kWalkWhole, ""},
+      {"screen of 0 x 0, a later image past the first one's size",
+       F(StillWith([](GifTestFile& f) { f.frames = {Frame(0, 0, 2, 2, 4), Frame(3, 2, 5, 4, 4)}; }))
+           .Patch(6, 0).Patch(7, 0).Patch(8, 0).Patch(9, 0),
+       kWalkWhole, ""},
       {"an image of no pixels, minimum code size 2", F(NoPixels(false)).Data(1, GifLiteralImageData({}, 2)).Empty(1),
        kWalkWhole, ""},
       {"an image of no pixels", F(NoPixels(true)).Data(1, GifLiteralImageData({}, 10)).Empty(1), kWalkRefused,

@@ -119,11 +119,20 @@ uint32_t WalkSampleBits(const WalkFields& f, int32_t s) {
 
 int32_t WalkSampleCount(const WalkFields& f) { return f.samples > 0 ? f.samples : 1; }
 
-// The sample of the extra channel ExtraSamples names alpha (1 associated, 2
-// unassociated), or -1.
+// The sample of the extra channel ExtraSamples first names alpha (1
+// associated, 2 unassociated), or -1, and its kind.
 int32_t WalkAlphaSample(const WalkFields& f) {
-  if (f.extraSamples.empty() || (f.extraSamples[0] != 1 && f.extraSamples[0] != 2)) return -1;
-  return WalkSampleCount(f) - static_cast<int32_t>(f.extraSamples.size());
+  for (size_t i = 0; i < f.extraSamples.size(); ++i) {
+    if (f.extraSamples[i] == 1 || f.extraSamples[i] == 2) {
+      return WalkSampleCount(f) - static_cast<int32_t>(f.extraSamples.size()) + static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+uint32_t WalkAlphaKind(const WalkFields& f) {
+  const int32_t alpha = WalkAlphaSample(f);
+  const int32_t first = WalkSampleCount(f) - static_cast<int32_t>(f.extraSamples.size());
+  return alpha < 0 ? 0 : f.extraSamples[static_cast<size_t>(alpha - first)];
 }
 
 // Sample `s` of pixel (x, y) at its bits: ramps that differ by sample, an
@@ -138,7 +147,7 @@ uint32_t WalkSample(const WalkFields& f, uint32_t x, uint32_t y, int32_t s) {
   if (bits < 8) return (x + 2 * y + static_cast<uint32_t>(s)) % (1u << bits);
   uint32_t value = bits == 8 ? v8 : bits == 16 ? v8 * 257 ^ ((x * 13 + y * 7) & 0xFF) : v8 * 0x01010101u;
   if (bits == 16 && s == alphaSample) value = v8 * 257;
-  if (alphaSample >= 0 && s < alphaSample && f.extraSamples[0] == 1 && bits <= 16) {
+  if (alphaSample >= 0 && s < alphaSample && WalkAlphaKind(f) == 1 && bits <= 16) {
     const uint32_t top = bits == 8 ? 255 : 65535;
     const uint32_t alpha = WalkSample(f, x, y, alphaSample);
     value = (value * alpha + top / 2) / top;
@@ -451,6 +460,26 @@ WalkFields WithExtra(WalkFields f, uint32_t bits, uint32_t extra) {
   return f;
 }
 
+// Extra samples of `bits`, one a value of `kinds`, which ExtraSamples
+// lists.
+WalkFields NamedAfter(WalkFields f, uint32_t bits, std::vector<uint32_t> kinds) {
+  for (size_t i = 0; i < kinds.size(); ++i) f = WithExtra(f, bits, 0);
+  f.extraSamples = std::move(kinds);
+  return f;
+}
+
+WalkFields Planar(WalkFields f, uint16_t planar) {
+  f.planar = planar;
+  return f;
+}
+
+// `count` extra samples of `bits` that ExtraSamples calls unspecified.
+WalkFields UnspecifiedExtras(WalkFields f, uint32_t bits, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) f = WithExtra(f, bits, 0);
+  f.extraSamples.assign(static_cast<size_t>(count), 0);
+  return f;
+}
+
 template <typename Change>
 WalkFields With(WalkFields f, Change change) {
   change(f);
@@ -616,6 +645,30 @@ std::vector<WalkCase> ExtraSamplesCases() {
     cases.push_back({std::string(form.what) + ", an ExtraSamples entry of no values",
                      With(WithExtra(form.base, form.bits, 0), [](WalkFields& f) { f.emptied = {338}; }), kWalkWhole, ""});
   }
+  // An alpha ExtraSamples names after an unspecified extra sample: ours
+  // takes the one it names, libtiff the first as associated alpha or, of
+  // grey, none where the samples are in rows or three in planes, the second
+  // plane of four or more (decided rows); of grey in planes, an associated
+  // alpha named first it reads as ours.
+  const WalkFields rgb = Rgb(8);
+  const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
+  const struct {
+    const char* what;
+    WalkFields fields;
+  } named[] = {
+      {"8-bit RGB, ExtraSamples 0, 1", NamedAfter(rgb, 8, {0, 1})},
+      {"8-bit RGB, ExtraSamples 0, 2", NamedAfter(rgb, 8, {0, 2})},
+      {"8-bit RGB in planes, ExtraSamples 0, 2", Planar(NamedAfter(rgb, 8, {0, 2}), 2)},
+      {"8-bit CMYK, ExtraSamples 0, 1", NamedAfter(cmyk, 8, {0, 1})},
+      {"8-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(8), 8, {0, 1})},
+      {"8-bit grey, ExtraSamples 1, 0", NamedAfter(Grey(8), 8, {1, 0})},
+      {"8-bit grey, ExtraSamples 0, 0, 1", NamedAfter(Grey(8), 8, {0, 0, 1})},
+      {"16-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(16), 16, {0, 1})},
+      {"8-bit grey in planes, ExtraSamples 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 1}), 2)},
+      {"8-bit grey in planes, ExtraSamples 0, 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 0, 1}), 2)},
+      {"8-bit grey in planes, ExtraSamples 1, 0", Planar(NamedAfter(Grey(8), 8, {1, 0}), 2)},
+  };
+  for (const auto& form : named) cases.push_back({form.what, form.fields, kWalkWhole, ""});
   // Two samples more than 8-bit RGB, which no ExtraSamples names: ours
   // takes neither as alpha, libtiff the first as associated alpha.
   WalkFields twoUnnamed = Rgb(8);
@@ -731,6 +784,12 @@ std::vector<WalkCase> PlanarCases() {
       // decided row).
       {"8-bit WhiteIsZero", With(Grey(8), [](WalkFields& f) { f.photometric = 0; })},
       {"8-bit WhiteIsZero, ExtraSamples 0", WithExtra(With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), 8, 0)},
+      // Grey and unspecified extra samples: of four samples or more in
+      // separate planes libtiff takes the second plane as associated alpha
+      // (a decided row), of three it reads them as ours.
+      {"8-bit grey, ExtraSamples 0, 0", UnspecifiedExtras(Grey(8), 8, 2)},
+      {"8-bit grey, ExtraSamples 0, 0, 0", UnspecifiedExtras(Grey(8), 8, 3)},
+      {"16-bit grey, ExtraSamples 0, 0, 0", UnspecifiedExtras(Grey(16), 16, 3)},
   };
   // 3 names no layout: refused, of one sample too, where the layouts meet.
   for (const auto& form : forms) {
@@ -971,10 +1030,6 @@ WalkFields Emptied(WalkFields f, uint16_t tag) {
 }
 WalkFields FillOrder(WalkFields f, uint16_t order) {
   f.fillOrder = order;
-  return f;
-}
-WalkFields Planar(WalkFields f, uint16_t planar) {
-  f.planar = planar;
   return f;
 }
 // LZW with the horizontal predictor.
@@ -1365,6 +1420,12 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
       {"16-bit grey, RowsPerStrip absent", withoutRowsPerStrip(Grey(16)), kWalkWhole, ""},
       {"16-bit RGB in LZW, RowsPerStrip absent",
        withoutRowsPerStrip(With(Rgb(16), [](WalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
+      // An alpha ExtraSamples names after an unspecified extra sample,
+      // which MagickCore passes over for the first (a decided row).
+      {"8-bit RGB, ExtraSamples 0, 1", WalkFile(NamedAfter(Rgb(8), 8, {0, 1})), kWalkWhole, ""},
+      {"8-bit RGB, ExtraSamples 0, 2", WalkFile(NamedAfter(Rgb(8), 8, {0, 2})), kWalkWhole, ""},
+      {"8-bit CMYK, ExtraSamples 0, 1", WalkFile(NamedAfter(cmyk, 8, {0, 1})), kWalkWhole, ""},
+      {"8-bit CMYK, ExtraSamples 0, 2", WalkFile(NamedAfter(cmyk, 8, {0, 2})), kWalkWhole, ""},
       {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWalkWhole, ""},
       {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWalkWhole, ""},
       {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWalkWhole, ""},
