@@ -254,11 +254,17 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The SHA-256 displays: the digest of the password, of a file chosen in
   // the dialog, or of the editor's text, sent as 'UTha' ("0x" and 64 hex
-  // digits). False when sent; true when a message ended the request. The
-  // password's digest is the file key itself where the key is the password
-  // hashed alone ("Hash password" on, the added salt and the salt off): the
-  // box is emptied as soon as the password changes (ForgetPasswordDigest),
-  // so no digest outlives the password it was made of.
+  // digits). False when sent; true when a message ended the request. A
+  // digest is shown only beside the name of what it is of: the box is
+  // emptied as each of them begins, so that no way it ends (a refusal, a
+  // cancel, an empty or unreadable file, memory) leaves the digest of
+  // another, and it is given a digest together with the alerts line naming
+  // it ("Sha256 hash of file" and the file). It is emptied again once that
+  // line goes (an operation of the tool begins, a password's rating is
+  // shown) and once what it is of changes: the editor's text, or the
+  // password, whose digest is the file key itself where the key is the
+  // password hashed alone ("Hash password" on, the added salt and the salt
+  // off), so that no digest outlives the password it was made of.
   bool HashPassword();
   bool HashFile();
   bool HashText();
@@ -328,10 +334,14 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The editor's whole text, asked with this component as the sender (so
   // its own case is not called). False when no text box answers with text.
   bool QueryEditorText(ZcString& text);
-  // Sends a digest's text to the digest box.
-  void ShowDigest(const uint8_t* digest);
-  // Empties the digest box while it shows the password's digest.
-  void ForgetPasswordDigest();
+  // What the digest box shows the digest of.
+  enum class Digested : uint8_t { kNothing, kPassword, kFile, kText };
+  // The alerts line names what `of` is (`file`, for a file's), then the
+  // digest box takes the digest's text.
+  void ShowDigest(const uint8_t* digest, Digested of, const ZcString& file = ZcString());
+  // Empties the digest box while it shows a digest of `of`, or, with
+  // kNothing, any digest.
+  void ForgetDigest(Digested of = Digested::kNothing);
 
   // A write killed where the file system has no unnamed files leaves a
   // named temporary file that may hold decrypted bytes: the folders of the
@@ -572,8 +582,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // alone, with no second line (the command's code means nothing to a user).
   static void ShowBusy();
   // Empties the message lines as a command starts: its own message, if any,
-  // follows, and one of an earlier command is never taken for it.
-  static void ClearMessage();
+  // follows, and one of an earlier command is never taken for it. A digest
+  // that the line named goes with it.
+  void ClearMessage();
 
   ZcString m_OriginalPath;
   ZcString m_EncryptedPath;
@@ -610,8 +621,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool m_TextChanged = false;
   bool m_Quitting = false;
   bool m_ShowsDecryptedText = false;
-  // The digest box shows the digest of the password.
-  bool m_ShowsPasswordDigest = false;
+  // What the digest box shows the digest of.
+  Digested m_Digested = Digested::kNothing;
   // The text ShowEditorText last put into the editor, unwrapped, and the
   // width it was wrapped at; empty once any other text reached the editor.
   ZcString m_ShownText;

@@ -147,7 +147,9 @@ ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& p
   if (typed == nullptr) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_Password);
   m_Password = typed->text;
-  ForgetPasswordDigest();
+  // The rating takes the alerts line that named the digest shown, and a
+  // digest of the password is of another one now.
+  ForgetDigest();
   ShowStrength(PasswordStrength(m_Password, m_StrengthLabel));
   return ZcPtr<ZcEventData>();
 }

@@ -99,10 +99,12 @@ class StepWatch : public ZcEventRecipient {
 
 // Cancels the run once the report of its bytes has reached `percent`: the
 // one nested in the main report, or the main one where the bytes stand on
-// it alone. A cancel heard while a file's bytes are read or deciphered.
+// it alone. A cancel heard while a file's bytes are read or deciphered;
+// `beforeIt`, when given, is done just before the cancel is sent.
 class BytesCancel : public ZcEventRecipient {
  public:
-  explicit BytesCancel(int32_t percent) : m_Percent(percent) {
+  explicit BytesCancel(int32_t percent, std::function<void()> beforeIt = nullptr)
+      : m_Percent(percent), m_BeforeIt(std::move(beforeIt)) {
     ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5);
   }
   ~BytesCancel() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
@@ -111,6 +113,7 @@ class BytesCancel : public ZcEventRecipient {
     const size_t count = manager->ReportCount();
     if (query || sent || count == 0 || manager->ReportAt(count - 1)->CurrentStep() < m_Percent) return nullptr;
     sent = true;
+    if (m_BeforeIt) m_BeforeIt();
     ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
     return nullptr;
   }
@@ -118,6 +121,7 @@ class BytesCancel : public ZcEventRecipient {
 
  private:
   int32_t m_Percent;
+  std::function<void()> m_BeforeIt;
 };
 
 class FileNamesTest : public VaultrixTest {
