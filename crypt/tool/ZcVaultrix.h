@@ -384,6 +384,20 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // announced too; `toSave` asks in the save dialog, which takes the name of
   // a file to come. True when the dialog was cancelled.
   bool ChooseEncryptedName(bool deriveOriginal, bool toSave = false);
+  // The file the box of `code` ('FilA', 'FilB') names for a command to read
+  // (the original to encrypt; the encrypted file to decrypt, edit or view),
+  // settled before any other check. No name, or a name of nothing there,
+  // is chosen in the chooser (ChooseOriginalFile, or ChooseEncryptedName
+  // with `deriveOriginal`), which opens in the name's folder with nothing
+  // selected; a name of nothing there is said first ("No file has this
+  // name" and the name), so that the user knows why the chooser opens and
+  // picks the file meant, never one the chooser happened to select. A
+  // name of something this process cannot read (a folder, a FIFO, a file
+  // it may not open) is refused with its reason ("Could not open file. It
+  // is a folder."), before a name taken by the file to be made is looked
+  // at. True when the command stops: that alert, or the chooser cancelled
+  // (Ms11, of the kind `cancelKind`).
+  bool RefuseInputFile(ZcID code, bool deriveOriginal, int32_t cancelKind);
   // The name of a new file for a text of no file, asked in the save chooser
   // into `target`: it starts in the folder of the file the box names, with
   // no name, and changes neither box. True (Ms11 shown) when cancelled.

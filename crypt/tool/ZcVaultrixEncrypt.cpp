@@ -74,8 +74,7 @@ bool ZcVaultrix::EncryptFile() {
 
   RefreshPath(ZcFourCC("FilB"));
   RefreshPath(ZcFourCC("FilA"));
-  if ((m_OriginalPath.IsEmpty() || !FileExists(m_OriginalPath)) && ChooseOriginalFile())
-    return refuse(kOpenCancelled, kMessageInfo);
+  if (RefuseInputFile(ZcFourCC("FilA"), true, kMessageInfo)) return true;
   if (m_EncryptedPath.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
   if (FileExists(m_EncryptedPath)) return refuse(kEncryptTargetExists, kMessageAlert, m_EncryptedPath);
   return WriteEncryptedFile(key, deleteOriginal);

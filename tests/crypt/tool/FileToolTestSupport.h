@@ -139,6 +139,7 @@ class FileNamesTest : public VaultrixTest {
         {"Ms07", "Encrypted file already exists"},
         {"Ms09", "Password is too weak"},
         {"Ms11", "File open cancelled"},
+        {"VxNn", "No file has this name"},
         {"Ms12", "Unencrypted file already exists"},
         {"Ms13", "Decryption"},
         {"Ms14", "File requires your Salt value but it is blank"},
