@@ -414,7 +414,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // a save over a file): without the salt, always; with it, while the
   // settings file holds its salt, which a salt typed here or in another copy
   // during the run's pumps replaces there.
-  bool KeyStillStored(const FileKey& key);
+  // `flushFailed`, when given, says whether the settings file holds the
+  // salt but its folder's flush failed, so that the disk may not keep it:
+  // nothing changed, and the alert says what did fail.
+  bool KeyStillStored(const FileKey& key, bool* flushFailed = nullptr);
   // What of the boxes' key differs from `kept` ("the password", "the salt",
   // "Use Salt", "Hash password", "the added salt", joined by commas); empty
   // when nothing does.
@@ -566,7 +569,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Whether the settings file holds the bytes of the salt text `salt`, read
   // again from the disk, and its folder is synced. Run with the settings
   // folder locked.
-  bool SaltIsStored(const ZcString& salt);
+  // `flushFailed` as KeyStillStored gives it.
+  bool SaltIsStored(const ZcString& salt, bool* flushFailed = nullptr);
   // A salt typed into the box (each key sends the whole text): the salt
   // text from now on, its stored form kept in the preferences at once (so
   // the save at exit writes it whatever comes first), and the preferences

@@ -282,26 +282,31 @@ void ZcVaultrix::TakeStoredSalt() {
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
 }
 
-bool ZcVaultrix::KeyStillStored(const FileKey& key) {
+bool ZcVaultrix::KeyStillStored(const FileKey& key, bool* flushFailed) {
+  if (flushFailed != nullptr) *flushFailed = false;
   if (!key.flags.useSalt) return true;
   const ZcPrefsFileLock lock;
-  return SaltIsStored(key.salt);
+  return SaltIsStored(key.salt, flushFailed);
 }
 
-bool ZcVaultrix::SaltIsStored(const ZcString& salt) {
+bool ZcVaultrix::SaltIsStored(const ZcString& salt, bool* flushFailed) {
+  if (flushFailed != nullptr) *flushFailed = false;
   ZcPrefs* store = GetPrefList().Get();
   ZcString path;
   GetPrefsFilePath(path);
   ZcString written;
-  // Read back from the file, and the file's name on the disk: a power cut
-  // after the encryption must not take the salt with it.
-  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.StdCopy());
+  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written);
   if (stored) {
     ZcString inFile = ZcxRecoverStoredSalt(written);
     stored = ZcxSameSalt(inFile, salt);
     for (ZcString* secret : {&written, &inFile}) ZcClearSecretText(*secret);
   }
-  return stored;
+  if (!stored) return false;
+  // Read back from the file, and the file's name on the disk: a power cut
+  // after the encryption must not take the salt with it.
+  if (ZkSyncFolderOf(path.StdCopy())) return true;
+  if (flushFailed != nullptr) *flushFailed = true;
+  return false;
 }
 
 bool ZcVaultrix::RefuseSaltNotStored() {

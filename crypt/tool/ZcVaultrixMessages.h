@@ -24,5 +24,8 @@ constexpr ZcID kTextBlank = ZcFourCC("Ms40");
 constexpr ZcID kTextPrinted = ZcFourCC("Ms41");
 // The salt of a file just written is no longer the stored one.
 constexpr ZcID kSaltChangedEncrypting = ZcFourCC("VxSe");
+// The settings folder holding it could not be flushed: the disk may not
+// keep it.
+constexpr ZcID kSaltNotFlushedEncrypting = ZcFourCC("VxSf");
 
 }  // namespace vaultrix_message

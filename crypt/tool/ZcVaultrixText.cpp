@@ -39,6 +39,7 @@ constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 constexpr ZcID kKeyKept = ZcFourCC("VxKk");
 constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
+constexpr ZcID kSaltNotFlushedSaving = ZcFourCC("VxSh");
 constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
 constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
@@ -247,11 +248,12 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   // salt's check to the write: another copy's settings save waits for it.
   const bool keptKey = ownFile && m_TextKey.known;
   bool saltGone = false;
+  bool saltFlushFailed = false;
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
   {
     const ZcPrefsFileLock lock;
-    saltGone = !keptKey && !KeyStillStored(key);
+    saltGone = !keptKey && !KeyStillStored(key, &saltFlushFailed);
     if (!saltGone) {
       result =
           ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
@@ -260,7 +262,7 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   }
   if (saltGone) {
     progress.End();
-    ShowMessage(Message(kSaltChangedSaving), key.salt, kMessageAlert);
+    ShowMessage(Message(saltFlushFailed ? kSaltNotFlushedSaving : kSaltChangedSaving), key.salt, kMessageAlert);
     return true;
   }
   if (result != ZkFileResult::kOk && ownFile && cause == ERROR_FILE_CHANGED) {
@@ -307,8 +309,9 @@ void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ow
   // A salt typed meanwhile replaces the kept key's in the settings (or
   // another copy stored another): nothing else would open the file, so the
   // salt is shown, as "Encrypt file" shows it.
-  if (key.flags.useSalt && (!ZcxSameSalt(m_SaltText, key.salt) || !KeyStillStored(key))) {
-    ShowMessage(Message(kSaltChangedEncrypting), key.salt, kMessageAlert);
+  bool flushFailed = false;
+  if (key.flags.useSalt && (!ZcxSameSalt(m_SaltText, key.salt) || !KeyStillStored(key, &flushFailed))) {
+    ShowMessage(Message(flushFailed ? kSaltNotFlushedEncrypting : kSaltChangedEncrypting), key.salt, kMessageAlert);
   }
 }
 
