@@ -400,7 +400,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool RefuseInputFile(ZcID code, bool deriveOriginal, int32_t cancelKind);
   // The name of a new file for a text of no file, asked in the save chooser
   // into `target`: it starts in the folder of the file the box names, with
-  // no name, and changes neither box. True (Ms11 shown) when cancelled.
+  // no name, and changes neither box. True ("Save cancelled" shown) when cancelled.
   bool ChooseNewTextFile(ZcString& target);
   // The key of the password and salt boxes and the key options, as a file
   // about to be encrypted with it takes it, once the guards pass: a

@@ -73,7 +73,7 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
   // it makes; a save may make a new one.
   if (decrypting && RefuseInputFile(ZcFourCC("FilB"), true, kMessageAlert)) return true;
   if (!decrypting && m_EncryptedPath.IsEmpty() && ChooseEncryptedName(false, true)) {
-    ShowMessage(Message(kOpenCancelled), ZcString(), kMessageInfo);
+    ShowMessage(Message(kSaveCancelled), ZcString(), kMessageInfo);
     return true;
   }
   const ZcString& target = decrypting ? m_OriginalPath : m_EncryptedPath;

@@ -30,6 +30,8 @@ constexpr ZcID kOriginalCode = ZcFourCC("FilA");
 constexpr ZcID kEncryptedCode = ZcFourCC("FilB");
 constexpr ZcID kOriginalTitle = ZcFourCC("Ms23");
 constexpr ZcID kEncryptedTitle = ZcFourCC("Ms22");
+// The save chooser's, for a text saved to a file it names.
+constexpr ZcID kSaveTitle = ZcFourCC("VxSv");
 constexpr const char* kFileCancelledText = "File cancelled";
 constexpr const char* kAnyFile = "ZcAnyFile";
 // A file a box names for a command to read that is not there.
@@ -157,9 +159,10 @@ ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& 
 
 bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal, bool toSave) {
   // A file to decrypt, edit or view is one that is there; a text is saved to
-  // a new name too.
+  // a new name too, in a chooser titled for a save.
   const auto select = toSave ? &SelectFileToSave : &SelectExistingFile;
-  if (select(ZcString("FileB"), m_EncryptedPath, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
+  const ZcString title = Message(toSave ? kSaveTitle : kEncryptedTitle);
+  if (select(ZcString("FileB"), m_EncryptedPath, title, ZcString(kAnyFile), true, true)) return true;
   SetStringPrefValue(m_EncryptedPath, ZcString("FileB"));
   AnnouncePath(kEncryptedCode, m_EncryptedPath);
   if (deriveOriginal && OriginalPathFor(m_EncryptedPath, m_OriginalPath)) AnnouncePath(kOriginalCode, m_OriginalPath);
@@ -189,8 +192,8 @@ bool ZcVaultrix::RefuseInputFile(ZcID code, bool deriveOriginal, int32_t cancelK
 bool ZcVaultrix::ChooseNewTextFile(ZcString& target) {
   RefreshPath(kEncryptedCode);
   PathFolder(target, m_EncryptedPath, true);
-  if (SelectFileToSave(ZcString(), target, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) {
-    ShowMessage(Message(vaultrix_message::kOpenCancelled), ZcString(), kMessageInfo);
+  if (SelectFileToSave(ZcString(), target, Message(kSaveTitle), ZcString(kAnyFile), true, true)) {
+    ShowMessage(Message(vaultrix_message::kSaveCancelled), ZcString(), kMessageInfo);
     return true;
   }
   return false;

@@ -16,6 +16,8 @@ constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
 constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
 constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
 constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
+// A save chooser cancelled.
+constexpr ZcID kSaveCancelled = ZcFourCC("VxSc");
 constexpr ZcID kDecryptionComplete = ZcFourCC("Ms16");
 constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
 constexpr ZcID kNoEditedText = ZcFourCC("Ms19");

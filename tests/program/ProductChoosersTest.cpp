@@ -46,7 +46,7 @@ TEST_F(ProductChoosersTest, AChooserOfAFileToReadTakesOnlyAFileThatIsThere) {
          SendText("FilB", "");
          SendText("UTte", "A note to save.");
        },
-       "Select encrypted file...", ZbChooserMode::Save},
+       "Save encrypted file as...", ZbChooserMode::Save},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -140,6 +140,8 @@ class FileNamesTest : public VaultrixTest {
         {"Ms09", "Password is too weak"},
         {"Ms11", "File open cancelled"},
         {"VxNn", "No file has this name"},
+        {"VxSv", "Save encrypted file as..."},
+        {"VxSc", "Save cancelled"},
         {"Ms12", "Unencrypted file already exists"},
         {"Ms13", "Decryption"},
         {"Ms14", "File requires your Salt value but it is blank"},

@@ -452,14 +452,14 @@ TEST(UiScriptRun, AHelpTextTypedIntoIsNeverSavedOverThePictureTheBoxNames) {
       "answer yes\n"
       "dialog choose \"" + note + "\"\n");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(Only(run, {"BOX: ", "DIALOG: ", "ok: Decryption", "ok: Encryption", "info: File", "exit "}),
+  EXPECT_EQ(Only(run, {"BOX: ", "DIALOG: ", "ok: Decryption", "ok: Encryption", "info: Save", "exit "}),
             (std::vector<std::string>{
                 "ok: Decryption complete | " + picture,
                 kNoFileQuestion + " -> yes",
-                "DIALOG: Select encrypted file... | " + folder.Path() + " -> cancel",
-                "info: File open cancelled | ",
+                "DIALOG: Save encrypted file as... | " + folder.Path() + " -> cancel",
+                "info: Save cancelled | ",
                 kNoFileQuestion + " -> yes",
-                "DIALOG: Select encrypted file... | " + folder.Path() + " -> " + note,
+                "DIALOG: Save encrypted file as... | " + folder.Path() + " -> " + note,
                 "ok: Encryption complete - file saved | " + note,
                 "exit 0",
             }));

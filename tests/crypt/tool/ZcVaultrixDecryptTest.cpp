@@ -520,7 +520,7 @@ TEST_F(FileNamesTest, ChoosingTheEncryptedFileForASave) {
   const Case cases[] = {
       {"stored name, no file yet", "/data/new.zcx", 0, false, {}},
       {"no name, chosen", "", 1, false, {}},
-      {"no name, cancelled", "", 2, true, {"5: File open cancelled | "}},
+      {"no name, cancelled", "", 2, true, {"5: Save cancelled | "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

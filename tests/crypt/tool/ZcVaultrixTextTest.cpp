@@ -483,7 +483,7 @@ TEST_F(TextTest, RefusalsWriteNothing) {
       {"no editor", kStrongPassword, false, false, false,
        "1: Error: Could not get the edited text. Try pasting it to another program. | "},
       {"weak salt", kStrongPassword, true, true, false, "1: Salt is too weak | "},
-      {"dialog cancelled", kStrongPassword, true, false, true, "5: File open cancelled | "},
+      {"dialog cancelled", kStrongPassword, true, false, true, "5: Save cancelled | "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -790,7 +790,7 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
       ASSERT_FALSE(Backend().Choosers().empty());
       const ZhChooserRecord& asked = Backend().Choosers().back();
       EXPECT_EQ(asked.mode, ZbChooserMode::Save);
-      EXPECT_EQ(asked.title, "Select encrypted file...");
+      EXPECT_EQ(asked.title, "Save encrypted file as...");
       EXPECT_EQ(asked.folder, m_Folder.Path());
       EXPECT_EQ(asked.name, "");
       EXPECT_EQ(ReadFileBytes(chosen), EncryptedText(typed, kStrongPassword, ZcxFlags::Defaults()));
