@@ -320,6 +320,10 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
       "PROGRESS: Encryption 1/6",
       "PROGRESS: Encryption 2/6",
       "PROGRESS: Encryption 3/6",
+      // What was written is cleared before the run ends, and the bar says
+      // so (its status sent before and after the step).
+      "PROGRESS: Cancelling 0/6",
+      "PROGRESS: Cancelling 0/6",
       "PROGRESS: end",
       "alert: Cancelled | ",
   };
