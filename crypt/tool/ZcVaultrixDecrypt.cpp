@@ -28,6 +28,8 @@ constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
 constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
 constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
 constexpr ZcID kNoDigestQuestion = ZcFourCC("VxNd");
+// Its question, after the file's name on a line of its own.
+constexpr ZcID kDecryptAnyway = ZcFourCC("VxNq");
 
 // Eight steps, of which decryption reports up to seven; the start value.
 constexpr int32_t kDecryptStepCount = 8;
@@ -89,7 +91,7 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
 }
 
 bool ZcVaultrix::AllowsUnverified(const ZcString& path) {
-  return AskYesNo(Message(kNoDigestQuestion), path) == IDYES;
+  return AskYesNo(Message(kNoDigestQuestion), path, Message(kDecryptAnyway)) == IDYES;
 }
 
 bool ZcVaultrix::DecryptFile() {

@@ -34,6 +34,9 @@ constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 constexpr ZcID kReplacePlainQuestion = ZcFourCC("VxRn");
 constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
+// The question after each of the three and the file's name, on a line of
+// its own.
+constexpr ZcID kReplaceIt = ZcFourCC("VxRq");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
 constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 constexpr ZcID kKeyKept = ZcFourCC("VxKk");
@@ -145,7 +148,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     const ZcID question = ownFile                      ? kChangedQuestion
                           : ZcxEndsInTrailer(target) ? kReplaceQuestion
                                                      : kReplacePlainQuestion;
-    if (AskYesNo(Message(question), target) != IDYES) return true;
+    if (AskYesNo(Message(question), target, Message(kReplaceIt)) != IDYES) return true;
   }
   const bool asItIs = form == ZcTextFileForm::kBytes;
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
@@ -157,7 +160,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     // Saved by another copy between the look above and this save's rename,
     // which waited for it: asked as a change seen before the save.
     present = ZkIdentityAt(target.StdCopy(), true);
-    if (AskYesNo(Message(kChangedQuestion), target) != IDYES) return true;
+    if (AskYesNo(Message(kChangedQuestion), target, Message(kReplaceIt)) != IDYES) return true;
   }
   ReportSaved(target, key, ownFile, present, written);
   m_TextChanged = false;

@@ -160,10 +160,12 @@ class FileNamesTest : public VaultrixTest {
                  "original again."},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
-        {"VxRp", "This encrypted file already exists. Replace it?"},
-        {"VxRn", "This file already exists and does not look like an encrypted file. Replace it?"},
-        {"VxCh", "This encrypted file changed since its text was opened or saved. Replace it?"},
-        {"VxNd", "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?"},
+        {"VxRp", "This encrypted file already exists."},
+        {"VxRn", "This file already exists and does not look like an encrypted file."},
+        {"VxCh", "This encrypted file changed since its text was opened or saved."},
+        {"VxRq", "Replace it?"},
+        {"VxNd", "This file holds no digest: it may be damaged, or made by an older version."},
+        {"VxNq", "Decrypt it anyway?"},
     };
     for (const auto& text : texts) services.table[Code(text.first)] = text.second;
     // The file-name boxes ask at start-up, which makes both preferences.

@@ -90,8 +90,8 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
       {"tag bit flipped", flipped},
   };
   const std::string question =
-      "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?\n" +
-      File("in.zcx");
+      "This file holds no digest: it may be damaged, or made by an older version.\n" + File("in.zcx") +
+      "\nDecrypt it anyway?";
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ZcVaultrix::FileKey key;
   for (const auto& [name, bytes] : cases) {
