@@ -454,6 +454,33 @@ class SaltInUseTest : public FileNamesTest {
     Query("FilB");
     ASSERT_EQ(TextOf(Query("UTso")), salt);
   }
+  // A case of a run under the stored `salt`: the files as they were, this
+  // copy started on it (StartOnStoredSalt), Use Salt on, "Delete original"
+  // as `deleting` says, the password typed.
+  void BeginSaltedCase(const std::string& salt, bool deleting) {
+    for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
+    ZcWriteTestFile(File("a.txt"), "the only copy");
+    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(salt));
+    SetOption("UseSalt", "UTus", true);
+    SetOption("DelOrig", "UTdo", deleting);
+    TypePassword(kStrongPassword);
+    services.Forget();
+  }
+  // The run itself: "Save text file" of a note into note.zcx, which the
+  // case keeps from being made, or "Encrypt file" of a.txt into a.zcx,
+  // which is made.
+  void RunSaltedCase(bool saving, EditorStandIn& editor) {
+    if (saving) {
+      editor.KeyRelease("a note");
+      SetPath("FilB", File("note.zcx"));
+      EXPECT_TRUE(Tool().SaveEncryptedText());
+      EXPECT_FALSE(std::filesystem::exists(File("note.zcx")));
+    } else {
+      SetPath("FilA", File("a.txt"));
+      SetPath("FilB", File("a.zcx"));
+      EXPECT_FALSE(Tool().EncryptFile());
+    }
+  }
 };
 
 // Two copies open on one settings folder: the other stores a salt typed
@@ -697,27 +724,14 @@ TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
-    ZcWriteTestFile(File("a.txt"), "the only copy");
-    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
-    SetOption("UseSalt", "UTus", true);
-    SetOption("DelOrig", "UTdo", c.deleting);
-    TypePassword(kStrongPassword);
-    services.Forget();
+    ASSERT_NO_FATAL_FAILURE(BeginSaltedCase(ours, c.deleting));
     const auto replace = [&theirs] { SaveAsAnotherCopy(theirs); };
     StepWatch watch(c.when == When::kDuringTheRun ? 3 : -1, replace);
     ChangingWhileAsked ui(c.when == When::kDuringTheQuestion ? std::function<void()>(replace) : nullptr);
     ui.ScriptAnswer(IDYES);
-    if (c.saving) {
-      editor.KeyRelease("a note");
-      SetPath("FilB", File("note.zcx"));
-      EXPECT_TRUE(Tool().SaveEncryptedText());
-      EXPECT_FALSE(std::filesystem::exists(File("note.zcx")));
-    } else {
-      SetPath("FilA", File("a.txt"));
-      SetPath("FilB", File("a.zcx"));
-      EXPECT_FALSE(Tool().EncryptFile());
-      // A deletion that would be refused is not asked about.
+    RunSaltedCase(c.saving, editor);
+    // A deletion that would be refused is not asked about.
+    if (!c.saving) {
       EXPECT_EQ(ui.Boxes().size(), c.when == When::kDuringTheQuestion ? 1u : 0u);
     }
     EXPECT_EQ(Messages(), c.said);
@@ -752,34 +766,19 @@ TEST_F(SaltInUseTest, AFailedFlushOfTheSettingsFolderIsSaidAsSuch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
-    ZcWriteTestFile(File("a.txt"), "the only copy");
-    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
-    SetOption("UseSalt", "UTus", true);
-    SetOption("DelOrig", "UTdo", c.deleting);
-    TypePassword(kStrongPassword);
+    ASSERT_NO_FATAL_FAILURE(BeginSaltedCase(ours, c.deleting));
     ZcString settings;
     GetPrefsFilePath(settings);
     ZcString folder;
     PathFolder(folder, settings, false);
-    services.Forget();
     std::unique_ptr<ZhFlushFaults> disk;
     StepWatch watch(3, [&] {
       disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder.StdCopy());
     });
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().ScriptAnswer(IDYES);
-    if (c.saving) {
-      editor.KeyRelease("a note");
-      SetPath("FilB", File("note.zcx"));
-      EXPECT_TRUE(Tool().SaveEncryptedText());
-      EXPECT_FALSE(std::filesystem::exists(File("note.zcx")));
-    } else {
-      SetPath("FilA", File("a.txt"));
-      SetPath("FilB", File("a.zcx"));
-      EXPECT_FALSE(Tool().EncryptFile());
-      EXPECT_TRUE(Boxes().empty()) << "a deletion that would be refused is not asked about";
-    }
+    RunSaltedCase(c.saving, editor);
+    EXPECT_TRUE(Boxes().empty()) << "a deletion that would be refused is not asked about";
     disk.reset();
     EXPECT_EQ(Messages(), c.said);
     EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
