@@ -340,7 +340,7 @@ TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
     if (*c.notice) {
       EXPECT_EQ(BoxTexts()[0], "Note: " + std::string(c.notice) + "\n" + UpdateFile());
     } else {
-      EXPECT_EQ(BoxTexts()[0], "Note!: Install this update and restart the program?\n" + UpdateFile() + "  " +
+      EXPECT_EQ(BoxTexts()[0], "Question: Install this update and restart the program?\n" + UpdateFile() + "  " +
                                    UtcText(kProgramWritten + 1));
     }
     EXPECT_FALSE(fs::exists(ScriptFile())) << "nothing is written";
@@ -366,7 +366,7 @@ TEST_F(ProgramUpdateTest, TheLabelShowsTheRunsJudgement) {
   SendEvent("SCuu", ZcPtr<ZcEventData>());
   EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Newer update is available."});
   ASSERT_EQ(m_Ui.Boxes().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind("Note!: Install this update and restart the program?", 0), 0u) << BoxTexts()[0];
+  EXPECT_EQ(BoxTexts()[0].rfind("Question: Install this update and restart the program?", 0), 0u) << BoxTexts()[0];
 
   fs::remove(UpdateFile());
   label.heard.clear();
