@@ -76,12 +76,16 @@ int32_t ShowNotice(const ZcString& title, const ZcString& text) {
   return 0;
 }
 
+// A question's box is captioned as a question, not as a warning: the user
+// is asked to choose.
+constexpr const char* kQuestionCaption = "Question";
+
 int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine, const ZcString& thirdLine) {
-  return ShowSystemBox(JoinLines({&question, &secondLine, &thirdLine}), ZcString("Note!"), kQuestionBoxStyle);
+  return ShowSystemBox(JoinLines({&question, &secondLine, &thirdLine}), ZcString(kQuestionCaption), kQuestionBoxStyle);
 }
 
 int32_t AskYesNo(const ZcString& question, const ZcString& secondLine, const ZcString& thirdLine) {
-  return ShowSystemBox(JoinLines({&question, &secondLine, &thirdLine}), ZcString("Note!"), kCautionBoxStyle);
+  return ShowSystemBox(JoinLines({&question, &secondLine, &thirdLine}), ZcString(kQuestionCaption), kCautionBoxStyle);
 }
 
 int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine) {

@@ -30,11 +30,11 @@ ZcString ZcLookupMessageText(ZcID id, const ZcString& fallback);
 
 // Shows a notice; 0 when it went to the message window, else the box's answer.
 int32_t ShowNotice(const ZcString& title, const ZcString& text);
-// Asks a Yes/No/Cancel question captioned "Note!"; `secondLine` and
+// Asks a Yes/No/Cancel question captioned "Question"; `secondLine` and
 // `thirdLine` (either may be empty) follow on lines of their own. Answers
 // IDYES, IDNO, IDCANCEL, or 0 when the box cannot be shown.
 int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine, const ZcString& thirdLine = ZcString());
-// Asks a Yes/No question captioned "Note!" whose default button is No, for
+// Asks a Yes/No question captioned "Question" whose default button is No, for
 // a step that cannot be undone; `secondLine` and `thirdLine` (either may be
 // empty) follow on lines of their own. Answers IDYES, IDNO, or 0 when the
 // box cannot be shown: only IDYES means go on.

@@ -5,6 +5,8 @@
 #include "app/ZcFileDialogFilter.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcShellLinks.h"
+#include "filetools/ZcFileOperations.h"
+#include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
 
@@ -30,10 +32,23 @@ void StorePick(const ZcString& key, ZcString& path, const ZcString& chosen) {
 // that must exist, or one to write.
 enum class Pick { kOpen, kExisting, kSave };
 
+// Where a chooser of a file that must exist starts: at the file, where it
+// is one; else in the folder the name names, or the name's folder, with no
+// name, so that the chooser selects nothing: the name is of no file to
+// pick, and a file the chooser selected in its place would be taken for it.
+ZcString ExistingFileStart(const ZcString& start) {
+  if (start.IsEmpty() || IsRegularFile(start)) return start;
+  ZcString folder(start);
+  if (!IsFolder(start)) PathFolder(folder, start, true);
+  if (!folder.IsEmpty() && !IsPathSeparator(folder.LastChar())) folder.AppendChar(kPathSeparator);
+  return folder;
+}
+
 bool SelectThrough(Pick pick, const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
                    bool includeAllFiles, bool allFilesFirst) {
   ReadPick(key, path);
   ZcString start = StartPath(path);
+  if (pick == Pick::kExisting) start = ExistingFileStart(start);
   std::vector<ZcID> fileCodes;
   const ZcString filter = BuildFileDialogFilter(className, false, includeAllFiles, allFilesFirst, fileCodes);
   ZcFileDialogLink& dialog = GetFileDialogLink();

@@ -25,8 +25,10 @@
 // stat(1) prints) reach it as arguments. The script removes itself at once,
 // waits as long as this process runs (its id with that start time, so an id
 // the system gives again to another process does not keep it waiting),
-// copies the update file beside the program, renames the complete copy
-// over it and starts it, but only while the update file, before and after
+// copies the update file beside the program, under the program's name and
+// ".new" (made anew, what an earlier update cut short left there removed
+// first, so that no copy stays for good), renames the complete copy over it
+// and starts it, but only while the update file, before and after
 // the copy, and the program file, just before the rename, are the files
 // judged, unchanged: a newer file that arrived meanwhile, or one still
 // being written, is not installed unasked. When the program is not replaced
@@ -35,7 +37,9 @@
 // the settings folder (none where the run had no settings folder) and starts
 // the program that is there, as it would have started the new one, so the
 // user is not left without it; that start shows the note as an alert and
-// removes it (ShowUpdateNote).
+// removes it (ShowUpdateNote). A signal that ends the script (HUP, INT,
+// QUIT, TERM) before the rename removes the copy first; a kill leaves it
+// for the next update to remove.
 
 #include <cstdint>
 

@@ -114,7 +114,10 @@ bool ZcPrintJob::Finish() {
 }
 
 void ZcPrintJob::Report(DWORD error, bool zeroShows, bool aboutTheOutput) {
-  if (error == ERROR_DISK_FULL) {
+  // A printer's cache fills its disk; a printer that writes a file (Print
+  // to File) fills the file's own, which is told as every other reason
+  // about that file is.
+  if (error == ERROR_DISK_FULL && m_Output.IsEmpty()) {
     ShowMessage(ZcString("Could not print because the print cache disk is full"), FileFailureDetail(error, m_Output),
                 kMessageAlert, 0);
     return;
@@ -123,7 +126,7 @@ void ZcPrintJob::Report(DWORD error, bool zeroShows, bool aboutTheOutput) {
   // A document its output file refused is titled by the reason in the
   // program's words, as every alert about a file is ("It is a folder.").
   ZcString title("Could not print because of an error");
-  if (aboutTheOutput && error != ERROR_SUCCESS && error != ERROR_GEN_FAILURE) {
+  if ((aboutTheOutput || error == ERROR_DISK_FULL) && error != ERROR_SUCCESS && error != ERROR_GEN_FAILURE) {
     title = FileFailureTitle(title, error, ZcFileAction::kMaking);
   }
   ShowMessage(title, FileFailureDetail(error, m_Output), kMessageAlert, 0);

@@ -10,7 +10,9 @@
 // error" for any other (for StartDoc, StartPage, the last EndPage and EndDoc
 // error 0 shows nothing, for a blit it shows the general one). Its detail is
 // the system's reason and then the file, for a printer that writes one (a
-// FIFO at the PDF's name: "Not a regular file: /home/u/out.pdf").
+// FIFO at the PDF's name: "Not a regular file: /home/u/out.pdf"). Such a
+// printer has no print cache: a full disk is the file's own ("Could not
+// print because of an error. The disk is full.").
 //
 // The module's PrintBusy is set while the frame lives and cleared on every
 // way out, so no other job or preview layout starts meanwhile (a job's

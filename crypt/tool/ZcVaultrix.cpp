@@ -274,7 +274,10 @@ void ZcVaultrix::ShowNotBuiltYet(ZcID code) {
   ShowMessage(Message(kNotBuiltYetMessage), CodeText(code), kMessageAlert);
 }
 
-void ZcVaultrix::ClearMessage() { ShowMessage(ZcString(), ZcString(), kMessagePlain); }
+void ZcVaultrix::ClearMessage() {
+  ShowMessage(ZcString(), ZcString(), kMessagePlain);
+  ForgetDigest();
+}
 
 void ZcVaultrix::ShowBusy() { ShowMessage(Message(kBusyMessage), ZcString(), kMessageAlert); }
 
@@ -357,6 +360,8 @@ ZcPtr<ZcEventData> ZcVaultrix::EditorTextSent(ZcID /*code*/, ZcPtr<ZcEventData>&
   if (query) return ZcPtr<ZcEventData>();
   m_TextChanged = true;
   m_ShownText = ZcString();
+  // The text's digest was of the text before.
+  ForgetDigest(Digested::kText);
   return ZcPtr<ZcEventData>();
 }
 

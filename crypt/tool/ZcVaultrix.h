@@ -254,11 +254,17 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The SHA-256 displays: the digest of the password, of a file chosen in
   // the dialog, or of the editor's text, sent as 'UTha' ("0x" and 64 hex
-  // digits). False when sent; true when a message ended the request. The
-  // password's digest is the file key itself where the key is the password
-  // hashed alone ("Hash password" on, the added salt and the salt off): the
-  // box is emptied as soon as the password changes (ForgetPasswordDigest),
-  // so no digest outlives the password it was made of.
+  // digits). False when sent; true when a message ended the request. A
+  // digest is shown only beside the name of what it is of: the box is
+  // emptied as each of them begins, so that no way it ends (a refusal, a
+  // cancel, an empty or unreadable file, memory) leaves the digest of
+  // another, and it is given a digest together with the alerts line naming
+  // it ("Sha256 hash of file" and the file). It is emptied again once that
+  // line goes (an operation of the tool begins, a password's rating is
+  // shown) and once what it is of changes: the editor's text, or the
+  // password, whose digest is the file key itself where the key is the
+  // password hashed alone ("Hash password" on, the added salt and the salt
+  // off), so that no digest outlives the password it was made of.
   bool HashPassword();
   bool HashFile();
   bool HashText();
@@ -328,10 +334,14 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The editor's whole text, asked with this component as the sender (so
   // its own case is not called). False when no text box answers with text.
   bool QueryEditorText(ZcString& text);
-  // Sends a digest's text to the digest box.
-  void ShowDigest(const uint8_t* digest);
-  // Empties the digest box while it shows the password's digest.
-  void ForgetPasswordDigest();
+  // What the digest box shows the digest of.
+  enum class Digested : uint8_t { kNothing, kPassword, kFile, kText };
+  // The alerts line names what `of` is (`file`, for a file's), then the
+  // digest box takes the digest's text.
+  void ShowDigest(const uint8_t* digest, Digested of, const ZcString& file = ZcString());
+  // Empties the digest box while it shows a digest of `of`, or, with
+  // kNothing, any digest.
+  void ForgetDigest(Digested of = Digested::kNothing);
 
   // A write killed where the file system has no unnamed files leaves a
   // named temporary file that may hold decrypted bytes: the folders of the
@@ -374,9 +384,23 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // announced too; `toSave` asks in the save dialog, which takes the name of
   // a file to come. True when the dialog was cancelled.
   bool ChooseEncryptedName(bool deriveOriginal, bool toSave = false);
+  // The file the box of `code` ('FilA', 'FilB') names for a command to read
+  // (the original to encrypt; the encrypted file to decrypt, edit or view),
+  // settled before any other check. No name, or a name of nothing there,
+  // is chosen in the chooser (ChooseOriginalFile, or ChooseEncryptedName
+  // with `deriveOriginal`), which opens in the name's folder with nothing
+  // selected; a name of nothing there is said first ("No file has this
+  // name" and the name), so that the user knows why the chooser opens and
+  // picks the file meant, never one the chooser happened to select. A
+  // name of something this process cannot read (a folder, a FIFO, a file
+  // it may not open) is refused with its reason ("Could not open file. It
+  // is a folder."), before a name taken by the file to be made is looked
+  // at. True when the command stops: that alert, or the chooser cancelled
+  // (Ms11, of the kind `cancelKind`).
+  bool RefuseInputFile(ZcID code, bool deriveOriginal, int32_t cancelKind);
   // The name of a new file for a text of no file, asked in the save chooser
   // into `target`: it starts in the folder of the file the box names, with
-  // no name, and changes neither box. True (Ms11 shown) when cancelled.
+  // no name, and changes neither box. True ("Save cancelled" shown) when cancelled.
   bool ChooseNewTextFile(ZcString& target);
   // The key of the password and salt boxes and the key options, as a file
   // about to be encrypted with it takes it, once the guards pass: a
@@ -390,7 +414,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // a save over a file): without the salt, always; with it, while the
   // settings file holds its salt, which a salt typed here or in another copy
   // during the run's pumps replaces there.
-  bool KeyStillStored(const FileKey& key);
+  // `flushFailed`, when given, says whether the settings file holds the
+  // salt but its folder's flush failed, so that the disk may not keep it:
+  // nothing changed, and the alert says what did fail.
+  bool KeyStillStored(const FileKey& key, bool* flushFailed = nullptr);
   // What of the boxes' key differs from `kept` ("the password", "the salt",
   // "Use Salt", "Hash password", "the added salt", joined by commas); empty
   // when nothing does.
@@ -542,7 +569,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Whether the settings file holds the bytes of the salt text `salt`, read
   // again from the disk, and its folder is synced. Run with the settings
   // folder locked.
-  bool SaltIsStored(const ZcString& salt);
+  // `flushFailed` as KeyStillStored gives it.
+  bool SaltIsStored(const ZcString& salt, bool* flushFailed = nullptr);
   // A salt typed into the box (each key sends the whole text): the salt
   // text from now on, its stored form kept in the preferences at once (so
   // the save at exit writes it whatever comes first), and the preferences
@@ -572,8 +600,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // alone, with no second line (the command's code means nothing to a user).
   static void ShowBusy();
   // Empties the message lines as a command starts: its own message, if any,
-  // follows, and one of an earlier command is never taken for it.
-  static void ClearMessage();
+  // follows, and one of an earlier command is never taken for it. A digest
+  // that the line named goes with it.
+  void ClearMessage();
 
   ZcString m_OriginalPath;
   ZcString m_EncryptedPath;
@@ -610,8 +639,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool m_TextChanged = false;
   bool m_Quitting = false;
   bool m_ShowsDecryptedText = false;
-  // The digest box shows the digest of the password.
-  bool m_ShowsPasswordDigest = false;
+  // What the digest box shows the digest of.
+  Digested m_Digested = Digested::kNothing;
   // The text ShowEditorText last put into the editor, unwrapped, and the
   // width it was wrapped at; empty once any other text reached the editor.
   ZcString m_ShownText;

@@ -28,6 +28,8 @@ constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
 constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
 constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
 constexpr ZcID kNoDigestQuestion = ZcFourCC("VxNd");
+// Its question, after the file's name on a line of its own.
+constexpr ZcID kDecryptAnyway = ZcFourCC("VxNq");
 
 // Eight steps, of which decryption reports up to seven; the start value.
 constexpr int32_t kDecryptStepCount = 8;
@@ -69,13 +71,12 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
   const bool decrypting = use == FileUse::kDecrypting;
   if (decrypting) RefreshPath(ZcFourCC("FilA"));
   RefreshPath(ZcFourCC("FilB"));
-  // Decrypting needs a file that exists; a save may make a new one.
-  const bool usable = !m_EncryptedPath.IsEmpty() && (!decrypting || FileExists(m_EncryptedPath));
-  if (!usable) {
-    if (ChooseEncryptedName(decrypting, !decrypting)) {
-      ShowMessage(Message(kOpenCancelled), ZcString(), decrypting ? kMessageAlert : kMessageInfo);
-      return true;
-    }
+  // Decrypting needs a file to read, looked at before the name of the file
+  // it makes; a save may make a new one.
+  if (decrypting && RefuseInputFile(ZcFourCC("FilB"), true, kMessageAlert)) return true;
+  if (!decrypting && m_EncryptedPath.IsEmpty() && ChooseEncryptedName(false, true)) {
+    ShowMessage(Message(kSaveCancelled), ZcString(), kMessageInfo);
+    return true;
   }
   const ZcString& target = decrypting ? m_OriginalPath : m_EncryptedPath;
   if (target.IsEmpty()) {
@@ -90,7 +91,7 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
 }
 
 bool ZcVaultrix::AllowsUnverified(const ZcString& path) {
-  return AskYesNo(Message(kNoDigestQuestion), path) == IDYES;
+  return AskYesNo(Message(kNoDigestQuestion), path, Message(kDecryptAnyway)) == IDYES;
 }
 
 bool ZcVaultrix::DecryptFile() {
@@ -165,10 +166,7 @@ bool ZcVaultrix::WriteDecryptedFile() {
 bool ZcVaultrix::DecryptToMemory(FileKey& decryptedKey) {
   if (RefuseDecryption()) return true;
   RefreshPath(ZcFourCC("FilB"));
-  if ((m_EncryptedPath.IsEmpty() || !FileExists(m_EncryptedPath)) && ChooseEncryptedName(false)) {
-    Alert(kOpenCancelled);
-    return true;
-  }
+  if (RefuseInputFile(ZcFourCC("FilB"), false, kMessageAlert)) return true;
   const ZcString source(m_EncryptedPath);
   ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
   // Every exit but success ends here: the message (about `file`, when

@@ -37,6 +37,7 @@ constexpr ZcID kOverwrittenQuestion = ZcFourCC("VxOw");
 constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
 constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
+constexpr ZcID kSaltNotFlushedDeleting = ZcFourCC("VxSg");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 constexpr ZcID kNotAllOverwritten = ZcFourCC("VxNo");
 constexpr ZcID kLeftInFreeBlocks = ZcFourCC("VxNl");
@@ -74,8 +75,7 @@ bool ZcVaultrix::EncryptFile() {
 
   RefreshPath(ZcFourCC("FilB"));
   RefreshPath(ZcFourCC("FilA"));
-  if ((m_OriginalPath.IsEmpty() || !FileExists(m_OriginalPath)) && ChooseOriginalFile())
-    return refuse(kOpenCancelled, kMessageInfo);
+  if (RefuseInputFile(ZcFourCC("FilA"), true, kMessageInfo)) return true;
   if (m_EncryptedPath.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
   if (FileExists(m_EncryptedPath)) return refuse(kEncryptTargetExists, kMessageAlert, m_EncryptedPath);
   return WriteEncryptedFile(key, deleteOriginal);
@@ -140,7 +140,10 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
     // The file's salt, stored when the run began, may have been replaced in
     // the settings file since (typed here, or in another copy): the salt is
     // shown, for nothing else will open the file.
-    if (!KeyStillStored(key)) ShowMessage(Message(kSaltChangedEncrypting), key.salt, kMessageAlert);
+    bool flushFailed = false;
+    if (!KeyStillStored(key, &flushFailed)) {
+      ShowMessage(Message(flushFailed ? kSaltNotFlushedEncrypting : kSaltChangedEncrypting), key.salt, kMessageAlert);
+    }
     return false;
   }
   // A deletion that would be refused is not asked about. The deletion
@@ -149,9 +152,11 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   ZcString about;  // the file a refusal is about
   uint32_t kept = DeletionRefused(original, target, files, about);
   // The encrypted file's salt, stored when the run began, may have been
-  // replaced in the settings file since (typed here, or in another copy):
-  // with the original gone, nothing would open that file.
-  bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
+  // replaced in the settings file since (typed here, or in another copy),
+  // or the disk may not keep it (its folder's flush failed): with the
+  // original gone, nothing would open that file.
+  bool saltFlushFailed = false;
+  bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key, &saltFlushFailed);
   bool deleted = false;
   ZkOverwrite overwrite;
   ZcString keptAs;  // where a kept original went, its own name taken meanwhile
@@ -177,7 +182,7 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
         // copy held it meanwhile, the original is looked at whole once more.
         const ZcPrefsFileLock lock;
         if (lock.Waited() && deletion.StillHolds(holdsCheckedText) != ZkFileResult::kOk) kept = GetLastError();
-        saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key);
+        saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key, &saltFlushFailed);
         if (kept == ERROR_SUCCESS && !saltGone) kept = ClaimOriginal(original, target, files, deletion, about);
       }
       if (kept == ERROR_SUCCESS && !saltGone) {
@@ -211,7 +216,9 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   if (deleted && overwrite.otherNames && !otherNamesKeepText) {
     ShowMessage(Message(kNameLeft), original, kMessageAlert);
   }
-  if (saltGone) ShowMessage(Message(kSaltChangedDeleting), key.salt, kMessageAlert);
+  if (saltGone) {
+    ShowMessage(Message(saltFlushFailed ? kSaltNotFlushedDeleting : kSaltChangedDeleting), key.salt, kMessageAlert);
+  }
   return false;
 }
 

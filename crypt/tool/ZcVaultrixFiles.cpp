@@ -13,6 +13,7 @@
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
@@ -29,8 +30,12 @@ constexpr ZcID kOriginalCode = ZcFourCC("FilA");
 constexpr ZcID kEncryptedCode = ZcFourCC("FilB");
 constexpr ZcID kOriginalTitle = ZcFourCC("Ms23");
 constexpr ZcID kEncryptedTitle = ZcFourCC("Ms22");
+// The save chooser's, for a text saved to a file it names.
+constexpr ZcID kSaveTitle = ZcFourCC("VxSv");
 constexpr const char* kFileCancelledText = "File cancelled";
 constexpr const char* kAnyFile = "ZcAnyFile";
+// A file a box names for a command to read that is not there.
+constexpr ZcID kNoSuchFile = ZcFourCC("VxNn");
 // A folder the start's sweep left, since it did not answer in time.
 constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
 // The record of write folders that the start's sweep could not rewrite.
@@ -154,20 +159,41 @@ ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& 
 
 bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal, bool toSave) {
   // A file to decrypt, edit or view is one that is there; a text is saved to
-  // a new name too.
+  // a new name too, in a chooser titled for a save.
   const auto select = toSave ? &SelectFileToSave : &SelectExistingFile;
-  if (select(ZcString("FileB"), m_EncryptedPath, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
+  const ZcString title = Message(toSave ? kSaveTitle : kEncryptedTitle);
+  if (select(ZcString("FileB"), m_EncryptedPath, title, ZcString(kAnyFile), true, true)) return true;
   SetStringPrefValue(m_EncryptedPath, ZcString("FileB"));
   AnnouncePath(kEncryptedCode, m_EncryptedPath);
   if (deriveOriginal && OriginalPathFor(m_EncryptedPath, m_OriginalPath)) AnnouncePath(kOriginalCode, m_OriginalPath);
   return false;
 }
 
+bool ZcVaultrix::RefuseInputFile(ZcID code, bool deriveOriginal, int32_t cancelKind) {
+  ZcString& path = code == kOriginalCode ? m_OriginalPath : m_EncryptedPath;
+  if (path.IsEmpty() || !FileExists(path)) {
+    if (!path.IsEmpty()) ShowMessage(Message(kNoSuchFile), path, kMessageAlert);
+    const bool cancelled = code == kOriginalCode ? ChooseOriginalFile() : ChooseEncryptedName(deriveOriginal);
+    if (cancelled) {
+      ShowMessage(Message(vaultrix_message::kOpenCancelled), ZcString(), cancelKind);
+      return true;
+    }
+  }
+  // Only a file this process can open and read is one to work on: the
+  // reader refuses a folder, a FIFO and a device as it refuses a file it
+  // may not read.
+  ZkFileReader reader;
+  uint64_t size = 0;
+  if (reader.Open(path.StdCopy(), size) == ZkFileResult::kOk) return false;
+  ShowReadFailure(path, GetLastError(), false);
+  return true;
+}
+
 bool ZcVaultrix::ChooseNewTextFile(ZcString& target) {
   RefreshPath(kEncryptedCode);
   PathFolder(target, m_EncryptedPath, true);
-  if (SelectFileToSave(ZcString(), target, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) {
-    ShowMessage(Message(vaultrix_message::kOpenCancelled), ZcString(), kMessageInfo);
+  if (SelectFileToSave(ZcString(), target, Message(kSaveTitle), ZcString(kAnyFile), true, true)) {
+    ShowMessage(Message(vaultrix_message::kSaveCancelled), ZcString(), kMessageInfo);
     return true;
   }
   return false;

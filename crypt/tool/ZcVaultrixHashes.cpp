@@ -1,7 +1,8 @@
 // The SHA-256 displays of ZcVaultrix: the digest of the password, of a file
-// or of the editor's text, shown in the digest box through 'UTha'. Nothing
-// of them is stored or logged, and no key option takes part; the password's
-// digest leaves the box when the password changes.
+// or of the editor's text, shown in the digest box through 'UTha' beside the
+// alerts line that names what it is of. Nothing of them is stored or logged,
+// and no key option takes part. The box is emptied as each begins, and once
+// the line naming its digest goes or what the digest is of changes.
 
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
@@ -68,7 +69,11 @@ ZcPtr<ZcEventData> ZcVaultrix::HashCommand(ZcID code, ZcPtr<ZcEventData>& /*payl
   return ZcPtr<ZcEventData>();
 }
 
-void ZcVaultrix::ShowDigest(const uint8_t* digest) {
+void ZcVaultrix::ShowDigest(const uint8_t* digest, Digested of, const ZcString& file) {
+  const char* named = of == Digested::kFile       ? kFileDigestShown
+                      : of == Digested::kPassword ? kPasswordDigestShown
+                                                  : kTextDigestShown;
+  ShowMessage(ZcString(named), file, kMessageOk);
   // The digest may be the file key (the password's): cleared as it goes.
   ZcString text;
   text.SetHexBytes(digest, static_cast<uint32_t>(kSha256DigestSize), true);
@@ -77,28 +82,28 @@ void ZcVaultrix::ShowDigest(const uint8_t* digest) {
     table->Send(kDigestBoxShown, nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
   }
   ZcClearSecretText(text);
-  m_ShowsPasswordDigest = false;
+  m_Digested = of;
 }
 
-void ZcVaultrix::ForgetPasswordDigest() {
-  if (!m_ShowsPasswordDigest) return;
-  m_ShowsPasswordDigest = false;
+void ZcVaultrix::ForgetDigest(Digested of) {
+  if (m_Digested == Digested::kNothing || (of != Digested::kNothing && of != m_Digested)) return;
+  m_Digested = Digested::kNothing;
   if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcMake<ZcStringEventData>(), false);
 }
 
 bool ZcVaultrix::HashPassword() {
+  ForgetDigest();
   if (m_Password.IsEmpty()) return Refuse(kBlankPassword);
   if (!IsPasswordAcceptable()) return Refuse(kWeakPassword);
   uint8_t digest[kSha256DigestSize];
   DigestOf(m_Password, digest);
-  ShowDigest(digest);
+  ShowDigest(digest, Digested::kPassword);
   ZcSecureZero(digest, sizeof digest);
-  m_ShowsPasswordDigest = true;
-  ShowMessage(ZcString(kPasswordDigestShown), ZcString(), kMessageOk);
   return false;
 }
 
 bool ZcVaultrix::HashText() {
+  ForgetDigest();
   ZcString text;
   const bool answered = QueryEditorText(text);
   if (!answered) return Refuse(kNoEditedText);
@@ -106,12 +111,12 @@ bool ZcVaultrix::HashText() {
   uint8_t digest[kSha256DigestSize];
   DigestOf(text, digest);
   ZcClearSecretText(text);
-  ShowDigest(digest);
-  ShowMessage(ZcString(kTextDigestShown), ZcString(), kMessageOk);
+  ShowDigest(digest, Digested::kText);
   return false;
 }
 
 bool ZcVaultrix::HashFile() {
+  ForgetDigest();
   // The chooser opens where the user works: at the file hashed last, else
   // at the original file, else at the encrypted one (not in the folder the
   // program was started from).
@@ -152,7 +157,6 @@ bool ZcVaultrix::HashFile() {
     ShowReadFailure(m_HashedFilePath, cause, true);
     return true;
   }
-  ShowDigest(digest);
-  ShowMessage(ZcString(kFileDigestShown), m_HashedFilePath, kMessageOk);
+  ShowDigest(digest, Digested::kFile, m_HashedFilePath);
   return false;
 }

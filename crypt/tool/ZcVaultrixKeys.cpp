@@ -147,7 +147,9 @@ ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& p
   if (typed == nullptr) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_Password);
   m_Password = typed->text;
-  ForgetPasswordDigest();
+  // The rating takes the alerts line that named the digest shown, and a
+  // digest of the password is of another one now.
+  ForgetDigest();
   ShowStrength(PasswordStrength(m_Password, m_StrengthLabel));
   return ZcPtr<ZcEventData>();
 }
@@ -280,26 +282,31 @@ void ZcVaultrix::TakeStoredSalt() {
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
 }
 
-bool ZcVaultrix::KeyStillStored(const FileKey& key) {
+bool ZcVaultrix::KeyStillStored(const FileKey& key, bool* flushFailed) {
+  if (flushFailed != nullptr) *flushFailed = false;
   if (!key.flags.useSalt) return true;
   const ZcPrefsFileLock lock;
-  return SaltIsStored(key.salt);
+  return SaltIsStored(key.salt, flushFailed);
 }
 
-bool ZcVaultrix::SaltIsStored(const ZcString& salt) {
+bool ZcVaultrix::SaltIsStored(const ZcString& salt, bool* flushFailed) {
+  if (flushFailed != nullptr) *flushFailed = false;
   ZcPrefs* store = GetPrefList().Get();
   ZcString path;
   GetPrefsFilePath(path);
   ZcString written;
-  // Read back from the file, and the file's name on the disk: a power cut
-  // after the encryption must not take the salt with it.
-  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written) && ZkSyncFolderOf(path.StdCopy());
+  bool stored = store && store->ReadFromFile(ZcString(kSaltKey), written);
   if (stored) {
     ZcString inFile = ZcxRecoverStoredSalt(written);
     stored = ZcxSameSalt(inFile, salt);
     for (ZcString* secret : {&written, &inFile}) ZcClearSecretText(*secret);
   }
-  return stored;
+  if (!stored) return false;
+  // Read back from the file, and the file's name on the disk: a power cut
+  // after the encryption must not take the salt with it.
+  if (ZkSyncFolderOf(path.StdCopy())) return true;
+  if (flushFailed != nullptr) *flushFailed = true;
+  return false;
 }
 
 bool ZcVaultrix::RefuseSaltNotStored() {

@@ -16,6 +16,8 @@ constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
 constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
 constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
 constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
+// A save chooser cancelled.
+constexpr ZcID kSaveCancelled = ZcFourCC("VxSc");
 constexpr ZcID kDecryptionComplete = ZcFourCC("Ms16");
 constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
 constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
@@ -24,5 +26,8 @@ constexpr ZcID kTextBlank = ZcFourCC("Ms40");
 constexpr ZcID kTextPrinted = ZcFourCC("Ms41");
 // The salt of a file just written is no longer the stored one.
 constexpr ZcID kSaltChangedEncrypting = ZcFourCC("VxSe");
+// The settings folder holding it could not be flushed: the disk may not
+// keep it.
+constexpr ZcID kSaltNotFlushedEncrypting = ZcFourCC("VxSf");
 
 }  // namespace vaultrix_message

@@ -6,6 +6,9 @@ namespace {
 
 // The steps of a report of bytes: one per whole percent.
 constexpr int32_t kPercentSteps = 100;
+// What the report says while a cancelled run clears what it wrote.
+constexpr const char* kCancellingTitle = "Cancelling";
+constexpr const char* kClearingStatus = "Clearing the new file";
 
 }  // namespace
 
@@ -54,6 +57,24 @@ bool ZcVaultrixProgress::Steps(const ZcVaultrixStepRange& range) {
 }
 
 bool ZcVaultrixProgress::Heard(const ZcVaultrixStepPlan& plan, const ZcxProgressPoint& point) {
+  const bool before = m_Cancelled;
+  const bool cancelled = HeardPoint(plan, point);
+  if (cancelled && !before && m_Created) ShowClearing();
+  return cancelled;
+}
+
+void ZcVaultrixProgress::ShowClearing() {
+  EndBytes();
+  if (!m_Main) return;
+  // Shown before the clearing blocks: the step draws it, the bar back at
+  // its start so that it covers none of the words. A pause is no answer to
+  // a cancel.
+  static_cast<void>(m_Main->SetPausable(false));
+  const ZcString title(kCancellingTitle);
+  static_cast<void>(m_Main->Step(0, &title, kClearingStatus));
+}
+
+bool ZcVaultrixProgress::HeardPoint(const ZcVaultrixStepPlan& plan, const ZcxProgressPoint& point) {
   switch (point.phase) {
     case ZcxPhase::kOpened:
       m_Opened = true;

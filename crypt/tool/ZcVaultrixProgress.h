@@ -52,7 +52,11 @@ class ZcVaultrixProgress {
 
   // One point of the engine's run, taken by `plan`; true when the user
   // cancelled. Opened() and Created() say which points were heard, so that a
-  // failure can name the file that could not be opened or created.
+  // failure can name the file that could not be opened or created. A cancel
+  // heard once the output was created is followed by the clearing of what
+  // was written (overwritten and flushed: seconds for gigabytes), which
+  // blocks: the report first says so, its title "Cancelling" and its
+  // status "Clearing the new file", the bytes' bar gone.
   bool Heard(const ZcVaultrixStepPlan& plan, const ZcxProgressPoint& point);
   bool Opened() const { return m_Opened; }
   bool Created() const { return m_Created; }
@@ -64,6 +68,8 @@ class ZcVaultrixProgress {
   ZcPtr<ZcProgress> m_Bytes;  // the main report itself for a report of the bytes alone
   bool m_BytesAlone = false;
   bool Steps(const ZcVaultrixStepRange& range);
+  bool HeardPoint(const ZcVaultrixStepPlan& plan, const ZcxProgressPoint& point);
+  void ShowClearing();
 
   int32_t m_Percent = 0;
   bool m_Cancelled = false;

@@ -34,11 +34,15 @@ constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 constexpr ZcID kReplacePlainQuestion = ZcFourCC("VxRn");
 constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
+// The question after each of the three and the file's name, on a line of
+// its own.
+constexpr ZcID kReplaceIt = ZcFourCC("VxRq");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
 constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 constexpr ZcID kKeyKept = ZcFourCC("VxKk");
 constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
+constexpr ZcID kSaltNotFlushedSaving = ZcFourCC("VxSh");
 constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
 constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
@@ -144,7 +148,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     const ZcID question = ownFile                      ? kChangedQuestion
                           : ZcxEndsInTrailer(target) ? kReplaceQuestion
                                                      : kReplacePlainQuestion;
-    if (AskYesNo(Message(question), target) != IDYES) return true;
+    if (AskYesNo(Message(question), target, Message(kReplaceIt)) != IDYES) return true;
   }
   const bool asItIs = form == ZcTextFileForm::kBytes;
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
@@ -156,7 +160,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     // Saved by another copy between the look above and this save's rename,
     // which waited for it: asked as a change seen before the save.
     present = ZkIdentityAt(target.StdCopy(), true);
-    if (AskYesNo(Message(kChangedQuestion), target) != IDYES) return true;
+    if (AskYesNo(Message(kChangedQuestion), target, Message(kReplaceIt)) != IDYES) return true;
   }
   ReportSaved(target, key, ownFile, present, written);
   m_TextChanged = false;
@@ -247,11 +251,12 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   // salt's check to the write: another copy's settings save waits for it.
   const bool keptKey = ownFile && m_TextKey.known;
   bool saltGone = false;
+  bool saltFlushFailed = false;
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
   {
     const ZcPrefsFileLock lock;
-    saltGone = !keptKey && !KeyStillStored(key);
+    saltGone = !keptKey && !KeyStillStored(key, &saltFlushFailed);
     if (!saltGone) {
       result =
           ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
@@ -260,7 +265,7 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   }
   if (saltGone) {
     progress.End();
-    ShowMessage(Message(kSaltChangedSaving), key.salt, kMessageAlert);
+    ShowMessage(Message(saltFlushFailed ? kSaltNotFlushedSaving : kSaltChangedSaving), key.salt, kMessageAlert);
     return true;
   }
   if (result != ZkFileResult::kOk && ownFile && cause == ERROR_FILE_CHANGED) {
@@ -307,8 +312,9 @@ void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ow
   // A salt typed meanwhile replaces the kept key's in the settings (or
   // another copy stored another): nothing else would open the file, so the
   // salt is shown, as "Encrypt file" shows it.
-  if (key.flags.useSalt && (!ZcxSameSalt(m_SaltText, key.salt) || !KeyStillStored(key))) {
-    ShowMessage(Message(kSaltChangedEncrypting), key.salt, kMessageAlert);
+  bool flushFailed = false;
+  if (key.flags.useSalt && (!ZcxSameSalt(m_SaltText, key.salt) || !KeyStillStored(key, &flushFailed))) {
+    ShowMessage(Message(flushFailed ? kSaltNotFlushedEncrypting : kSaltChangedEncrypting), key.salt, kMessageAlert);
   }
 }
 

@@ -110,8 +110,8 @@ TEST_F(NoticesTest, QuestionAndWarningBoxes) {
     uint32_t style;
   };
   const Expected expected[] = {
-      {"Note!", "Are you sure?\n/a/b", 0x23},
-      {"Note!", "The text has changed.", 0x23},
+      {"Question", "Are you sure?\n/a/b", 0x23},
+      {"Question", "The text has changed.", 0x23},
       {"Error", "Cannot load resource image\nskin Res 80042", 0x30},
       {"", "log", 0x30},
   };

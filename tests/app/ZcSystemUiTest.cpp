@@ -47,8 +47,8 @@ TEST_F(SystemUiTest, NoticesAndQuestionsReachTheMessageBox) {
   };
   const Expected expected[] = {
       {nullptr, "Note", "Update file not found!\n/upd/PellorySafe", MB_OK | MB_ICONINFORMATION | MB_HELP},
-      {frame, "Note!", "Save the text?\n/a/b.zcx", MB_YESNOCANCEL | MB_ICONQUESTION},
-      {frame, "Note!", "Delete?", MB_YESNOCANCEL | MB_ICONQUESTION},
+      {frame, "Question", "Save the text?\n/a/b.zcx", MB_YESNOCANCEL | MB_ICONQUESTION},
+      {frame, "Question", "Delete?", MB_YESNOCANCEL | MB_ICONQUESTION},
       {frame, "Error", "Cannot load resource image\nskin Res 80042", MB_OK | MB_ICONEXCLAMATION},
   };
   ASSERT_EQ(HeadlessBoxes().size(), 4u);

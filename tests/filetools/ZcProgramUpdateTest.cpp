@@ -74,9 +74,12 @@ constexpr const char* kScriptText =
     "  exec \"$p\"\n"
     "}\n"
     "p=$2 n=$5 t=\n"
+    "trap '[ -z \"$t\" ] || rm -f -- \"$t\"; exit 1' HUP INT QUIT TERM\n"
     "while runs \"$3\" \"$4\"; do sleep 1; done\n"
     "same \"$1\" \"$6\" || fail \"The update file changed since it was chosen\" \"$1\"\n"
-    "t=$(mktemp \"$2.XXXXXX\" 2>&1) || { e=$t; t=; fail \"Could not make a file beside the program\" \"$e\"; }\n"
+    "e=$(rm -f -- \"$2.new\" 2>&1 && set -C && : 2>&1 > \"$2.new\") ||\n"
+    "  fail \"Could not make a file beside the program\" \"$e\"\n"
+    "t=$2.new\n"
     "e=$(cp -- \"$1\" \"$t\" 2>&1) || fail \"Could not copy the update file\" \"$e\"\n"
     "same \"$1\" \"$6\" || fail \"The update file changed while it was copied\" \"$1\"\n"
     "e=$(chmod 755 \"$t\" 2>&1) || fail \"Could not make the copy executable\" \"$e\"\n"
@@ -337,7 +340,7 @@ TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
     if (*c.notice) {
       EXPECT_EQ(BoxTexts()[0], "Note: " + std::string(c.notice) + "\n" + UpdateFile());
     } else {
-      EXPECT_EQ(BoxTexts()[0], "Note!: Install this update and restart the program?\n" + UpdateFile() + "  " +
+      EXPECT_EQ(BoxTexts()[0], "Question: Install this update and restart the program?\n" + UpdateFile() + "  " +
                                    UtcText(kProgramWritten + 1));
     }
     EXPECT_FALSE(fs::exists(ScriptFile())) << "nothing is written";
@@ -363,7 +366,7 @@ TEST_F(ProgramUpdateTest, TheLabelShowsTheRunsJudgement) {
   SendEvent("SCuu", ZcPtr<ZcEventData>());
   EXPECT_EQ(label.heard, std::vector<std::string>{"SCut=text:Newer update is available."});
   ASSERT_EQ(m_Ui.Boxes().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind("Note!: Install this update and restart the program?", 0), 0u) << BoxTexts()[0];
+  EXPECT_EQ(BoxTexts()[0].rfind("Question: Install this update and restart the program?", 0), 0u) << BoxTexts()[0];
 
   fs::remove(UpdateFile());
   label.heard.clear();
@@ -694,8 +697,10 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
        "The update file changed while it was copied: " + UpdateFile(), "old program", true},
       {"the program replaced by another update", [&] { replace(ProgramFile()); }, {},
        "The program file changed since the update was chosen: " + ProgramFile(), "another program", true},
-      {"no file beside the program", [] {}, {{"mktemp", "echo 'mktemp: failed to create file' >&2; exit 1"}},
-       "Could not make a file beside the program: mktemp: failed to create file", "old program", true},
+      {"no file beside the program", [] {},
+       {{"rm", "case \"$3\" in *.new) echo 'rm: cannot remove: Permission denied' >&2; exit 1;; esac\n"
+               "exec /bin/rm \"$@\""}},
+       "Could not make a file beside the program: rm: cannot remove: Permission denied", "old program", true},
       {"a copy that fails and says nothing", [] {}, {{"cp", "exit 1"}}, "Could not copy the update file",
        "old program", true},
       {"a copy that cannot be made executable", [] {}, {{"chmod", "echo 'chmod: Operation not permitted' >&2; exit 1"}},
@@ -814,6 +819,62 @@ TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter)
       EXPECT_EQ(ZcReadTestFile(NoteFile()), c.note + "\n");
       fs::remove(NoteFile());
     }
+  }
+}
+
+// An update cut short before its rename leaves no copy for good. The copy
+// has one name beside the program (its name and ".new"): a signal that
+// ends the script (a logout's SIGHUP, SIGTERM) removes it on the way out;
+// one that cannot be caught (SIGKILL, a power cut) leaves it, and the next
+// update removes it as it makes its own copy. The program stays as it was
+// until an update replaces it whole.
+TEST_F(ProgramUpdateTest, AnUpdateCutBeforeItsRenameLeavesNoCopyForGood) {
+  const std::string marker = m_Folder.File("started");
+  const std::string oldProgram = ProgramThatTells("old program", marker);
+  const std::string newProgram = ProgramThatTells("new program", marker);
+  // The copy's flush, which comes just before the rename, sends the
+  // script (the ancestor started as Update.sh) the signal.
+  const auto signalAtTheCopysFlush = [](const char* signal) {
+    return std::string("for a; do :; done\n"
+                       "case \"$a\" in */Tool.exe.*) ;; *) exec /bin/sync \"$@\";; esac\n"
+                       "p=$PPID\n"
+                       "while [ \"$p\" -gt 1 ]; do\n"
+                       "  case \"$(tr '\\0' ' ' < /proc/$p/cmdline)\" in *Update.sh*) kill -") +
+           signal + " \"$p\"; exit 0;; esac\n"
+                    "  p=$(cut -d' ' -f4 /proc/$p/stat)\n"
+                    "done\n"
+                    "exit 1";
+  };
+  struct Case {
+    const char* signal;
+    bool copyLeft;  // until the next update
+  };
+  const Case cases[] = {{"TERM", false}, {"HUP", false}, {"KILL", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    std::vector<std::string> argv = AcceptedUpdate(oldProgram, newProgram);
+    ASSERT_EQ(argv.size(), 9u);
+    ZkProcessResult cut;
+    {
+      const FakeCommands commands(m_Folder.File("bin"), {{"sync", signalAtTheCopysFlush(c.signal)}});
+      cut = ZkRunProcess(argv, m_Folder.Path());
+    }
+    ASSERT_TRUE(cut.started);
+    EXPECT_EQ(ZcReadTestFile(ProgramFile()), oldProgram);
+    const std::vector<std::string> left =
+        c.copyLeft ? std::vector<std::string>{"Tool.exe", "Tool.exe.new"} : std::vector<std::string>{"Tool.exe"};
+    EXPECT_EQ(ZcFolderNames(m_ProgramFolder), left) << cut.standardError;
+    // The next update.
+    fs::remove(marker);
+    argv = AcceptedUpdate(oldProgram, newProgram);
+    ASSERT_EQ(argv.size(), 9u);
+    const ZkProcessResult next = ZkRunProcess(argv, m_Folder.Path());
+    ASSERT_TRUE(next.started);
+    EXPECT_EQ(next.exitCode, 3) << "the new program's own: " << next.standardError;
+    EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
+    EXPECT_EQ(ZcReadTestFile(marker), "new program");
+    EXPECT_EQ(ZcFolderNames(m_ProgramFolder), std::vector<std::string>{"Tool.exe"});
+    fs::remove(NoteFile());
   }
 }
 

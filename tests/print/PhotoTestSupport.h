@@ -115,7 +115,9 @@ class PhotoRunTest : public PrintTest {
   // messages to itself.
   bool PrintRun() {
     driver.RecordPrintsOnly();
-    driver.ConfirmNextPrintDialog("/unused.pdf");
+    // A printer of its own output, as the desktop's printers are: not Print
+    // to File.
+    driver.ConfirmNextPrintDialog("");
     module->PrintDialogForImages();
     Letter();
     services.shown.clear();

@@ -58,7 +58,7 @@ class ZcPhotoLayoutTest : public PrintTest {
   // A confirmed print dialog leaves its printer context with the module.
   void ChooseThePrinter() {
     driver.RecordPrintsOnly();
-    driver.ConfirmNextPrintDialog("/unused.pdf");
+    driver.ConfirmNextPrintDialog("");
     module->PrintDialogForImages();
   }
   static std::string Rect(const ZcRect& r) {
@@ -438,7 +438,7 @@ TEST_F(ZcPhotoLayoutTest, SamplingIsTheSettingsWhenPrintingOnly) {
     SCOPED_TRACE(c.quality);
     Held<ZcIntPref>("PtInterp", c.quality);
     EXPECT_EQ(Preview().sampling, 0);
-    driver.ConfirmNextPrintDialog("/unused.pdf");
+    driver.ConfirmNextPrintDialog("");
     module->PrintDialogForImages();
     EXPECT_FALSE(module->LayoutAndPrintPhotos(true, false));
     EXPECT_TRUE(module->PhotoRun().print);

@@ -407,7 +407,7 @@ TEST_F(ZcPhotoOutputTest, ABlockBeyondTheImageLimitIsReportedAndNotDrawn) {
   AddFilled(30, 30, PhotoPixel(0, 0, 255));
   AddFilled(30, 30, PhotoPixel(0, 0, 255));
   module->PrintCount = 0;
-  driver.ConfirmNextPrintDialog("/unused.pdf");
+  driver.ConfirmNextPrintDialog("");
   module->PrintDialogForImages();
   module->PageDots = ZcPoint(13000, 13000);
   module->PrinterDpi = ZcDPoint2d(300, 300);
@@ -492,7 +492,7 @@ TEST_F(ZcPhotoOutputTest, APreviewRunDrawsOnlyThePageShownAndHandsItOn) {
   // A print run hands nothing on.
   driver.RecordPrintsOnly();
   PreviewWatcher watcher;
-  driver.ConfirmNextPrintDialog("/unused.pdf");
+  driver.ConfirmNextPrintDialog("");
   module->PrintDialogForImages();
   watcher.images.clear();
   watcher.codes.clear();

@@ -38,7 +38,7 @@ class ZcPrintImageJobsTest : public PhotoRunTest {
   }
   // The printer chosen in the dialog; then the page as the case has it.
   void ChoosePrinter() {
-    driver.ConfirmNextPrintDialog("/unused.pdf");
+    driver.ConfirmNextPrintDialog("");
     module->PrintDialogForImages();
     services.shown.clear();
   }
@@ -248,7 +248,7 @@ TEST_F(ZcPrintImageJobsTest, PTsiReplacesTheListFitsTheSizeToThePageAndPrintsThe
   SendRecorder recorder(module.Get(), {"PTsz"});
   for (int i = 0; i < 3; ++i) Add(JobPicture(10, 10), ZcRect(), "/old/" + std::to_string(i) + ".png");
   ZcPtr<ZcImage> picture = JobPicture(300, 200);
-  driver.ConfirmNextPrintDialog("/unused.pdf");
+  driver.ConfirmNextPrintDialog("");
   ZhPrinterLog log;
   Send("PTsi", ZcMake<ZcImageEventData>(picture));
   ASSERT_EQ(module->PrintItems.size(), 1u);
@@ -291,7 +291,7 @@ TEST_F(ZcPrintImageJobsTest, TheDocumentIsNamedByItsPictureOrByTheProgram) {
     std::string name;
   };
   const auto sent = [&](const char* title) {
-    driver.ConfirmNextPrintDialog("/unused.pdf");
+    driver.ConfirmNextPrintDialog("");
     Send("PTsi", ZcMake<ZcImageEventData>(titled(title)));
   };
   const auto listed = [&](const char* first, const char* second, bool (ZcPrint::*job)()) {
@@ -368,7 +368,7 @@ TEST_F(ZcPrintImageJobsTest, APrintedOrCancelledPictureLeavesNoMiniatureInThePag
     ZcPtr<ZcImage> picture = coloured(300, 200);
     PreviewKeeper keeper(colour);
     if (print) {
-      driver.ConfirmNextPrintDialog("/unused.pdf");
+      driver.ConfirmNextPrintDialog("");
     } else {
       driver.CancelNextPrintDialog();
     }
@@ -398,7 +398,7 @@ TEST_F(ZcPrintImageJobsTest, APrintedOrCancelledPictureLeavesNoMiniatureInThePag
 
 TEST_F(ZcPrintImageJobsTest, PTsiWithAPathIsLoadedByThePreviewItsSizeStarts) {
   PngCodec png;
-  driver.ConfirmNextPrintDialog("/unused.pdf");
+  driver.ConfirmNextPrintDialog("");
   ZhPrinterLog log;
   const std::string path = ZcTestSourceDir() + "/codecs/common/corpus/png-gray8.png";
   Send("PTsi", ZcMake<ZcStringEventData>(ZcString(path.c_str())));
@@ -451,7 +451,7 @@ TEST_F(ZcPrintImageJobsTest, PTpaPrintsTheListOnePictureAPageAndShowsTheDialogOn
   }
   // The next skips it, also after that cancel, and prints on the printer
   // chosen since: A, B, C in order, a page each.
-  driver.ConfirmNextPrintDialog("/unused.pdf");
+  driver.ConfirmNextPrintDialog("");
   module->PrintDialogForImages();
   {
     ZhPrinterLog log;
@@ -477,7 +477,7 @@ TEST_F(ZcPrintImageJobsTest, ATextPrintBeforeTheFirstPageRequestSkipsItsDialog) 
   ZcPrint::PrintDialogShown() = false;
   ZcPtr<ZcImageList> list = ZcPtr<ZcImageList>::Adopt(new ZcImageList());
   list->sourceImage = JobPicture(30, 20);
-  driver.ConfirmNextPrintDialog("/unused.pdf");
+  driver.ConfirmNextPrintDialog("");
   // The text print works on the program's module.
   ZcPtr<ZcPrint> saved = ThePrintModule();
   ThePrintModule() = module;

@@ -241,7 +241,9 @@ TEST_F(ZcPrintTextJobTest, FailuresShowTheirAlertsAndTheDocumentIsAborted) {
     ZhPrinterLog log;
     ZhPrinterFaults faults;
     faults.Fail(c.call, c.code);
-    driver.ConfirmNextPrintDialog("/unused.pdf");
+    // A printer of its own output, not Print to File: its full disk is
+    // its print cache's.
+    driver.ConfirmNextPrintDialog("");
     EXPECT_TRUE(ZcPrint::PrintText(ZcString("one\ntwo\n"), ZcString(), false, false, 8));
     EXPECT_EQ(alerts.alerts, c.alerts) << "an EndDoc failure is told once the context is gone";
     EXPECT_EQ(log.Of(ZgPrinterCall::StartPage).size(), c.startPages);
@@ -258,7 +260,9 @@ TEST_F(ZcPrintTextJobTest, FailuresShowTheirAlertsAndTheDocumentIsAborted) {
 // A PDF that cannot be written gives the system's reason and then the file
 // (the alerts line keeps a long detail's start and its end); a FIFO at the
 // name stays as it was. A PDF written whole whose name the disk may not keep
-// (the flush of its folder fails) is no print, and goes again.
+// (the flush of its folder fails) is no print, and goes again. A full disk
+// is the PDF's own, named as every other reason is: no print cache of a
+// printer takes part.
 TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
   ZcTempFolder folder;
   const std::string fifo = folder.File("a fifo.pdf");
@@ -270,6 +274,7 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
     std::string title;
     std::string reason;
     bool failedFlush;
+    int fileFlushError = 0;  // every flush of a file answers it
   };
   const Case cases[] = {
       {"a FIFO at the name", fifo, "Not a regular file.", "Not a regular file", false},
@@ -277,12 +282,14 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
        false},
       {"a folder at the name", folder.File("a folder"), "It is a folder.", "Is a directory", false},
       {"a folder whose flush fails", folder.File("out.pdf"), "Disk error.", "Input/output error", true},
+      {"a full disk", folder.File("full.pdf"), "The disk is full.", "No space left on device", false, ENOSPC},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     alerts.Forget();
     std::unique_ptr<ZhFlushFaults> disk;
     if (c.failedFlush) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder.Path());
+    if (c.fileFlushError != 0) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFiles, c.fileFlushError);
     EXPECT_TRUE(PrintThroughDialog("one\ntwo\n", "", false, c.output));
     disk.reset();
     ASSERT_EQ(alerts.ShownMessages().size(), 1u);

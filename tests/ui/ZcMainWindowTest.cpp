@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(main->GetSize().x, client.right);
   EXPECT_EQ(main->GetSize().y, client.bottom);
   EXPECT_EQ(main->MenuItems().size(), 17u);  // four of them the print module's, in no menu
-  EXPECT_EQ(main->Strings().size(), 149u);
+  EXPECT_EQ(main->Strings().size(), 157u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
@@ -77,10 +77,11 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
       {Code("VxBs"), "Wait until the running operation has ended"},
       {Code("VxTL"), "File is too large to encrypt"},
       {Code("VxUv"), "Decryption complete, but the file holds no digest: the result could not be verified"},
-      {Code("VxRp"), "This encrypted file already exists. Replace it?"},
-      {Code("VxRn"), "This file already exists and does not look like an encrypted file. Replace it?"},
-      {Code("VxNd"),
-       "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?"},
+      {Code("VxRp"), "This encrypted file already exists."},
+      {Code("VxRn"), "This file already exists and does not look like an encrypted file."},
+      {Code("VxRq"), "Replace it?"},
+      {Code("VxNd"), "This file holds no digest: it may be damaged, or made by an older version."},
+      {Code("VxNq"), "Decrypt it anyway?"},
       {Code("Mes1"), "Folder cancelled"},
       {Code("BMP "), "Windows BMP"},   // a three-letter id, asked with a trailing space
       {Code("BMP") , "Windows BMP"},   // ... or a zero byte

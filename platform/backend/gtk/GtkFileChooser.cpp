@@ -89,6 +89,21 @@ bool RunChooser(GtkWidget* dialog, std::string& chosen, gpointer handlerData = n
   return ok;
 }
 
+// Opens an open chooser in `folder` with no file selected. Asked for a
+// folder alone, GTK's open chooser selects the first file it lists there
+// (a large file, say), and Enter picks it: a file the user never named. A
+// chooser asked to select a file shows that folder and selects only that
+// file, found in its list, so it is asked for a name of nothing there,
+// which it finds nowhere and selects nothing for.
+void OpenInFolderSelectingNone(GtkFileChooser* chooser, const std::string& folder) {
+  const std::string prefix = (folder == "/" ? folder : folder + "/") + ".no file selected";
+  std::string nothing = prefix;
+  for (int n = 2; n < 100 && g_file_test(nothing.c_str(), G_FILE_TEST_EXISTS); ++n)
+    nothing = prefix + " " + std::to_string(n);
+  if (g_file_test(nothing.c_str(), G_FILE_TEST_EXISTS) || !gtk_file_chooser_select_filename(chooser, nothing.c_str()))
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+}
+
 GtkWidget* NewChooser(HWND owner, const std::string& title, GtkFileChooserAction action, const char* accept) {
   GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), ZxOwnerWindow(owner), action, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
@@ -121,16 +136,16 @@ bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::str
     if (!request.name.empty()) gtk_file_chooser_set_current_name(chooser, request.name.c_str());
   } else if (IsFolder(request.folder)) {
     // An open chooser has no name box of its own: an existing file is
-    // selected, otherwise it only opens in the folder.
+    // selected, otherwise it opens in the folder with none selected.
     if (!request.name.empty() && g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR))
       gtk_file_chooser_select_filename(chooser, file.c_str());
     else
-      gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+      OpenInFolderSelectingNone(chooser, request.folder);
   } else {
     // Without a folder of its own it opens in the home folder, not in GTK's
     // recently used files, which this program never adds to (and where a
     // key pressed as the list came up met a part GTK had not made yet).
-    gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
+    OpenInFolderSelectingNone(chooser, g_get_home_dir());
   }
   GtkChooserControl control(chooser, request);
   g_signal_connect(dialog, "notify::filter", G_CALLBACK(&GtkChooserControl::OnFilterNotify), &control);

@@ -99,10 +99,12 @@ class StepWatch : public ZcEventRecipient {
 
 // Cancels the run once the report of its bytes has reached `percent`: the
 // one nested in the main report, or the main one where the bytes stand on
-// it alone. A cancel heard while a file's bytes are read or deciphered.
+// it alone. A cancel heard while a file's bytes are read or deciphered;
+// `beforeIt`, when given, is done just before the cancel is sent.
 class BytesCancel : public ZcEventRecipient {
  public:
-  explicit BytesCancel(int32_t percent) : m_Percent(percent) {
+  explicit BytesCancel(int32_t percent, std::function<void()> beforeIt = nullptr)
+      : m_Percent(percent), m_BeforeIt(std::move(beforeIt)) {
     ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5);
   }
   ~BytesCancel() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
@@ -111,6 +113,7 @@ class BytesCancel : public ZcEventRecipient {
     const size_t count = manager->ReportCount();
     if (query || sent || count == 0 || manager->ReportAt(count - 1)->CurrentStep() < m_Percent) return nullptr;
     sent = true;
+    if (m_BeforeIt) m_BeforeIt();
     ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
     return nullptr;
   }
@@ -118,6 +121,7 @@ class BytesCancel : public ZcEventRecipient {
 
  private:
   int32_t m_Percent;
+  std::function<void()> m_BeforeIt;
 };
 
 class FileNamesTest : public VaultrixTest {
@@ -135,6 +139,9 @@ class FileNamesTest : public VaultrixTest {
         {"Ms07", "Encrypted file already exists"},
         {"Ms09", "Password is too weak"},
         {"Ms11", "File open cancelled"},
+        {"VxNn", "No file has this name"},
+        {"VxSv", "Save encrypted file as..."},
+        {"VxSc", "Save cancelled"},
         {"Ms12", "Unencrypted file already exists"},
         {"Ms13", "Decryption"},
         {"Ms14", "File requires your Salt value but it is blank"},
@@ -153,10 +160,12 @@ class FileNamesTest : public VaultrixTest {
                  "original again."},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
-        {"VxRp", "This encrypted file already exists. Replace it?"},
-        {"VxRn", "This file already exists and does not look like an encrypted file. Replace it?"},
-        {"VxCh", "This encrypted file changed since its text was opened or saved. Replace it?"},
-        {"VxNd", "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?"},
+        {"VxRp", "This encrypted file already exists."},
+        {"VxRn", "This file already exists and does not look like an encrypted file."},
+        {"VxCh", "This encrypted file changed since its text was opened or saved."},
+        {"VxRq", "Replace it?"},
+        {"VxNd", "This file holds no digest: it may be damaged, or made by an older version."},
+        {"VxNq", "Decrypt it anyway?"},
     };
     for (const auto& text : texts) services.table[Code(text.first)] = text.second;
     // The file-name boxes ask at start-up, which makes both preferences.

@@ -320,6 +320,10 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
       "PROGRESS: Encryption 1/6",
       "PROGRESS: Encryption 2/6",
       "PROGRESS: Encryption 3/6",
+      // What was written is cleared before the run ends, and the bar says
+      // so (its status sent before and after the step).
+      "PROGRESS: Cancelling 0/6",
+      "PROGRESS: Cancelling 0/6",
       "PROGRESS: end",
       "alert: Cancelled | ",
   };
@@ -452,14 +456,14 @@ TEST(UiScriptRun, AHelpTextTypedIntoIsNeverSavedOverThePictureTheBoxNames) {
       "answer yes\n"
       "dialog choose \"" + note + "\"\n");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(Only(run, {"BOX: ", "DIALOG: ", "ok: Decryption", "ok: Encryption", "info: File", "exit "}),
+  EXPECT_EQ(Only(run, {"BOX: ", "DIALOG: ", "ok: Decryption", "ok: Encryption", "info: Save", "exit "}),
             (std::vector<std::string>{
                 "ok: Decryption complete | " + picture,
                 kNoFileQuestion + " -> yes",
-                "DIALOG: Select encrypted file... | " + folder.Path() + " -> cancel",
-                "info: File open cancelled | ",
+                "DIALOG: Save encrypted file as... | " + folder.Path() + " -> cancel",
+                "info: Save cancelled | ",
                 kNoFileQuestion + " -> yes",
-                "DIALOG: Select encrypted file... | " + folder.Path() + " -> " + note,
+                "DIALOG: Save encrypted file as... | " + folder.Path() + " -> " + note,
                 "ok: Encryption complete - file saved | " + note,
                 "exit 0",
             }));

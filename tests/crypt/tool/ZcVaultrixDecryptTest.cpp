@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -89,8 +90,8 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
       {"tag bit flipped", flipped},
   };
   const std::string question =
-      "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?\n" +
-      File("in.zcx");
+      "This file holds no digest: it may be damaged, or made by an older version.\n" + File("in.zcx") +
+      "\nDecrypt it anyway?";
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ZcVaultrix::FileKey key;
   for (const auto& [name, bytes] : cases) {
@@ -221,21 +222,23 @@ TEST_F(DecryptTest, TheEncryptedFileIsChosenOnlyWhenNeeded) {
     const char* chosen;  // null: no dialog
     std::string storedA;
     std::vector<std::string> events;
-    std::string message;
+    std::vector<std::string> messages;
     std::string written;
   };
   const Case cases[] = {
       {"zcx ending", "", "REPORT.ZCX", File("kept.txt"), {"FilB " + File("REPORT.ZCX"), "FilA " + File("REPORT")},
-       "4: Decryption complete | " + File("REPORT"), "REPORT"},
+       {"4: Decryption complete | " + File("REPORT")}, "REPORT"},
+      // A stored name of nothing there is said before the dialog opens.
       {"other ending", File("gone.zcx"), "report.bin", File("kept.txt"), {"FilB " + File("report.bin")},
-       "4: Decryption complete | " + File("kept.txt"), "kept.txt"},
+       {"1: No file has this name | " + File("gone.zcx"), "4: Decryption complete | " + File("kept.txt")},
+       "kept.txt"},
       {"other ending, no target", "", "report.bin", "", {"FilB " + File("report.bin")},
-       "1: Target file name is blank | ", ""},
+       {"1: Target file name is blank | "}, ""},
       {"derived target exists", "", "REPORT.ZCX", File("kept.txt"),
        {"FilB " + File("REPORT.ZCX"), "FilA " + File("REPORT")},
-       "1: Unencrypted file already exists | " + File("REPORT"), ""},
+       {"1: Unencrypted file already exists | " + File("REPORT")}, ""},
       {"stored file exists", File("report.bin"), nullptr, File("kept.txt"), {},
-       "4: Decryption complete | " + File("kept.txt"), "kept.txt"},
+       {"4: Decryption complete | " + File("kept.txt")}, "kept.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +258,7 @@ TEST_F(DecryptTest, TheEncryptedFileIsChosenOnlyWhenNeeded) {
       EXPECT_EQ(Pref("FileB"), File(c.chosen));
     }
     EXPECT_EQ(events.seen, c.events);
-    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Messages(), c.messages);
     if (!c.written.empty()) {
       EXPECT_EQ(ReadFileBytes(File(c.written)), plaintext);
     }
@@ -517,7 +520,7 @@ TEST_F(FileNamesTest, ChoosingTheEncryptedFileForASave) {
   const Case cases[] = {
       {"stored name, no file yet", "/data/new.zcx", 0, false, {}},
       {"no name, chosen", "", 1, false, {}},
-      {"no name, cancelled", "", 2, true, {"5: File open cancelled | "}},
+      {"no name, cancelled", "", 2, true, {"5: Save cancelled | "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -537,6 +540,74 @@ TEST_F(FileNamesTest, ChoosingTheEncryptedFileForASave) {
     EXPECT_EQ(Pref("FileA"), "/data/original.txt");
     EXPECT_EQ(Tool().OriginalPath().Std(), fileA);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One rule for a file a box names for a command to read ("Encrypt file"'s
+// original; "Decrypt file", "Edit text file" and "View image file"'s
+// encrypted file): a name of nothing there is said, naming it, and the
+// chooser opens in its folder with no file named, so that it selects none
+// to be taken for the one meant; a cancel there says so. A name of a folder
+// is refused with its reason before the name of the file to be made is
+// looked at, and opens no chooser. The chooser of "Sha256 hash of file",
+// which opens every time, starts in the folder of a file hashed last that
+// is gone the same way, and says nothing.
+TEST_F(FileNamesTest, ANamedFileToReadThatIsNotThereIsSaidAndChosenInItsFolder) {
+  TypePassword(kStrongPassword);
+  ASSERT_TRUE(fs::create_directory(File("docs")));
+  WriteFileBytes(File("taken.txt"), Pattern(3));
+  WriteFileBytes(File("taken.txt.zcx"), Pattern(3));
+  struct Command {
+    const char* what;
+    const char* box;
+    int32_t cancelKind;
+    std::function<bool()> run;
+  };
+  ZcVaultrix::FileKey key;
+  const Command commands[] = {
+      {"Encrypt file", "FilA", kMessageInfo, [this] { return Tool().EncryptFile(); }},
+      {"Decrypt file", "FilB", kMessageAlert, [this] { return Tool().DecryptFile(); }},
+      {"Edit text file, View image file", "FilB", kMessageAlert, [&] { return Tool().DecryptToMemory(key); }},
+  };
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.what);
+    const bool original = std::string(command.box) == "FilA";
+    // The other box names a file that is there, which a folder named in
+    // this one must not be judged by.
+    SetPath(original ? "FilB" : "FilA", File(original ? "taken.txt.zcx" : "taken.txt"));
+    const std::string missing = File(original ? "nosuch.txt" : "nosuch.txt.zcx");
+    SetPath(command.box, missing);
+    SetPath(original ? "FilB" : "FilA", File(original ? "taken.txt.zcx" : "taken.txt"));
+    services.Forget();
+    const size_t choosers = Backend().Choosers().size();
+    Backend().QueueChooserCancel();
+    EXPECT_TRUE(command.run());
+    ASSERT_EQ(Backend().Choosers().size(), choosers + 1);
+    EXPECT_EQ(Backend().Choosers().back().folder, m_Folder.Path());
+    EXPECT_EQ(Backend().Choosers().back().name, "") << "the chooser is handed a name of no file";
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"1: No file has this name | " + missing,
+                                                    std::to_string(command.cancelKind) + ": File open cancelled | "}));
+
+    SetPath(command.box, File("docs"));
+    SetPath(original ? "FilB" : "FilA", File(original ? "taken.txt.zcx" : "taken.txt"));
+    services.Forget();
+    EXPECT_TRUE(command.run());
+    EXPECT_EQ(Backend().Choosers().size(), choosers + 1) << "a folder is there: no chooser";
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It is a folder. | Is a directory: " +
+                                                   File("docs")});
+  }
+  // The file hashed last, gone since.
+  ASSERT_TRUE(SetStringPrefValue(ZcString(File("hashed.txt").c_str()), ZcString("FileC")));
+  services.Forget();
+  Backend().QueueChooserCancel();
+  EXPECT_TRUE(Tool().HashFile());
+  EXPECT_EQ(Backend().Choosers().back().folder, m_Folder.Path());
+  EXPECT_EQ(Backend().Choosers().back().name, "");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File open cancelled | "});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"docs", "taken.txt", "taken.txt.zcx"}));
 }
 
 }  // namespace

@@ -232,6 +232,85 @@ TEST_F(EncryptTest, ACancelAtEachStep) {
   }
 }
 
+// What the status bar's panes say as a flush of a file reaches the disk:
+// the main title ('PGti') and the progress status ('PGtm') last sent, and
+// whether the bytes' bar ('PGne' ends it) was still shown.
+class PaneAtEachFlush : public ZkFileCalls, public ZcEventRecipient {
+ public:
+  PaneAtEachFlush() {
+    m_Previous = ZkInstallFileCalls(this);
+    for (const char* code : {"PGti", "PGtm", "PGns", "PGne"}) ZcEventQue::Get()->AddRecipient(Code(code), this, 5);
+  }
+  ~PaneAtEachFlush() override {
+    for (const char* code : {"PGti", "PGtm", "PGns", "PGne"}) ZcEventQue::Get()->RemoveRecipient(Code(code), this);
+    ZkInstallFileCalls(m_Previous);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    if (query) return nullptr;
+    const auto* text = ZcEventCast<ZcStringEventData>(payload);
+    if (code == Code("PGti") && text) m_Title = text->text.StdCopy();
+    if (code == Code("PGtm") && text) m_Status = text->text.StdCopy();
+    if (code == Code("PGns")) m_Bytes = true;
+    if (code == Code("PGne")) m_Bytes = false;
+    return nullptr;
+  }
+  int FlushData(int fd) override {
+    atLastFlush = m_Title + " | " + m_Status + (m_Bytes ? " | bytes bar" : "");
+    return ZkFileCalls::FlushData(fd);
+  }
+  std::string atLastFlush;
+
+ private:
+  ZkFileCalls* m_Previous = nullptr;
+  std::string m_Title;
+  std::string m_Status;
+  bool m_Bytes = false;
+};
+
+// A cancel while a file is encrypted or decrypted clears what was written
+// before the run ends (overwritten with zeros and flushed: seconds for
+// gigabytes, the window frozen meanwhile): the status bar says so as it
+// does, where it went on saying "Encryption" over a bar that stood still.
+TEST_F(EncryptTest, ACancelledRunSaysItIsClearingWhatItWrote) {
+  const Bytes plaintext = Pattern((size_t{6} << 20) + 3);
+  WriteFileBytes(File("a.txt"), plaintext);
+  ZcByteBuffer encrypted;
+  ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), ZcString(kStrongPassword), ZcString(),
+                             ZcxFlags::Defaults(), encrypted),
+            ZcxStatus::kDone);
+  WriteFileBytes(File("b.zcx"), Bytes(encrypted.Data(), encrypted.Data() + encrypted.Size()));
+  TypePassword(kStrongPassword);
+  struct Case {
+    const char* what;
+    std::function<bool()> run;
+  };
+  const Case cases[] = {
+      {"Encrypt file",
+       [this] {
+         SetPath("FilA", File("a.txt"));
+         SetPath("FilB", File("a.zcx"));
+         return Tool().EncryptFile();
+       }},
+      {"Decrypt file",
+       [this] {
+         SetPath("FilB", File("b.zcx"));
+         SetPath("FilA", File("b"));
+         return Tool().DecryptFile();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.Forget();
+    PaneAtEachFlush pane;
+    BytesCancel cancel(50);
+    EXPECT_TRUE(c.run());
+    EXPECT_TRUE(cancel.sent);
+    EXPECT_EQ(pane.atLastFlush, "Cancelling | Clearing the new file");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.zcx"}));
+  }
+}
+
 // The deletion cannot be undone: the question offers Yes and No with No
 // the default, so a quick Enter keeps the original; only Yes deletes it,
 // and then the outcome says so.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 #include "crypt/ZcxKey.h"
@@ -30,6 +31,14 @@ class HashesTest : public FileNamesTest {
     return Tool().HashFile();
   }
 
+  // The digests the box was given, without its emptyings.
+  std::vector<std::string> Digests() const {
+    std::vector<std::string> digests;
+    for (const std::string& shown : box->shown)
+      if (!shown.empty()) digests.push_back(shown);
+    return digests;
+  }
+
   std::unique_ptr<TextBoxStandIn> box;
 };
 
@@ -46,6 +55,7 @@ TEST_F(HashesTest, PasswordDigestCoversThePasswordAloneWhateverTheOptions) {
   Send("UTsh");
   EXPECT_EQ(box->shown, (std::vector<std::string>{
                             "0x1f3f768f8617350ca07e403fe3e6b6fd51318c79167f2121d76d50d3799e219f",
+                            "",  // the next hash began
                             "0x1f3f768f8617350ca07e403fe3e6b6fd51318c79167f2121d76d50d3799e219f",
                             "",  // the password changed
                             "0xf9fc97386bfc74e646cee6787283e6d35db860b248c77e810351818f22cc0a1d",
@@ -56,8 +66,7 @@ TEST_F(HashesTest, PasswordDigestCoversThePasswordAloneWhateverTheOptions) {
 
 // With "Hash password" on and the added salt and the salt off, the
 // password's digest is the file key: it leaves the box as soon as the
-// password changes, however (typed on, deleted, emptied). A digest of the
-// editor's text or of a file is no key and stays.
+// password changes, however (typed on, deleted, emptied).
 TEST_F(HashesTest, ThePasswordsDigestLeavesTheBoxWhenThePasswordChanges) {
   static_cast<void>(SetBoolPref(false, ZcString("Added"), true, Code("UTas")));
   const std::string strong = kStrongPassword;
@@ -82,16 +91,50 @@ TEST_F(HashesTest, ThePasswordsDigestLeavesTheBoxWhenThePasswordChanges) {
     TypePassword(c.next.c_str());
     EXPECT_EQ(box->shown, (std::vector<std::string>{box->shown[0], ""}));
   }
+}
 
+// A digest stands in the box only beside the alerts line that names what it
+// is of. The line goes when an operation of the tool begins (it empties the
+// line first) and when the password's rating takes it; a text's digest goes
+// too once the text is another; each takes the digest with it.
+TEST_F(HashesTest, ADigestLeavesWithTheLineThatNamesIt) {
   EditorStandIn editor(380);
-  editor.KeyRelease("abc");
   WriteFileBytes(File("abc.txt"), TextBytes("abc"));
-  for (const bool ofText : {true, false}) {
+  struct Case {
+    const char* what;
+    bool ofText;
+    std::function<void()> then;
+  };
+  const Case cases[] = {
+      {"a password typed after a file's", false, [this] { TypePassword("Another-Passw0rd!"); }},
+      {"a password typed after a text's", true, [this] { TypePassword("Another-Passw0rd!"); }},
+      {"an operation begun after a file's", false,
+       [] {
+         Backend().QueueChooserCancel();
+         Send("SFiA");
+       }},
+      {"the text typed on after its digest", true, [&editor] { editor.KeyRelease("abcd"); }},
+      {"another text put into the editor", true, [] { Send("UTh2"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.KeyRelease("abc");
+    Tool().SetTextChanged(false);
     box->shown.clear();
-    EXPECT_FALSE(ofText ? Tool().HashText() : HashOf("abc.txt"));
-    TypePassword("Another-Passw0rd!");
-    EXPECT_EQ(box->shown, std::vector<std::string>{kAbcDigest}) << (ofText ? "text" : "file");
+    services.Forget();
+    ASSERT_FALSE(c.ofText ? Tool().HashText() : HashOf("abc.txt"));
+    EXPECT_EQ(Messages().back(), c.ofText ? "4: Sha256 hash of text | " : "4: Sha256 hash of file | " + File("abc.txt"));
+    c.then();
+    EXPECT_EQ(box->shown, (std::vector<std::string>{kAbcDigest, ""}));
   }
+  // A file's digest stays while the text changes, and a text's while a file
+  // name is typed: the line still names what it is of.
+  box->shown.clear();
+  ASSERT_FALSE(HashOf("abc.txt"));
+  editor.KeyRelease("something else");
+  ASSERT_FALSE(Tool().HashText());
+  TypeIntoBox("FilA", File("other.txt"));
+  EXPECT_EQ(box->shown, (std::vector<std::string>{kAbcDigest, "", "0x" + DigestHex(TextBytes("something else"))}));
 }
 
 TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
@@ -100,7 +143,7 @@ TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
   EXPECT_FALSE(Tool().HashText());
   WriteFileBytes(File("abc.txt"), TextBytes("abc"));
   EXPECT_FALSE(HashOf("abc.txt"));
-  EXPECT_EQ(box->shown, (std::vector<std::string>{kAbcDigest, kAbcDigest}));
+  EXPECT_EQ(Digests(), (std::vector<std::string>{kAbcDigest, kAbcDigest}));
   EXPECT_EQ(Backend().Choosers().back().title, "Select file...");
   ZcString remembered;
   GetStringPref(remembered, ZcString("FileC"), ZcString(), kNilID, false);
@@ -113,10 +156,11 @@ TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
   EXPECT_FALSE(Tool().HashText());
   WriteFileBytes(File("large.txt"), TextBytes(large));
   EXPECT_FALSE(HashOf("large.txt"));
-  ASSERT_EQ(box->shown.size(), 4u);
-  EXPECT_EQ(box->shown[2].size(), 66u);
-  EXPECT_EQ(box->shown[3], box->shown[2]);
-  EXPECT_EQ(box->shown[3], "0x" + DigestHex(TextBytes(large)));
+  const std::vector<std::string> digests = Digests();
+  ASSERT_EQ(digests.size(), 4u);
+  EXPECT_EQ(digests[2].size(), 66u);
+  EXPECT_EQ(digests[3], digests[2]);
+  EXPECT_EQ(digests[3], "0x" + DigestHex(TextBytes(large)));
   // The alerts line, cleared as the operation starts, names the file.
   EXPECT_EQ(Messages(), std::vector<std::string>{"4: Sha256 hash of file | " + File("large.txt")});
   services.Forget();
@@ -129,62 +173,74 @@ TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
   EXPECT_FALSE(Tool().TextChanged());
 }
 
-// Every refusal shows its message and sends nothing: the box keeps its text.
-TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
+// Every way a hash can end without a digest (a refusal, a chooser
+// cancelled, a file empty, not opened or not read whole, a cancel while it
+// is read) says why, and leaves no digest of another in the box: it was
+// emptied as the hash began, and stays so while it runs.
+TEST_F(HashesTest, EveryHashThatEndsWithoutADigestLeavesTheBoxEmpty) {
   WriteFileBytes(File("empty"), {});
+  WriteFileBytes(File("abc.txt"), TextBytes("abc"));
   ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
   ::mkdir(File("folder").c_str(), 0700);
-  TypePassword("");
-  EXPECT_TRUE(Tool().HashPassword());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password is blank | "});
-  TypePassword("abc");
-  EXPECT_TRUE(Tool().HashPassword());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password is too weak | "});
-
-  Backend().QueueChooserCancel();
-  services.Forget();
-  EXPECT_TRUE(Tool().HashFile());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File open cancelled | "});
-  EXPECT_TRUE(HashOf("empty"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | " + File("empty")});
-  // One alert, titled by its reason, with the system's reason and the file.
-  const std::pair<const char*, const char*> unopened[] = {
-      {"missing", "It may have been moved. | No such file or directory"},
-      {"fifo", "Not a regular file. | Not a regular file"},
-      {"folder", "It is a folder. | Is a directory"},
-  };
-  for (const auto& [name, reason] : unopened) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(HashOf(name));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"1: Could not open file. " + std::string(reason) + ": " + File(name)});
-  }
-  // A read that fails in the middle gives no digest.
   WriteFileBytes(File("large"), Pattern((size_t{2} << 20) + 5));
-  {
-    BrokenTransfers broken(2, 0);
-    EXPECT_TRUE(HashOf("large"));
+  std::unique_ptr<EditorStandIn> editor;
+  // What the box showed when the run read the file's bytes.
+  std::vector<std::string> duringTheRun;
+  struct Case {
+    const char* what;
+    std::function<bool()> run;
+    std::string said;
+  };
+  const auto hashOf = [this](const char* name) { return [this, name] { return HashOf(name); }; };
+  const Case cases[] = {
+      {"a blank password", [this] { TypePassword(""); return Tool().HashPassword(); }, "1: Password is blank | "},
+      {"a weak password", [this] { TypePassword("abc"); return Tool().HashPassword(); },
+       "1: Password is too weak | "},
+      {"the chooser cancelled",
+       [this] {
+         Backend().QueueChooserCancel();
+         return Tool().HashFile();
+       },
+       "1: File open cancelled | "},
+      {"an empty file", hashOf("empty"), "1: File was empty | " + File("empty")},
+      // One alert, titled by its reason, with the system's reason and the file.
+      {"a missing file", hashOf("missing"),
+       "1: Could not open file. It may have been moved. | No such file or directory: " + File("missing")},
+      {"a FIFO", hashOf("fifo"), "1: Could not open file. Not a regular file. | Not a regular file: " + File("fifo")},
+      {"a folder", hashOf("folder"), "1: Could not open file. It is a folder. | Is a directory: " + File("folder")},
+      // A read that fails in the middle gives no digest.
+      {"a read failing", [this] {
+         BrokenTransfers broken(2, 0);
+         return HashOf("large");
+       },
+       "1: Could not read file. Disk error. | Input/output error: " + File("large")},
+      // Nor does a cancel while the file is read, which says that it was
+      // cancelled.
+      {"a cancel while the file is read", [&] {
+         BytesCancel cancel(50, [&] { duringTheRun = box->shown; });
+         const bool refused = HashOf("large");
+         EXPECT_TRUE(cancel.sent);
+         return refused;
+       },
+       "1: Cancelled | "},
+      {"no editor answering", [this] { return Tool().HashText(); },
+       "1: Error: Could not get the edited text. Try pasting it to another program. | "},
+      {"an empty text", [&] {
+         editor = std::make_unique<EditorStandIn>(380);
+         return Tool().HashText();
+       },
+       "1: Text is blank | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(HashOf("abc.txt"));
+    box->shown.clear();
+    services.Forget();
+    EXPECT_TRUE(c.run());
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.said});
+    EXPECT_EQ(box->shown, std::vector<std::string>{""});
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. Disk error. | Input/output error: " +
-                                                 File("large")});
-  // Nor does a cancel while the file is read, which says that it was
-  // cancelled.
-  {
-    BytesCancel cancel(50);
-    EXPECT_TRUE(HashOf("large"));
-    EXPECT_TRUE(cancel.sent);
-  }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
-
-  services.Forget();
-  EXPECT_TRUE(Tool().HashText());  // no editor answers
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "1: Error: Could not get the edited text. Try pasting it to another program. | "});
-  EditorStandIn editor(380);
-  services.Forget();
-  EXPECT_TRUE(Tool().HashText());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Text is blank | "});
-  EXPECT_TRUE(box->shown.empty());
+  EXPECT_EQ(duringTheRun, std::vector<std::string>{""}) << "the digest of another stayed while the file was read";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "crypt/ZcxFiles.h"
 #include "crypt/ZcxKey.h"
 #include "platform/testing/HeadlessDriver.h"
+#include "foundation/ZcPaths.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
@@ -453,6 +454,33 @@ class SaltInUseTest : public FileNamesTest {
     Query("FilB");
     ASSERT_EQ(TextOf(Query("UTso")), salt);
   }
+  // A case of a run under the stored `salt`: the files as they were, this
+  // copy started on it (StartOnStoredSalt), Use Salt on, "Delete original"
+  // as `deleting` says, the password typed.
+  void BeginSaltedCase(const std::string& salt, bool deleting) {
+    for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
+    ZcWriteTestFile(File("a.txt"), "the only copy");
+    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(salt));
+    SetOption("UseSalt", "UTus", true);
+    SetOption("DelOrig", "UTdo", deleting);
+    TypePassword(kStrongPassword);
+    services.Forget();
+  }
+  // The run itself: "Save text file" of a note into note.zcx, which the
+  // case keeps from being made, or "Encrypt file" of a.txt into a.zcx,
+  // which is made.
+  void RunSaltedCase(bool saving, EditorStandIn& editor) {
+    if (saving) {
+      editor.KeyRelease("a note");
+      SetPath("FilB", File("note.zcx"));
+      EXPECT_TRUE(Tool().SaveEncryptedText());
+      EXPECT_FALSE(std::filesystem::exists(File("note.zcx")));
+    } else {
+      SetPath("FilA", File("a.txt"));
+      SetPath("FilB", File("a.zcx"));
+      EXPECT_FALSE(Tool().EncryptFile());
+    }
+  }
 };
 
 // Two copies open on one settings folder: the other stores a salt typed
@@ -696,29 +724,62 @@ TEST_F(SaltInUseTest, ASaltReplacedMeanwhileKeepsWhatItWouldDeleteOrReplace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* made : {"a.zcx", "note.zcx"}) std::filesystem::remove(File(made));
-    ZcWriteTestFile(File("a.txt"), "the only copy");
-    ASSERT_NO_FATAL_FAILURE(StartOnStoredSalt(ours));
-    SetOption("UseSalt", "UTus", true);
-    SetOption("DelOrig", "UTdo", c.deleting);
-    TypePassword(kStrongPassword);
-    services.Forget();
+    ASSERT_NO_FATAL_FAILURE(BeginSaltedCase(ours, c.deleting));
     const auto replace = [&theirs] { SaveAsAnotherCopy(theirs); };
     StepWatch watch(c.when == When::kDuringTheRun ? 3 : -1, replace);
     ChangingWhileAsked ui(c.when == When::kDuringTheQuestion ? std::function<void()>(replace) : nullptr);
     ui.ScriptAnswer(IDYES);
-    if (c.saving) {
-      editor.KeyRelease("a note");
-      SetPath("FilB", File("note.zcx"));
-      EXPECT_TRUE(Tool().SaveEncryptedText());
-      EXPECT_FALSE(std::filesystem::exists(File("note.zcx")));
-    } else {
-      SetPath("FilA", File("a.txt"));
-      SetPath("FilB", File("a.zcx"));
-      EXPECT_FALSE(Tool().EncryptFile());
-      // A deletion that would be refused is not asked about.
+    RunSaltedCase(c.saving, editor);
+    // A deletion that would be refused is not asked about.
+    if (!c.saving) {
       EXPECT_EQ(ui.Boxes().size(), c.when == When::kDuringTheQuestion ? 1u : 0u);
     }
+    EXPECT_EQ(Messages(), c.said);
+    EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
+  }
+}
+
+// The settings folder's flush failing after the run began (a failing disk)
+// changes no salt: the settings file still holds it, but the disk may not
+// keep it. "Delete original" keeps the original, "Save text file" replaces
+// nothing, and an encryption that deletes nothing is kept: each says that
+// the folder could not be written to the disk, where they said the salt
+// had changed, and shows the salt to keep.
+TEST_F(SaltInUseTest, AFailedFlushOfTheSettingsFolderIsSaidAsSuch) {
+  services.table[Code("VxSf")] = "The file was encrypted, but the settings folder could not be written to the disk";
+  services.table[Code("VxSg")] = "The original file was kept: the settings folder could not be written to the disk";
+  services.table[Code("VxSh")] = "Nothing was saved: the settings folder could not be written to the disk";
+  const std::string ours = "0x00112233445566778899aabbccddeeff";
+  EditorStandIn editor(380);
+  struct Case {
+    const char* name;
+    bool saving;    // "Save text file", else "Encrypt file"
+    bool deleting;  // "Delete original after encryption"
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"Encrypt file, deleting", false, true,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), "1: " + services.table[Code("VxSg")] + " | " + ours}},
+      {"Encrypt file deleting nothing", false, false,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), "1: " + services.table[Code("VxSf")] + " | " + ours}},
+      {"Save text file", true, true, {"1: " + services.table[Code("VxSh")] + " | " + ours}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(BeginSaltedCase(ours, c.deleting));
+    ZcString settings;
+    GetPrefsFilePath(settings);
+    ZcString folder;
+    PathFolder(folder, settings, false);
+    std::unique_ptr<ZhFlushFaults> disk;
+    StepWatch watch(3, [&] {
+      disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder.StdCopy());
+    });
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    RunSaltedCase(c.saving, editor);
+    EXPECT_TRUE(Boxes().empty()) << "a deletion that would be refused is not asked about";
+    disk.reset();
     EXPECT_EQ(Messages(), c.said);
     EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
   }

@@ -189,7 +189,7 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   const Bytes other = EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults());
   WriteFileBytes(File("other.zcx"), other);
   SetPath("FilB", File("other.zcx"));
-  const std::string question = "This encrypted file already exists. Replace it?\n" + File("other.zcx");
+  const std::string question = "This encrypted file already exists.\n" + File("other.zcx") + "\nReplace it?";
   for (const int32_t answer : {IDNO, 0}) {
     SCOPED_TRACE(answer);
     GetSystemUiDouble().Forget();
@@ -247,7 +247,8 @@ TEST_F(TextTest, TheReplaceQuestionSaysWhatTheFileIs) {
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().ScriptAnswer(IDNO);
     EXPECT_TRUE(TypeAndSave("a new text"));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{services.table[Code(c.question)] + "\n" + File(c.name)});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{services.table[Code(c.question)] + "\n" + File(c.name) + "\nReplace it?"});
     EXPECT_EQ(ReadFileBytes(File(c.name)), c.bytes);
   }
 }
@@ -260,7 +261,8 @@ TEST_F(TextTest, TheReplaceQuestionSaysWhatTheFileIs) {
 TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   const std::string notes = File("notes.zcx");
   const Bytes elsewhere = EncryptedText("saved by another copy", kStrongPassword, ZcxFlags::Defaults());
-  const std::string question = "This encrypted file changed since its text was opened or saved. Replace it?\n" + notes;
+  const std::string question =
+      "This encrypted file changed since its text was opened or saved.\n" + notes + "\nReplace it?";
   struct Change {
     const char* name;
     std::function<void()> make;
@@ -316,7 +318,8 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
 // each save, would otherwise keep the two apart by itself.
 TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
   const std::string notes = File("notes.zcx");
-  const std::string question = "This encrypted file changed since its text was opened or saved. Replace it?\n" + notes;
+  const std::string question =
+      "This encrypted file changed since its text was opened or saved.\n" + notes + "\nReplace it?";
   ASSERT_FALSE(TypeAndSave("as both copies opened it"));
   const ZcTempFolder otherSettings;
   for (const int32_t answer : {IDNO, IDYES}) {
@@ -483,7 +486,7 @@ TEST_F(TextTest, RefusalsWriteNothing) {
       {"no editor", kStrongPassword, false, false, false,
        "1: Error: Could not get the edited text. Try pasting it to another program. | "},
       {"weak salt", kStrongPassword, true, true, false, "1: Salt is too weak | "},
-      {"dialog cancelled", kStrongPassword, true, false, true, "5: File open cancelled | "},
+      {"dialog cancelled", kStrongPassword, true, false, true, "5: Save cancelled | "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -645,7 +648,7 @@ TEST_F(TextTest, ATextTheEditorCannotHoldWholeIsRefusedWithItsReason) {
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().ScriptAnswer(IDNO);
     EXPECT_TRUE(Tool().SaveEncryptedText());
-    const std::string question = "This encrypted file already exists. Replace it?\n" + File("notes.zcx");
+    const std::string question = "This encrypted file already exists.\n" + File("notes.zcx") + "\nReplace it?";
     EXPECT_EQ(Boxes(), std::vector<std::string>{question});
     EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
   }
@@ -790,7 +793,7 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
       ASSERT_FALSE(Backend().Choosers().empty());
       const ZhChooserRecord& asked = Backend().Choosers().back();
       EXPECT_EQ(asked.mode, ZbChooserMode::Save);
-      EXPECT_EQ(asked.title, "Select encrypted file...");
+      EXPECT_EQ(asked.title, "Save encrypted file as...");
       EXPECT_EQ(asked.folder, m_Folder.Path());
       EXPECT_EQ(asked.name, "");
       EXPECT_EQ(ReadFileBytes(chosen), EncryptedText(typed, kStrongPassword, ZcxFlags::Defaults()));
@@ -805,7 +808,7 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
   // Cancel in the chooser, and the picture's own name chosen there with No
   // to the question that names it: nothing is saved, the help text is not
   // shown, the text stays unsaved.
-  const std::string replace = "This encrypted file already exists. Replace it?\n" + picture;
+  const std::string replace = "This encrypted file already exists.\n" + picture + "\nReplace it?";
   struct Answer {
     const char* name;
     std::function<void()> choose;
@@ -993,7 +996,7 @@ TEST_F(TextTest, TheTextsOwnFileIsKnownUnderItsOtherNames) {
       {"a hard link it had when opened", [&] { fs::create_hard_link(opened, named); }, [] {}, {},
        "1: " + services.table[Code("VxHl")] + " | " + named},
       {"renamed since", [] {}, [&] { fs::rename(opened, named); },
-       {"This encrypted file changed since its text was opened or saved. Replace it?\n" + named}, ""},
+       {"This encrypted file changed since its text was opened or saved.\n" + named + "\nReplace it?"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

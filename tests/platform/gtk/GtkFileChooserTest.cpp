@@ -126,6 +126,30 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
   script->done = ZxChooserProbe::Press("Return");
 }
 
+// The user who looks once the chooser has listed its folder and caught up,
+// then presses Enter, and Escape where the chooser is still open after it.
+struct EnterScript {
+  int step = 0;
+  std::vector<std::string> selected;  // as the user looked
+  bool stayedOpen = false;
+  bool done = false;
+};
+EnterScript* g_enter = nullptr;
+
+void DriveEnter(HWND, UINT, UINT_PTR, DWORD) {
+  EnterScript* script = g_enter;
+  if (script == nullptr || script->done || !ZxChooserProbe::IsOpen()) return;
+  if (!ZxChooserProbe::FolderListed() || ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
+  if (script->step == 0) {
+    if (!ZxProbe::FocusOpenChooser() || !ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog())) return;
+    script->selected = ZxChooserProbe::Selected();
+    if (ZxChooserProbe::Press("Return")) script->step = 1;
+    return;
+  }
+  script->stayedOpen = true;
+  script->done = ZxChooserProbe::Press("Escape");
+}
+
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -220,6 +244,39 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
     EXPECT_TRUE(script.showsUndotted);  // "*.*" is every file, as on the system it comes from
     EXPECT_EQ(std::string(name), c.path);
     EXPECT_FALSE(ZxChooserProbe::IsOpen());
+  }
+}
+
+// A chooser of a file that must exist, opened in a folder with no file of
+// it to select (none named, or a name of nothing there, which the layer
+// never hands it), selects none: GTK's own choice of the list's first file
+// would be taken for the file meant, and Enter would pick it. Enter picks
+// nothing then, and the name given stays as it was.
+TEST_F(GtkFileChooserTest, AnOpenChooserWithNoFileToSelectSelectsNone) {
+  KillTimer(owner, kChooserDriveTimer);
+  SetTimer(owner, kChooserDriveTimer, 50, &DriveEnter);
+  // Files alone, as the folder of a file to encrypt often holds: Enter on
+  // the first would pick it.
+  const std::string folder = m_Root.Path() + "/Files";
+  fs::create_directories(folder);
+  std::ofstream(folder + "/big.bin") << "a large file";
+  std::ofstream(folder + "/small.txt") << "a small one";
+  for (const char* given : {"", "nosuch.txt"}) {
+    SCOPED_TRACE(std::string("named \"") + given + "\"");
+    EnterScript script;
+    g_enter = &script;
+    char name[4096] = {};
+    std::strcpy(name, given);
+    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
+    ofn.lpstrTitle = "Select original file...";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+    BOOL result = TRUE;
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
+    g_enter = nullptr;
+    EXPECT_EQ(script.step, 1) << "the user never looked";
+    EXPECT_EQ(script.selected, std::vector<std::string>{});
+    EXPECT_EQ(result, FALSE) << "Enter picked " << name;
+    EXPECT_EQ(std::string(name), given);
   }
 }
 

@@ -1140,7 +1140,7 @@ TEST_F(ProgramOnScreenTest, YesAtTheCloseForATextOfNoFileAsksForANewFileInASaveC
   KillTimer(nullptr, timer);
   ASSERT_EQ(s_boxAnswers.texts.size(), 1u);
   EXPECT_NE(s_boxAnswers.texts[0].find("This text is in no file yet."), std::string::npos) << s_boxAnswers.texts[0];
-  EXPECT_EQ(s_chooser.title, "Select encrypted file...");
+  EXPECT_EQ(s_chooser.title, "Save encrypted file as...");
   EXPECT_EQ(s_chooser.accept, "_Save");
   EXPECT_EQ(s_chooser.folder, files.Path());
   EXPECT_EQ(s_chooser.name, "");

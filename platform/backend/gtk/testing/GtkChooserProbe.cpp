@@ -117,6 +117,19 @@ bool FolderListed() {
          gtk_tree_model_get_iter_first(files, &first);
 }
 
+std::vector<std::string> Selected() {
+  std::vector<std::string> paths;
+  GtkWidget* chooser = OpenChooser();
+  if (chooser == nullptr) return paths;
+  GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(chooser));
+  for (GSList* name = names; name != nullptr; name = name->next) {
+    paths.emplace_back(static_cast<const char*>(name->data));
+    g_free(name->data);
+  }
+  g_slist_free(names);
+  return paths;
+}
+
 bool ListShowsOnly(const std::string& fileName) {
   GtkTreeModel* files = FileList();
   GtkTreeIter row;

@@ -43,6 +43,9 @@ bool HasKeyboard();
 // Whether the open chooser is on the screen and lists the folder it shows
 // (GTK reads a folder in the background): its list of files has rows.
 bool FolderListed();
+// The paths of the files and folders the open chooser has selected, in its
+// list's order; none when none is open.
+std::vector<std::string> Selected();
 // Whether the open chooser's list of files (a folder's or a search's) shows
 // one file, of that name (a search found it, and nothing else).
 bool ListShowsOnly(const std::string& fileName);
