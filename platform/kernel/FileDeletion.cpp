@@ -181,7 +181,7 @@ ZkFileResult ZkFileDeletion::Claim() {
   if (refused != ERROR_SUCCESS) return Refuse(refused);
   // The start's sweep must know the folder before the private name is
   // there: a run killed from the move on leaves the file under it alone.
-  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path))) return Refuse(ERROR_FOLDER_NOT_RECORDED);
+  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path))) return Refuse(GetLastError());
   m_Recorded = true;
   std::string moved;
   int cause = EEXIST;

@@ -26,6 +26,7 @@
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -149,60 +150,52 @@ bool ReadRecord(int fd, std::string& all) {
   return true;
 }
 
-// Writes `bytes` at `offset` of the file open at `fd`; false with errno set.
-bool WriteAt(int fd, const std::string& bytes, off_t offset) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
-// The record open at `fd` made to hold `entries` alone, flushed: written
-// over its start, so that a run killed before the record is cut leaves it
-// holding them and what followed, never fewer. False with errno set.
-bool Rewrite(int fd, const std::vector<Entry>& entries) {
+// The record at `record` made to hold `entries` alone, as the settings are
+// written: a new file, flushed, renamed over the old one, and the folder
+// flushed (ZkWriteFileReplacing). A power cut at any step leaves the record
+// as it was or as it is made, never the new size over the old bytes (what
+// a record rewritten in place can be left as, its entries lost or cut
+// short). A link at its name is replaced, never followed. False with the
+// last error set.
+bool Rewrite(const std::string& record, const std::vector<Entry>& entries) {
   const std::string bytes = BytesOf(entries);
-  return WriteAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         ZkGetFileCalls().Sync(fd) == 0;
+  return ZkWriteFileReplacing(record, bytes.data(), bytes.size(), true, ZkLinkAtName::kReplace) == ZkFileResult::kOk;
 }
 
-// The record, opened and locked against the other copies for one look and
-// one change: `entries` what it holds.
+// The record at `record`, locked against the other copies for one look and
+// one change: `entries` what it holds (none where there is no record yet).
+// The lock is a file of its own beside the record ("<record>.lock"), for
+// the record's own file is replaced at each change.
 class OpenRecord {
  public:
-  OpenRecord(const std::string& record, bool create)
-      : m_Lock(zk_write::FolderOf(record), zk_write::NameOf(record)),
-        m_Fd(::open(record.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0600)) {
+  explicit OpenRecord(const std::string& record)
+      : m_Record(record), m_Lock(zk_write::FolderOf(record), zk_write::NameOf(record) + ".lock") {
+    const zk_write::ScopedFd fd(::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     std::string all;
-    m_Read = m_Fd.Get() >= 0 && ReadRecord(m_Fd.Get(), all);
+    m_Read = fd.Get() >= 0 ? ReadRecord(fd.Get(), all) : errno == ENOENT;
     if (m_Read) entries = EntriesIn(all);
   }
   bool Read() const { return m_Read; }
-  int Fd() const { return m_Fd.Get(); }
+  // Makes the record hold `entries` (Rewrite); false with the last error set.
+  bool Write(const std::vector<Entry>& written) const { return Rewrite(m_Record, written); }
 
   std::vector<Entry> entries;
 
  private:
+  const std::string m_Record;
   const ZkFolderLock m_Lock;
-  const zk_write::ScopedFd m_Fd;
   bool m_Read = false;
 };
 
-// Takes `entry` out of the record at `record`, where it holds it; false,
-// with errno set, where the record could not be read or written.
+// Takes `entry` out of the record at `record`, where it holds it; false
+// where the record could not be read or written.
 bool TakeOut(const std::string& record, const Entry& entry) {
-  OpenRecord open(record, false);
+  OpenRecord open(record);
   if (!open.Read()) return false;
   const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
   if (at == open.entries.end()) return true;
   open.entries.erase(at);
-  return Rewrite(open.Fd(), open.entries);
+  return open.Write(open.entries);
 }
 
 // The entries of this process's writes: one a folder, for as many writes
@@ -272,7 +265,7 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
   if (recordError != nullptr) *recordError = 0;
   std::vector<Entry> swept;
   if (!record.empty()) {
-    const OpenRecord open(record, false);
+    const OpenRecord open(record);
     if (open.Read()) swept = open.entries;
   }
   // Each folder once, looked at on a thread of its own.
@@ -317,7 +310,7 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
     }
     return false;
   };
-  OpenRecord open(record, false);
+  OpenRecord open(record);
   if (!open.Read()) return unanswered;
   std::vector<Entry> kept;
   for (Entry entry : open.entries) {
@@ -331,9 +324,7 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
   }
   // A record the disk did not take keeps what it held there, or less: its
   // entries' folders are swept again by a later start, and it is said.
-  if (!(kept == open.entries) && !Rewrite(open.Fd(), kept) && recordError != nullptr) {
-    *recordError = ZkWinErrorFromErrno(errno);
-  }
+  if (!(kept == open.entries) && !open.Write(kept) && recordError != nullptr) *recordError = GetLastError();
   return unanswered;
 }
 
@@ -389,7 +380,10 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   const std::string record = RecordFile();
   if (record.empty()) return true;
   struct stat info {};
-  if (::fstat(folder, &info) != 0) return false;
+  if (::fstat(folder, &info) != 0) {
+    SetLastError(ERROR_FOLDER_NOT_RECORDED);
+    return false;
+  }
   const std::lock_guard<std::mutex> own(g_ownMutex);
   OwnEntry& mine = OwnEntries()[{info.st_dev, info.st_ino}];
   if (mine.writes > 0) {
@@ -402,27 +396,24 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   bool tried = false;  // the entry went to the record's bytes, or part of it
   bool written = false;
   if (!entry.path.empty()) {
-    OpenRecord open(record, true);
+    OpenRecord open(record);
     if (open.Read()) {
       open.entries.push_back(entry);
       tried = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
-      if (!tried) errno = ENOSPC;
-      written = tried && Rewrite(open.Fd(), open.entries);
+      // The record's name and bytes on the disk, its folder flushed.
+      written = tried && open.Write(open.entries);
     }
   }
-  // The record's own name, made by the first entry, is as durable as it.
-  const ScopedFd parent(written ? OpenWriteFolder(FolderOf(record)) : -1);
-  if (written && (parent.Get() < 0 || FlushFolder(parent.Get()))) {
+  if (written) {
     mine.entry = entry;
     mine.writes = 1;
     return true;
   }
   // An entry that may not be on the disk records nothing: the write makes
   // no file, and its entry goes again where it reached the record.
-  const int cause = errno;
   OwnEntries().erase({info.st_dev, info.st_ino});
   if (tried) static_cast<void>(TakeOut(record, entry));
-  errno = cause;
+  SetLastError(ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
 

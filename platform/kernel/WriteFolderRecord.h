@@ -32,9 +32,12 @@
 // folder, on the file system it was recorded on, finds no writer's file
 // left there; a folder that cannot be looked at now (a stick not plugged
 // in, or mounted elsewhere, which leaves another file system or none at
-// the path) keeps its entry for a later start. Every change holds the
-// record locked (flock, through ZkFolderLock) for its look at the record
-// and its write, never while a folder is swept: a sweep either finds the
+// the path) keeps its entry for a later start. A change replaces the
+// record whole, as the settings file is replaced (a new file, flushed,
+// renamed over the old one, the folder flushed), so that a power cut at any
+// step leaves it as it was or as it was made. Every change holds the
+// record locked (flock, through ZkFolderLock, on "<record>.lock" beside it)
+// for its look at the record and its write, never while a folder is swept: a sweep either finds the
 // new file alive and keeps its folder, or comes before the file, and the
 // write puts the folder back; an entry of a process that lives is never a
 // sweep's to take out.
@@ -111,9 +114,10 @@ namespace zk_write {
 // Puts the folder open at `folder`, whose path was `path` as the write
 // began, into the record, flushed to the disk, unless a write of this
 // process there has it in already. True where no record is kept; false,
-// with errno set, where the folder could not be put in it: then no byte may
-// be written there. Each call that answered true is followed, once its
-// write is committed or abandoned, by one ForgetWriteFolder of the folder.
+// with the last error set (ERROR_FOLDER_NOT_RECORDED), where the folder
+// could not be put in it: then no byte may be written there. Each call that
+// answered true is followed, once its write is committed or abandoned, by
+// one ForgetWriteFolder of the folder.
 bool RecordWriteFolder(int folder, const std::string& path);
 
 // The write into the folder open at `folder` that RecordWriteFolder

@@ -55,13 +55,10 @@ bool LinkAnonymous(int fd, const struct stat& file, int folder, const std::strin
 
 // Puts the folder open at `folder`, in which a file for `path` is to get a
 // name that a killed writer leaves behind, into the record of such folders
-// (WriteFolderRecord.h), before that name is made; false with
-// ERROR_FOLDER_NOT_RECORDED set where it could not be: then the name must
-// not be made.
+// (WriteFolderRecord.h), before that name is made; false with the record's
+// reason set where it could not be: then the name must not be made.
 bool RecordedBeforeNaming(int folder, const std::string& path) {
-  if (zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) return true;
-  SetLastError(ERROR_FOLDER_NOT_RECORDED);
-  return false;
+  return zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path));
 }
 
 // True when `name` in the folder open at `folder` names, unfollowed, the

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -131,6 +132,137 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
   if (!wrote && child > 0) ::waitpid(child, nullptr, 0);
   return wrote ? child : 0;
 }
+
+// The folders `bytes` of a record hold, in order, and what else it holds
+// (a piece of a path a cut left, bytes that are no entry).
+std::vector<std::string> FoldersIn(const std::string& bytes) {
+  std::vector<std::string> folders;
+  for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    if (bytes[start] == '/') folders.push_back(bytes.substr(start, end - start));
+  }
+  return folders;
+}
+
+// The disk under the record's folder as a power cut at any call of the file
+// calls would leave it: the names the folder held at its last flush, or
+// those it holds now (a journal may commit a rename before the folder's
+// flush), each file holding the bytes it held at its last flush, at the
+// size it has now (ext4 with data=writeback commits a file's size ahead of
+// its data). Each call the record's writes make through the file calls
+// (writes, flushes, namings) notes what the record would then be.
+class PowerCutDisk : public ZkFileCalls {
+ public:
+  explicit PowerCutDisk(const std::string& record) : m_Name(fs::path(record).filename().string()) {
+    const std::string folder = fs::path(record).parent_path().string();
+    m_Folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(m_Folder, 0) << folder;
+    m_Names = NamesNow();
+    for (const auto& [name, file] : m_Names) Flushed(::openat(m_Folder, name.c_str(), O_RDONLY | O_CLOEXEC));
+    m_Previous = ZkInstallFileCalls(this);
+  }
+  ~PowerCutDisk() override {
+    ZkInstallFileCalls(m_Previous);
+    for (const auto& [file, held] : m_Files) ::close(held.witness);
+    ::close(m_Folder);
+  }
+  PowerCutDisk(const PowerCutDisk&) = delete;
+  PowerCutDisk& operator=(const PowerCutDisk&) = delete;
+
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    Cut();
+    return ZkFileCalls::WriteSome(fd, buffer, count);
+  }
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+    Cut();
+    return ZkFileCalls::WriteAt(fd, buffer, count, offset);
+  }
+  int Sync(int fd) override {
+    Cut();
+    const int synced = ZkFileCalls::Sync(fd);
+    struct stat info {};
+    if (synced == 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      struct stat folder {};
+      if (::fstat(m_Folder, &folder) == 0 && folder.st_ino == info.st_ino && folder.st_dev == info.st_dev) {
+        m_Names = NamesNow();
+      }
+    } else if (synced == 0 && S_ISREG(info.st_mode)) {
+      Flushed(::dup(fd));
+    }
+    Cut();
+    return synced;
+  }
+  int LinkUnnamed(int fd, int folder, const std::string& to) override {
+    Cut();
+    return ZkFileCalls::LinkUnnamed(fd, folder, to);
+  }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    Cut();
+    const int renamed = ZkFileCalls::Rename(folder, from, to);
+    Cut();
+    return renamed;
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    Cut();
+    const int renamed = ZkFileCalls::RenameExclusive(folder, from, to);
+    Cut();
+    return renamed;
+  }
+
+  // What a power cut at each call so far would have left at the record's
+  // name (nothing: an empty record).
+  std::vector<std::string> records;
+
+ private:
+  using File = std::pair<dev_t, ino_t>;
+  struct Held {
+    int witness = -1;   // reads the file however it is named
+    std::string bytes;  // as it was last flushed
+  };
+  std::map<std::string, File> NamesNow() const {
+    std::map<std::string, File> names;
+    for (const std::string& name : ZcFolderNames(fs::read_symlink("/proc/self/fd/" + std::to_string(m_Folder)))) {
+      struct stat info {};
+      if (::fstatat(m_Folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) names[name] = {info.st_dev, info.st_ino};
+    }
+    return names;
+  }
+  // The file open at `fd` (this object's from now on) as it is now, flushed.
+  void Flushed(int fd) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return;
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes.clear();
+    Held& held = m_Files[{info.st_dev, info.st_ino}];
+    if (held.witness >= 0) ::close(held.witness);
+    held = {fd, bytes};
+  }
+  // What the record would be after a power cut now, either way its folder's
+  // names reach the disk.
+  void Cut() {
+    for (const std::map<std::string, File>& names : {m_Names, NamesNow()}) {
+      const auto named = names.find(m_Name);
+      if (named == names.end()) {
+        records.push_back(std::string());
+        continue;
+      }
+      const auto held = m_Files.find(named->second);
+      std::string bytes = held == m_Files.end() ? std::string() : held->second.bytes;
+      struct stat now {};
+      if (held != m_Files.end() && ::fstat(held->second.witness, &now) == 0) {
+        bytes.resize(static_cast<size_t>(now.st_size), '\0');
+      } else if (::fstatat(m_Folder, m_Name.c_str(), &now, 0) == 0) {
+        bytes.resize(static_cast<size_t>(now.st_size), '\0');
+      }
+      records.push_back(bytes);
+    }
+  }
+
+  std::string m_Name;
+  int m_Folder = -1;
+  std::map<std::string, File> m_Names;  // as last flushed
+  std::map<File, Held> m_Files;
+  ZkFileCalls* m_Previous = nullptr;
+};
 
 // A folder goes into the record before its writer's file is made, and
 // comes out once the write is committed or abandoned (Cancel drops it): a
@@ -417,7 +549,7 @@ TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
     {
       const bool files = c.refused == ZhFlushFaults::Refused::kFiles;
       if (files) ZcWriteTestFile(record, "");
-      const ZhFlushFaults disk(c.refused, EIO, files ? record : settings.Path());
+      const ZhFlushFaults disk(c.refused, EIO, settings.Path());
       EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
       EXPECT_GT(disk.RefusedCount(), 0);
@@ -453,6 +585,61 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   EXPECT_EQ(WritePlaintext(folder.File("unnamed")), ZkFileResult::kOk);
   ZkSetAnonymousWrites(anonymous);
   ZkKeepWriteFolderRecord(std::string());
+}
+
+// The record is replaced whole, never rewritten in place: a power cut at
+// any step of a change leaves the record as it was or as it was made, and
+// never fewer of the entries both hold, nor a piece of a path. (Rewritten
+// in place, a cut between its truncation and its flush left the new size
+// over the old bytes: the entry of a writer still running lost behind the
+// ones a sweep took out before it, or the last of 70 entries cut short
+// after one a write took out ahead of them.)
+TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasOrAsMade) {
+  struct Case {
+    const char* what;
+    bool sweep;  // the start's sweep takes the 70 out; otherwise a write ends ahead of them
+  };
+  for (const Case& c : {Case{"a sweep takes out what precedes a living writer's entry", true},
+                        Case{"a write takes out its entry ahead of 70 others", false}}) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folders, writing;
+    const std::string record = settings.File("record");
+    const NamedWritesRecordedIn recorded(record);
+    // Folders of an older program's writers that ended, swept clean by a
+    // start; missing, a write's folder keeps its entry.
+    std::string older;
+    std::vector<std::string> olderFolders;
+    for (int i = 0; i < 70; ++i) {
+      olderFolders.push_back(folders.File("a folder an older program wrote in, " + std::to_string(100 + i)));
+      if (c.sweep) fs::create_directory(olderFolders.back());
+      older += olderFolders.back() + '\0';
+    }
+    if (c.sweep) ZcWriteTestFile(record, older);
+    ZkNewFile running;
+    ASSERT_EQ(running.Open(writing.File("new")), ZkFileResult::kOk);
+    if (!c.sweep) ZcWriteTestFile(record, ZcReadTestFile(record) + older);
+    const std::vector<std::string> before = FoldersIn(ZcReadTestFile(record));
+    ASSERT_EQ(before.size(), 71u);
+    std::vector<std::string> records;
+    {
+      PowerCutDisk disk(record);
+      if (c.sweep) {
+        EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+      } else {
+        running.Abandon();
+      }
+      records = disk.records;
+    }
+    const std::vector<std::string> after = FoldersIn(ZcReadTestFile(record));
+    EXPECT_EQ(after, c.sweep ? std::vector<std::string>{writing.Path()} : olderFolders);
+    ASSERT_FALSE(records.empty());
+    for (const std::string& cut : records) {
+      const std::vector<std::string> left = FoldersIn(cut);
+      // As it was, or as it was made.
+      EXPECT_TRUE(left == before || left == after) << left.size() << " folders, the last "
+                                                   << (left.empty() ? std::string() : left.back());
+    }
+  }
 }
 
 }  // namespace
