@@ -39,8 +39,9 @@ uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct sta
   // A read-only file stays, as DeleteFileA leaves it.
   if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERROR_ACCESS_DENIED;
   // The name goes from the folder: a folder this process may not write to,
-  // or one on a read-only file system, keeps it.
-  if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
+  // or one on a read-only file system, keeps it. One it may not list keeps
+  // what a killed deletion leaves there from every sweep.
+  if (::faccessat(folder, ".", R_OK | W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
   // The inode's own flags, which bind root too: an append-only or immutable
   // file keeps its names (and an append-only one's bytes take no zeros), an
   // append-only folder its names (an immutable one refuses the write
@@ -179,9 +180,14 @@ ZkFileResult ZkFileDeletion::Claim() {
   if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
   if (refused != ERROR_SUCCESS) return Refuse(refused);
-  // The start's sweep must know the folder before the private name is
-  // there: a run killed from the move on leaves the file under it alone.
-  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path))) return Refuse(GetLastError());
+  // The start's sweep must know the folder, and the file by its identity,
+  // before the private name is there: a run killed from the move on leaves
+  // the file under it alone, which the sweep takes whoever owns it.
+  struct stat held {};
+  if (::fstat(m_Reader.m_Fd, &held) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path), static_cast<uint64_t>(held.st_ino))) {
+    return Refuse(GetLastError());
+  }
   m_Recorded = true;
   std::string moved;
   int cause = EEXIST;

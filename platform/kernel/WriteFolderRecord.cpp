@@ -88,31 +88,68 @@ bool Lives(const std::string& process) {
 
 // One entry of the record: the folder's path, and the file system it was
 // recorded on and the process that did (both empty for an older program's
-// entry; the process "-" once it has ended).
+// entry; the process "-" once it has ended), and the files the program's
+// own deletions moved to a private name there (their inodes on that file
+// system), which a sweep takes whoever owns them.
 struct Entry {
   std::string path;
   std::string fileSystem;
   std::string process;
+  std::vector<uint64_t> moved;
 
   std::string Bytes() const {
     std::string bytes;
+    // First: an older program, which knows no such line, reads the rest of
+    // the entry as ever.
+    for (size_t at = 0; at < moved.size(); ++at) bytes += (at == 0 ? "=" : ",") + std::to_string(moved[at]);
+    if (!moved.empty()) bytes += '\0';
     if (!fileSystem.empty() || !process.empty()) bytes += "@" + fileSystem + " " + process + '\0';
     return bytes + path + '\0';
   }
   bool operator==(const Entry& other) const {
+    return path == other.path && fileSystem == other.fileSystem && process == other.process && moved == other.moved;
+  }
+  // Whether it stands for the same folder, file system and process as
+  // `other`, whatever the files moved there.
+  bool Names(const Entry& other) const {
     return path == other.path && fileSystem == other.fileSystem && process == other.process;
+  }
+  void AddMoved(const std::vector<uint64_t>& files) {
+    for (const uint64_t file : files) {
+      if (std::find(moved.begin(), moved.end(), file) == moved.end()) moved.push_back(file);
+    }
   }
 };
 
+// The inodes a "=" line lists, comma-separated; none of what is no number.
+std::vector<uint64_t> MovedIn(const std::string& list) {
+  std::vector<uint64_t> moved;
+  for (size_t start = 0; start < list.size();) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    char* stop = nullptr;
+    const std::string number = list.substr(start, end - start);
+    const unsigned long long inode = std::strtoull(number.c_str(), &stop, 10);
+    if (!number.empty() && *stop == '\0' && inode != 0) moved.push_back(inode);
+    start = end + 1;
+  }
+  return moved;
+}
+
 // The entries a record's bytes hold, in order: each a path from the root
-// ended by a zero byte, after the line that says what it was recorded on
-// where there is one. What follows the last zero byte (an entry cut short
-// by a kill), or a piece of a path that a cut left, is none.
+// ended by a zero byte, after the lines that say which files a deletion
+// moved there and what it was recorded on, where there are such. What
+// follows the last zero byte (an entry cut short by a kill), or a piece of
+// a path that a cut left, is none.
 std::vector<Entry> EntriesIn(const std::string& all) {
   std::vector<Entry> entries;
   Entry next;
   for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string piece = all.substr(start, end - start);
+    if (!piece.empty() && piece[0] == '=') {
+      next.moved = MovedIn(piece.substr(1));
+      continue;
+    }
     if (!piece.empty() && piece[0] == '@') {
       const size_t space = piece.find(' ');
       next.fileSystem = piece.substr(1, space == std::string::npos ? std::string::npos : space - 1);
@@ -187,12 +224,14 @@ class OpenRecord {
   bool m_Read = false;
 };
 
-// Takes `entry` out of the record at `record`, where it holds it; false
-// where the record could not be read or written.
+// Takes `entry` out of the record at `record` (the entry of its folder,
+// file system and process, whatever files it lists), where it holds it;
+// false where the record could not be read or written.
 bool TakeOut(const std::string& record, const Entry& entry) {
   OpenRecord open(record);
   if (!open.Read()) return false;
-  const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
+  const auto at = std::find_if(open.entries.begin(), open.entries.end(),
+                               [&entry](const Entry& held) { return held.Names(entry); });
   if (at == open.entries.end()) return true;
   open.entries.erase(at);
   return open.Write(open.entries);
@@ -214,6 +253,9 @@ std::map<std::pair<dev_t, ino_t>, OwnEntry>& OwnEntries() {
 // What a sweep's look at one folder found, on its thread.
 struct FolderLook {
   std::string path;
+  // The entries of the folder's path: the files the program's deletions
+  // moved there, on each file system.
+  std::vector<Entry> entries;
   bool done = false;
   bool opened = false;     // the folder was there to be looked at
   std::string fileSystem;  // the one it is on
@@ -231,13 +273,20 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
   FolderLook found;
   {
     const std::lock_guard<std::mutex> hold(looks->mutex);
-    found.path = looks->folders[at].path;
+    found = looks->folders[at];
   }
   const zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
   found.opened = folder.Get() >= 0;
   if (found.opened) {
     found.fileSystem = FileSystemOf(folder.Get());
-    found.left = ZkSweepAbandonedWritesIn(folder.Get());
+    // The files moved there on the file system it is on now.
+    std::vector<uint64_t> moved;
+    for (const Entry& entry : found.entries) {
+      if (!found.fileSystem.empty() && entry.fileSystem == found.fileSystem) {
+        moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
+      }
+    }
+    found.left = ZkSweepAbandonedWritesIn(folder.Get(), moved);
   }
   found.done = true;
   const std::lock_guard<std::mutex> hold(looks->mutex);
@@ -278,6 +327,9 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
     if (seen || path.empty()) continue;
     looks->folders.emplace_back();
     looks->folders.back().path = path;
+    for (const Entry& entry : swept) {
+      if (entry.path == path) looks->folders.back().entries.push_back(entry);
+    }
   }
   for (size_t at = 0; at < looks->folders.size(); ++at) {
     try {
@@ -318,9 +370,14 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
     const bool wasSwept = std::find(swept.begin(), swept.end(), entry) != swept.end();
     if (!lives && wasSwept && sweptClean(entry)) continue;
     // One entry a folder and file system, once the processes that recorded
-    // it have ended.
+    // it have ended, with every file their deletions moved there.
     if (!lives && !entry.process.empty()) entry.process = "-";
-    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(entry);
+    const auto same = std::find_if(kept.begin(), kept.end(), [&entry](const Entry& k) { return k.Names(entry); });
+    if (same == kept.end()) {
+      kept.push_back(entry);
+    } else {
+      same->AddMoved(entry.moved);
+    }
   }
   // A record the disk did not take keeps what it held there, or less: its
   // entries' folders are swept again by a later start, and it is said.
@@ -376,7 +433,7 @@ uint32_t ZkStartSweep::RecordError() const {
 
 namespace zk_write {
 
-bool RecordWriteFolder(int folder, const std::string& path) {
+bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   const std::string record = RecordFile();
   if (record.empty()) return true;
   struct stat info {};
@@ -386,19 +443,29 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   }
   const std::lock_guard<std::mutex> own(g_ownMutex);
   OwnEntry& mine = OwnEntries()[{info.st_dev, info.st_ino}];
-  if (mine.writes > 0) {
+  const bool movedKnown =
+      moving == 0 || std::find(mine.entry.moved.begin(), mine.entry.moved.end(), moving) != mine.entry.moved.end();
+  if (mine.writes > 0 && movedKnown) {
     ++mine.writes;
     return true;
   }
-  // Looked at before the record is locked: the folder's own file system
-  // may be slow to answer.
-  const Entry entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess()};
+  // The folder's entry, new, or this process's own with one more file a
+  // deletion moves there. Looked at before the record is locked: the
+  // folder's own file system may be slow to answer.
+  Entry entry = mine.writes > 0 ? mine.entry : Entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess(), {}};
+  if (!movedKnown) entry.moved.push_back(moving);
   bool tried = false;  // the entry went to the record's bytes, or part of it
   bool written = false;
   if (!entry.path.empty()) {
     OpenRecord open(record);
     if (open.Read()) {
-      open.entries.push_back(entry);
+      const auto at = std::find_if(open.entries.begin(), open.entries.end(),
+                                   [&entry](const Entry& held) { return held.Names(entry); });
+      if (at == open.entries.end()) {
+        open.entries.push_back(entry);
+      } else {
+        *at = entry;
+      }
       tried = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
       // The record's name and bytes on the disk, its folder flushed.
       written = tried && open.Write(open.entries);
@@ -406,13 +473,16 @@ bool RecordWriteFolder(int folder, const std::string& path) {
   }
   if (written) {
     mine.entry = entry;
-    mine.writes = 1;
+    ++mine.writes;
     return true;
   }
   // An entry that may not be on the disk records nothing: the write makes
-  // no file, and its entry goes again where it reached the record.
-  OwnEntries().erase({info.st_dev, info.st_ino});
-  if (tried) static_cast<void>(TakeOut(record, entry));
+  // no file, and its entry goes again where it reached the record (but
+  // for the writes of this process there that still need it).
+  if (mine.writes == 0) {
+    OwnEntries().erase({info.st_dev, info.st_ino});
+    if (tried) static_cast<void>(TakeOut(record, entry));
+  }
   SetLastError(ERROR_FOLDER_NOT_RECORDED);
   return false;
 }

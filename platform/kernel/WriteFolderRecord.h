@@ -20,9 +20,13 @@
 // or, without /proc, the folder's path resolved. Before a path, ended by a
 // zero byte too, its entry says what it was recorded on and by whom: "@",
 // the identity of the folder's file system, a space and the process that
-// recorded it (its id and start time, ProcessIdentity.h). An older
-// program's entries have no such line, and are read as entries of a
-// process that has ended, on any file system.
+// recorded it (its id and start time, ProcessIdentity.h). Before that, an
+// entry in whose folder a deletion moved a file to a private name says
+// which: "=" and the files' inodes on that file system, comma-separated,
+// ended by a zero byte (an older program passes over the line, and reads
+// the rest of the entry as ever). An older program's entries have no such
+// lines, and are read as entries of a process that has ended, on any file
+// system.
 //
 // Each write has the entry of its process for its folder for as long as it
 // runs: put in before its temporary name holds a byte (a named temporary
@@ -113,12 +117,16 @@ namespace zk_write {
 
 // Puts the folder open at `folder`, whose path was `path` as the write
 // began, into the record, flushed to the disk, unless a write of this
-// process there has it in already. True where no record is kept; false,
-// with the last error set (ERROR_FOLDER_NOT_RECORDED), where the folder
-// could not be put in it: then no byte may be written there. Each call that
+// process there has it in already. A deletion that moves a file to a
+// private name there gives the file's inode, `moving`, which the entry
+// lists from then on: the sweep takes that file whoever owns it (another
+// user's file the user may delete), where it takes only the user's own
+// otherwise. True where no record is kept; false, with the last error set
+// (ERROR_FOLDER_NOT_RECORDED), where the folder could not be put in it:
+// then no byte may be written there, no file moved. Each call that
 // answered true is followed, once its write is committed or abandoned, by
 // one ForgetWriteFolder of the folder.
-bool RecordWriteFolder(int folder, const std::string& path);
+bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving = 0);
 
 // The write into the folder open at `folder` that RecordWriteFolder
 // recorded has ended (committed, or its file dropped): the folder's entry

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -383,24 +384,48 @@ int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
 }
 
 // Clears and removes the temporary file `name` in the folder open at
-// `folder` when its writer is gone: the file is one of this user's and its
-// lock can be taken. Since it was opened, its writer may have removed it and
-// another taken the name, or it may have become a finished file's second
-// name: DropWritten's rule decides. True when it stays, its writer alive.
-bool SweepTemporary(int folder, const char* name) {
-  zk_write::ScopedFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
+// `folder` when its writer is gone: the file is one of this user's, or one
+// of `moved` (which the program's own deletions moved there, whoever owns
+// it), and its lock can be taken. Since it was opened, its writer may have
+// removed it and another taken the name, or it may have become a finished
+// file's second name: DropWritten's rule decides. True when a file of the
+// program's making stays there, not taken: its writer lives, it is another
+// user's, it could not be opened for its clearing (a read-only file system,
+// permissions changed), or its name stayed; a regular file alone is of its
+// making.
+bool SweepTemporary(int folder, const char* name, const std::vector<uint64_t>& moved) {
+  struct stat named {};
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+  if (!S_ISREG(named.st_mode)) return false;
+  const bool mine = named.st_uid == ::geteuid() ||
+                    std::find(moved.begin(), moved.end(), static_cast<uint64_t>(named.st_ino)) != moved.end();
+  if (!mine) return true;
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A second name of a file with others needs no clearing: one the user
+  // may read but not write loses that name alone.
+  bool writable = true;
+  int opened = ::openat(folder, name, O_RDWR | kFlags);
+  if (opened < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    writable = false;
+    opened = ::openat(folder, name, O_RDONLY | kFlags);
+  }
+  zk_write::ScopedFd fd(opened);
+  if (fd.Get() < 0) return errno != ENOENT;
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if (::fstat(fd.Get(), &info) != 0) return true;
+  // Another file put at the name since the look is looked at again.
+  if (info.st_dev != named.st_dev || info.st_ino != named.st_ino) return true;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
+  if (!writable && zk_write::HasNoOtherName(info, folder, name)) return true;
   zk_write::DropWritten(fd.Release(), folder, name);
-  return false;
+  return zk_write::NamesFile(folder, name, info);
 }
 
 // Sweeps the folder open at `folder` of dead writers' files
-// (ZkSweepAbandonedWrites). A folder that cannot be listed is not swept.
-// True when a living writer's file is left, or it could not be listed.
-bool SweepFolder(int folder) {
+// (ZkSweepAbandonedWrites), and of the files of `moved`. A folder that
+// cannot be listed is not swept. True when a file of the program's making
+// is left, or it could not be listed.
+bool SweepFolder(int folder, const std::vector<uint64_t>& moved = {}) {
   // A description of its own, so that the listing's position is its own too.
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return true;
@@ -412,7 +437,7 @@ bool SweepFolder(int folder) {
   bool left = false;
   while (const dirent* entry = ::readdir(listing)) {
     if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
-      left = SweepTemporary(folder, entry->d_name) || left;
+      left = SweepTemporary(folder, entry->d_name, moved) || left;
     }
   }
   ::closedir(listing);
@@ -526,7 +551,7 @@ bool ZkSweepAbandonedWrites(const std::string& folder) {
   return handle.Get() < 0 || SweepFolder(handle.Get());
 }
 
-bool ZkSweepAbandonedWritesIn(int folder) { return SweepFolder(folder); }
+bool ZkSweepAbandonedWritesIn(int folder, const std::vector<uint64_t>& moved) { return SweepFolder(folder, moved); }
 
 bool ZkSetAnonymousWrites(bool on) {
   return g_anonymousWrites.exchange(on);

@@ -7,10 +7,13 @@
 #include "platform/kernel/WriteFolderRecord.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -639,6 +642,120 @@ TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasO
       EXPECT_TRUE(left == before || left == after) << left.size() << " folders, the last "
                                                    << (left.empty() ? std::string() : left.back());
     }
+  }
+}
+
+// The identity of the file system of `folder` as an entry of the record
+// names it (the "@" line a write there makes), recorded into `record`.
+std::string FileSystemOfEntries(const std::string& folder, const std::string& record) {
+  ZkNewFile file;
+  if (file.Open(folder + "/new") != ZkFileResult::kOk) return std::string();
+  const std::string own = ZcReadTestFile(record);
+  file.Abandon();
+  return own.rfind('@', 0) == 0 ? own.substr(1, own.find(' ') - 1) : std::string();
+}
+
+// Runs `run` in a child process of `user`'s, with its own group and
+// `group` beside it (root only); true once it ended so.
+bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(1, &group) != 0 || ::setresgid(userGroup, userGroup, userGroup) != 0 ||
+        ::setresuid(user, user, user) != 0) {
+      ::_exit(2);
+    }
+    run();
+    ::_exit(0);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The inode flags of `path` (chattr): `flags` set, or cleared with `on`
+// false (root only).
+bool SetInodeFlags(const std::string& path, int flags, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int now = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
+  now = on ? now | flags : now & ~flags;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+  ::close(fd);
+  return done;
+}
+
+// A sweep never drops a folder's entry while a file of the program's
+// making stays there that it did not take: another user's (a writer of
+// that user's, or another user's file the user may delete, moved there by
+// a deletion that was killed), one the user may not write (so not clear),
+// one whose name its folder keeps (append-only). A file the program's own
+// deletion moved there, recorded by its identity, it takes whoever owns
+// it. (It took only the user's own files, and called every other file
+// neither taken nor left: the entry went, and no later start looked
+// again.) The sweeps are the user's, children of another user than root.
+TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTakeStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
+  constexpr uid_t kUser = 65534;
+  constexpr gid_t kUserGroup = 65534;
+  constexpr gid_t kSharedGroup = 4242;
+  const std::string text = "decrypted words";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    bool recorded;      // its identity in the folder's entry, as a deletion records it
+    bool appendOnly;    // its folder keeps its names
+    bool taken;         // cleared and removed
+  };
+  const Case cases[] = {
+      {"the user's own", kUser, 0600, false, false, true},
+      {"another user's, group-writable", 0, 0664, false, false, false},
+      {"another user's, group-writable, that a deletion moved there", 0, 0664, true, false, true},
+      {"the user's own, which the user may not write", kUser, 0400, false, false, false},
+      {"the user's own, in a folder that keeps its names", kUser, 0600, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("record");
+    const NamedWritesRecordedIn recorded(record);
+    const std::string fileSystem = FileSystemOfEntries(folder.Path(), record);
+    ASSERT_FALSE(fileSystem.empty());
+    for (const ZcTempFolder* own : {&settings, &folder}) {
+      ASSERT_EQ(::chmod(own->Path().c_str(), 0711), 0);
+      ASSERT_EQ(::chown(own->Path().c_str(), kUser, kUserGroup), 0);
+    }
+    const std::string left = folder.File(".zk-write-left01");
+    ZcWriteTestFile(left, text);
+    ASSERT_EQ(::chown(left.c_str(), c.owner, c.owner == 0 ? kSharedGroup : kUserGroup), 0);
+    ASSERT_EQ(::chmod(left.c_str(), c.mode), 0);
+    struct stat file {};
+    ASSERT_EQ(::stat(left.c_str(), &file), 0);
+    const std::string moved = c.recorded ? "=" + std::to_string(file.st_ino) + '\0' : std::string();
+    ZcWriteTestFile(record, moved + "@" + fileSystem + " -" + '\0' + folder.Path() + '\0');
+    for (const auto& entry : fs::directory_iterator(settings.Path())) {
+      ASSERT_EQ(::chown(entry.path().c_str(), kUser, kUserGroup), 0);
+    }
+    if (c.appendOnly) {
+      ASSERT_TRUE(SetInodeFlags(folder.Path(), FS_APPEND_FL, true));
+    }
+    const int witness = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(witness, 0);
+
+    EXPECT_TRUE(RanAs(kUser, kUserGroup, kSharedGroup, [] {
+      if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
+    }));
+    if (c.appendOnly) {
+      EXPECT_TRUE(SetInodeFlags(folder.Path(), FS_APPEND_FL, false));
+    }
+    EXPECT_EQ(fs::exists(left), !c.taken);
+    EXPECT_EQ(Recorded(record), c.taken ? std::vector<std::string>{} : std::vector<std::string>{folder.Path()});
+    std::string now(text.size(), 'u');
+    EXPECT_EQ(::pread(witness, now.data(), now.size(), 0), static_cast<ssize_t>(now.size()));
+    ::close(witness);
+    // What the sweep does not take it leaves as it was, but where only its
+    // name stays.
+    EXPECT_EQ(now == text, !c.taken && !c.appendOnly);
   }
 }
 

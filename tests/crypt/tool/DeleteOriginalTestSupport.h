@@ -6,6 +6,7 @@
 // another program acting on it while it is deleted.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -242,4 +243,18 @@ inline bool OwnMounts() {
 // What a child that could not make its conditions reports instead of a run.
 inline std::vector<std::string> CannotMake(const char* what) {
   return {std::string("no ") + what + " could be made here: " + std::strerror(errno)};
+}
+
+// Another user than root, for the runs of a user whom permissions bind
+// (the tests run as root): its id, its own group, and a group it shares
+// with root's files.
+inline constexpr uid_t kUser = 65534;
+inline constexpr gid_t kUserGroup = 65534;
+inline constexpr gid_t kSharedGroup = 4242;
+
+// Makes the calling process (a child of the test's, root's) that user, in
+// its own group and the shared one. False where it cannot.
+inline bool BecomeUser() {
+  return ::setgroups(1, &kSharedGroup) == 0 && ::setresgid(kUserGroup, kUserGroup, kUserGroup) == 0 &&
+         ::setresuid(kUser, kUser, kUser) == 0;
 }

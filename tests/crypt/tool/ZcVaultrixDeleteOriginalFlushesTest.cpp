@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,49 +170,94 @@ TEST_F(DeleteOriginalTest, AFolderFlushThatFailsAfterTheRemovalKeepsTheFolderRec
 
 // A run killed while it overwrites the original (SIGKILL; a power cut
 // leaves the disk as the folder's last flush did, which the order above
-// holds) leaves no file at the original's name, partly zeros or not: the
-// original is under its private name alone, its folder in the record of
-// write folders, and the next start's sweep of the record clears it and
-// removes it. The killed run is a child held at its second piece of zeros.
+// holds: the original at its private name, whole) leaves no file at the
+// original's name, partly zeros or not: the original is under its private
+// name alone, its folder in the record of write folders, and the next
+// start's sweep of the record clears it and removes it. So also where the
+// original is another user's that the user may delete and write (root's,
+// group-writable, in a folder of the user's): the sweep takes the file its
+// own deletion moved, recorded by identity, whoever owns it. (It took
+// only the user's own files, and dropped the folder's entry: the whole
+// text stayed at the hidden name, readable by everyone, for good.) The
+// killed run is a child held at its second piece of zeros; the user's
+// runs, the killed one and the next start's sweep, are children of that
+// user's.
 TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
-  const std::string original = File("a.txt");
   const Bytes text = Pattern(3 << 20);
-  Prepare(original, text, File("a.zcx"));
-  GetSystemUiDouble().ScriptAnswer(IDYES);
-  OriginalWatch watch(original);
-  int held[2];
-  ASSERT_EQ(::pipe(held), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
+  struct Case {
+    const char* name;
+    bool rootsFile;  // the original root's, the runs the user's
+  };
+  for (const Case& c : {Case{"a file of the user's own", false},
+                        Case{"a file of root's, group-writable, in a folder of the user's", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.rootsFile && ::geteuid() != 0) GTEST_SKIP() << "only root makes a file of another user's";
+    const std::string folder = c.rootsFile ? File("user") : Folder();
+    const std::string original = folder + "/a.txt";
+    if (c.rootsFile) {
+      // The user reaches its folder and the settings folder through the
+      // test's own, and owns them.
+      const fs::path settings = fs::path(RecordFile()).parent_path();
+      for (const fs::path& through : {fs::path(Folder()), settings.parent_path(), settings.parent_path().parent_path()})
+        ASSERT_EQ(::chmod(through.c_str(), 0711), 0) << through;
+      fs::create_directory(folder);
+      for (const fs::path& own : {fs::path(folder), settings}) ASSERT_EQ(::chown(own.c_str(), kUser, kUserGroup), 0);
+      for (const auto& entry : fs::directory_iterator(settings)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUserGroup), 0) << entry.path();
+      }
+    }
+    Prepare(original, text, folder + "/a.zcx");
+    if (c.rootsFile) {
+      ASSERT_EQ(::chown(original.c_str(), 0, kSharedGroup), 0);
+      ASSERT_EQ(::chmod(original.c_str(), 0664), 0);
+    }
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    OriginalWatch watch(original);
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(held[0]);
+      if (c.rootsFile && !BecomeUser()) ::_exit(1);
+      watch.actAtWrite = 2;
+      watch.atWrite = [&] {
+        static_cast<void>(::write(held[1], "w", 1));
+        for (;;) ::pause();
+      };
+      static_cast<void>(Tool().EncryptFile());
+      ::_exit(1);
+    }
+    ::close(held[1]);
+    char reached = 0;
+    const bool atTheZeros = ::read(held[0], &reached, 1) == 1;
     ::close(held[0]);
-    watch.actAtWrite = 2;
-    watch.atWrite = [&] {
-      static_cast<void>(::write(held[1], "w", 1));
-      for (;;) ::pause();
-    };
-    static_cast<void>(Tool().EncryptFile());
-    ::_exit(1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(atTheZeros) << "the deletion never reached its zeros";
+
+    EXPECT_FALSE(fs::exists(original));
+    const std::vector<std::string> left = ZcFolderNames(folder);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
+    EXPECT_FALSE(watch.Cleared());
+    const std::string record = RecordFile();
+    EXPECT_NE(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
+
+    // The next start's sweep, the user's.
+    if (c.rootsFile) {
+      EXPECT_EQ(RunInChild([&] {
+                  if (!BecomeUser()) return std::vector<std::string>{"not the user"};
+                  return ZkSweepRecordedWriteFolders();
+                }),
+                std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+    }
+    EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"a.zcx"});
+    EXPECT_TRUE(watch.Cleared());
+    EXPECT_EQ(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
+    EXPECT_EQ(Decrypted(folder + "/a.zcx"), text);
   }
-  ::close(held[1]);
-  char reached = 0;
-  const bool atTheZeros = ::read(held[0], &reached, 1) == 1;
-  ::close(held[0]);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  ASSERT_TRUE(atTheZeros) << "the deletion never reached its zeros";
-
-  EXPECT_FALSE(fs::exists(original));
-  const std::vector<std::string> left = ZcFolderNames(Folder());
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
-  EXPECT_FALSE(watch.Cleared());
-  const std::string record = RecordFile();
-  EXPECT_NE(ZcReadTestFile(record).find(Folder() + '\0'), std::string::npos);
-
-  ZkSweepRecordedWriteFolders();
-  EXPECT_EQ(ZcFolderNames(Folder()), std::vector<std::string>{"a.zcx"});
-  EXPECT_TRUE(watch.Cleared());
-  EXPECT_EQ(Decrypted(File("a.zcx")), text);
 }
 
 }  // namespace

@@ -89,6 +89,35 @@ TEST_F(DeleteOriginalTest, ADeletionThatCannotHappenIsNotAskedAboutAndOverwrites
   }
 }
 
+// A folder the user may write to but not list (mode 0300) keeps what a
+// deletion killed there would leave from every sweep, which lists the
+// folders it sweeps: the deletion is not asked about, and the original
+// stays. The run is a child of that user's (root lists every folder).
+TEST_F(DeleteOriginalTest, ADeletionInAFolderTheUserMayNotListIsNotAskedAbout) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root runs a child as another user";
+  const std::string folder = File("unlisted");
+  const std::string original = folder + "/a.txt";
+  const std::string encrypted = folder + "/a.zcx";
+  const Bytes text = Pattern(5000);
+  ASSERT_EQ(::chmod(Folder().c_str(), 0711), 0);
+  fs::create_directory(folder);
+  Prepare(original, text, encrypted);
+  for (const std::string& own : {folder, original}) ASSERT_EQ(::chown(own.c_str(), kUser, kUserGroup), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+  const std::vector<std::string> shown = RunInChild([&] {
+    if (!BecomeUser()) return std::vector<std::string>{"not the user"};
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    static_cast<void>(Tool().EncryptFile());
+    return Shown(GetSystemUiDouble());
+  });
+  ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"-", "4: Encryption complete - file saved | " + encrypted,
+                                             "1: Error deleting file. Permission denied. | Permission denied: " +
+                                                 original}));
+  EXPECT_EQ(ReadFileBytes(original), text);
+  EXPECT_EQ(Decrypted(encrypted), text);
+}
+
 // The inode flags of `path` (chattr): `flags` set, or cleared with `on`
 // false. False with errno set where they cannot be (only root may set them).
 bool SetInodeFlags(const std::string& path, int flags, bool on) {
