@@ -397,9 +397,6 @@ bool SweepTemporary(int folder, const char* name, const std::vector<uint64_t>& m
   struct stat named {};
   if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
   if (!S_ISREG(named.st_mode)) return false;
-  const bool mine = named.st_uid == ::geteuid() ||
-                    std::find(moved.begin(), moved.end(), static_cast<uint64_t>(named.st_ino)) != moved.end();
-  if (!mine) return true;
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   // A second name of a file with others needs no clearing: one the user
   // may read but not write loses that name alone.
@@ -411,10 +408,14 @@ bool SweepTemporary(int folder, const char* name, const std::vector<uint64_t>& m
   }
   zk_write::ScopedFd fd(opened);
   if (fd.Get() < 0) return errno != ENOENT;
+  // Judged as it is open: another file put at the name meanwhile is judged
+  // for itself.
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) return true;
-  // Another file put at the name since the look is looked at again.
-  if (info.st_dev != named.st_dev || info.st_ino != named.st_ino) return true;
+  if (!S_ISREG(info.st_mode)) return false;
+  const bool mine = info.st_uid == ::geteuid() ||
+                    std::find(moved.begin(), moved.end(), static_cast<uint64_t>(info.st_ino)) != moved.end();
+  if (!mine) return true;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
   if (!writable && zk_write::HasNoOtherName(info, folder, name)) return true;
   zk_write::DropWritten(fd.Release(), folder, name);

@@ -705,14 +705,18 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     mode_t mode;
     bool recorded;      // its identity in the folder's entry, as a deletion records it
     bool appendOnly;    // its folder keeps its names
-    bool taken;         // cleared and removed
+    bool otherName;     // it has another name there, which keeps its text
+    bool taken;         // its name removed
+    bool cleared;       // its bytes zeros
   };
   const Case cases[] = {
-      {"the user's own", kUser, 0600, false, false, true},
-      {"another user's, group-writable", 0, 0664, false, false, false},
-      {"another user's, group-writable, that a deletion moved there", 0, 0664, true, false, true},
-      {"the user's own, which the user may not write", kUser, 0400, false, false, false},
-      {"the user's own, in a folder that keeps its names", kUser, 0600, false, true, false},
+      {"the user's own", kUser, 0600, false, false, false, true, true},
+      {"another user's, group-writable", 0, 0664, false, false, false, false, false},
+      {"another user's, group-writable, that a deletion moved there", 0, 0664, true, false, false, true, true},
+      {"another user's, that the user may read, with another name, that a deletion moved there", 0, 0644, true,
+       false, true, true, false},
+      {"the user's own, which the user may not write", kUser, 0400, false, false, false, false, false},
+      {"the user's own, in a folder that keeps its names", kUser, 0600, false, true, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -729,6 +733,9 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     ZcWriteTestFile(left, text);
     ASSERT_EQ(::chown(left.c_str(), c.owner, c.owner == 0 ? kSharedGroup : kUserGroup), 0);
     ASSERT_EQ(::chmod(left.c_str(), c.mode), 0);
+    if (c.otherName) {
+      ASSERT_EQ(::link(left.c_str(), folder.File("other name").c_str()), 0);
+    }
     struct stat file {};
     ASSERT_EQ(::stat(left.c_str(), &file), 0);
     const std::string moved = c.recorded ? "=" + std::to_string(file.st_ino) + '\0' : std::string();
@@ -753,10 +760,19 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     std::string now(text.size(), 'u');
     EXPECT_EQ(::pread(witness, now.data(), now.size(), 0), static_cast<ssize_t>(now.size()));
     ::close(witness);
-    // What the sweep does not take it leaves as it was, but where only its
-    // name stays.
-    EXPECT_EQ(now == text, !c.taken && !c.appendOnly);
+    EXPECT_EQ(now, c.cleared ? std::string(text.size(), '\0') : text);
   }
+
+  // A folder or a link of such a name is nothing the program made: it
+  // stays, and keeps no entry.
+  ZcTempFolder settings, folder;
+  const NamedWritesRecordedIn recorded(settings.File("record"));
+  fs::create_directory(folder.File(".zk-write-folder"));
+  fs::create_symlink(folder.File(".zk-write-folder"), folder.File(".zk-write-link"));
+  ZcWriteTestFile(settings.File("record"), folder.Path() + '\0');
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{".zk-write-folder", ".zk-write-link"}));
+  EXPECT_TRUE(Recorded(settings.File("record")).empty());
 }
 
 }  // namespace
