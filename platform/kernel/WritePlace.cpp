@@ -310,12 +310,13 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
   return Fail(ZkFileResult::kWriteError, EEXIST);
 }
 
-bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to) {
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took) {
   // What `from` is, for a call that answers a failure but takes effect
   // (TookEffect). A `to` that names it already, as a second name, is taken,
   // as RENAME_NOREPLACE says.
   struct stat moved {};
   if (::fstatat(folder, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (took != nullptr) *took = moved;
   if (NamesFile(folder, to, moved)) {
     errno = EEXIST;
     return false;

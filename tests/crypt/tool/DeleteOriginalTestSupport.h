@@ -146,6 +146,8 @@ class OriginalWatch : public ZkFileCalls {
     return ZkFileCalls::RenameExclusive(folder, from, to);
   }
   int Sync(int fd) override {
+    struct stat info {};
+    if (!IsOriginal(fd) && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) Once(atRecord);
     // Only a flush of its folder with the file off its name: the encrypted
     // file's folder, the same, is flushed before the deletion too.
     if (IsFolder(fd) && !UnderItsNameNow()) {
@@ -170,6 +172,9 @@ class OriginalWatch : public ZkFileCalls {
   }
   // The names a power cut now would leave the file in its folder.
   const std::vector<std::string>& NamesOnTheDisk() const { return m_OnTheDisk; }
+  // The witness's descriptor: "/proc/self/fd/" and it opens the file
+  // wherever it is, without a name too.
+  int Witness() const { return m_Witness; }
   // Where the file is now, as a program that holds it open reaches it.
   std::string Where() const { return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(m_Witness)).string(); }
 
@@ -182,6 +187,9 @@ class OriginalWatch : public ZkFileCalls {
   std::function<void()> atFlush;
   std::function<void()> atUnlink;
   std::function<void()> atMove;  // before a name in its folder is moved
+  // Before another file than the original is flushed: from the question on,
+  // the record of write folders as the original's folder goes into it.
+  std::function<void()> atRecord;
   // Before its folder is flushed once it has left its name (the move's
   // flush, the removal's), which then fails with `syncError`.
   std::function<void()> atSync;

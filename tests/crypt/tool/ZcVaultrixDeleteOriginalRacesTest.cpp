@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/ZcPrefsFile.h"
+#include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 #include "tests/support/LockingChild.h"
@@ -163,24 +164,6 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
     EXPECT_EQ(Decrypted(File("a.zcx")), text);
   }
 
-  // The private name the original left its own for is the deletion's to
-  // remove only while it names the original: a file another program moves
-  // there meanwhile stays, given the original's name back.
-  {
-    SCOPED_TRACE("another file renamed onto its private name");
-    Prepare(original, text, File("a.zcx"));
-    GetSystemUiDouble().ScriptAnswer(IDYES);
-    OriginalWatch watch(original);
-    watch.atFlush = [&] {
-      WriteFileBytes(File("other.txt"), TextBytes("new"));
-      fs::rename(File("other.txt"), watch.Where());
-    };
-    EXPECT_FALSE(Tool().EncryptFile());
-    EXPECT_TRUE(watch.Cleared());
-    EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
-    EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
-  }
-
   SCOPED_TRACE("kept beside the new file at its name");
   Prepare(original, text, File("a.zcx"));
   GetSystemUiDouble().ScriptAnswer(IDYES);
@@ -203,6 +186,94 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
   EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
   EXPECT_EQ(ReadFileBytes(original + ".kept").size(), text.size());
   EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.txt.kept", "a.zcx"}));
+}
+
+// A file another program renames onto the private name the original left
+// its own for (mv -f other.txt .zk-write-...) is the other program's: it is
+// neither deleted nor given the original's name, but moved beside, under a
+// name that says so ("<name>.found"), and said. The original, which lost
+// that name to it, is the deletion's still: its text goes with the zeros,
+// and the outcome says it was deleted (its text in the encrypted file).
+// Where the original must be kept all the same (another program wrote to
+// it too, or the encrypted file changed as the move was flushed), it is
+// written back at its name, as it is. The other program's file leaves the
+// private name as soon as it is seen there, before the overwrite, which a
+// sweep of the folder by another copy may meet. (The file found at the private name
+// was given the original's name, and the original was said to be kept,
+// its text nowhere but in the encrypted file.)
+TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGivenTheOriginalsName) {
+  services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
+                                 "deleted under. That file was not deleted: it has a new name.";
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(3 << 20);
+  const Bytes theirs = TextBytes("another program's file");
+  const std::string found = "1: " + services.table[Code("VxFo")] + " | " + original + ".found";
+  Bytes written = Bytes(text.size(), 0);
+  std::copy_n("NEW", 3, written.begin() + (1 << 20));
+  struct Case {
+    const char* name;
+    bool atTheMove;  // as the move is flushed; otherwise as the zeros are
+    bool writes;     // the other program writes to the original too
+    bool encryptedChanges;
+    std::vector<std::string> said;
+    Bytes at;  // the original's name afterwards; empty: nothing there
+  };
+  const Case cases[] = {
+      {"renamed there as the original is overwritten", false, false, false,
+       {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}},
+      {"renamed there as the move is flushed", true, false, false,
+       {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}},
+      {"renamed there, and the original written to", false, true, false,
+       {"4: Encryption complete - file saved | " + encrypted,
+        "1: The original file was kept, because another program changed it while it was being deleted. | 3145728 "
+        "bytes at its start are zeros now; the encrypted file holds their text. The file changed after it was read: " +
+            original,
+        found},
+       written},
+      {"renamed there, and the encrypted file changed", true, false, true,
+       {"4: Encryption complete - file saved | " + encrypted,
+        "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
+        "again. | The file changed after it was read: " + encrypted,
+        found},
+       text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(original + ".found");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      OriginalWatch watch(original);
+      const auto other = [&] {
+        const std::string at = watch.Where();
+        WriteFileBytes(File("other.txt"), theirs);
+        fs::rename(File("other.txt"), at);
+        if (c.writes) ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(watch.Witness()), "NEW", 1 << 20);
+        if (c.encryptedChanges) ZcWriteInPlace(encrypted, "not what was written");
+      };
+      if (c.atTheMove) {
+        watch.atSync = other;
+        // Another copy's write into the folder sweeps it meanwhile: the
+        // other program's file is no longer at the private name.
+        watch.atFlush = [&] { ZkSweepAbandonedWrites(Folder()); };
+      } else {
+        watch.atFlush = other;
+      }
+      EXPECT_FALSE(Tool().EncryptFile());
+      // What the original held and is not kept of it is cleared.
+      EXPECT_TRUE(watch.Cleared());
+    }
+    EXPECT_EQ(Messages(), c.said);
+    EXPECT_EQ(ReadFileBytes(original + ".found"), theirs);
+    EXPECT_EQ(fs::exists(original), !c.at.empty());
+    if (!c.at.empty()) {
+      EXPECT_TRUE(ReadFileBytes(original) == c.at);
+    }
+    std::vector<std::string> names = {"a.txt.found", "a.zcx"};
+    if (!c.at.empty()) names.insert(names.begin(), "a.txt");
+    EXPECT_EQ(ZcFolderNames(Folder()), names);
+  }
 }
 
 // Another name (a hard link) another program gives the original after it

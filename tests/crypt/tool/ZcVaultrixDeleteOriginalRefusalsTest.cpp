@@ -217,8 +217,10 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
 // keeps the original whole at its name, and says why: another program
 // holds it locked (flock); the folder cannot be put in the record of write
 // folders (which the next start's sweep would need); another file is put at
-// the name just before the move; the encrypted file changes as the
-// original is moved; the folder's flush after the move fails.
+// the name just before the move (the original moved away, or removed: the
+// file the move took is the one at the name, and goes back there); the
+// encrypted file changes as the original is moved; the folder's flush
+// after the move fails.
 TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
   const std::string original = File("a.txt");
   const std::string encrypted = File("a.zcx");
@@ -252,6 +254,14 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
        [&](OriginalWatch& w) {
          w.atMove = [&] {
            fs::rename(original, File("moved.txt"));
+           WriteFileBytes(original, other);
+         };
+       },
+       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, other},
+      {"the original removed and another file put at its name as its folder is recorded",
+       [&](OriginalWatch& w) {
+         w.atRecord = [&] {
+           fs::remove(original);
            WriteFileBytes(original, other);
          };
        },
