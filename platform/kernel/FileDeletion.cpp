@@ -130,7 +130,13 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   if (!ZkNamesUnchangedIn(m_Folder, m_Name, read)) return Refuse(GetLastError());
   if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkPathError(errno, path));
   const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
-  return refused == ERROR_SUCCESS ? ZkFileResult::kOk : Refuse(refused);
+  if (refused != ERROR_SUCCESS) return Refuse(refused);
+  // A record of write folders full to its bound stays so for as long as
+  // its folders stay away: the next start's sweep could not be told of it.
+  if (!zk_write::RecordHasRoom(m_Folder, zk_write::FolderOf(path), static_cast<uint64_t>(file.st_ino))) {
+    return Refuse(GetLastError());
+  }
+  return ZkFileResult::kOk;
 }
 
 ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity& read) {

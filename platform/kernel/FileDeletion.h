@@ -67,7 +67,10 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // this process may not write). Failures set the last error: as
 // ZkNamesUnchanged sets it, or ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT (a
 // read-only file system), ERROR_SHARING_VIOLATION (a mount, a lock), the
-// record's ERROR_FOLDER_NOT_RECORDED or the system's reason.
+// record's ERROR_FOLDER_NOT_RECORDED or ERROR_WRITE_FOLDER_RECORD_FULL (the
+// record full to its bound is a deletion not Possible), or the system's
+// reason. A folder this process may not list is refused too
+// (ERROR_ACCESS_DENIED): no sweep could finish a deletion killed there.
 //
 // Durable and whole, in this order (Claim, then Delete): the file's folder
 // goes into the record of write folders (WriteFolderRecord.h), the file

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -297,6 +298,30 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
 
 }  // namespace
 
+std::string ZkWriteFolderRecordFullReason() {
+  // Read without the lock: each change replaces the record whole.
+  std::vector<std::string> folders;
+  std::set<std::string> seen;
+  const std::string record = RecordFile();
+  const zk_write::ScopedFd fd(record.empty() ? -1 : ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::string all;
+  if (fd.Get() >= 0 && ReadRecord(fd.Get(), all)) {
+    for (const Entry& entry : EntriesIn(all)) {
+      if (seen.insert(entry.path).second) folders.push_back(entry.path);
+    }
+  }
+  const std::string reason = "The list of folders the program clears at its start is full";
+  const std::string away = "(a disk not plugged in, a share away)";
+  if (folders.empty()) return reason;
+  if (folders.size() == 1) {
+    return reason + ": the folder " + folders[0] + ", which it could not look at or clear since it was recorded " +
+           away + ", keeps it so";
+  }
+  return reason + ": " + std::to_string(folders.size()) +
+         " folders it could not look at or clear since they were recorded " + away + " keep it so, among them " +
+         folders[0] + " and " + folders[1];
+}
+
 uint32_t ZkFolderAnswerMs() { return g_folderAnswerMs; }
 
 uint32_t ZkSetFolderAnswerMs(uint32_t answerMs) { return g_folderAnswerMs.exchange(answerMs); }
@@ -319,17 +344,19 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
   }
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
-  std::vector<std::string> paths = known;
-  for (const Entry& entry : swept) paths.push_back(entry.path);
-  for (const std::string& path : paths) {
-    const bool seen = std::any_of(looks->folders.begin(), looks->folders.end(),
-                                  [&path](const FolderLook& look) { return look.path == path; });
-    if (seen || path.empty()) continue;
-    looks->folders.emplace_back();
-    looks->folders.back().path = path;
-    for (const Entry& entry : swept) {
-      if (entry.path == path) looks->folders.back().entries.push_back(entry);
+  std::map<std::string, size_t> at;  // the look of each folder
+  const auto lookAt = [&looks, &at](const std::string& path) -> FolderLook* {
+    if (path.empty()) return nullptr;
+    const auto found = at.emplace(path, looks->folders.size());
+    if (found.second) {
+      looks->folders.emplace_back();
+      looks->folders.back().path = path;
     }
+    return &looks->folders[found.first->second];
+  };
+  for (const std::string& path : known) lookAt(path);
+  for (const Entry& entry : swept) {
+    if (FolderLook* look = lookAt(entry.path)) look->entries.push_back(entry);
   }
   for (size_t at = 0; at < looks->folders.size(); ++at) {
     try {
@@ -354,29 +381,32 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
   // An entry goes once its folder was swept clean on the file system it was
   // recorded on, and its process has ended; an older program's entry names
   // no file system.
-  const auto sweptClean = [&found](const Entry& entry) {
-    for (const FolderLook& look : found) {
-      if (look.path != entry.path) continue;
-      return look.done && look.opened && !look.left &&
-             (entry.fileSystem.empty() || entry.fileSystem == look.fileSystem);
-    }
-    return false;
+  const auto sweptClean = [&found, &at](const Entry& entry) {
+    const auto look = at.find(entry.path);
+    if (look == at.end()) return false;
+    const FolderLook& seen = found[look->second];
+    return seen.done && seen.opened && !seen.left && (entry.fileSystem.empty() || entry.fileSystem == seen.fileSystem);
   };
   OpenRecord open(record);
   if (!open.Read()) return unanswered;
+  // The entries as they were when their folders were looked at.
+  std::set<std::string> sweptEntries;
+  for (const Entry& entry : swept) sweptEntries.insert(entry.Bytes());
   std::vector<Entry> kept;
+  std::map<std::string, size_t> keptAt;  // by the bytes that name an entry's folder, file system and process
   for (Entry entry : open.entries) {
     const bool lives = !entry.process.empty() && entry.process != "-" && Lives(entry.process);
-    const bool wasSwept = std::find(swept.begin(), swept.end(), entry) != swept.end();
+    const bool wasSwept = sweptEntries.count(entry.Bytes()) > 0;
     if (!lives && wasSwept && sweptClean(entry)) continue;
     // One entry a folder and file system, once the processes that recorded
     // it have ended, with every file their deletions moved there.
     if (!lives && !entry.process.empty()) entry.process = "-";
-    const auto same = std::find_if(kept.begin(), kept.end(), [&entry](const Entry& k) { return k.Names(entry); });
-    if (same == kept.end()) {
+    const std::string key = entry.path + '\0' + entry.fileSystem + '\0' + entry.process;
+    const auto same = keptAt.emplace(key, kept.size());
+    if (same.second) {
       kept.push_back(entry);
     } else {
-      same->AddMoved(entry.moved);
+      kept[same.first->second].AddMoved(entry.moved);
     }
   }
   // A record the disk did not take keeps what it held there, or less: its
@@ -433,6 +463,55 @@ uint32_t ZkStartSweep::RecordError() const {
 
 namespace zk_write {
 
+namespace {
+
+// The entry this process's writes into the folder open at `folder` (whose
+// path was `path`) put in the record, with `moving` beside the files its
+// deletions moved there (0: none); `known` says whether the record holds it
+// already as it is. Empty path where the folder cannot be named.
+Entry EntryFor(const OwnEntry& mine, int folder, const std::string& path, uint64_t moving, bool& known) {
+  known = mine.writes > 0 &&
+          (moving == 0 || std::find(mine.entry.moved.begin(), mine.entry.moved.end(), moving) != mine.entry.moved.end());
+  // Looked at before the record is locked: the folder's own file system
+  // may be slow to answer.
+  Entry entry = mine.writes > 0 ? mine.entry : Entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess(), {}};
+  if (!known && moving != 0) entry.moved.push_back(moving);
+  return entry;
+}
+
+// The record's entries with `entry` in, in place of the one of its folder,
+// file system and process where it holds one.
+void PutIn(std::vector<Entry>& entries, const Entry& entry) {
+  const auto at = std::find_if(entries.begin(), entries.end(), [&entry](const Entry& held) { return held.Names(entry); });
+  if (at == entries.end()) {
+    entries.push_back(entry);
+  } else {
+    *at = entry;
+  }
+}
+
+}  // namespace
+
+bool RecordHasRoom(int folder, const std::string& path, uint64_t moving) {
+  const std::string record = RecordFile();
+  struct stat info {};
+  if (record.empty() || ::fstat(folder, &info) != 0) return true;
+  const std::lock_guard<std::mutex> own(g_ownMutex);
+  const auto mine = OwnEntries().find({info.st_dev, info.st_ino});
+  bool known = false;
+  const Entry entry = EntryFor(mine == OwnEntries().end() ? OwnEntry() : mine->second, folder, path, moving, known);
+  if (known) return true;
+  // Read without the lock: each change replaces the record whole.
+  const zk_write::ScopedFd fd(::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::string all;
+  if (fd.Get() < 0 || !ReadRecord(fd.Get(), all)) return true;  // no record yet, or the write says why
+  std::vector<Entry> entries = EntriesIn(all);
+  PutIn(entries, entry);
+  if (BytesOf(entries).size() <= kZkWriteFolderRecordLimit) return true;
+  SetLastError(ERROR_WRITE_FOLDER_RECORD_FULL);
+  return false;
+}
+
 bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   const std::string record = RecordFile();
   if (record.empty()) return true;
@@ -443,30 +522,23 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   }
   const std::lock_guard<std::mutex> own(g_ownMutex);
   OwnEntry& mine = OwnEntries()[{info.st_dev, info.st_ino}];
-  const bool movedKnown =
-      moving == 0 || std::find(mine.entry.moved.begin(), mine.entry.moved.end(), moving) != mine.entry.moved.end();
-  if (mine.writes > 0 && movedKnown) {
+  // The folder's entry, new, or this process's own with one more file a
+  // deletion moves there.
+  bool known = false;
+  const Entry entry = EntryFor(mine, folder, path, moving, known);
+  if (known) {
     ++mine.writes;
     return true;
   }
-  // The folder's entry, new, or this process's own with one more file a
-  // deletion moves there. Looked at before the record is locked: the
-  // folder's own file system may be slow to answer.
-  Entry entry = mine.writes > 0 ? mine.entry : Entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess(), {}};
-  if (!movedKnown) entry.moved.push_back(moving);
   bool tried = false;  // the entry went to the record's bytes, or part of it
   bool written = false;
+  bool full = false;   // the record holds as much as its bound
   if (!entry.path.empty()) {
     OpenRecord open(record);
     if (open.Read()) {
-      const auto at = std::find_if(open.entries.begin(), open.entries.end(),
-                                   [&entry](const Entry& held) { return held.Names(entry); });
-      if (at == open.entries.end()) {
-        open.entries.push_back(entry);
-      } else {
-        *at = entry;
-      }
-      tried = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
+      PutIn(open.entries, entry);
+      full = BytesOf(open.entries).size() > kZkWriteFolderRecordLimit;
+      tried = !full;
       // The record's name and bytes on the disk, its folder flushed.
       written = tried && open.Write(open.entries);
     }
@@ -483,7 +555,7 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
     OwnEntries().erase({info.st_dev, info.st_ino});
     if (tried) static_cast<void>(TakeOut(record, entry));
   }
-  SetLastError(ERROR_FOLDER_NOT_RECORDED);
+  SetLastError(full ? ERROR_WRITE_FOLDER_RECORD_FULL : ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
 

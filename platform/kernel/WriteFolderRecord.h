@@ -63,6 +63,13 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile);
 // The bytes of the record that are read, and the most it is written.
 inline constexpr size_t kZkWriteFolderRecordLimit = size_t{1} << 20;
 
+// Why a write of plaintext or a deletion is refused where the record is
+// full to its bound (ERROR_WRITE_FOLDER_RECORD_FULL): what keeps it full,
+// the folders it holds, which the starts could not look at or clear since
+// they were recorded (how many, the first two named), for the user to
+// reach them again. Read from the record as it is.
+std::string ZkWriteFolderRecordFullReason();
+
 // How long a sweep waits for a folder to answer (a share whose server
 // stopped answers never): it is then left for a later start.
 inline constexpr uint32_t kZkFolderAnswerMs = 5000;
@@ -122,11 +129,19 @@ namespace zk_write {
 // lists from then on: the sweep takes that file whoever owns it (another
 // user's file the user may delete), where it takes only the user's own
 // otherwise. True where no record is kept; false, with the last error set
-// (ERROR_FOLDER_NOT_RECORDED), where the folder could not be put in it:
-// then no byte may be written there, no file moved. Each call that
+// (ERROR_FOLDER_NOT_RECORDED, or ERROR_WRITE_FOLDER_RECORD_FULL where the
+// record holds as much as its bound), where the folder could not be put in
+// it: then no byte may be written there, no file moved. Each call that
 // answered true is followed, once its write is committed or abandoned, by
 // one ForgetWriteFolder of the folder.
 bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving = 0);
+
+// Whether RecordWriteFolder of the same folder, path and file would find
+// room for its entry in the record (nothing else of it looked at): false,
+// with ERROR_WRITE_FOLDER_RECORD_FULL as the last error, where the record
+// holds as much as its bound. For the refusal of a deletion before it is
+// asked about.
+bool RecordHasRoom(int folder, const std::string& path, uint64_t moving = 0);
 
 // The write into the folder open at `folder` that RecordWriteFolder
 // recorded has ended (committed, or its file dropped): the folder's entry

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessIdentity.h"
@@ -527,8 +528,13 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   while (full.size() + missing.size() + 1 <= kZkWriteFolderRecordLimit) full += missing + '\0';
   ZcWriteTestFile(record, full);
   EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FOLDER_RECORD_FULL));
   EXPECT_EQ(ZcReadTestFile(record), full);
+  // Said with what keeps it full.
+  EXPECT_EQ(ZkErrorText(ERROR_WRITE_FOLDER_RECORD_FULL),
+            "The list of folders the program clears at its start is full: the folder " + missing +
+                ", which it could not look at or clear since it was recorded (a disk not plugged in, a share away), "
+                "keeps it so");
 }
 
 // An entry the disk may not hold records nothing: where the record's own

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/WriteFolderRecord.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -246,9 +247,8 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
          fs::remove(record);
          fs::create_directory(record);
        },
-       "1: Error deleting file. The folder could not be recorded in the settings, for the next start to clear what "
-       "an interrupted write leaves there. | The folder could not be recorded in the settings, for the next start "
-       "to clear what an interrupted write leaves there: " + original,
+       "1: Error deleting file. Its folder could not be recorded. | The folder could not be recorded in the "
+       "settings, for the next start to clear what an interrupted write leaves there: " + original,
        text},
       {"another file put at the name just before the move",
        [&](OriginalWatch& w) {
@@ -291,6 +291,42 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
     if (fs::is_directory(record)) fs::remove(record);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, c.alert}));
     EXPECT_EQ(ReadFileBytes(original), c.at);
+  }
+}
+
+// A record of write folders full to its bound (its folders away: a disk
+// not plugged in, a share gone, as long as they stay so) refuses the
+// deletion, which the next start could not finish: not asked about where it
+// is full before the run, kept whole where it filled while the question
+// waited. The alert says its reason once, and what keeps the record full:
+// how many folders, and the first two of them. (It said "The folder could
+// not be recorded in the settings, ..." twice, title and detail, and
+// nothing of why.)
+TEST_F(DeleteOriginalTest, AFullRecordOfWriteFoldersRefusesTheDeletionNamingWhatKeepsItFull) {
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(5000);
+  const std::string record = RecordFile();
+  const auto away = [](size_t i) { return "/media/a stick not plugged in/folder " + std::to_string(100000 + i); };
+  std::string full;
+  size_t folders = 0;
+  while (full.size() + away(folders).size() + 1 <= kZkWriteFolderRecordLimit) full += away(folders++) + '\0';
+  const std::string alert = "1: Error deleting file. The list of folders to clear at the start is full. | The list "
+                            "of folders the program clears at its start is full: " + std::to_string(folders) +
+                            " folders it could not look at or clear since they were recorded (a disk not plugged in, "
+                            "a share away) keep it so, among them " + away(0) + " and " + away(1) + ": " + original;
+  for (const bool whileAsked : {false, true}) {
+    SCOPED_TRACE(whileAsked ? "filled while the question waits" : "full before the run");
+    Prepare(original, text, encrypted);
+    if (!whileAsked) ZcWriteTestFile(record, full);
+    ChangingWhileAsked ui([&] { ZcWriteTestFile(record, full); });
+    ui.ScriptAnswer(IDYES);
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_EQ(ui.Boxes().size(), whileAsked ? 1u : 0u);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, alert}));
+    EXPECT_EQ(ReadFileBytes(original), text);
+    EXPECT_EQ(ZcReadTestFile(record), full);
+    fs::remove(record);
   }
 }
 
