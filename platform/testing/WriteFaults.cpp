@@ -96,3 +96,8 @@ int ZhHangingFolder::OpenFolder(const std::string& path) {
   errno = EIO;
   return -1;
 }
+
+bool ZhHangingFolder::Held() const {
+  const std::lock_guard<std::mutex> hold(m_Mutex);
+  return m_Inside > 0;
+}

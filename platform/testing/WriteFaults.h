@@ -99,11 +99,13 @@ class ZhHangingFolder : public ZkFileCalls {
   ZhHangingFolder& operator=(const ZhHangingFolder&) = delete;
 
   int OpenFolder(const std::string& path) override;
+  // Whether a call waits in it now.
+  bool Held() const;
 
  private:
   const std::string m_Path;
   ZkFileCalls* m_Previous = nullptr;
-  std::mutex m_Mutex;
+  mutable std::mutex m_Mutex;
   std::condition_variable m_Answered;
   bool m_Answer = false;
   int m_Inside = 0;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessIdentity.h"
@@ -779,6 +780,99 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{".zk-write-folder", ".zk-write-link"}));
   EXPECT_TRUE(Recorded(settings.File("record")).empty());
+}
+
+// The start's sweep runs on a thread of its own: the start goes on at once
+// however long a folder takes to answer (a share whose server stopped, its
+// time to answer as long as a test's wait; here held so until the test
+// lets it answer), and the sweep ends once the folder has answered. (Run
+// on the caller's thread, the start waited 5 s for a hung share.)
+TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolderTakes) {
+  ZcTempFolder settings, hung;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  ZcWriteTestFile(record, hung.Path() + '\0');
+  auto share = std::make_unique<ZhHangingFolder>(hung.Path());
+  const ZkStartSweep start({}, static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
+  ASSERT_TRUE(ZhWaitFor([&] { return share->Held(); })) << "the sweep never looked at the folder";
+  std::vector<std::string> unanswered;
+  EXPECT_FALSE(start.Finished(unanswered));
+  share.reset();  // the share answers: its folder cannot be opened
+  EXPECT_TRUE(ZhWaitFor([&] { return start.Finished(unanswered); }));
+  EXPECT_TRUE(unanswered.empty());
+  // Not looked at, the folder stays for a later start.
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{hung.Path()});
+}
+
+// Writes that overlap in one folder share its entry: the record holds it
+// once while either runs, unchanged by the second (no rewrite of it),
+// keeps it while the second still runs after the first has ended, and
+// lets it go with the last; so with a deletion beside a write. (Had each write its own count of one, the
+// first to end took the entry out under the second's temporary file.)
+TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheLastEnds) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  ZkNewFile first, second;
+  ASSERT_EQ(first.Open(folder.File("first")), ZkFileResult::kOk);
+  struct stat once {};
+  ASSERT_EQ(::stat(record.c_str(), &once), 0);
+  ASSERT_EQ(second.Open(folder.File("second")), ZkFileResult::kOk);
+  struct stat twice {};
+  ASSERT_EQ(::stat(record.c_str(), &twice), 0);
+  EXPECT_EQ(twice.st_ino, once.st_ino) << "the record was written again for a folder it held";
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  ASSERT_EQ(first.Write("first", 5), ZkFileResult::kOk);
+  ASSERT_EQ(first.Commit(), ZkFileResult::kOk);
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(TemporaryNames(folder.Path()).size(), 1u);
+  ASSERT_EQ(second.Write("second", 6), ZkFileResult::kOk);
+  ASSERT_EQ(second.Commit(), ZkFileResult::kOk);
+  EXPECT_TRUE(Recorded(record).empty());
+
+  // A deletion beside a write there: the entry, written again, lists the
+  // file the deletion moves, and stays until both have ended.
+  ZkNewFile writing;
+  ASSERT_EQ(writing.Open(folder.File("third")), ZkFileResult::kOk);
+  const std::string original = folder.File("original");
+  ZcWriteTestFile(original, "the original's text");
+  struct stat file {};
+  ASSERT_EQ(::stat(original.c_str(), &file), 0);
+  ZkFileDeletion deletion;
+  ASSERT_EQ(deletion.Open(original, ZkIdentityAt(original, false)), ZkFileResult::kOk);
+  ASSERT_EQ(deletion.Claim(), ZkFileResult::kOk);
+  EXPECT_EQ(ZcReadTestFile(record).rfind("=" + std::to_string(file.st_ino) + '\0', 0), 0u) << "the file not listed";
+  ASSERT_EQ(writing.Write("third", 5), ZkFileResult::kOk);
+  ASSERT_EQ(writing.Commit(), ZkFileResult::kOk);
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  ZkOverwrite overwrite;
+  ASSERT_EQ(deletion.Delete([](uint64_t, const uint8_t*, size_t) { return true; }, overwrite), ZkFileResult::kOk);
+  EXPECT_TRUE(Recorded(record).empty());
+}
+
+// A replacing write that finds nothing to replace (a print to a new PDF's
+// name) gives its unnamed file the free name in one step, as a new file
+// does: no hidden name of its own on the way, which a kill would leave
+// with the whole text, and so no record of its folder. (Routed through a
+// hidden name and a rename, a kill at the rename left the printed text
+// there beside nothing.)
+TEST(KernelWriteFolderRecord, AReplacingWriteWithNothingToReplaceTakesTheNameInOneStep) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const std::string target = folder.File("new.pdf");
+  ZkKeepWriteFolderRecord(record);
+  const bool anonymous = ZkSetAnonymousWrites(true);
+  EXPECT_FALSE(ZhKilledAtTheRenameOf(target, [&] {
+    ZkNewFile file;
+    if (file.Open(target, true) == ZkFileResult::kOk && file.Write("printed", 7) == ZkFileResult::kOk) {
+      static_cast<void>(file.Commit());
+    }
+  })) << "killed at a rename onto the free name";
+  ZkSetAnonymousWrites(anonymous);
+  ZkKeepWriteFolderRecord(std::string());
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"new.pdf"});
+  EXPECT_EQ(ZcReadTestFile(target), "printed");
+  EXPECT_FALSE(fs::exists(record)) << "its folder was recorded";
 }
 
 }  // namespace
