@@ -7,13 +7,11 @@
 #include "platform/kernel/WriteFolderRecord.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -667,28 +665,12 @@ std::string FileSystemOfEntries(const std::string& folder, const std::string& re
 bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>& run) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setgroups(1, &group) != 0 || ::setresgid(userGroup, userGroup, userGroup) != 0 ||
-        ::setresuid(user, user, user) != 0) {
-      ::_exit(2);
-    }
+    if (!ZcBecomeUser(user, userGroup, group)) ::_exit(2);
     run();
     ::_exit(0);
   }
   int status = 0;
   return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The inode flags of `path` (chattr): `flags` set, or cleared with `on`
-// false (root only).
-bool SetInodeFlags(const std::string& path, int flags, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  int now = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
-  now = on ? now | flags : now & ~flags;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
-  ::close(fd);
-  return done;
 }
 
 // A sweep never drops a folder's entry while a file of the program's
@@ -751,7 +733,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
       ASSERT_EQ(::chown(entry.path().c_str(), kUser, kUserGroup), 0);
     }
     if (c.appendOnly) {
-      ASSERT_TRUE(SetInodeFlags(folder.Path(), FS_APPEND_FL, true));
+      ASSERT_TRUE(ZcSetInodeFlags(folder.Path(), FS_APPEND_FL, true));
     }
     const int witness = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(witness, 0);
@@ -760,7 +742,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
       if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
     }));
     if (c.appendOnly) {
-      EXPECT_TRUE(SetInodeFlags(folder.Path(), FS_APPEND_FL, false));
+      EXPECT_TRUE(ZcSetInodeFlags(folder.Path(), FS_APPEND_FL, false));
     }
     EXPECT_EQ(fs::exists(left), !c.taken);
     EXPECT_EQ(Recorded(record), c.taken ? std::vector<std::string>{} : std::vector<std::string>{folder.Path()});

@@ -6,7 +6,6 @@
 // another program acting on it while it is deleted.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -262,7 +261,4 @@ inline constexpr gid_t kSharedGroup = 4242;
 
 // Makes the calling process (a child of the test's, root's) that user, in
 // its own group and the shared one. False where it cannot.
-inline bool BecomeUser() {
-  return ::setgroups(1, &kSharedGroup) == 0 && ::setresgid(kUserGroup, kUserGroup, kUserGroup) == 0 &&
-         ::setresuid(kUser, kUser, kUser) == 0;
-}
+inline bool BecomeUser() { return ZcBecomeUser(kUser, kUserGroup, kSharedGroup); }

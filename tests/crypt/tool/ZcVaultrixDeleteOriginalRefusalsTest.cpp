@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,21 +118,6 @@ TEST_F(DeleteOriginalTest, ADeletionInAFolderTheUserMayNotListIsNotAskedAbout) {
   EXPECT_EQ(Decrypted(encrypted), text);
 }
 
-// The inode flags of `path` (chattr): `flags` set, or cleared with `on`
-// false. False with errno set where they cannot be (only root may set them).
-bool SetInodeFlags(const std::string& path, int flags, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  int now = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
-  now = on ? now | flags : now & ~flags;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
-  const int cause = errno;
-  ::close(fd);
-  errno = cause;
-  return done;
-}
-
 // Beside its folder's permissions, what keeps a file's name, or its bytes
 // from being overwritten: its own read-only bits (a read-only file stays,
 // as DeleteFileA leaves it, though root could write it), the inode's own
@@ -159,15 +143,15 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
     std::string reasonWhileAsked;
   };
   const Case cases[] = {
-      {"an append-only original", false, [&] { return SetInodeFlags(original, FS_APPEND_FL, true); }, denied,
+      {"an append-only original", false, [&] { return ZcSetInodeFlags(original, FS_APPEND_FL, true); }, denied,
        changed},
-      {"an immutable original", false, [&] { return SetInodeFlags(original, FS_IMMUTABLE_FL, true); }, denied,
+      {"an immutable original", false, [&] { return ZcSetInodeFlags(original, FS_IMMUTABLE_FL, true); }, denied,
        changed},
       {"an append-only original with another name", true,
-       [&] { return SetInodeFlags(original, FS_APPEND_FL, true); }, denied, changed},
+       [&] { return ZcSetInodeFlags(original, FS_APPEND_FL, true); }, denied, changed},
       {"an immutable original with another name", true,
-       [&] { return SetInodeFlags(original, FS_IMMUTABLE_FL, true); }, denied, changed},
-      {"an append-only folder", false, [&] { return SetInodeFlags(File("sub"), FS_APPEND_FL, true); }, denied,
+       [&] { return ZcSetInodeFlags(original, FS_IMMUTABLE_FL, true); }, denied, changed},
+      {"an append-only folder", false, [&] { return ZcSetInodeFlags(File("sub"), FS_APPEND_FL, true); }, denied,
        denied},
       {"a read-only original", false, [&] { return ::chmod(original.c_str(), 0444) == 0; }, denied, changed},
       {"a read-only original with another name", true, [&] { return ::chmod(original.c_str(), 0444) == 0; }, denied,
@@ -193,7 +177,7 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
         return Shown(ui);
       });
       for (const std::string& path : {original, otherName, File("sub")}) {
-        static_cast<void>(SetInodeFlags(path, FS_APPEND_FL | FS_IMMUTABLE_FL, false));
+        static_cast<void>(ZcSetInodeFlags(path, FS_APPEND_FL | FS_IMMUTABLE_FL, false));
       }
       static_cast<void>(::chmod(original.c_str(), 0644));
       std::vector<std::string> expected;
