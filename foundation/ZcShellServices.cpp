@@ -144,6 +144,8 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_IO_DEVICE, "Disk error."},
     {ERROR_READ_FAULT, "Disk error."},
     {ERROR_WRITE_FAULT, "Disk error."},
+    {ERROR_FOLDER_NOT_RECORDED, "Its folder could not be recorded."},
+    {ERROR_WRITE_FOLDER_RECORD_FULL, "The list of folders to clear at the start is full."},
 };
 
 }  // namespace

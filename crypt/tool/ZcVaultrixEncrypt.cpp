@@ -45,6 +45,7 @@ constexpr ZcID kChangedWhileDeleted = ZcFourCC("VxKc");
 constexpr ZcID kOverwrittenFromStart = ZcFourCC("VxKz");
 constexpr ZcID kNameLeft = ZcFourCC("VxNm");
 constexpr ZcID kKeptBeside = ZcFourCC("VxKn");
+constexpr ZcID kFoundAtPrivateName = ZcFourCC("VxFo");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -159,7 +160,8 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key, &saltFlushFailed);
   bool deleted = false;
   ZkOverwrite overwrite;
-  ZcString keptAs;  // where a kept original went, its own name taken meanwhile
+  ZcString keptAs;   // where a kept original went, its own name taken meanwhile
+  ZcString foundAs;  // where another program's file went, found at the private name
   if (kept == ERROR_SUCCESS && !saltGone) {
     // What goes with the name: the text, overwritten where this is its only
     // name (and what that cannot reach), or nothing but the name.
@@ -190,6 +192,7 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
       }
       deleted = !saltGone && kept == ERROR_SUCCESS;
       if (!deletion.KeptAs().empty()) keptAs = ZcString(deletion.KeptAs().c_str());
+      if (!deletion.FoundAs().empty()) foundAs = ZcString(deletion.FoundAs().c_str());
     }
   }
   progress.End();
@@ -212,6 +215,7 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
     ShowDeletionRefused(kept, about, about == target, overwrite.passed);
   }
   if (!keptAs.IsEmpty()) ShowMessage(Message(kKeptBeside), keptAs, kMessageAlert);
+  if (!foundAs.IsEmpty()) ShowMessage(Message(kFoundAtPrivateName), foundAs, kMessageAlert);
   if (deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
   if (deleted && overwrite.otherNames && !otherNamesKeepText) {
     ShowMessage(Message(kNameLeft), original, kMessageAlert);

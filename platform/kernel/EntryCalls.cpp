@@ -9,7 +9,6 @@
 #include "platform/kernel/EntryCallsInternal.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
-#include "platform/kernel/Files.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Kernel32.h"
 
@@ -83,16 +82,6 @@ bool ZkEntryCalls::Status(const std::string& path, bool followLinks, ZkEntryStat
 
 bool ZkEntryCalls::RenameNoReplace(const std::string& from, const std::string& to) {
   return ZkRenameNoReplace(from, to);
-}
-
-bool ZkEntryCalls::SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ZkGetFileCalls().Sync(fd) == 0;
-  const int cause = errno;
-  ::close(fd);
-  errno = cause;
-  return synced;
 }
 
 ZkEntryCalls& ZkGetEntryCalls() {

@@ -63,10 +63,6 @@ class ZkEntryCalls {
   // with errno set on failure (EEXIST when `to` exists, EXDEV across file
   // systems).
   virtual bool RenameNoReplace(const std::string& from, const std::string& to);
-
-  // Makes the folder's entries durable (fsync of the folder itself): a name
-  // given in it survives a power cut. False with errno set.
-  virtual bool SyncFolder(const std::string& folder);
 };
 
 // The installed calls (the real ones until a test installs a double).

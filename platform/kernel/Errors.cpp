@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 
@@ -112,6 +113,7 @@ std::string ZkErrorText(uint32_t code) {
     return "The folder could not be recorded in the settings, for the next start to clear what an interrupted "
            "write leaves there";
   }
+  if (code == ERROR_WRITE_FOLDER_RECORD_FULL) return ZkWriteFolderRecordFullReason();
   // A step that was made, but that the disk did not confirm (Folders.h,
   // FileIdentity.h): what the user has now, and what a power cut may do.
   if (code == ERROR_MOVED_NOT_FLUSHED) {

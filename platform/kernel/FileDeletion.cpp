@@ -39,8 +39,9 @@ uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct sta
   // A read-only file stays, as DeleteFileA leaves it.
   if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERROR_ACCESS_DENIED;
   // The name goes from the folder: a folder this process may not write to,
-  // or one on a read-only file system, keeps it.
-  if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
+  // or one on a read-only file system, keeps it. One it may not list keeps
+  // what a killed deletion leaves there from every sweep.
+  if (::faccessat(folder, ".", R_OK | W_OK | X_OK, AT_EACCESS) != 0) return ZkWinErrorFromErrno(errno);
   // The inode's own flags, which bind root too: an append-only or immutable
   // file keeps its names (and an append-only one's bytes take no zeros), an
   // append-only folder its names (an immutable one refuses the write
@@ -97,11 +98,15 @@ uint32_t UnreadPiece() {
 }
 
 // The names a file that must get its name back takes where another file
-// has taken it since: "<name>.kept", "<name>.2.kept" and on.
+// has taken it since: "<name>.kept", "<name>.2.kept" and on; and those
+// another program's file found at the private name is moved to:
+// "<name>.found", "<name>.2.found" and on.
 constexpr int kKeptNameCount = 100;
-std::string KeptName(const std::string& name, int attempt) {
-  return attempt == 1 ? name + ".kept" : name + "." + std::to_string(attempt) + ".kept";
+std::string BesideName(const std::string& name, int attempt, const char* ending) {
+  return attempt == 1 ? name + ending : name + "." + std::to_string(attempt) + ending;
 }
+std::string KeptName(const std::string& name, int attempt) { return BesideName(name, attempt, ".kept"); }
+std::string FoundName(const std::string& name, int attempt) { return BesideName(name, attempt, ".found"); }
 
 }  // namespace
 
@@ -116,6 +121,7 @@ bool ZkFileDeletion::Possible(const std::string& path, const ZkFileIdentity& rea
 ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity& read, struct stat& file) {
   Close();
   m_KeptAs.clear();
+  m_FoundAs.clear();
   m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
   if (m_Folder < 0) return Refuse(ZkPathError(errno, path));
   m_Path = path;
@@ -124,7 +130,13 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   if (!ZkNamesUnchangedIn(m_Folder, m_Name, read)) return Refuse(GetLastError());
   if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkPathError(errno, path));
   const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
-  return refused == ERROR_SUCCESS ? ZkFileResult::kOk : Refuse(refused);
+  if (refused != ERROR_SUCCESS) return Refuse(refused);
+  // A record of write folders full to its bound stays so for as long as
+  // its folders stay away: the next start's sweep could not be told of it.
+  if (!zk_write::RecordHasRoom(m_Folder, zk_write::FolderOf(path), static_cast<uint64_t>(file.st_ino))) {
+    return Refuse(GetLastError());
+  }
+  return ZkFileResult::kOk;
 }
 
 ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity& read) {
@@ -170,7 +182,7 @@ ZkFileResult ZkFileDeletion::StillHolds(const ZkCheckedText& holdsCheckedText) {
 }
 
 ZkFileResult ZkFileDeletion::Claim() {
-  if (!m_Private.empty()) return ZkFileResult::kOk;
+  if (m_Claimed) return ZkFileResult::kOk;
   if (m_Reader.m_Fd < 0) return Refuse(ERROR_INVALID_HANDLE);
   // Looked at again once the caller's checks are done: nothing is moved
   // unless the name can go too.
@@ -179,47 +191,94 @@ ZkFileResult ZkFileDeletion::Claim() {
   if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
   if (refused != ERROR_SUCCESS) return Refuse(refused);
-  // The start's sweep must know the folder before the private name is
-  // there: a run killed from the move on leaves the file under it alone.
-  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path))) return Refuse(ERROR_FOLDER_NOT_RECORDED);
+  // The start's sweep must know the folder, and the file by its identity,
+  // before the private name is there: a run killed from the move on leaves
+  // the file under it alone, which the sweep takes whoever owns it.
+  struct stat held {};
+  if (::fstat(m_Reader.m_Fd, &held) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path), static_cast<uint64_t>(held.st_ino))) {
+    return Refuse(GetLastError());
+  }
   m_Recorded = true;
   std::string moved;
+  struct stat took {};
   int cause = EEXIST;
   for (int attempt = 0; attempt < 100 && cause == EEXIST; ++attempt) {
     moved = zk_write::TemporaryName();
-    cause = zk_write::RenameNoReplaceIn(m_Folder, m_Name, moved) ? 0 : errno;
+    cause = zk_write::RenameNoReplaceIn(m_Folder, m_Name, moved, &took) ? 0 : errno;
   }
   if (cause != 0) return Refuse(ZkNamingError(cause, m_Path));
+  m_Claimed = true;
   m_Private = moved;
-  // Another file put at the name between the look and the move goes back.
   struct stat open {};
   if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-  if (!zk_write::NamesFile(m_Folder, m_Private, open)) return Refuse(ERROR_FILE_CHANGED);
+  // Another file put at the name between the look and the move, which the
+  // move took (it was there just before it, or the file kept every name it
+  // had), goes back to the name; one another program renamed onto the
+  // private name since is set aside when it is seen there (Delete, Keep).
+  m_PrivateFromName = !zk_write::NamesFile(m_Folder, m_Private, open) &&
+                      (took.st_ino != open.st_ino || open.st_nlink == held.st_nlink);
+  if (m_PrivateFromName) return Refuse(ERROR_FILE_CHANGED);
   if (!zk_write::FlushFolder(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
   return ZkFileResult::kOk;
 }
 
 ZkFileResult ZkFileDeletion::Keep(uint32_t why) { return Refuse(why); }
 
+void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
+  if (m_Private.empty() || zk_write::NamesFile(m_Folder, m_Private, open)) return;
+  const std::string at = m_Private;
+  m_Private.clear();
+  struct stat there {};
+  if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return;
+  // Another program's file, which a sweep of the private name would clear:
+  // it goes beside the original's name, under a name that says so.
+  m_LostName = true;
+  bool named = false;
+  for (int attempt = 1; !named && attempt <= kKeptNameCount; ++attempt) {
+    const std::string beside = FoundName(m_Name, attempt);
+    named = zk_write::RenameNoReplaceIn(m_Folder, at, beside);
+    if (named) m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
+    if (!named && errno != EEXIST) break;
+  }
+  static_cast<void>(zk_write::FlushFolder(m_Folder));
+}
+
 ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
   overwrite = ZkOverwrite();
   const ZkFileResult claimed = Claim();
   if (claimed != ZkFileResult::kOk) return claimed;
+  // The file as it is now, its private name looked at first: the names it
+  // has but that one.
   struct stat open {};
-  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-  if (open.st_nlink <= 1) {
+  const auto look = [this, &open] {
+    if (::fstat(m_Reader.m_Fd, &open) != 0) return false;
+    LookAtPrivateName(open);
+    return ::fstat(m_Reader.m_Fd, &open) == 0;
+  };
+  const auto otherNames = [this, &open] {
+    const uint64_t names = static_cast<uint64_t>(open.st_nlink);
+    const uint64_t own = m_Private.empty() ? 0 : 1;
+    return names > own ? names - own : 0;
+  };
+  if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
+  if (otherNames() == 0) {
     // Opened when it had other names, which went meanwhile.
     if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
     const uint32_t kept = Overwrite(static_cast<uint64_t>(open.st_size), holdsCheckedText, overwrite);
     if (kept != ERROR_SUCCESS) return Refuse(kept);
     // A name another program gave the file meanwhile holds what the
     // overwrite left.
-    if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+    if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
   }
-  overwrite.otherNames = open.st_nlink > 1;
-  if (!zk_write::NamesFile(m_Folder, m_Private, open)) return Refuse(ERROR_FILE_CHANGED);
-  if (ZkGetFileCalls().Unlink(m_Folder, m_Private) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  overwrite.otherNames = otherNames() > 0;
+  // A private name another program took (renamed another file onto it, or
+  // this one away) is no longer the deletion's to remove.
+  if (!m_Private.empty() && ZkGetFileCalls().Unlink(m_Folder, m_Private) != 0) {
+    return Refuse(ZkWinErrorFromErrno(errno));
+  }
   m_Private.clear();
+  m_Claimed = false;
   // The file's own name went to the disk with the move, its zeros with
   // their flush: a folder whose flush fails now may show the private name
   // again after a power cut, which the record keeps for the sweep of the
@@ -278,18 +337,53 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
 }
 
 void ZkFileDeletion::GiveBack() {
-  if (m_Private.empty()) return;
-  // What is there came from the file's name by the move: another file put
-  // at the name just before it goes back too.
-  const std::string moved = m_Private;
-  m_Private.clear();
-  bool named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
-  for (int attempt = 1; !named && errno == EEXIST && attempt <= kKeptNameCount; ++attempt) {
-    const std::string beside = KeptName(m_Name, attempt);
-    named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
-    if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
+  if (!m_Claimed) return;
+  m_Claimed = false;
+  struct stat open {};
+  const bool known = ::fstat(m_Reader.m_Fd, &open) == 0;
+  // The file at its private name goes back to its name, and so does what
+  // the move took from the name in its place (another file put there just
+  // before it); another program's file renamed onto the private name since
+  // does not.
+  if (known && !m_PrivateFromName) LookAtPrivateName(open);
+  if (!m_Private.empty()) {
+    const std::string moved = m_Private;
+    m_Private.clear();
+    bool named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
+    for (int attempt = 1; !named && errno == EEXIST && attempt <= kKeptNameCount; ++attempt) {
+      const std::string beside = KeptName(m_Name, attempt);
+      named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
+      if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
+    }
   }
+  // A file left with no name by another program's, which took its private
+  // one, is written back.
+  if (known && m_LostName && open.st_nlink == 0) WriteBack(static_cast<uint64_t>(open.st_size));
   static_cast<void>(zk_write::FlushFolder(m_Folder));
+}
+
+void ZkFileDeletion::WriteBack(uint64_t size) {
+  TextPiece piece;
+  if (piece.Get() == nullptr) return;
+  // The folder through its handle, never through its path again.
+  const std::string folder = "/proc/self/fd/" + std::to_string(m_Folder) + "/";
+  for (int attempt = 0; attempt <= kKeptNameCount; ++attempt) {
+    const std::string name = attempt == 0 ? m_Name : KeptName(m_Name, attempt);
+    ZkNewFile copy;
+    const ZkFileResult opened = copy.Open(folder + name);
+    if (opened == ZkFileResult::kExists) continue;
+    if (opened != ZkFileResult::kOk) return;
+    for (uint64_t at = 0; at < size; at += kPiece) {
+      const size_t length = PieceAt(at, size);
+      if (m_Reader.ReadAt(at, piece.Get(), length) != ZkFileResult::kOk) return;
+      if (copy.Write(piece.Get(), length) != ZkFileResult::kOk) return;
+    }
+    if (copy.Commit() != ZkFileResult::kOk) return;
+    if (attempt > 0) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + name;
+    // Written back, its old blocks keep nothing of it either.
+    if (m_Writer >= 0) static_cast<void>(zk_write::ClearToTheDisk(m_Writer, size));
+    return;
+  }
 }
 
 ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
@@ -307,6 +401,8 @@ void ZkFileDeletion::Close() {
   if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder, m_RemovalFlushed);
   m_Recorded = false;
   m_RemovalFlushed = true;
+  m_PrivateFromName = false;
+  m_LostName = false;
   if (m_Writer >= 0) ::close(m_Writer);
   m_Writer = -1;
   if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);

@@ -67,7 +67,10 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // this process may not write). Failures set the last error: as
 // ZkNamesUnchanged sets it, or ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT (a
 // read-only file system), ERROR_SHARING_VIOLATION (a mount, a lock), the
-// record's ERROR_FOLDER_NOT_RECORDED or the system's reason.
+// record's ERROR_FOLDER_NOT_RECORDED or ERROR_WRITE_FOLDER_RECORD_FULL (the
+// record full to its bound is a deletion not Possible), or the system's
+// reason. A folder this process may not list is refused too
+// (ERROR_ACCESS_DENIED): no sweep could finish a deletion killed there.
 //
 // Durable and whole, in this order (Claim, then Delete): the file's folder
 // goes into the record of write folders (WriteFolderRecord.h), the file
@@ -103,6 +106,19 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // A file that must get its name back where another file has taken it since
 // the move goes beside it, "<name>.kept" (or "<name>.2.kept" and on), and
 // says where (KeptAs).
+//
+// Only the file the deletion holds (its device and inode) is given back, or
+// removed, at the private name: another program's file renamed onto that
+// name (mv -f) is that program's, neither deleted nor given the file's
+// name, and goes beside the file's name as soon as it is seen there,
+// "<name>.found" (or "<name>.2.found" and on), which a sweep does not take,
+// and says where (FoundAs). The file, which lost its private name to it, is
+// still the deletion's: its text goes with the zeros, and the deletion is
+// made (said as deleted). One that must be kept all the same (changed by
+// another program meanwhile, or the caller's Keep) has no name left to be
+// given back under: its bytes are written to a new file at its name (or
+// beside it), as they are. A file put at the name between the look and the
+// move, which the move took, goes back to the name, as before.
 class ZkFileDeletion {
  public:
   // The pieces in which the overwrite looks at the file (ZkCheckedText).
@@ -150,6 +166,10 @@ class ZkFileDeletion {
   // Where a deletion refused after the move left the file, when not at its
   // own name (the path beside it that it had to take); empty otherwise.
   const std::string& KeptAs() const { return m_KeptAs; }
+  // Where another program's file went that was found at the private name
+  // the file had left its own for ("<name>.found" beside the file's name),
+  // whatever became of the deletion; empty where none was found.
+  const std::string& FoundAs() const { return m_FoundAs; }
 
  private:
   // Opens the folder of `path` and looks at the name there: the file's
@@ -162,8 +182,16 @@ class ZkFileDeletion {
   uint32_t Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite);
   // Moves a claimed file back to its name, or beside it, the folder
   // flushed: the record's entry for it goes once it is out of its private
-  // name.
+  // name. One that lost its private name to another program's file, and
+  // has no name left, is written back (WriteBack).
   void GiveBack();
+  // Where the private name no longer names the file `open` describes: the
+  // deletion no longer holds it, and another program's file found there
+  // goes beside the file's name (FoundAs).
+  void LookAtPrivateName(const struct stat& open);
+  // Writes the `size` bytes of the open file, which has no name left, to a
+  // new file at its name (or beside it, KeptAs), and clears its old ones.
+  void WriteBack(uint64_t size);
   // Closes everything, a claimed file given back first; sets `error` as the
   // last error.
   ZkFileResult Refuse(uint32_t error);
@@ -174,8 +202,12 @@ class ZkFileDeletion {
   int m_Folder = -1;
   std::string m_Path;     // the file's path as the caller named it
   std::string m_Name;     // its name in its folder
-  std::string m_Private;  // the name it was moved to, while it is there (Claim)
+  std::string m_Private;  // the name it was moved to, while it names it (Claim)
   std::string m_KeptAs;
+  std::string m_FoundAs;
+  bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet
+  bool m_PrivateFromName = false;  // the move took another file put at the name meanwhile
+  bool m_LostName = false;        // another program's file took its private name
   bool m_Recorded = false;  // its folder is in the record (Claim)
   bool m_RemovalFlushed = true;  // false: the folder's flush after the removal failed
   ZkFileIdentity m_Read;

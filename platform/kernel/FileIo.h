@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/FileIdentity.h"
 
@@ -241,12 +242,15 @@ ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t
 // flushed and removed (one that is a finished file's second name loses that
 // name alone). The program sweeps its known folders as it starts, among
 // them every folder such a file of decrypted content was made in
-// (WriteFolderRecord.h). True
-// while such a file is left there (its writer lives), or where the folder
-// could not be looked at.
+// (WriteFolderRecord.h). True while such a file is left there, not taken:
+// its writer lives, it is another user's, it cannot be opened for what its
+// clearing needs or its name could not be removed; or where the folder
+// could not be listed.
 bool ZkSweepAbandonedWrites(const std::string& folder);
-// The same of the folder open at `folder`.
-bool ZkSweepAbandonedWritesIn(int folder);
+// The same of the folder open at `folder`, taking besides the files of
+// `moved` (inodes: those the program's own deletions moved to a private
+// name there, FileDeletion.h) whoever owns them.
+bool ZkSweepAbandonedWritesIn(int folder, const std::vector<uint64_t>& moved = {});
 
 // For tests: false makes writes take the named temporary file, as on a file
 // system without unnamed files. Returns the previous setting.

@@ -121,7 +121,7 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
 }
 
 bool ZkSyncFolderOf(const std::string& path) {
-  if (ZkGetEntryCalls().SyncFolder(zk_write::FolderOf(path))) return true;
+  if (zk_write::FlushFolderAt(zk_write::FolderOf(path))) return true;
   return Fail(errno);
 }
 

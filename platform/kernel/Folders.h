@@ -21,8 +21,11 @@
 
 // Makes the entries of the folder that holds `path` durable, so that a name
 // given there survives a power cut; a step that depends on that name (the
-// deletion of the file it replaces) comes after. False with the last error
-// set.
+// deletion of the file it replaces) comes after. The one flush of a
+// folder's names (zk_write::FlushFolderAt, WritePlace.h), by its rule: a
+// folder the process may not list, and a file system that flushes no
+// folders, leave the names to the file system and fail nothing. False with
+// the last error set.
 [[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
 
 // Makes the file at `path`, which a library wrote in its own way (GTK's

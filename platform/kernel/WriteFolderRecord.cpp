@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -87,31 +89,68 @@ bool Lives(const std::string& process) {
 
 // One entry of the record: the folder's path, and the file system it was
 // recorded on and the process that did (both empty for an older program's
-// entry; the process "-" once it has ended).
+// entry; the process "-" once it has ended), and the files the program's
+// own deletions moved to a private name there (their inodes on that file
+// system), which a sweep takes whoever owns them.
 struct Entry {
   std::string path;
   std::string fileSystem;
   std::string process;
+  std::vector<uint64_t> moved;
 
   std::string Bytes() const {
     std::string bytes;
+    // First: an older program, which knows no such line, reads the rest of
+    // the entry as ever.
+    for (size_t at = 0; at < moved.size(); ++at) bytes += (at == 0 ? "=" : ",") + std::to_string(moved[at]);
+    if (!moved.empty()) bytes += '\0';
     if (!fileSystem.empty() || !process.empty()) bytes += "@" + fileSystem + " " + process + '\0';
     return bytes + path + '\0';
   }
   bool operator==(const Entry& other) const {
+    return path == other.path && fileSystem == other.fileSystem && process == other.process && moved == other.moved;
+  }
+  // Whether it stands for the same folder, file system and process as
+  // `other`, whatever the files moved there.
+  bool Names(const Entry& other) const {
     return path == other.path && fileSystem == other.fileSystem && process == other.process;
+  }
+  void AddMoved(const std::vector<uint64_t>& files) {
+    for (const uint64_t file : files) {
+      if (std::find(moved.begin(), moved.end(), file) == moved.end()) moved.push_back(file);
+    }
   }
 };
 
+// The inodes a "=" line lists, comma-separated; none of what is no number.
+std::vector<uint64_t> MovedIn(const std::string& list) {
+  std::vector<uint64_t> moved;
+  for (size_t start = 0; start < list.size();) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    char* stop = nullptr;
+    const std::string number = list.substr(start, end - start);
+    const unsigned long long inode = std::strtoull(number.c_str(), &stop, 10);
+    if (!number.empty() && *stop == '\0' && inode != 0) moved.push_back(inode);
+    start = end + 1;
+  }
+  return moved;
+}
+
 // The entries a record's bytes hold, in order: each a path from the root
-// ended by a zero byte, after the line that says what it was recorded on
-// where there is one. What follows the last zero byte (an entry cut short
-// by a kill), or a piece of a path that a cut left, is none.
+// ended by a zero byte, after the lines that say which files a deletion
+// moved there and what it was recorded on, where there are such. What
+// follows the last zero byte (an entry cut short by a kill), or a piece of
+// a path that a cut left, is none.
 std::vector<Entry> EntriesIn(const std::string& all) {
   std::vector<Entry> entries;
   Entry next;
   for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string piece = all.substr(start, end - start);
+    if (!piece.empty() && piece[0] == '=') {
+      next.moved = MovedIn(piece.substr(1));
+      continue;
+    }
     if (!piece.empty() && piece[0] == '@') {
       const size_t space = piece.find(' ');
       next.fileSystem = piece.substr(1, space == std::string::npos ? std::string::npos : space - 1);
@@ -149,60 +188,54 @@ bool ReadRecord(int fd, std::string& all) {
   return true;
 }
 
-// Writes `bytes` at `offset` of the file open at `fd`; false with errno set.
-bool WriteAt(int fd, const std::string& bytes, off_t offset) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
-// The record open at `fd` made to hold `entries` alone, flushed: written
-// over its start, so that a run killed before the record is cut leaves it
-// holding them and what followed, never fewer. False with errno set.
-bool Rewrite(int fd, const std::vector<Entry>& entries) {
+// The record at `record` made to hold `entries` alone, as the settings are
+// written: a new file, flushed, renamed over the old one, and the folder
+// flushed (ZkWriteFileReplacing). A power cut at any step leaves the record
+// as it was or as it is made, never the new size over the old bytes (what
+// a record rewritten in place can be left as, its entries lost or cut
+// short). A link at its name is replaced, never followed. False with the
+// last error set.
+bool Rewrite(const std::string& record, const std::vector<Entry>& entries) {
   const std::string bytes = BytesOf(entries);
-  return WriteAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         ZkGetFileCalls().Sync(fd) == 0;
+  return ZkWriteFileReplacing(record, bytes.data(), bytes.size(), true, ZkLinkAtName::kReplace) == ZkFileResult::kOk;
 }
 
-// The record, opened and locked against the other copies for one look and
-// one change: `entries` what it holds.
+// The record at `record`, locked against the other copies for one look and
+// one change: `entries` what it holds (none where there is no record yet).
+// The lock is a file of its own beside the record ("<record>.lock"), for
+// the record's own file is replaced at each change.
 class OpenRecord {
  public:
-  OpenRecord(const std::string& record, bool create)
-      : m_Lock(zk_write::FolderOf(record), zk_write::NameOf(record)),
-        m_Fd(::open(record.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0600)) {
+  explicit OpenRecord(const std::string& record)
+      : m_Record(record), m_Lock(zk_write::FolderOf(record), zk_write::NameOf(record) + ".lock") {
+    const zk_write::ScopedFd fd(::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     std::string all;
-    m_Read = m_Fd.Get() >= 0 && ReadRecord(m_Fd.Get(), all);
+    m_Read = fd.Get() >= 0 ? ReadRecord(fd.Get(), all) : errno == ENOENT;
     if (m_Read) entries = EntriesIn(all);
   }
   bool Read() const { return m_Read; }
-  int Fd() const { return m_Fd.Get(); }
+  // Makes the record hold `entries` (Rewrite); false with the last error set.
+  bool Write(const std::vector<Entry>& written) const { return Rewrite(m_Record, written); }
 
   std::vector<Entry> entries;
 
  private:
+  const std::string m_Record;
   const ZkFolderLock m_Lock;
-  const zk_write::ScopedFd m_Fd;
   bool m_Read = false;
 };
 
-// Takes `entry` out of the record at `record`, where it holds it; false,
-// with errno set, where the record could not be read or written.
+// Takes `entry` out of the record at `record` (the entry of its folder,
+// file system and process, whatever files it lists), where it holds it;
+// false where the record could not be read or written.
 bool TakeOut(const std::string& record, const Entry& entry) {
-  OpenRecord open(record, false);
+  OpenRecord open(record);
   if (!open.Read()) return false;
-  const auto at = std::find(open.entries.begin(), open.entries.end(), entry);
+  const auto at = std::find_if(open.entries.begin(), open.entries.end(),
+                               [&entry](const Entry& held) { return held.Names(entry); });
   if (at == open.entries.end()) return true;
   open.entries.erase(at);
-  return Rewrite(open.Fd(), open.entries);
+  return open.Write(open.entries);
 }
 
 // The entries of this process's writes: one a folder, for as many writes
@@ -221,6 +254,9 @@ std::map<std::pair<dev_t, ino_t>, OwnEntry>& OwnEntries() {
 // What a sweep's look at one folder found, on its thread.
 struct FolderLook {
   std::string path;
+  // The entries of the folder's path: the files the program's deletions
+  // moved there, on each file system.
+  std::vector<Entry> entries;
   bool done = false;
   bool opened = false;     // the folder was there to be looked at
   std::string fileSystem;  // the one it is on
@@ -238,13 +274,20 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
   FolderLook found;
   {
     const std::lock_guard<std::mutex> hold(looks->mutex);
-    found.path = looks->folders[at].path;
+    found = looks->folders[at];
   }
   const zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
   found.opened = folder.Get() >= 0;
   if (found.opened) {
     found.fileSystem = FileSystemOf(folder.Get());
-    found.left = ZkSweepAbandonedWritesIn(folder.Get());
+    // The files moved there on the file system it is on now.
+    std::vector<uint64_t> moved;
+    for (const Entry& entry : found.entries) {
+      if (!found.fileSystem.empty() && entry.fileSystem == found.fileSystem) {
+        moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
+      }
+    }
+    found.left = ZkSweepAbandonedWritesIn(folder.Get(), moved);
   }
   found.done = true;
   const std::lock_guard<std::mutex> hold(looks->mutex);
@@ -254,6 +297,30 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
 }
 
 }  // namespace
+
+std::string ZkWriteFolderRecordFullReason() {
+  // Read without the lock: each change replaces the record whole.
+  std::vector<std::string> folders;
+  std::set<std::string> seen;
+  const std::string record = RecordFile();
+  const zk_write::ScopedFd fd(record.empty() ? -1 : ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::string all;
+  if (fd.Get() >= 0 && ReadRecord(fd.Get(), all)) {
+    for (const Entry& entry : EntriesIn(all)) {
+      if (seen.insert(entry.path).second) folders.push_back(entry.path);
+    }
+  }
+  const std::string reason = "The list of folders the program clears at its start is full";
+  const std::string away = "(a disk not plugged in, a share away)";
+  if (folders.empty()) return reason;
+  if (folders.size() == 1) {
+    return reason + ": the folder " + folders[0] + ", which it could not look at or clear since it was recorded " +
+           away + ", keeps it so";
+  }
+  return reason + ": " + std::to_string(folders.size()) +
+         " folders it could not look at or clear since they were recorded " + away + " keep it so, among them " +
+         folders[0] + " and " + folders[1];
+}
 
 uint32_t ZkFolderAnswerMs() { return g_folderAnswerMs; }
 
@@ -272,19 +339,24 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
   if (recordError != nullptr) *recordError = 0;
   std::vector<Entry> swept;
   if (!record.empty()) {
-    const OpenRecord open(record, false);
+    const OpenRecord open(record);
     if (open.Read()) swept = open.entries;
   }
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
-  std::vector<std::string> paths = known;
-  for (const Entry& entry : swept) paths.push_back(entry.path);
-  for (const std::string& path : paths) {
-    const bool seen = std::any_of(looks->folders.begin(), looks->folders.end(),
-                                  [&path](const FolderLook& look) { return look.path == path; });
-    if (seen || path.empty()) continue;
-    looks->folders.emplace_back();
-    looks->folders.back().path = path;
+  std::map<std::string, size_t> at;  // the look of each folder
+  const auto lookAt = [&looks, &at](const std::string& path) -> FolderLook* {
+    if (path.empty()) return nullptr;
+    const auto found = at.emplace(path, looks->folders.size());
+    if (found.second) {
+      looks->folders.emplace_back();
+      looks->folders.back().path = path;
+    }
+    return &looks->folders[found.first->second];
+  };
+  for (const std::string& path : known) lookAt(path);
+  for (const Entry& entry : swept) {
+    if (FolderLook* look = lookAt(entry.path)) look->entries.push_back(entry);
   }
   for (size_t at = 0; at < looks->folders.size(); ++at) {
     try {
@@ -309,31 +381,37 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
   // An entry goes once its folder was swept clean on the file system it was
   // recorded on, and its process has ended; an older program's entry names
   // no file system.
-  const auto sweptClean = [&found](const Entry& entry) {
-    for (const FolderLook& look : found) {
-      if (look.path != entry.path) continue;
-      return look.done && look.opened && !look.left &&
-             (entry.fileSystem.empty() || entry.fileSystem == look.fileSystem);
-    }
-    return false;
+  const auto sweptClean = [&found, &at](const Entry& entry) {
+    const auto look = at.find(entry.path);
+    if (look == at.end()) return false;
+    const FolderLook& seen = found[look->second];
+    return seen.done && seen.opened && !seen.left && (entry.fileSystem.empty() || entry.fileSystem == seen.fileSystem);
   };
-  OpenRecord open(record, false);
+  OpenRecord open(record);
   if (!open.Read()) return unanswered;
+  // The entries as they were when their folders were looked at.
+  std::set<std::string> sweptEntries;
+  for (const Entry& entry : swept) sweptEntries.insert(entry.Bytes());
   std::vector<Entry> kept;
+  std::map<std::string, size_t> keptAt;  // by the bytes that name an entry's folder, file system and process
   for (Entry entry : open.entries) {
     const bool lives = !entry.process.empty() && entry.process != "-" && Lives(entry.process);
-    const bool wasSwept = std::find(swept.begin(), swept.end(), entry) != swept.end();
+    const bool wasSwept = sweptEntries.count(entry.Bytes()) > 0;
     if (!lives && wasSwept && sweptClean(entry)) continue;
     // One entry a folder and file system, once the processes that recorded
-    // it have ended.
+    // it have ended, with every file their deletions moved there.
     if (!lives && !entry.process.empty()) entry.process = "-";
-    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(entry);
+    const std::string key = entry.path + '\0' + entry.fileSystem + '\0' + entry.process;
+    const auto same = keptAt.emplace(key, kept.size());
+    if (same.second) {
+      kept.push_back(entry);
+    } else {
+      kept[same.first->second].AddMoved(entry.moved);
+    }
   }
   // A record the disk did not take keeps what it held there, or less: its
   // entries' folders are swept again by a later start, and it is said.
-  if (!(kept == open.entries) && !Rewrite(open.Fd(), kept) && recordError != nullptr) {
-    *recordError = ZkWinErrorFromErrno(errno);
-  }
+  if (!(kept == open.entries) && !open.Write(kept) && recordError != nullptr) *recordError = GetLastError();
   return unanswered;
 }
 
@@ -385,44 +463,99 @@ uint32_t ZkStartSweep::RecordError() const {
 
 namespace zk_write {
 
-bool RecordWriteFolder(int folder, const std::string& path) {
+namespace {
+
+// The entry this process's writes into the folder open at `folder` (whose
+// path was `path`) put in the record, with `moving` beside the files its
+// deletions moved there (0: none); `known` says whether the record holds it
+// already as it is. Empty path where the folder cannot be named.
+Entry EntryFor(const OwnEntry& mine, int folder, const std::string& path, uint64_t moving, bool& known) {
+  known = mine.writes > 0 &&
+          (moving == 0 || std::find(mine.entry.moved.begin(), mine.entry.moved.end(), moving) != mine.entry.moved.end());
+  // Looked at before the record is locked: the folder's own file system
+  // may be slow to answer.
+  Entry entry = mine.writes > 0 ? mine.entry : Entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess(), {}};
+  if (!known && moving != 0) entry.moved.push_back(moving);
+  return entry;
+}
+
+// The record's entries with `entry` in, in place of the one of its folder,
+// file system and process where it holds one.
+void PutIn(std::vector<Entry>& entries, const Entry& entry) {
+  const auto at = std::find_if(entries.begin(), entries.end(), [&entry](const Entry& held) { return held.Names(entry); });
+  if (at == entries.end()) {
+    entries.push_back(entry);
+  } else {
+    *at = entry;
+  }
+}
+
+}  // namespace
+
+bool RecordHasRoom(int folder, const std::string& path, uint64_t moving) {
+  const std::string record = RecordFile();
+  struct stat info {};
+  if (record.empty() || ::fstat(folder, &info) != 0) return true;
+  const std::lock_guard<std::mutex> own(g_ownMutex);
+  const auto mine = OwnEntries().find({info.st_dev, info.st_ino});
+  bool known = false;
+  const Entry entry = EntryFor(mine == OwnEntries().end() ? OwnEntry() : mine->second, folder, path, moving, known);
+  if (known) return true;
+  // Read without the lock: each change replaces the record whole.
+  const zk_write::ScopedFd fd(::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::string all;
+  if (fd.Get() < 0 || !ReadRecord(fd.Get(), all)) return true;  // no record yet, or the write says why
+  std::vector<Entry> entries = EntriesIn(all);
+  PutIn(entries, entry);
+  if (BytesOf(entries).size() <= kZkWriteFolderRecordLimit) return true;
+  SetLastError(ERROR_WRITE_FOLDER_RECORD_FULL);
+  return false;
+}
+
+bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   const std::string record = RecordFile();
   if (record.empty()) return true;
   struct stat info {};
-  if (::fstat(folder, &info) != 0) return false;
+  if (::fstat(folder, &info) != 0) {
+    SetLastError(ERROR_FOLDER_NOT_RECORDED);
+    return false;
+  }
   const std::lock_guard<std::mutex> own(g_ownMutex);
   OwnEntry& mine = OwnEntries()[{info.st_dev, info.st_ino}];
-  if (mine.writes > 0) {
+  // The folder's entry, new, or this process's own with one more file a
+  // deletion moves there.
+  bool known = false;
+  const Entry entry = EntryFor(mine, folder, path, moving, known);
+  if (known) {
     ++mine.writes;
     return true;
   }
-  // Looked at before the record is locked: the folder's own file system
-  // may be slow to answer.
-  const Entry entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess()};
   bool tried = false;  // the entry went to the record's bytes, or part of it
   bool written = false;
+  bool full = false;   // the record holds as much as its bound
   if (!entry.path.empty()) {
-    OpenRecord open(record, true);
+    OpenRecord open(record);
     if (open.Read()) {
-      open.entries.push_back(entry);
-      tried = BytesOf(open.entries).size() <= kZkWriteFolderRecordLimit;
-      if (!tried) errno = ENOSPC;
-      written = tried && Rewrite(open.Fd(), open.entries);
+      PutIn(open.entries, entry);
+      full = BytesOf(open.entries).size() > kZkWriteFolderRecordLimit;
+      tried = !full;
+      // The record's name and bytes on the disk, its folder flushed.
+      written = tried && open.Write(open.entries);
     }
   }
-  // The record's own name, made by the first entry, is as durable as it.
-  const ScopedFd parent(written ? OpenWriteFolder(FolderOf(record)) : -1);
-  if (written && (parent.Get() < 0 || FlushFolder(parent.Get()))) {
+  if (written) {
     mine.entry = entry;
-    mine.writes = 1;
+    ++mine.writes;
     return true;
   }
   // An entry that may not be on the disk records nothing: the write makes
-  // no file, and its entry goes again where it reached the record.
-  const int cause = errno;
-  OwnEntries().erase({info.st_dev, info.st_ino});
-  if (tried) static_cast<void>(TakeOut(record, entry));
-  errno = cause;
+  // no file, and its entry goes again where it reached the record (but
+  // for the writes of this process there that still need it).
+  if (mine.writes == 0) {
+    OwnEntries().erase({info.st_dev, info.st_ino});
+    if (tried) static_cast<void>(TakeOut(record, entry));
+  }
+  SetLastError(full ? ERROR_WRITE_FOLDER_RECORD_FULL : ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
 

@@ -20,9 +20,13 @@
 // or, without /proc, the folder's path resolved. Before a path, ended by a
 // zero byte too, its entry says what it was recorded on and by whom: "@",
 // the identity of the folder's file system, a space and the process that
-// recorded it (its id and start time, ProcessIdentity.h). An older
-// program's entries have no such line, and are read as entries of a
-// process that has ended, on any file system.
+// recorded it (its id and start time, ProcessIdentity.h). Before that, an
+// entry in whose folder a deletion moved a file to a private name says
+// which: "=" and the files' inodes on that file system, comma-separated,
+// ended by a zero byte (an older program passes over the line, and reads
+// the rest of the entry as ever). An older program's entries have no such
+// lines, and are read as entries of a process that has ended, on any file
+// system.
 //
 // Each write has the entry of its process for its folder for as long as it
 // runs: put in before its temporary name holds a byte (a named temporary
@@ -32,9 +36,12 @@
 // folder, on the file system it was recorded on, finds no writer's file
 // left there; a folder that cannot be looked at now (a stick not plugged
 // in, or mounted elsewhere, which leaves another file system or none at
-// the path) keeps its entry for a later start. Every change holds the
-// record locked (flock, through ZkFolderLock) for its look at the record
-// and its write, never while a folder is swept: a sweep either finds the
+// the path) keeps its entry for a later start. A change replaces the
+// record whole, as the settings file is replaced (a new file, flushed,
+// renamed over the old one, the folder flushed), so that a power cut at any
+// step leaves it as it was or as it was made. Every change holds the
+// record locked (flock, through ZkFolderLock, on "<record>.lock" beside it)
+// for its look at the record and its write, never while a folder is swept: a sweep either finds the
 // new file alive and keeps its folder, or comes before the file, and the
 // write puts the folder back; an entry of a process that lives is never a
 // sweep's to take out.
@@ -55,6 +62,13 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile);
 
 // The bytes of the record that are read, and the most it is written.
 inline constexpr size_t kZkWriteFolderRecordLimit = size_t{1} << 20;
+
+// Why a write of plaintext or a deletion is refused where the record is
+// full to its bound (ERROR_WRITE_FOLDER_RECORD_FULL): what keeps it full,
+// the folders it holds, which the starts could not look at or clear since
+// they were recorded (how many, the first two named), for the user to
+// reach them again. Read from the record as it is.
+std::string ZkWriteFolderRecordFullReason();
 
 // How long a sweep waits for a folder to answer (a share whose server
 // stopped answers never): it is then left for a later start.
@@ -110,11 +124,24 @@ namespace zk_write {
 
 // Puts the folder open at `folder`, whose path was `path` as the write
 // began, into the record, flushed to the disk, unless a write of this
-// process there has it in already. True where no record is kept; false,
-// with errno set, where the folder could not be put in it: then no byte may
-// be written there. Each call that answered true is followed, once its
-// write is committed or abandoned, by one ForgetWriteFolder of the folder.
-bool RecordWriteFolder(int folder, const std::string& path);
+// process there has it in already. A deletion that moves a file to a
+// private name there gives the file's inode, `moving`, which the entry
+// lists from then on: the sweep takes that file whoever owns it (another
+// user's file the user may delete), where it takes only the user's own
+// otherwise. True where no record is kept; false, with the last error set
+// (ERROR_FOLDER_NOT_RECORDED, or ERROR_WRITE_FOLDER_RECORD_FULL where the
+// record holds as much as its bound), where the folder could not be put in
+// it: then no byte may be written there, no file moved. Each call that
+// answered true is followed, once its write is committed or abandoned, by
+// one ForgetWriteFolder of the folder.
+bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving = 0);
+
+// Whether RecordWriteFolder of the same folder, path and file would find
+// room for its entry in the record (nothing else of it looked at): false,
+// with ERROR_WRITE_FOLDER_RECORD_FULL as the last error, where the record
+// holds as much as its bound. For the refusal of a deletion before it is
+// asked about.
+bool RecordHasRoom(int folder, const std::string& path, uint64_t moving = 0);
 
 // The write into the folder open at `folder` that RecordWriteFolder
 // recorded has ended (committed, or its file dropped): the folder's entry

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -55,13 +56,10 @@ bool LinkAnonymous(int fd, const struct stat& file, int folder, const std::strin
 
 // Puts the folder open at `folder`, in which a file for `path` is to get a
 // name that a killed writer leaves behind, into the record of such folders
-// (WriteFolderRecord.h), before that name is made; false with
-// ERROR_FOLDER_NOT_RECORDED set where it could not be: then the name must
-// not be made.
+// (WriteFolderRecord.h), before that name is made; false with the record's
+// reason set where it could not be: then the name must not be made.
 bool RecordedBeforeNaming(int folder, const std::string& path) {
-  if (zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path))) return true;
-  SetLastError(ERROR_FOLDER_NOT_RECORDED);
-  return false;
+  return zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path));
 }
 
 // True when `name` in the folder open at `folder` names, unfollowed, the
@@ -312,12 +310,13 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
   return Fail(ZkFileResult::kWriteError, EEXIST);
 }
 
-bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to) {
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took) {
   // What `from` is, for a call that answers a failure but takes effect
   // (TookEffect). A `to` that names it already, as a second name, is taken,
   // as RENAME_NOREPLACE says.
   struct stat moved {};
   if (::fstatat(folder, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (took != nullptr) *took = moved;
   if (NamesFile(folder, to, moved)) {
     errno = EEXIST;
     return false;
@@ -386,24 +385,49 @@ int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
 }
 
 // Clears and removes the temporary file `name` in the folder open at
-// `folder` when its writer is gone: the file is one of this user's and its
-// lock can be taken. Since it was opened, its writer may have removed it and
-// another taken the name, or it may have become a finished file's second
-// name: DropWritten's rule decides. True when it stays, its writer alive.
-bool SweepTemporary(int folder, const char* name) {
-  zk_write::ScopedFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
+// `folder` when its writer is gone: the file is one of this user's, or one
+// of `moved` (which the program's own deletions moved there, whoever owns
+// it), and its lock can be taken. Since it was opened, its writer may have
+// removed it and another taken the name, or it may have become a finished
+// file's second name: DropWritten's rule decides. True when a file of the
+// program's making stays there, not taken: its writer lives, it is another
+// user's, it could not be opened for its clearing (a read-only file system,
+// permissions changed), or its name stayed; a regular file alone is of its
+// making.
+bool SweepTemporary(int folder, const char* name, const std::vector<uint64_t>& moved) {
+  struct stat named {};
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+  if (!S_ISREG(named.st_mode)) return false;
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A second name of a file with others needs no clearing: one the user
+  // may read but not write loses that name alone.
+  bool writable = true;
+  int opened = ::openat(folder, name, O_RDWR | kFlags);
+  if (opened < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    writable = false;
+    opened = ::openat(folder, name, O_RDONLY | kFlags);
+  }
+  zk_write::ScopedFd fd(opened);
+  if (fd.Get() < 0) return errno != ENOENT;
+  // Judged as it is open: another file put at the name meanwhile is judged
+  // for itself.
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if (::fstat(fd.Get(), &info) != 0) return true;
+  if (!S_ISREG(info.st_mode)) return false;
+  const bool mine = info.st_uid == ::geteuid() ||
+                    std::find(moved.begin(), moved.end(), static_cast<uint64_t>(info.st_ino)) != moved.end();
+  if (!mine) return true;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
+  if (!writable && zk_write::HasNoOtherName(info, folder, name)) return true;
   zk_write::DropWritten(fd.Release(), folder, name);
-  return false;
+  return zk_write::NamesFile(folder, name, info);
 }
 
 // Sweeps the folder open at `folder` of dead writers' files
-// (ZkSweepAbandonedWrites). A folder that cannot be listed is not swept.
-// True when a living writer's file is left, or it could not be listed.
-bool SweepFolder(int folder) {
+// (ZkSweepAbandonedWrites), and of the files of `moved`. A folder that
+// cannot be listed is not swept. True when a file of the program's making
+// is left, or it could not be listed.
+bool SweepFolder(int folder, const std::vector<uint64_t>& moved = {}) {
   // A description of its own, so that the listing's position is its own too.
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return true;
@@ -415,7 +439,7 @@ bool SweepFolder(int folder) {
   bool left = false;
   while (const dirent* entry = ::readdir(listing)) {
     if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
-      left = SweepTemporary(folder, entry->d_name) || left;
+      left = SweepTemporary(folder, entry->d_name, moved) || left;
     }
   }
   ::closedir(listing);
@@ -529,7 +553,7 @@ bool ZkSweepAbandonedWrites(const std::string& folder) {
   return handle.Get() < 0 || SweepFolder(handle.Get());
 }
 
-bool ZkSweepAbandonedWritesIn(int folder) { return SweepFolder(folder); }
+bool ZkSweepAbandonedWritesIn(int folder, const std::vector<uint64_t>& moved) { return SweepFolder(folder, moved); }
 
 bool ZkSetAnonymousWrites(bool on) {
   return g_anonymousWrites.exchange(on);

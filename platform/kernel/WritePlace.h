@@ -230,7 +230,8 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
                            bool& recorded);
 
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
-// two paths).
-bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to);
+// two paths). `moved`, when given, receives the status of what `from` named
+// just before the rename: the file the rename took.
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* moved = nullptr);
 
 }  // namespace zk_write

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <string>
 
 ZhFlushFaults::ZhFlushFaults(Refused refused, int error, std::string only)
     : m_Kind(refused), m_Error(error), m_Only(std::move(only)) {
@@ -20,8 +22,20 @@ int ZhFlushFaults::Sync(int fd) {
   const bool kind = ::fstat(fd, &info) == 0 && (m_Kind == Refused::kFolders ? S_ISDIR(info.st_mode)
                                                                              : S_ISREG(info.st_mode));
   struct stat only {};
-  const bool there = m_Only.empty() || (::stat(m_Only.c_str(), &only) == 0 && only.st_dev == info.st_dev &&
-                                        only.st_ino == info.st_ino);
+  const bool known = !m_Only.empty() && ::stat(m_Only.c_str(), &only) == 0;
+  bool there = m_Only.empty() || (known && only.st_dev == info.st_dev && only.st_ino == info.st_ino);
+  // A file made in the folder `only` names, named there yet or not (an
+  // unnamed file shows as "#inode (deleted)" there).
+  if (!there && known && S_ISDIR(only.st_mode) && m_Kind == Refused::kFiles) {
+    char link[PATH_MAX];
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(fdPath.c_str(), link, sizeof link - 1);
+    const std::string made = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
+    const size_t slash = made.rfind('/');
+    struct stat parent {};
+    there = slash != std::string::npos && ::stat(made.substr(0, slash == 0 ? 1 : slash).c_str(), &parent) == 0 &&
+            parent.st_dev == only.st_dev && parent.st_ino == only.st_ino;
+  }
   if (kind && there) {
     ++m_Refused;
     errno = m_Error;
@@ -30,9 +44,9 @@ int ZhFlushFaults::Sync(int fd) {
   return ZkFileCalls::Sync(fd);
 }
 
-int ZhKilledAtTheRename::Rename(int, const std::string&, const std::string&) {
-  ::raise(SIGKILL);
-  return -1;
+int ZhKilledAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
+  if (to == m_Onto) ::raise(SIGKILL);
+  return ZkFileCalls::Rename(folder, from, to);
 }
 
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
@@ -40,11 +54,12 @@ int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::st
   return ZkFileCalls::Rename(folder, from, to);
 }
 
-bool ZhKilledAtTheRenameOf(const std::function<void()>& write) {
+bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()>& write) {
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    const ZhKilledAtTheRename killed;
+    const size_t slash = target.rfind('/');
+    const ZhKilledAtTheRename killed(slash == std::string::npos ? target : target.substr(slash + 1));
     write();
     ::_exit(1);
   }
@@ -80,4 +95,9 @@ int ZhHangingFolder::OpenFolder(const std::string& path) {
   m_Answered.notify_all();
   errno = EIO;
   return -1;
+}
+
+bool ZhHangingFolder::Held() const {
+  const std::lock_guard<std::mutex> hold(m_Mutex);
+  return m_Inside > 0;
 }

@@ -20,7 +20,10 @@ class ZhFlushFaults : public ZkFileCalls {
  public:
   enum class Refused { kFolders, kFiles };
   // With `only` (a folder's path, or a file's) only the flushes of what is
-  // at that path as it is flushed are refused.
+  // at that path as it is flushed are refused; of files, with a folder's
+  // path, the flushes of the files made in that folder, named there yet or
+  // not (a file replaced whole, as the record of write folders is, is
+  // flushed before it has its name).
   explicit ZhFlushFaults(Refused refused, int error = EIO, std::string only = std::string());
   ~ZhFlushFaults() override;
   ZhFlushFaults(const ZhFlushFaults&) = delete;
@@ -39,11 +42,13 @@ class ZhFlushFaults : public ZkFileCalls {
 };
 
 // A run killed (SIGKILL) at the rename that gives a replacing write's file
-// its name over the old file: what a kill or a power cut leaves between a
-// write's two naming steps.
+// its name `onto` (a name in its folder) over the old file: what a kill or
+// a power cut leaves between a write's two naming steps. Renames onto other
+// names (the record of write folders replaced, WriteFolderRecord.h) are
+// made.
 class ZhKilledAtTheRename : public ZkFileCalls {
  public:
-  ZhKilledAtTheRename() : m_Previous(ZkInstallFileCalls(this)) {}
+  explicit ZhKilledAtTheRename(std::string onto) : m_Onto(std::move(onto)), m_Previous(ZkInstallFileCalls(this)) {}
   ~ZhKilledAtTheRename() override { ZkInstallFileCalls(m_Previous); }
   ZhKilledAtTheRename(const ZhKilledAtTheRename&) = delete;
   ZhKilledAtTheRename& operator=(const ZhKilledAtTheRename&) = delete;
@@ -51,13 +56,14 @@ class ZhKilledAtTheRename : public ZkFileCalls {
   int Rename(int folder, const std::string& from, const std::string& to) override;
 
  private:
+  const std::string m_Onto;
   ZkFileCalls* m_Previous;
 };
 
 // Runs `write` in a child process (a fork of this one) killed at its first
-// such rename; true once the child was killed there, false where it ended
-// otherwise (it never reached a rename).
-bool ZhKilledAtTheRenameOf(const std::function<void()>& write);
+// rename onto the name of `target` (a path); true once the child was killed
+// there, false where it ended otherwise (it never reached that rename).
+bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()>& write);
 
 // Another copy of the program stopped at the rename of a replacing write,
 // between its look at what is at the name and the rename that replaces it:
@@ -93,11 +99,13 @@ class ZhHangingFolder : public ZkFileCalls {
   ZhHangingFolder& operator=(const ZhHangingFolder&) = delete;
 
   int OpenFolder(const std::string& path) override;
+  // Whether a call waits in it now.
+  bool Held() const;
 
  private:
   const std::string m_Path;
   ZkFileCalls* m_Previous = nullptr;
-  std::mutex m_Mutex;
+  mutable std::mutex m_Mutex;
   std::condition_variable m_Answered;
   bool m_Answer = false;
   int m_Inside = 0;

@@ -48,6 +48,9 @@ constexpr DWORD ERROR_NOT_A_FOLDER = 0x20000002;
 // A write that would leave a named temporary file where the record of such
 // folders cannot hold its folder (WriteFolderRecord.h): it makes none.
 constexpr DWORD ERROR_FOLDER_NOT_RECORDED = 0x20000003;
+// The same, where the record is full to its bound: its text names what
+// keeps it full.
+constexpr DWORD ERROR_WRITE_FOLDER_RECORD_FULL = 0x20000006;
 // A move or a removal that was made, but whose folder's flush failed: the
 // disk may not hold it, and a power cut may undo it (Folders.h,
 // FileIdentity.h).

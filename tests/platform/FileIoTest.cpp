@@ -437,7 +437,7 @@ TEST(KernelFileIo, AWriteWhoseFolderIsNotRecordedDurablyWritesNothing) {
       // reached the disk went again, and a committed write's goes.
       const auto recorded = [&] { return ZcReadTestFile(record).find(place.Path() + '\0') != std::string::npos; };
       {
-        const ZhFlushFaults faults(refused, EIO, folder ? settings.Path() : record);
+        const ZhFlushFaults faults(refused, EIO, settings.Path());
         EXPECT_EQ(write(), ZkFileResult::kWriteError);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
         EXPECT_GE(faults.RefusedCount(), 1);
@@ -728,8 +728,8 @@ TEST(TestWriteFaults, AKillAtTheRenameIsSaidOnlyOfAWriteThatGotThere) {
   ZcTempFolder folder;
   const std::string target = folder.File("old.pdf");
   ZcWriteTestFile(target, "old");
-  EXPECT_FALSE(ZhKilledAtTheRenameOf([] {}));
-  EXPECT_TRUE(ZhKilledAtTheRenameOf([&] {
+  EXPECT_FALSE(ZhKilledAtTheRenameOf(target, [] {}));
+  EXPECT_TRUE(ZhKilledAtTheRenameOf(target, [&] {
     ZkNewFile file;
     if (file.Open(target, true) == ZkFileResult::kOk && file.Write("new", 3) == ZkFileResult::kOk) {
       static_cast<void>(file.Commit());
@@ -767,7 +767,7 @@ TEST(KernelFileIo, AReplacingWriteKilledBetweenItsTwoNamesIsSweptAtTheNextStart)
       const std::string target = folder.File("old.pdf");
       ZcWriteTestFile(target, "old");
       ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
-      ASSERT_TRUE(ZhKilledAtTheRenameOf([&] {
+      ASSERT_TRUE(ZhKilledAtTheRenameOf(target, [&] {
         ZkSetAnonymousWrites(anonymous);
         writer.write(target);
       })) << "the writer did not reach the rename";

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -19,12 +20,15 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessIdentity.h"
@@ -131,6 +135,137 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
   if (!wrote && child > 0) ::waitpid(child, nullptr, 0);
   return wrote ? child : 0;
 }
+
+// The folders `bytes` of a record hold, in order, and what else it holds
+// (a piece of a path a cut left, bytes that are no entry).
+std::vector<std::string> FoldersIn(const std::string& bytes) {
+  std::vector<std::string> folders;
+  for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    if (bytes[start] == '/') folders.push_back(bytes.substr(start, end - start));
+  }
+  return folders;
+}
+
+// The disk under the record's folder as a power cut at any call of the file
+// calls would leave it: the names the folder held at its last flush, or
+// those it holds now (a journal may commit a rename before the folder's
+// flush), each file holding the bytes it held at its last flush, at the
+// size it has now (ext4 with data=writeback commits a file's size ahead of
+// its data). Each call the record's writes make through the file calls
+// (writes, flushes, namings) notes what the record would then be.
+class PowerCutDisk : public ZkFileCalls {
+ public:
+  explicit PowerCutDisk(const std::string& record) : m_Name(fs::path(record).filename().string()) {
+    const std::string folder = fs::path(record).parent_path().string();
+    m_Folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(m_Folder, 0) << folder;
+    m_Names = NamesNow();
+    for (const auto& [name, file] : m_Names) Flushed(::openat(m_Folder, name.c_str(), O_RDONLY | O_CLOEXEC));
+    m_Previous = ZkInstallFileCalls(this);
+  }
+  ~PowerCutDisk() override {
+    ZkInstallFileCalls(m_Previous);
+    for (const auto& [file, held] : m_Files) ::close(held.witness);
+    ::close(m_Folder);
+  }
+  PowerCutDisk(const PowerCutDisk&) = delete;
+  PowerCutDisk& operator=(const PowerCutDisk&) = delete;
+
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    Cut();
+    return ZkFileCalls::WriteSome(fd, buffer, count);
+  }
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+    Cut();
+    return ZkFileCalls::WriteAt(fd, buffer, count, offset);
+  }
+  int Sync(int fd) override {
+    Cut();
+    const int synced = ZkFileCalls::Sync(fd);
+    struct stat info {};
+    if (synced == 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      struct stat folder {};
+      if (::fstat(m_Folder, &folder) == 0 && folder.st_ino == info.st_ino && folder.st_dev == info.st_dev) {
+        m_Names = NamesNow();
+      }
+    } else if (synced == 0 && S_ISREG(info.st_mode)) {
+      Flushed(::dup(fd));
+    }
+    Cut();
+    return synced;
+  }
+  int LinkUnnamed(int fd, int folder, const std::string& to) override {
+    Cut();
+    return ZkFileCalls::LinkUnnamed(fd, folder, to);
+  }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    Cut();
+    const int renamed = ZkFileCalls::Rename(folder, from, to);
+    Cut();
+    return renamed;
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    Cut();
+    const int renamed = ZkFileCalls::RenameExclusive(folder, from, to);
+    Cut();
+    return renamed;
+  }
+
+  // What a power cut at each call so far would have left at the record's
+  // name (nothing: an empty record).
+  std::vector<std::string> records;
+
+ private:
+  using File = std::pair<dev_t, ino_t>;
+  struct Held {
+    int witness = -1;   // reads the file however it is named
+    std::string bytes;  // as it was last flushed
+  };
+  std::map<std::string, File> NamesNow() const {
+    std::map<std::string, File> names;
+    for (const std::string& name : ZcFolderNames(fs::read_symlink("/proc/self/fd/" + std::to_string(m_Folder)))) {
+      struct stat info {};
+      if (::fstatat(m_Folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) names[name] = {info.st_dev, info.st_ino};
+    }
+    return names;
+  }
+  // The file open at `fd` (this object's from now on) as it is now, flushed.
+  void Flushed(int fd) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return;
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes.clear();
+    Held& held = m_Files[{info.st_dev, info.st_ino}];
+    if (held.witness >= 0) ::close(held.witness);
+    held = {fd, bytes};
+  }
+  // What the record would be after a power cut now, either way its folder's
+  // names reach the disk.
+  void Cut() {
+    for (const std::map<std::string, File>& names : {m_Names, NamesNow()}) {
+      const auto named = names.find(m_Name);
+      if (named == names.end()) {
+        records.push_back(std::string());
+        continue;
+      }
+      const auto held = m_Files.find(named->second);
+      std::string bytes = held == m_Files.end() ? std::string() : held->second.bytes;
+      struct stat now {};
+      if (held != m_Files.end() && ::fstat(held->second.witness, &now) == 0) {
+        bytes.resize(static_cast<size_t>(now.st_size), '\0');
+      } else if (::fstatat(m_Folder, m_Name.c_str(), &now, 0) == 0) {
+        bytes.resize(static_cast<size_t>(now.st_size), '\0');
+      }
+      records.push_back(bytes);
+    }
+  }
+
+  std::string m_Name;
+  int m_Folder = -1;
+  std::map<std::string, File> m_Names;  // as last flushed
+  std::map<File, Held> m_Files;
+  ZkFileCalls* m_Previous = nullptr;
+};
 
 // A folder goes into the record before its writer's file is made, and
 // comes out once the write is committed or abandoned (Cancel drops it): a
@@ -392,8 +527,13 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   while (full.size() + missing.size() + 1 <= kZkWriteFolderRecordLimit) full += missing + '\0';
   ZcWriteTestFile(record, full);
   EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FOLDER_RECORD_FULL));
   EXPECT_EQ(ZcReadTestFile(record), full);
+  // Said with what keeps it full.
+  EXPECT_EQ(ZkErrorText(ERROR_WRITE_FOLDER_RECORD_FULL),
+            "The list of folders the program clears at its start is full: the folder " + missing +
+                ", which it could not look at or clear since it was recorded (a disk not plugged in, a share away), "
+                "keeps it so");
 }
 
 // An entry the disk may not hold records nothing: where the record's own
@@ -417,7 +557,7 @@ TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
     {
       const bool files = c.refused == ZhFlushFaults::Refused::kFiles;
       if (files) ZcWriteTestFile(record, "");
-      const ZhFlushFaults disk(c.refused, EIO, files ? record : settings.Path());
+      const ZhFlushFaults disk(c.refused, EIO, settings.Path());
       EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
       EXPECT_GT(disk.RefusedCount(), 0);
@@ -453,6 +593,268 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   EXPECT_EQ(WritePlaintext(folder.File("unnamed")), ZkFileResult::kOk);
   ZkSetAnonymousWrites(anonymous);
   ZkKeepWriteFolderRecord(std::string());
+}
+
+// The record is replaced whole, never rewritten in place: a power cut at
+// any step of a change leaves the record as it was or as it was made, and
+// never fewer of the entries both hold, nor a piece of a path. (Rewritten
+// in place, a cut between its truncation and its flush left the new size
+// over the old bytes: the entry of a writer still running lost behind the
+// ones a sweep took out before it, or the last of 70 entries cut short
+// after one a write took out ahead of them.)
+TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasOrAsMade) {
+  struct Case {
+    const char* what;
+    bool sweep;  // the start's sweep takes the 70 out; otherwise a write ends ahead of them
+  };
+  for (const Case& c : {Case{"a sweep takes out what precedes a living writer's entry", true},
+                        Case{"a write takes out its entry ahead of 70 others", false}}) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folders, writing;
+    const std::string record = settings.File("record");
+    const NamedWritesRecordedIn recorded(record);
+    // Folders of an older program's writers that ended, swept clean by a
+    // start; missing, a write's folder keeps its entry.
+    std::string older;
+    std::vector<std::string> olderFolders;
+    for (int i = 0; i < 70; ++i) {
+      olderFolders.push_back(folders.File("a folder an older program wrote in, " + std::to_string(100 + i)));
+      if (c.sweep) fs::create_directory(olderFolders.back());
+      older += olderFolders.back() + '\0';
+    }
+    if (c.sweep) ZcWriteTestFile(record, older);
+    ZkNewFile running;
+    ASSERT_EQ(running.Open(writing.File("new")), ZkFileResult::kOk);
+    if (!c.sweep) ZcWriteTestFile(record, ZcReadTestFile(record) + older);
+    const std::vector<std::string> before = FoldersIn(ZcReadTestFile(record));
+    ASSERT_EQ(before.size(), 71u);
+    std::vector<std::string> records;
+    {
+      PowerCutDisk disk(record);
+      if (c.sweep) {
+        EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+      } else {
+        running.Abandon();
+      }
+      records = disk.records;
+    }
+    const std::vector<std::string> after = FoldersIn(ZcReadTestFile(record));
+    EXPECT_EQ(after, c.sweep ? std::vector<std::string>{writing.Path()} : olderFolders);
+    ASSERT_FALSE(records.empty());
+    for (const std::string& cut : records) {
+      const std::vector<std::string> left = FoldersIn(cut);
+      // As it was, or as it was made.
+      EXPECT_TRUE(left == before || left == after) << left.size() << " folders, the last "
+                                                   << (left.empty() ? std::string() : left.back());
+    }
+  }
+}
+
+// The identity of the file system of `folder` as an entry of the record
+// names it (the "@" line a write there makes), recorded into `record`.
+std::string FileSystemOfEntries(const std::string& folder, const std::string& record) {
+  ZkNewFile file;
+  if (file.Open(folder + "/new") != ZkFileResult::kOk) return std::string();
+  const std::string own = ZcReadTestFile(record);
+  file.Abandon();
+  return own.rfind('@', 0) == 0 ? own.substr(1, own.find(' ') - 1) : std::string();
+}
+
+// Runs `run` in a child process of `user`'s, with its own group and
+// `group` beside it (root only); true once it ended so.
+bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!ZcBecomeUser(user, userGroup, group)) ::_exit(2);
+    run();
+    ::_exit(0);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A sweep never drops a folder's entry while a file of the program's
+// making stays there that it did not take: another user's (a writer of
+// that user's, or another user's file the user may delete, moved there by
+// a deletion that was killed), one the user may not write (so not clear),
+// one whose name its folder keeps (append-only). A file the program's own
+// deletion moved there, recorded by its identity, it takes whoever owns
+// it. (It took only the user's own files, and called every other file
+// neither taken nor left: the entry went, and no later start looked
+// again.) The sweeps are the user's, children of another user than root.
+TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTakeStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
+  constexpr uid_t kUser = 65534;
+  constexpr gid_t kUserGroup = 65534;
+  constexpr gid_t kSharedGroup = 4242;
+  const std::string text = "decrypted words";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    bool recorded;      // its identity in the folder's entry, as a deletion records it
+    bool appendOnly;    // its folder keeps its names
+    bool otherName;     // it has another name there, which keeps its text
+    bool taken;         // its name removed
+    bool cleared;       // its bytes zeros
+  };
+  const Case cases[] = {
+      {"the user's own", kUser, 0600, false, false, false, true, true},
+      {"another user's, group-writable", 0, 0664, false, false, false, false, false},
+      {"another user's, group-writable, that a deletion moved there", 0, 0664, true, false, false, true, true},
+      {"another user's, that the user may read, with another name, that a deletion moved there", 0, 0644, true,
+       false, true, true, false},
+      {"the user's own, which the user may not write", kUser, 0400, false, false, false, false, false},
+      {"the user's own, in a folder that keeps its names", kUser, 0600, false, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("record");
+    const NamedWritesRecordedIn recorded(record);
+    const std::string fileSystem = FileSystemOfEntries(folder.Path(), record);
+    ASSERT_FALSE(fileSystem.empty());
+    for (const ZcTempFolder* own : {&settings, &folder}) {
+      ASSERT_EQ(::chmod(own->Path().c_str(), 0711), 0);
+      ASSERT_EQ(::chown(own->Path().c_str(), kUser, kUserGroup), 0);
+    }
+    const std::string left = folder.File(".zk-write-left01");
+    ZcWriteTestFile(left, text);
+    ASSERT_EQ(::chown(left.c_str(), c.owner, c.owner == 0 ? kSharedGroup : kUserGroup), 0);
+    ASSERT_EQ(::chmod(left.c_str(), c.mode), 0);
+    if (c.otherName) {
+      ASSERT_EQ(::link(left.c_str(), folder.File("other name").c_str()), 0);
+    }
+    struct stat file {};
+    ASSERT_EQ(::stat(left.c_str(), &file), 0);
+    const std::string moved = c.recorded ? "=" + std::to_string(file.st_ino) + '\0' : std::string();
+    ZcWriteTestFile(record, moved + "@" + fileSystem + " -" + '\0' + folder.Path() + '\0');
+    for (const auto& entry : fs::directory_iterator(settings.Path())) {
+      ASSERT_EQ(::chown(entry.path().c_str(), kUser, kUserGroup), 0);
+    }
+    if (c.appendOnly) {
+      ASSERT_TRUE(ZcSetInodeFlags(folder.Path(), FS_APPEND_FL, true));
+    }
+    const int witness = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(witness, 0);
+
+    EXPECT_TRUE(RanAs(kUser, kUserGroup, kSharedGroup, [] {
+      if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
+    }));
+    if (c.appendOnly) {
+      EXPECT_TRUE(ZcSetInodeFlags(folder.Path(), FS_APPEND_FL, false));
+    }
+    EXPECT_EQ(fs::exists(left), !c.taken);
+    EXPECT_EQ(Recorded(record), c.taken ? std::vector<std::string>{} : std::vector<std::string>{folder.Path()});
+    std::string now(text.size(), 'u');
+    EXPECT_EQ(::pread(witness, now.data(), now.size(), 0), static_cast<ssize_t>(now.size()));
+    ::close(witness);
+    EXPECT_EQ(now, c.cleared ? std::string(text.size(), '\0') : text);
+  }
+
+  // A folder or a link of such a name is nothing the program made: it
+  // stays, and keeps no entry.
+  ZcTempFolder settings, folder;
+  const NamedWritesRecordedIn recorded(settings.File("record"));
+  fs::create_directory(folder.File(".zk-write-folder"));
+  fs::create_symlink(folder.File(".zk-write-folder"), folder.File(".zk-write-link"));
+  ZcWriteTestFile(settings.File("record"), folder.Path() + '\0');
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{".zk-write-folder", ".zk-write-link"}));
+  EXPECT_TRUE(Recorded(settings.File("record")).empty());
+}
+
+// The start's sweep runs on a thread of its own: the start goes on at once
+// however long a folder takes to answer (a share whose server stopped, its
+// time to answer as long as a test's wait; here held so until the test
+// lets it answer), and the sweep ends once the folder has answered. (Run
+// on the caller's thread, the start waited 5 s for a hung share.)
+TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolderTakes) {
+  ZcTempFolder settings, hung;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  ZcWriteTestFile(record, hung.Path() + '\0');
+  auto share = std::make_unique<ZhHangingFolder>(hung.Path());
+  const ZkStartSweep start({}, static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
+  ASSERT_TRUE(ZhWaitFor([&] { return share->Held(); })) << "the sweep never looked at the folder";
+  std::vector<std::string> unanswered;
+  EXPECT_FALSE(start.Finished(unanswered));
+  share.reset();  // the share answers: its folder cannot be opened
+  EXPECT_TRUE(ZhWaitFor([&] { return start.Finished(unanswered); }));
+  EXPECT_TRUE(unanswered.empty());
+  // Not looked at, the folder stays for a later start.
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{hung.Path()});
+}
+
+// Writes that overlap in one folder share its entry: the record holds it
+// once while either runs, unchanged by the second (no rewrite of it),
+// keeps it while the second still runs after the first has ended, and
+// lets it go with the last; so with a deletion beside a write. (Had each write its own count of one, the
+// first to end took the entry out under the second's temporary file.)
+TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheLastEnds) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  ZkNewFile first, second;
+  ASSERT_EQ(first.Open(folder.File("first")), ZkFileResult::kOk);
+  struct stat once {};
+  ASSERT_EQ(::stat(record.c_str(), &once), 0);
+  ASSERT_EQ(second.Open(folder.File("second")), ZkFileResult::kOk);
+  struct stat twice {};
+  ASSERT_EQ(::stat(record.c_str(), &twice), 0);
+  EXPECT_EQ(twice.st_ino, once.st_ino) << "the record was written again for a folder it held";
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  ASSERT_EQ(first.Write("first", 5), ZkFileResult::kOk);
+  ASSERT_EQ(first.Commit(), ZkFileResult::kOk);
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(TemporaryNames(folder.Path()).size(), 1u);
+  ASSERT_EQ(second.Write("second", 6), ZkFileResult::kOk);
+  ASSERT_EQ(second.Commit(), ZkFileResult::kOk);
+  EXPECT_TRUE(Recorded(record).empty());
+
+  // A deletion beside a write there: the entry, written again, lists the
+  // file the deletion moves, and stays until both have ended.
+  ZkNewFile writing;
+  ASSERT_EQ(writing.Open(folder.File("third")), ZkFileResult::kOk);
+  const std::string original = folder.File("original");
+  ZcWriteTestFile(original, "the original's text");
+  struct stat file {};
+  ASSERT_EQ(::stat(original.c_str(), &file), 0);
+  ZkFileDeletion deletion;
+  ASSERT_EQ(deletion.Open(original, ZkIdentityAt(original, false)), ZkFileResult::kOk);
+  ASSERT_EQ(deletion.Claim(), ZkFileResult::kOk);
+  EXPECT_EQ(ZcReadTestFile(record).rfind("=" + std::to_string(file.st_ino) + '\0', 0), 0u) << "the file not listed";
+  ASSERT_EQ(writing.Write("third", 5), ZkFileResult::kOk);
+  ASSERT_EQ(writing.Commit(), ZkFileResult::kOk);
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  ZkOverwrite overwrite;
+  ASSERT_EQ(deletion.Delete([](uint64_t, const uint8_t*, size_t) { return true; }, overwrite), ZkFileResult::kOk);
+  EXPECT_TRUE(Recorded(record).empty());
+}
+
+// A replacing write that finds nothing to replace (a print to a new PDF's
+// name) gives its unnamed file the free name in one step, as a new file
+// does: no hidden name of its own on the way, which a kill would leave
+// with the whole text, and so no record of its folder. (Routed through a
+// hidden name and a rename, a kill at the rename left the printed text
+// there beside nothing.)
+TEST(KernelWriteFolderRecord, AReplacingWriteWithNothingToReplaceTakesTheNameInOneStep) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const std::string target = folder.File("new.pdf");
+  ZkKeepWriteFolderRecord(record);
+  const bool anonymous = ZkSetAnonymousWrites(true);
+  EXPECT_FALSE(ZhKilledAtTheRenameOf(target, [&] {
+    ZkNewFile file;
+    if (file.Open(target, true) == ZkFileResult::kOk && file.Write("printed", 7) == ZkFileResult::kOk) {
+      static_cast<void>(file.Commit());
+    }
+  })) << "killed at a rename onto the free name";
+  ZkSetAnonymousWrites(anonymous);
+  ZkKeepWriteFolderRecord(std::string());
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"new.pdf"});
+  EXPECT_EQ(ZcReadTestFile(target), "printed");
+  EXPECT_FALSE(fs::exists(record)) << "its folder was recorded";
 }
 
 }  // namespace

@@ -314,7 +314,8 @@ TEST_F(ZcPrintTextJobTest, APrintOverAnOlderPdfKilledAtItsRenameIsSweptAtTheNext
   ZcWriteTestFile(old, "the old PDF");
   // Where the program keeps the record: its settings folder.
   ZkKeepWriteFolderRecord(settings.File("PellorySafeWriteFolders"));
-  ASSERT_TRUE(ZhKilledAtTheRenameOf([&] { static_cast<void>(PrintThroughDialog("the secret words\n", "", false, old)); }))
+  ASSERT_TRUE(
+      ZhKilledAtTheRenameOf(old, [&] { static_cast<void>(PrintThroughDialog("the secret words\n", "", false, old)); }))
       << "the print did not reach its rename";
   const std::vector<std::string> left = ZcFolderNames(folder.Path());
   ASSERT_EQ(left.size(), 2u);

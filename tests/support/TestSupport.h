@@ -99,6 +99,16 @@ void ZcWriteTestFile(const std::string& path, const std::string& bytes);
 // The names in `folder`, sorted.
 std::vector<std::string> ZcFolderNames(const std::string& folder);
 
+// Sets the inode flags `flags` (chattr: FS_APPEND_FL and the like) of the
+// file or folder at `path`, or clears them with `on` false. False with
+// errno set where they cannot be (only root may set them).
+bool ZcSetInodeFlags(const std::string& path, int flags, bool on);
+
+// Makes the calling process (a child of a test's run as root) the user
+// `user`, in the group `group` and in `otherGroup` beside it. False where
+// it cannot.
+bool ZcBecomeUser(uint32_t user, uint32_t group, uint32_t otherGroup);
+
 // Whether `window`'s outer rectangle is `expected` (right and bottom one past
 // the last pixel, as GetWindowRect gives them); the message names every side.
 testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include "crypt/ZcxFiles.h"
 #include "crypt/ZcxFormat.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
 #include "platform/win32/User32.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
@@ -339,54 +339,74 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhenConfirmed) {
   }
 }
 
-// Records the folder syncs, and whether the original was still there at
-// each; can make them fail.
-class FolderSyncWatch : public ZkEntryCalls {
+// Watches the flushes of the names of one folder (`folder`), noting whether
+// the original was still there at each; can make them answer `error`.
+class FolderFlushWatch : public ZkFileCalls {
  public:
-  explicit FolderSyncWatch(std::string original) : m_Original(std::move(original)) {
-    m_Previous = ZkInstallEntryCalls(this);
+  FolderFlushWatch(const std::string& folder, std::string original) : m_Original(std::move(original)) {
+    EXPECT_EQ(::stat(folder.c_str(), &m_Folder), 0) << folder;
+    m_Previous = ZkInstallFileCalls(this);
   }
-  ~FolderSyncWatch() override { ZkInstallEntryCalls(m_Previous); }
-  bool SyncFolder(const std::string& folder) override {
-    synced.push_back(folder + (fs::exists(m_Original) ? " with the original" : " without the original"));
-    if (failing) {
-      errno = EIO;
-      return false;
+  ~FolderFlushWatch() override { ZkInstallFileCalls(m_Previous); }
+  FolderFlushWatch(const FolderFlushWatch&) = delete;
+  FolderFlushWatch& operator=(const FolderFlushWatch&) = delete;
+  int Sync(int fd) override {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_dev == m_Folder.st_dev && info.st_ino == m_Folder.st_ino) {
+      flushes.push_back(fs::exists(m_Original) ? "with the original" : "without the original");
+      if (error != 0) return errno = error, -1;
     }
-    return ZkEntryCalls::SyncFolder(folder);
+    return ZkFileCalls::Sync(fd);
   }
-  std::vector<std::string> synced;
-  bool failing = false;
+  std::vector<std::string> flushes;
+  int error = 0;
 
  private:
-  ZkEntryCalls* m_Previous;
+  struct stat m_Folder {};
   std::string m_Original;
+  ZkFileCalls* m_Previous = nullptr;
 };
 
 // The encrypted file's name reaches the disk before the original goes: its
-// folder is synced while the original is still there. When that fails, the
-// original stays.
-TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
+// folder is flushed once the user said Yes, while the original is still
+// there. A flush the disk fails keeps the original; a file system that
+// flushes no folders (it answers EINVAL) fails nothing, as for every other
+// flush of a folder's names: the deletion is made.
+TEST_F(EncryptTest, TheEncryptedFilesFolderIsFlushedBeforeTheOriginalIsDeleted) {
   SetOption("DelOrig", "UTdo", true);
   TypePassword(kStrongPassword);
   fs::create_directory(File("sub"));
-  for (const bool failing : {false, true}) {
-    SCOPED_TRACE(failing);
+  struct Case {
+    const char* name;
+    int error;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the flush made", 0, false},
+      {"the disk fails the flush", EIO, true},
+      {"a file system that flushes no folders", EINVAL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     fs::remove(File("sub/a.zcx"));
     WriteFileBytes(File("a.txt"), Pattern(77));
     SetPath("FilA", File("a.txt"));
     SetPath("FilB", File("sub/a.zcx"));
     services.Forget();
-    GetSystemUiDouble().ScriptAnswer(IDYES);
-    FolderSyncWatch watch(File("a.txt"));
-    watch.failing = failing;
+    FolderFlushWatch watch(File("sub"), File("a.txt"));
+    // From the question on: the encryption's own flushes have been made.
+    ChangingWhileAsked ui([&] {
+      watch.flushes.clear();
+      watch.error = c.error;
+    });
+    ui.ScriptAnswer(IDYES);
     EXPECT_FALSE(Tool().EncryptFile());
-    EXPECT_EQ(watch.synced, std::vector<std::string>{File("sub") + " with the original"});
-    EXPECT_EQ(fs::exists(File("a.txt")), failing);
+    EXPECT_EQ(watch.flushes, std::vector<std::string>{"with the original"});
+    EXPECT_EQ(fs::exists(File("a.txt")), c.kept);
     EXPECT_EQ(ReadFileBytes(File("sub/a.zcx")).size(), 117u);
     std::vector<std::string> messages = {"4: Encryption complete - file saved | The original file was deleted: " +
                                          File("a.txt")};
-    if (failing) {
+    if (c.kept) {
       messages = {"4: Encryption complete - file saved | " + File("sub/a.zcx"),
                   "1: Error deleting file. Disk error. | Input/output error: " + File("a.txt")};
     }

@@ -579,7 +579,8 @@ TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
 // disk holds it, read back; otherwise they write nothing, delete nothing and
 // show the salt for the user to keep. A salt the file lost since it was
 // stored (the file removed meanwhile) is written again first. A file the
-// disk may not keep (the flush of its folder failed) holds no salt either.
+// disk may not keep (the flush of its folder failed) holds no salt either;
+// a file system that flushes no folders fails no flush.
 TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
   services.table[Code("VxSn")] = "Nothing was encrypted: the salt could not be stored. Keep a copy of it";
   const std::string config = home.Path() + "/.config";
@@ -588,7 +589,7 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
     const char* name;
     std::function<void()> make;  // the settings folder as it is this time
     bool stores;                 // whether a save there reaches the disk
-    bool failsFlush = false;     // the disk fails the flushes of its names
+    int flushError = 0;          // what the flushes of its names answer
   };
   const Place places[] = {
       {"the settings folder a regular file", [&] { ZcWriteTestFile(folder, "not a folder"); }, false},
@@ -605,7 +606,9 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
       // As "/.config" for a user whose HOME is unset.
       {"the settings folder impossible to make", [] { setenv("XDG_CONFIG_HOME", "/proc/no-such-config", 1); }, false},
       {"the settings file removed after the salt was stored", [] {}, true},
-      {"the settings folder's flush failing", [] {}, false, true},
+      {"the settings folder's flush failing", [] {}, false, EIO},
+      // Nothing failed there: the names reach the disk as it takes them.
+      {"the settings folder on a file system that flushes no folders", [] {}, true, EINVAL},
   };
   EditorStandIn editor(380);
   struct Use {
@@ -640,7 +643,9 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
       std::filesystem::remove(use.made);
       ZcWriteTestFile(File("a.txt"), "the only copy");
       std::unique_ptr<ZhFlushFaults> disk;
-      if (place.failsFlush) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder);
+      if (place.flushError != 0) {
+        disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, place.flushError, folder);
+      }
       // A first start there: the salt box makes the salt, and its save fails.
       VaultrixInstall(false);
       LoadPrefs();

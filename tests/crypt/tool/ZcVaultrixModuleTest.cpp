@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -192,7 +193,7 @@ TEST_F(VaultrixTest, ARecordTheStartsSweepCannotWriteIsSaid) {
   services.table[Code("VxFr")] = "the record was not written";
   EditorStandIn editor(380);
   {
-    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFiles, EIO, record);
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFiles, EIO, std::filesystem::path(record).parent_path().string());
     VaultrixStartStopHook(true);
     ASSERT_TRUE(StartSweepEnded());
     EXPECT_EQ(disk.RefusedCount(), 1);

@@ -1,0 +1,264 @@
+#pragma once
+// Shared fixture of the tests of "Delete original after encryption": the
+// option on, the texts of its alerts, the original prepared and chosen, what
+// a run showed, and a watch of the original's file that stands for the disk
+// under it (its flushes, its names as a power cut would leave them) and for
+// another program acting on it while it is deleted.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ZcPrefsFile.h"
+#include "crypt/ZcxFiles.h"
+#include "platform/kernel/Files.h"
+#include "tests/crypt/tool/FileToolTestSupport.h"
+
+inline const std::string kOverwritten =
+    "Its text is overwritten with zeros before the file goes. Copies kept elsewhere stay: backups, snapshots, and "
+    "old copies that some disks and flash drives keep.";
+
+class DeleteOriginalTest : public FileNamesTest {
+ protected:
+  void SetUp() override {
+    FileNamesTest::SetUp();
+    services.table[Code("VxOw")] = kOverwritten;
+    services.table[Code("VxNo")] = "The original file was deleted, but part of its text may still be on the disk";
+    services.table[Code("VxNl")] = "bytes of its text stay in the disk's free space, where a disk tool could read them";
+    services.table[Code("VxKc")] =
+        "The original file was kept, because another program changed it while it was being deleted.";
+    services.table[Code("VxKz")] = "bytes at its start are zeros now; the encrypted file holds their text";
+    services.table[Code("VxNm")] = "The original file was deleted, but another program gave it a second name "
+                                   "meanwhile. That name is left, holding zeros.";
+    services.table[Code("VxKn")] = "The original file was kept under a new name, because another file took its name "
+                                   "meanwhile.";
+    SetOption("DelOrig", "UTdo", true);
+    TypePassword(kStrongPassword);
+  }
+  std::string Folder() const { return std::filesystem::path(File("a")).parent_path().string(); }
+  // The record of write folders the next start sweeps, in the settings
+  // folder.
+  static std::string RecordFile() {
+    ZcString settings;
+    GetPrefsFilePath(settings);
+    return (std::filesystem::path(settings.StdCopy()).parent_path() / WriteFolderRecordName().StdCopy()).string();
+  }
+  // The original at `original` holding `text`, to be encrypted into
+  // `encrypted`, which does not exist yet.
+  void Prepare(const std::string& original, const Bytes& text, const std::string& encrypted) {
+    WriteFileBytes(original, text);
+    Choose(original, encrypted);
+  }
+  // The original at `original`, as it is, to be encrypted into `encrypted`.
+  void Choose(const std::string& original, const std::string& encrypted) {
+    std::filesystem::remove(encrypted);
+    ZcAgeFile(original);
+    SetPath("FilA", original);
+    SetPath("FilB", encrypted);
+    services.Forget();
+    GetSystemUiDouble().Forget();
+  }
+  // What a run showed, as lines: the question's boxes, "-", the messages.
+  std::vector<std::string> Shown(const ZcSystemUiDouble& ui) const {
+    std::vector<std::string> lines;
+    for (const ZcShownBox& box : ui.Boxes()) lines.push_back(box.text.StdCopy());
+    lines.push_back("-");
+    for (const std::string& line : Messages()) lines.push_back(line);
+    return lines;
+  }
+  // The text the encrypted file at `path` decrypts to under the test's key.
+  static Bytes Decrypted(const std::string& path) {
+    ZcByteBuffer plaintext;
+    EXPECT_EQ(ZcxDecryptFileToMemory(ZcString(path), ZcString(kStrongPassword), ZcString(), plaintext),
+              ZcxStatus::kDone);
+    return Bytes(plaintext.Data(), plaintext.Data() + plaintext.Size());
+  }
+};
+
+// Watches the original file through a witness opened on it before the run,
+// which still reads its blocks once its name has gone, and stands for the
+// disk a power cut would leave: the names the file has there are those its
+// folder held when it was last flushed (the rest a cut drops), and its
+// zeros are on it only once flushed. Each flush of its data notes whether
+// every byte read as zero then, and whether its own name was still on the
+// disk. It can also stand for the disk under the overwrite (a copy-on-write
+// one, where every overwrite takes new blocks, filling after `room` bytes;
+// one that fails the flush with `flushError`) and for another program
+// writing to the file while it is overwritten: `atWrite` is done before the
+// overwrite's write numbered `actAtWrite`, `atFlush` before its flush,
+// `atUnlink` before the removal of a name in its folder, each once (and
+// the hooks below).
+class OriginalWatch : public ZkFileCalls {
+ public:
+  explicit OriginalWatch(std::string path)
+      : m_Path(std::move(path)), m_Witness(::open(m_Path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_GE(m_Witness, 0) << m_Path;
+    EXPECT_EQ(::fstat(m_Witness, &m_File), 0);
+    EXPECT_EQ(::stat(std::filesystem::path(m_Path).parent_path().c_str(), &m_Folder), 0);
+    m_OnTheDisk = {std::filesystem::path(m_Path).filename().string()};
+    m_Previous = ZkInstallFileCalls(this);
+  }
+  ~OriginalWatch() override {
+    ZkInstallFileCalls(m_Previous);
+    ::close(m_Witness);
+  }
+  OriginalWatch(const OriginalWatch&) = delete;
+  OriginalWatch& operator=(const OriginalWatch&) = delete;
+
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+    if (!IsOriginal(fd)) return ZkFileCalls::WriteAt(fd, buffer, count, offset);
+    if (++m_Writes == actAtWrite) Once(atWrite);
+    if (UnderItsName()) zerosUnderItsName = true;
+    if (room == 0) return errno = ENOSPC, -1;
+    const int64_t put = ZkFileCalls::WriteAt(fd, buffer, std::min<uint64_t>(count, room), offset);
+    if (put > 0) room -= static_cast<uint64_t>(put);
+    return put;
+  }
+  int FlushData(int fd) override {
+    if (IsOriginal(fd)) {
+      Once(atFlush);
+      flushes.push_back(std::string(Cleared() ? "zeros" : "text") +
+                        (UnderItsName() ? " under its name" : " without a name"));
+      if (flushError != 0) return errno = flushError, -1;
+    }
+    return ZkFileCalls::FlushData(fd);
+  }
+  int Unlink(int folder, const std::string& name) override {
+    if (IsFolder(folder)) Once(atUnlink);
+    return ZkFileCalls::Unlink(folder, name);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    if (IsFolder(folder)) Once(atMove);
+    return ZkFileCalls::RenameExclusive(folder, from, to);
+  }
+  int Sync(int fd) override {
+    struct stat info {};
+    if (!IsOriginal(fd) && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) Once(atRecord);
+    // Only a flush of its folder with the file off its name: the encrypted
+    // file's folder, the same, is flushed before the deletion too.
+    if (IsFolder(fd) && !UnderItsNameNow()) {
+      Once(atSync);
+      if (syncError != 0) return errno = syncError, -1;
+    }
+    const int synced = ZkFileCalls::Sync(fd);
+    if (synced == 0 && IsFolder(fd)) m_OnTheDisk = NamesNow();
+    return synced;
+  }
+  // Whether every byte the original held reads as zero through the witness.
+  bool Cleared() const {
+    std::string bytes(static_cast<size_t>(m_File.st_size), 'u');
+    return ::pread(m_Witness, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+           std::count(bytes.begin(), bytes.end(), '\0') == static_cast<long>(bytes.size());
+  }
+  // Whether the file holds no more blocks on the disk than it did: its holes
+  // are holes still.
+  bool BlocksKept() const {
+    struct stat now {};
+    return ::fstat(m_Witness, &now) == 0 && now.st_blocks <= m_File.st_blocks;
+  }
+  // The names a power cut now would leave the file in its folder.
+  const std::vector<std::string>& NamesOnTheDisk() const { return m_OnTheDisk; }
+  // The witness's descriptor: "/proc/self/fd/" and it opens the file
+  // wherever it is, without a name too.
+  int Witness() const { return m_Witness; }
+  // Where the file is now, as a program that holds it open reaches it.
+  std::string Where() const { return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(m_Witness)).string(); }
+
+  std::vector<std::string> flushes;
+  bool zerosUnderItsName = false;  // a zero went to the file while its name was on the disk
+  uint64_t room = UINT64_MAX;
+  int flushError = 0;
+  int actAtWrite = 0;
+  std::function<void()> atWrite;
+  std::function<void()> atFlush;
+  std::function<void()> atUnlink;
+  std::function<void()> atMove;  // before a name in its folder is moved
+  // Before another file than the original is flushed: from the question on,
+  // the record of write folders as the original's folder goes into it.
+  std::function<void()> atRecord;
+  // Before its folder is flushed once it has left its name (the move's
+  // flush, the removal's), which then fails with `syncError`.
+  std::function<void()> atSync;
+  int syncError = 0;
+
+ private:
+  bool IsOriginal(int fd) const {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == m_File.st_dev && info.st_ino == m_File.st_ino;
+  }
+  bool IsFolder(int fd) const {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == m_Folder.st_dev && info.st_ino == m_Folder.st_ino;
+  }
+  bool UnderItsNameNow() const {
+    const std::vector<std::string> names = NamesNow();
+    return std::find(names.begin(), names.end(), std::filesystem::path(m_Path).filename().string()) != names.end();
+  }
+  bool UnderItsName() const {
+    return std::find(m_OnTheDisk.begin(), m_OnTheDisk.end(), std::filesystem::path(m_Path).filename().string()) !=
+           m_OnTheDisk.end();
+  }
+  // The names the file has in its folder now.
+  std::vector<std::string> NamesNow() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(m_Path).parent_path())) {
+      struct stat info {};
+      if (::lstat(entry.path().c_str(), &info) == 0 && info.st_dev == m_File.st_dev && info.st_ino == m_File.st_ino)
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+  static void Once(std::function<void()>& action) {
+    const std::function<void()> now = std::move(action);
+    action = nullptr;
+    if (now) now();
+  }
+
+  std::string m_Path;
+  int m_Witness;
+  struct stat m_File {};
+  struct stat m_Folder {};
+  std::vector<std::string> m_OnTheDisk;
+  ZkFileCalls* m_Previous = nullptr;
+  int m_Writes = 0;
+};
+
+// A mount namespace of the calling process's own (a child's: RunInChild),
+// in which it may mount: root's alone. False with errno set where it cannot
+// be had: the test then fails, for CI runs as root.
+inline bool OwnMounts() {
+  if (::geteuid() != 0) {
+    errno = EPERM;
+    return false;
+  }
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// What a child that could not make its conditions reports instead of a run.
+inline std::vector<std::string> CannotMake(const char* what) {
+  return {std::string("no ") + what + " could be made here: " + std::strerror(errno)};
+}
+
+// Another user than root, for the runs of a user whom permissions bind
+// (the tests run as root): its id, its own group, and a group it shares
+// with root's files.
+inline constexpr uid_t kUser = 65534;
+inline constexpr gid_t kUserGroup = 65534;
+inline constexpr gid_t kSharedGroup = 4242;
+
+// Makes the calling process (a child of the test's, root's) that user, in
+// its own group and the shared one. False where it cannot.
+inline bool BecomeUser() { return ZcBecomeUser(kUser, kUserGroup, kSharedGroup); }

@@ -1,0 +1,263 @@
+// "Delete original after encryption" and the disk under it: a sparse
+// original on a full disk, an overwrite the disk cannot finish, a folder
+// flush that fails after the removal, and a run killed (or cut off by a
+// power cut) part-way, which the next start's sweep finishes.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/WriteFolderRecord.h"
+#include "tests/crypt/tool/DeleteOriginalTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A sparse file at `path`: `data` bytes of text, a hole of `hole` bytes
+// and `data` bytes more; what it reads as.
+Bytes WriteSparse(const std::string& path, uint64_t data, uint64_t hole) {
+  Bytes text(static_cast<size_t>(2 * data + hole), 0);
+  const Bytes piece = Pattern(static_cast<size_t>(data));
+  std::copy(piece.begin(), piece.end(), text.begin());
+  std::copy(piece.begin(), piece.end(), text.end() - static_cast<std::ptrdiff_t>(data));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0) << path;
+  EXPECT_EQ(::pwrite(fd, piece.data(), piece.size(), 0), static_cast<ssize_t>(data));
+  EXPECT_EQ(::pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(data + hole)), static_cast<ssize_t>(data));
+  ::close(fd);
+  return text;
+}
+
+// Fills the disk of `path` with the file `path`: written until the disk
+// refuses more.
+void FillDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::vector<char> piece(64 * 1024, 'f');
+  while (fd >= 0 && ::write(fd, piece.data(), piece.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+// A sparse original (text, a hole, text) on a disk with less room left
+// than its hole, or filled while the question waits: only what holds data
+// is overwritten (a hole holds nothing of the text, and zeros written over
+// it would take blocks the disk does not have), so the deletion is whole
+// and the hole stays one. The disk is a small one of its own (a tmpfs
+// mounted in a child's own mounts).
+TEST_F(DeleteOriginalTest, ASparseOriginalOnAFullDiskIsOverwrittenOnlyWhereItHoldsData) {
+  constexpr uint64_t kData = uint64_t{256} << 10;
+  constexpr uint64_t kHole = uint64_t{4} << 20;
+  const std::string disk = File("disk");
+  fs::create_directory(disk);
+  const std::string original = disk + "/a.txt";
+  const std::string encrypted = disk + "/a.zcx";
+  for (const bool fillWhileAsked : {false, true}) {
+    SCOPED_TRACE(fillWhileAsked ? "the disk filled while the question waits" : "less room left than the hole");
+    // Room for the encrypted file, the original's text and 2 MiB more (less
+    // than the hole), or for far more, filled while the question waits.
+    const uint64_t room = fillWhileAsked ? uint64_t{48} << 20 : (2 * kData + kHole) + 2 * kData + (uint64_t{2} << 20);
+    const std::vector<std::string> shown = RunInChild([&] {
+      const std::string options = "size=" + std::to_string(room);
+      if (!OwnMounts() || ::mount("zc-small-disk", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        return CannotMake("small disk");
+      }
+      const Bytes text = WriteSparse(original, kData, kHole);
+      Choose(original, encrypted);
+      ChangingWhileAsked ui(fillWhileAsked ? std::function<void()>([&] { FillDisk(disk + "/filler"); }) : nullptr);
+      ui.ScriptAnswer(IDYES);
+      OriginalWatch watch(original);
+      static_cast<void>(Tool().EncryptFile());
+      std::vector<std::string> lines = Messages();
+      lines.push_back(watch.Cleared() ? "its text overwritten" : "its text left");
+      lines.push_back(watch.BlocksKept() ? "its hole kept" : "its hole filled");
+      lines.push_back(fs::exists(original) ? "its name kept" : "its name gone");
+      lines.push_back(Decrypted(encrypted) == text ? "its text encrypted" : "its text not encrypted");
+      return lines;
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"4: Encryption complete - file saved | The original file was deleted: " +
+                                                   original,
+                                               "its text overwritten", "its hole kept", "its name gone",
+                                               "its text encrypted"}));
+  }
+}
+
+// Once the overwrite has begun (the content of both files checked, its
+// first bytes zeros), the deletion is finished: where the overwrite cannot
+// be (a disk that fills part-way, as a copy-on-write one does where every
+// overwrite takes new blocks; a disk that fails the flush), the name goes
+// all the same, the text being in the encrypted file, and the alert says
+// how much of it stays in the disk's free blocks, and why. An original
+// partly overwritten is never left at its name as kept. A disk full before
+// the first byte begins nothing: the original stays whole.
+TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhatIsLeft) {
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(600 * 1024);
+  const std::string notAll = "1: The original file was deleted, but part of its text may still be on the disk. ";
+  const std::string left = " bytes of its text stay in the disk's free space, where a disk tool could read them. ";
+  struct Case {
+    const char* name;
+    uint64_t room;
+    int flushError;
+    std::string alert;
+  };
+  const Case cases[] = {
+      {"the disk fills after 300 KiB", 300 * 1024, 0,
+       notAll + "The disk is full. | 307200" + left + "No space left on device: " + original},
+      {"the disk fails the flush", UINT64_MAX, EIO,
+       notAll + "Disk error. | 614400" + left + "Input/output error: " + original},
+      {"the disk full before the first byte", 0, 0,
+       "1: Error deleting file. The disk is full. | No space left on device: " + original},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(original, text, File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    const bool begun = c.room > 0;
+    {
+      OriginalWatch disk(original);
+      disk.room = c.room;
+      disk.flushError = c.flushError;
+      EXPECT_FALSE(Tool().EncryptFile());
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " +
+                                                        (begun ? "The original file was deleted: " + original
+                                                               : File("a.zcx")),
+                                                    c.alert}));
+    EXPECT_EQ(fs::exists(original), !begun);
+    if (!begun) {
+      EXPECT_EQ(ReadFileBytes(original), text);
+    }
+    EXPECT_EQ(Decrypted(File("a.zcx")), text);
+  }
+}
+
+// The deletion is done once the original's name went with the move's flush
+// and its text with the zeros': a folder whose flush fails after the
+// private name went leaves that name for a power cut to bring back, with
+// zeros, and the folder stays in the record of write folders for the next
+// start to sweep, where a deletion whose flush held takes it out.
+TEST_F(DeleteOriginalTest, AFolderFlushThatFailsAfterTheRemovalKeepsTheFolderRecorded) {
+  const std::string original = File("a.txt");
+  const std::string record = RecordFile();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the last flush fails" : "the last flush holds");
+    Prepare(original, Pattern(4096), File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      OriginalWatch watch(original);
+      if (fails) watch.atUnlink = [&watch] { watch.syncError = EIO; };
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(watch.Cleared());
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                   "deleted: " + original});
+    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, fails);
+    fs::remove(record);
+  }
+}
+
+// A run killed while it overwrites the original (SIGKILL; a power cut
+// leaves the disk as the folder's last flush did, which the order above
+// holds: the original at its private name, whole) leaves no file at the
+// original's name, partly zeros or not: the original is under its private
+// name alone, its folder in the record of write folders, and the next
+// start's sweep of the record clears it and removes it. So also where the
+// original is another user's that the user may delete and write (root's,
+// group-writable, in a folder of the user's): the sweep takes the file its
+// own deletion moved, recorded by identity, whoever owns it. (It took
+// only the user's own files, and dropped the folder's entry: the whole
+// text stayed at the hidden name, readable by everyone, for good.) The
+// killed run is a child held at its second piece of zeros; the user's
+// runs, the killed one and the next start's sweep, are children of that
+// user's.
+TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
+  const Bytes text = Pattern(3 << 20);
+  struct Case {
+    const char* name;
+    bool rootsFile;  // the original root's, the runs the user's
+  };
+  for (const Case& c : {Case{"a file of the user's own", false},
+                        Case{"a file of root's, group-writable, in a folder of the user's", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.rootsFile && ::geteuid() != 0) GTEST_SKIP() << "only root makes a file of another user's";
+    const std::string folder = c.rootsFile ? File("user") : Folder();
+    const std::string original = folder + "/a.txt";
+    if (c.rootsFile) {
+      // The user reaches its folder and the settings folder through the
+      // test's own, and owns them.
+      const fs::path settings = fs::path(RecordFile()).parent_path();
+      for (const fs::path& through : {fs::path(Folder()), settings.parent_path(), settings.parent_path().parent_path()})
+        ASSERT_EQ(::chmod(through.c_str(), 0711), 0) << through;
+      fs::create_directory(folder);
+      for (const fs::path& own : {fs::path(folder), settings}) ASSERT_EQ(::chown(own.c_str(), kUser, kUserGroup), 0);
+      for (const auto& entry : fs::directory_iterator(settings)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUserGroup), 0) << entry.path();
+      }
+    }
+    Prepare(original, text, folder + "/a.zcx");
+    if (c.rootsFile) {
+      ASSERT_EQ(::chown(original.c_str(), 0, kSharedGroup), 0);
+      ASSERT_EQ(::chmod(original.c_str(), 0664), 0);
+    }
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    OriginalWatch watch(original);
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(held[0]);
+      if (c.rootsFile && !BecomeUser()) ::_exit(1);
+      watch.actAtWrite = 2;
+      watch.atWrite = [&] {
+        static_cast<void>(::write(held[1], "w", 1));
+        for (;;) ::pause();
+      };
+      static_cast<void>(Tool().EncryptFile());
+      ::_exit(1);
+    }
+    ::close(held[1]);
+    char reached = 0;
+    const bool atTheZeros = ::read(held[0], &reached, 1) == 1;
+    ::close(held[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(atTheZeros) << "the deletion never reached its zeros";
+
+    EXPECT_FALSE(fs::exists(original));
+    const std::vector<std::string> left = ZcFolderNames(folder);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
+    EXPECT_FALSE(watch.Cleared());
+    const std::string record = RecordFile();
+    EXPECT_NE(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
+
+    // The next start's sweep, the user's.
+    if (c.rootsFile) {
+      EXPECT_EQ(RunInChild([&] {
+                  if (!BecomeUser()) return std::vector<std::string>{"not the user"};
+                  return ZkSweepRecordedWriteFolders();
+                }),
+                std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+    }
+    EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"a.zcx"});
+    EXPECT_TRUE(watch.Cleared());
+    EXPECT_EQ(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
+    EXPECT_EQ(Decrypted(folder + "/a.zcx"), text);
+  }
+}
+
+}  // namespace
