@@ -441,9 +441,13 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
     End end;
   };
   const ZcGated reads = ZcGated::Reads();
-  const ZcGated writes = ZcGated::Writes();
   const ZcGated flushes = ZcGated::Calls(__NR_fsync);
   const ZcGated names = ZcGated::Calls(__NR_linkat);
+  // The clearing of what a failed run wrote begins once the run knows it
+  // failed (for a wrong password: once the digest of all it wrote was
+  // found wrong), and puts zeros over the bytes written in place, by
+  // pwrite, where the run's own bytes went on at the file's end, by write.
+  const ZcGated clearing = ZcGated::Calls(__NR_pwrite64, static_cast<long long>(kBytes));
   // The first fsync is OUT's, before its name; the second its folder's,
   // after it. OUT, an unnamed file, gets its name by linkat (the test's
   // folder is on a file system that has unnamed files).
@@ -467,9 +471,8 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
        End::kTooLate},
       {"decrypt, SIGINT once OUT is named, and again well after", "decrypt", "a.zcx", flushes, 1,
        {SIGINT, SIGINT}, End::kBySignalWithOut},
-      // Its first write past the plaintext is the clearing's.
-      {"decrypt under another password, SIGHUP while what it wrote is cleared", "decrypt", "other.zcx", writes,
-       static_cast<long long>(kBytes), {SIGHUP}, End::kDigestMismatch},
+      {"decrypt under another password, SIGHUP while what it wrote is cleared", "decrypt", "other.zcx", clearing, 0,
+       {SIGHUP}, End::kDigestMismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -708,6 +711,33 @@ TEST_F(ZcxToolTest, WhatAChildThatEndedFirstWasToReadIsNotWritten) {
   ASSERT_NE(child, 0);
   EXPECT_EQ(ZcExitOf(child), 127);
   EXPECT_FALSE(ZcWriteToChild(input[1], std::string(kToolPassword) + "\n"));
+}
+
+// A gate counts the bytes its child writes to files, and nothing it writes
+// into a pipe or a socket: the sanitizers' runtime writes into a pipe of
+// its own, from any thread and at times of its own, to learn whether
+// memory can be read, and a gate that counted those held a run a few
+// writes early (a wrong password's decryption before its digest was
+// checked). Here a pipe's 10 bytes come before the file's first 4, and the
+// gate holds the file's next write.
+TEST_F(ZcxToolTest, AGateCountsOnlyWhatItsChildWritesToFiles) {
+  ZcWriteGate gate(4);
+  ZcChildStart start;
+  // tee writes what it reads to the files it names, each a descriptor of
+  // its own: the first a pipe (its own standard output opened again).
+  start.argv = {"/bin/sh", "-c",
+                "printf 0123456789 | tee /proc/self/fd/1 | cat >/dev/null && printf abcd | tee \"$0\" >/dev/null && "
+                "printf efgh | tee -a \"$0\" >/dev/null",
+                File("out")};
+  start.writeGate = &gate;
+  const pid_t child = ZcStartChild(start);
+  ASSERT_NE(child, 0);
+  ASSERT_EQ(gate.Failure(), "");
+  ASSERT_TRUE(gate.AwaitHeld()) << "the child ended before a write was held";
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("abcd"));
+  gate.Open();
+  EXPECT_EQ(ZcExitOf(child), 0);
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("abcdefgh"));
 }
 
 // A child that ended before it set its gate's filter (here it could not
