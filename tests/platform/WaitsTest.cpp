@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "tests/support/TestSupport.h"
@@ -36,27 +37,65 @@ bool PinTo(int cpu) {
   return sched_setaffinity(0, sizeof only, &only) == 0;
 }
 
+// Sets ZC_TEST_TIME_SCALE (null: unsets it) for as long as it lives, and
+// puts back what the environment held.
+class TimeScaleSet {
+ public:
+  explicit TimeScaleSet(const char* set) {
+    const char* before = std::getenv("ZC_TEST_TIME_SCALE");
+    m_Had = before != nullptr;
+    if (m_Had) m_Kept = before;
+    if (set)
+      setenv("ZC_TEST_TIME_SCALE", set, 1);
+    else
+      unsetenv("ZC_TEST_TIME_SCALE");
+  }
+  ~TimeScaleSet() {
+    if (m_Had)
+      setenv("ZC_TEST_TIME_SCALE", m_Kept.c_str(), 1);
+    else
+      unsetenv("ZC_TEST_TIME_SCALE");
+  }
+  TimeScaleSet(const TimeScaleSet&) = delete;
+  TimeScaleSet& operator=(const TimeScaleSet&) = delete;
+
+ private:
+  bool m_Had = false;
+  std::string m_Kept;
+};
+
 // The environment's scale of every limit, as set, and where it is not a
 // number above 1.
 TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
-  const char* before = std::getenv("ZC_TEST_TIME_SCALE");
-  const std::string kept = before ? before : "";
   const struct {
     const char* set;  // null: unset
     uint64_t scaledMs;
   } cases[] = {{nullptr, 1000}, {"3", 3000}, {"2.5", 2500}, {"0.5", 1000}, {"0", 1000}, {"-2", 1000}, {"many", 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set ? c.set : "unset");
-    if (c.set)
-      setenv("ZC_TEST_TIME_SCALE", c.set, 1);
-    else
-      unsetenv("ZC_TEST_TIME_SCALE");
+    const TimeScaleSet scale(c.set);
     EXPECT_EQ(ZhScaledMs(1000), c.scaledMs);
   }
-  if (before)
-    setenv("ZC_TEST_TIME_SCALE", kept.c_str(), 1);
-  else
-    unsetenv("ZC_TEST_TIME_SCALE");
+}
+
+// A deadline passes only once its milliseconds, scaled, have passed on the
+// clock, and so does the limit of every wait made with one (the display
+// tests' waits, the watchdogs): a machine that needs a larger scale gets it
+// from every limit, not from the figures alone.
+TEST(TestWaits, ADeadlineAndTheWaitsItBoundsAreScaled) {
+  constexpr uint64_t kMs = 30;
+  for (const char* set : {static_cast<const char*>(nullptr), "4"}) {
+    SCOPED_TRACE(set ? set : "unset");
+    const TimeScaleSet scale(set);
+    const auto scaled = std::chrono::milliseconds(ZhScaledMs(kMs));
+    auto from = std::chrono::steady_clock::now();
+    const ZhDeadline deadline(kMs);
+    while (!deadline.Passed()) std::this_thread::yield();
+    EXPECT_GE(std::chrono::steady_clock::now() - from, scaled) << "the deadline";
+    from = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ZhWaitFor([] { return false; }, std::chrono::milliseconds(1), kMs));
+    EXPECT_GE(std::chrono::steady_clock::now() - from, scaled) << "a wait's limit";
+  }
 }
 
 // A wait ends as soon as its state holds, and one whose state never comes
