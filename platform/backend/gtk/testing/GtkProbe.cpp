@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <gdk/gdkx.h>
@@ -724,6 +725,33 @@ bool SaveScreenshot(const std::string& path) {
   const gboolean saved = gdk_pixbuf_save(image, path.c_str(), "png", nullptr, nullptr);
   g_object_unref(image);
   return saved != FALSE;
+}
+
+namespace {
+
+struct WorkAndDone {
+  std::function<void()> work;
+  std::function<void()> done;
+};
+
+}  // namespace
+
+void WorkOnAGLibWorker(std::function<void()> work, std::function<void()> done) {
+  auto* both = new WorkAndDone{std::move(work), std::move(done)};
+  GTask* task = g_task_new(
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult*, gpointer data) {
+        auto* handed = static_cast<WorkAndDone*>(data);
+        handed->done();
+        delete handed;
+      },
+      both);
+  g_task_set_task_data(task, both, nullptr);
+  g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
+    static_cast<WorkAndDone*>(data)->work();
+    g_task_return_boolean(running, TRUE);
+  });
+  g_object_unref(task);
 }
 
 std::vector<std::string> LocalPathsOfUriList(const std::string& text) {
