@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <thread>
 
 #include "tests/support/TestSupport.h"
@@ -37,33 +36,6 @@ bool PinTo(int cpu) {
   return sched_setaffinity(0, sizeof only, &only) == 0;
 }
 
-// Sets ZC_TEST_TIME_SCALE (null: unsets it) for as long as it lives, and
-// puts back what the environment held.
-class TimeScaleSet {
- public:
-  explicit TimeScaleSet(const char* set) {
-    const char* before = std::getenv("ZC_TEST_TIME_SCALE");
-    m_Had = before != nullptr;
-    if (m_Had) m_Kept = before;
-    if (set)
-      setenv("ZC_TEST_TIME_SCALE", set, 1);
-    else
-      unsetenv("ZC_TEST_TIME_SCALE");
-  }
-  ~TimeScaleSet() {
-    if (m_Had)
-      setenv("ZC_TEST_TIME_SCALE", m_Kept.c_str(), 1);
-    else
-      unsetenv("ZC_TEST_TIME_SCALE");
-  }
-  TimeScaleSet(const TimeScaleSet&) = delete;
-  TimeScaleSet& operator=(const TimeScaleSet&) = delete;
-
- private:
-  bool m_Had = false;
-  std::string m_Kept;
-};
-
 // The environment's scale of every limit, as set, and where it is not a
 // number above 1.
 TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
@@ -73,7 +45,7 @@ TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
   } cases[] = {{nullptr, 1000}, {"3", 3000}, {"2.5", 2500}, {"0.5", 1000}, {"0", 1000}, {"-2", 1000}, {"many", 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set ? c.set : "unset");
-    const TimeScaleSet scale(c.set);
+    const ZcEnvironmentSet scale("ZC_TEST_TIME_SCALE", c.set);
     EXPECT_EQ(ZhScaledMs(1000), c.scaledMs);
   }
 }
@@ -86,7 +58,7 @@ TEST(TestWaits, ADeadlineAndTheWaitsItBoundsAreScaled) {
   constexpr uint64_t kMs = 30;
   for (const char* set : {static_cast<const char*>(nullptr), "4"}) {
     SCOPED_TRACE(set ? set : "unset");
-    const TimeScaleSet scale(set);
+    const ZcEnvironmentSet scale("ZC_TEST_TIME_SCALE", set);
     const auto scaled = std::chrono::milliseconds(ZhScaledMs(kMs));
     auto from = std::chrono::steady_clock::now();
     const ZhDeadline deadline(kMs);
