@@ -27,14 +27,14 @@ endfunction()
 # A test program runs the same started by ctest or by hand from any folder:
 # the values it needs from its environment (pinned fonts, the tools it runs,
 # where pictures go) are compiled in as defaults, which a value already set
-# in the environment overrides.
+# in the environment overrides. Every test program leaves the pictures it
+# makes for a look (ZcTestOutputPath) in its folder of the build tree
+# (ZC_TEST_OUTPUT_DIR), never in the folder it was started in, unless its
+# own list says otherwise.
 #   zc_test_environment(<target> VAR=value...)
 function(zc_test_environment target)
-  if(NOT ARGN)
-    return()
-  endif()
   set(lines "")
-  foreach(pair IN LISTS ARGN)
+  foreach(pair IN LISTS ARGN ITEMS ZC_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR})
     string(REGEX MATCH "^[^=]+" variable "${pair}")
     string(REGEX REPLACE "^[^=]+=" "" value "${pair}")
     string(APPEND lines "  setenv(\"${variable}\", \"${value}\", 0);\n")

@@ -10,6 +10,8 @@
 // Overwrites a string's characters, the spare room of its buffer included
 // (it may still hold a longer text stored there before), then empties it.
 void ZcClearSecretText(ZcString& text);
+// The same, for a ZcString a ZkCleared holds (platform/kernel/SecureZero.h).
+inline void ZkClearHeld(ZcString& text) { ZcClearSecretText(text); }
 
 // Overwrites the calling thread's stack below the caller's frame, as deep
 // as a cipher run and the libraries under it reach: what they left there in

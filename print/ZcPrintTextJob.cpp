@@ -16,6 +16,7 @@
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/win32/Gdi32.h"
 #include "print/ZcPrint.h"
 #include "print/ZcPrintJob.h"
@@ -162,19 +163,6 @@ class TextPages {
   int32_t m_PageCounter = 0;
 };
 
-// A line buffer that is cleared whenever it is let go.
-class SecretLine {
- public:
-  SecretLine() = default;
-  ~SecretLine() { ZcClearSecretText(m_Line); }
-  SecretLine(const SecretLine&) = delete;
-  SecretLine& operator=(const SecretLine&) = delete;
-  ZcString& Get() { return m_Line; }
-
- private:
-  ZcString m_Line;
-};
-
 }  // namespace
 
 bool ZcPrint::PrintTextJob(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
@@ -188,7 +176,8 @@ bool ZcPrint::PrintTextJob(const ZcString& text, const ZcString& title, bool wit
   ZcPrintJob job(*this, documentName, 1);
   if (!job.Start()) return true;
   TextPages pages(*this, job, title, withDate, withPageNumbers);
-  SecretLine line;
+  // The line, which may be decrypted text: cleared as it goes.
+  ZkCleared<ZcString> line;
   uint32_t position = 0;
   while (text.ReadLine(line.Get(), position, false, false)) {
     line.Get().ExpandTabs(tabWidth);

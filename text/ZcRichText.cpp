@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "foundation/ZcNumeric.h"
+#include "foundation/ZcSecureZero.h"
 #include "image/core/ZcTransform.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "image/typed/ZcTypedImage.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/win32/Gdi32.h"
 #include "text/ZcRichTextModule.h"
 #include "text/ZcScratchImageCache.h"
@@ -133,20 +135,11 @@ void ClearScratch(ZcImage& scratch, const ZcRect& composed) {
   scratch.MarkPixelsChanged();
 }
 
-// A working copy of characters' bytes: room for all of them is made at once
-// (a string that grows leaves copies behind) and the bytes are overwritten
-// when it ends, since they may be a decrypted text.
-class WorkingText {
- public:
-  explicit WorkingText(size_t room) { m_Text.Std().reserve(room); }
-  ~WorkingText() { ZcClearSecretText(m_Text); }
-  WorkingText(const WorkingText&) = delete;
-  WorkingText& operator=(const WorkingText&) = delete;
-  ZcString& Get() { return m_Text; }
-
- private:
-  ZcString m_Text;
-};
+// A working copy of characters' bytes, which may be a decrypted text,
+// cleared when it ends (ZkCleared): room for all of them is made at once (a
+// string that grows leaves copies behind).
+using WorkingText = ZkCleared<ZcString>;
+void MakeRoom(WorkingText& text, size_t room) { text.Get().Std().reserve(room); }
 
 }  // namespace
 
@@ -266,7 +259,8 @@ ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
   if (dc == nullptr) return ZcDPoint2d(10.0, 10.0);
   if (!IsSingleRun()) return MeasureByCharacter(dc, scale, posDivisor);
 
-  WorkingText text(Text.size());
+  WorkingText text;
+  MakeRoom(text, Text.size());
   const ZcLogFont* font = GatherTextAndFont(text.Get());
   HFONT created = nullptr;
   HGDIOBJ displaced = SelectScaledRecord(dc, RecordOf(font), 1.0, created);
@@ -287,7 +281,8 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
   double greatestHeight = 0.0;
   int32_t lineBreaks = 0;
   bool limitReached = false;
-  WorkingText pending(4);
+  WorkingText pending;
+  MakeRoom(pending, 4);
   ZcCharFontPair* pendingPair = nullptr;
   HFONT created = nullptr;
   HGDIOBJ displaced = nullptr;
@@ -405,7 +400,8 @@ bool ZcRichText::SetsDirectly(ZcImage& target, double opacity, const ZcRect* cli
 }
 
 bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip) {
-  WorkingText text(Text.size());
+  WorkingText text;
+  MakeRoom(text, Text.size());
   const ZcLogFont* carried = GatherTextAndFont(text.Get());
   const LOGFONTA record = RecordOf(carried);
   const ZcRgbaFloats colour = ColourOf(carried);
@@ -474,7 +470,8 @@ bool ZcRichText::SetPlainCoverage(const LOGFONTA& record, const char* bytes, int
 bool ZcRichText::KeepPlainCoverage(ZcTextCoverage& kept) {
   kept = ZcTextCoverage();
   if (!IsSingleRun()) return false;
-  WorkingText text(Text.size());
+  WorkingText text;
+  MakeRoom(text, Text.size());
   const ZcLogFont* carried = GatherTextAndFont(text.Get());
   const LOGFONTA record = RecordOf(carried);
   ZcRect source;
@@ -555,7 +552,8 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
   int32_t lineBreaks = 0;
   bool stopped = false;
   int32_t index = 0;
-  WorkingText run(Text.size());
+  WorkingText run;
+  MakeRoom(run, Text.size());
   HFONT created = nullptr;
   HGDIOBJ displaced = nullptr;
   bool fontSelected = false;

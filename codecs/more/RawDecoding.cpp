@@ -16,6 +16,7 @@
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
 #include "image/typed/ZcTypedImage.h"
+#include "platform/kernel/SecureZero.h"
 
 namespace {
 
@@ -39,19 +40,6 @@ RawImageKind RawKindOf(uint8_t type, int32_t depth) {
 }
 
 uint16_t RawSample16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-// The work buffer, cleared before it goes: it held the file's samples.
-class RawWorkBuffer {
- public:
-  explicit RawWorkBuffer(size_t size) : m_Bytes(size) {}
-  ~RawWorkBuffer() { ZcSecureZero(m_Bytes.data(), m_Bytes.size()); }
-  RawWorkBuffer(const RawWorkBuffer&) = delete;
-  RawWorkBuffer& operator=(const RawWorkBuffer&) = delete;
-  uint8_t* Data() { return m_Bytes.data(); }
-
- private:
-  std::vector<uint8_t> m_Bytes;
-};
 
 class RawDecoder {
  public:
@@ -166,8 +154,9 @@ bool ZcCodecRaw::ReadRaw(ZcStream& stream, ZcRawSpec& spec) {
   m_Held->Clear();
   if (spec.Offset.Value() > 0) SeekWithinStream(stream, spec.Offset.Value());
 
-  RawWorkBuffer buffer(2 * static_cast<size_t>(width) + 16);
-  RawDecoder decoder(stream, *m_Held, buffer.Data(), width, height);
+  // The work buffer, cleared before it goes: it holds the file's samples.
+  ZkCleared<std::vector<uint8_t>> buffer(2 * static_cast<size_t>(width) + 16);
+  RawDecoder decoder(stream, *m_Held, buffer.Get().data(), width, height);
   const int32_t channels = type == RawRgba ? 4 : 3;
   if (type == RawGray && depth == 8) return decoder.GreyRows<ZcGray8Pixel>(1);
   if (type == RawGray && depth == 16) return decoder.GreyRows<ZcGray16Pixel>(2);

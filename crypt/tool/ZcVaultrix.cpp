@@ -7,9 +7,11 @@
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/win32/User32.h"
 
 namespace {
@@ -296,11 +298,9 @@ ZcPtr<ZcEventData> ZcVaultrix::AskEditorSize() {
 }
 
 bool ZcVaultrix::EditorIsEmpty() {
-  ZcString text;
-  const bool answered = QueryEditorText(text);
-  const bool empty = answered && text.IsEmpty();
-  ZcClearSecretText(text);
-  return empty;
+  ZkCleared<ZcString> text;
+  const bool answered = QueryEditorText(text.Get());
+  return answered && text.Get().IsEmpty();
 }
 
 bool ZcVaultrix::QueryEditorText(ZcString& text) {

@@ -21,6 +21,7 @@
 #include "platform/gdi/TabStops.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/kernel/StandardError.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -54,18 +55,6 @@ constexpr int32_t kTextStartValue = 100;
 
 void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
 
-// Clears a string holding plaintext on every way out of its scope.
-class ClearedOnExit {
- public:
-  explicit ClearedOnExit(ZcString& text) : m_Text(text) {}
-  ~ClearedOnExit() { ZcClearSecretText(m_Text); }
-  ClearedOnExit(const ClearedOnExit&) = delete;
-  ClearedOnExit& operator=(const ClearedOnExit&) = delete;
-
- private:
-  ZcString& m_Text;
-};
-
 }  // namespace
 
 ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
@@ -96,14 +85,14 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (!IsTextsOwnFile(m_EncryptedPath) && RefuseBoxesKey(key)) return true;
   // The editor is asked once: this copy is what is saved, whatever the
   // editor does during the report's pumps.
-  ZcString text;
-  const ClearedOnExit clearText(text);
+  // Plaintext: cleared on every way out.
+  ZkCleared<ZcString> text;
   ZcTextFileForm form = ZcTextFileForm::kBytes;
   ZcByteBuffer formed;
-  if (RefuseTextToSave(text, form, formed)) return true;
+  if (RefuseTextToSave(text.Get(), form, formed)) return true;
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_EncryptedPath);
-  return SaveTextInto(target, IsTextsOwnFile(target), text, form, formed, key);
+  return SaveTextInto(target, IsTextsOwnFile(target), text.Get(), form, formed, key);
 }
 
 bool ZcVaultrix::SaveTextToItsOwnFile() {
@@ -112,17 +101,17 @@ bool ZcVaultrix::SaveTextToItsOwnFile() {
   // for its file's name.
   FileKey key;
   if (!ownFile && RefuseBoxesKey(key)) return true;
-  ZcString text;
-  const ClearedOnExit clearText(text);
+  // Plaintext: cleared on every way out.
+  ZkCleared<ZcString> text;
   ZcTextFileForm form = ZcTextFileForm::kBytes;
   ZcByteBuffer formed;
-  if (RefuseTextToSave(text, form, formed)) return true;
+  if (RefuseTextToSave(text.Get(), form, formed)) return true;
   // A text of no file goes only to the file the user names now, never to
   // the one a box names (the picture just viewed, the file about to be
   // opened): the save chooser asks for its name.
   ZcString target(m_TextFile);
   if (!ownFile && ChooseNewTextFile(target)) return true;
-  return SaveTextInto(target, ownFile, text, form, formed, key);
+  return SaveTextInto(target, ownFile, text.Get(), form, formed, key);
 }
 
 bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
@@ -322,10 +311,10 @@ bool ZcVaultrix::EditEncryptedText() {
   FileKey key;
   if (DecryptToMemory(key)) return true;
   const ZcString source(m_EncryptedPath);
-  ZcString text;
-  const ClearedOnExit clearText(text);
+  // Plaintext: cleared on every way out.
+  ZkCleared<ZcString> text;
   ZcTextFileForm form = ZcTextFileForm::kBytes;
-  const bool held = ZcReadTextFile(m_ByteBuffer.Data(), m_ByteBuffer.Size(), text, form);
+  const bool held = ZcReadTextFile(m_ByteBuffer.Data(), m_ByteBuffer.Size(), text.Get(), form);
   m_ByteBuffer.Free();
   if (!held) {
     ShowMessage(Message(kCannotShow), source, kMessageAlert);
@@ -334,7 +323,7 @@ bool ZcVaultrix::EditEncryptedText() {
   if (ZcEventQue* table = ZcEventQue::Get()) {
     // Without a sender, so this component's own case marks the text changed;
     // that is undone below, once the editor holds the file's text.
-    table->Send(kEditorText, nullptr, ZcSecretTextReply(text));
+    table->Send(kEditorText, nullptr, ZcSecretTextReply(text.Get()));
   }
   ShowMessage(Message(kDecryptionComplete), source, kMessageOk);
   HandTheEditorTheKeyboard();
@@ -352,7 +341,9 @@ void ZcVaultrix::DropUnsavedText() {
 }
 
 bool ZcVaultrix::PrintText() {
-  ZcString text;
+  // The editor's text, maybe decrypted: cleared on every way out.
+  ZkCleared<ZcString> held;
+  ZcString& text = held.Get();
   if (!QueryEditorText(text)) {
     ShowMessage(Message(vaultrix_message::kNoEditedText), ZcString(), kMessageAlert);
     return true;
@@ -367,7 +358,6 @@ bool ZcVaultrix::PrintText() {
   PathFileName(title, m_TextFile, false);
   // Tabs print where the editor shows them.
   const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, kZgTabStopColumns);
-  ZcClearSecretText(text);
   // A cancel shows nothing; a failure has shown its own alert.
   if (!notPrinted) ShowMessage(Message(vaultrix_message::kTextPrinted), ZcString(), kMessageOk);
   return false;

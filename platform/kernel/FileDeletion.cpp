@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
@@ -67,19 +68,17 @@ uint32_t DeletionRefusedAt(int folder, const std::string& name, const struct sta
 
 // A piece of a file being deleted, as read before its zeros or after: it
 // holds the user's text, so its memory is cleared when it goes.
-class TextPiece {
- public:
-  TextPiece() : m_Bytes(new (std::nothrow) uint8_t[ZkFileDeletion::kPiece]) {}
-  ~TextPiece() {
-    if (m_Bytes) ZkSecureZero(m_Bytes.get(), ZkFileDeletion::kPiece);
-  }
-  TextPiece(const TextPiece&) = delete;
-  TextPiece& operator=(const TextPiece&) = delete;
-  uint8_t* Get() const { return m_Bytes.get(); }
+using TextPiece = ZkCleared<std::vector<uint8_t>>;
 
- private:
-  std::unique_ptr<uint8_t[]> m_Bytes;
-};
+// Gives the piece its room; false where no memory could be had.
+bool Room(TextPiece& piece) {
+  try {
+    piece.Get().resize(ZkFileDeletion::kPiece);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 // The length of the piece at `at` of a file of `size` bytes.
 size_t PieceAt(uint64_t at, uint64_t size) {
@@ -170,13 +169,13 @@ ZkFileResult ZkFileDeletion::StillHolds(const ZkCheckedText& holdsCheckedText) {
   if (m_Reader.m_Fd < 0) return Refuse(ERROR_INVALID_HANDLE);
   if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   TextPiece piece;
-  if (piece.Get() == nullptr) return Refuse(ERROR_NOT_ENOUGH_MEMORY);
+  if (!Room(piece)) return Refuse(ERROR_NOT_ENOUGH_MEMORY);
   const uint64_t size = static_cast<uint64_t>(open.st_size);
   if (size != m_Read.size) return Refuse(ERROR_FILE_CHANGED);
   for (uint64_t at = 0; at < size; at += kPiece) {
     const size_t length = PieceAt(at, size);
-    if (m_Reader.ReadAt(at, piece.Get(), length) != ZkFileResult::kOk) return Refuse(UnreadPiece());
-    if (!holdsCheckedText(at, piece.Get(), length)) return Refuse(ERROR_FILE_CHANGED);
+    if (m_Reader.ReadAt(at, piece.Get().data(), length) != ZkFileResult::kOk) return Refuse(UnreadPiece());
+    if (!holdsCheckedText(at, piece.Get().data(), length)) return Refuse(ERROR_FILE_CHANGED);
   }
   return ZkFileResult::kOk;
 }
@@ -291,15 +290,15 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
 uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
   TextPiece before;
   TextPiece after;
-  if (before.Get() == nullptr || after.Get() == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  if (!Room(before) || !Room(after)) return ERROR_NOT_ENOUGH_MEMORY;
   // Each piece holds the text the caller checked just before its zeros go:
   // a write that landed ahead of them stays.
   uint64_t stop = size;  // the first byte not overwritten
   int failed = 0;        // why not: the errno of the write, or of the flush
   for (uint64_t at = 0; at < size; at += kPiece) {
     const size_t length = PieceAt(at, size);
-    if (m_Reader.ReadAt(at, before.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
-    if (!holdsCheckedText(at, before.Get(), length)) return ERROR_FILE_CHANGED;
+    if (m_Reader.ReadAt(at, before.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
+    if (!holdsCheckedText(at, before.Get().data(), length)) return ERROR_FILE_CHANGED;
     overwrite.passed = ZkZeroFileBytes(m_Writer, at, at + length);
     if (overwrite.passed < at + length) {
       failed = errno;
@@ -318,13 +317,14 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   // from there the text as it was, and nothing after its end.
   for (uint64_t at = 0; at < size; at += kPiece) {
     const size_t length = PieceAt(at, size);
-    if (m_Reader.ReadAt(at, after.Get(), length) != ZkFileResult::kOk) return UnreadPiece();
+    if (m_Reader.ReadAt(at, after.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
     const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
-    if (!AllZeros(after.Get(), zeros)) return ERROR_FILE_CHANGED;
+    if (!AllZeros(after.Get().data(), zeros)) return ERROR_FILE_CHANGED;
     // The piece where the zeros stopped holds the rest of what was read
     // before them; every later one the text.
-    const bool held = zeros == 0 ? holdsCheckedText(at, after.Get(), length)
-                                 : std::memcmp(after.Get() + zeros, before.Get() + zeros, length - zeros) == 0;
+    const bool held =
+        zeros == 0 ? holdsCheckedText(at, after.Get().data(), length)
+                   : std::memcmp(after.Get().data() + zeros, before.Get().data() + zeros, length - zeros) == 0;
     if (zeros < length && !held) return ERROR_FILE_CHANGED;
   }
   uint8_t extra = 0;
@@ -364,7 +364,7 @@ void ZkFileDeletion::GiveBack() {
 
 void ZkFileDeletion::WriteBack(uint64_t size) {
   TextPiece piece;
-  if (piece.Get() == nullptr) return;
+  if (!Room(piece)) return;
   // The folder through its handle, never through its path again.
   const std::string folder = "/proc/self/fd/" + std::to_string(m_Folder) + "/";
   for (int attempt = 0; attempt <= kKeptNameCount; ++attempt) {
@@ -375,8 +375,8 @@ void ZkFileDeletion::WriteBack(uint64_t size) {
     if (opened != ZkFileResult::kOk) return;
     for (uint64_t at = 0; at < size; at += kPiece) {
       const size_t length = PieceAt(at, size);
-      if (m_Reader.ReadAt(at, piece.Get(), length) != ZkFileResult::kOk) return;
-      if (copy.Write(piece.Get(), length) != ZkFileResult::kOk) return;
+      if (m_Reader.ReadAt(at, piece.Get().data(), length) != ZkFileResult::kOk) return;
+      if (copy.Write(piece.Get().data(), length) != ZkFileResult::kOk) return;
     }
     if (copy.Commit() != ZkFileResult::kOk) return;
     if (attempt > 0) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + name;

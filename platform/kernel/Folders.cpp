@@ -38,15 +38,6 @@ ZkFileResult MovedNotFlushed() {
 // The piece a copy across file systems holds at a time.
 constexpr uint64_t kCopyPiece = uint64_t{1} << 20;
 
-// The piece's bytes, which may be a decrypted file's: overwritten as they go.
-struct ClearedPiece {
-  explicit ClearedPiece(size_t size) : bytes(size) {}
-  ~ClearedPiece() { ZkSecureZero(bytes.data(), bytes.size()); }
-  ClearedPiece(const ClearedPiece&) = delete;
-  ClearedPiece& operator=(const ClearedPiece&) = delete;
-  std::vector<uint8_t> bytes;
-};
-
 // Copies `from` to a new file `to` in pieces, so that a file of any size
 // moves in bounded memory, and deletes `from` once the copy is flushed and
 // named. `to` is never replaced; a failure leaves nothing at it.
@@ -58,12 +49,14 @@ ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
   ZkNewFile copy;
   const ZkFileResult created = copy.Open(to);
   if (created != ZkFileResult::kOk) return created;
-  ClearedPiece piece(static_cast<size_t>(std::min(size, kCopyPiece)));
+  // The piece's bytes may be a decrypted file's: overwritten as they go.
+  ZkCleared<std::vector<uint8_t>> piece(static_cast<size_t>(std::min(size, kCopyPiece)));
+  std::vector<uint8_t>& bytes = piece.Get();
   for (uint64_t done = 0; done < size;) {
-    const size_t length = static_cast<size_t>(std::min<uint64_t>(size - done, piece.bytes.size()));
-    const ZkFileResult read = reader.Read(piece.bytes.data(), length);
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(size - done, bytes.size()));
+    const ZkFileResult read = reader.Read(bytes.data(), length);
     if (read != ZkFileResult::kOk) return read;
-    const ZkFileResult written = copy.Write(piece.bytes.data(), length);
+    const ZkFileResult written = copy.Write(bytes.data(), length);
     if (written != ZkFileResult::kOk) return written;
     done += length;
   }

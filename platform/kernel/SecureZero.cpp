@@ -12,6 +12,15 @@ void ZkSecureZero(void* data, size_t size) {
   if (data != nullptr && size > 0) explicit_bzero(data, size);
 }
 
+void ZkClearHeld(std::string& text) {
+  // Its buffer holds the capacity's characters and the terminator after
+  // them, even while empty (a short text stands in the string itself).
+  ZkSecureZero(&text[0], text.capacity());
+  text.clear();
+}
+
+void ZkClearHeld(std::vector<uint8_t>& bytes) { ZkSecureZero(bytes.data(), bytes.size()); }
+
 void ZkWatchedClear::Clear(void* data, size_t size) const {
   if (data == nullptr || size == 0) return;
   ZkSecureZero(data, size);

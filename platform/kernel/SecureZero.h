@@ -4,8 +4,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 void ZkSecureZero(void* data, size_t size);
+
+// Overwrites a text's characters, the spare room of its buffer included (a
+// longer text may have stood there before), then empties it.
+void ZkClearHeld(std::string& text);
+// Overwrites the bytes.
+void ZkClearHeld(std::vector<uint8_t>& bytes);
+
+// A value that holds decrypted content or a secret for as long as a scope
+// runs (a piece of a file being copied or deleted, a text handed to or
+// read from the desktop, a line being printed), cleared as it goes however
+// the scope is left: its memory is overwritten (ZkClearHeld) before it is
+// freed. `T` is a std::string, a std::vector<uint8_t>, or a type that
+// brings a ZkClearHeld of its own (foundation's ZcString,
+// foundation/ZcSecureZero.h).
+template <typename T>
+class ZkCleared {
+ public:
+  // Made as T would be from `made`.
+  template <typename... Made>
+  explicit ZkCleared(Made&&... made) : m_Value(std::forward<Made>(made)...) {}
+  ~ZkCleared() { ZkClearHeld(m_Value); }
+  ZkCleared(const ZkCleared&) = delete;
+  ZkCleared& operator=(const ZkCleared&) = delete;
+
+  T& Get() { return m_Value; }
+  const T& Get() const { return m_Value; }
+
+ private:
+  T m_Value;
+};
 
 // The clearing step of one kind of memory that held decrypted content (a
 // picture's values, a document's text on its way to print), which tests can

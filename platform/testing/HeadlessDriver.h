@@ -87,8 +87,6 @@ class ZhDriver {
   // uses the close box. Answers are given in the order asked for.
   void AnswerNextDialog(int id);
   const std::vector<ZhDialogSeen>& DialogsSeen() const { return m_Dialogs->seen; }
-  // Answers asked for that found no dialog yet.
-  size_t DialogAnswersPending() const { return m_Dialogs->pending; }
 
   // File and folder choosers: the next one picks `path`, or is cancelled,
   // or selects filter `filter` (from 0) and then picks `path` (empty: the

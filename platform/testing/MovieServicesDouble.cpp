@@ -42,7 +42,6 @@ struct ZqMovieServicesDouble::MediaState {
   int32_t sampleCount = 0;
   TimeValue duration = 0;
   bool editing = false;
-  std::vector<Sample> samples;
 };
 
 struct ZqMovieServicesDouble::CompressorState {
@@ -108,11 +107,6 @@ int ZqMovieServicesDouble::CallCount(const std::string& name) const {
 int32_t ZqMovieServicesDouble::MediaSampleCount(Media media) const {
   const MediaState* state = Find(m_Media, media);
   return state ? state->sampleCount : 0;
-}
-
-std::vector<ZqMovieServicesDouble::Sample> ZqMovieServicesDouble::MediaSamples(Media media) const {
-  const MediaState* state = Find(m_Media, media);
-  return state ? state->samples : std::vector<Sample>();
 }
 
 std::vector<ZqRecordedCall> ZqMovieServicesDouble::CallsNamed(const std::string& name) const {
@@ -536,7 +530,6 @@ OSErr ZqMovieServicesDouble::AddMediaSample(Media media, Handle data, int32_t of
   if (sampleTime) *sampleTime = state->duration;
   state->sampleCount += count;
   state->duration += duration * count;
-  for (int32_t i = 0; i < count; ++i) state->samples.push_back(Sample{size, duration, flags});
   return kZqNoErr;
 }
 

@@ -64,13 +64,11 @@ class ZqMovieServicesDouble : public ZbMovieServices {
 
   // --- Script ---------------------------------------------------------------
   void AddFile(const std::string& path, const ZqFileScript& file) { m_Files[path] = file; }
-  bool HasFile(const std::string& path) const { return m_Files.count(path) != 0; }
   // Makes the call named `name` fail with `status`: every call when `nth` is
   // 0, else only its nth call (counted from 1 over the double's life).
   void FailCall(const std::string& name, int nth = 0, OSErr status = -108);
   // The answer of the standard compression dialog (true: cancelled).
   void SetDialogCancelled(bool cancelled) { m_DialogCancelled = cancelled; }
-  bool DialogCancelled() const { return m_DialogCancelled; }
   // The pixel the importer draws at (x, y), as B, G, R bytes.
   static void PatternAt(int32_t x, int32_t y, uint8_t bgr[3]);
   // The pixel a movie draws at (x, y) into its world when shown at `time`
@@ -94,10 +92,8 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   int OpenComponents() const { return m_OpenComponents; }
   int OpenMovies() const { return static_cast<int>(m_Movies.size()); }
   int OpenFiles() const { return static_cast<int>(m_OpenFiles.size()); }
-  // The current port and device, as GetGWorld answers them; the screen's
-  // port at first.
+  // The current port, as GetGWorld answers it; the screen's port at first.
   CGrafPtr CurrentPort() const { return m_Port; }
-  GDHandle CurrentDevice() const { return m_Device; }
 
   // --- The services ---------------------------------------------------------
   OSErr StartMediaLayer(int32_t flags) override;
@@ -209,14 +205,6 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   // The pixels the component saw at its nth frame (counted from 1), as
   // B, G, R rows of the world's bitmap; empty when it had none.
   const std::vector<uint8_t>& CompressedFrame(int frame) const { return m_CompressedFrames.at(frame - 1); }
-  int CompressedFrameCount() const { return static_cast<int>(m_CompressedFrames.size()); }
-  // The samples a media holds with their durations and flags.
-  struct Sample {
-    uint32_t size;
-    TimeValue duration;
-    int16_t flags;
-  };
-  std::vector<Sample> MediaSamples(Media media) const;
 
   // The states behind the references (defined in the source).
   struct MovieState;

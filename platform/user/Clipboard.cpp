@@ -33,16 +33,6 @@ void FreeBlock(HANDLE block) {
   GlobalFree(block);
 }
 
-struct ClearedText {
-  ClearedText() = default;
-  ClearedText(const ClearedText&) = delete;
-  ClearedText& operator=(const ClearedText&) = delete;
-  ~ClearedText() {
-    if (!text.empty()) ZkSecureZero(&text[0], text.size());
-  }
-  std::string text;
-};
-
 void FreeAll(ClipboardState& state) {
   for (auto& entry : state.blocks) FreeBlock(entry.second);
   state.blocks.clear();
@@ -67,18 +57,18 @@ HANDLE BlockOf(const ClipboardState& state, UINT format) {
 // Text another program put on the desktop's clipboard becomes the CF_TEXT
 // block, unless the program changed the clipboard itself since opening it.
 void TakeDesktopText(ClipboardState& state) {
-  ClearedText desktop;
-  if (!state.open || state.changed || !ZbCurrent().DesktopClipboardText(desktop.text)) return;
-  ClearedText own;
+  ZkCleared<std::string> desktop;
+  if (!state.open || state.changed || !ZbCurrent().DesktopClipboardText(desktop.Get())) return;
+  ZkCleared<std::string> own;
   const HANDLE current = BlockOf(state, CF_TEXT);
-  if (current && TextOfBlock(current, own.text) && own.text == desktop.text) return;
-  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, desktop.text.size() + 1);
+  if (current && TextOfBlock(current, own.Get()) && own.Get() == desktop.Get()) return;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, desktop.Get().size() + 1);
   char* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
   if (bytes == nullptr) {
     if (block) GlobalFree(block);
     return;
   }
-  std::memcpy(bytes, desktop.text.c_str(), desktop.text.size() + 1);
+  std::memcpy(bytes, desktop.Get().c_str(), desktop.Get().size() + 1);
   GlobalUnlock(block);
   if (current) FreeBlock(current);
   state.blocks[CF_TEXT] = block;
@@ -99,9 +89,9 @@ BOOL CloseClipboard() {
   if (!state.open) return FALSE;
   state.open = false;
   if (state.changed) {
-    ClearedText copy;
-    const bool hasText = ZuClipboardText(copy.text);
-    ZbCurrent().ClipboardChanged(hasText ? &copy.text : nullptr);
+    ZkCleared<std::string> copy;
+    const bool hasText = ZuClipboardText(copy.Get());
+    ZbCurrent().ClipboardChanged(hasText ? &copy.Get() : nullptr);
   }
   state.changed = false;
   return TRUE;

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "platform/kernel/StopSignals.h"
@@ -20,6 +19,7 @@
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CoreDumpCheck.h"
+#include "tests/support/StopRequests.h"
 #include "tests/support/WriteGate.h"
 
 namespace fs = std::filesystem;
@@ -94,24 +94,6 @@ constexpr size_t kRunBytes = size_t{64} << 20;
 // to clear: a second that ended the tool would leave some of it.
 constexpr long long kWrittenBeforeTwo = 8 << 20;
 
-// The child of `parent` that runs `program`, once it runs it; 0 when none
-// does by the waits' limit (ZhWaitFor).
-pid_t AwaitChildRunning(pid_t parent, const std::string& program) {
-  const std::string children =
-      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
-  const fs::path wanted = fs::canonical(program);
-  pid_t found = 0;
-  ZhWaitFor([&] {
-    std::ifstream list(children);
-    for (pid_t child = 0; list >> child;) {
-      std::error_code error;
-      if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == wanted) found = child;
-    }
-    return found != 0;
-  });
-  return found;
-}
-
 // Waits until `signal` no longer waits for process `pid`: it was taken (a
 // signal leaves the pending set just before its handler runs), or the
 // process ended. However long a busy machine holds the process back: a
@@ -122,64 +104,15 @@ void AwaitTaken(pid_t pid, int signal) {
       << "signal " << signal << " was never taken";
 }
 
-// The folders under /proc (`process`/task/TID) of the threads of
-// `process` ("self", or a process id) that bear `name`.
-std::vector<fs::path> ThreadsNamed(const std::string& process, const std::string& name) {
-  std::vector<fs::path> named;
-  std::error_code error;
-  const fs::directory_iterator end;
-  for (fs::directory_iterator it("/proc/" + process + "/task", error); !error && it != end; it.increment(error)) {
-    std::string comm;
-    std::getline(std::ifstream(it->path() / "comm"), comm);
-    if (comm == name) named.push_back(it->path());
-  }
-  return named;
-}
-
-// How many times the key watch of the tool `pid` (the thread that takes a
-// person's key signals) has waited; -1 where it is not found.
-long KeyWatchWaits(pid_t pid) {
-  for (const fs::path& task : ThreadsNamed(std::to_string(pid), kZkKeyWatchName)) {
-    std::ifstream status(task / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    }
-  }
-  return -1;
-}
-
-// Waits until the key watch of the tool `pid` has waited `more` times
-// again: its own progress, whatever processor time a busy machine leaves it
-// (the run ends first only where the tool never runs again).
-void AwaitKeyWatchWaits(pid_t pid, long more) {
-  const long from = KeyWatchWaits(pid);
-  ASSERT_GE(from, 0) << "the tool has no key watch";
-  long waits = from;
-  ASSERT_TRUE(ZhWaitFor([&] { return (waits = KeyWatchWaits(pid)) < 0 || waits >= from + more; },
-                        std::chrono::microseconds(100)))
-      << "the tool stood still, its key watch at " << waits - from << " of " << more;
-  ASSERT_GE(waits, 0) << "the tool ended";
-}
-
-// Waits until a key signal of a person sent now to the tool `pid` comes as
-// a second request after the `first`, which it took. A key's signal is
-// timed from the start of the last round of the tool's key watch that ended
-// with none; the rounds follow each other from the first key's handling
-// on, each kZkKeyRoundMs long at least. So once the watch has waited once
-// after taking the first (it was handled) and then once for each round of
-// kPersonsSecondRequestMs, and once more (the round before ended, quiet),
-// the last quiet round began that long after the first key at least,
-// however late the watch had a processor: its state, not a time. After a
+// Waits until a signal of a person sent now to the tool `pid` comes well
+// after the `first`, which it was seen to take at `taken`: as a second
+// request, where the first was a key (ZcAwaitSecondRequestTime). After a
 // first signal that is not a key the watch counts nothing: the next key is
-// a person's first, and the pause only places it well after, as a person's
-// would come.
-void WaitForASecondRequest(pid_t pid, int first) {
-  if (first != SIGINT && first != SIGQUIT) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
-    return;
-  }
-  AwaitKeyWatchWaits(pid, 1);
-  AwaitKeyWatchWaits(pid, kPersonsSecondRequestMs / kZkKeyRoundMs + 1);
+// a person's first, and it comes well after on the clock only as a
+// person's would (ZcWaitUntilWellAfter).
+void WaitForASecondRequest(pid_t pid, int first, std::chrono::steady_clock::time_point taken) {
+  if (first != SIGINT && first != SIGQUIT) return ZcWaitUntilWellAfter(taken);
+  EXPECT_TRUE(ZcAwaitSecondRequestTime(pid));
 }
 
 // Waits until the tool `pid`, held by its full standard error, has dealt
@@ -192,9 +125,9 @@ void WaitForASecondRequest(pid_t pid, int first) {
 void AwaitDealtWith(pid_t pid, int signal) {
   ZhWaitFor([=] { return !ZcSignalPending(pid, signal) || ZcChildEnded(pid); }, std::chrono::microseconds(100));
   if (signal != SIGINT && signal != SIGQUIT) return;
-  const long taken = KeyWatchWaits(pid);
+  const long taken = ZcKeyWatchWaits(pid);
   long waits = taken;
-  EXPECT_TRUE(ZhWaitFor([&] { return ZcChildEnded(pid) || (waits = KeyWatchWaits(pid)) < 0 || waits > taken; },
+  EXPECT_TRUE(ZhWaitFor([&] { return ZcChildEnded(pid) || (waits = ZcKeyWatchWaits(pid)) < 0 || waits > taken; },
                         std::chrono::microseconds(100)))
       << "the tool stood still with its key watch in its handler";
 }
@@ -357,12 +290,17 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndAPersonsSecondRequestEndsTheToolAtOnc
     for (size_t i = 0; i < c.late.size(); ++i) {
       // The next is sent once the one before was taken: the same signal
       // sent again while the first still waits would be merged with it.
-      if (i > 0) AwaitTaken(run.pid, c.late[i - 1]);
-      if (i > 0 && c.later == Later::kApart) WaitForASecondRequest(run.pid, c.late[0]);
+      std::chrono::steady_clock::time_point taken;
+      if (i > 0) {
+        AwaitTaken(run.pid, c.late[i - 1]);
+        taken = std::chrono::steady_clock::now();
+      }
+      if (i > 0 && c.later == Later::kApart) WaitForASecondRequest(run.pid, c.late[0], taken);
       if (i > 0 && c.later == Later::kStoodStill) StandStill(run.pid, continued);
       kill(run.pid, c.late[i]);
+      // Taken only once the tool goes on, well after the first.
       if (i > 0 && c.later == Later::kStoodStill) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+        ZcWaitUntilWellAfter(taken);
         kill(run.pid, SIGCONT);
       }
       continued = std::chrono::steady_clock::now();
@@ -441,9 +379,13 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
     End end;
   };
   const ZcGated reads = ZcGated::Reads();
-  const ZcGated writes = ZcGated::Writes();
   const ZcGated flushes = ZcGated::Calls(__NR_fsync);
   const ZcGated names = ZcGated::Calls(__NR_linkat);
+  // The clearing of what a failed run wrote begins once the run knows it
+  // failed (for a wrong password: once the digest of all it wrote was
+  // found wrong), and puts zeros over the bytes written in place, by
+  // pwrite, where the run's own bytes went on at the file's end, by write.
+  const ZcGated clearing = ZcGated::Calls(__NR_pwrite64, static_cast<long long>(kBytes));
   // The first fsync is OUT's, before its name; the second its folder's,
   // after it. OUT, an unnamed file, gets its name by linkat (the test's
   // folder is on a file system that has unnamed files).
@@ -467,9 +409,8 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
        End::kTooLate},
       {"decrypt, SIGINT once OUT is named, and again well after", "decrypt", "a.zcx", flushes, 1,
        {SIGINT, SIGINT}, End::kBySignalWithOut},
-      // Its first write past the plaintext is the clearing's.
-      {"decrypt under another password, SIGHUP while what it wrote is cleared", "decrypt", "other.zcx", writes,
-       static_cast<long long>(kBytes), {SIGHUP}, End::kDigestMismatch},
+      {"decrypt under another password, SIGHUP while what it wrote is cleared", "decrypt", "other.zcx", clearing, 0,
+       {SIGHUP}, End::kDigestMismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,7 +431,7 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
     for (size_t i = 0; i < c.signals.size(); ++i) {
       if (i > 0) {
         AwaitTaken(run.pid, c.signals[i - 1]);
-        WaitForASecondRequest(run.pid, c.signals[0]);
+        WaitForASecondRequest(run.pid, c.signals[0], std::chrono::steady_clock::now());
       }
       kill(run.pid, c.signals[i]);
       // Taken while held: let go sooner, the run could pass the step before
@@ -539,8 +480,8 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
 // which cancels the run and clears what it wrote. A terminal closed while
 // the tool decrypts (or an SSH link dropped): the shell passes the SIGHUP
 // it got on to its job and ends, and as its session ends with it, the
-// system sends the job SIGHUP too: at once, or a second later where the
-// shell ends slowly (an EXIT trap, a slow disk). `timeout` past its time
+// system sends the job SIGHUP too: at once, or well after (a second, say)
+// where the shell ends slowly (an EXIT trap, a slow disk). `timeout` past its time
 // (`timeout 5 zcx-tool decrypt ...`): it sends SIGTERM to the tool, and at
 // once to its process group, which the tool is in; whether the second
 // comes before the tool took the first (the two are then one signal) or
@@ -549,7 +490,7 @@ TEST_F(ZcxToolTest, AStopRequestCancelsTheRunUntilOutIsNamedAndIsSaidToBeTooLate
 TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
   WriteFile(File("plain"), Pattern(kRunBytes));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
-  for (const char* sender : {"a closed terminal", "a closed terminal whose shell ends a second later", "timeout"}) {
+  for (const char* sender : {"a closed terminal", "a closed terminal whose shell ends well after", "timeout"}) {
     SCOPED_TRACE(sender);
     const bool terminal = std::string(sender) != "timeout";
     int errorPipe[2] = {-1, -1};
@@ -586,7 +527,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       ASSERT_NE(timeout, 0);
       timeoutOwned = std::make_unique<ZcChildOwned>(timeout);
       ASSERT_EQ(gate.Failure(), "");
-      tool = AwaitChildRunning(timeout, m_Tool);
+      tool = ZcAwaitChildRunning(timeout, m_Tool);
       ASSERT_GT(tool, 0) << "timeout did not start the tool";
       EXPECT_TRUE(ZcWriteToChild(password[1], std::string(kToolPassword) + "\n"));
     }
@@ -599,7 +540,7 @@ TEST_F(ZcxToolTest, SignalsOfOneEventFromTwoSendersAreOneRequest) {
       // The shell's; the system's once the first was taken.
       kill(tool, SIGHUP);
       AwaitTaken(tool, SIGHUP);
-      if (std::string(sender) != "a closed terminal") std::this_thread::sleep_for(std::chrono::seconds(1));
+      if (std::string(sender) != "a closed terminal") ZcWaitUntilWellAfter(std::chrono::steady_clock::now());
       typed->EndTheSession();
       AwaitTaken(tool, SIGHUP);
     } else {
@@ -654,7 +595,7 @@ TEST_F(ZcxToolTest, ARunHeldInTheTestsGateWritesNoFurtherUntilItOpens) {
   // With nothing left to answer, the gate's thread ends rather than spin:
   // it would move for as long as the gate lives, and no wait of the test's
   // could tell it from a thread at work.
-  EXPECT_TRUE(ZhWaitFor([] { return ThreadsNamed("self", kZcWriteGateThreadName).empty(); }));
+  EXPECT_TRUE(ZhWaitFor([] { return ZcThreadsNamed("self", kZcWriteGateThreadName).empty(); }));
   ASSERT_EQ(Decrypt(File("a.zcx"), File("back")).exitCode, 0);
   EXPECT_TRUE(ReadFile(File("back")) == plaintext);
 }
@@ -682,7 +623,7 @@ TEST_F(ZcxToolTest, ARunATestLeavesFrozenEndsWithTheTestsHoldOfIt) {
     const pid_t timeout = ZcStartChild(start);
     ASSERT_NE(timeout, 0);
     const ZcChildOwned owned(timeout);
-    tool = AwaitChildRunning(timeout, m_Tool);
+    tool = ZcAwaitChildRunning(timeout, m_Tool);
     ASSERT_GT(tool, 0) << "timeout did not start the tool";
     ASSERT_TRUE(ZcFreezeChild(tool));
   }
@@ -708,6 +649,33 @@ TEST_F(ZcxToolTest, WhatAChildThatEndedFirstWasToReadIsNotWritten) {
   ASSERT_NE(child, 0);
   EXPECT_EQ(ZcExitOf(child), 127);
   EXPECT_FALSE(ZcWriteToChild(input[1], std::string(kToolPassword) + "\n"));
+}
+
+// A gate counts the bytes its child writes to files, and nothing it writes
+// into a pipe or a socket: the sanitizers' runtime writes into a pipe of
+// its own, from any thread and at times of its own, to learn whether
+// memory can be read, and a gate that counted those held a run a few
+// writes early (a wrong password's decryption before its digest was
+// checked). Here a pipe's 10 bytes come before the file's first 4, and the
+// gate holds the file's next write.
+TEST_F(ZcxToolTest, AGateCountsOnlyWhatItsChildWritesToFiles) {
+  ZcWriteGate gate(4);
+  ZcChildStart start;
+  // tee writes what it reads to the files it names, each a descriptor of
+  // its own: the first a pipe (its own standard output opened again).
+  start.argv = {"/bin/sh", "-c",
+                "printf 0123456789 | tee /proc/self/fd/1 | cat >/dev/null && printf abcd | tee \"$0\" >/dev/null && "
+                "printf efgh | tee -a \"$0\" >/dev/null",
+                File("out")};
+  start.writeGate = &gate;
+  const pid_t child = ZcStartChild(start);
+  ASSERT_NE(child, 0);
+  ASSERT_EQ(gate.Failure(), "");
+  ASSERT_TRUE(gate.AwaitHeld()) << "the child ended before a write was held";
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("abcd"));
+  gate.Open();
+  EXPECT_EQ(ZcExitOf(child), 0);
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("abcdefgh"));
 }
 
 // A child that ended before it set its gate's filter (here it could not

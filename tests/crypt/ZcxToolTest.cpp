@@ -399,14 +399,20 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The writer comes a while after the tool started: its open succeeds
-    // only once the tool has the FIFO open for reading.
+    // The writer comes once the tool waits for it: the tool sleeps, the
+    // FIFO open for reading (a writer's open succeeds only then). A tool
+    // that took the FIFO without a writer for an empty one would have
+    // ended instead.
     std::thread writer([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const pid_t tool = ZcAwaitChildRunning(getpid(), m_Tool);
+      ASSERT_GT(tool, 0) << "the tool did not start";
       int fd = -1;
-      ZhWaitFor([&] { return (fd = ::open(File("fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
-                std::chrono::milliseconds(10));
-      ASSERT_GE(fd, 0) << "the tool never opened the FIFO";
+      ZhWaitFor([&] {
+        const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
+        if (fields.empty() || fields[0] == 'Z') return true;
+        return fields[0] == 'S' && (fd = ::open(File("fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
+      });
+      ASSERT_GE(fd, 0) << "the tool never waited on the FIFO";
       EXPECT_EQ(::write(fd, c.written.data(), c.written.size()), static_cast<ssize_t>(c.written.size()));
       ::close(fd);
     });

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,18 +84,11 @@ class EntryCallsDouble : public ZkEntryCalls {
 class UtcRecordTest : public testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("TZ");
-    m_HadZone = old != nullptr;
-    if (m_HadZone) m_OldZone = old;
-    setenv("TZ", "UTC", 1);
+    m_Zone.emplace("TZ", "UTC");
     tzset();
   }
   void TearDown() override {
-    if (m_HadZone) {
-      setenv("TZ", m_OldZone.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    m_Zone.reset();
     tzset();
   }
   std::string File(const std::string& name) const { return m_Folder.File(name); }
@@ -102,8 +96,7 @@ class UtcRecordTest : public testing::Test {
   ZcTempFolder m_Folder;
 
  private:
-  bool m_HadZone = false;
-  std::string m_OldZone;
+  std::optional<ZcEnvironmentSet> m_Zone;
 };
 
 void RegisterClassesOnce() {

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/Clock.h"
@@ -175,25 +177,14 @@ TEST_F(EntryCallsTest, ListingWhatIsNoFolderFails) {
 // Sets the time zone for the life of the object.
 class ScopedTimeZone {
  public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    m_Had = old != nullptr;
-    if (m_Had) m_Old = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  explicit ScopedTimeZone(const char* zone) : m_Zone(std::in_place, "TZ", zone) { tzset(); }
   ~ScopedTimeZone() {
-    if (m_Had) {
-      setenv("TZ", m_Old.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    m_Zone.reset();
     tzset();
   }
 
  private:
-  bool m_Had = false;
-  std::string m_Old;
+  std::optional<ZcEnvironmentSet> m_Zone;
 };
 
 TEST(KernelLocalTime, CalendarFieldsWithTheZoneRulesOfThatMoment) {

@@ -1,9 +1,13 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/backend/DisplayInput.h"
+#include "platform/testing/Waits.h"
 #include "tests/platform/WindowTestSupport.h"
 
 namespace {
@@ -307,11 +311,21 @@ TEST_F(MessageQueueTest, TranslateMessageTurnsKeysIntoCharacters) {
   EXPECT_EQ(GetFocus(), hwnd);
 }
 
+// Whether the thread `tid` of this process waits in poll: the display's
+// wait for work, with nothing queued.
+bool WaitsInPoll(pid_t tid) {
+  std::string call;
+  std::getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/syscall"), call);
+  return call.rfind(std::to_string(SYS_poll) + " ", 0) == 0;
+}
+
 TEST_F(MessageQueueTest, WithNoTimerGetMessageWaitsForWorkFromAnotherThread) {
   const HWND hwnd = CreateTopLevel();
   driver->RunUntilIdle();
-  std::thread other([hwnd] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto self = static_cast<pid_t>(syscall(SYS_gettid));
+  // The work comes once GetMessage waits for it.
+  std::thread other([hwnd, self] {
+    EXPECT_TRUE(ZhWaitFor([self] { return WaitsInPoll(self); })) << "GetMessage never waited";
     ZhHeadlessBackend::Instance().Post([hwnd] { PostMessageA(hwnd, WM_USER + 5, 0, 0); });
   });
   MSG msg;

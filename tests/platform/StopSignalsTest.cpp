@@ -21,12 +21,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/kernel/CoreDumps.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StopRequests.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -288,16 +288,18 @@ TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnc
     ASSERT_GT(child, 0);
     kill(child, SIGINT);
     ASSERT_TRUE(HeardNotEnded(child, heard[0]));
-    const auto wellAfter = std::chrono::milliseconds(kPersonsSecondRequestMs + 300);
+    // Heard in its handler, once the key was taken.
+    const auto taken = std::chrono::steady_clock::now();
     if (c.standsStill) {
       ASSERT_TRUE(ZhWaitFor([child] { return ZcChildStopped(child); }))
           << "it did not stop at its first key: its threads " << ZcThreadsNow(child);
     } else {
-      std::this_thread::sleep_for(wellAfter);
+      // A key sent now would be a second request.
+      ASSERT_TRUE(ZcAwaitSecondRequestTime(child));
     }
     kill(child, c.second);
     if (c.standsStill) {
-      std::this_thread::sleep_for(wellAfter);
+      ZcWaitUntilWellAfter(taken);
       kill(child, SIGCONT);
     }
     EXPECT_TRUE(HeardNotEnded(child, heard[0])) << "ended by the second signal";

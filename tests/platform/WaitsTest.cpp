@@ -39,24 +39,35 @@ bool PinTo(int cpu) {
 // The environment's scale of every limit, as set, and where it is not a
 // number above 1.
 TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
-  const char* before = std::getenv("ZC_TEST_TIME_SCALE");
-  const std::string kept = before ? before : "";
   const struct {
     const char* set;  // null: unset
     uint64_t scaledMs;
   } cases[] = {{nullptr, 1000}, {"3", 3000}, {"2.5", 2500}, {"0.5", 1000}, {"0", 1000}, {"-2", 1000}, {"many", 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set ? c.set : "unset");
-    if (c.set)
-      setenv("ZC_TEST_TIME_SCALE", c.set, 1);
-    else
-      unsetenv("ZC_TEST_TIME_SCALE");
+    const ZcEnvironmentSet scale("ZC_TEST_TIME_SCALE", c.set);
     EXPECT_EQ(ZhScaledMs(1000), c.scaledMs);
   }
-  if (before)
-    setenv("ZC_TEST_TIME_SCALE", kept.c_str(), 1);
-  else
-    unsetenv("ZC_TEST_TIME_SCALE");
+}
+
+// A deadline passes only once its milliseconds, scaled, have passed on the
+// clock, and so does the limit of every wait made with one (the display
+// tests' waits, the watchdogs): a machine that needs a larger scale gets it
+// from every limit, not from the figures alone.
+TEST(TestWaits, ADeadlineAndTheWaitsItBoundsAreScaled) {
+  constexpr uint64_t kMs = 30;
+  for (const char* set : {static_cast<const char*>(nullptr), "4"}) {
+    SCOPED_TRACE(set ? set : "unset");
+    const ZcEnvironmentSet scale("ZC_TEST_TIME_SCALE", set);
+    const auto scaled = std::chrono::milliseconds(ZhScaledMs(kMs));
+    auto from = std::chrono::steady_clock::now();
+    const ZhDeadline deadline(kMs);
+    while (!deadline.Passed()) std::this_thread::yield();
+    EXPECT_GE(std::chrono::steady_clock::now() - from, scaled) << "the deadline";
+    from = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ZhWaitFor([] { return false; }, std::chrono::milliseconds(1), kMs));
+    EXPECT_GE(std::chrono::steady_clock::now() - from, scaled) << "a wait's limit";
+  }
 }
 
 // A wait ends as soon as its state holds, and one whose state never comes

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/program/ProductTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/extra/controls/ZcSlider.h"
@@ -107,21 +109,14 @@ class ProductImageViewTest : public ProductTest {
     std::filesystem::create_directories(pictures);
     // The run's temporary folder is the test's own, so that a file made
     // there shows in the listing.
-    const char* tmp = std::getenv("TMPDIR");
-    m_HadTmp = tmp != nullptr;
-    if (tmp) m_Tmp = tmp;
     std::filesystem::create_directories(home.Path() + "/tmp");
-    setenv("TMPDIR", (home.Path() + "/tmp").c_str(), 1);
+    m_Tmp.emplace("TMPDIR", (home.Path() + "/tmp").c_str());
     ASSERT_NO_FATAL_FAILURE(Start());
     TypePassword(kViewPassword);
   }
   void TearDown() override {
     ProductTest::TearDown();
-    if (m_HadTmp) {
-      setenv("TMPDIR", m_Tmp.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
+    m_Tmp.reset();
   }
 
   void TypePassword(const std::string& password) {
@@ -191,8 +186,7 @@ class ProductImageViewTest : public ProductTest {
   std::string pictures;
 
  private:
-  bool m_HadTmp = false;
-  std::string m_Tmp;
+  std::optional<ZcEnvironmentSet> m_Tmp;
 };
 
 // The view's controls each lie whole inside the band above the picture and

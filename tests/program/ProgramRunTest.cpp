@@ -31,11 +31,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kernel/StopSignals.h"
 #include "platform/testing/Waits.h"
 #include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/StopRequests.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriteGate.h"
 
@@ -265,8 +265,9 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
         // from then until well after, as a busy machine may hold it.
         ASSERT_TRUE(ZcRunChildUntil(pid, [&] { return !ZcSignalPending(pid, c.signal); }))
             << "the program ended before the second signal: " << ZcReadTestFile(output);
+        const auto taken = std::chrono::steady_clock::now();
         kill(pid, c.again);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPersonsSecondRequestMs + 300));
+        ZcWaitUntilWellAfter(taken);
         kill(pid, SIGCONT);
       }
       // Let go before it was taken, the flush could end before the run

@@ -253,3 +253,19 @@ long long ZcBytesWritten(pid_t pid) {
   }
   return -1;
 }
+
+pid_t ZcAwaitChildRunning(pid_t parent, const std::string& program) {
+  const std::string children =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  const std::filesystem::path wanted = std::filesystem::canonical(program);
+  pid_t found = 0;
+  ZhWaitFor([&] {
+    std::ifstream list(children);
+    for (pid_t child = 0; list >> child;) {
+      std::error_code error;
+      if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == wanted) found = child;
+    }
+    return found != 0;
+  });
+  return found;
+}

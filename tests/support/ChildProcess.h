@@ -120,6 +120,11 @@ bool ZcChildStopped(pid_t pid);
 // running, stopped or ended.
 bool ZcStillAChild(pid_t pid);
 
+// The child of `parent` (a process whose main thread started it) that runs
+// `program`, once it runs it; 0 when none does by the waits' limit
+// (ZhWaitFor).
+pid_t ZcAwaitChildRunning(pid_t parent, const std::string& program);
+
 // Waits for the child `pid` to end: its exit code; -2 when a signal ended
 // it; -1 (after killing it) when it had not ended by the waits' limit
 // (kZhGiveUpMs, scaled): it would never end.

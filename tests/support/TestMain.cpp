@@ -86,7 +86,7 @@ class TimePerTest : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::string program = std::filesystem::path(argv[0]).filename().string();
-  ZcShareOutTheTests(program);
+  if (!ZcShareOutTheTests(program)) return 1;
   if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
   if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))

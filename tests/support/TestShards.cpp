@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -32,27 +33,44 @@ bool Selected(const std::string& name, const std::string& filter) {
 
 // The program's lines of the costs file: seconds by test ("Suite.Test"),
 // and by suite for its own set-up and tear-down beside its tests
-// ("Suite.*").
-std::map<std::string, double> CostsOf(const std::string& program, const char* path) {
+// ("Suite.*"); `tree` receives the tree whose times it holds (empty where
+// it does not say).
+std::map<std::string, double> CostsOf(const std::string& program, const char* path, std::string& tree) {
   std::map<std::string, double> costs;
   std::ifstream file(path ? path : "");
   for (std::string line; std::getline(file, line);) {
     std::istringstream fields(line);
     std::string owner, test;
     double seconds = 0;
-    if (fields >> owner >> test >> seconds && owner == program) costs[test] = seconds;
+    if (!(fields >> owner >> test)) continue;
+    if (owner == "tree") tree = test;
+    if (fields >> seconds && owner == program) costs[test] = seconds;
   }
   return costs;
 }
 
 }  // namespace
 
-void ZcShareOutTheTests(const std::string& program) {
+const char* ZcTestTree() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return "sanitizer";
+#else
+  return "release";
+#endif
+#else
+  return "release";
+#endif
+}
+
+bool ZcShareOutTheTests(const std::string& program) {
   const char* index = std::getenv("ZC_SHARD_INDEX");
   const char* count = std::getenv("ZC_SHARD_COUNT");
   // A death test's own process (the program started again for that one
   // test) runs the test it was started for, whichever entry's share it is.
-  if (index == nullptr || count == nullptr || !GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+  if (index == nullptr || count == nullptr || !GTEST_FLAG_GET(internal_run_death_test).empty()) return true;
   const int entry = std::atoi(index);
   const int entries = std::max(1, std::atoi(count));
 
@@ -68,7 +86,15 @@ void ZcShareOutTheTests(const std::string& program) {
     }
   }
 
-  const std::map<std::string, double> costs = CostsOf(program, std::getenv("ZC_TEST_COSTS"));
+  const char* path = std::getenv("ZC_TEST_COSTS");
+  std::string tree;
+  const std::map<std::string, double> costs = CostsOf(program, path, tree);
+  if (tree != ZcTestTree()) {
+    std::fprintf(stderr, "%s: the costs file %s holds %s; this program is of the %s tree\n", program.c_str(),
+                 path ? path : "(none: ZC_TEST_COSTS is not set)",
+                 tree.empty() ? "no line naming its tree" : ("the " + tree + " tree's times").c_str(), ZcTestTree());
+    return false;
+  }
   // A test without a line of its own (a new one) costs what the program's
   // tests cost on average.
   double listed = 0;
@@ -113,4 +139,5 @@ void ZcShareOutTheTests(const std::string& program) {
   }
   // An entry with no share runs nothing (and passes).
   GTEST_FLAG_SET(filter, mine.empty() ? "-*" : mine);
+  return true;
 }

@@ -8,6 +8,13 @@
 
 #include <string>
 
+// The tree this program was built in, by what its costs file holds: the
+// sanitizer tree's times ("sanitizer") or those of a tree without the
+// sanitizers, the Release tree's ("release"). The sanitizers slow some
+// code far more than other code (the codecs' loops most), so shares made
+// by the other tree's times run far apart.
+const char* ZcTestTree();
+
 // Where ZC_SHARD_INDEX and ZC_SHARD_COUNT say which of how many entries this
 // run is, narrows GoogleTest's filter to that entry's share of the tests the
 // filter selects: the slowest first, each to the entry it leaves with the
@@ -15,5 +22,8 @@
 // file ZC_TEST_COSTS names, an entry that runs a test of a suite pays the
 // suite's own set-up and tear-down once ("program Suite.* seconds"), and a
 // test without a line (a new one) costs the average of the program's listed
-// tests. Nothing changes without ZC_SHARD_INDEX (a run by hand).
-void ZcShareOutTheTests(const std::string& program);
+// tests. The file says whose times it holds, in a line "tree NAME"
+// (ZcTestTree): one of another tree's, or that does not say, is refused,
+// and the answer is false, with the reason on standard error (the entry
+// then fails). Nothing changes without ZC_SHARD_INDEX (a run by hand).
+bool ZcShareOutTheTests(const std::string& program);

@@ -163,6 +163,26 @@ std::string ZcTestOutputPath(const char* name) {
   return std::string(folder ? folder : ".") + "/" + name;
 }
 
+namespace {
+
+void SetOrUnset(const std::string& name, const char* value) {
+  if (value != nullptr)
+    setenv(name.c_str(), value, 1);
+  else
+    unsetenv(name.c_str());
+}
+
+}  // namespace
+
+ZcEnvironmentSet::ZcEnvironmentSet(const char* name, const char* value) : m_Name(name) {
+  const char* before = getenv(name);
+  m_Had = before != nullptr;
+  if (m_Had) m_Kept = before;
+  SetOrUnset(m_Name, value);
+}
+
+ZcEnvironmentSet::~ZcEnvironmentSet() { SetOrUnset(m_Name, m_Had ? m_Kept.c_str() : nullptr); }
+
 ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
     : m_Thread([this, seconds, what = std::move(what)] {
         const ZhDeadline limit(static_cast<uint64_t>(seconds) * 1000u);

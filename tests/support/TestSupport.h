@@ -128,6 +128,21 @@ std::string ZcTestOutputPath(const char* name);
     if (!(available)) FAIL() << "no X server could be used: " what; \
   } while (0)
 
+// Sets the environment variable `name` to `value` (null: unsets it) for as
+// long as it lives, and puts back what the environment held before.
+class ZcEnvironmentSet {
+ public:
+  ZcEnvironmentSet(const char* name, const char* value);
+  ~ZcEnvironmentSet();
+  ZcEnvironmentSet(const ZcEnvironmentSet&) = delete;
+  ZcEnvironmentSet& operator=(const ZcEnvironmentSet&) = delete;
+
+ private:
+  std::string m_Name;
+  bool m_Had = false;
+  std::string m_Kept;
+};
+
 // Ends the process with exit code 3 when the test hangs, so that it never
 // waits for CI's time-out: once `seconds` have passed on the clock, scaled
 // as every limit of the tests' waits is (ZC_TEST_TIME_SCALE, ZhScaledMs),

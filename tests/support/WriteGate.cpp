@@ -25,12 +25,12 @@ struct Sent {
   int error;
 };
 
-// Whether the descriptor `fd` of process `pid` is a folder (its magic link
-// in /proc followed).
-bool IsFolderOf(pid_t pid, uint64_t fd) {
+// The type bits of what the descriptor `fd` of process `pid` names (its
+// magic link in /proc followed); 0 where it names nothing now.
+mode_t TypeOf(pid_t pid, uint64_t fd) {
   struct stat info {};
   const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
-  return stat(link.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(link.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ bool ZcWriteGate::LetThrough(uint64_t id) const {
 bool ZcWriteGate::RefuseFolderFlush(seccomp_notif& asked) {
   // Looked at while the caller still waits: the descriptor is the one it
   // flushes.
-  const bool folder = IsFolderOf(static_cast<pid_t>(asked.pid), asked.data.args[0]) &&
+  const bool folder = TypeOf(static_cast<pid_t>(asked.pid), asked.data.args[0]) == S_IFDIR &&
                       ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &asked.id) == 0;
   if (!folder) return false;
   seccomp_notif_resp answer = {};
@@ -186,6 +186,12 @@ bool ZcWriteGate::RefuseFolderFlush(seccomp_notif& asked) {
   answer.error = -m_FolderFlushError;
   if (ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) == 0) ++m_FlushesRefused;
   return true;
+}
+
+bool ZcWriteGate::OfAFile(const seccomp_notif& asked) const {
+  // Looked at while the caller still waits, as a folder's flush is.
+  return TypeOf(static_cast<pid_t>(asked.pid), asked.data.args[0]) == S_IFREG &&
+         ioctl(m_Listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &asked.id) == 0;
 }
 
 void ZcWriteGate::Answer() {
@@ -217,6 +223,10 @@ void ZcWriteGate::Answer() {
           LetThrough(asked.id);  // a file's flush, which the gate does not hold
           continue;
         }
+      }
+      if (asked.data.nr != m_What.byCount && !OfAFile(asked)) {
+        LetThrough(asked.id);
+        continue;
       }
       const std::lock_guard<std::mutex> lock(m_Lock);
       const long long bytes = static_cast<long long>(asked.data.args[2]);

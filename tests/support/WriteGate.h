@@ -3,9 +3,10 @@
 // that must still be in its middle when the test signals it stays there,
 // however the machine shares its processors between the test and the run.
 // The child and what it starts have a filter (seccomp's, set just before the
-// child runs its program) that hands each of their writes to a file they
-// opened (a descriptor past the standard streams) to the gate's thread,
-// which lets it go on or holds it. A gate may hold other calls instead:
+// child runs its program) that hands each of their writes to a descriptor
+// past the standard streams to the gate's thread, which lets it go on or
+// holds it where it writes a file (a write into a pipe or a socket goes on
+// uncounted). A gate may hold other calls instead:
 // the reads, or a call that has no bytes (a flush, the naming of a file),
 // so that a run stands at a step where it writes nothing. Where asked, the
 // gate also answers the child's flushes of folders (fsync) with an error, as
@@ -26,9 +27,10 @@ constexpr const char* kZcWriteGateThreadName = "write gate";
 
 // The calls a gate holds, and what it counts of those it lets through.
 struct ZcGated {
-  // write and pwrite64 to a descriptor past the standard streams, in bytes.
+  // write and pwrite64 to a file (a descriptor past the standard streams
+  // that names a regular file), in bytes.
   static ZcGated Writes();
-  // read and pread64 from a descriptor past the standard streams, in bytes.
+  // read and pread64 from a file, in bytes.
   static ZcGated Reads();
   // Every call of the system call `number` (__NR_fsync, __NR_linkat),
   // whatever its arguments, in calls; with `afterWritten`, only those made
@@ -79,6 +81,12 @@ class ZcWriteGate {
   // Refuses the flush `asked` where it flushes a folder; false where it
   // flushes something else (and is left to the rest of the gate).
   bool RefuseFolderFlush(seccomp_notif& asked);
+  // Whether the call counted in bytes that `asked` is reads or writes a
+  // file: a pipe's or a socket's bytes are none of the run's (the
+  // sanitizers' runtime writes into a pipe of its own to learn whether
+  // memory can be read, at times of its own, from any thread), and go on
+  // uncounted.
+  bool OfAFile(const seccomp_notif& asked) const;
   // Lets the write `id` go on; false where it is no longer waiting (the
   // writer was interrupted by a signal and will ask again, or ended).
   bool LetThrough(uint64_t id) const;

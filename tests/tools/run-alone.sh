@@ -2,7 +2,8 @@
 # Starts each test program as a developer would by hand: from a folder of its
 # own outside the build tree, with none of the variables the build's test
 # runner could give it, running the first test of each of its suites (so
-# every suite finds its fixtures, fonts and tools). The instances of a typed
+# every suite finds its fixtures, fonts and tools), and leaving nothing in
+# that folder. The instances of a typed
 # suite (Suite/0, Suite/1, ...) share one fixture: the first one stands for
 # them all.
 #   run-alone.sh PROGRAM... [--display PROGRAM...]
@@ -50,7 +51,13 @@ if [ "${1:-}" = "--one" ]; then
     fi
   ) >"$folder.log" 2>&1
   status=$?
-  if [ $status -ne 0 ]; then
+  # What it makes goes to the build tree or a folder of its own, never to
+  # the folder it was started in (a developer's checkout, say).
+  left=$(ls -A "$folder")
+  if [ $status -eq 0 ] && [ -n "$left" ]; then
+    echo "run-alone: $program left files in the folder it was started in ($folder):" $left >&2
+    status=1
+  elif [ $status -ne 0 ]; then
     echo "run-alone: $program failed ($status) started from $folder:" >&2
     failed_output "$folder.log" >&2
   else

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kHoverDelayMs = 650;
 // The pop-up's top-left corner lies this far below the window's bottom edge.
 constexpr int32_t kPopupGap = 12;
 // A window taller than this, the pointer's size (a panel, a text of several

@@ -5,4 +5,7 @@
 #include "platform/win32/WinTypes.h"
 
 constexpr UINT_PTR kPopupHelpTimer = 31413;
+// How long the pointer rests on a window with help before kPopupHelpTimer
+// shows it.
+constexpr UINT kHoverDelayMs = 650;
 constexpr UINT_PTR kRepeatTimer = 31414;

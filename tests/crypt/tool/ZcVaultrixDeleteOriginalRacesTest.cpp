@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,6 +22,7 @@
 #include "app/ZcPrefsFile.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/testing/Waits.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 #include "tests/support/LockingChild.h"
 
@@ -327,14 +327,14 @@ std::string AnotherCopySaves() {
     const ZkFolderLock lock(folder, PrefsLockFileName().StdCopy());
     ::_exit(lock.Outcome() == ZkLockOutcome::kHeld ? 0 : 1);
   }
-  // Given up on after a plain limit, however busy the machine.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Given up on after the waits' plain limit, however busy the machine.
+  const ZhDeadline limit;
   for (;;) {
     int status = 0;
     if (::waitpid(child, &status, WNOHANG) == child) {
       return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "saved" : "failed";
     }
-    if (ZcWaitsForALock(child) || std::chrono::steady_clock::now() > limit) {
+    if (ZcWaitsForALock(child) || limit.Passed()) {
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
       return "held back";

@@ -32,6 +32,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/testing/FreedMemory.h"
 #include "platform/testing/OwnMemory.h"
 #include "platform/user/Session.h"
@@ -856,11 +857,9 @@ TEST_F(GtkDisplayTest, ACopyIsMarkedSecretAndNeverOfferedToBeKeptAfterTheEnd) {
 // they free as they are: every block the process frees is cleared. It may
 // be a decrypted line, a salt or a digest that is a file's key.
 TEST_F(GtkDisplayTest, ACopyLetGoIsClearedBeforeItsMemoryGoes) {
-  std::string secret = "a decrypted line that must not linger in freed memory";
-  struct Cleared {
-    std::string& text;
-    ~Cleared() { std::fill(text.begin(), text.end(), '\0'); }
-  } cleared{secret};
+  // The test's own copy goes cleared too.
+  ZkCleared<std::string> held("a decrypted line that must not linger in freed memory");
+  const std::string& secret = held.Get();
   std::vector<uint8_t> complements;
   for (const char c : secret.substr(0, 48)) complements.push_back(static_cast<uint8_t>(~static_cast<uint8_t>(c)));
   ASSERT_TRUE(ZxProbe::StartClipboardManager());

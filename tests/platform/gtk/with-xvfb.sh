@@ -28,12 +28,16 @@ Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$wor
 server=$!
 
 # Until it has written its number or ended: a busy machine only makes it
-# slower (ctest's time-out bounds a server that hangs).
+# slower. A server that hangs is given up at the tests' plain limit (60 s,
+# times ZC_TEST_TIME_SCALE, as their waits are).
+limit=$(awk -v scale="${ZC_TEST_TIME_SCALE:-1}" 'BEGIN { scale += 0; if (scale < 1) scale = 1; printf "%d", 60 * scale }')
+start=$(date +%s)
 number=""
 while :; do
   number=$(cat "$work/display" 2>/dev/null)
   [ -n "$number" ] && break
   kill -0 "$server" 2>/dev/null || break
+  [ $(($(date +%s) - start)) -lt "$limit" ] || break
   sleep 0.05
 done
 

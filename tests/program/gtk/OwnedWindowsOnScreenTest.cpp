@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcEventQue.h"
@@ -20,6 +18,7 @@
 #include "tests/platform/gtk/OwnedWindowPlace.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
+#include "ui/win/WinTimerIDs.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -190,12 +189,24 @@ ZcWin* ControlWithHelp(ZcWin& window, HWND frame) {
   return nullptr;
 }
 
+// Set by a timer of the help's delay that a test started.
+bool s_helpsDelayPassed = false;
+
+void CALLBACK HelpsDelayPassed(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  s_helpsDelayPassed = true;
+}
+
 // An earlier run left the pointer resting on a control with help, and the
 // frame started again at its stored place comes up under it. The start takes
 // the pointer off the program before the test acts: no help comes at a time
-// of its own. The test's thread held back past the help's delay (as a loaded
-// machine holds it) and then hiding the help sees it go; the help that had
-// been on its way came back in the same round and stayed.
+// of its own, over what a test waits for or acts on (a help the test hid
+// came back at once and stayed, where a loaded machine held the test past
+// the help's delay). A help on its way would have had its timer set as the
+// frame came up under the pointer, before the test's own timer of the same
+// delay: the layer hands out the timer that came due first, so once the
+// test's has fired and the program has caught up, that help is on the
+// screen.
 TEST_F(OwnedWindowsOnScreenTest, AFrameStartedUnderTheRestingPointerBringsNoHelp) {
   {
     CMainApp app(hooks);
@@ -215,9 +226,11 @@ TEST_F(OwnedWindowsOnScreenTest, AFrameStartedUnderTheRestingPointerBringsNoHelp
   EXPECT_TRUE(NoHelpToComeUnderThePointer()) << ZcWin::HoveredWindow()->PopupHelp().Value().Std();
   ZcWin* help = FindWindowByClass(*root, "ZcPopupHelpWindow");
   ASSERT_TRUE(help && help->NativeWindow());
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  ShowWindow(help->NativeWindow(), SW_HIDE);
-  EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(help->NativeWindow()); }));
+  s_helpsDelayPassed = false;
+  ASSERT_NE(SetTimer(nullptr, 0, kHoverDelayMs, &HelpsDelayPassed), 0u);
+  ASSERT_TRUE(PumpUntil([] { return s_helpsDelayPassed; }));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  EXPECT_FALSE(ZxProbe::IsShown(help->NativeWindow())) << "a help came at a time of its own";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

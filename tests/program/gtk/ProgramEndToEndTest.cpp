@@ -24,6 +24,7 @@
 
 #include "app/ZcPrefsFile.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 #include "tests/program/gtk/ProgramScenario.h"
 #include "tests/support/TestSupport.h"
@@ -181,6 +182,7 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_NE(show.window, nullptr) << "no \"Show\"";
     const HWND masked = Ask<HWND>([&] { return m_Password.window->NativeWindow(); });
     ASSERT_TRUE(Click(show));
+    const DWORD shownAt = Ask<DWORD>([] { return GetTickCount(); });
     // Shown, the box stays a password box that draws its characters.
     const auto mask = [&] { return SendMessageA(m_Password.window->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0); };
     EXPECT_TRUE(WaitUntil([&] {
@@ -210,8 +212,10 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(KeyToFrame("c", true));
     ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(Ask<std::string>([] { return ZxProbe::ClipboardText(); }), "copied elsewhere");
-    // A second click, not the second half of a double click.
-    Pause(static_cast<int>(Ask<UINT>([] { return GetDoubleClickTime(); })) + 200);
+    // A second click, not the second half of a double click: the layer's
+    // clock (which times its presses) has passed the first click's by the
+    // double-click time.
+    ASSERT_TRUE(WaitUntil([shownAt] { return GetTickCount() - shownAt > GetDoubleClickTime(); }));
     ASSERT_TRUE(Click(Find("UTep")));
     EXPECT_TRUE(WaitUntil([&] { return mask() == '*'; })) << "the password box stayed unmasked";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);

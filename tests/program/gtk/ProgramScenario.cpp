@@ -112,8 +112,6 @@ bool CaughtUp() {
   return caughtUp;
 }
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 int RunTool(const std::vector<std::string>& words) {
   std::vector<char*> argv;
   std::vector<std::string> copies = words;

@@ -80,9 +80,6 @@ void InputHandled();
 // manager first where one runs (ZxDisplayWait::CaughtUp, looked at on the
 // program's thread); false at the waits' limit.
 bool CaughtUp();
-// Real time passing, for input whose meaning is its timing (a second click
-// later than a double click's): the one wait that is for a time.
-void Pause(int ms);
 
 // Runs a program (a path, not looked up) to its end; its exit code, or -1
 // when it could not start.

@@ -160,13 +160,6 @@ std::string AcceptLabel() {
   return label ? label : "";
 }
 
-bool CanAccept() {
-  GtkWidget* chooser = OpenChooser();
-  GtkWidget* button =
-      chooser ? gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT) : nullptr;
-  return button != nullptr && gtk_widget_is_sensitive(button);
-}
-
 namespace {
 
 GObject* g_heldChooser = nullptr;

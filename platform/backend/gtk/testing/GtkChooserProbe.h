@@ -56,9 +56,6 @@ std::string TypedText();
 // The label of the open chooser's button that takes the choice ("_Save",
 // "_Open"); empty when none is open.
 std::string AcceptLabel();
-// Whether that button takes a press now (the chooser makes it insensitive
-// while it has nothing to take).
-bool CanAccept();
 // Holds the open chooser's file chooser (the widget inside its dialog), as
 // GTK's own work still under way for it does (a file's details being read),
 // until LetTheChooserGo; false when none is open.

@@ -1,6 +1,7 @@
 #include "platform/backend/gtk/testing/GtkPlaceProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/GtkXErrorTrap.h"
 #include "platform/backend/gtk/testing/GtkDialogOver.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -30,25 +31,25 @@ Window PlacedDialogWindow(ZxPlaceProbe::Which which, GtkWidget*& dialog) {
 // (a window manager's frame); empty where it has gone. The window manager's
 // frame may go at any time: the server's refusal is trapped.
 RECT RectOnTheRoot(Display* display, Window window, bool frame) {
-  GdkDisplay* shown = gdk_x11_lookup_xdisplay(display);
-  gdk_x11_display_error_trap_push(shown);
   const Window root = DefaultRootWindow(display);
   bool found = true;
-  while (frame && found) {
-    Window top = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    found = XQueryTree(display, window, &top, &parent, &children, &count) != 0;
-    if (children != nullptr) XFree(children);
-    if (!found || parent == root) break;
-    window = parent;
-  }
   XWindowAttributes attributes{};
   int x = 0, y = 0;
-  Window child = 0;
-  found = found && XGetWindowAttributes(display, window, &attributes) != 0 &&
-          XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) != 0;
-  const bool refused = gdk_x11_display_error_trap_pop(shown) != 0;
+  const auto look = [&] {
+    while (frame && found) {
+      Window top = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      found = XQueryTree(display, window, &top, &parent, &children, &count) != 0;
+      if (children != nullptr) XFree(children);
+      if (!found || parent == root) break;
+      window = parent;
+    }
+    Window child = 0;
+    found = found && XGetWindowAttributes(display, window, &attributes) != 0 &&
+            XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) != 0;
+  };
+  const bool refused = ZxTrapXErrors(gdk_x11_lookup_xdisplay(display), look) != 0;
   if (!found || refused) return RECT{0, 0, 0, 0};
   return RECT{x, y, x + attributes.width, y + attributes.height};
 }

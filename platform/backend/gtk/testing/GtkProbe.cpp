@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <gdk/gdkx.h>
 
 #include "platform/backend/gtk/testing/GtkProbeParts.h"
+#include "platform/backend/gtk/testing/GtkXClient.h"
 
 namespace ZxProbeParts {
 
@@ -428,12 +430,10 @@ namespace {
 // What another client of the X server does to an X window, through a
 // connection of its own.
 bool AsAnotherClient(Window window, const std::function<int(Display*, Window)>& act) {
-  if (window == 0) return false;
-  Display* other = XOpenDisplay(DisplayString(ZxProbeParts::DefaultXDisplay()));
-  if (other == nullptr) return false;
-  act(other, window);
-  XSync(other, False);
-  XCloseDisplay(other);
+  ZxXClient other;
+  if (window == 0 || !other.Open()) return false;
+  act(other.Connection(), window);
+  XSync(other.Connection(), False);
   return true;
 }
 
@@ -579,13 +579,12 @@ HWND TopLevelHolding(unsigned long xWindow) {
 }
 
 unsigned long AnXWindowGone() {
-  if (!ZxState().started) return 0;
-  Display* other = XOpenDisplay(DisplayString(ZxProbeParts::DefaultXDisplay()));
-  if (other == nullptr) return 0;
-  const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
-  XDestroyWindow(other, window);
-  XSync(other, False);
-  XCloseDisplay(other);
+  ZxXClient other;
+  if (!ZxState().started || !other.Open()) return 0;
+  Display* display = other.Connection();
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, window);
+  XSync(display, False);
   return window;
 }
 
@@ -643,33 +642,38 @@ std::vector<std::string> ToolkitWarnings() { return g_toolkitWarnings; }
 
 namespace {
 
-// The watching program's connection, and the windows it has seen mapped.
-Display* g_watcher = nullptr;
+// The watching program, and the windows it has seen mapped. Never
+// destroyed (an X server may be gone by the program's end).
+ZxXClient& Watcher() {
+  static auto* watcher = new ZxXClient();
+  return *watcher;
+}
 int g_windowsMapped = 0;
 
 }  // namespace
 
 bool WatchWindowsPutOnScreen() {
   if (!ZxState().started) return false;
-  if (g_watcher == nullptr) {
-    g_watcher = XOpenDisplay(DisplayString(ZxProbeParts::DefaultXDisplay()));
-    if (g_watcher == nullptr) return false;
-    XSelectInput(g_watcher, DefaultRootWindow(g_watcher), SubstructureNotifyMask);
+  ZxXClient& watcher = Watcher();
+  if (!watcher.IsOpen()) {
+    if (!watcher.Open()) return false;
+    XSelectInput(watcher.Connection(), DefaultRootWindow(watcher.Connection()), SubstructureNotifyMask);
   }
-  XSync(g_watcher, True);  // what came before is none of the count's
+  XSync(watcher.Connection(), True);  // what came before is none of the count's
   g_windowsMapped = 0;
   return true;
 }
 
 int WindowsPutOnScreen() {
-  if (g_watcher == nullptr) return 0;
+  Display* watcher = Watcher().Connection();
+  if (watcher == nullptr) return 0;
   // What the program has asked of the X server reaches it first.
   gdk_display_flush(gdk_display_get_default());
   XSync(ZxProbeParts::DefaultXDisplay(), False);
-  XSync(g_watcher, False);
-  while (XPending(g_watcher) > 0) {
+  XSync(watcher, False);
+  while (XPending(watcher) > 0) {
     XEvent event;
-    XNextEvent(g_watcher, &event);
+    XNextEvent(watcher, &event);
     if (event.type == MapNotify) ++g_windowsMapped;
   }
   return g_windowsMapped;
@@ -728,6 +732,33 @@ bool SaveScreenshot(const std::string& path) {
   const gboolean saved = gdk_pixbuf_save(image, path.c_str(), "png", nullptr, nullptr);
   g_object_unref(image);
   return saved != FALSE;
+}
+
+namespace {
+
+struct WorkAndDone {
+  std::function<void()> work;
+  std::function<void()> done;
+};
+
+}  // namespace
+
+void WorkOnAGLibWorker(std::function<void()> work, std::function<void()> done) {
+  auto* both = new WorkAndDone{std::move(work), std::move(done)};
+  GTask* task = g_task_new(
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult*, gpointer data) {
+        auto* handed = static_cast<WorkAndDone*>(data);
+        handed->done();
+        delete handed;
+      },
+      both);
+  g_task_set_task_data(task, both, nullptr);
+  g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
+    static_cast<WorkAndDone*>(data)->work();
+    g_task_return_boolean(running, TRUE);
+  });
+  g_object_unref(task);
 }
 
 std::vector<std::string> LocalPathsOfUriList(const std::string& text) {

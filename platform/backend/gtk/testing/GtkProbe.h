@@ -6,6 +6,7 @@
 // GtkInputProbe.h's. No GTK header is needed to use it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,5 +309,9 @@ bool DisplayInUse();
 void ForgetSessionEnd();
 // Writes the whole screen as a PNG file.
 bool SaveScreenshot(const std::string& path);
+// Runs `work` on one of GLib's worker threads, then `done` on the display's
+// thread from GTK's main loop, as GLib hands back what its workers did (a
+// chooser's look at a folder, a file's details): a test of the waits.
+void WorkOnAGLibWorker(std::function<void()> work, std::function<void()> done);
 
 }  // namespace ZxProbe

@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include "platform/backend/gtk/testing/GtkXClient.h"
+
 namespace {
 
 struct Hold {
@@ -33,8 +35,9 @@ ReadAttributes XlibsRead() {
 // client of its own, which waits until the server has the window at that
 // width: true then.
 bool ResizeThroughTheWindowManager(Window window, int wider) {
-  Display* other = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
-  if (other == nullptr) return false;
+  ZxXClient client;
+  if (!client.Open()) return false;
+  Display* other = client.Connection();
   const auto size = [other, window] {
     Window root = 0;
     int x = 0, y = 0;
@@ -50,7 +53,6 @@ bool ResizeThroughTheWindowManager(Window window, int wider) {
     XSync(other, False);
     resized = ZhWaitFor([&] { return static_cast<long>(size().first) == to; });
   }
-  XCloseDisplay(other);
   return resized;
 }
 

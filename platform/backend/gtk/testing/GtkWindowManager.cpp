@@ -23,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include "platform/backend/gtk/testing/GtkXClient.h"
+
 extern char** environ;
 
 namespace {
@@ -34,14 +36,21 @@ constexpr int kLooksBetweenMaps = 20;
 pid_t g_Manager = 0;
 bool g_ManagerHeld = false;
 
-// A connection and an unmapped window of its own through which the tests
-// ask the manager for an answer (AskTheWindowManager), and whether it came.
-Display* g_Asker = nullptr;
-Window g_AskingWindow = 0;
+// A client whose unmapped window of its own the tests ask the manager for
+// an answer through (AskTheWindowManager), and whether it came. Kept from
+// one test to the next, never destroyed (an X server may be gone by the
+// program's end).
+ZxXClient& Asker() {
+  static auto* asker = new ZxXClient();
+  return *asker;
+}
 bool g_Answered = false;
 
-// Another program's window and its own connection, while it is open.
-Display* g_OtherDisplay = nullptr;
+// Another program, and its window while it is open.
+ZxXClient& OtherProgram() {
+  static auto* other = new ZxXClient();
+  return *other;
+}
 Window g_OtherWindow = 0;
 
 // The window a window property of that name holds; 0 when none.
@@ -163,8 +172,9 @@ bool StartWindowManager(const std::string& home) {
     g_Manager = 0;
     return false;
   }
-  Display* display = XOpenDisplay(name);
-  if (display == nullptr) return false;
+  ZxXClient looking;
+  if (!looking.Open()) return false;
+  Display* display = looking.Connection();
   const ZhDeadline limit;
   bool managed = false;
   while (!(managed = ScreenManaged(display)) && !limit.Passed()) {
@@ -174,17 +184,11 @@ bool StartWindowManager(const std::string& home) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  managed = managed && ManagesNewWindows(display, limit);
-  XCloseDisplay(display);
-  return managed;
+  return managed && ManagesNewWindows(display, limit);
 }
 
 void StopWindowManager() {
-  if (g_Asker != nullptr) {
-    XCloseDisplay(g_Asker);
-    g_Asker = nullptr;
-    g_AskingWindow = 0;
-  }
+  Asker().Close();
   if (g_Manager == 0) return;
   kill(g_Manager, SIGTERM);
   kill(g_Manager, SIGCONT);  // held still by a test (HoldWindowManager)
@@ -201,33 +205,34 @@ bool HoldWindowManager(bool held) {
 
 bool AskTheWindowManager() {
   if (g_Manager == 0 || g_ManagerHeld || !ZxState().started) return false;
-  if (g_Asker == nullptr) {
-    g_Asker = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
-    if (g_Asker == nullptr) return false;
-    g_AskingWindow = XCreateSimpleWindow(g_Asker, DefaultRootWindow(g_Asker), 0, 0, 10, 10, 0, 0, 0);
-    XSelectInput(g_Asker, g_AskingWindow, PropertyChangeMask);
+  ZxXClient& asker = Asker();
+  if (!asker.IsOpen()) {
+    if (!asker.Open()) return false;
+    XSelectInput(asker.Connection(), asker.Own(), PropertyChangeMask);
   }
+  Display* display = asker.Connection();
   // The manager's last answer, and what the server said of it, gone first.
-  const Atom extents = XInternAtom(g_Asker, "_NET_FRAME_EXTENTS", False);
-  XDeleteProperty(g_Asker, g_AskingWindow, extents);
-  XSync(g_Asker, True);
+  const Atom extents = asker.Intern("_NET_FRAME_EXTENTS");
+  XDeleteProperty(display, asker.Own(), extents);
+  XSync(display, True);
   g_Answered = false;
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = g_AskingWindow;
-  event.xclient.message_type = XInternAtom(g_Asker, "_NET_REQUEST_FRAME_EXTENTS", False);
+  event.xclient.window = asker.Own();
+  event.xclient.message_type = asker.Intern("_NET_REQUEST_FRAME_EXTENTS");
   event.xclient.format = 32;
-  XSendEvent(g_Asker, DefaultRootWindow(g_Asker), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(g_Asker);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
   return true;
 }
 
 bool WindowManagerAnswered() {
-  if (g_Asker == nullptr) return false;
-  const Atom extents = XInternAtom(g_Asker, "_NET_FRAME_EXTENTS", False);
-  while (!g_Answered && XPending(g_Asker) > 0) {
+  ZxXClient& asker = Asker();
+  if (!asker.IsOpen()) return false;
+  const Atom extents = asker.Intern("_NET_FRAME_EXTENTS");
+  while (!g_Answered && XPending(asker.Connection()) > 0) {
     XEvent event;
-    XNextEvent(g_Asker, &event);
+    XNextEvent(asker.Connection(), &event);
     g_Answered = event.type == PropertyNotify && event.xproperty.atom == extents &&
                  event.xproperty.state == PropertyNewValue;
   }
@@ -260,64 +265,66 @@ bool CloseThroughWindowManager(HWND topLevel) {
 
 bool FocusAnotherProgram() {
   if (!ZxState().started) return false;
-  if (g_OtherDisplay == nullptr) {
-    g_OtherDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
-    if (g_OtherDisplay == nullptr) return false;
-    g_OtherWindow = XCreateSimpleWindow(g_OtherDisplay, DefaultRootWindow(g_OtherDisplay), 1000, 700, 200, 150, 0, 0,
-                                        WhitePixel(g_OtherDisplay, DefaultScreen(g_OtherDisplay)));
-    XStoreName(g_OtherDisplay, g_OtherWindow, "Another program");
-    XSelectInput(g_OtherDisplay, g_OtherWindow, StructureNotifyMask);
-    XMapRaised(g_OtherDisplay, g_OtherWindow);
+  ZxXClient& other = OtherProgram();
+  Display* display = other.Connection();
+  if (!other.IsOpen()) {
+    if (!other.Open()) return false;
+    display = other.Connection();
+    g_OtherWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 1000, 700, 200, 150, 0, 0,
+                                        WhitePixel(display, DefaultScreen(display)));
+    XStoreName(display, g_OtherWindow, "Another program");
+    XSelectInput(display, g_OtherWindow, StructureNotifyMask);
+    XMapRaised(display, g_OtherWindow);
     // Focus goes only to a window that is on screen.
-    for (XEvent event{}; event.type != MapNotify;) XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
+    for (XEvent event{}; event.type != MapNotify;) XWindowEvent(display, g_OtherWindow, StructureNotifyMask, &event);
   }
-  XSetInputFocus(g_OtherDisplay, g_OtherWindow, RevertToParent, CurrentTime);
-  XSync(g_OtherDisplay, False);
+  XSetInputFocus(display, g_OtherWindow, RevertToParent, CurrentTime);
+  XSync(display, False);
   return true;
 }
 
 bool ShowAnotherProgramAt(const RECT& place) {
-  if (!ZxState().started || g_OtherDisplay != nullptr) return false;
-  g_OtherDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
-  if (g_OtherDisplay == nullptr) return false;
+  ZxXClient& other = OtherProgram();
+  if (!ZxState().started || other.IsOpen() || !other.Open()) return false;
+  Display* display = other.Connection();
   const unsigned width = static_cast<unsigned>(place.right - place.left);
   const unsigned height = static_cast<unsigned>(place.bottom - place.top);
-  g_OtherWindow = XCreateSimpleWindow(g_OtherDisplay, DefaultRootWindow(g_OtherDisplay), place.left, place.top, width,
-                                      height, 0, 0, WhitePixel(g_OtherDisplay, DefaultScreen(g_OtherDisplay)));
-  XStoreName(g_OtherDisplay, g_OtherWindow, "Another program");
+  g_OtherWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), place.left, place.top, width, height, 0, 0,
+                                      WhitePixel(display, DefaultScreen(display)));
+  XStoreName(display, g_OtherWindow, "Another program");
   XSizeHints hints{};
   hints.flags = USPosition | USSize;
   hints.x = place.left;
   hints.y = place.top;
   hints.width = static_cast<int>(width);
   hints.height = static_cast<int>(height);
-  XSetWMNormalHints(g_OtherDisplay, g_OtherWindow, &hints);
-  XSelectInput(g_OtherDisplay, g_OtherWindow, StructureNotifyMask);
-  XMapRaised(g_OtherDisplay, g_OtherWindow);
+  XSetWMNormalHints(display, g_OtherWindow, &hints);
+  XSelectInput(display, g_OtherWindow, StructureNotifyMask);
+  XMapRaised(display, g_OtherWindow);
   for (XEvent event{}; event.type != MapNotify;)
-    XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
+    XWindowEvent(display, g_OtherWindow, StructureNotifyMask, &event);
   // At the size asked, in a frame at the place asked.
   Window root = 0, child = 0;
   int x = 0, y = 0, onRootX = 0, onRootY = 0;
   unsigned shownWidth = 0, shownHeight = 0, border = 0, depth = 0;
-  return XGetGeometry(g_OtherDisplay, g_OtherWindow, &root, &x, &y, &shownWidth, &shownHeight, &border, &depth) &&
-         XTranslateCoordinates(g_OtherDisplay, g_OtherWindow, root, 0, 0, &onRootX, &onRootY, &child) &&
+  return XGetGeometry(display, g_OtherWindow, &root, &x, &y, &shownWidth, &shownHeight, &border, &depth) &&
+         XTranslateCoordinates(display, g_OtherWindow, root, 0, 0, &onRootX, &onRootY, &child) &&
          shownWidth == width && shownHeight == height && onRootX - x == place.left && onRootY - y == place.top;
 }
 
 void CloseAnotherProgram() {
-  if (g_OtherDisplay == nullptr) return;
-  XDestroyWindow(g_OtherDisplay, g_OtherWindow);
-  XCloseDisplay(g_OtherDisplay);
-  g_OtherDisplay = nullptr;
+  OtherProgram().Close();  // its window goes with it
   g_OtherWindow = 0;
 }
 
 namespace {
 
-// The panels' connection: another program's, kept while its panels hold
-// their edges of the screen.
-Display* g_PanelDisplay = nullptr;
+// The panels' program: another one, kept while its panels hold their
+// edges of the screen.
+ZxXClient& PanelProgram() {
+  static auto* panels = new ZxXClient();
+  return *panels;
+}
 
 // A panel of `pixels` along the top or the bottom edge of the screen, which
 // it keeps out of the work area.
@@ -352,22 +359,20 @@ void ShowPanel(Display* display, bool top, int pixels) {
 }  // namespace
 
 bool LeaveWorkAreaOfHeight(int height) {
-  if (!ZxState().started || g_PanelDisplay != nullptr) return false;
-  g_PanelDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
-  if (g_PanelDisplay == nullptr) return false;
-  const int screenHeight = DisplayHeight(g_PanelDisplay, DefaultScreen(g_PanelDisplay));
+  ZxXClient& panels = PanelProgram();
+  if (!ZxState().started || panels.IsOpen() || !panels.Open()) return false;
+  Display* display = panels.Connection();
+  const int screenHeight = DisplayHeight(display, DefaultScreen(display));
   const int taken = screenHeight - height;
   if (taken <= 0 || height <= 0) return false;
-  if (taken / 2 > 0) ShowPanel(g_PanelDisplay, true, taken / 2);
-  ShowPanel(g_PanelDisplay, false, taken - taken / 2);
-  XSync(g_PanelDisplay, False);
+  if (taken / 2 > 0) ShowPanel(display, true, taken / 2);
+  ShowPanel(display, false, taken - taken / 2);
+  XSync(display, False);
   return true;
 }
 
 void ReleasePanels() {
-  if (g_PanelDisplay == nullptr) return;
-  XCloseDisplay(g_PanelDisplay);  // its windows go with it
-  g_PanelDisplay = nullptr;
+  PanelProgram().Close();  // its windows go with it
 }
 
 RECT WorkArea() {

@@ -8,23 +8,27 @@
 bool ZxXClient::Open() {
   Close();
   m_Display = XOpenDisplay(std::getenv("DISPLAY"));
-  if (m_Display == nullptr) return false;
-  m_Window = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
-  return true;
+  return m_Display != nullptr;
 }
 
 void ZxXClient::Close() {
   StopServing();
   if (m_Display == nullptr) return;
-  XDestroyWindow(m_Display, m_Window);
   XCloseDisplay(m_Display);
   m_Display = nullptr;
   m_Window = 0;
 }
 
+Window ZxXClient::Own() {
+  if (m_Window == 0 && m_Display != nullptr)
+    m_Window = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
+  return m_Window;
+}
+
 bool ZxXClient::TakeSelection(Atom selection) {
-  XSetSelectionOwner(m_Display, selection, m_Window, CurrentTime);
-  const bool owns = XGetSelectionOwner(m_Display, selection) == m_Window;
+  const Window own = Own();
+  XSetSelectionOwner(m_Display, selection, own, CurrentTime);
+  const bool owns = XGetSelectionOwner(m_Display, selection) == own;
   XSync(m_Display, False);
   return owns;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Another program on the X server, for tests: a connection of its own and a
-// window of 1 x 1 pixels that never shows, the part every such client of the
-// tests shares (a clipboard's owner, a desktop's clipboard manager, a drag
-// source). Each answers the selection requests it gets as the protocol asks:
-// one SelectionNotify to the requestor, sent at once.
+// Another program on the X server, for tests: a connection of its own, the
+// part every such client of the tests shares (a clipboard's owner, a
+// desktop's clipboard manager, a drag source, a window manager's asker,
+// another program's window or panels, a client that moves or destroys one
+// of the program's windows), and, for those that need one, a window of
+// 1 x 1 pixels that never shows. A selection's owner answers the requests
+// it gets as the protocol asks: one SelectionNotify to the requestor, sent
+// at once.
 
 #include <X11/Xlib.h>
 
@@ -18,14 +21,15 @@ class ZxXClient {
   ZxXClient& operator=(const ZxXClient&) = delete;
   ~ZxXClient() { Close(); }
 
-  // Connects to $DISPLAY and makes the window: false where no server answers.
+  // Connects to $DISPLAY: false where no server answers.
   bool Open();
-  // Stops the serving first.
+  // Stops the serving first; the client's windows go with its connection.
   void Close();
   bool IsOpen() const { return m_Display != nullptr; }
 
   Display* Connection() const { return m_Display; }
-  Window Own() const { return m_Window; }
+  // The client's own window, made when first asked for.
+  Window Own();
   Atom Intern(const char* name) const { return XInternAtom(m_Display, name, False); }
 
   // Takes the selection; whether the server gave it (another client may hold

@@ -1,0 +1,67 @@
+// The display tests' one way to wait (GtkWait.h), held to what it promises
+// where no other test of the display shows it.
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
+#include "platform/testing/Waits.h"
+#include "tests/platform/gtk/GtkTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class GtkWaitTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_available = StartGtkDisplayForTests(); }
+
+  void SetUp() override {
+    ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK wait test");
+  }
+  void TearDown() override { m_Watchdog.reset(); }
+
+  static inline bool s_available = false;
+
+ private:
+  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
+};
+
+// The calling thread's processor time, in nanoseconds.
+long long ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The program has caught up only once every other thread of the process
+// sleeps: a worker of GLib's still at work (a chooser's look at a folder)
+// has nothing in GTK's main loop or the layer's queue yet, and what it
+// hands back when done comes after. Its work here is 200 ms of its own
+// processor time, however long a busy machine stretches them; the wait
+// ends with what it handed back.
+TEST_F(GtkWaitTest, CaughtUpWaitsForAWorkerAtWorkAndWhatItHandsBack) {
+  // Shared with the worker and its hand-back, which outlive a test that
+  // fails early.
+  const auto working = std::make_shared<std::atomic<bool>>(false);
+  const auto handedBack = std::make_shared<bool>(false);
+  ZxProbe::WorkOnAGLibWorker(
+      [working] {
+        *working = true;
+        for (const long long from = ThreadCpuNs(); ThreadCpuNs() - from < 200'000'000;) {
+        }
+      },
+      [handedBack] { *handedBack = true; });
+  ASSERT_TRUE(ZhWaitFor([working] { return working->load(); })) << "the worker never began";
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  EXPECT_TRUE(*handedBack) << "caught up while GLib's worker was still at work";
+  // What it handed back is done with before the next test.
+  EXPECT_TRUE(ZxDisplayWait::Until([handedBack] { return *handedBack; }));
+}
+
+}  // namespace
