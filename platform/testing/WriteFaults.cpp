@@ -35,9 +35,19 @@ int ZhKilledAtTheRename::Rename(int, const std::string&, const std::string&) {
   return -1;
 }
 
+int ZhKilledAtTheRename::Exchange(int, const std::string&, const std::string&) {
+  ::raise(SIGKILL);
+  return -1;
+}
+
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
   m_Waited = m_Held() || m_Waited;
   return ZkFileCalls::Rename(folder, from, to);
+}
+
+int ZhHeldAtTheRename::Exchange(int folder, const std::string& one, const std::string& other) {
+  m_Waited = m_Held() || m_Waited;
+  return ZkFileCalls::Exchange(folder, one, other);
 }
 
 bool ZhKilledAtTheRenameOf(const std::function<void()>& write) {

@@ -160,6 +160,8 @@ std::string OutcomeName(const std::optional<ZkLockOutcome>& outcome) {
     case ZkLockOutcome::kHeld: return "held";
     case ZkLockOutcome::kNoLocks: return "no locks";
     case ZkLockOutcome::kGaveUp: return "gave up";
+    case ZkLockOutcome::kBusy: return "busy";
+    case ZkLockOutcome::kCancelled: return "cancelled";
   }
   return "?";
 }

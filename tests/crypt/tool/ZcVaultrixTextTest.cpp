@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "app/ZcPrefsFile.h"
@@ -53,6 +54,11 @@ class TextTest : public FileNamesTest {
         "another file. Changed since:";
     services.table[Code("VxSe")] =
         "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
+    services.table[Code("VxLh")] =
+        "Another program is saving this file. Nothing was saved: the text stays in the editor, to be saved again once "
+        "that program is done.";
+    services.table[Code("VxNc")] =
+        "The text was saved, but the disk did not confirm it: after a power cut the file may hold its old text again.";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));
     TypePassword(kStrongPassword);
@@ -308,35 +314,61 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
 }
 
-// Two copies of the program saving one note at once: the later save waits
-// for the other's look at the note and its rename, and then asks, as it
-// asks about a change seen before the save; No keeps the other's save, Yes
-// replaces it. The other copy keeps its settings elsewhere (another user
-// of a shared note, another settings folder): the settings lock, held by
-// each save, would otherwise keep the two apart by itself.
+// Two copies of the program saving one note at once: neither says "saved"
+// with the other's edit in no file; the later is asked, as about a change
+// seen before the save, and No keeps the other's save, Yes replaces it.
+// Copies of one user take the same locks (the settings', the note's): the
+// later save waits for the other's look at the note and its rename. A copy
+// that keeps its settings elsewhere (as another user's copy of a shared
+// note does) takes other locks, and renames its save over the note between
+// this save's look and its rename: this save's rename, which exchanges the
+// names, sees that it replaced another file, and puts it back. (A plain
+// rename replaced the other's edit unseen.)
 TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
   const std::string notes = File("notes.zcx");
   const std::string question = "This encrypted file changed since its text was opened or saved. Replace it?\n" + notes;
   ASSERT_FALSE(TypeAndSave("as both copies opened it"));
   const ZcTempFolder otherSettings;
-  for (const int32_t answer : {IDNO, IDYES}) {
-    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
-    ASSERT_FALSE(Tool().EditEncryptedText());
-    ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
-      ForgetPrefsFolder();
-      ::setenv("XDG_CONFIG_HOME", otherSettings.Path().c_str(), 1);
-      const ZhHeldAtTheRename seam(held);
-      return !TypeAndSave("the other copy's edit") && seam.Waited();
-    });
-    GetSystemUiDouble().Forget();
-    GetSystemUiDouble().ScriptAnswer(answer);
-    EXPECT_EQ(TypeAndSave("this copy's edit"), answer == IDNO);
-    EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
-    EXPECT_EQ(Boxes(), std::vector<std::string>{question});
-    const char* kept = answer == IDNO ? "the other copy's edit" : "this copy's edit";
-    EXPECT_EQ(ReadFileBytes(notes), EncryptedText(kept, kStrongPassword, ZcxFlags::Defaults()));
-    EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
-    EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+  for (const bool sameLocks : {true, false}) {
+    for (const int32_t answer : {IDNO, IDYES}) {
+      SCOPED_TRACE(testing::Message() << (sameLocks ? "a copy of this user's" : "a copy with settings elsewhere")
+                                      << (answer == IDYES ? ", Yes" : ", No"));
+      ASSERT_FALSE(Tool().EditEncryptedText());
+      ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+        if (!sameLocks) {
+          ForgetPrefsFolder();
+          ::setenv("XDG_CONFIG_HOME", otherSettings.Path().c_str(), 1);
+        }
+        const ZhHeldAtTheRename seam(held);
+        return !TypeAndSave("the other copy's edit") && seam.Waited() == sameLocks;
+      });
+      // Without a lock in common, the other's rename comes as this save's
+      // own is about to be made.
+      bool otherGone = false;
+      bool otherSaved = false;
+      std::optional<ZhHeldAtTheRename> mine;
+      if (!sameLocks) {
+        mine.emplace([&] {
+          if (!otherGone) otherSaved = other.Finish();
+          otherGone = true;
+          return false;
+        });
+      }
+      GetSystemUiDouble().Forget();
+      GetSystemUiDouble().ScriptAnswer(answer);
+      EXPECT_EQ(TypeAndSave("this copy's edit"), answer == IDNO);
+      mine.reset();
+      if (sameLocks) {
+        EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
+      } else {
+        EXPECT_TRUE(otherGone && otherSaved) << "the other's save did not come between this one's look and rename";
+      }
+      EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+      const char* kept = answer == IDNO ? "the other copy's edit" : "this copy's edit";
+      EXPECT_EQ(ReadFileBytes(notes), EncryptedText(kept, kStrongPassword, ZcxFlags::Defaults()));
+      EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+      EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+    }
   }
 }
 
@@ -382,11 +414,14 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
 }
 
 // A save is said only once the disk holds it: where the flush of the new
-// note or of its folder fails (a failing disk's EIO), the save fails with
-// that reason, "file saved" is not said and the text stays changed. A new
-// note the disk may not hold goes again; the old note stays where the new
-// one's flush failed.
-TEST_F(TextTest, ASaveWhoseFlushFailsIsNotSaved) {
+// note fails (a failing disk's EIO), the save fails with that reason,
+// "file saved" is not said, the text stays changed and the old note stays.
+// Where the flush of its folder fails, a new note the disk may not hold
+// goes again, as not saved; one that replaced the old note is at its name,
+// and the old note gone: it is said saved, and that the disk did not
+// confirm it, and the next save takes it for the text's own file, the
+// program's own write (it asks nothing).
+TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
   using Refused = ZhFlushFaults::Refused;
   const std::string notes = File("notes.zcx");
   const std::vector<std::string> failed{"1: Could not save file. Disk error. | Input/output error: " + notes};
@@ -406,14 +441,26 @@ TEST_F(TextTest, ASaveWhoseFlushFailsIsNotSaved) {
     const Bytes saved = ReadFileBytes(notes);
     {
       const ZhFlushFaults faults(refused, EIO, folder ? m_Folder.Path() : std::string());
-      EXPECT_TRUE(TypeAndSave("an edit the disk may not hold"));
-    }
-    EXPECT_EQ(Messages(), failed);
-    EXPECT_TRUE(Tool().TextChanged());
-    if (!folder) {
-      EXPECT_EQ(ReadFileBytes(notes), saved);
+      EXPECT_EQ(TypeAndSave("an edit the disk may not hold"), !folder);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+    if (!folder) {
+      EXPECT_EQ(Messages(), failed);
+      EXPECT_TRUE(Tool().TextChanged());
+      EXPECT_EQ(ReadFileBytes(notes), saved);
+      continue;
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "4: Encryption complete - file saved | " + notes,
+                              "1: The text was saved, but the disk did not confirm it: after a power cut the file "
+                              "may hold its old text again. | " + notes}));
+    EXPECT_FALSE(Tool().TextChanged());
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("an edit the disk may not hold", kStrongPassword,
+                                                  ZcxFlags::Defaults()));
+    GetSystemUiDouble().Forget();
+    EXPECT_FALSE(TypeAndSave("the next edit"));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + notes});
   }
 }
 
