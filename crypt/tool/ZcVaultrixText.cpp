@@ -56,12 +56,15 @@ constexpr int32_t kTextStartValue = 100;
 void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
 
 // The detail of the alert of a lock another program kept: who, where the
-// kernel says, and the file.
+// kernel says, what became of the text, and the file.
 ZcString LockKeptDetail(const std::string& holder, const ZcString& target) {
-  if (holder.empty()) return target;
-  ZcString detail("Held by ");
-  detail.AppendText(holder.c_str());
-  detail.AppendText(": ");
+  ZcString detail;
+  if (!holder.empty()) {
+    detail.AppendText("Held by ");
+    detail.AppendText(holder.c_str());
+    detail.AppendText(". ");
+  }
+  detail.AppendText("Nothing was saved: the text stays in the editor, to be saved once that program is done: ");
   detail.Append(target);
   return detail;
 }
@@ -178,7 +181,11 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   ReportSaved(target, key, ownFile, present, written);
   // The new file is at its name and the old one gone: saved, and the file
   // the next save expects. What the disk may do is said.
-  if (end == TextWrite::kUnconfirmed) ShowMessage(Message(kSaveUnconfirmed), target, kMessageAlert);
+  if (end == TextWrite::kUnconfirmed) {
+    ZcString detail("After a power cut the file may hold its old text again: ");
+    detail.Append(target);
+    ShowMessage(Message(kSaveUnconfirmed), detail, kMessageAlert);
+  }
   m_TextChanged = false;
   TakeTextFile(target, written, form, key);
   return false;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <linux/fs.h>
@@ -16,7 +17,12 @@
 
 #include "app/ZcPrefsFile.h"
 #include "crypt/ZcxFormat.h"
+#include "foundation/ZcEventQue.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/LockWait.h"
+#include "platform/kernel/NameLock.h"
+#include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/support/LockingChild.h"
@@ -54,11 +60,8 @@ class TextTest : public FileNamesTest {
         "another file. Changed since:";
     services.table[Code("VxSe")] =
         "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
-    services.table[Code("VxLh")] =
-        "Another program is saving this file. Nothing was saved: the text stays in the editor, to be saved again once "
-        "that program is done.";
-    services.table[Code("VxNc")] =
-        "The text was saved, but the disk did not confirm it: after a power cut the file may hold its old text again.";
+    services.table[Code("VxLh")] = "Another program is saving this file.";
+    services.table[Code("VxNc")] = "Saved, but the disk did not confirm it.";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));
     TypePassword(kStrongPassword);
@@ -372,6 +375,89 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
   }
 }
 
+// Looks at each pump of the window messages whether this process waits for
+// a lock (a save's wait answering), and then, with `cancel`, presses
+// Cancel; it looks again at the next pump until then.
+class LookWhileWaiting {
+ public:
+  explicit LookWhileWaiting(bool cancel) : m_State(std::make_shared<State>()) {
+    m_State->cancel = cancel;
+    Look(m_State);
+  }
+  ~LookWhileWaiting() { m_State->over = true; }
+  LookWhileWaiting(const LookWhileWaiting&) = delete;
+  LookWhileWaiting& operator=(const LookWhileWaiting&) = delete;
+  // Whether a pump came while the process waited.
+  bool Answered() const { return m_State->answered; }
+
+ private:
+  struct State {
+    bool cancel = false;
+    bool answered = false;
+    bool over = false;
+  };
+  static void Look(const std::shared_ptr<State>& state) {
+    ZhHeadlessBackend::Instance().Post([state] {
+      if (state->over) return;
+      if (!ZcWaitsForALock(::getpid())) {
+        Look(state);
+        return;
+      }
+      state->answered = true;
+      if (state->cancel) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    });
+  }
+  std::shared_ptr<State> m_State;
+};
+
+// A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
+// the middle of its own save, just after its rename): the note's, or the
+// settings'. The save waits a few seconds at most, the window answering
+// all along; then it says another program is saving the file and who,
+// keeps the text in the editor and the note as it was. Cancel during the
+// wait ends it at once. (The save waited for good, the window frozen.)
+TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
+  const std::string notes = File("notes.zcx");
+  ASSERT_FALSE(TypeAndSave("the saved text"));
+  const Bytes saved = ReadFileBytes(notes);
+  struct Case {
+    const char* name;
+    bool settings;  // the copy keeps the settings' lock too
+    bool cancel;
+  };
+  for (const Case& c : {Case{"the note's lock", false, false}, Case{"the settings' lock", true, false},
+                        Case{"Cancel while the save waits", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const ZcStoppedLockHolder other([&](const ZcStoppedLockHolder::Stop& stop) {
+      const int folder = ::open(m_Folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const ZkNameLock note(folder, "notes.zcx");
+      std::optional<ZcPrefsFileLock> settings;
+      if (c.settings) settings.emplace();
+      stop();
+    });
+    ASSERT_TRUE(other.Stopped());
+    // A cancel not heard would wait until the copy is killed, and save.
+    const uint32_t waits = ZkSetLockWaitMs(c.cancel ? kZhGiveUpMs : 300);
+    const LookWhileWaiting look(c.cancel);
+    EXPECT_TRUE(TypeAndSave("an edit"));
+    ZkSetLockWaitMs(waits);
+    EXPECT_TRUE(look.Answered()) << "the window did not answer while the save waited";
+    if (c.cancel) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "1: Another program is saving this file. | Held by process " +
+                                std::to_string(other.Pid()) + " (" + other.Name() +
+                                "). Nothing was saved: the text stays in the editor, to be saved once that program "
+                                "is done: " + notes});
+    }
+    EXPECT_TRUE(Tool().TextChanged());
+    EXPECT_EQ(editor->text, "an edit");
+    EXPECT_EQ(ReadFileBytes(notes), saved);
+    EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+  }
+}
+
 // A save that fails leaves the encrypted file it was to replace whole, and
 // the text still marked changed.
 // A folder at the name is no file to replace: the save says so at once,
@@ -452,8 +538,8 @@ TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "4: Encryption complete - file saved | " + notes,
-                              "1: The text was saved, but the disk did not confirm it: after a power cut the file "
-                              "may hold its old text again. | " + notes}));
+                              "1: Saved, but the disk did not confirm it. | After a power cut the file may hold "
+                              "its old text again: " + notes}));
     EXPECT_FALSE(Tool().TextChanged());
     EXPECT_EQ(ReadFileBytes(notes), EncryptedText("an edit the disk may not hold", kStrongPassword,
                                                   ZcxFlags::Defaults()));
