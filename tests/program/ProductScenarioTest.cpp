@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/ZcUserMessages.h"
+#include "app/ZcProgressMgr.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
@@ -914,12 +915,13 @@ TEST_F(ProductScenarioTest, NoOtherUserHoldsASaveBackAndAStoppedCopyOnlyForABoun
     });
     ASSERT_TRUE(copy.Stopped());
     const uint32_t waits = ZkSetLockWaitMs(500);
-    // Looks at each pump of the window messages whether the program waits.
+    // Looks at each pump of the window messages whether the program waits,
+    // its save's report up.
     auto answered = std::make_shared<bool>(false);
     auto over = std::make_shared<bool>(false);
     std::function<void()> look = [&, answered, over] {
       if (*over) return;
-      if (ZcWaitsForALock(::getpid())) {
+      if (GetProgressMgr()->ReportCount() > 0 && ZcWaitsForALock(::getpid())) {
         *answered = true;
         return;
       }

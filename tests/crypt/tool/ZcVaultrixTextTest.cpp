@@ -376,8 +376,8 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
 }
 
 // Looks at each pump of the window messages whether this process waits for
-// a lock (a save's wait answering), and then, with `cancel`, presses
-// Cancel; it looks again at the next pump until then.
+// a lock, a step's report up (the save's wait answering), and then, with
+// `cancel`, presses Cancel; it looks again at the next pump until then.
 class LookWhileWaiting {
  public:
   explicit LookWhileWaiting(bool cancel) : m_State(std::make_shared<State>()) {
@@ -399,7 +399,7 @@ class LookWhileWaiting {
   static void Look(const std::shared_ptr<State>& state) {
     ZhHeadlessBackend::Instance().Post([state] {
       if (state->over) return;
-      if (!ZcWaitsForALock(::getpid())) {
+      if (ZcApp::Get()->progressMgr->ReportCount() == 0 || !ZcWaitsForALock(::getpid())) {
         Look(state);
         return;
       }
@@ -422,7 +422,7 @@ TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
   const Bytes saved = ReadFileBytes(notes);
   struct Case {
     const char* name;
-    bool settings;  // the copy keeps the settings' lock too
+    bool settings;  // the copy keeps the settings' lock (alone), not the note's
     bool cancel;
   };
   for (const Case& c : {Case{"the note's lock", false, false}, Case{"the settings' lock", true, false},
@@ -430,9 +430,13 @@ TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
     SCOPED_TRACE(c.name);
     const ZcStoppedLockHolder other([&](const ZcStoppedLockHolder::Stop& stop) {
       const int folder = ::open(m_Folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      const ZkNameLock note(folder, "notes.zcx");
+      std::optional<ZkNameLock> note;
       std::optional<ZcPrefsFileLock> settings;
-      if (c.settings) settings.emplace();
+      if (c.settings) {
+        settings.emplace();
+      } else {
+        note.emplace(folder, "notes.zcx");
+      }
       stop();
     });
     ASSERT_TRUE(other.Stopped());
