@@ -155,15 +155,7 @@ std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const Stoppe
 }
 
 std::string OutcomeName(const std::optional<ZkLockOutcome>& outcome) {
-  if (!outcome) return "still waiting, or killed";
-  switch (*outcome) {
-    case ZkLockOutcome::kHeld: return "held";
-    case ZkLockOutcome::kNoLocks: return "no locks";
-    case ZkLockOutcome::kGaveUp: return "gave up";
-    case ZkLockOutcome::kBusy: return "busy";
-    case ZkLockOutcome::kCancelled: return "cancelled";
-  }
-  return "?";
+  return outcome ? ZcLockOutcomeName(*outcome) : "still waiting, or killed";
 }
 
 // A copy waiting for the lock ends on a stop signal as everything else

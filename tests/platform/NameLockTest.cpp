@@ -39,17 +39,6 @@ namespace {
 // A user of the system that is not this one (the tests run as root).
 constexpr uid_t kOtherUser = 65534;
 
-std::string OutcomeName(ZkLockOutcome outcome) {
-  switch (outcome) {
-    case ZkLockOutcome::kHeld: return "held";
-    case ZkLockOutcome::kNoLocks: return "no locks";
-    case ZkLockOutcome::kGaveUp: return "gave up";
-    case ZkLockOutcome::kBusy: return "busy";
-    case ZkLockOutcome::kCancelled: return "cancelled";
-  }
-  return "?";
-}
-
 // Becomes `user`, in no group but the user's: false where it could not.
 bool Become(uid_t user) {
   return ::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0;
@@ -100,7 +89,7 @@ TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
   });
   {
     const ZkNameLock lock(folder.Get(), "note.zcx");
-    EXPECT_EQ(OutcomeName(lock.Outcome()), "held");
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
     struct stat info {};
     ASSERT_EQ(::stat(locks.Path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
@@ -178,7 +167,7 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
       holderSaid = lock.Holder();
     }
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(OutcomeName(outcome), c.outcome);
+    EXPECT_EQ(std::string(ZcLockOutcomeName(outcome)), c.outcome);
     EXPECT_EQ(holderSaid, named);
     EXPECT_EQ(ZkLastLockHolder(), named);
     if (c.cancelAt != 0) {
@@ -243,7 +232,7 @@ TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
   const ShortWaits waits(60000);
   {
     const ZkNameLock lock(folder.Get(), "note.zcx");
-    EXPECT_EQ(OutcomeName(lock.Outcome()), "held");
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
   }
   EXPECT_TRUE(NamesIn(locks.Path()).empty());
 }
@@ -263,7 +252,7 @@ TEST(KernelNameLock, AWaiterWhoseFileWasRemovedTakesTheFileAtTheName) {
   });
   const ZkNameLock lock(folder.Get(), "note.zcx");
   EXPECT_TRUE(other.Finish()) << "the lock did not wait for its holder";
-  EXPECT_EQ(OutcomeName(lock.Outcome()), "held");
+  EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
   const int third = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(third, 0) << "no file at the lock's name";
   EXPECT_NE(::flock(third, LOCK_EX | LOCK_NB), 0) << "the file at the lock's name is not the one held";
@@ -289,7 +278,7 @@ TEST(KernelNameLock, ALocksFolderThatIsNotTheUsersOwnIsNotUsed) {
     ZcTempFolder place;
     const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
     const ZkNameLock lock(folder.Get(), "note.zcx");
-    EXPECT_EQ(OutcomeName(lock.Outcome()), "no locks");
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "no locks");
     EXPECT_TRUE(NamesIn(locks.Path()).empty());
   }
 }

@@ -28,6 +28,17 @@ void CloseIfOpen(int& fd) {
 
 }  // namespace
 
+const char* ZcLockOutcomeName(ZkLockOutcome outcome) {
+  switch (outcome) {
+    case ZkLockOutcome::kHeld: return "held";
+    case ZkLockOutcome::kNoLocks: return "no locks";
+    case ZkLockOutcome::kGaveUp: return "gave up";
+    case ZkLockOutcome::kBusy: return "busy";
+    case ZkLockOutcome::kCancelled: return "cancelled";
+  }
+  return "?";
+}
+
 bool ZcWaitsForALock(pid_t pid) {
   // A waiter's line: "7: -> FLOCK  ADVISORY  WRITE 1234 fe:00:1093 0 EOF".
   std::ifstream locks("/proc/locks");

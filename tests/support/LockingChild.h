@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/LockWait.h"
 #include "tests/support/TestSupport.h"
 
 class ZcLockingChild {
@@ -35,6 +36,9 @@ class ZcLockingChild {
   pid_t m_Pid = -1;
   int m_Going = -1;  // the test's end of the pipe the child watches
 };
+
+// A lock's outcome in words, for a test's expectations.
+const char* ZcLockOutcomeName(ZkLockOutcome outcome);
 
 // Whether the process `pid` waits for a lock (flock, fcntl or a lease) that
 // another holds: the kernel lists it in /proc/locks behind "->".
