@@ -289,7 +289,9 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
     if (cause == ERROR_SUCCESS && !saltGone) {
       result =
           ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
-      cause = GetLastError();
+      // The last error tells only of a failure: a good write leaves an
+      // earlier one's.
+      cause = result == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
       holder = ZkLastLockHolder();
     }
   }

@@ -416,6 +416,9 @@ class LookWhileWaiting {
 // all along; then it says another program is saving the file and who,
 // keeps the text in the editor and the note as it was. Cancel during the
 // wait ends it at once. (The save waited for good, the window frozen.)
+// Once the copy is gone, the text saves: also as a new note (the note
+// taken away meanwhile), whose save leaves the last error as the
+// cancelled one left it, which tells nothing of it.
 TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
   const std::string notes = File("notes.zcx");
   ASSERT_FALSE(TypeAndSave("the saved text"));
@@ -460,6 +463,10 @@ TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
     EXPECT_EQ(ReadFileBytes(notes), saved);
     EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   }
+  fs::remove(notes);
+  EXPECT_FALSE(TypeAndSave("an edit"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + notes});
+  EXPECT_EQ(ReadFileBytes(notes), EncryptedText("an edit", kStrongPassword, ZcxFlags::Defaults()));
 }
 
 // A save that fails leaves the encrypted file it was to replace whole, and
