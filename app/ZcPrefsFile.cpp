@@ -248,7 +248,7 @@ ZcPrefsFileLock::ZcPrefsFileLock() {
   m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().StdCopy());
   // Given up only once the run was asked to end (a stop signal): said where
   // the end's own reasons go, once. A step whose wait answers says what it
-  // does instead (it goes on without no lock).
+  // does instead: it never goes on without the lock.
   static bool told = false;
   if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told || ZkAnsweringLockWaits::Current() != nullptr) return;
   told = true;
