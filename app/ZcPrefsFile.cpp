@@ -22,6 +22,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
+#include "platform/kernel/NameLock.h"
 #include "platform/kernel/StandardError.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
@@ -79,6 +80,7 @@ const ZcString& PrefsFolder() {
                 kMessageAlert);
   } else {
     ZkKeepWriteFolderRecord(ZkNativePath(folder.Text()) + "/" + WriteFolderRecordName().StdCopy());
+    ZkKeepNameLocks(ZkNativePath(folder.Text()) + "/" + NameLocksFolderName().StdCopy());
   }
   return folder;
 }
@@ -220,6 +222,7 @@ ZcPtr<ZcPrefs>& PrefStoreSlot() {
 void ForgetPrefsFolder() {
   CachedPrefsFolder() = PrefsFolderLook();
   ZkKeepWriteFolderRecord(std::string());
+  ZkKeepNameLocks(std::string());
 }
 
 const ZcString& PrefsLockFileName() {
@@ -232,6 +235,11 @@ const ZcString& WriteFolderRecordName() {
   return name;
 }
 
+const ZcString& NameLocksFolderName() {
+  static const ZcString name("PellorySafeLocks");
+  return name;
+}
+
 ZcPrefsFileLock::ZcPrefsFileLock() {
   if (PrefsLockDepth()++ > 0) return;
   m_Held.emplace();
@@ -239,13 +247,19 @@ ZcPrefsFileLock::ZcPrefsFileLock() {
   if (PrefsFolder().IsEmpty()) return;
   m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().StdCopy());
   // Given up only once the run was asked to end (a stop signal): said where
-  // the end's own reasons go, once.
+  // the end's own reasons go, once. A step whose wait answers says what it
+  // does instead: it never goes on without the lock.
   static bool told = false;
-  if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told) return;
+  if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told || ZkAnsweringLockWaits::Current() != nullptr) return;
   told = true;
   ZkTellStandardError(
       "another copy of the program holds the settings lock: the settings are read and written without it, since the "
       "program was asked to end");
+}
+
+ZkLockOutcome ZcPrefsFileLock::Outcome() const {
+  if (m_Lock) return m_Lock->Outcome();
+  return PrefsLockDepth() > 1 ? ZkLockOutcome::kHeld : ZkLockOutcome::kNoLocks;
 }
 
 ZcPrefsFileLock::~ZcPrefsFileLock() {

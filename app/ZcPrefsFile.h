@@ -31,6 +31,11 @@ const ZcString& PrefsLockFileName();
 // writes made named temporary files in (WriteFolderRecord.h), which the
 // settings folder keeps from the moment it is found.
 const ZcString& WriteFolderRecordName();
+// "PellorySafeLocks": the folder beside it (the user's only, 0700) that
+// keeps the locks of the renames over a file's name (NameLock.h) from the
+// moment the settings folder is found: every copy of the program of the
+// user takes a save's lock there, and no one else can.
+const ZcString& NameLocksFolderName();
 
 // The full path of the preferences file. The first call of the process
 // creates the settings folder when it is missing (an alert when that fails)
@@ -61,10 +66,12 @@ void ForgetPrefsFolder();
 // lives, so that reading the file again and writing it is one step of one
 // copy, and making or typing the salt is one step of the copy that does it.
 // A copy waits for as long as another holds the lock, unless it is asked to
-// stop (ZkFolderLock: after a short grace it goes on without); a copy that
-// ends lets it go. Where the settings folder's file system has no locks, a
-// copy goes on without. A lock made while another of this process lives
-// goes through that one's.
+// stop (ZkFolderLock: after a short grace it goes on without), or the wait
+// answers (ZkAnsweringLockWaits: it then lasts a few seconds at most, and
+// Outcome says why it ended without the lock, for a step that must not go
+// on without); a copy that ends lets it go. Where the settings folder's
+// file system has no locks, a copy goes on without. A lock made while
+// another of this process lives goes through that one's (and is had).
 //
 // A copy never makes another wait on its user: the messages asked for while
 // the lock is held (a failed save's alert above all) wait until it is let
@@ -80,6 +87,11 @@ class ZcPrefsFileLock {
   // a lock made while another of this process lives): what this copy
   // looked at before may have changed meanwhile.
   bool Waited() const { return m_Lock && m_Lock->Waited(); }
+  // How the wait ended (kHeld for a lock made while another of this
+  // process lives, kNoLocks without a settings folder), and who kept the
+  // lock where it was not had.
+  ZkLockOutcome Outcome() const;
+  std::string Holder() const { return m_Lock ? m_Lock->Holder() : std::string(); }
 
  private:
   // The outermost lock's only.

@@ -1,10 +1,12 @@
 // What a save over a file costs, each flush and look included: the note's
 // encrypted text (4 KiB) saved over the file it was read from
 // (ZkWriteFileOver: the new file written and flushed, the look at the name
-// and the rename under the folder's lock, the folder flushed), and a
-// printed document (64 KiB) written over an older one in pieces (ZkNewFile
-// replacing, which records its folder first). The files lie in $TMPDIR
-// (default /tmp): a tmpfs there leaves the disk out of the figures.
+// and the exchange of the names under the name's lock, whose file is made
+// and removed in a settings folder as the program keeps it, the folder
+// flushed), and a printed document (64 KiB) written over an older one in
+// pieces (ZkNewFile replacing, which records its folder first, and renames
+// under the same lock). The files lie in $TMPDIR (default /tmp): a tmpfs
+// there leaves the disk out of the figures.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/NameLock.h"
 #include "platform/kernel/WriteFolderRecord.h"
 
 namespace save_benchmark {
@@ -40,6 +43,8 @@ class BenchFolder {
 
 void NoteSavedOverItsFile(benchmark::State& state) {
   const BenchFolder folder;
+  const BenchFolder settings;
+  ZkKeepNameLocks(settings.Path() + "/PellorySafeLocks");
   const std::string note = folder.Path() + "/note.zcx";
   const std::vector<uint8_t> text(4096, 0x5A);
   if (folder.Path().empty() || ZkWriteFileReplacing(note, text.data(), text.size(), false) != ZkFileResult::kOk) {
@@ -55,6 +60,7 @@ void NoteSavedOverItsFile(benchmark::State& state) {
     }
     present = written;
   }
+  ZkKeepNameLocks(std::string());
 }
 BENCHMARK(NoteSavedOverItsFile)->Unit(benchmark::kMicrosecond);
 
@@ -64,6 +70,7 @@ void PrintOverAnOlderFile(benchmark::State& state) {
   const std::string printed = folder.Path() + "/printed.pdf";
   const std::vector<uint8_t> piece(16384, 0x25);
   ZkKeepWriteFolderRecord(settings.Path() + "/PellorySafeWriteFolders");
+  ZkKeepNameLocks(settings.Path() + "/PellorySafeLocks");
   for (auto _ : state) {
     ZkNewFile file;
     bool written = file.Open(printed, true) == ZkFileResult::kOk;
@@ -74,6 +81,7 @@ void PrintOverAnOlderFile(benchmark::State& state) {
     }
   }
   ZkKeepWriteFolderRecord(std::string());
+  ZkKeepNameLocks(std::string());
 }
 BENCHMARK(PrintOverAnOlderFile)->Unit(benchmark::kMicrosecond);
 

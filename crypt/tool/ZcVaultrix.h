@@ -512,14 +512,22 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // one, otherwise the boxes' (RefuseBoxesKey, unless `key` holds it
   // already). True (the refusal shown) when the boxes' key is refused.
   bool ChooseSaveKey(bool ownFile, FileKey& key);
+  // How WriteSavedText ended.
+  enum class TextWrite : uint8_t {
+    kSaved,        // `written` is the new file at its name
+    kUnconfirmed,  // so too, but its folder's flush failed: the disk may not keep it
+    kChanged,      // the text's own file was saved by another meanwhile: to be asked about
+    kNotSaved,     // nothing saved, the alert shown
+  };
   // The text's bytes encrypted under `key` and written over `target`, which
-  // holds `present` (ZkWriteFileOver), under the report: true (the alert
-  // shown) when nothing was saved, otherwise `written` is the new file. The
-  // text's own file saved by another (another copy) since `present` was
-  // looked at is no failure to show: true, with `changed` set, for the
-  // caller to ask about.
-  bool WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key, bool ownFile,
-                      const ZkFileIdentity& present, ZkFileIdentity& written, bool& changed);
+  // holds `present` (ZkWriteFileOver), under the report. The text's own
+  // file saved by another (another copy) since `present` was looked at is
+  // no failure to show: kChanged, for the caller to ask about. A lock that
+  // another copy keeps (the settings', the note's) is waited for a few
+  // seconds at most, the window answering; then nothing is saved, and the
+  // alert names who keeps it.
+  TextWrite WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key,
+                           bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written);
   // The file the editor's text now is: `path`, as `identity` describes it,
   // in the form `form` and under the key `key` (loaded from it, or saved).
   void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);

@@ -38,6 +38,11 @@ bool ZcVaultrixProgress::Chunk(uint64_t done, uint64_t total) {
   return m_Cancelled;
 }
 
+bool ZcVaultrixProgress::Answer() {
+  if (m_Main) m_Cancelled = m_Main->PumpMessages(false) || m_Cancelled;
+  return m_Cancelled;
+}
+
 void ZcVaultrixProgress::EndBytes() {
   if (m_Bytes && !m_BytesAlone) m_Bytes->End(false);
   m_Bytes = ZcPtr<ZcProgress>();
@@ -91,10 +96,8 @@ bool ZcVaultrixProgress::HeardPoint(const ZcVaultrixStepPlan& plan, const ZcxPro
     case ZcxPhase::kTrailer: return Steps(plan.trailer);
     case ZcxPhase::kFlushed:
       // The output's last flush may have taken seconds: a cancel asked for
-      // meanwhile (Cancel, a signal, the display lost) is heard while the
-      // output has no name yet.
-      if (m_Main) m_Cancelled = m_Main->PumpMessages(false) || m_Cancelled;
-      return m_Cancelled;
+      // meanwhile is heard while the output has no name yet.
+      return Answer();
   }
   return m_Cancelled;
 }

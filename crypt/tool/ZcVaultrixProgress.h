@@ -46,6 +46,11 @@ class ZcVaultrixProgress {
   void BeginBytes();
   bool Chunk(uint64_t done, uint64_t total);
   void EndBytes();
+  // Pumps the window messages while the operation waits (for a lock, a
+  // flush), so that the window answers and a cancel asked for meanwhile
+  // (Cancel, a signal, the display lost) is heard: true when the user
+  // cancelled (now or before).
+  bool Answer();
   // Ends both reports (once; later calls do nothing).
   void End();
   bool Cancelled() const { return m_Cancelled; }

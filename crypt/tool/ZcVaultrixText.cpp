@@ -21,6 +21,7 @@
 #include "platform/gdi/TabStops.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/StandardError.h"
 #include "platform/win32/Kernel32.h"
@@ -48,12 +49,30 @@ constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
 constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
 constexpr ZcID kNoDumpNotKept = ZcFourCC("VxDk");
+// Another program kept a lock of the save (the note's, the settings').
+constexpr ZcID kSaveLockKept = ZcFourCC("VxLh");
+// Saved, where the disk did not confirm the note's new name.
+constexpr ZcID kSaveUnconfirmed = ZcFourCC("VxNc");
 
 // The report of a save: six steps, of which 2 to 5 are reported.
 constexpr int32_t kTextStepCount = 6;
 constexpr int32_t kTextStartValue = 100;
 
 void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
+
+// The detail of the alert of a lock another program kept: who, where the
+// kernel says, what became of the text, and the file.
+ZcString LockKeptDetail(const std::string& holder, const ZcString& target) {
+  ZcString detail;
+  if (!holder.empty()) {
+    detail.AppendText("Held by ");
+    detail.AppendText(holder.c_str());
+    detail.AppendText(". ");
+  }
+  detail.AppendText("Nothing was saved: the text stays in the editor, to be saved once that program is done: ");
+  detail.Append(target);
+  return detail;
+}
 
 }  // namespace
 
@@ -143,15 +162,23 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
   const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZkFileIdentity written;
-  bool changed = false;
-  while (WriteSavedText(bytes, size, target, key, ownFile, present, written, changed)) {
-    if (!changed) return true;
+  TextWrite end;
+  while ((end = WriteSavedText(bytes, size, target, key, ownFile, present, written)) == TextWrite::kChanged) {
     // Saved by another copy between the look above and this save's rename,
-    // which waited for it: asked as a change seen before the save.
+    // which waited for it or found it there: asked as a change seen before
+    // the save.
     present = ZkIdentityAt(target.StdCopy(), true);
     if (AskYesNo(Message(kChangedQuestion), target, Message(kReplaceIt)) != IDYES) return true;
   }
+  if (end == TextWrite::kNotSaved) return true;
   ReportSaved(target, key, ownFile, present, written);
+  // The new file is at its name and the old one gone: saved, and the file
+  // the next save expects. What the disk may do is said.
+  if (end == TextWrite::kUnconfirmed) {
+    ZcString detail("After a power cut the file may hold its old text again: ");
+    detail.Append(target);
+    ShowMessage(Message(kSaveUnconfirmed), detail, kMessageAlert);
+  }
   m_TextChanged = false;
   TakeTextFile(target, written, form, key);
   return false;
@@ -207,14 +234,14 @@ bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
   return !key.known && RefuseBoxesKey(key);
 }
 
-bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key,
-                                bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written, bool& changed) {
-  changed = false;
+ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target,
+                                                 const FileKey& key, bool ownFile, const ZkFileIdentity& present,
+                                                 ZkFileIdentity& written) {
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
     ShowTextAlert(kCancelled);
-    return true;
+    return TextWrite::kNotSaved;
   };
   if (progress.Step(2)) return cancelled();
   ZcByteBuffer file;
@@ -229,7 +256,7 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   if (encrypted != ZcxStatus::kDone) {
     ShowTextAlert(kNoMemory);
     progress.End();
-    return true;
+    return TextWrite::kNotSaved;
   }
   if (progress.Step(3) || progress.Step(4)) return cancelled();
   // The boxes' salt, stored when the save began, may have been replaced in
@@ -238,40 +265,56 @@ bool ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcStrin
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole. The settings file's lock is held from the
   // salt's check to the write: another copy's settings save waits for it.
+  // Another copy stopped in the middle of its save (Ctrl+Z) keeps that lock
+  // and the note's: each wait lasts a few seconds at most, the window
+  // answering and hearing Cancel, and the save never goes on without.
   const bool keptKey = ownFile && m_TextKey.known;
   bool saltGone = false;
   bool saltFlushFailed = false;
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
+  std::string holder;
   {
+    const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
     const ZcPrefsFileLock lock;
-    saltGone = !keptKey && !KeyStillStored(key, &saltFlushFailed);
-    if (!saltGone) {
+    cause = ZkLockRefusal(lock.Outcome());
+    holder = lock.Holder();
+    saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key, &saltFlushFailed);
+    if (cause == ERROR_SUCCESS && !saltGone) {
       result =
           ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
-      cause = GetLastError();
+      // The last error tells only of a failure: a good write leaves an
+      // earlier one's.
+      cause = result == ZkFileResult::kOk ? ERROR_SUCCESS : GetLastError();
+      holder = ZkLastLockHolder();
     }
+  }
+  if (cause == ERROR_CANCELLED) return cancelled();
+  if (cause == ERROR_LOCK_VIOLATION) {
+    progress.End();
+    ShowMessage(Message(kSaveLockKept), LockKeptDetail(holder, target), kMessageAlert);
+    return TextWrite::kNotSaved;
   }
   if (saltGone) {
     progress.End();
     ShowMessage(Message(saltFlushFailed ? kSaltNotFlushedSaving : kSaltChangedSaving), key.salt, kMessageAlert);
-    return true;
+    return TextWrite::kNotSaved;
   }
   if (result != ZkFileResult::kOk && ownFile && cause == ERROR_FILE_CHANGED) {
     progress.End();
-    changed = true;
-    return true;
+    return TextWrite::kChanged;
   }
-  if (result != ZkFileResult::kOk) {
+  const bool unconfirmed = result != ZkFileResult::kOk && cause == ERROR_NAMED_NOT_FLUSHED && written.known;
+  if (result != ZkFileResult::kOk && !unconfirmed) {
     ShowWriteFailure(target, cause);
     progress.End();
-    return true;
+    return TextWrite::kNotSaved;
   }
   // The file is complete and in place: a cancel heard now cannot undo it,
   // so the save completes and the text counts as saved.
   static_cast<void>(progress.Step(5));
   progress.End();
-  return false;
+  return unconfirmed ? TextWrite::kUnconfirmed : TextWrite::kSaved;
 }
 
 void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,

@@ -56,6 +56,7 @@ constexpr ErrorRow kErrorRows[] = {
     // A folder where a file was to be written or named (a print to a
     // folder's name): said as such, not as a permission refused.
     {ERROR_DIRECTORY, EISDIR},
+    {ERROR_CANCELLED, ECANCELED},
 };
 
 // The bits of ERROR_FROM_ERRNO that carry the errno value.
@@ -123,6 +124,14 @@ std::string ZkErrorText(uint32_t code) {
   if (code == ERROR_REMOVED_NOT_FLUSHED) {
     return "The file was deleted, but the disk did not confirm the deletion: after a power cut it may be back";
   }
+  if (code == ERROR_NAMED_NOT_FLUSHED) {
+    return "The new file has its name and the old one is gone, but the disk did not confirm it: after a power cut "
+           "the old file may be back";
+  }
+  // A lock another process kept, or a wait for one that was cancelled
+  // (LockWait.h).
+  if (code == ERROR_LOCK_VIOLATION) return "Another program is saving the file, and holds its lock";
+  if (code == ERROR_CANCELLED) return "Cancelled";
   // The window layer's errors: its window-class registry.
   if (code == ERROR_CANNOT_FIND_WND_CLASS) return "Cannot find the window class";
   if (code == ERROR_CLASS_ALREADY_EXISTS) return "The window class already exists";

@@ -200,7 +200,10 @@ enum class ZkLinkAtName : int32_t {
 // (kExists), even when it appears while the data is being written (but in
 // the window that ZkRenameNoReplace leaves on some file systems). A
 // replacing write names the finished file with a temporary name and renames
-// that over the old file, in the folder of the file it replaces. What it
+// that over the old file, in the folder of the file it replaces, under the
+// lock of the name that every copy of the program of the user takes
+// (NameLock.h): one that another copy keeps for as long as a wait lasts
+// fails the write (ERROR_LOCK_VIOLATION), which renames nothing. What it
 // replaces must be a regular file (or, with ZkLinkAtName::kReplace, a link):
 // a FIFO, a socket or a device there is refused (kWriteError,
 // ERROR_BAD_FILE_TYPE, "Not a regular file") and stays, looked at before the
@@ -229,8 +232,15 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // names (hard links) of the replaced file keep it as it was: the caller
 // reads them from `expected.links`. `written`, when given, receives the
 // identity of the file written, as named (unknown on failure): what the
-// next save over it expects. What it writes is an encrypted file, which
-// needs no sweep, as ZkWriteFileReplacing says.
+// next save over it expects. A save whose folder's flush failed after its
+// file replaced the old one fails too (ERROR_NAMED_NOT_FLUSHED), but the
+// new file is at its name and the old one gone: `written` names it. The
+// look just before the rename stands under the lock of the name
+// (NameLock.h), and the rename, where the file system can, exchanges the
+// two names and looks at what it replaced (WritePlace.h, RenameOver); a
+// lock another kept fails the save (ERROR_LOCK_VIOLATION), and so does a
+// wait for it cancelled (ERROR_CANCELLED). What it writes is an encrypted
+// file, which needs no sweep, as ZkWriteFileReplacing says.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
                              const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 
@@ -275,12 +285,15 @@ bool ZkSetAnonymousWrites(bool on);
 // took effect (`to` names what `from` named) counts as done. False with
 // errno set on failure (EEXIST when `to` exists or the placeholder changed,
 // EXDEV across file systems, EOPNOTSUPP when the file system refuses every
-// way). The calls go through the installed file calls (Files.h).
+// way, EWOULDBLOCK when another kept the lock of the look and the rename
+// over the placeholder, ECANCELED when its wait was cancelled: NameLock.h).
+// The calls go through the installed file calls (Files.h).
 [[nodiscard]] bool ZkRenameNoReplace(const std::string& from, const std::string& to);
 
 // The Win32 code for the errno of a failed ZkRenameNoReplace to `path`:
 // ERROR_CANNOT_MAKE ("The file system cannot give the file its name without
-// replacing") when every way was refused, as ZkPathError says otherwise.
+// replacing") when every way was refused, ERROR_LOCK_VIOLATION when the
+// lock was kept, as ZkPathError says otherwise.
 uint32_t ZkNamingError(int errnoValue, const std::string& path);
 
 // True when something (a file, a folder) exists at `path`.

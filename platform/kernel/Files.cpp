@@ -229,6 +229,10 @@ int ZkFileCalls::Rename(int folder, const std::string& from, const std::string& 
   return ::renameat(folder, from.c_str(), folder, to.c_str());
 }
 
+int ZkFileCalls::Exchange(int folder, const std::string& one, const std::string& other) {
+  return ::renameat2(folder, one.c_str(), folder, other.c_str(), RENAME_EXCHANGE);
+}
+
 int ZkFileCalls::CreatePlaceholder(int folder, const std::string& name) {
   return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
 }

@@ -60,6 +60,10 @@ class ZkFileCalls {
   [[nodiscard]] virtual int LinkUnnamed(int fd, int folder, const std::string& to);
   [[nodiscard]] virtual int Rename(int folder, const std::string& from, const std::string& to);
   [[nodiscard]] virtual int CreatePlaceholder(int folder, const std::string& name);
+  // The save over a file read, which swaps its new file's name and the
+  // old file's (FileIo.h, ZkWriteFileOver), in the folder open at `folder`,
+  // as renameat2(2) with RENAME_EXCHANGE: 0, or -1 with errno.
+  [[nodiscard]] virtual int Exchange(int folder, const std::string& one, const std::string& other);
   // The deletion's removal of a name in the folder open at `folder`, as
   // unlinkat(2): 0, or -1 with errno (FileDeletion.h).
   [[nodiscard]] virtual int Unlink(int folder, const std::string& name);

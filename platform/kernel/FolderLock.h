@@ -1,34 +1,25 @@
 #pragma once
-// An exclusive lock (flock) on a folder, held while the object lives.
+// An exclusive lock (flock) on a folder of the program's own (the settings
+// folder, the record of write folders), held while the object lives.
 // Copies of the program that run at the same time take it around reading a
 // file of the folder and writing it again, so that neither writes over what
 // the other wrote between its read and its write. It holds back only those
 // that take it.
 //
-// The lock is taken on a file inside the folder, opened for writing: over
-// NFS the kernel makes flock a lock on the whole file, whose exclusive form
-// needs a descriptor open for writing, so a lock on the folder itself (open
-// only for reading) would never be taken there.
+// The lock is taken on a file inside the folder, the owner's only and
+// opened for writing: over NFS the kernel makes flock a lock on the whole
+// file, whose exclusive form needs a descriptor open for writing; and a
+// file no one else may open is a lock no one else can hold.
 //
-// A wait for the lock ends on a stop signal (StopSignals.h) as everything
-// else of a run does, even where the holder never lets go (stopped by
-// Ctrl+Z in the middle of its save): from the first wait that sees the
-// signal, the process waits a short grace more, long enough for a holder
-// that is writing (every copy saves at once when a desktop logout ends them
-// all), and then goes on without the lock, as where the file system has
-// none. Later waits of the process give up at once once the grace is over.
+// A wait for the lock ends on a stop signal (LockWait.h): after a short
+// grace the caller goes on without, as where the file system has none.
+// Inside an answering wait (ZkAnsweringLockWaits) it is bounded too, and
+// the caller says what kept it (Outcome, Holder).
 
 #include <cstdint>
 #include <string>
 
-// How long, after a stop signal, a process still waits for a folder lock.
-inline constexpr uint32_t kZkLockGraceAfterStopMs = 2000;
-
-enum class ZkLockOutcome : uint8_t {
-  kHeld,     // the lock is held
-  kNoLocks,  // the file could not be opened for writing, or its file system has no locks
-  kGaveUp,   // a stop signal came, and the holder kept the lock through the grace
-};
+#include "platform/kernel/LockWait.h"
 
 class ZkFolderLock {
  public:
@@ -36,39 +27,28 @@ class ZkFolderLock {
   // made empty and the owner's only where it is missing and left there
   // afterwards (removing it would let two copies lock two files of one
   // name). It waits for as long as another process holds the lock, unless
-  // a stop signal came (see above; `graceAfterStopMs` is the grace): the
-  // lock goes with its holder's descriptor, so a holder that ends or is
-  // killed lets it go. Where the file cannot be opened for writing or its
-  // file system refuses locks (an NFS mount whose lock service is not
-  // running), it stays unlocked and the caller goes on without. One
-  // process holds one lock of a folder at a time: a second would wait for
-  // the first for ever.
+  // a stop signal came or the wait answers (see above; `graceAfterStopMs`
+  // is the grace): the lock goes with its holder's descriptor, so a holder
+  // that ends or is killed lets it go. Where the file cannot be opened for
+  // writing or its file system refuses locks (an NFS mount whose lock
+  // service is not running), it stays unlocked and the caller goes on
+  // without. One process holds one lock of a folder at a time: a second
+  // would wait for the first for ever.
   ZkFolderLock(const std::string& folder, const std::string& lockFileName,
                uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
-  // Locks the folder open at `folder` itself, through a description of its
-  // own, waiting as above: for a step short enough that no file need be
-  // left in a folder of the user's (the look at a name and the rename that
-  // replaces what is there, WritePlace.h). Where the folder cannot be
-  // opened for reading (a bare handle of a folder the process may not
-  // list), or its file system refuses the lock (NFS makes flock a lock on
-  // the whole file, whose exclusive form needs a file open for writing,
-  // which a folder never is), it stays unlocked.
-  explicit ZkFolderLock(int folder, uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
   // Unlocks.
   ~ZkFolderLock();
   ZkFolderLock(const ZkFolderLock&) = delete;
   ZkFolderLock& operator=(const ZkFolderLock&) = delete;
 
-  ZkLockOutcome Outcome() const { return m_Outcome; }
+  ZkLockOutcome Outcome() const { return m_Taking.outcome; }
   // Whether another process held the lock as it was asked for: what the
   // caller looked at before may have changed while it waited.
-  bool Waited() const { return m_Waited; }
+  bool Waited() const { return m_Taking.waited; }
+  // Who kept the lock, where it was not had (LockWait.h).
+  const std::string& Holder() const { return m_Taking.holder; }
 
  private:
-  // Takes the lock through `fd`, which it owns from then on (see above).
-  void Take(int fd, uint32_t graceAfterStopMs);
-
   int m_Fd = -1;
-  bool m_Waited = false;
-  ZkLockOutcome m_Outcome = ZkLockOutcome::kNoLocks;
+  ZkLockTaking m_Taking;
 };

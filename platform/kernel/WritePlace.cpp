@@ -16,7 +16,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
-#include "platform/kernel/FolderLock.h"
+#include "platform/kernel/NameLock.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WriteFolderRecord.h"
@@ -97,22 +97,70 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
   }
   // Just before the move: another file at the name now is not replaced. The
   // look and the move stand alone among the copies of the program, whose
-  // renames over a file in this folder take the same lock (RenameOver).
+  // renames over the name take the same lock (RenameOver).
   int cause = 0;
   {
-    const zk_write::ScopedFd opened(folder == AT_FDCWD ? zk_write::OpenWriteFolder(zk_write::FolderOf(to)) : -1);
-    const ZkFolderLock alone(folder == AT_FDCWD ? opened.Get() : folder);
-    if (!StillPlaceholder(folder, to, placeholder)) {
+    const bool paths = folder == AT_FDCWD;
+    const zk_write::ScopedFd opened(paths ? zk_write::OpenWriteFolder(zk_write::FolderOf(to)) : -1);
+    const ZkNameLock alone(paths ? opened.Get() : folder, paths ? zk_write::NameOf(to) : to);
+    const uint32_t refusal = ZkLockRefusal(alone.Outcome());
+    if (refusal == 0 && !StillPlaceholder(folder, to, placeholder)) {
       errno = EEXIST;
       return false;
     }
-    if (calls.Rename(folder, from, to) == 0 || TookEffect(source, folder, from, to)) return true;
-    cause = errno;
+    if (refusal == 0 && (calls.Rename(folder, from, to) == 0 || TookEffect(source, folder, from, to))) return true;
+    cause = refusal == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : refusal == ERROR_CANCELLED ? ECANCELED : errno;
   }
   if (StillPlaceholder(folder, to, placeholder)) ::unlinkat(folder, to.c_str(), 0);
   const bool refused = cause == EINVAL || cause == EPERM || cause == ENOSYS || cause == EOPNOTSUPP;
   errno = refused ? EOPNOTSUPP : cause;
   return false;
+}
+
+// True when `name` in the folder open at `folder` names the file `read`
+// describes as it was read: the same file, of the same size and the same
+// last modification. (A rename changes its status change time, so that
+// takes no part.)
+bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity& read) {
+  struct stat info {};
+  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         static_cast<uint64_t>(info.st_dev) == read.device && static_cast<uint64_t>(info.st_ino) == read.inode &&
+         static_cast<uint64_t>(info.st_size) == read.size && info.st_mtim.tv_sec == read.modifiedSeconds &&
+         info.st_mtim.tv_nsec == read.modifiedNanoseconds;
+}
+
+// How the exchange of a save's names ended (ExchangeOver).
+enum class Exchanged : uint8_t {
+  kNotMade,   // the file system exchanges no names, or nothing is at the name any more: the caller renames
+  kReplaced,  // the new file has the name, and the file read is gone
+  kChanged,   // another file was at the name: it has it again, and the new file its temporary name
+  kFailed,    // errno set; the exchange may not have been undone
+};
+
+// The save over the file read (`expected`) through an exchange of the two
+// names (RENAME_EXCHANGE) where the file system can: what the save
+// replaced is then seen after the fact, not only looked at just before. A
+// copy that takes another lock of the name (NameLock.h: another user's, or
+// one that keeps its settings elsewhere) may rename its own save over the
+// name between this one's look and its rename; that save then comes out at
+// the temporary name, and goes back to the name. Only the file read loses
+// its name.
+Exchanged ExchangeOver(const std::string& temp, const zk_write::WritePlace& place, const ZkFileIdentity& expected) {
+  ZkFileCalls& calls = ZkGetFileCalls();
+  if (calls.Exchange(place.folder, temp, place.name) != 0) {
+    const bool none = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOENT;
+    return none ? Exchanged::kNotMade : Exchanged::kFailed;
+  }
+  if (NamesTheFileRead(place.folder, temp, expected)) {
+    ::unlinkat(place.folder, temp.c_str(), 0);
+    return Exchanged::kReplaced;
+  }
+  // Another's: back to its name, by a second exchange, or else by a rename
+  // over the new file (which its writer drops).
+  if (calls.Exchange(place.folder, temp, place.name) == 0 || calls.Rename(place.folder, temp, place.name) == 0) {
+    return Exchanged::kChanged;
+  }
+  return Exchanged::kFailed;
 }
 
 }  // namespace
@@ -233,9 +281,22 @@ ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const 
   // The look at what is at the name and the rename that replaces it stand
   // alone: every copy of the program takes this lock for them, so another's
   // save cannot land between them and be replaced unseen. Held no longer.
-  const ZkFolderLock alone(place.folder);
+  const ZkNameLock alone(place.folder, place.name);
+  const uint32_t refusal = ZkLockRefusal(alone.Outcome());
+  if (refusal != 0) {
+    SetLastError(refusal);
+    return ZkFileResult::kWriteError;
+  }
   const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
+  if (expected != nullptr) {
+    switch (ExchangeOver(temp, place, *expected)) {
+      case Exchanged::kReplaced: return ZkFileResult::kOk;
+      case Exchanged::kChanged: SetLastError(ERROR_FILE_CHANGED); return ZkFileResult::kWriteError;
+      case Exchanged::kFailed: SetLastError(ZkPathError(errno, place.path)); return ZkFileResult::kWriteError;
+      case Exchanged::kNotMade: break;
+    }
+  }
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
       TookEffect(file, place.folder, temp, place.name)) {
     return ZkFileResult::kOk;
@@ -541,8 +602,14 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
   const int cause = errno;
   if (recorded) ForgetWriteFolder(place.folder, flushed);
   if (flushed) return named;
+  if (held.Get() < 0) {
+    // It replaced a file, which is no more: it stays the file at its name
+    // (`written` says which), and the failure says what the disk may do.
+    SetLastError(ERROR_NAMED_NOT_FLUSHED);
+    return ZkFileResult::kWriteError;
+  }
   if (written != nullptr) *written = ZkFileIdentity();
-  if (held.Get() >= 0) TakeNameBack(held.Release(), place);
+  TakeNameBack(held.Release(), place);
   return Fail(ZkFileResult::kWriteError, cause);
 }
 
@@ -574,5 +641,8 @@ bool ZkRenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 uint32_t ZkNamingError(int errnoValue, const std::string& path) {
-  return errnoValue == EOPNOTSUPP ? ERROR_CANNOT_MAKE : ZkPathError(errnoValue, path);
+  if (errnoValue == EOPNOTSUPP) return ERROR_CANNOT_MAKE;
+  // The lock of the rename over a placeholder, kept by another.
+  if (errnoValue == EWOULDBLOCK) return ERROR_LOCK_VIOLATION;
+  return ZkPathError(errnoValue, path);
 }

@@ -182,12 +182,14 @@ void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place
 // is named, dropped (DropWritten) otherwise. `written`, when given,
 // receives the identity of the file as named.
 //
-// A folder whose flush fails fails the write (kWriteError, the flush's
-// reason): its name may not be on the disk. A file that replaced nothing
-// (nothing was at the name just before) then loses its name again and is
-// cleared, as a write that got none; one that replaced a file stays at its
-// name, where the file it replaced is no more. The record's entry the write
-// made (OpenWriteFile, NameAnonymous) goes after the folder's flush.
+// A folder whose flush fails fails the write: its name may not be on the
+// disk. A file that replaced nothing (nothing was at the name just before)
+// then loses its name again and is cleared, as a write that got none
+// (kWriteError, the flush's reason); one that replaced a file stays at its
+// name, where the file it replaced is no more (kWriteError,
+// ERROR_NAMED_NOT_FLUSHED, with `written` the file at the name). The
+// record's entry the write made (OpenWriteFile, NameAnonymous) goes after
+// the folder's flush.
 ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
                          const ZkFileIdentity* expected, ZkFileIdentity* written);
 
@@ -199,10 +201,17 @@ bool PlaceTaken(const WritePlace& place);
 // a replacing write: kOk, or kWriteError with the last error set. What is at
 // the name is looked at just before (ReplaceableAt, with the file `expected`
 // there when given); a rename that answered a failure but took effect named
-// the file. The look and the rename stand under the lock of the folder
-// itself (ZkFolderLock), which every copy of the program takes for them and
-// holds no longer: a save another copy makes between them waits, and then
-// finds the file changed (ERROR_FILE_CHANGED).
+// the file. The look and the rename stand under the lock of the name
+// (ZkNameLock), which every copy of the program of the user takes for them
+// and holds no longer: a save another copy makes between them waits, and
+// then finds the file changed (ERROR_FILE_CHANGED). A lock another kept
+// for as long as a wait lasts fails the write (ERROR_LOCK_VIOLATION,
+// ZkLastLockHolder naming the holder), and so does a wait cancelled or
+// ended by a stop signal (ERROR_CANCELLED): nothing is renamed unlocked.
+// With `expected`, where the file system can, the rename exchanges the two
+// names and then looks at what it replaced: another file (a save of a copy
+// that takes another lock, made between the look and the rename) goes back
+// to the name, and the write fails (ERROR_FILE_CHANGED).
 ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 

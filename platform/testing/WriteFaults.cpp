@@ -49,9 +49,19 @@ int ZhKilledAtTheRename::Rename(int folder, const std::string& from, const std::
   return ZkFileCalls::Rename(folder, from, to);
 }
 
+int ZhKilledAtTheRename::Exchange(int folder, const std::string& one, const std::string& other) {
+  if (one == m_Onto || other == m_Onto) ::raise(SIGKILL);
+  return ZkFileCalls::Exchange(folder, one, other);
+}
+
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
   m_Waited = m_Held() || m_Waited;
   return ZkFileCalls::Rename(folder, from, to);
+}
+
+int ZhHeldAtTheRename::Exchange(int folder, const std::string& one, const std::string& other) {
+  m_Waited = m_Held() || m_Waited;
+  return ZkFileCalls::Exchange(folder, one, other);
 }
 
 bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()>& write) {

@@ -42,10 +42,11 @@ class ZhFlushFaults : public ZkFileCalls {
 };
 
 // A run killed (SIGKILL) at the rename that gives a replacing write's file
-// its name `onto` (a name in its folder) over the old file: what a kill or
-// a power cut leaves between a write's two naming steps. Renames onto other
-// names (the record of write folders replaced, WriteFolderRecord.h) are
-// made.
+// its name `onto` (a name in its folder) over the old file, or at the
+// exchange of the two names that does it for the save over a file read:
+// what a kill or a power cut leaves between a write's two naming steps.
+// Renames onto other names (the record of write folders replaced,
+// WriteFolderRecord.h) are made.
 class ZhKilledAtTheRename : public ZkFileCalls {
  public:
   explicit ZhKilledAtTheRename(std::string onto) : m_Onto(std::move(onto)), m_Previous(ZkInstallFileCalls(this)) {}
@@ -54,6 +55,7 @@ class ZhKilledAtTheRename : public ZkFileCalls {
   ZhKilledAtTheRename& operator=(const ZhKilledAtTheRename&) = delete;
 
   int Rename(int folder, const std::string& from, const std::string& to) override;
+  int Exchange(int folder, const std::string& one, const std::string& other) override;
 
  private:
   const std::string m_Onto;
@@ -67,8 +69,9 @@ bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()
 
 // Another copy of the program stopped at the rename of a replacing write,
 // between its look at what is at the name and the rename that replaces it:
-// each rename first waits until `held` returns (true: the other side waited
-// meanwhile, as the tests of a lock want to see).
+// each rename (and each exchange of two names, which the save over a file
+// read renames with) first waits until `held` returns (true: the other
+// side waited meanwhile, as the tests of a lock want to see).
 class ZhHeldAtTheRename : public ZkFileCalls {
  public:
   explicit ZhHeldAtTheRename(std::function<bool()> held)
@@ -78,6 +81,7 @@ class ZhHeldAtTheRename : public ZkFileCalls {
   ZhHeldAtTheRename& operator=(const ZhHeldAtTheRename&) = delete;
 
   int Rename(int folder, const std::string& from, const std::string& to) override;
+  int Exchange(int folder, const std::string& one, const std::string& other) override;
   // Whether `held` returned true at a rename.
   bool Waited() const { return m_Waited; }
 

@@ -16,6 +16,9 @@ constexpr DWORD ERROR_WRITE_FAULT = 29;
 constexpr DWORD ERROR_READ_FAULT = 30;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+// Another process kept the lock of a save for as long as a wait for it
+// lasts (NameLock.h, LockWait.h).
+constexpr DWORD ERROR_LOCK_VIOLATION = 33;
 constexpr DWORD ERROR_HANDLE_EOF = 38;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_FILE_EXISTS = 80;
@@ -34,6 +37,8 @@ constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD ERROR_FILE_INVALID = 1006;
 constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_DISK_QUOTA_EXCEEDED = 1295;
+// A wait the user cancelled, or that a stop signal ended (LockWait.h).
+constexpr DWORD ERROR_CANCELLED = 1223;
 constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
@@ -56,6 +61,10 @@ constexpr DWORD ERROR_WRITE_FOLDER_RECORD_FULL = 0x20000006;
 // FileIdentity.h).
 constexpr DWORD ERROR_MOVED_NOT_FLUSHED = 0x20000004;
 constexpr DWORD ERROR_REMOVED_NOT_FLUSHED = 0x20000005;
+// A replacing write whose file has its name, where the file it replaced is
+// no more, but whose folder's flush failed: the disk may not hold the new
+// name, and after a power cut the old file may be back (FileIo.h).
+constexpr DWORD ERROR_NAMED_NOT_FLUSHED = 0x20000007;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

@@ -946,14 +946,18 @@ TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   EXPECT_EQ(ZcReadTestFile(path), "");
 
   // Written whole, but its name not flushed in its folder (a failing disk's
-  // EIO): no file the disk keeps, and said so.
+  // EIO): the new file is at its name and the old one gone, but the disk
+  // may not keep that, and the failure says so.
   {
     const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, m_Folder.Path());
     EXPECT_TRUE(WriteTextLines(ZcString(path), ZcStringList{ZcString("a")}));
   }
   ASSERT_EQ(Shown().size(), 2u);
-  EXPECT_EQ(Shown()[1].title.Std(), "Could not create file. Disk error.");
-  EXPECT_EQ(Shown()[1].text.Std(), "Input/output error: " + path);
+  EXPECT_EQ(Shown()[1].title.Std(), "Could not create file. The disk did not confirm it.");
+  EXPECT_EQ(Shown()[1].text.Std(),
+            "The new file has its name and the old one is gone, but the disk did not confirm it: after a power cut "
+            "the old file may be back: " + path);
+  EXPECT_EQ(ZcReadTestFile(path), "a\r\n");
 }
 
 TEST_F(ProgramUpdateTest, TheWindowCodes) {

@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -24,7 +26,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
-#include "platform/kernel/FolderLock.h"
+#include "platform/kernel/NameLock.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/testing/Waits.h"
@@ -336,7 +338,9 @@ TEST(KernelFileIo, LargeNewFileIsFlushedBehindTheWriterAndAFailedFlushFailsTheCo
 // writer wrote and however its file got its name. A file new at its name
 // that may not be on the disk goes again, cleared, as a write that got no
 // name (a replacing write that found nothing to replace too); one that
-// replaced a file stays where the old one is no more.
+// replaced a file stays where the old one is no more, and says so
+// (ERROR_NAMED_NOT_FLUSHED): the save over a file read gives the identity
+// of the file now at the name, which the next save expects there.
 TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
   struct Writer {
     const char* name;
@@ -350,15 +354,13 @@ TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
     const ZkFileResult written = file.Write("new text", 8);
     return written != ZkFileResult::kOk ? written : file.Commit();
   };
+  ZkFileIdentity saved;  // what the save over the file read gave last
   const Writer writers[] = {
       {"a whole new file", false, [](const std::string& path) { return ZkWriteFileReplacing(path, "new text", 8, false); }},
       {"a whole file replacing", true, [](const std::string& path) { return ZkWriteFileReplacing(path, "new text", 8, true); }},
       {"a save over the file read", true,
-       [](const std::string& path) {
-         ZkFileIdentity written;
-         const ZkFileResult result = ZkWriteFileOver(path, "new text", 8, ZkIdentityAt(path, true), &written);
-         EXPECT_FALSE(written.known);
-         return result;
+       [&saved](const std::string& path) {
+         return ZkWriteFileOver(path, "new text", 8, ZkIdentityAt(path, true), &saved);
        }},
       {"a new file in pieces", false, [&](const std::string& path) { return inPieces(path, false); }},
       {"a file in pieces replacing", true, [&](const std::string& path) { return inPieces(path, true); }},
@@ -377,12 +379,17 @@ TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
           const std::string target = place.File("note");
           if (old) std::ofstream(target) << "old text";
           SetLastError(ERROR_SUCCESS);
+          saved = ZkFileIdentity();
           {
             const ZhFlushFaults faults(refused);
             EXPECT_EQ(writer.write(target), ZkFileResult::kWriteError);
             EXPECT_GE(faults.RefusedCount(), 1);
           }
-          EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
+          const bool stays = old && folder;
+          EXPECT_EQ(GetLastError(), stays ? ERROR_NAMED_NOT_FLUSHED : ZkWinErrorFromErrno(EIO));
+          const bool over = std::string(writer.name) == "a save over the file read";
+          EXPECT_EQ(saved, over && stays ? ZkIdentityAt(target, true) : ZkFileIdentity());
+          EXPECT_EQ(saved.known, over && stays);
           if (old) {
             EXPECT_EQ(ZcReadTestFile(target), folder ? "new text" : "old text");
             EXPECT_EQ(ZcFolderNames(place.Path()), std::vector<std::string>{"note"});
@@ -1258,6 +1265,7 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
 // replaced unseen.
 TEST(KernelFileIo, ASaveBetweenAnothersLookAndRenameWaitsAndSeesItsFile) {
   enum class Write { kOver, kWhole, kPieces };
+  const ZcNameLocksKept locks;
   for (const bool anonymous : {true, false}) {
     const bool previous = ZkSetAnonymousWrites(anonymous);
     for (const Write write : {Write::kOver, Write::kWhole, Write::kPieces}) {
@@ -1312,7 +1320,7 @@ TEST(KernelFileIo, ASaveBetweenAnothersLookAndRenameWaitsAndSeesItsFile) {
     ZcWriteTestFile(folder.File("theirs"), "theirs");
     ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
       const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder.Path()));
-      const ZkFolderLock alone(handle.Get());
+      const ZkNameLock alone(handle.Get(), "out");
       if (!held()) return false;
       return ::rename(folder.File("theirs").c_str(), out.c_str()) == 0;
     });
@@ -1329,6 +1337,173 @@ TEST(KernelFileIo, ASaveBetweenAnothersLookAndRenameWaitsAndSeesItsFile) {
     EXPECT_TRUE(other.Finish()) << "the naming did not wait for the other's rename";
     EXPECT_EQ(ZcReadTestFile(out), "theirs");
     ZkSetAnonymousWrites(previous);
+  }
+}
+
+// Every write that renames over a name takes that name's lock for its look
+// and its rename: the whole file replacing (the settings), the save over
+// the file read (a note), a file in pieces replacing (a decryption), and
+// the rename over a placeholder that gives a new file its name (or a moved
+// one) where the file system has no other way. A copy stopped while it
+// keeps the lock (Ctrl+Z just after its rename) fails each, once a bounded
+// wait is over, naming the holder (ERROR_LOCK_VIOLATION): nothing is
+// renamed, what was at the name stays, and no temporary file is left.
+// Another user's lock of the folder itself, which any reader of it can
+// take, holds none of them back.
+TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
+  struct Writer {
+    const char* name;
+    bool replaces;  // something is at the name before
+    std::function<bool(const std::string& from, const std::string& to)> write;  // true: done
+  };
+  const auto inPieces = [](const std::string&, const std::string& to) {
+    ZkNewFile file;
+    return file.Open(to, true) == ZkFileResult::kOk && file.Write("new text", 8) == ZkFileResult::kOk &&
+           file.Commit() == ZkFileResult::kOk;
+  };
+  const Writer writers[] = {
+      {"a whole file replacing", true,
+       [](const std::string&, const std::string& to) {
+         return ZkWriteFileReplacing(to, "new text", 8, true) == ZkFileResult::kOk;
+       }},
+      {"a save over the file read", true,
+       [](const std::string&, const std::string& to) {
+         return ZkWriteFileOver(to, "new text", 8, ZkIdentityAt(to, true)) == ZkFileResult::kOk;
+       }},
+      {"a file in pieces replacing", true, inPieces},
+      {"a new file over a placeholder", false,
+       [](const std::string&, const std::string& to) {
+         const NamingRefusals refusals(2, Placeholder::kKept);
+         return ZkWriteFileReplacing(to, "new text", 8, false) == ZkFileResult::kOk;
+       }},
+      {"a move over a placeholder", false,
+       [](const std::string& from, const std::string& to) {
+         const NamingRefusals refusals(2, Placeholder::kKept);
+         const bool moved = ZkRenameNoReplace(from, to);
+         if (!moved) SetLastError(ZkNamingError(errno, to));
+         return moved;
+       }},
+  };
+  const ZcNameLocksKept locks;
+  const bool previous = ZkSetAnonymousWrites(false);
+  const uint32_t waits = ZkSetLockWaitMs(200);
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    ZcTempFolder place;
+    ASSERT_EQ(::chmod(place.Path().c_str(), 0755), 0);
+    const std::string note = place.File("note");
+    const std::string from = place.File("from");
+    const auto prepare = [&] {
+      if (writer.replaces) ZcWriteTestFile(note, "old text");
+      ZcWriteTestFile(from, "new text");
+    };
+    prepare();
+    const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+    {
+      const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+        const ZkNameLock lock(folder.Get(), "note");
+        stop();
+      });
+      ASSERT_TRUE(holder.Stopped());
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_FALSE(writer.write(from, note));
+      EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+      EXPECT_EQ(ZkLastLockHolder(), "process " + std::to_string(holder.Pid()) + " (" + holder.Name() + ")");
+      const std::vector<std::string> left =
+          writer.replaces ? std::vector<std::string>{"from", "note"} : std::vector<std::string>{"from"};
+      EXPECT_EQ(ZcFolderNames(place.Path()), left);
+      if (writer.replaces) {
+        EXPECT_EQ(ZcReadTestFile(note), "old text");
+      }
+    }
+    ZcLockingChild otherUser([&](const ZcLockingChild::HeldUntilWaited& held) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0) {
+        return false;
+      }
+      const int fd = ::open(place.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      // True: the write waited for the folder's lock.
+      return fd >= 0 && ::flock(fd, LOCK_EX) == 0 && !held();
+    });
+    EXPECT_TRUE(writer.write(from, note));
+    EXPECT_TRUE(otherUser.Finish()) << "another user's lock of the folder held the write back";
+    EXPECT_EQ(ZcReadTestFile(note), "new text");
+  }
+  ZkSetLockWaitMs(waits);
+  ZkSetAnonymousWrites(previous);
+}
+
+// The save over the file read renames by exchanging the two names, then
+// looks at what it replaced: a copy that takes another lock (another
+// user's copy of a shared note, a copy with its settings elsewhere) and
+// renames its own save over the name between this save's look and its
+// rename is seen, and its file goes back to the name (ERROR_FILE_CHANGED).
+// A plain rename replaced it unseen. Where the file system exchanges no
+// names, the save renames as before.
+class RenamedOverAtTheExchange : public ZkFileCalls {
+ public:
+  RenamedOverAtTheExchange(std::string theirs, int refusal)
+      : m_Theirs(std::move(theirs)), m_Refusal(refusal), m_Previous(ZkInstallFileCalls(this)) {}
+  ~RenamedOverAtTheExchange() override { ZkInstallFileCalls(m_Previous); }
+  RenamedOverAtTheExchange(const RenamedOverAtTheExchange&) = delete;
+  RenamedOverAtTheExchange& operator=(const RenamedOverAtTheExchange&) = delete;
+
+  int Exchange(int folder, const std::string& one, const std::string& other) override {
+    ++exchanges;
+    if (!m_Theirs.empty() && exchanges == 1) {
+      EXPECT_EQ(::renameat(folder, m_Theirs.c_str(), folder, other.c_str()), 0);
+    }
+    if (m_Refusal != 0) {
+      errno = m_Refusal;
+      return -1;
+    }
+    return ZkFileCalls::Exchange(folder, one, other);
+  }
+
+  int exchanges = 0;
+
+ private:
+  const std::string m_Theirs;  // renamed over the name as the first exchange comes, when given
+  const int m_Refusal;         // what every exchange answers, as a file system without them; 0: none
+  ZkFileCalls* m_Previous;
+};
+
+TEST(KernelFileIo, ASaveOverTheFileReadSeesAFileRenamedOverItJustBeforeItsRename) {
+  for (const bool anonymous : {true, false}) {
+    for (const int refusal : {0, EINVAL}) {
+      SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file")
+                                      << (refusal == 0 ? "" : ", no exchange of names"));
+      const bool previous = ZkSetAnonymousWrites(anonymous);
+      ZcTempFolder place;
+      const std::string note = place.File("note.zcx");
+      ZcWriteTestFile(note, "as read");
+      const ZkFileIdentity read = ZkIdentityAt(note, true);
+      ZcWriteTestFile(place.File("theirs"), "another copy's save");
+      ZkFileIdentity written;
+      SetLastError(ERROR_SUCCESS);
+      {
+        const RenamedOverAtTheExchange other(refusal == 0 ? "theirs" : "", refusal);
+        const ZkFileResult saved = ZkWriteFileOver(note, "this save", 9, read, &written);
+        if (refusal == 0) {
+          EXPECT_EQ(saved, ZkFileResult::kWriteError);
+          EXPECT_EQ(GetLastError(), ERROR_FILE_CHANGED);
+          EXPECT_EQ(other.exchanges, 2);
+        } else {
+          EXPECT_EQ(saved, ZkFileResult::kOk);
+          EXPECT_EQ(other.exchanges, 1);
+        }
+      }
+      if (refusal == 0) {
+        EXPECT_FALSE(written.known);
+        EXPECT_EQ(ZcReadTestFile(note), "another copy's save");
+        EXPECT_EQ(ZcFolderNames(place.Path()), std::vector<std::string>{"note.zcx"});
+      } else {
+        EXPECT_EQ(written, ZkIdentityAt(note, true));
+        EXPECT_EQ(ZcReadTestFile(note), "this save");
+        EXPECT_EQ(ZcFolderNames(place.Path()), (std::vector<std::string>{"note.zcx", "theirs"}));
+      }
+      ZkSetAnonymousWrites(previous);
+    }
   }
 }
 

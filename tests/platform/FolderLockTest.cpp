@@ -155,13 +155,7 @@ std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const Stoppe
 }
 
 std::string OutcomeName(const std::optional<ZkLockOutcome>& outcome) {
-  if (!outcome) return "still waiting, or killed";
-  switch (*outcome) {
-    case ZkLockOutcome::kHeld: return "held";
-    case ZkLockOutcome::kNoLocks: return "no locks";
-    case ZkLockOutcome::kGaveUp: return "gave up";
-  }
-  return "?";
+  return outcome ? ZcLockOutcomeName(*outcome) : "still waiting, or killed";
 }
 
 // A copy waiting for the lock ends on a stop signal as everything else

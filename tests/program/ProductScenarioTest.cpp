@@ -7,25 +7,35 @@
 // after an encryption is compared with its reference picture.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/ZcUserMessages.h"
+#include "app/ZcProgressMgr.h"
+#include "crypt/ZcxFileEngine.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "platform/kernel/LockWait.h"
+#include "platform/kernel/NameLock.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "tests/program/ProductTestSupport.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/PdfTools.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
@@ -850,6 +860,89 @@ TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
   EXPECT_NE(header.find("Page 1"), std::string::npos) << header;
   pageLines.erase(pageLines.begin());
   EXPECT_EQ(pageLines, editorLines);
+}
+
+// "Save text file" of a note in a folder other users may read (a home
+// folder is 0755), through the window: another user's lock of the folder
+// itself (flock needs no more than reading it) holds the save back no
+// more; a copy of the program stopped just after its rename (Ctrl+Z),
+// which keeps the note's lock, holds it back for a bounded wait, the
+// window answering all along, and then the alerts say so and who, and the
+// editor keeps the text, which saves once that copy is gone.
+TEST_F(ProductScenarioTest, NoOtherUserHoldsASaveBackAndAStoppedCopyOnlyForABoundedWait) {
+  ZcTempFolder shared;
+  ASSERT_EQ(::chmod(shared.Path().c_str(), 0755), 0);
+  const std::string note = shared.File("note.txt.zcx");
+  ASSERT_TRUE(ZcxEncryptFile(ZcString(plainPath.c_str()), ZcString(note.c_str()), ZcString(kScenarioPassword),
+                             ZcString(), ZcxFlags::Defaults()) == ZcxStatus::kDone);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kScenarioPassword);
+  RetypeBox(Box("FilB"), note);
+  ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
+  driver.RunUntilIdle();
+  ASSERT_EQ(AlertsTitle(), "Decryption complete");
+  const HWND editor = Box("UTte")->NativeWindow();
+  const auto edit = [&](const std::string& text) {
+    ClickOn(Box("UTte"));
+    driver.Press(VK_END, {VK_CONTROL});
+    driver.Type(text);
+    driver.RunUntilIdle();
+  };
+
+  edit("Saved while another user locks the folder.\n");
+  ZcLockingChild otherUser([&](const ZcLockingChild::HeldUntilWaited& held) {
+    const int fd = ::open(shared.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0 || ::flock(fd, LOCK_EX) != 0) {
+      return false;
+    }
+    // True: the program waited for the folder's lock.
+    return !held();
+  });
+  ClickOn(ByEvent("UTes"));
+  EXPECT_TRUE(otherUser.Finish()) << "another user's lock of the note's folder held the save back";
+  EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
+  const std::string saved = ZcReadTestFile(note);
+
+  edit("Saved while a stopped copy keeps the note's lock.\n");
+  const std::string text = ControlText(editor);
+  {
+    const ZcStoppedLockHolder copy([&](const ZcStoppedLockHolder::Stop& stop) {
+      const int folder = ::open(shared.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const ZkNameLock lock(folder, "note.txt.zcx");
+      stop();
+    });
+    ASSERT_TRUE(copy.Stopped());
+    const uint32_t waits = ZkSetLockWaitMs(500);
+    // Looks at each pump of the window messages whether the program waits,
+    // its save's report up.
+    auto answered = std::make_shared<bool>(false);
+    auto over = std::make_shared<bool>(false);
+    std::function<void()> look = [&, answered, over] {
+      if (*over) return;
+      if (GetProgressMgr()->ReportCount() > 0 && ZcWaitsForALock(::getpid())) {
+        *answered = true;
+        return;
+      }
+      driver.Backend().Post(look);
+    };
+    driver.Backend().Post(look);
+    ClickOn(ByEvent("UTes"));
+    *over = true;
+    ZkSetLockWaitMs(waits);
+    EXPECT_TRUE(*answered) << "the window did not answer while the save waited";
+    EXPECT_EQ(AlertsTitle(), "Another program is saving this file.");
+    EXPECT_EQ(LastDetail(), "Held by process " + std::to_string(copy.Pid()) + " (" + copy.Name() +
+                                "). Nothing was saved: the text stays in the editor, to be saved once that program "
+                                "is done: " + note);
+    EXPECT_EQ(ControlText(editor), text);
+    EXPECT_EQ(ZcReadTestFile(note), saved);
+  }
+  ClickOn(ByEvent("UTes"));
+  EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
+  EXPECT_NE(ZcReadTestFile(note), saved);
+  EXPECT_EQ(ZcFolderNames(shared.Path()), std::vector<std::string>{"note.txt.zcx"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/kernel/LockWait.h"
+#include "platform/kernel/NameLock.h"
+#include "platform/testing/Waits.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -21,6 +27,17 @@ void CloseIfOpen(int& fd) {
 }
 
 }  // namespace
+
+const char* ZcLockOutcomeName(ZkLockOutcome outcome) {
+  switch (outcome) {
+    case ZkLockOutcome::kHeld: return "held";
+    case ZkLockOutcome::kNoLocks: return "no locks";
+    case ZkLockOutcome::kGaveUp: return "gave up";
+    case ZkLockOutcome::kBusy: return "busy";
+    case ZkLockOutcome::kCancelled: return "cancelled";
+  }
+  return "?";
+}
 
 bool ZcWaitsForALock(pid_t pid) {
   // A waiter's line: "7: -> FLOCK  ADVISORY  WRITE 1234 fe:00:1093 0 EOF".
@@ -86,4 +103,48 @@ bool ZcLockingChild::Finish() {
   } while (ended < 0 && errno == EINTR);
   m_Pid = -1;
   return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ZcNameLocksKept::ZcNameLocksKept() { ZkKeepNameLocks(Path()); }
+
+ZcNameLocksKept::~ZcNameLocksKept() { ZkKeepNameLocks(std::string()); }
+
+ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>& take) {
+  m_Pid = ::fork();
+  if (m_Pid == 0) {
+    take([] { ::raise(SIGSTOP); });
+    // _exit: the test's own state stays the test's.
+    ::_exit(0);
+  }
+  if (m_Pid < 0) return;
+  const pid_t holder = m_Pid;
+  m_Watch = ::fork();
+  if (m_Watch == 0) {
+    // Ended by the test as the holder goes; else it ends the holder.
+    static_cast<void>(::poll(nullptr, 0, static_cast<int>(ZhScaledMs(kZhGiveUpMs))));
+    ::kill(holder, SIGKILL);
+    ::_exit(0);
+  }
+  m_Stopped = ZhWaitFor([this] { return ZcChildStopped(m_Pid) || ZcChildEnded(m_Pid); }) && ZcChildStopped(m_Pid);
+}
+
+ZcStoppedLockHolder::~ZcStoppedLockHolder() {
+  for (const pid_t child : {m_Watch, m_Pid}) {
+    if (child <= 0) continue;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  // A wait that gave up left its thread asking for the locks: it takes
+  // them and lets them go as the holder ends, before a later test locks or
+  // looks at this process's waits.
+  static_cast<void>(ZhWaitFor([] { return ZkWaitsLeftToTheirThreads() == 0; }));
+}
+
+std::string ZcStoppedLockHolder::Name() const {
+  std::ifstream comm("/proc/" + std::to_string(m_Pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
 }

@@ -9,6 +9,10 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
+
+#include "platform/kernel/LockWait.h"
+#include "tests/support/TestSupport.h"
 
 class ZcLockingChild {
  public:
@@ -33,6 +37,56 @@ class ZcLockingChild {
   int m_Going = -1;  // the test's end of the pipe the child watches
 };
 
+// A lock's outcome in words, for a test's expectations.
+const char* ZcLockOutcomeName(ZkLockOutcome outcome);
+
 // Whether the process `pid` waits for a lock (flock, fcntl or a lease) that
 // another holds: the kernel lists it in /proc/locks behind "->".
 bool ZcWaitsForALock(pid_t pid);
+
+// The locks of the renames over a name (NameLock.h) kept in a folder of
+// their own ("locks" in a temporary folder, made at the first lock) while
+// the object lives, as the program keeps them beside its settings; a child
+// forked meanwhile (another copy) takes the same locks.
+class ZcNameLocksKept {
+ public:
+  ZcNameLocksKept();
+  ~ZcNameLocksKept();
+  ZcNameLocksKept(const ZcNameLocksKept&) = delete;
+  ZcNameLocksKept& operator=(const ZcNameLocksKept&) = delete;
+  std::string Path() const { return m_Folder.File("locks"); }
+
+ private:
+  ZcTempFolder m_Folder;
+};
+
+// Another copy of the program of this user, stopped (SIGSTOP) while it
+// holds locks, as a copy stopped by Ctrl+Z just after its rename: a child
+// forked from the test's, which runs `take` (given the call that stops it,
+// which `take` makes while its locks are held) and stays stopped. It is
+// killed as the object goes, or once the waits' limit has passed
+// (kZhGiveUpMs, scaled), by a watch of its own (another child, not a
+// thread: a child forked later, another copy, must find no thread of this
+// process in the middle of a call), so that a wait for it that is not
+// bounded ends in a failure, not in a test that never ends. As it goes, it
+// waits until the threads that waits which gave up left asking for its
+// locks are done (ZkWaitsLeftToTheirThreads).
+class ZcStoppedLockHolder {
+ public:
+  using Stop = std::function<void()>;
+  explicit ZcStoppedLockHolder(const std::function<void(const Stop&)>& take);
+  ~ZcStoppedLockHolder();
+  ZcStoppedLockHolder(const ZcStoppedLockHolder&) = delete;
+  ZcStoppedLockHolder& operator=(const ZcStoppedLockHolder&) = delete;
+
+  // Whether it stopped holding its locks (false: it ended first).
+  bool Stopped() const { return m_Stopped; }
+  pid_t Pid() const { return m_Pid; }
+  // Its name, as the kernel gives it (/proc/PID/comm).
+  std::string Name() const;
+
+ private:
+  pid_t m_Pid = -1;
+  pid_t m_Watch = -1;  // the child that kills it once the limit has passed
+  bool m_Stopped = false;
+};

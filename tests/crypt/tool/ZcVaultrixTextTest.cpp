@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <linux/fs.h>
@@ -11,11 +12,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "app/ZcPrefsFile.h"
 #include "crypt/ZcxFormat.h"
+#include "foundation/ZcEventQue.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/LockWait.h"
+#include "platform/kernel/NameLock.h"
+#include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/support/LockingChild.h"
@@ -53,6 +60,8 @@ class TextTest : public FileNamesTest {
         "another file. Changed since:";
     services.table[Code("VxSe")] =
         "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
+    services.table[Code("VxLh")] = "Another program is saving this file.";
+    services.table[Code("VxNc")] = "Saved, but the disk did not confirm it.";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));
     TypePassword(kStrongPassword);
@@ -310,37 +319,157 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
 }
 
-// Two copies of the program saving one note at once: the later save waits
-// for the other's look at the note and its rename, and then asks, as it
-// asks about a change seen before the save; No keeps the other's save, Yes
-// replaces it. The other copy keeps its settings elsewhere (another user
-// of a shared note, another settings folder): the settings lock, held by
-// each save, would otherwise keep the two apart by itself.
+// Two copies of the program saving one note at once: neither says "saved"
+// with the other's edit in no file; the later is asked, as about a change
+// seen before the save, and No keeps the other's save, Yes replaces it.
+// Copies of one user take the same locks (the settings', the note's): the
+// later save waits for the other's look at the note and its rename. A copy
+// that keeps its settings elsewhere (as another user's copy of a shared
+// note does) takes other locks, and renames its save over the note between
+// this save's look and its rename: this save's rename, which exchanges the
+// names, sees that it replaced another file, and puts it back. (A plain
+// rename replaced the other's edit unseen.)
 TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
   const std::string notes = File("notes.zcx");
   const std::string question =
       "This encrypted file changed since its text was opened or saved.\n" + notes + "\nReplace it?";
   ASSERT_FALSE(TypeAndSave("as both copies opened it"));
   const ZcTempFolder otherSettings;
-  for (const int32_t answer : {IDNO, IDYES}) {
-    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
-    ASSERT_FALSE(Tool().EditEncryptedText());
-    ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
-      ForgetPrefsFolder();
-      ::setenv("XDG_CONFIG_HOME", otherSettings.Path().c_str(), 1);
-      const ZhHeldAtTheRename seam(held);
-      return !TypeAndSave("the other copy's edit") && seam.Waited();
+  for (const bool sameLocks : {true, false}) {
+    for (const int32_t answer : {IDNO, IDYES}) {
+      SCOPED_TRACE(testing::Message() << (sameLocks ? "a copy of this user's" : "a copy with settings elsewhere")
+                                      << (answer == IDYES ? ", Yes" : ", No"));
+      ASSERT_FALSE(Tool().EditEncryptedText());
+      ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+        if (!sameLocks) {
+          ForgetPrefsFolder();
+          ::setenv("XDG_CONFIG_HOME", otherSettings.Path().c_str(), 1);
+        }
+        const ZhHeldAtTheRename seam(held);
+        return !TypeAndSave("the other copy's edit") && seam.Waited() == sameLocks;
+      });
+      // Without a lock in common, the other's rename comes as this save's
+      // own is about to be made.
+      bool otherGone = false;
+      bool otherSaved = false;
+      std::optional<ZhHeldAtTheRename> mine;
+      if (!sameLocks) {
+        mine.emplace([&] {
+          if (!otherGone) otherSaved = other.Finish();
+          otherGone = true;
+          return false;
+        });
+      }
+      GetSystemUiDouble().Forget();
+      GetSystemUiDouble().ScriptAnswer(answer);
+      EXPECT_EQ(TypeAndSave("this copy's edit"), answer == IDNO);
+      mine.reset();
+      if (sameLocks) {
+        EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
+      } else {
+        EXPECT_TRUE(otherGone && otherSaved) << "the other's save did not come between this one's look and rename";
+      }
+      EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+      const char* kept = answer == IDNO ? "the other copy's edit" : "this copy's edit";
+      EXPECT_EQ(ReadFileBytes(notes), EncryptedText(kept, kStrongPassword, ZcxFlags::Defaults()));
+      EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+      EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+    }
+  }
+}
+
+// Looks at each pump of the window messages whether this process waits for
+// a lock, a step's report up (the save's wait answering), and then, with
+// `cancel`, presses Cancel; it looks again at the next pump until then.
+class LookWhileWaiting {
+ public:
+  explicit LookWhileWaiting(bool cancel) : m_State(std::make_shared<State>()) {
+    m_State->cancel = cancel;
+    Look(m_State);
+  }
+  ~LookWhileWaiting() { m_State->over = true; }
+  LookWhileWaiting(const LookWhileWaiting&) = delete;
+  LookWhileWaiting& operator=(const LookWhileWaiting&) = delete;
+  // Whether a pump came while the process waited.
+  bool Answered() const { return m_State->answered; }
+
+ private:
+  struct State {
+    bool cancel = false;
+    bool answered = false;
+    bool over = false;
+  };
+  static void Look(const std::shared_ptr<State>& state) {
+    ZhHeadlessBackend::Instance().Post([state] {
+      if (state->over) return;
+      if (ZcApp::Get()->progressMgr->ReportCount() == 0 || !ZcWaitsForALock(::getpid())) {
+        Look(state);
+        return;
+      }
+      state->answered = true;
+      if (state->cancel) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
     });
-    GetSystemUiDouble().Forget();
-    GetSystemUiDouble().ScriptAnswer(answer);
-    EXPECT_EQ(TypeAndSave("this copy's edit"), answer == IDNO);
-    EXPECT_TRUE(other.Finish()) << "this save did not wait for the other's rename";
-    EXPECT_EQ(Boxes(), std::vector<std::string>{question});
-    const char* kept = answer == IDNO ? "the other copy's edit" : "this copy's edit";
-    EXPECT_EQ(ReadFileBytes(notes), EncryptedText(kept, kStrongPassword, ZcxFlags::Defaults()));
-    EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+  }
+  std::shared_ptr<State> m_State;
+};
+
+// A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
+// the middle of its own save, just after its rename): the note's, or the
+// settings'. The save waits a few seconds at most, the window answering
+// all along; then it says another program is saving the file and who,
+// keeps the text in the editor and the note as it was. Cancel during the
+// wait ends it at once. (The save waited for good, the window frozen.)
+// Once the copy is gone, the text saves: also as a new note (the note
+// taken away meanwhile), whose save leaves the last error as the
+// cancelled one left it, which tells nothing of it.
+TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
+  const std::string notes = File("notes.zcx");
+  ASSERT_FALSE(TypeAndSave("the saved text"));
+  const Bytes saved = ReadFileBytes(notes);
+  struct Case {
+    const char* name;
+    bool settings;  // the copy keeps the settings' lock (alone), not the note's
+    bool cancel;
+  };
+  for (const Case& c : {Case{"the note's lock", false, false}, Case{"the settings' lock", true, false},
+                        Case{"Cancel while the save waits", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const ZcStoppedLockHolder other([&](const ZcStoppedLockHolder::Stop& stop) {
+      const int folder = ::open(m_Folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      std::optional<ZkNameLock> note;
+      std::optional<ZcPrefsFileLock> settings;
+      if (c.settings) {
+        settings.emplace();
+      } else {
+        note.emplace(folder, "notes.zcx");
+      }
+      stop();
+    });
+    ASSERT_TRUE(other.Stopped());
+    // A cancel not heard would wait until the copy is killed, and save.
+    const uint32_t waits = ZkSetLockWaitMs(c.cancel ? kZhGiveUpMs : 300);
+    const LookWhileWaiting look(c.cancel);
+    EXPECT_TRUE(TypeAndSave("an edit"));
+    ZkSetLockWaitMs(waits);
+    EXPECT_TRUE(look.Answered()) << "the window did not answer while the save waited";
+    if (c.cancel) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "1: Another program is saving this file. | Held by process " +
+                                std::to_string(other.Pid()) + " (" + other.Name() +
+                                "). Nothing was saved: the text stays in the editor, to be saved once that program "
+                                "is done: " + notes});
+    }
+    EXPECT_TRUE(Tool().TextChanged());
+    EXPECT_EQ(editor->text, "an edit");
+    EXPECT_EQ(ReadFileBytes(notes), saved);
     EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   }
+  fs::remove(notes);
+  EXPECT_FALSE(TypeAndSave("an edit"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + notes});
+  EXPECT_EQ(ReadFileBytes(notes), EncryptedText("an edit", kStrongPassword, ZcxFlags::Defaults()));
 }
 
 // A save that fails leaves the encrypted file it was to replace whole, and
@@ -385,11 +514,14 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
 }
 
 // A save is said only once the disk holds it: where the flush of the new
-// note or of its folder fails (a failing disk's EIO), the save fails with
-// that reason, "file saved" is not said and the text stays changed. A new
-// note the disk may not hold goes again; the old note stays where the new
-// one's flush failed.
-TEST_F(TextTest, ASaveWhoseFlushFailsIsNotSaved) {
+// note fails (a failing disk's EIO), the save fails with that reason,
+// "file saved" is not said, the text stays changed and the old note stays.
+// Where the flush of its folder fails, a new note the disk may not hold
+// goes again, as not saved; one that replaced the old note is at its name,
+// and the old note gone: it is said saved, and that the disk did not
+// confirm it, and the next save takes it for the text's own file, the
+// program's own write (it asks nothing).
+TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
   using Refused = ZhFlushFaults::Refused;
   const std::string notes = File("notes.zcx");
   const std::vector<std::string> failed{"1: Could not save file. Disk error. | Input/output error: " + notes};
@@ -409,14 +541,26 @@ TEST_F(TextTest, ASaveWhoseFlushFailsIsNotSaved) {
     const Bytes saved = ReadFileBytes(notes);
     {
       const ZhFlushFaults faults(refused, EIO, folder ? m_Folder.Path() : std::string());
-      EXPECT_TRUE(TypeAndSave("an edit the disk may not hold"));
-    }
-    EXPECT_EQ(Messages(), failed);
-    EXPECT_TRUE(Tool().TextChanged());
-    if (!folder) {
-      EXPECT_EQ(ReadFileBytes(notes), saved);
+      EXPECT_EQ(TypeAndSave("an edit the disk may not hold"), !folder);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+    if (!folder) {
+      EXPECT_EQ(Messages(), failed);
+      EXPECT_TRUE(Tool().TextChanged());
+      EXPECT_EQ(ReadFileBytes(notes), saved);
+      continue;
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "4: Encryption complete - file saved | " + notes,
+                              "1: Saved, but the disk did not confirm it. | After a power cut the file may hold "
+                              "its old text again: " + notes}));
+    EXPECT_FALSE(Tool().TextChanged());
+    EXPECT_EQ(ReadFileBytes(notes), EncryptedText("an edit the disk may not hold", kStrongPassword,
+                                                  ZcxFlags::Defaults()));
+    GetSystemUiDouble().Forget();
+    EXPECT_FALSE(TypeAndSave("the next edit"));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + notes});
   }
 }
 

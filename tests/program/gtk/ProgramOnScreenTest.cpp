@@ -53,7 +53,10 @@
 #include "app/ZcPrefAccess.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
+#include "app/ZcProgressMgr.h"
+#include "app/ZcUserMessages.h"
 #include "app/ZcResourceImages.h"
+#include "crypt/ZcxFormat.h"
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
@@ -62,6 +65,8 @@
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/DetachedProcess.h"
+#include "platform/kernel/LockWait.h"
+#include "platform/kernel/NameLock.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
@@ -73,6 +78,7 @@
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
 #include "tests/program/ProgramTestSupport.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
@@ -996,6 +1002,66 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
   EXPECT_TRUE(s_saveChooser.entered);
   EXPECT_EQ(s_saveChooser.accept, "_Save") << s_saveChooser.title;
   EXPECT_TRUE(std::ifstream(s_saveChooser.name).good()) << "nothing saved under the typed name";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// What the window did while "Save text file" waited for a lock: a timer of
+// the window's ran (its messages were pumped) while the save's report was
+// up and the program waited.
+bool s_answeredWhileWaiting = false;
+
+void LookWhileTheSaveWaits(HWND, UINT, UINT_PTR, DWORD) {
+  if (GetProgressMgr()->ReportCount() > 0 && ZcWaitsForALock(::getpid())) s_answeredWhileWaiting = true;
+}
+
+// "Save text file" while a copy of the program, stopped just after its
+// rename (Ctrl+Z), keeps the note's lock: on the display too the window
+// answers while the save waits (its timers run), the wait ends within
+// its bound, the alert says another program is saving the file, and the
+// text stays in the editor, saved once that copy is gone.
+TEST_F(ProgramOnScreenTest, ASaveWaitingForAStoppedCopysLockKeepsTheWindowAnswering) {
+  AddEncryptionTool();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame); }));
+  ZcTempFolder files;
+  const std::string note = files.File("note.txt.zcx");
+  ZcByteBuffer encrypted;
+  const std::string plain = "the note\n";
+  ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), ZcString("Tr0ub4dor&3-"),
+                             ZcString(), ZcxFlags::Defaults(), encrypted),
+            ZcxStatus::kDone);
+  ZcWriteTestFile(note, std::string(reinterpret_cast<const char*>(encrypted.Data()), encrypted.Size()));
+  const auto send = [](ZcID code, const std::string& text) {
+    ZcEventQue::Get()->Send(code, nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
+  };
+  send(ZcFourCC("FilB"), note);
+  send(ZcFourCC("UTpw"), "Tr0ub4dor&3-");
+  ZcEventQue::Get()->Send(ZcFourCC("UTee"), nullptr, ZcPtr<ZcEventData>(), false);
+  ASSERT_FALSE(MessageHistory().empty());
+  ASSERT_EQ(MessageHistory().back().title.StdCopy(), "Decryption complete");
+  send(ZcFourCC("UTte"), "the note, edited\n");
+  {
+    const ZcStoppedLockHolder copy([&](const ZcStoppedLockHolder::Stop& stop) {
+      const int folder = ::open(files.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const ZkNameLock lock(folder, "note.txt.zcx");
+      stop();
+    });
+    ASSERT_TRUE(copy.Stopped());
+    const uint32_t waits = ZkSetLockWaitMs(1000);
+    s_answeredWhileWaiting = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &LookWhileTheSaveWaits);
+    ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
+    KillTimer(nullptr, timer);
+    ZkSetLockWaitMs(waits);
+    EXPECT_TRUE(s_answeredWhileWaiting) << "the window's timers did not run while the save waited";
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Another program is saving this file.");
+    EXPECT_EQ(ZcReadTestFile(note), std::string(reinterpret_cast<const char*>(encrypted.Data()), encrypted.Size()));
+  }
+  ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
+  EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

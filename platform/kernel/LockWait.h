@@ -1,0 +1,122 @@
+#pragma once
+// The wait for a lock (flock) that another process holds, as every lock of
+// the program takes it (FolderLock.h, NameLock.h): how long it lasts, what
+// the window does meanwhile, and who holds a lock that was not had.
+//
+// The lock is asked for on a thread of its own, which a waiter may leave to
+// it: the kernel restarts a flock interrupted by a signal whose handler asks
+// for that (as the stop signals' does), so only a wait beside it can end
+// early. A lock that thread takes after its waiter left is let go at once.
+//
+// A wait ends on a stop signal (StopSignals.h) as everything else of a run
+// does, even where the holder never lets go (stopped by Ctrl+Z in the
+// middle of its save): from the first wait that sees the signal, the
+// process waits a short grace more, long enough for a holder that is
+// writing (every copy saves at once when a desktop logout ends them all),
+// and then gives up (kGaveUp). Later waits of the process give up at once
+// once the grace is over.
+//
+// A wait of a step the user waits for answers: while a ZkAnsweringLockWaits
+// lives on a thread (the program's, under a step's report), every wait of
+// that thread calls its `meanwhile` every kZkLockLookMs, which pumps the
+// window messages (the window draws and hears Cancel, a lost display, a
+// stop signal) and ends the wait at once when it answers true
+// (kCancelled); and the wait gives up after ZkLockWaitMs (kBusy). So a
+// holder that never lets go (another copy stopped in the middle of its
+// save) makes the step say so within seconds rather than hold the window
+// for good.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum class ZkLockOutcome : uint8_t {
+  kHeld,       // the lock is held
+  kNoLocks,    // there is no lock to take: no file for it, or its file system has no locks
+  kGaveUp,     // a stop signal came, and the holder kept the lock through the grace
+  kBusy,       // the holder kept the lock for as long as a wait may last
+  kCancelled,  // the user cancelled while the wait answered (ZkAnsweringLockWaits)
+};
+
+// How long, after a stop signal, a process still waits for a lock.
+inline constexpr uint32_t kZkLockGraceAfterStopMs = 2000;
+// How long a bounded wait lasts: a holder holds a lock for a look and a
+// write (milliseconds, seconds on a slow share); one that keeps it longer
+// is stopped or hung.
+inline constexpr uint32_t kZkLockWaitMs = 5000;
+// How often a wait looks whether to end (a stop signal, the limit) and
+// calls the `meanwhile` of an answering wait.
+inline constexpr uint32_t kZkLockLookMs = 20;
+
+// The limit of bounded waits: kZkLockWaitMs, unless a test sets another,
+// so that a test of a refusal does not wait it out. ZkSetLockWaitMs
+// returns the limit it replaces.
+uint32_t ZkLockWaitMs();
+uint32_t ZkSetLockWaitMs(uint32_t waitMs);
+
+// While it lives, every wait of this thread for a lock is bounded
+// (ZkLockWaitMs) and answers (see above): `meanwhile` is called between its
+// looks, and its true ends the wait as cancelled. A wait that starts inside
+// `meanwhile` (a message it dispatched) is bounded too, but calls nothing.
+// The innermost one of a thread holds.
+class ZkAnsweringLockWaits {
+ public:
+  explicit ZkAnsweringLockWaits(std::function<bool()> meanwhile);
+  ~ZkAnsweringLockWaits();
+  ZkAnsweringLockWaits(const ZkAnsweringLockWaits&) = delete;
+  ZkAnsweringLockWaits& operator=(const ZkAnsweringLockWaits&) = delete;
+
+  // The innermost of this thread, or null.
+  static ZkAnsweringLockWaits* Current();
+  // Calls `meanwhile`, once at a time: true when it asked to end the wait.
+  bool Meanwhile();
+
+ private:
+  std::function<bool()> m_Meanwhile;
+  ZkAnsweringLockWaits* m_Outer;
+  bool m_Inside = false;
+};
+
+// What a wait for a lock came to.
+struct ZkLockTaking {
+  ZkLockOutcome outcome = ZkLockOutcome::kNoLocks;
+  // Another process held the lock as it was asked for: what the caller
+  // looked at before may have changed while it waited.
+  bool waited = false;
+  // Who held it where the lock was not had (kBusy, kGaveUp, kCancelled):
+  // "process 1234 (pellorysafe)", as ZkLockHolder names it.
+  std::string holder;
+};
+
+// Why a step that must not go on without its lock stops, as a Win32 code:
+// ERROR_LOCK_VIOLATION where another kept it (kBusy), ERROR_CANCELLED
+// where the wait was cancelled or ended by a stop signal (kCancelled,
+// kGaveUp); 0 where it is held, or there is none to take (kNoLocks).
+uint32_t ZkLockRefusal(ZkLockOutcome outcome);
+
+// Takes the exclusive flock of the file open at `fd`, waiting as above
+// (bounded always where `bounded`, otherwise only inside an answering
+// wait; `graceAfterStopMs` the grace). The descriptor is this call's: it
+// stays open for the caller where the lock is held (closing it lets the
+// lock go), and is closed otherwise, once the thread that asks for the
+// lock is done with it.
+ZkLockTaking ZkTakeLock(int fd, bool bounded, uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
+
+// The waits that gave up whose thread still asks for its lock: it takes
+// the lock and lets it go at once when the holder lets go or ends. Each
+// keeps a thread and a descriptor until then.
+uint32_t ZkWaitsLeftToTheirThreads();
+
+// Who kept the lock that the last wait of this thread did not have
+// (kBusy, kGaveUp, kCancelled), as ZkLockTaking::holder names it: what a
+// step that failed for a lock (ERROR_LOCK_VIOLATION) says. Empty where it
+// is not known.
+const std::string& ZkLastLockHolder();
+
+// Who holds a lock on the file `device` and `inode` name, as the kernel
+// lists its locks (/proc/locks): "process 1234 (name)", the process's name
+// as it gives it; empty where no holder is listed (it let go meanwhile, or
+// the list is not there).
+std::string ZkLockHolder(dev_t device, ino_t inode);

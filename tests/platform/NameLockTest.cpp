@@ -1,0 +1,286 @@
+// The lock of a rename over a file's name, which every copy of the program
+// of the user takes for its look at the name and its rename, and no one
+// else can take; and the waits for locks that another copy keeps.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/FolderLock.h"
+#include "platform/kernel/NameLock.h"
+#include "platform/kernel/StopSignals.h"
+#include "platform/kernel/WritePlace.h"
+#include "platform/testing/Waits.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LockingChild.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A user of the system that is not this one (the tests run as root).
+constexpr uid_t kOtherUser = 65534;
+
+// Becomes `user`, in no group but the user's: false where it could not.
+bool Become(uid_t user) {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0;
+}
+
+// What `run` answers in a child process of this one (for what the process
+// itself must change for: its user).
+int InAChild(const std::function<int()>& run) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(run());
+  return child < 0 ? -1 : ZcExitOf(child);
+}
+
+// The names in a folder; none for a missing one.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::error_code error;
+  return fs::exists(folder, error) ? ZcFolderNames(folder) : std::vector<std::string>{};
+}
+
+// The limit of bounded waits made short for a test, and put back.
+class ShortWaits {
+ public:
+  explicit ShortWaits(uint32_t ms) : m_Previous(ZkSetLockWaitMs(ms)) {}
+  ~ShortWaits() { ZkSetLockWaitMs(m_Previous); }
+  ShortWaits(const ShortWaits&) = delete;
+  ShortWaits& operator=(const ShortWaits&) = delete;
+
+ private:
+  uint32_t m_Previous;
+};
+
+// A name's lock is a file of the user's own (0600) in a folder of the
+// user's own (0700, made at the first lock), which another user cannot
+// open, so cannot lock; it holds back every other holder while it lives,
+// and goes with it. Another user's lock of the note's folder itself (all
+// that reading the folder takes: a home folder is 0755) holds nothing
+// back.
+TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  ASSERT_EQ(::chmod(place.Path().c_str(), 0755), 0);
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  ZcLockingChild otherUser([&](const ZcLockingChild::HeldUntilWaited& held) {
+    const int fd = ::open(place.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!Become(kOtherUser) || fd < 0 || ::flock(fd, LOCK_EX) != 0) return false;
+    // True: this test's process waited for the folder's lock.
+    return !held();
+  });
+  {
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
+    struct stat info {};
+    ASSERT_EQ(::stat(locks.Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    const std::string file = locks.Path() + "/" + ZkNameLock::FileName(folder.Get(), "note.zcx");
+    EXPECT_EQ(NamesIn(locks.Path()), std::vector<std::string>{fs::path(file).filename().string()});
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    EXPECT_EQ(InAChild([&] {
+                if (!Become(kOtherUser)) return 2;
+                return ::open(file.c_str(), O_RDONLY | O_CLOEXEC) < 0 && errno == EACCES ? 0 : 1;
+              }),
+              0)
+        << "another user opened the lock's file";
+  }
+  EXPECT_TRUE(otherUser.Finish()) << "another user's lock of the folder held the name's lock back";
+  EXPECT_TRUE(NamesIn(locks.Path()).empty());
+}
+
+// What a wait for a lock that another copy keeps for good (stopped in the
+// middle of its save) comes to: a name's lock is given up after the limit
+// of bounded waits, and says who keeps it; inside an answering wait, the
+// window is pumped all along and a cancel ends the wait at once; the
+// settings' lock is bounded there too. The copy locked the name through
+// another spelling of the folder's path (a link to it): one lock.
+TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const std::string linked = place.File("linked");
+  fs::create_directory(place.File("notes"));
+  fs::create_directory_symlink(place.File("notes"), linked);
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.File("notes")));
+  const zk_write::ScopedFd throughLink(zk_write::OpenWriteFolder(linked));
+  const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkNameLock note(throughLink.Get(), "note.zcx");
+    const ZkFolderLock settings(place.Path(), "settings.lock");
+    stop();
+  });
+  ASSERT_TRUE(holder.Stopped());
+  const std::string named = "process " + std::to_string(holder.Pid()) + " (" + holder.Name() + ")";
+  constexpr uint32_t kLimitMs = 300;
+  const ShortWaits waits(kLimitMs);
+  struct Case {
+    const char* name;
+    bool answering;
+    int cancelAt;  // the call of `meanwhile` that cancels; 0: none does
+    bool settings;  // the settings' lock, not the name's
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"a name's lock", false, 0, false, "busy"},
+      {"a name's lock, answering", true, 0, false, "busy"},
+      {"a name's lock, cancelled", true, 3, false, "cancelled"},
+      {"the settings' lock, answering", true, 0, true, "busy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int calls = 0;
+    std::optional<ZkAnsweringLockWaits> answering;
+    if (c.answering) answering.emplace([&] { return ++calls == c.cancelAt; });
+    const auto start = std::chrono::steady_clock::now();
+    ZkLockOutcome outcome;
+    std::string holderSaid;
+    if (c.settings) {
+      const ZkFolderLock lock(place.Path(), "settings.lock");
+      outcome = lock.Outcome();
+      holderSaid = lock.Holder();
+    } else {
+      const ZkNameLock lock(folder.Get(), "note.zcx");
+      outcome = lock.Outcome();
+      holderSaid = lock.Holder();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(std::string(ZcLockOutcomeName(outcome)), c.outcome);
+    EXPECT_EQ(holderSaid, named);
+    EXPECT_EQ(ZkLastLockHolder(), named);
+    if (c.cancelAt != 0) {
+      EXPECT_EQ(calls, c.cancelAt);
+    } else {
+      EXPECT_GE(waited, std::chrono::milliseconds(kLimitMs));
+      // Every look but the last calls it.
+      EXPECT_GE(calls, c.answering ? static_cast<int>(kLimitMs / kZkLockLookMs) - 1 : 0);
+    }
+  }
+}
+
+// A copy that waits for a name's lock and is asked to stop (a stop signal:
+// a logout, Ctrl+C) gives up after the grace, and its save is not made:
+// never renamed without the lock. The note stays as it was, with no
+// temporary file beside it.
+TEST(KernelNameLock, AStopSignalWhileASaveWaitsEndsTheSaveUnmade) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const std::string note = place.File("note.zcx");
+  ZcWriteTestFile(note, "as read");
+  const ZkFileIdentity read = ZkIdentityAt(note, true);
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    stop();
+  });
+  ASSERT_TRUE(holder.Stopped());
+  const pid_t copy = ::fork();
+  if (copy == 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+    const ZkFileResult saved = ZkWriteFileOver(note, "saved unlocked", 14, read);
+    if (saved == ZkFileResult::kWriteError && GetLastError() == ERROR_CANCELLED) ::_exit(0);
+    std::fprintf(stderr, "the copy's save: %d, %s\n", static_cast<int>(saved), ZkErrorText(GetLastError()).c_str());
+    ::_exit(1);
+  }
+  const ZcChildOwned owned(copy);
+  ASSERT_TRUE(ZhWaitFor([copy] { return ZcWaitsForALock(copy) || ZcChildEnded(copy); }));
+  ASSERT_FALSE(ZcChildEnded(copy)) << "the copy did not wait for the lock";
+  ::kill(copy, SIGTERM);
+  EXPECT_EQ(ZcExitOf(copy), 0) << "the save did not end cancelled";
+  EXPECT_EQ(ZcReadTestFile(note), "as read");
+  EXPECT_EQ(ZcFolderNames(place.Path()), std::vector<std::string>{"note.zcx"});
+}
+
+// A copy killed while it held a name's lock leaves its file, which holds
+// nothing back: the next lock of the name takes it over at once, and
+// removes it as it goes.
+TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  {
+    const ZcStoppedLockHolder killed([&](const ZcStoppedLockHolder::Stop& stop) {
+      const ZkNameLock lock(folder.Get(), "note.zcx");
+      stop();
+    });
+    ASSERT_TRUE(killed.Stopped());
+  }
+  ASSERT_EQ(NamesIn(locks.Path()).size(), 1u);
+  const ShortWaits waits(60000);
+  {
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
+  }
+  EXPECT_TRUE(NamesIn(locks.Path()).empty());
+}
+
+// The holder a copy waited for removes the lock's file as it lets go: the
+// waiter, which then has the lock of a file no name reaches, takes the
+// file at the name instead, so that a third copy finds it locked. (It held
+// the removed file's lock alone, which no later copy asks for.)
+TEST(KernelNameLock, AWaiterWhoseFileWasRemovedTakesTheFileAtTheName) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  const std::string file = locks.Path() + "/" + ZkNameLock::FileName(folder.Get(), "note.zcx");
+  ZcLockingChild other([&](const ZcLockingChild::HeldUntilWaited& held) {
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    return lock.Outcome() == ZkLockOutcome::kHeld && held();
+  });
+  const ZkNameLock lock(folder.Get(), "note.zcx");
+  EXPECT_TRUE(other.Finish()) << "the lock did not wait for its holder";
+  EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
+  const int third = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(third, 0) << "no file at the lock's name";
+  EXPECT_NE(::flock(third, LOCK_EX | LOCK_NB), 0) << "the file at the lock's name is not the one held";
+  ::close(third);
+}
+
+// A folder for the locks that another user owns, or that others may write
+// (who could put a file of theirs at a lock's name), is not used: nothing
+// is locked, and nothing made there.
+TEST(KernelNameLock, ALocksFolderThatIsNotTheUsersOwnIsNotUsed) {
+  struct Case {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{"another user's", kOtherUser, 0700}, Case{"writable by its group", 0, 0770},
+                        Case{"writable by all", 0, 0777}}) {
+    SCOPED_TRACE(c.name);
+    const ZcNameLocksKept locks;
+    ASSERT_EQ(::mkdir(locks.Path().c_str(), 0700), 0);
+    ASSERT_EQ(::chown(locks.Path().c_str(), c.owner == 0 ? ::geteuid() : c.owner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod(locks.Path().c_str(), c.mode), 0);
+    ZcTempFolder place;
+    const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "no locks");
+    EXPECT_TRUE(NamesIn(locks.Path()).empty());
+  }
+}
+
+}  // namespace
