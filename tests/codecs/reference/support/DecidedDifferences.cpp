@@ -312,10 +312,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a control holds for the one image after it: an image without a control has no transparent colour and is not "
      "disposed of; MagickCore keeps the transparent colour and the disposal an earlier control asked for"},
     {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
-     DifferenceKind::kComposedOtherwise, 0, OurRule("A graphic control block whose data is not 4 bytes is passed over"),
+     DifferenceKind::kComposedOtherwise, 0,
+     OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
      "an image's control is the one nearest it, its fields the 4 bytes of its first sub-block (a control of another "
      "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, and keeps a "
      "transparent colour any control before the image named"},
+    {"gif", "magick", "a disposal named before an image outside its control's 4 bytes, another image after it",
+     DifferenceKind::kComposedOtherwise, 0,
+     OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
+     "an image's disposal is the one the 4 bytes of its nearest control's first sub-block name (none from a control "
+     "of another size); MagickCore takes it from the last sub-block of the last control before the image, of any "
+     "size, and disposes of the image by it before the next"},
     {"gif", "magick", "an image short of its pixels or its colour table after the sub-block of an image's last pixel",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "an image's data run to their terminator, whatever the codes hold; MagickCore stops at the sub-block of the "
