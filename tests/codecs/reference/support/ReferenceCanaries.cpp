@@ -318,10 +318,22 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
   // a file ours and the reference read alike sample for sample (alpha for
   // alpha), hides the canaries where nothing needs hiding: every walk case
   // of its form differs. A picture of another size shows a difference (a
-  // screen the reference composes otherwise).
+  // screen the reference composes otherwise). A reference that gives its
+  // colours multiplied by alpha (libtiff's RGBA interface) is never ours
+  // sample for sample, whatever it reads, and ours is multiplied to be held
+  // against it with the comparison's rounding: there a file is read alike
+  // where the comparison, under the file's rows but those that take the
+  // picture out, finds no difference.
   if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
     const bool sameSize = reference.width == file.ours.width && reference.height == file.ours.height;
-    const bool alike = sameSize && !reference.premultiplied && reference.rgba == file.ours.rgba;
+    std::vector<const DecidedDifference*> comparedRows;
+    for (const DecidedDifference* row : file.rows) {
+      if (!TakesThePictureOut(*row)) comparedRows.push_back(row);
+    }
+    const bool alike =
+        sameSize && (reference.premultiplied
+                         ? !CompareWithRows(comparedRows, file.ours, reference, CompareReach::kFirstDifference).fault
+                         : reference.rgba == file.ours.rgba);
     bool alphaAlike = sameSize;
     for (size_t i = 3; i < reference.rgba.size() && alphaAlike; i += 4) {
       alphaAlike = reference.rgba[i] == file.ours.rgba[i];
