@@ -127,6 +127,12 @@ GifComposition GifCompositionOf(const std::string& b) {
   bool nearestNamesOutside = false;
   // The last image's area held a pixel no image before it drew.
   bool lastBare = false;
+  // The disposal MagickCore takes from the last control: its last
+  // sub-block's first byte, of any size (none from a control of no data);
+  // and whether the last image's own controls give it another than ours.
+  uint32_t magickDisposal = 0;
+  bool lastDisposalTakenOtherwise = false;
+  const auto disposalKind = [](uint32_t disposal) { return disposal == 2 || disposal == 3 ? disposal : 0; };
   fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const size_t at = block.start;
     if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
@@ -144,7 +150,9 @@ GifComposition GifCompositionOf(const std::string& b) {
       namedBefore = namedBefore || nearestNamesAny;
       nearestNamesAny = false;
       nearestNamesOutside = false;
+      magickDisposal = 0;
       for (size_t p = at + 2; p < block.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+        magickDisposal = Byte(b, p + 1) >> 2 & 7;
         if ((Byte(b, p + 1) & 1) == 0) continue;
         nearestNamesAny = true;
         nearestNamesOutside = nearestNamesOutside || p != at + 2 || !whole;
@@ -185,6 +193,11 @@ GifComposition GifCompositionOf(const std::string& b) {
     composition.clearedOverAnImage = composition.clearedOverAnImage || (images >= 2 && disposals[1] == 2);
     disposals[0] = disposals[1];
     disposals[1] = controls > 0 ? nearestDisposal : 0;
+    // An image after one whose own controls gave MagickCore another
+    // disposal than ours (an image without a control of its own takes an
+    // earlier one's: a form of its own).
+    composition.disposalOutsideTheControl = composition.disposalOutsideTheControl || lastDisposalTakenOtherwise;
+    lastDisposalTakenOtherwise = controls > 0 && disposalKind(magickDisposal) != disposalKind(disposals[1]);
     nearestDisposal = 0;
     ++images;
     controls = 0;
@@ -569,6 +582,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.clearedOverAnImage; }},
     {"a transparent colour named before an image outside its control's 4 bytes",
      [](const GifFacts& f) { return f.composition.transparencyOutsideTheControl; }},
+    {"a disposal named before an image outside its control's 4 bytes, another image after it",
+     [](const GifFacts& f) { return f.composition.disposalOutsideTheControl; }},
     // Blocks stb_image reads out of step: a control of another size than
     // 0 or 4 bytes, whose other sub-blocks and terminator it takes for
     // blocks; the first image it calls damaged one it reads there.

@@ -312,10 +312,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a control holds for the one image after it: an image without a control has no transparent colour and is not "
      "disposed of; MagickCore keeps the transparent colour and the disposal an earlier control asked for"},
     {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
-     DifferenceKind::kComposedOtherwise, 0, OurRule("A graphic control block whose data is not 4 bytes is passed over"),
+     DifferenceKind::kComposedOtherwise, 0,
+     OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
      "an image's control is the one nearest it, its fields the 4 bytes of its first sub-block (a control of another "
      "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, and keeps a "
      "transparent colour any control before the image named"},
+    {"gif", "magick", "a disposal named before an image outside its control's 4 bytes, another image after it",
+     DifferenceKind::kComposedOtherwise, 0,
+     OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
+     "an image's disposal is the one the 4 bytes of its nearest control's first sub-block name (none from a control "
+     "of another size); MagickCore takes it from the last sub-block of the last control before the image, of any "
+     "size, and disposes of the image by it before the next"},
     {"gif", "magick", "an image short of its pixels or its colour table after the sub-block of an image's last pixel",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "an image's data run to their terminator, whatever the codes hold; MagickCore stops at the sub-block of the "
@@ -643,10 +650,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff's RGBA interface shows grey of three samples or more under the associated alpha ExtraSamples names "
      "opaque where the samples are in rows or three in planes whose first extra sample is unspecified, and takes the "
      "second of four planes or more as the alpha, wherever ExtraSamples names it"},
-    {"tiff", "libtiff", "colours in rows and an alpha ExtraSamples names after an unspecified extra sample",
+    {"tiff", "libtiff", "RGB, or inks in rows, and an alpha ExtraSamples names after an unspecified extra sample",
      DifferenceKind::kReferenceMisreads, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; libtiff takes the first extra "
-     "sample after RGB or inks as associated alpha"},
+     "sample after RGB (in rows or in planes) or inks as associated alpha"},
     {"tiff", "libtiff", "WhiteIsZero under associated alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
     {"tiff", "libtiff", "WhiteIsZero in separate planes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
@@ -729,10 +736,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "magick", "two extra samples or more after 8-bit colours or inks, ExtraSamples absent",
      DifferenceKind::kAlphaIgnored, 0, OurRule("Of two or more extra samples without ExtraSamples none is alpha"),
      "MagickCore takes the first of several extra samples no ExtraSamples names as alpha"},
-    {"tiff", "magick", "colours in rows and an alpha ExtraSamples names after an unspecified extra sample",
+    {"tiff", "magick",
+     "colours in rows, or RGB in planes without RowsPerStrip, and an alpha ExtraSamples names after an unspecified "
+     "extra sample",
      DifferenceKind::kReferenceMisreads, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; MagickCore takes the first extra "
-     "sample after RGB or inks as alpha"},
+     "sample after RGB or inks in rows as alpha, and after RGB in planes without RowsPerStrip, which it reads through "
+     "libtiff's RGBA interface"},
+    {"tiff", "magick",
+     "colours in planes MagickCore reads itself under an associated alpha ExtraSamples names after an unspecified "
+     "extra sample",
+     DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "MagickCore divides colours in separate planes by each of their extra samples in turn where ExtraSamples names "
+     "an associated alpha after an unspecified one (the alpha it shows is the one named)"},
     {"tiff", "magick", "WhiteIsZero and a second sample", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore leaves WhiteIsZero grey beside a second sample uncomplemented"},
     {"tiff", "magick", "grey of three samples or more", DifferenceKind::kReferenceMisreads, 0, kQuirk,

@@ -167,6 +167,11 @@ struct GifComposition {
   // elsewhere than in the 4 bytes of the nearest one's first sub-block (a
   // later sub-block, a control of another size, an earlier control).
   bool transparencyOutsideTheControl = false;
+  // An image before the last whose own controls give MagickCore, which
+  // takes a control's fields from its last sub-block of any size, another
+  // disposal (to the background, to the picture before, or none) than
+  // ours, which takes the 4 bytes of the nearest one's first sub-block.
+  bool disposalOutsideTheControl = false;
 };
 GifComposition GifCompositionOf(const std::string& b);
 

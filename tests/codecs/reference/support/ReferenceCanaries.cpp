@@ -60,15 +60,6 @@ bool RowLetsSamplesDiffer(const std::vector<const DecidedDifference*>& rows) {
   });
 }
 
-// A pixel of ours whose alpha is at least `alpha`.
-bool HasPixelOfAlpha(const CheckedFile& file, uint16_t alpha) {
-  const std::vector<uint16_t>& rgba = file.ours.rgba;
-  for (size_t p = 0; 4 * p + 3 < rgba.size(); ++p) {
-    if (rgba[4 * p + 3] >= alpha) return true;
-  }
-  return false;
-}
-
 // A pixel the comparison holds that is far from opaque. Where a row leaves
 // out the pixels ours leaves wholly transparent, such a pixel counts only
 // where the reference's is transparent too: made opaque, it is compared
@@ -82,6 +73,26 @@ bool HasAlpha(const CheckedFile& file) {
     const uint16_t alpha = rgba[4 * p + 3];
     const bool leftOut = transparentLeftOut && alpha == 0 && !(4 * p + 3 < reference.size() && reference[4 * p + 3] == 0);
     if (alpha < kAlphaSeenBelow && !leftOut) return true;
+  }
+  return false;
+}
+
+// A colour the shift moves away from the reference's, or off it (its
+// 8-bit values, ours as the comparison holds it), in a pixel of ours whose
+// alpha is at least `alpha`. A colour one step from the reference's on the
+// side the shift goes to lands within a step of it: a file of none but
+// such colours (a 16-bit Targa pixel of one picture, its 5-bit channels
+// widened by stb_image a step below ours in every colour) cannot show it.
+bool HasColourShiftedAway(const CheckedFile& file, uint16_t alpha) {
+  const std::vector<uint16_t>& rgba = file.ours.rgba;
+  const std::vector<uint16_t>& reference = file.reference.rgba;
+  for (size_t p = 0; 4 * p + 3 < rgba.size() && 4 * p + 3 < reference.size(); ++p) {
+    if (rgba[4 * p + 3] < alpha || rgba[4 * p + 3] == 0) continue;
+    for (int32_t s = 0; s < 3; ++s) {
+      const int32_t ours = ColourAsCompared(file.ours, file.reference, p, s) >> 8;
+      const int32_t theirs = reference[4 * p + static_cast<size_t>(s)] >> 8;
+      if (rgba[4 * p + static_cast<size_t>(s)] < 32768 ? ours >= theirs : ours <= theirs) return true;
+    }
   }
   return false;
 }
@@ -108,7 +119,7 @@ bool CanaryExpected(Canary canary, const CheckedFile& file) {
     // opaque pixel.
     case Canary::kSamplesShifted:
       return file.verdict.pixelsCompared && !RowLetsSamplesDiffer(file.rows) &&
-             HasPixelOfAlpha(file, file.reference.premultiplied ? 65535 : 1);
+             HasColourShiftedAway(file, file.reference.premultiplied ? 65535 : 1);
   }
   return false;
 }
@@ -318,10 +329,22 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
   // a file ours and the reference read alike sample for sample (alpha for
   // alpha), hides the canaries where nothing needs hiding: every walk case
   // of its form differs. A picture of another size shows a difference (a
-  // screen the reference composes otherwise).
+  // screen the reference composes otherwise). A reference that gives its
+  // colours multiplied by alpha (libtiff's RGBA interface) is never ours
+  // sample for sample, whatever it reads, and ours is multiplied to be held
+  // against it with the comparison's rounding: there a file is read alike
+  // where the comparison, under the file's rows but those that take the
+  // picture out, finds no difference.
   if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
     const bool sameSize = reference.width == file.ours.width && reference.height == file.ours.height;
-    const bool alike = sameSize && !reference.premultiplied && reference.rgba == file.ours.rgba;
+    std::vector<const DecidedDifference*> comparedRows;
+    for (const DecidedDifference* row : file.rows) {
+      if (!TakesThePictureOut(*row)) comparedRows.push_back(row);
+    }
+    const bool alike =
+        sameSize && (reference.premultiplied
+                         ? !CompareWithRows(comparedRows, file.ours, reference, CompareReach::kFirstDifference).fault
+                         : reference.rgba == file.ours.rgba);
     bool alphaAlike = sameSize;
     for (size_t i = 3; i < reference.rgba.size() && alphaAlike; i += 4) {
       alphaAlike = reference.rgba[i] == file.ours.rgba[i];

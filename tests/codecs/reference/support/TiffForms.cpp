@@ -345,13 +345,33 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return t.read && Grey(t) && t.samples >= 3 && t.firstExtraSample == 1 &&
               !(t.planar == 2 && t.alphaExtraSample == 0);
      }},
-    // Colours (RGB, inks) in rows and an alpha ExtraSamples names after an
-    // unspecified extra sample: libtiff and MagickCore take the first extra
-    // sample as alpha.
-    {"colours in rows and an alpha ExtraSamples names after an unspecified extra sample",
+    // Colours (RGB, inks) and an alpha ExtraSamples names after an
+    // unspecified extra sample: libtiff's RGBA interface takes the first
+    // extra sample as associated alpha, in rows and in planes (it reads no
+    // inks in planes); MagickCore too in rows, and in RGB planes without
+    // RowsPerStrip, which it reads through that interface. Of the planes it
+    // reads itself (RGB with RowsPerStrip, inks, which it is given
+    // RowsPerStrip), it takes the last extra sample as alpha, as ours here,
+    // and under an associated alpha divides the colours by every extra
+    // sample in turn.
+    {"RGB, or inks in rows, and an alpha ExtraSamples names after an unspecified extra sample",
      [](const TiffFileFacts& f) {
        const TiffFacts& t = f.tiff;
-       return t.read && (t.photometric == 2 || t.photometric == 5) && t.planar == 1 && t.alphaExtraSample > 0;
+       return t.read && (t.photometric == 2 || (t.photometric == 5 && t.planar == 1)) && t.alphaExtraSample > 0;
+     }},
+    {"colours in rows, or RGB in planes without RowsPerStrip, and an alpha ExtraSamples names after an unspecified "
+     "extra sample",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && (t.photometric == 2 || t.photometric == 5) && t.alphaExtraSample > 0 &&
+              (t.planar == 1 || (t.photometric == 2 && !t.rowsPerStripGiven));
+     }},
+    {"colours in planes MagickCore reads itself under an associated alpha ExtraSamples names after an unspecified "
+     "extra sample",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && (t.photometric == 5 || (t.photometric == 2 && t.rowsPerStripGiven)) && t.planar == 2 &&
+              t.alphaExtraSample > 0 && t.firstExtraSample == 1;
      }},
     {"grey and extra samples in separate planes of fewer than 8 bits a sample",
      [](const TiffFileFacts& f) {

@@ -123,6 +123,10 @@ GifTestFile ThreeImages() {
   return WithImages(Still(), {OwnTable(Frame(2, 0, 3, 2, 8), 8, 100), c});
 }
 
+// The still picture, a 2 x 2 image of colours of its own over it at (1, 1)
+// and one beside that at (4, 2): what the second is disposed of to shows.
+GifTestFile ImageBetween() { return WithImages(Still(), {OwnTable(Frame(1, 1, 2, 2, 4), 4, 100), Frame(4, 2, 2, 2, 4)}); }
+
 // Where an image's bytes go in: at its separator, a control's 8 bytes
 // before it, or at its data (after its minimum code size byte).
 enum class At { kSeparator, kBeforeItsControl, kItsData };
@@ -392,6 +396,29 @@ const std::vector<GifWalkRow>& Rows() {
        kWalkWhole, ""},
       {"a control block of further sub-blocks",
        F(Still()).Insert(0, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 2, 2, 0xA0, 0, 0}), kWalkWhole, ""},
+      // ... and so for a disposal: an image of colours of its own over the
+      // still one, its control asking for one outside the 4 bytes (in a
+      // control of 5 bytes, in a later sub-block) or for another there
+      // than in them, then an image beside it (MagickCore takes a control's
+      // fields from its last sub-block, of any size); the same before the
+      // last image, whose disposal shows nowhere, a later sub-block asking
+      // for none, and behind a control of 4 bytes asking for none.
+      {"a disposal to the background in a control block of 5 bytes, an image after it",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 5, 0x08, 0, 0, 0, 0, 0}), kWalkWhole, ""},
+      {"a disposal to the picture before in a control's later sub-block, an image after it",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 0, 0, 0, 0, 1, 0x0C, 0}), kWalkWhole, ""},
+      {"a disposal to the picture before in a control's 4 bytes, none in a later sub-block, an image after it",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 0x0C, 0, 0, 0, 1, 0x00, 0}), kWalkWhole, ""},
+      {"a disposal to the background in a control block of 5 bytes before the last image",
+       F(WithImages(Still(), {OwnTable(Frame(1, 1, 2, 2, 4), 4, 100)}))
+           .Insert(1, At::kSeparator, {0x21, 0xF9, 5, 0x08, 0, 0, 0, 0, 0}),
+       kWalkWhole, ""},
+      {"a disposal to the background in a control block of 5 bytes, none in a later sub-block, an image after it",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 5, 0x08, 0, 0, 0, 0, 1, 0x00, 0}), kWalkWhole, ""},
+      {"a disposal to the background in a control block of 5 bytes behind one of 4 asking for none, an image after it",
+       F(ImageBetween())
+           .Insert(1, At::kSeparator, {0x21, 0xF9, 5, 0x08, 0, 0, 0, 0, 0, 0x21, 0xF9, 4, 0, 0, 0, 0, 0}),
+       kWalkWhole, ""},
       {"a transparent colour over an earlier image", F(WithImages(Still(), {Controlled(Frame(0, 0, 6, 4, 4), 1)})),
        kWalkWhole, ""},
       // An image over part of the screen, then one over all of it whose

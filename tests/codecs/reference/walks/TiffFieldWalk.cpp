@@ -659,6 +659,8 @@ std::vector<WalkCase> ExtraSamplesCases() {
       {"8-bit RGB, ExtraSamples 0, 1", NamedAfter(rgb, 8, {0, 1})},
       {"8-bit RGB, ExtraSamples 0, 2", NamedAfter(rgb, 8, {0, 2})},
       {"8-bit RGB in planes, ExtraSamples 0, 2", Planar(NamedAfter(rgb, 8, {0, 2}), 2)},
+      {"8-bit RGB in planes, ExtraSamples 0, 1", Planar(NamedAfter(rgb, 8, {0, 1}), 2)},
+      {"8-bit RGB in planes, ExtraSamples 2, 0", Planar(NamedAfter(rgb, 8, {2, 0}), 2)},
       {"8-bit CMYK, ExtraSamples 0, 1", NamedAfter(cmyk, 8, {0, 1})},
       {"8-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(8), 8, {0, 1})},
       {"8-bit grey, ExtraSamples 1, 0", NamedAfter(Grey(8), 8, {1, 0})},
@@ -1421,9 +1423,22 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
       {"16-bit RGB in LZW, RowsPerStrip absent",
        withoutRowsPerStrip(With(Rgb(16), [](WalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
       // An alpha ExtraSamples names after an unspecified extra sample,
-      // which MagickCore passes over for the first (a decided row).
+      // which MagickCore passes over for the first in rows and in RGB planes
+      // without RowsPerStrip (which it reads through libtiff's RGBA
+      // interface), but takes in planes it reads itself, dividing the
+      // colours by every extra sample there under an associated alpha
+      // (decided rows).
       {"8-bit RGB, ExtraSamples 0, 1", WalkFile(NamedAfter(Rgb(8), 8, {0, 1})), kWalkWhole, ""},
       {"8-bit RGB, ExtraSamples 0, 2", WalkFile(NamedAfter(Rgb(8), 8, {0, 2})), kWalkWhole, ""},
+      {"8-bit RGB in planes, ExtraSamples 0, 2", WalkFile(Planar(NamedAfter(Rgb(8), 8, {0, 2}), 2)), kWalkWhole, ""},
+      {"8-bit RGB in planes, ExtraSamples 0, 1", WalkFile(Planar(NamedAfter(Rgb(8), 8, {0, 1}), 2)), kWalkWhole, ""},
+      {"8-bit RGB in planes, ExtraSamples 0, 2, RowsPerStrip absent",
+       withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 2}), 2)), kWalkWhole, ""},
+      {"8-bit RGB in planes, ExtraSamples 0, 1, RowsPerStrip absent",
+       withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 1}), 2)), kWalkWhole, ""},
+      {"8-bit CMYK in planes, ExtraSamples 0, 1", WalkFile(Planar(NamedAfter(cmyk, 8, {0, 1}), 2)), kWalkWhole, ""},
+      {"8-bit CMYK in planes, ExtraSamples 0, 1, RowsPerStrip absent",
+       withoutRowsPerStrip(Planar(NamedAfter(cmyk, 8, {0, 1}), 2)), kWalkWhole, ""},
       {"8-bit CMYK, ExtraSamples 0, 1", WalkFile(NamedAfter(cmyk, 8, {0, 1})), kWalkWhole, ""},
       {"8-bit CMYK, ExtraSamples 0, 2", WalkFile(NamedAfter(cmyk, 8, {0, 2})), kWalkWhole, ""},
       {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWalkWhole, ""},
