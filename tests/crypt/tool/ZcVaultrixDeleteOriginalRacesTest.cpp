@@ -276,6 +276,157 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
   }
 }
 
+// An original that must be kept but lost its private name to another
+// program's file (as above) is kept only where the disk takes its bytes at
+// its name. Where that write fails (the disk full as it is written, the new
+// file's flush failing, its naming refused, the folder's flush failing
+// once it is named), nothing is left at the name: the new file is dropped,
+// its bytes cleared, and so are the original's own; and the alert says so,
+// why, and where the text is: the encrypted file, named (with how it
+// changed, where that is what kept the original). The other program's
+// file is beside the name, as above. (It said "The original file was
+// kept, because ..." with nothing at its name.)
+TEST_F(DeleteOriginalTest, AnOriginalThatLostItsNameAndCannotBeWrittenBackIsNotSaidToBeKept) {
+  services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
+                                 "deleted under. That file was not deleted: it has a new name.";
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(3 << 20);
+  const std::string notKept = "1: " + kNotWrittenBack + ". ";
+  const std::string found = "1: " + services.table[Code("VxFo")] + " | " + original + ".found";
+  struct Case {
+    const char* name;
+    int RefusingDisk::*step;
+    int error;
+    bool encryptedChanges;  // what keeps the original; otherwise another program's write to it
+    std::string alert;
+  };
+  const Case cases[] = {
+      {"the disk full as it is written back", &RefusingDisk::copyWriteError, ENOSPC, false,
+       notKept + "The disk is full. | " + encrypted},
+      {"the new file's flush failing", &RefusingDisk::copyFlushError, EIO, false,
+       notKept + "Disk error. | " + encrypted},
+      {"its naming refused", &RefusingDisk::namingError, EIO, false, notKept + "Disk error. | " + encrypted},
+      {"the folder's flush failing once it is named", &RefusingDisk::namedFlushError, EIO, false,
+       notKept + "Disk error. | " + encrypted},
+      {"the disk full, the encrypted file changed", &RefusingDisk::copyWriteError, ENOSPC, true,
+       notKept + "The disk is full. | The file changed after it was read: " + encrypted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(original + ".found");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      RefusingDisk disk(original);
+      disk.*c.step = c.error;
+      const auto other = [&] {
+        WriteFileBytes(File("other.txt"), TextBytes("another program's file"));
+        fs::rename(File("other.txt"), disk.Where());
+        if (c.encryptedChanges) {
+          ZcWriteInPlace(encrypted, "not what was written");
+        } else {
+          ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(disk.Witness()), "NEW", 1 << 20);
+        }
+        disk.armed = true;
+      };
+      (c.encryptedChanges ? disk.atSync : disk.atFlush) = other;
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(disk.Cleared());
+      EXPECT_TRUE(disk.CopyDropped());
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, c.alert,
+                                                    found}));
+    EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt.found", "a.zcx"}));
+    if (!c.encryptedChanges) {
+      EXPECT_EQ(Decrypted(encrypted), text);
+    }
+  }
+}
+
+// An original that must be kept (another program wrote to it while it was
+// overwritten) and has no name of its own left but for that is written
+// back at its name too: where another program removed its private name
+// (a cleaner of hidden files), and where the disk refuses the rename back
+// from it, after which the private name goes, its bytes cleared (or,
+// refused that too, stays for the next start's sweep, its folder kept in
+// the record). A name taken as it is written back puts it beside, as
+// "<name>.kept"; where the write back fails as well, it is said not kept.
+// (The one whose private name went was said kept, with nothing at its
+// name; the one the disk kept at the private name was said kept at its
+// own, its whole text left at a hidden name that the next write into the
+// folder clears.)
+TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack) {
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const std::string record = RecordFile();
+  const Bytes text = Pattern(3 << 20);
+  Bytes written = Bytes(text.size(), 0);
+  std::copy_n("NEW", 3, written.begin() + (1 << 20));
+  const std::string kept =
+      "1: The original file was kept, because another program changed it while it was being deleted. | 3145728 bytes "
+      "at its start are zeros now; the encrypted file holds their text. The file changed after it was read: ";
+  struct Case {
+    const char* name;
+    bool removed;  // its private name; otherwise the rename back refused
+    int namingError;
+    int unlinkError;
+    bool taken;  // another program puts a file at its name as it is written back
+    std::vector<std::string> said;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"its private name removed", true, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
+      {"its private name removed, its name taken as it is written back", true, 0, 0, true,
+       {kept + original + ".kept", "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"},
+       {"a.txt", "a.txt.kept", "a.zcx"}},
+      {"the rename back refused", false, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
+      {"the rename back refused, and the write back too", false, EIO, 0, false,
+       {"1: " + kNotWrittenBack + ". Disk error. | " + encrypted}, {"a.zcx"}},
+      {"the rename back refused, and the removal of its private name", false, 0, EIO, false, {kept + original},
+       {".zk-write-", "a.txt", "a.zcx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(original + ".kept");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      RefusingDisk disk(original);
+      if (!c.removed) disk.renameBackError = EIO;
+      disk.namingError = c.namingError;
+      disk.unlinkError = c.unlinkError;
+      if (c.taken) disk.atNaming = [&] { WriteFileBytes(original, TextBytes("new")); };
+      disk.atFlush = [&] {
+        const std::string at = disk.Where();
+        ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(disk.Witness()), "NEW", 1 << 20);
+        if (c.removed) fs::remove(at);
+        disk.armed = true;
+      };
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(disk.Cleared());
+    }
+    std::vector<std::string> said = {"4: Encryption complete - file saved | " + encrypted};
+    said.insert(said.end(), c.said.begin(), c.said.end());
+    EXPECT_EQ(Messages(), said);
+    std::vector<std::string> names = ZcFolderNames(Folder());
+    for (std::string& name : names) {
+      if (name.rfind(".zk-write-", 0) == 0) name = ".zk-write-";
+    }
+    EXPECT_EQ(names, c.names);
+    const std::string at = c.taken ? original + ".kept" : original;
+    if (c.namingError == 0) {
+      EXPECT_TRUE(ReadFileBytes(at) == written);
+    }
+    EXPECT_EQ(Decrypted(encrypted), text);
+    // The folder stays recorded for the next start while a private name
+    // stays in it.
+    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, c.unlinkError != 0);
+    fs::remove(record);
+    ZkSweepAbandonedWrites(Folder());
+  }
+}
+
 // Another name (a hard link) another program gives the original after it
 // was encrypted is seen before its own name goes: made while the question
 // waits, it keeps the text, nothing is overwritten and the outcome says
