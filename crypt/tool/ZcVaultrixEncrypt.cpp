@@ -48,6 +48,7 @@ constexpr ZcID kKeptBeside = ZcFourCC("VxKn");
 constexpr ZcID kFoundAtPrivateName = ZcFourCC("VxFo");
 constexpr ZcID kNotWrittenBack = ZcFourCC("VxNk");
 constexpr ZcID kKeptNotFlushed = ZcFourCC("VxKf");
+constexpr ZcID kLeftAtPrivateName = ZcFourCC("VxFs");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -166,6 +167,8 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   ZcString foundAs;  // where another program's file went, found at the private name
   uint32_t notKept = ERROR_SUCCESS;        // why an original to be kept has no name now
   uint32_t keptNotFlushed = ERROR_SUCCESS;  // why a kept one's folder may not hold it
+  ZcString leftAt;  // where another program's file is left at the private name
+  uint32_t leftBecause = ERROR_SUCCESS;
   if (kept == ERROR_SUCCESS && !saltGone) {
     // What goes with the name: the text, overwritten where this is its only
     // name (and what that cannot reach), or nothing but the name.
@@ -199,6 +202,8 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
       if (!deletion.FoundAs().empty()) foundAs = ZcString(deletion.FoundAs().c_str());
       notKept = deletion.NotKept();
       keptNotFlushed = deletion.KeptUnflushed();
+      if (!deletion.LeftAtPrivateName().empty()) leftAt = ZcString(deletion.LeftAtPrivateName().c_str());
+      leftBecause = deletion.LeftBecause();
     }
   }
   progress.End();
@@ -231,6 +236,9 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
                 kMessageAlert);
   }
   if (!foundAs.IsEmpty()) ShowMessage(Message(kFoundAtPrivateName), foundAs, kMessageAlert);
+  if (!leftAt.IsEmpty()) {
+    ShowMessage(Message(kLeftAtPrivateName), FileFailureDetail(leftBecause, leftAt), kMessageAlert);
+  }
   if (deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
   if (deleted && overwrite.otherNames && !otherNamesKeepText) {
     ShowMessage(Message(kNameLeft), original, kMessageAlert);

@@ -124,6 +124,8 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   m_FoundAs.clear();
   m_NotKept = ERROR_SUCCESS;
   m_KeptUnflushed = ERROR_SUCCESS;
+  m_LeftAt.clear();
+  m_LeftBecause = ERROR_SUCCESS;
   m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
   if (m_Folder < 0) return Refuse(ZkPathError(errno, path));
   m_Path = path;
@@ -242,7 +244,15 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
     if (named) m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
     if (!named && errno != EEXIST) break;
   }
+  if (!named) LeftAt(at, there);
   static_cast<void>(zk_write::FlushFolder(m_Folder));
+}
+
+void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file) {
+  const int cause = errno;
+  if (!zk_write::NamesFile(m_Folder, name, file)) return;
+  m_LeftAt = zk_write::FolderOf(m_Path) + "/" + name;
+  m_LeftBecause = cause == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(cause);
 }
 
 ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
@@ -352,12 +362,17 @@ void ZkFileDeletion::GiveBack() {
   if (!m_Private.empty()) {
     const std::string moved = m_Private;
     m_Private.clear();
+    struct stat there {};
+    const bool found = ::fstatat(m_Folder, moved.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
     named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
     for (int attempt = 1; !named && errno == EEXIST && attempt <= kKeptNameCount; ++attempt) {
       const std::string beside = KeptName(m_Name, attempt);
       named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
       if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
     }
+    // The file the move took from the name in the original's place is
+    // another program's, left where the sweep would clear it.
+    if (!named && found && m_PrivateFromName) LeftAt(moved, there);
     if (!named && known && !m_PrivateFromName && zk_write::NamesFile(m_Folder, moved, open)) stuck = moved;
   }
   // A file left with no name of its own is written back: another program

@@ -112,7 +112,9 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // name (mv -f) is that program's, neither deleted nor given the file's
 // name, and goes beside the file's name as soon as it is seen there,
 // "<name>.found" (or "<name>.2.found" and on), which a sweep does not take,
-// and says where (FoundAs). The file, which lost its private name to it, is
+// and says where (FoundAs; where it cannot be moved, LeftAtPrivateName
+// says where it is left, and so for a file the move took from the name
+// that cannot go back there). The file, which lost its private name to it, is
 // still the deletion's: its text goes with the zeros, and the deletion is
 // made (said as deleted). One that must be kept all the same (changed by
 // another program meanwhile, or the caller's Keep) has no name left to be
@@ -189,6 +191,12 @@ class ZkFileDeletion {
   // flush failed after it (a Win32 code), which a power cut may undo;
   // ERROR_SUCCESS otherwise.
   uint32_t KeptUnflushed() const { return m_KeptUnflushed; }
+  // Where another program's file is left at the private name, which a
+  // sweep clears, because it could not be moved from there (FoundAs, or
+  // back to the name it was taken from), and why (a Win32 code); empty
+  // where none is.
+  const std::string& LeftAtPrivateName() const { return m_LeftAt; }
+  uint32_t LeftBecause() const { return m_LeftBecause; }
 
  private:
   // Opens the folder of `path` and looks at the name there: the file's
@@ -209,6 +217,10 @@ class ZkFileDeletion {
   // deletion no longer holds it, and another program's file found there
   // goes beside the file's name (FoundAs).
   void LookAtPrivateName(const struct stat& open);
+  // Notes another program's file that `file` describes as left at `name`
+  // in the folder (LeftAtPrivateName), errno saying why, where that name
+  // still names it.
+  void LeftAt(const std::string& name, const struct stat& file);
   // Writes the `size` bytes of the open file, which has no name of its own
   // left (`stuck`: the private name the disk would not let it leave, or
   // none), to a new file at its name (or beside it, KeptAs), or says why
@@ -230,6 +242,8 @@ class ZkFileDeletion {
   std::string m_Private;  // the name it was moved to, while it names it (Claim)
   std::string m_KeptAs;
   std::string m_FoundAs;
+  std::string m_LeftAt;
+  uint32_t m_LeftBecause = 0;  // ERROR_SUCCESS
   bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet
   bool m_PrivateFromName = false;  // the move took another file put at the name meanwhile
   bool m_Recorded = false;  // its folder is in the record (Claim)

@@ -263,7 +263,9 @@ class OriginalWatch : public ZkFileCalls {
 // The disk under a deletion that gives the original back (an OriginalWatch
 // too), refusing each step of that once `armed`: the rename of the
 // original from its private name to its own (`renameBackError`), the
-// removal of a name of the original (`unlinkError`); the write of its
+// removal of a name of the original (`unlinkError`), and the move of
+// another file to "<name>.found" (`foundError`, after `atFound`); the
+// write of its
 // bytes to a new file in its folder (at the new file's second write,
 // `copyWriteError`; at its flush, `copyFlushError`; as it is named at the
 // original's name, `namingError`, after `atNaming`; at the folder's flush
@@ -289,6 +291,9 @@ class RefusingDisk : public OriginalWatch {
   }
   int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
     const bool original = NamesOriginal(folder, from);
+    const bool found = to.size() > 6 && to.compare(to.size() - 6, 6, ".found") == 0;
+    if (armed && found) Once(atFound);
+    if (armed && found && foundError != 0) return errno = foundError, -1;
     if (armed && to == Name() && !original) Once(atNaming);
     if (armed && to == Name() && (original ? renameBackError : namingError) != 0) {
       return errno = original ? renameBackError : namingError, -1;
@@ -322,6 +327,8 @@ class RefusingDisk : public OriginalWatch {
   bool armed = false;
   int renameBackError = 0;
   int unlinkError = 0;
+  int foundError = 0;  // the move of another program's file found at the private name
+  std::function<void()> atFound;  // before that move
   int copyWriteError = 0;
   int copyFlushError = 0;
   int namingError = 0;

@@ -276,6 +276,97 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
   }
 }
 
+// Another program's file that cannot be moved from the private name (the
+// disk refuses the move to "<name>.found", or the move back to the name it
+// was taken from, just before the original's move) is left there, which
+// the next sweep of the folder clears: the alert says where, and why, for
+// the user to move it; one its program moves away as it is to be moved is
+// not said. The original goes, or stays where the other program put it, as
+// above. (Nothing was said, and the file was cleared by the next write into
+// the folder.)
+TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
+  services.table[Code("VxFs")] = "Another program's file is left at the hidden name the original was being deleted "
+                                 "under: it could not be moved from there. Move it elsewhere, as the program clears "
+                                 "files left under such names.";
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(3 << 20);
+  const Bytes theirs = TextBytes("another program's file");
+  const std::string left = "1: " + services.table[Code("VxFs")] + " | Input/output error: " + Folder() + "/.zk-write-";
+  const std::string deleted = "4: Encryption complete - file saved | The original file was deleted: " + original;
+  struct Case {
+    const char* name;
+    bool found;  // renamed onto the private name; otherwise put at the name just before the move
+    bool movedAway;  // by its program, as it is to be moved beside
+    std::vector<std::string> said;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"renamed onto the private name", true, false, {deleted, left}, {".zk-write-", "a.zcx"}},
+      {"renamed onto the private name, then moved away by its program", true, true, {deleted},
+       {"a.zcx", "theirs.txt"}},
+      {"put at the name just before the move", false, false,
+       {"4: Encryption complete - file saved | " + encrypted,
+        "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, left},
+       {".zk-write-", "a.zcx", "moved.txt"}},
+  };
+  // The private name's random part is left out.
+  const auto masked = [](std::string line) {
+    const size_t at = line.find(".zk-write-");
+    return at == std::string::npos ? line : line.substr(0, at + std::strlen(".zk-write-"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("moved.txt"));
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      RefusingDisk disk(original);
+      std::string hidden;  // the private name, as the other program renamed its file onto it
+      if (c.found) {
+        if (c.movedAway) {
+          disk.atFound = [&] { fs::rename(hidden, File("theirs.txt")); };
+        } else {
+          disk.foundError = EIO;
+        }
+        disk.atFlush = [&] {
+          hidden = disk.Where();
+          WriteFileBytes(File("other.txt"), theirs);
+          fs::rename(File("other.txt"), hidden);
+          disk.armed = true;
+        };
+      } else {
+        disk.namingError = EIO;
+        disk.atMove = [&] {
+          fs::rename(original, File("moved.txt"));
+          WriteFileBytes(original, theirs);
+          disk.armed = true;
+        };
+      }
+      EXPECT_FALSE(Tool().EncryptFile());
+    }
+    std::vector<std::string> said = Messages();
+    std::transform(said.begin(), said.end(), said.begin(), masked);
+    EXPECT_EQ(said, c.said);
+    std::vector<std::string> names = ZcFolderNames(Folder());
+    std::transform(names.begin(), names.end(), names.begin(), masked);
+    EXPECT_EQ(names, c.names);
+    for (const std::string& name : ZcFolderNames(Folder())) {
+      if (name.rfind(".zk-write-", 0) == 0) {
+        EXPECT_EQ(ReadFileBytes(Folder() + "/" + name), theirs);
+        fs::remove(Folder() + "/" + name);
+      }
+    }
+    if (!c.found) {
+      EXPECT_EQ(ReadFileBytes(File("moved.txt")), text);
+    }
+    if (c.movedAway) {
+      EXPECT_EQ(ReadFileBytes(File("theirs.txt")), theirs);
+    }
+    fs::remove(File("theirs.txt"));
+  }
+}
+
 // An original that must be kept but lost its private name to another
 // program's file (as above) is kept only where the disk takes its bytes at
 // its name. Where that write fails (the disk full as it is written, the new
