@@ -196,11 +196,18 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
 // and the outcome says it was deleted (its text in the encrypted file).
 // Where the original must be kept all the same (another program wrote to
 // it too, or the encrypted file changed as the move was flushed), it is
-// written back at its name, as it is. The other program's file leaves the
-// private name as soon as it is seen there, before the overwrite, which a
-// sweep of the folder by another copy may meet. (The file found at the private name
-// was given the original's name, and the original was said to be kept,
-// its text nowhere but in the encrypted file.)
+// written back at its name, as it is; where the disk refuses that write
+// (full as it is written, the new file's flush failing, its naming refused,
+// the folder's flush failing once it is named), nothing is left at the
+// name, the new file is dropped, its bytes cleared, and the alert says that
+// it could not be kept, why, and where the text is: the encrypted file,
+// named (with how it changed, where that is what kept the original). The
+// other program's file leaves the private name as soon as it is seen
+// there, before the overwrite, which a sweep of the folder by another copy
+// may meet. (The file found at the private name was given the original's
+// name, and the original was said to be kept, its text nowhere but in the
+// encrypted file; then, where the write back failed, it was said kept with
+// nothing at its name.)
 TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGivenTheOriginalsName) {
   services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
                                  "deleted under. That file was not deleted: it has a new name.";
@@ -211,6 +218,8 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
   const std::string found = "1: " + services.table[Code("VxFo")] + " | " + original + ".found";
   Bytes written = Bytes(text.size(), 0);
   std::copy_n("NEW", 3, written.begin() + (1 << 20));
+  const std::string outcome = "4: Encryption complete - file saved | " + encrypted;
+  const std::string notKept = "1: " + kNotWrittenBack + ". ";
   struct Case {
     const char* name;
     bool atTheMove;  // as the move is flushed; otherwise as the zeros are
@@ -218,6 +227,8 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     bool encryptedChanges;
     std::vector<std::string> said;
     Bytes at;  // the original's name afterwards; empty: nothing there
+    int RefusingDisk::*refused = nullptr;  // the step of the write back the disk refuses
+    int error = 0;
   };
   const Case cases[] = {
       {"renamed there as the original is overwritten", false, false, false,
@@ -237,6 +248,17 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
         "again. | The file changed after it was read: " + encrypted,
         found},
        text},
+      {"written to, the disk full as it is written back", false, true, false,
+       {outcome, notKept + "The disk is full. | " + encrypted, found}, {}, &RefusingDisk::copyWriteError, ENOSPC},
+      {"written to, the new file's flush failing", false, true, false,
+       {outcome, notKept + "Disk error. | " + encrypted, found}, {}, &RefusingDisk::copyFlushError, EIO},
+      {"written to, its naming refused", false, true, false, {outcome, notKept + "Disk error. | " + encrypted, found},
+       {}, &RefusingDisk::namingError, EIO},
+      {"written to, the folder's flush failing once it is named", false, true, false,
+       {outcome, notKept + "Disk error. | " + encrypted, found}, {}, &RefusingDisk::namedFlushError, EIO},
+      {"the encrypted file changed, the disk full as it is written back", true, false, true,
+       {outcome, notKept + "The disk is full. | The file changed after it was read: " + encrypted, found}, {},
+       &RefusingDisk::copyWriteError, ENOSPC},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,13 +266,15 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     Prepare(original, text, encrypted);
     GetSystemUiDouble().ScriptAnswer(IDYES);
     {
-      OriginalWatch watch(original);
+      RefusingDisk watch(original);
+      if (c.refused != nullptr) watch.*c.refused = c.error;
       const auto other = [&] {
         const std::string at = watch.Where();
         WriteFileBytes(File("other.txt"), theirs);
         fs::rename(File("other.txt"), at);
         if (c.writes) ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(watch.Witness()), "NEW", 1 << 20);
         if (c.encryptedChanges) ZcWriteInPlace(encrypted, "not what was written");
+        watch.armed = true;
       };
       if (c.atTheMove) {
         watch.atSync = other;
@@ -261,8 +285,12 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
         watch.atFlush = other;
       }
       EXPECT_FALSE(Tool().EncryptFile());
-      // What the original held and is not kept of it is cleared.
+      // What the original held and is not kept of it is cleared, and so is
+      // a new file the disk refused.
       EXPECT_TRUE(watch.Cleared());
+      if (c.refused != nullptr) {
+        EXPECT_TRUE(watch.CopyDropped());
+      }
     }
     EXPECT_EQ(Messages(), c.said);
     EXPECT_EQ(ReadFileBytes(original + ".found"), theirs);
@@ -364,74 +392,6 @@ TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
       EXPECT_EQ(ReadFileBytes(File("theirs.txt")), theirs);
     }
     fs::remove(File("theirs.txt"));
-  }
-}
-
-// An original that must be kept but lost its private name to another
-// program's file (as above) is kept only where the disk takes its bytes at
-// its name. Where that write fails (the disk full as it is written, the new
-// file's flush failing, its naming refused, the folder's flush failing
-// once it is named), nothing is left at the name: the new file is dropped,
-// its bytes cleared, and so are the original's own; and the alert says so,
-// why, and where the text is: the encrypted file, named (with how it
-// changed, where that is what kept the original). The other program's
-// file is beside the name, as above. (It said "The original file was
-// kept, because ..." with nothing at its name.)
-TEST_F(DeleteOriginalTest, AnOriginalThatLostItsNameAndCannotBeWrittenBackIsNotSaidToBeKept) {
-  services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
-                                 "deleted under. That file was not deleted: it has a new name.";
-  const std::string original = File("a.txt");
-  const std::string encrypted = File("a.zcx");
-  const Bytes text = Pattern(3 << 20);
-  const std::string notKept = "1: " + kNotWrittenBack + ". ";
-  const std::string found = "1: " + services.table[Code("VxFo")] + " | " + original + ".found";
-  struct Case {
-    const char* name;
-    int RefusingDisk::*step;
-    int error;
-    bool encryptedChanges;  // what keeps the original; otherwise another program's write to it
-    std::string alert;
-  };
-  const Case cases[] = {
-      {"the disk full as it is written back", &RefusingDisk::copyWriteError, ENOSPC, false,
-       notKept + "The disk is full. | " + encrypted},
-      {"the new file's flush failing", &RefusingDisk::copyFlushError, EIO, false,
-       notKept + "Disk error. | " + encrypted},
-      {"its naming refused", &RefusingDisk::namingError, EIO, false, notKept + "Disk error. | " + encrypted},
-      {"the folder's flush failing once it is named", &RefusingDisk::namedFlushError, EIO, false,
-       notKept + "Disk error. | " + encrypted},
-      {"the disk full, the encrypted file changed", &RefusingDisk::copyWriteError, ENOSPC, true,
-       notKept + "The disk is full. | The file changed after it was read: " + encrypted},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove(original + ".found");
-    Prepare(original, text, encrypted);
-    GetSystemUiDouble().ScriptAnswer(IDYES);
-    {
-      RefusingDisk disk(original);
-      disk.*c.step = c.error;
-      const auto other = [&] {
-        WriteFileBytes(File("other.txt"), TextBytes("another program's file"));
-        fs::rename(File("other.txt"), disk.Where());
-        if (c.encryptedChanges) {
-          ZcWriteInPlace(encrypted, "not what was written");
-        } else {
-          ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(disk.Witness()), "NEW", 1 << 20);
-        }
-        disk.armed = true;
-      };
-      (c.encryptedChanges ? disk.atSync : disk.atFlush) = other;
-      EXPECT_FALSE(Tool().EncryptFile());
-      EXPECT_TRUE(disk.Cleared());
-      EXPECT_TRUE(disk.CopyDropped());
-    }
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, c.alert,
-                                                    found}));
-    EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt.found", "a.zcx"}));
-    if (!c.encryptedChanges) {
-      EXPECT_EQ(Decrypted(encrypted), text);
-    }
   }
 }
 
