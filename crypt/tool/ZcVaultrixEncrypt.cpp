@@ -46,6 +46,9 @@ constexpr ZcID kOverwrittenFromStart = ZcFourCC("VxKz");
 constexpr ZcID kNameLeft = ZcFourCC("VxNm");
 constexpr ZcID kKeptBeside = ZcFourCC("VxKn");
 constexpr ZcID kFoundAtPrivateName = ZcFourCC("VxFo");
+constexpr ZcID kNotWrittenBack = ZcFourCC("VxNk");
+constexpr ZcID kKeptNotFlushed = ZcFourCC("VxKf");
+constexpr ZcID kLeftAtPrivateName = ZcFourCC("VxFs");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -162,6 +165,10 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   ZkOverwrite overwrite;
   ZcString keptAs;   // where a kept original went, its own name taken meanwhile
   ZcString foundAs;  // where another program's file went, found at the private name
+  uint32_t notKept = ERROR_SUCCESS;        // why an original to be kept has no name now
+  uint32_t keptNotFlushed = ERROR_SUCCESS;  // why a kept one's folder may not hold it
+  ZcString leftAt;  // where another program's file is left at the private name
+  uint32_t leftBecause = ERROR_SUCCESS;
   if (kept == ERROR_SUCCESS && !saltGone) {
     // What goes with the name: the text, overwritten where this is its only
     // name (and what that cannot reach), or nothing but the name.
@@ -193,6 +200,10 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
       deleted = !saltGone && kept == ERROR_SUCCESS;
       if (!deletion.KeptAs().empty()) keptAs = ZcString(deletion.KeptAs().c_str());
       if (!deletion.FoundAs().empty()) foundAs = ZcString(deletion.FoundAs().c_str());
+      notKept = deletion.NotKept();
+      keptNotFlushed = deletion.KeptUnflushed();
+      if (!deletion.LeftAtPrivateName().empty()) leftAt = ZcString(deletion.LeftAtPrivateName().c_str());
+      leftBecause = deletion.LeftBecause();
     }
   }
   progress.End();
@@ -210,12 +221,24 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   }
   ShowMessage(Message(kEncryptionComplete), detail, kMessageOk);
   // A cancel while the files were read again kept the original: the user's
-  // own answer, said by the outcome alone.
-  if (kept != ERROR_SUCCESS && !progress.Cancelled()) {
+  // own answer, said by the outcome alone. One that was to be kept but
+  // has no name now is not said to be kept: its text is in the encrypted
+  // file, which is named (with how it changed, where that kept it).
+  if (notKept != ERROR_SUCCESS) {
+    ShowMessage(FileFailureTitle(Message(kNotWrittenBack), notKept, ZcFileAction::kMaking),
+                about == target ? FileFailureDetail(kept, target) : target, kMessageAlert);
+  } else if (kept != ERROR_SUCCESS && !progress.Cancelled()) {
     ShowDeletionRefused(kept, about, about == target, overwrite.passed);
   }
   if (!keptAs.IsEmpty()) ShowMessage(Message(kKeptBeside), keptAs, kMessageAlert);
+  if (keptNotFlushed != ERROR_SUCCESS) {
+    ShowMessage(Message(kKeptNotFlushed), FileFailureDetail(keptNotFlushed, keptAs.IsEmpty() ? original : keptAs),
+                kMessageAlert);
+  }
   if (!foundAs.IsEmpty()) ShowMessage(Message(kFoundAtPrivateName), foundAs, kMessageAlert);
+  if (!leftAt.IsEmpty()) {
+    ShowMessage(Message(kLeftAtPrivateName), FileFailureDetail(leftBecause, leftAt), kMessageAlert);
+  }
   if (deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
   if (deleted && overwrite.otherNames && !otherNamesKeepText) {
     ShowMessage(Message(kNameLeft), original, kMessageAlert);

@@ -121,6 +121,10 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   Close();
   m_KeptAs.clear();
   m_FoundAs.clear();
+  m_NotKept = ERROR_SUCCESS;
+  m_KeptUnflushed = ERROR_SUCCESS;
+  m_LeftAt.clear();
+  m_LeftBecause = ERROR_SUCCESS;
   m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
   if (m_Folder < 0) return Refuse(ZkPathError(errno, path));
   m_Path = path;
@@ -232,7 +236,6 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return;
   // Another program's file, which a sweep of the private name would clear:
   // it goes beside the original's name, under a name that says so.
-  m_LostName = true;
   bool named = false;
   for (int attempt = 1; !named && attempt <= kKeptNameCount; ++attempt) {
     const std::string beside = FoundName(m_Name, attempt);
@@ -240,7 +243,15 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
     if (named) m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
     if (!named && errno != EEXIST) break;
   }
+  if (!named) LeftAt(at, there);
   static_cast<void>(zk_write::FlushFolder(m_Folder));
+}
+
+void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file) {
+  const int cause = errno;
+  if (!zk_write::NamesFile(m_Folder, name, file)) return;
+  m_LeftAt = zk_write::FolderOf(m_Path) + "/" + name;
+  m_LeftBecause = cause == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(cause);
 }
 
 ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
@@ -282,7 +293,7 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
   // their flush: a folder whose flush fails now may show the private name
   // again after a power cut, which the record keeps for the sweep of the
   // first start after this run.
-  m_RemovalFlushed = zk_write::FlushFolder(m_Folder);
+  m_EntryMayGo = zk_write::FlushFolder(m_Folder);
   Close();
   return ZkFileResult::kOk;
 }
@@ -346,44 +357,77 @@ void ZkFileDeletion::GiveBack() {
   // before it); another program's file renamed onto the private name since
   // does not.
   if (known && !m_PrivateFromName) LookAtPrivateName(open);
+  bool named = false;
+  std::string stuck;  // the private name the file could not leave
   if (!m_Private.empty()) {
     const std::string moved = m_Private;
     m_Private.clear();
-    bool named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
+    struct stat there {};
+    const bool found = ::fstatat(m_Folder, moved.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
     for (int attempt = 1; !named && errno == EEXIST && attempt <= kKeptNameCount; ++attempt) {
       const std::string beside = KeptName(m_Name, attempt);
       named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
       if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
     }
+    // The file the move took from the name in the original's place is
+    // another program's, left where the sweep would clear it.
+    if (!named && found && m_PrivateFromName) LeftAt(moved, there);
+    if (!named && known && !m_PrivateFromName && zk_write::NamesFile(m_Folder, moved, open)) stuck = moved;
   }
-  // A file left with no name by another program's, which took its private
-  // one, is written back.
-  if (known && m_LostName && open.st_nlink == 0) WriteBack(static_cast<uint64_t>(open.st_size));
-  static_cast<void>(zk_write::FlushFolder(m_Folder));
+  // A file left with no name of its own is written back: another program
+  // took its private name (renamed a file onto it, or removed it), or the
+  // disk refused it the way back.
+  if (known && !m_PrivateFromName && (!stuck.empty() || open.st_nlink == 0)) {
+    WriteBack(static_cast<uint64_t>(open.st_size), stuck);
+  }
+  // A write back flushed its own name (NameWritten); a rename back is on
+  // the disk once the folder is.
+  if (!zk_write::FlushFolder(m_Folder) && named) m_KeptUnflushed = ZkWinErrorFromErrno(errno);
 }
 
-void ZkFileDeletion::WriteBack(uint64_t size) {
+void ZkFileDeletion::WriteBack(uint64_t size, const std::string& stuck) {
+  m_NotKept = CopyToItsName(size);
+  // Written back or not, what the file held stays nowhere else on the
+  // disk: its old blocks are cleared where no other name holds them, and
+  // the private name it was stuck at goes, but where they could not be
+  // cleared (the sweep of the next start tries again).
+  struct stat now {};
+  if (::fstat(m_Reader.m_Fd, &now) != 0) return;
+  const bool alone = zk_write::HasNoOtherName(now, m_Folder, stuck);
+  const bool cleared = alone && m_Writer >= 0 && zk_write::ClearToTheDisk(m_Writer, size);
+  if (stuck.empty() || !zk_write::NamesFile(m_Folder, stuck, now)) return;
+  if ((cleared || !alone) && ZkGetFileCalls().Unlink(m_Folder, stuck) == 0) return;
+  m_EntryMayGo = false;
+}
+
+uint32_t ZkFileDeletion::CopyToItsName(uint64_t size) {
   TextPiece piece;
-  if (!Room(piece)) return;
+  if (!Room(piece)) return ERROR_NOT_ENOUGH_MEMORY;
   // The folder through its handle, never through its path again.
   const std::string folder = "/proc/self/fd/" + std::to_string(m_Folder) + "/";
   for (int attempt = 0; attempt <= kKeptNameCount; ++attempt) {
     const std::string name = attempt == 0 ? m_Name : KeptName(m_Name, attempt);
+    // A copy that fails is dropped, cleared, with its name where it had
+    // one (ZkNewFile).
     ZkNewFile copy;
-    const ZkFileResult opened = copy.Open(folder + name);
-    if (opened == ZkFileResult::kExists) continue;
-    if (opened != ZkFileResult::kOk) return;
-    for (uint64_t at = 0; at < size; at += kPiece) {
+    ZkFileResult result = copy.Open(folder + name);
+    for (uint64_t at = 0; result == ZkFileResult::kOk && at < size; at += kPiece) {
       const size_t length = PieceAt(at, size);
-      if (m_Reader.ReadAt(at, piece.Get().data(), length) != ZkFileResult::kOk) return;
-      if (copy.Write(piece.Get().data(), length) != ZkFileResult::kOk) return;
+      if (m_Reader.ReadAt(at, piece.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
+      result = copy.Write(piece.Get().data(), length);
     }
-    if (copy.Commit() != ZkFileResult::kOk) return;
+    if (result == ZkFileResult::kOk) result = copy.Commit();
+    // A name taken, before or meanwhile: the next one beside it.
+    if (result == ZkFileResult::kExists) continue;
+    if (result != ZkFileResult::kOk) {
+      const uint32_t why = GetLastError();
+      return why != ERROR_SUCCESS ? why : ERROR_WRITE_FAULT;
+    }
     if (attempt > 0) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + name;
-    // Written back, its old blocks keep nothing of it either.
-    if (m_Writer >= 0) static_cast<void>(zk_write::ClearToTheDisk(m_Writer, size));
-    return;
+    return ERROR_SUCCESS;
   }
+  return ERROR_FILE_EXISTS;
 }
 
 ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
@@ -396,13 +440,12 @@ ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
 void ZkFileDeletion::Close() {
   GiveBack();
   // Deleted, or given its name back: the record's entry goes, but where the
-  // folder's flush after the removal failed, when it stays for the start
-  // after this run (ForgetWriteFolder).
-  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder, m_RemovalFlushed);
+  // folder's flush after the removal failed, or a private name is left,
+  // when it stays for the start after this run (ForgetWriteFolder).
+  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder, m_EntryMayGo);
   m_Recorded = false;
-  m_RemovalFlushed = true;
+  m_EntryMayGo = true;
   m_PrivateFromName = false;
-  m_LostName = false;
   if (m_Writer >= 0) ::close(m_Writer);
   m_Writer = -1;
   if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);

@@ -112,13 +112,25 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // name (mv -f) is that program's, neither deleted nor given the file's
 // name, and goes beside the file's name as soon as it is seen there,
 // "<name>.found" (or "<name>.2.found" and on), which a sweep does not take,
-// and says where (FoundAs). The file, which lost its private name to it, is
+// and says where (FoundAs; where it cannot be moved, LeftAtPrivateName
+// says where it is left, and so for a file the move took from the name
+// that cannot go back there). The file, which lost its private name to it, is
 // still the deletion's: its text goes with the zeros, and the deletion is
 // made (said as deleted). One that must be kept all the same (changed by
 // another program meanwhile, or the caller's Keep) has no name left to be
 // given back under: its bytes are written to a new file at its name (or
-// beside it), as they are. A file put at the name between the look and the
-// move, which the move took, goes back to the name, as before.
+// beside it), as they are, and so are those of a file the disk refuses
+// the rename back from its private name. A file put at the name between
+// the look and the move, which the move took, goes back to the name, as
+// before.
+//
+// A file that must be kept is kept only where the disk takes it: where the
+// write of its bytes to a new file fails too (a full disk, a failing one,
+// no memory for a piece), nothing is left under its name (the new file is
+// dropped, cleared, as a failed write is), what is left of the file itself
+// is cleared, and NotKept says why; where its folder's flush fails once it
+// is back at its name, a power cut may put it under its private name again
+// (which a sweep clears), and KeptUnflushed says why.
 class ZkFileDeletion {
  public:
   // The pieces in which the overwrite looks at the file (ZkCheckedText).
@@ -170,6 +182,21 @@ class ZkFileDeletion {
   // the file had left its own for ("<name>.found" beside the file's name),
   // whatever became of the deletion; empty where none was found.
   const std::string& FoundAs() const { return m_FoundAs; }
+  // Of a file that had to be kept and has no name of its own left (see
+  // above): why its bytes could not be written back under its name (a
+  // Win32 code), its text then only in what the caller made of it;
+  // ERROR_SUCCESS otherwise.
+  uint32_t NotKept() const { return m_NotKept; }
+  // Of a file given its name back (or one beside it): why the folder's
+  // flush failed after it (a Win32 code), which a power cut may undo;
+  // ERROR_SUCCESS otherwise.
+  uint32_t KeptUnflushed() const { return m_KeptUnflushed; }
+  // Where another program's file is left at the private name, which a
+  // sweep clears, because it could not be moved from there (FoundAs, or
+  // back to the name it was taken from), and why (a Win32 code); empty
+  // where none is.
+  const std::string& LeftAtPrivateName() const { return m_LeftAt; }
+  uint32_t LeftBecause() const { return m_LeftBecause; }
 
  private:
   // Opens the folder of `path` and looks at the name there: the file's
@@ -181,17 +208,27 @@ class ZkFileDeletion {
   // `overwrite`, or why the file must be kept.
   uint32_t Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite);
   // Moves a claimed file back to its name, or beside it, the folder
-  // flushed: the record's entry for it goes once it is out of its private
-  // name. One that lost its private name to another program's file, and
-  // has no name left, is written back (WriteBack).
+  // flushed (KeptUnflushed where that fails): the record's entry for it
+  // goes once it is out of its private name. One that has no name of its
+  // own left (another program's file took its private one, or the disk
+  // refused the rename back) is written back (WriteBack).
   void GiveBack();
   // Where the private name no longer names the file `open` describes: the
   // deletion no longer holds it, and another program's file found there
   // goes beside the file's name (FoundAs).
   void LookAtPrivateName(const struct stat& open);
-  // Writes the `size` bytes of the open file, which has no name left, to a
-  // new file at its name (or beside it, KeptAs), and clears its old ones.
-  void WriteBack(uint64_t size);
+  // Notes another program's file that `file` describes as left at `name`
+  // in the folder (LeftAtPrivateName), errno saying why, where that name
+  // still names it.
+  void LeftAt(const std::string& name, const struct stat& file);
+  // Writes the `size` bytes of the open file, which has no name of its own
+  // left (`stuck`: the private name the disk would not let it leave, or
+  // none), to a new file at its name (or beside it, KeptAs), or says why
+  // not (NotKept); then clears its old blocks where no other name holds
+  // them, and takes the private name it was stuck at.
+  void WriteBack(uint64_t size, const std::string& stuck);
+  // The write of those bytes to the new file: ERROR_SUCCESS, or why not.
+  uint32_t CopyToItsName(uint64_t size);
   // Closes everything, a claimed file given back first; sets `error` as the
   // last error.
   ZkFileResult Refuse(uint32_t error);
@@ -205,10 +242,15 @@ class ZkFileDeletion {
   std::string m_Private;  // the name it was moved to, while it names it (Claim)
   std::string m_KeptAs;
   std::string m_FoundAs;
+  std::string m_LeftAt;
+  uint32_t m_LeftBecause = 0;  // ERROR_SUCCESS
   bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet
   bool m_PrivateFromName = false;  // the move took another file put at the name meanwhile
-  bool m_LostName = false;        // another program's file took its private name
   bool m_Recorded = false;  // its folder is in the record (Claim)
-  bool m_RemovalFlushed = true;  // false: the folder's flush after the removal failed
+  // false: the record's entry stays for the next start's sweep (the
+  // folder's flush after the removal failed, or a private name is left)
+  bool m_EntryMayGo = true;
+  uint32_t m_NotKept = 0;        // ERROR_SUCCESS
+  uint32_t m_KeptUnflushed = 0;  // ERROR_SUCCESS
   ZkFileIdentity m_Read;
 };

@@ -31,6 +31,12 @@ inline const std::string kOverwritten =
     "Its text is overwritten with zeros before the file goes. Copies kept elsewhere stay: backups, snapshots, and "
     "old copies that some disks and flash drives keep.";
 
+inline const std::string kNotWrittenBack =
+    "The original file was to be kept, but it lost its name while it was being deleted and could not be written back "
+    "under it, so its text is only in the encrypted file";
+inline const std::string kKeptNotFlushed =
+    "The original file was kept, but its folder could not be written to the disk, which may lose it in a power cut.";
+
 class DeleteOriginalTest : public FileNamesTest {
  protected:
   void SetUp() override {
@@ -45,6 +51,8 @@ class DeleteOriginalTest : public FileNamesTest {
                                    "meanwhile. That name is left, holding zeros.";
     services.table[Code("VxKn")] = "The original file was kept under a new name, because another file took its name "
                                    "meanwhile.";
+    services.table[Code("VxNk")] = kNotWrittenBack;
+    services.table[Code("VxKf")] = kKeptNotFlushed;
     SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
   }
@@ -194,7 +202,7 @@ class OriginalWatch : public ZkFileCalls {
   std::function<void()> atSync;
   int syncError = 0;
 
- private:
+ protected:
   bool IsOriginal(int fd) const {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && info.st_dev == m_File.st_dev && info.st_ino == m_File.st_ino;
@@ -226,7 +234,23 @@ class OriginalWatch : public ZkFileCalls {
     action = nullptr;
     if (now) now();
   }
+  // The original's name in its folder.
+  std::string Name() const { return std::filesystem::path(m_Path).filename().string(); }
+  // Whether `name` in the folder open at `folder` names the original.
+  bool NamesOriginal(int folder, const std::string& name) const {
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == m_File.st_dev &&
+           info.st_ino == m_File.st_ino;
+  }
+  // The folder the file open at `fd` was made in (its name there, or the
+  // "#inode (deleted)" of an unnamed one), as /proc shows it.
+  static std::string FolderOfOpenFile(int fd) {
+    std::error_code failed;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), failed).parent_path().string();
+  }
+  std::string FolderPath() const { return std::filesystem::path(m_Path).parent_path().string(); }
 
+ private:
   std::string m_Path;
   int m_Witness;
   struct stat m_File {};
@@ -234,6 +258,108 @@ class OriginalWatch : public ZkFileCalls {
   std::vector<std::string> m_OnTheDisk;
   ZkFileCalls* m_Previous = nullptr;
   int m_Writes = 0;
+};
+
+// The disk under a deletion that gives the original back (an OriginalWatch
+// too), refusing each step of that once `armed`: the rename of the
+// original from its private name to its own (`renameBackError`), the
+// removal of a name of the original (`unlinkError`), and the move of
+// another file to "<name>.found" (`foundError`, after `atFound`); the
+// write of its
+// bytes to a new file in its folder (at the new file's second write,
+// `copyWriteError`; at its flush, `copyFlushError`; as it is named at the
+// original's name, `namingError`, after `atNaming`; at the folder's flush
+// once it is, `namedFlushError`); and the folder's flush once the original
+// itself is back under a name (`backFlushError`). A folder's flush refused
+// stays refused, as a failing disk's does. The new file stays open here,
+// to show what the disk keeps of it.
+class RefusingDisk : public OriginalWatch {
+ public:
+  using OriginalWatch::OriginalWatch;
+  ~RefusingDisk() override {
+    if (m_Copy >= 0) ::close(m_Copy);
+  }
+
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    if (armed && IsCopy(fd) && ++m_CopyWrites == 2 && copyWriteError != 0) return errno = copyWriteError, -1;
+    return OriginalWatch::WriteSome(fd, buffer, count);
+  }
+  int Sync(int fd) override {
+    if (armed && m_Copy >= 0 && SameFile(fd, m_Copy) && copyFlushError != 0) return errno = copyFlushError, -1;
+    if (armed && IsFolder(fd) && m_FolderError != 0) return errno = m_FolderError, -1;
+    return OriginalWatch::Sync(fd);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    const bool original = NamesOriginal(folder, from);
+    const bool found = to.size() > 6 && to.compare(to.size() - 6, 6, ".found") == 0;
+    if (armed && found) Once(atFound);
+    if (armed && found && foundError != 0) return errno = foundError, -1;
+    if (armed && to == Name() && !original) Once(atNaming);
+    if (armed && to == Name() && (original ? renameBackError : namingError) != 0) {
+      return errno = original ? renameBackError : namingError, -1;
+    }
+    const int renamed = OriginalWatch::RenameExclusive(folder, from, to);
+    if (renamed == 0 && armed) Named(original ? backFlushError : to == Name() ? namedFlushError : 0);
+    return renamed;
+  }
+  int LinkUnnamed(int fd, int folder, const std::string& to) override {
+    if (armed && to == Name()) Once(atNaming);
+    if (armed && to == Name() && namingError != 0) return errno = namingError, -1;
+    const int linked = OriginalWatch::LinkUnnamed(fd, folder, to);
+    if (linked == 0 && armed && to == Name()) Named(namedFlushError);
+    return linked;
+  }
+  int Unlink(int folder, const std::string& name) override {
+    if (armed && unlinkError != 0 && NamesOriginal(folder, name)) return errno = unlinkError, -1;
+    return OriginalWatch::Unlink(folder, name);
+  }
+  // Whether a new file was written in the folder once armed, and the disk
+  // keeps none of its bytes under any name: it holds zeros alone, or
+  // nothing, and has no name.
+  bool CopyDropped() const {
+    struct stat info {};
+    if (m_Copy < 0 || ::fstat(m_Copy, &info) != 0 || info.st_nlink != 0) return false;
+    std::string bytes(static_cast<size_t>(info.st_size), 'u');
+    return ::pread(m_Copy, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+           std::count(bytes.begin(), bytes.end(), '\0') == static_cast<long>(bytes.size());
+  }
+
+  bool armed = false;
+  int renameBackError = 0;
+  int unlinkError = 0;
+  int foundError = 0;  // the move of another program's file found at the private name
+  std::function<void()> atFound;  // before that move
+  int copyWriteError = 0;
+  int copyFlushError = 0;
+  int namingError = 0;
+  int namedFlushError = 0;
+  int backFlushError = 0;
+  std::function<void()> atNaming;
+
+ private:
+  // A regular file other than the original, made in its folder: the new
+  // file (the first one seen once armed).
+  bool IsCopy(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || IsOriginal(fd)) return false;
+    if (m_Copy >= 0) return SameFile(fd, m_Copy);
+    if (FolderOfOpenFile(fd) != FolderPath()) return false;
+    // Opened again for reading: the writer's descriptor is for writing only.
+    m_Copy = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    return true;
+  }
+  static bool SameFile(int a, int b) {
+    struct stat one {};
+    struct stat two {};
+    return ::fstat(a, &one) == 0 && ::fstat(b, &two) == 0 && one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+  }
+  void Named(int folderError) {
+    if (folderError != 0) m_FolderError = folderError;
+  }
+
+  int m_Copy = -1;
+  int m_CopyWrites = 0;
+  int m_FolderError = 0;
 };
 
 // A mount namespace of the calling process's own (a child's: RunInChild),

@@ -168,6 +168,48 @@ TEST_F(DeleteOriginalTest, AFolderFlushThatFailsAfterTheRemovalKeepsTheFolderRec
   }
 }
 
+// An original kept once it had left its name (another program wrote to it
+// while it was overwritten) is back at its name, or beside it, only once
+// its folder is flushed: where that flush fails, a power cut may leave it
+// at its private name again, which the next sweep clears, and the alert
+// says so after the one of why it was kept, with the disk's reason and
+// where the file is. (It was said kept, the flush's failure dropped.)
+TEST_F(DeleteOriginalTest, AKeptOriginalWhoseFolderFlushFailsIsSaidToBeAtRisk) {
+  const std::string original = File("a.txt");
+  const Bytes text = Pattern(3 << 20);
+  const std::string kept =
+      "1: The original file was kept, because another program changed it while it was being deleted. | ";
+  const std::string unflushed = "1: " + kKeptNotFlushed + " | Input/output error: ";
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside another file at its name" : "at its name");
+    const std::string at = beside ? original + ".kept" : original;
+    Prepare(original, text, File("a.zcx"));
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    std::vector<std::string> onTheDisk;
+    {
+      RefusingDisk disk(original);
+      disk.backFlushError = EIO;
+      disk.actAtWrite = 2;
+      disk.atWrite = [&] {
+        ZcWriteInPlaceUnseen(disk.Where(), "NEW", 5 << 19);
+        if (beside) WriteFileBytes(original, TextBytes("new"));
+        disk.armed = true;
+      };
+      EXPECT_FALSE(Tool().EncryptFile());
+      onTheDisk = disk.NamesOnTheDisk();
+    }
+    std::vector<std::string> said = {"4: Encryption complete - file saved | " + File("a.zcx"),
+                                     kept + "2097152 bytes at its start are zeros now; the encrypted file holds their "
+                                            "text. The file changed after it was read: " + at};
+    if (beside) said.push_back("1: " + services.table[Code("VxKn")] + " | " + at);
+    said.push_back(unflushed + at);
+    EXPECT_EQ(Messages(), said);
+    ASSERT_EQ(onTheDisk.size(), 1u);
+    EXPECT_EQ(onTheDisk[0].rfind(".zk-write-", 0), 0u) << onTheDisk[0];
+    EXPECT_EQ(ReadFileBytes(at).size(), text.size());
+  }
+}
+
 // A run killed while it overwrites the original (SIGKILL; a power cut
 // leaves the disk as the folder's last flush did, which the order above
 // holds: the original at its private name, whole) leaves no file at the

@@ -196,11 +196,18 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
 // and the outcome says it was deleted (its text in the encrypted file).
 // Where the original must be kept all the same (another program wrote to
 // it too, or the encrypted file changed as the move was flushed), it is
-// written back at its name, as it is. The other program's file leaves the
-// private name as soon as it is seen there, before the overwrite, which a
-// sweep of the folder by another copy may meet. (The file found at the private name
-// was given the original's name, and the original was said to be kept,
-// its text nowhere but in the encrypted file.)
+// written back at its name, as it is; where the disk refuses that write
+// (full as it is written, the new file's flush failing, its naming refused,
+// the folder's flush failing once it is named), nothing is left at the
+// name, the new file is dropped, its bytes cleared, and the alert says that
+// it could not be kept, why, and where the text is: the encrypted file,
+// named (with how it changed, where that is what kept the original). The
+// other program's file leaves the private name as soon as it is seen
+// there, before the overwrite, which a sweep of the folder by another copy
+// may meet. (The file found at the private name was given the original's
+// name, and the original was said to be kept, its text nowhere but in the
+// encrypted file; then, where the write back failed, it was said kept with
+// nothing at its name.)
 TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGivenTheOriginalsName) {
   services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
                                  "deleted under. That file was not deleted: it has a new name.";
@@ -211,6 +218,8 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
   const std::string found = "1: " + services.table[Code("VxFo")] + " | " + original + ".found";
   Bytes written = Bytes(text.size(), 0);
   std::copy_n("NEW", 3, written.begin() + (1 << 20));
+  const std::string outcome = "4: Encryption complete - file saved | " + encrypted;
+  const std::string notKept = "1: " + kNotWrittenBack + ". ";
   struct Case {
     const char* name;
     bool atTheMove;  // as the move is flushed; otherwise as the zeros are
@@ -218,6 +227,8 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     bool encryptedChanges;
     std::vector<std::string> said;
     Bytes at;  // the original's name afterwards; empty: nothing there
+    int RefusingDisk::*refused = nullptr;  // the step of the write back the disk refuses
+    int error = 0;
   };
   const Case cases[] = {
       {"renamed there as the original is overwritten", false, false, false,
@@ -237,6 +248,17 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
         "again. | The file changed after it was read: " + encrypted,
         found},
        text},
+      {"written to, the disk full as it is written back", false, true, false,
+       {outcome, notKept + "The disk is full. | " + encrypted, found}, {}, &RefusingDisk::copyWriteError, ENOSPC},
+      {"written to, the new file's flush failing", false, true, false,
+       {outcome, notKept + "Disk error. | " + encrypted, found}, {}, &RefusingDisk::copyFlushError, EIO},
+      {"written to, its naming refused", false, true, false, {outcome, notKept + "Disk error. | " + encrypted, found},
+       {}, &RefusingDisk::namingError, EIO},
+      {"written to, the folder's flush failing once it is named", false, true, false,
+       {outcome, notKept + "Disk error. | " + encrypted, found}, {}, &RefusingDisk::namedFlushError, EIO},
+      {"the encrypted file changed, the disk full as it is written back", true, false, true,
+       {outcome, notKept + "The disk is full. | The file changed after it was read: " + encrypted, found}, {},
+       &RefusingDisk::copyWriteError, ENOSPC},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,13 +266,15 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     Prepare(original, text, encrypted);
     GetSystemUiDouble().ScriptAnswer(IDYES);
     {
-      OriginalWatch watch(original);
+      RefusingDisk watch(original);
+      if (c.refused != nullptr) watch.*c.refused = c.error;
       const auto other = [&] {
         const std::string at = watch.Where();
         WriteFileBytes(File("other.txt"), theirs);
         fs::rename(File("other.txt"), at);
         if (c.writes) ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(watch.Witness()), "NEW", 1 << 20);
         if (c.encryptedChanges) ZcWriteInPlace(encrypted, "not what was written");
+        watch.armed = true;
       };
       if (c.atTheMove) {
         watch.atSync = other;
@@ -261,8 +285,12 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
         watch.atFlush = other;
       }
       EXPECT_FALSE(Tool().EncryptFile());
-      // What the original held and is not kept of it is cleared.
+      // What the original held and is not kept of it is cleared, and so is
+      // a new file the disk refused.
       EXPECT_TRUE(watch.Cleared());
+      if (c.refused != nullptr) {
+        EXPECT_TRUE(watch.CopyDropped());
+      }
     }
     EXPECT_EQ(Messages(), c.said);
     EXPECT_EQ(ReadFileBytes(original + ".found"), theirs);
@@ -273,6 +301,180 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     std::vector<std::string> names = {"a.txt.found", "a.zcx"};
     if (!c.at.empty()) names.insert(names.begin(), "a.txt");
     EXPECT_EQ(ZcFolderNames(Folder()), names);
+  }
+}
+
+// Another program's file that cannot be moved from the private name (the
+// disk refuses the move to "<name>.found", or the move back to the name it
+// was taken from, just before the original's move) is left there, which
+// the next sweep of the folder clears: the alert says where, and why, for
+// the user to move it; one its program moves away as it is to be moved is
+// not said. The original goes, or stays where the other program put it, as
+// above. (Nothing was said, and the file was cleared by the next write into
+// the folder.)
+TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
+  services.table[Code("VxFs")] = "Another program's file is left at the hidden name the original was being deleted "
+                                 "under: it could not be moved from there. Move it elsewhere, as the program clears "
+                                 "files left under such names.";
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(3 << 20);
+  const Bytes theirs = TextBytes("another program's file");
+  const std::string left = "1: " + services.table[Code("VxFs")] + " | Input/output error: " + Folder() + "/.zk-write-";
+  const std::string deleted = "4: Encryption complete - file saved | The original file was deleted: " + original;
+  struct Case {
+    const char* name;
+    bool found;  // renamed onto the private name; otherwise put at the name just before the move
+    bool movedAway;  // by its program, as it is to be moved beside
+    std::vector<std::string> said;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"renamed onto the private name", true, false, {deleted, left}, {".zk-write-", "a.zcx"}},
+      {"renamed onto the private name, then moved away by its program", true, true, {deleted},
+       {"a.zcx", "theirs.txt"}},
+      {"put at the name just before the move", false, false,
+       {"4: Encryption complete - file saved | " + encrypted,
+        "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, left},
+       {".zk-write-", "a.zcx", "moved.txt"}},
+  };
+  // The private name's random part is left out.
+  const auto masked = [](std::string line) {
+    const size_t at = line.find(".zk-write-");
+    return at == std::string::npos ? line : line.substr(0, at + std::strlen(".zk-write-"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("moved.txt"));
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      RefusingDisk disk(original);
+      std::string hidden;  // the private name, as the other program renamed its file onto it
+      if (c.found) {
+        if (c.movedAway) {
+          disk.atFound = [&] { fs::rename(hidden, File("theirs.txt")); };
+        } else {
+          disk.foundError = EIO;
+        }
+        disk.atFlush = [&] {
+          hidden = disk.Where();
+          WriteFileBytes(File("other.txt"), theirs);
+          fs::rename(File("other.txt"), hidden);
+          disk.armed = true;
+        };
+      } else {
+        disk.namingError = EIO;
+        disk.atMove = [&] {
+          fs::rename(original, File("moved.txt"));
+          WriteFileBytes(original, theirs);
+          disk.armed = true;
+        };
+      }
+      EXPECT_FALSE(Tool().EncryptFile());
+    }
+    std::vector<std::string> said = Messages();
+    std::transform(said.begin(), said.end(), said.begin(), masked);
+    EXPECT_EQ(said, c.said);
+    std::vector<std::string> names = ZcFolderNames(Folder());
+    std::transform(names.begin(), names.end(), names.begin(), masked);
+    EXPECT_EQ(names, c.names);
+    for (const std::string& name : ZcFolderNames(Folder())) {
+      if (name.rfind(".zk-write-", 0) == 0) {
+        EXPECT_EQ(ReadFileBytes(Folder() + "/" + name), theirs);
+        fs::remove(Folder() + "/" + name);
+      }
+    }
+    if (!c.found) {
+      EXPECT_EQ(ReadFileBytes(File("moved.txt")), text);
+    }
+    if (c.movedAway) {
+      EXPECT_EQ(ReadFileBytes(File("theirs.txt")), theirs);
+    }
+    fs::remove(File("theirs.txt"));
+  }
+}
+
+// An original that must be kept (another program wrote to it while it was
+// overwritten) and has no name of its own left but for that is written
+// back at its name too: where another program removed its private name
+// (a cleaner of hidden files), and where the disk refuses the rename back
+// from it, after which the private name goes, its bytes cleared (or,
+// refused that too, stays for the next start's sweep, its folder kept in
+// the record). A name taken as it is written back puts it beside, as
+// "<name>.kept"; where the write back fails as well, it is said not kept.
+// (The one whose private name went was said kept, with nothing at its
+// name; the one the disk kept at the private name was said kept at its
+// own, its whole text left at a hidden name that the next write into the
+// folder clears.)
+TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack) {
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const std::string record = RecordFile();
+  const Bytes text = Pattern(3 << 20);
+  Bytes written = Bytes(text.size(), 0);
+  std::copy_n("NEW", 3, written.begin() + (1 << 20));
+  const std::string kept =
+      "1: The original file was kept, because another program changed it while it was being deleted. | 3145728 bytes "
+      "at its start are zeros now; the encrypted file holds their text. The file changed after it was read: ";
+  struct Case {
+    const char* name;
+    bool removed;  // its private name; otherwise the rename back refused
+    int namingError;
+    int unlinkError;
+    bool taken;  // another program puts a file at its name as it is written back
+    std::vector<std::string> said;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"its private name removed", true, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
+      {"its private name removed, its name taken as it is written back", true, 0, 0, true,
+       {kept + original + ".kept", "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"},
+       {"a.txt", "a.txt.kept", "a.zcx"}},
+      {"the rename back refused", false, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
+      {"the rename back refused, and the write back too", false, EIO, 0, false,
+       {"1: " + kNotWrittenBack + ". Disk error. | " + encrypted}, {"a.zcx"}},
+      {"the rename back refused, and the removal of its private name", false, 0, EIO, false, {kept + original},
+       {".zk-write-", "a.txt", "a.zcx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(original + ".kept");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      RefusingDisk disk(original);
+      if (!c.removed) disk.renameBackError = EIO;
+      disk.namingError = c.namingError;
+      disk.unlinkError = c.unlinkError;
+      if (c.taken) disk.atNaming = [&] { WriteFileBytes(original, TextBytes("new")); };
+      disk.atFlush = [&] {
+        const std::string at = disk.Where();
+        ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(disk.Witness()), "NEW", 1 << 20);
+        if (c.removed) fs::remove(at);
+        disk.armed = true;
+      };
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(disk.Cleared());
+    }
+    std::vector<std::string> said = {"4: Encryption complete - file saved | " + encrypted};
+    said.insert(said.end(), c.said.begin(), c.said.end());
+    EXPECT_EQ(Messages(), said);
+    std::vector<std::string> names = ZcFolderNames(Folder());
+    for (std::string& name : names) {
+      if (name.rfind(".zk-write-", 0) == 0) name = ".zk-write-";
+    }
+    EXPECT_EQ(names, c.names);
+    const std::string at = c.taken ? original + ".kept" : original;
+    if (c.namingError == 0) {
+      EXPECT_TRUE(ReadFileBytes(at) == written);
+    }
+    EXPECT_EQ(Decrypted(encrypted), text);
+    // The folder stays recorded for the next start while a private name
+    // stays in it.
+    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, c.unlinkError != 0);
+    fs::remove(record);
+    ZkSweepAbandonedWrites(Folder());
   }
 }
 
