@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kernel/SecureZero.h"
+
 namespace {
 
 // How deep below its caller ZcClearStackBelow overwrites the stack: far
@@ -18,15 +20,9 @@ constexpr size_t kClearingHead = alignof(std::max_align_t);
 
 }  // namespace
 
-void ZcSecureZero(void* data, size_t size) {
-  if (size == 0) return;
-  // A whole-block clear (a decrypted sound runs to megabytes, which stores
-  // of one byte at a time took milliseconds over), then an empty statement
-  // the compiler must take as reading the block: the stores are kept
-  // although the block is freed next.
-  std::memset(data, 0, size);
-  __asm__ __volatile__("" : : "r"(data) : "memory");
-}
+// One clearing for the whole program, the platform's: the compiler may not
+// take it as a dead store although the block is freed next.
+void ZcSecureZero(void* data, size_t size) { ZkSecureZero(data, size); }
 
 void ZcClearSecretText(ZcString& text) { text.Clear(); }
 
