@@ -69,12 +69,10 @@ constexpr uint32_t LongOffset(uint64_t entry) { return static_cast<uint32_t>(ent
 constexpr uint32_t FirstByte(uint64_t entry) { return static_cast<uint32_t>(entry) & 0xFF; }
 
 // The entry of the string of `previous`, `length` bytes that stand at
-// `offset` in the output, followed by `byte`.
+// `offset` in the output, followed by `byte`. A short entry's bytes past its
+// string are 0, so the byte goes in beside them and the length up by one.
 uint64_t Extended(uint64_t previous, uint32_t length, size_t offset, uint32_t byte) {
-  if (length < kShortString) {
-    const uint64_t bytes = previous & ((uint64_t{1} << (8 * length)) - 1);
-    return ShortEntry(bytes | uint64_t{byte} << (8 * length), length + 1);
-  }
+  if (length < kShortString) return (previous + (uint64_t{1} << 56)) | uint64_t{byte} << (8 * length);
   return FirstByte(previous) | uint64_t{static_cast<uint32_t>(offset)} << 8 | uint64_t{length + 1} << 40;
 }
 
@@ -235,14 +233,19 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
     uint32_t length = 0;
     if (code < nextFree) {
       entry = table[code].word;
-      length = ShortLength(entry) != 0 ? ShortLength(entry) : LongLength(entry);
-      if (length > space) {
-        failed = true;
-        break;
-      }
-      if (ShortLength(entry) != 0) {
+      length = ShortLength(entry);
+      if (length != 0) {
+        if (length > space) {
+          failed = true;
+          break;
+        }
         StoreShort(output + at, entry, length, space);
       } else {
+        length = LongLength(entry);
+        if (length > space) {
+          failed = true;
+          break;
+        }
         CopyString(output + at, output + LongOffset(entry), length, space);
       }
       written += length;
