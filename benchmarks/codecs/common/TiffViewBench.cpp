@@ -21,7 +21,6 @@
 
 #include <tiffio.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/LibTiffMemory.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStreamingInfo.h"
@@ -45,95 +45,13 @@ constexpr uint32_t kWidth = BenchmarkPhoto::kWidth;
 constexpr uint32_t kHeight = BenchmarkPhoto::kHeight;
 constexpr size_t kRowBytes = static_cast<size_t>(kWidth) * 3;
 
-// A file written into memory through libtiff's client interface.
-struct GrowingFile {
-  std::string bytes;
-  toff_t position = 0;
-};
-
-tsize_t GrowingRead(thandle_t handle, tdata_t data, tsize_t size) {
-  auto* file = static_cast<GrowingFile*>(handle);
-  const toff_t left = file->position < file->bytes.size() ? file->bytes.size() - file->position : 0;
-  const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), left);
-  std::memcpy(data, file->bytes.data() + file->position, count);
-  file->position += count;
-  return static_cast<tsize_t>(count);
-}
-tsize_t GrowingWrite(thandle_t handle, tdata_t data, tsize_t size) {
-  auto* file = static_cast<GrowingFile*>(handle);
-  const size_t end = static_cast<size_t>(file->position) + static_cast<size_t>(size);
-  if (file->bytes.size() < end) file->bytes.resize(end);
-  std::memcpy(&file->bytes[file->position], data, static_cast<size_t>(size));
-  file->position = end;
-  return size;
-}
-toff_t GrowingSeek(thandle_t handle, toff_t offset, int whence) {
-  auto* file = static_cast<GrowingFile*>(handle);
-  const toff_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->bytes.size() : 0;
-  file->position = base + offset;
-  return file->position;
-}
-int GrowingClose(thandle_t) { return 0; }
-toff_t GrowingSize(thandle_t handle) { return static_cast<GrowingFile*>(handle)->bytes.size(); }
-int NoMap(thandle_t, tdata_t*, toff_t*) { return 0; }
-void NoUnmap(thandle_t, tdata_t, toff_t) {}
-
-TIFF* OpenForWriting(GrowingFile& file) {
-  return TIFFClientOpen("photo.tif", "w", &file, GrowingRead, GrowingWrite, GrowingSeek, GrowingClose, GrowingSize,
-                        NoMap, NoUnmap);
-}
-
-// A file held in memory, read by libtiff where it lies: mapped, as libtiff
-// maps a file it opens by name, so that strips are decoded from their
-// bytes in place.
-struct HeldFile {
-  const std::string* bytes;
-  toff_t position = 0;
-};
-
-tsize_t HeldRead(thandle_t handle, tdata_t data, tsize_t size) {
-  auto* file = static_cast<HeldFile*>(handle);
-  const toff_t left = file->position < file->bytes->size() ? file->bytes->size() - file->position : 0;
-  const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), left);
-  std::memcpy(data, file->bytes->data() + file->position, count);
-  file->position += count;
-  return static_cast<tsize_t>(count);
-}
-tsize_t HeldWrite(thandle_t, tdata_t, tsize_t) { return 0; }
-toff_t HeldSeek(thandle_t handle, toff_t offset, int whence) {
-  auto* file = static_cast<HeldFile*>(handle);
-  const toff_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->bytes->size() : 0;
-  file->position = base + offset;
-  return file->position;
-}
-toff_t HeldSize(thandle_t handle) { return static_cast<HeldFile*>(handle)->bytes->size(); }
-int HeldMap(thandle_t handle, tdata_t* base, toff_t* size) {
-  const std::string& bytes = *static_cast<HeldFile*>(handle)->bytes;
-  *base = const_cast<char*>(bytes.data());
-  *size = bytes.size();
-  return 1;
-}
-
-TIFF* OpenHeld(HeldFile& file) {
-  return TIFFClientOpen("photo.tif", "r", &file, HeldRead, HeldWrite, HeldSeek, GrowingClose, HeldSize, HeldMap,
-                        NoUnmap);
-}
-
 // The photo written by libtiff: `compression` (with `predictor`) in strips
 // of `rowsPerStrip` rows.
 std::string PhotoFile(uint32_t rowsPerStrip, uint16_t compression, uint16_t predictor) {
-  GrowingFile file;
-  TIFF* tiff = OpenForWriting(file);
+  LibTiffMemoryFile file;
+  TIFF* tiff = LibTiffOpenMemory(file, "w");
   if (tiff == nullptr) return {};
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-  if (predictor != 1) TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  LibTiffSetPicture(tiff, kWidth, kHeight, 8, 3, compression, predictor, rowsPerStrip);
   const std::vector<uint8_t>& rgb = GetBenchmarkPhoto().rgb;
   std::vector<uint8_t> row(kRowBytes);  // libtiff may code a row in place
   for (uint32_t y = 0; y < kHeight; ++y) {
@@ -141,7 +59,7 @@ std::string PhotoFile(uint32_t rowsPerStrip, uint16_t compression, uint16_t pred
     TIFFWriteScanline(tiff, row.data(), y, 0);
   }
   TIFFClose(tiff);
-  return file.bytes;
+  return file.written;
 }
 
 const std::string& File(uint32_t rowsPerStrip, uint16_t compression, uint16_t predictor) {
@@ -172,8 +90,10 @@ void ReadOurs(benchmark::State& state, const std::string& file) {
 
 void ReadLibTiff(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
-    HeldFile held{&file};
-    TIFF* tiff = OpenHeld(held);
+    LibTiffMemoryFile held;
+    held.bytes = &file;
+    held.mapped = true;
+    TIFF* tiff = LibTiffOpenMemory(held, "r");
     if (tiff == nullptr) {
       state.SkipWithError("libtiff refused the file");
       break;
