@@ -77,9 +77,9 @@ uint64_t Extended(uint64_t previous, uint32_t length, size_t offset, uint32_t by
 }
 
 // A string is copied in blocks of 16 bytes where the room holds the last
-// block whole, and a short entry's bytes are stored as one word where the
-// room holds 8 bytes: one block is a single load and store where a copy of
-// the exact length is a call. The bytes a block or word carries past its
+// block whole, and a short entry's bytes are stored as one word (its length
+// byte and zeros after them) where the room holds 8 bytes: one block is a
+// single load and store where a copy of the exact length is a call. The bytes a block or word carries past its
 // string's end land where the next strings go; what is left of them when
 // the strip ends is cleared.
 constexpr size_t kCopyBlock = 16;
@@ -166,7 +166,10 @@ class CodeReader {
   }
 
   TiffInputBuffer& m_Input;
-  uint64_t m_Bits = 0;  // the top m_Count bits are still to be read, the rest 0
+  // The top m_Count bits are still to be read. Below them lie either 0 or
+  // the bits of the bytes a load of 8 took beyond those it counted, which
+  // the next load or byte puts in again where they stand.
+  uint64_t m_Bits = 0;
   int32_t m_Count = 0;
   const uint8_t* m_In = nullptr;
   const uint8_t* m_End = nullptr;
