@@ -193,12 +193,18 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   if (!ImageSizeAllowed(width, height, directory.BitsPerPixel)) return true;
   const DecodedLayout layout = LayoutOf(directory, width, unpacker.RowBytes());
   const StripTable table = ReadStripTable(directory, height, layout.planes);
-  // One band of strips at a time: strip k of every plane holds the same
-  // rows, so the band holds whole image rows. Each band starts zeroed.
+  // Chunky rows the image holds as they are stored are decoded into the
+  // image itself, each strip into its rows, and turned into pixels there:
+  // no band is made, and no row is copied again. The image is as it was
+  // made, zero, where a strip wrote nothing.
+  const bool inImage = layout.planes == 1 && unpacker.StoredRowsInImage(0) != nullptr;
+  // Otherwise one band of strips at a time: strip k of every plane holds
+  // the same rows, so the band holds whole image rows. Each band starts
+  // zeroed.
   const size_t planeBytes = static_cast<size_t>(table.rowsPerStrip) * layout.rowBytes;
   ZcPictureVector<uint8_t> band;
   try {
-    band.resize(planeBytes * layout.planes);
+    if (!inImage) band.resize(planeBytes * layout.planes);
   } catch (const std::bad_alloc&) {
     return false;  // the image stays as created, no pixel from the file
   }
@@ -211,23 +217,29 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   for (uint32_t k = 0; k < table.stripsPerPlane; ++k) {
     const uint32_t firstRow = k * table.rowsPerStrip;
     const uint32_t rows = std::min<uint32_t>(table.rowsPerStrip, static_cast<uint32_t>(height) - firstRow);
+    uint8_t* const decoded = inImage ? unpacker.StoredRowsInImage(static_cast<int32_t>(firstRow)) : band.data();
     // The first band starts zeroed as the buffer was made (a picture of
     // one strip would otherwise clear all of its size twice).
-    if (k > 0) std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
+    if (!inImage && k > 0) {
+      std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
+    }
     for (int32_t p = 0; p < layout.planes; ++p) {
       const uint64_t s = static_cast<uint64_t>(p) * table.stripsPerPlane + k;
-      const bool filled =
-          DecodeStrip(directory, table, s, rows, width, layout.rowBytes, band.data() + p * planeBytes, lzw);
+      const bool filled = DecodeStrip(directory, table, s, rows, width, layout.rowBytes, decoded + p * planeBytes, lzw);
       whole = whole && filled && StripInStream(table, s, streamSize);
     }
     for (uint32_t r = 0; r < rows; ++r) {
       for (int32_t p = 0; p < layout.planes; ++p) {
-        uint8_t* row = band.data() + p * planeBytes + r * layout.rowBytes;
+        uint8_t* row = decoded + p * planeBytes + r * layout.rowBytes;
         if (predictor) TiffUndoPredictor(row, width, rowSamples, layout.sampleBytes, directory.FileLittleEndian);
         if (layout.planes > 1) TiffInterleavePlaneRow(row, p, layout.planes, layout.sampleBytes, width, chunky.data());
       }
-      const uint8_t* placed = layout.planes > 1 ? chunky.data() : band.data() + r * layout.rowBytes;
-      unpacker.UnpackRow(placed, static_cast<int32_t>(firstRow + r));
+      const int32_t y = static_cast<int32_t>(firstRow + r);
+      if (inImage) {
+        unpacker.UnpackInImage(y);
+      } else {
+        unpacker.UnpackRow(layout.planes > 1 ? chunky.data() : decoded + r * layout.rowBytes, y);
+      }
     }
   }
   return whole && unpacker.ColoursWithinAlpha();

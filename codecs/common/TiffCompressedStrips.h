@@ -5,7 +5,9 @@
 // placed by the row unpacking. Strips are decoded one band at a time (strip
 // k of every plane), into a buffer of one band that starts zeroed for each,
 // rather than into a buffer for the whole image: the results are the same,
-// and a large picture needs no second copy of itself.
+// and a large picture needs no second copy of itself. Rows the image keeps
+// as they are stored, but for an order it turns in place (8-bit red, green
+// and blue), are decoded into the image itself, and no band is made.
 //
 // Each strip decodes only into its own rows: strip k of a plane fills
 // min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that

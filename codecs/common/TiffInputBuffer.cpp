@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcStream.h"
 
 namespace {
@@ -29,6 +30,7 @@ void TiffReverseBits(uint8_t* bytes, size_t count) {
 bool TiffInputBuffer::Start() {
   m_Position = m_Fill = 0;
   m_Left = m_Strip.byteCount;
+  m_Block = m_Bytes;
   m_Ended = false;
   if (m_Strip.stream == nullptr) return false;
   ZcStream& stream = *m_Strip.stream;
@@ -40,12 +42,27 @@ bool TiffInputBuffer::Start() {
 
 bool TiffInputBuffer::Refill() {
   if (m_Ended || m_Left == 0) return false;
+  ZcStream& stream = *m_Strip.stream;
+  m_Position = 0;
+  // In place: the whole strip, up to the stream's end, as one block; its
+  // bits cannot be turned round there.
+  if (const uint8_t* memory = StreamBytesInMemory(stream); memory != nullptr && !m_Strip.reverseBits) {
+    const uint32_t at = stream.Tell();
+    const uint32_t size = stream.GetSize();
+    const uint32_t got = at < size ? static_cast<uint32_t>(std::min<uint64_t>(m_Left, size - at)) : 0;
+    m_Ended = true;
+    m_Left = 0;
+    m_Block = memory + at;
+    m_Fill = got;
+    stream.Seek(at + got);
+    return got > 0;
+  }
   const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kSize, m_Left));
-  const uint32_t got = m_Strip.stream->ReadBytes(m_Bytes, want);
+  const uint32_t got = stream.ReadBytes(m_Bytes, want);
   if (got < want) m_Ended = true;
   if (m_Strip.reverseBits) TiffReverseBits(m_Bytes, got);
   m_Left -= got;
-  m_Position = 0;
+  m_Block = m_Bytes;
   m_Fill = got;
   return got > 0;
 }
@@ -55,7 +72,7 @@ size_t TiffInputBuffer::Move(uint8_t* out, size_t count) {
   while (moved < count) {
     if (m_Position == m_Fill && !Refill()) break;
     const size_t part = std::min<size_t>(count - moved, m_Fill - m_Position);
-    if (out != nullptr) std::memcpy(out + moved, m_Bytes + m_Position, part);
+    if (out != nullptr) std::memcpy(out + moved, m_Block + m_Position, part);
     m_Position += static_cast<uint32_t>(part);
     moved += part;
   }
@@ -64,7 +81,7 @@ size_t TiffInputBuffer::Move(uint8_t* out, size_t count) {
 
 size_t TiffInputBuffer::TakeBlock(const uint8_t*& bytes) {
   if (m_Position == m_Fill && !Refill()) return 0;
-  bytes = m_Bytes + m_Position;
+  bytes = m_Block + m_Position;
   const size_t count = m_Fill - m_Position;
   m_Position = m_Fill;
   return count;

@@ -1,6 +1,9 @@
 #pragma once
 // TiffInputBuffer: the coded bytes of one TIFF strip, read from the file's
-// stream in blocks for the strip decoders.
+// stream in blocks for the strip decoders. Where the stream keeps its bytes
+// in memory (the decrypted file the view reads) the strip is one block,
+// taken where it lies, read only and never copied; from any other stream,
+// and under FillOrder 2, it is read in blocks of kSize bytes.
 //
 // A strip ends where the first of two ends comes: its byte count (the
 // StripByteCounts value) or the end of the stream. Past it the decoders get
@@ -56,7 +59,7 @@ class TiffInputBuffer {
   // The next byte of the strip; false once the strip has no more.
   bool Take(uint8_t& byte) {
     if (m_Position == m_Fill && !Refill()) return false;
-    byte = m_Bytes[m_Position++];
+    byte = m_Block[m_Position++];
     return true;
   }
 
@@ -66,7 +69,9 @@ class TiffInputBuffer {
   size_t Skip(size_t count) { return Move(nullptr, count); }
 
   // The rest of the current block, all taken at once: `bytes` stays valid
-  // until the next call. 0 once the strip has no more.
+  // until the next call (a block in place, while the stream's bytes do).
+  // The block ends where the strip does: nothing past it may be read. 0
+  // once the strip has no more.
   size_t TakeBlock(const uint8_t*& bytes);
 
  private:
@@ -75,6 +80,7 @@ class TiffInputBuffer {
 
   TiffStrip m_Strip;
   uint64_t m_Left;  // bytes of the strip not yet asked of the stream
+  const uint8_t* m_Block = m_Bytes;  // the current block: m_Bytes, or the strip in place
   uint32_t m_Position = 0;
   uint32_t m_Fill = 0;
   bool m_Ended = false;

@@ -6,6 +6,7 @@
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPixelMath.h"
+#include "image/core/ZcRgbTriples.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace {
@@ -126,6 +127,21 @@ void TiffRowUnpacker::UnpackRow(const uint8_t* row, int32_t y) {
   }
 }
 
+uint8_t* TiffRowUnpacker::StoredRowsInImage(int32_t y) const {
+  // A 24-bit image whose rows hold exactly the stored rows' bytes, one
+  // after the other with no padding, holds three 8-bit samples a pixel (a
+  // palette's indices, the other stored rows of such an image, take a third
+  // of them): they are reversed in place.
+  if (m_Target != Target::kRgb24 || m_Image.GetRowBytes() != m_RowBytes) return nullptr;
+  return static_cast<uint8_t*>(m_Image.GetRowPointer(y));
+}
+
+void TiffRowUnpacker::UnpackInImage(int32_t y) {
+  auto* row = static_cast<uint8_t*>(m_Image.GetRowPointer(y));
+  ZcReverseTriples(row, row, static_cast<size_t>(m_Width));
+  m_Image.MarkPixelsChanged();
+}
+
 // Pixel x of a row of b-bit indices lies in byte x * b / 8, the leftmost
 // pixel of a byte in its most significant bits.
 void TiffRowUnpacker::UnpackIndices(const uint8_t* row, int32_t y) {
@@ -179,14 +195,10 @@ void TiffRowUnpacker::UnpackGrey16(const uint8_t* row, int32_t y) {
 
 void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
   if (m_Target == Target::kRgb24) {
-    // The image keeps blue, green, red: the file's samples reversed.
-    uint8_t* out = m_Native.data();
-    for (int32_t x = 0; x < m_Width; ++x, row += 3, out += 3) {
-      out[0] = row[2];
-      out[1] = row[1];
-      out[2] = row[0];
-    }
-    m_Image.PutRow(m_Native.data(), 0, y, m_Width);
+    // The image keeps blue, green, red: the file's samples reversed, into
+    // the image's row.
+    ZcReverseTriples(static_cast<uint8_t*>(m_Image.GetRowPointer(y)), row, static_cast<size_t>(m_Width));
+    m_Image.MarkPixelsChanged();
     return;
   }
   for (int32_t x = 0; x < m_Width; ++x, row += 3) {

@@ -62,8 +62,9 @@ enum class TiffWritePath : int32_t { kAllowRows, kPixelsOnly };
 class TiffRowUnpacker {
  public:
   // For the directory's width, bits per pixel, PhotometricInterpretation,
-  // byte order and palette, into `image` (made for that directory). The
-  // directory and the image must outlive the unpacker.
+  // byte order and palette, into `image` (made for that directory, with its
+  // pixel memory: both strip stages look first). The directory and the
+  // image must outlive the unpacker.
   TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path = TiffWritePath::kAllowRows);
 
   // Whether the directory's pixels have an unpacking (TiffRowsUnpacked).
@@ -79,6 +80,17 @@ class TiffRowUnpacker {
   // Writes pixels 0 to width - 1 of image row `y` from the RowBytes() bytes
   // at `row`. Nothing happens for a form without an unpacking.
   void UnpackRow(const uint8_t* row, int32_t y);
+
+  // Where the stored rows from image row `y` on may be written straight
+  // into the image, to be turned into its pixels there (UnpackInImage): the
+  // image's own memory, when its rows are laid one after the other and hold
+  // exactly a stored row's bytes each, and the unpacking is one the row
+  // takes in place (8-bit red, green and blue into a 24-bit image). Null
+  // otherwise. The image holds only zeros where nothing was written yet.
+  uint8_t* StoredRowsInImage(int32_t y) const;
+  // Turns image row `y`, which holds a stored row written there through
+  // StoredRowsInImage, into its pixels.
+  void UnpackInImage(int32_t y);
 
   // Writes image row `y` from one palette index per pixel, each of
   // `indexBits` bits (1 to 8) and read under WhiteIsZero as a row of that

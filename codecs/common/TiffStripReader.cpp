@@ -81,8 +81,9 @@ class StripRows {
 // Where the strips lie and how their bytes are read.
 struct StripSource {
   ZcStream& stream;
-  uint64_t size;      // the stream's
-  bool reverseBits;   // FillOrder 2
+  uint64_t size;          // the stream's
+  bool reverseBits;       // FillOrder 2
+  const uint8_t* memory;  // the stream's bytes where it keeps them in memory, else null
 
   // `count` bytes at `position` into `buffer`, their bits turned round under
   // FillOrder 2; what lies past the stream's end reads as 0, and the answer
@@ -98,10 +99,24 @@ struct StripSource {
     if (reverseBits) TiffReverseBits(buffer, count);
     return whole;
   }
+
+  // The `count` bytes at `position`: where they lie in the stream's memory,
+  // whole and in FillOrder 1, read there in place; otherwise read into
+  // `buffer` (ReadAt). `whole` is false when the stream did not hold them
+  // all.
+  const uint8_t* BytesAt(uint64_t position, uint8_t* buffer, size_t count, bool& whole) const {
+    if (memory != nullptr && !reverseBits && position <= size && count <= size - position) {
+      stream.Seek(static_cast<uint32_t>(position + count));
+      whole = true;
+      return memory + position;
+    }
+    whole = ReadAt(position, buffer, count);
+    return buffer;
+  }
 };
 
 StripSource SourceOf(ZcStream& stream, const TiffDirectory& directory) {
-  return StripSource{stream, stream.GetSize(), TiffBitsReversed(directory)};
+  return StripSource{stream, stream.GetSize(), TiffBitsReversed(directory), StreamBytesInMemory(stream)};
 }
 
 // Each reader answers false when a row's bytes were not all in the stream.
@@ -112,8 +127,10 @@ bool ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t he
   ZcPictureVector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
-    whole = source.ReadAt(strips.RowPosition(0, y), row.data(), row.size()) && strips.RowNamed(0, y) && whole;
-    unpacker.UnpackRow(row.data(), y);
+    bool held = false;
+    const uint8_t* bytes = source.BytesAt(strips.RowPosition(0, y), row.data(), row.size(), held);
+    whole = held && strips.RowNamed(0, y) && whole;
+    unpacker.UnpackRow(bytes, y);
   }
   return whole;
 }
@@ -157,8 +174,10 @@ bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t s = 0; s < samples; ++s) {
-      whole = source.ReadAt(strips.RowPosition(s, y), plane.data(), plane.size()) && strips.RowNamed(s, y) && whole;
-      TiffInterleavePlaneRow(plane.data(), s, samples, sampleBytes, width, row.data());
+      bool held = false;
+      const uint8_t* bytes = source.BytesAt(strips.RowPosition(s, y), plane.data(), plane.size(), held);
+      whole = held && strips.RowNamed(s, y) && whole;
+      TiffInterleavePlaneRow(bytes, s, samples, sampleBytes, width, row.data());
     }
     unpacker.UnpackRow(row.data(), y);
   }

@@ -31,13 +31,18 @@ uint32_t ReadBlockZeroFilled(ZcStream& stream, void* buffer, uint32_t count) {
   return count - delivered;
 }
 
+const uint8_t* StreamBytesInMemory(ZcStream& stream) {
+  const auto* memory = dynamic_cast<const ZcMemoryStream*>(&stream);
+  return memory != nullptr ? memory->Block() : nullptr;
+}
+
 bool ZcStreamBlock::Take(ZcStream& stream, size_t count) {
   Release();
   const int64_t left = StreamBytesLeft(stream);
   const uint32_t position = stream.Tell();
-  const auto* memory = dynamic_cast<const ZcMemoryStream*>(&stream);
-  if (memory != nullptr && memory->Block() != nullptr && static_cast<uint64_t>(left) >= count) {
-    m_Data = count > 0 ? memory->Block() + position : &kNoBytes;
+  const uint8_t* memory = StreamBytesInMemory(stream);
+  if (memory != nullptr && static_cast<uint64_t>(left) >= count) {
+    m_Data = count > 0 ? memory + position : &kNoBytes;
     m_Size = count;
     stream.Seek(static_cast<uint32_t>(position + count));
     return true;

@@ -25,6 +25,12 @@ int64_t StreamBytesLeft(ZcStream& stream);
 // came whole). A short read leaves the stream's end-of-data flag set.
 uint32_t ReadBlockZeroFilled(ZcStream& stream, void* buffer, uint32_t count);
 
+// Where the stream keeps its bytes in memory (a memory stream, as the
+// decrypted bytes the view reads are), its first byte, read only: the
+// stream's size bytes from there are its content. Null for any other
+// stream. Readers take blocks from there in place rather than copy them.
+const uint8_t* StreamBytesInMemory(ZcStream& stream);
+
 // A block of a stream's bytes that a reader needs at hand whole (a GIF's
 // data, run-length rows, an IFF body, a FLIC chunk, a filmstrip frame).
 // Where the stream keeps its bytes in memory (a memory stream, as the

@@ -46,6 +46,13 @@ ZcDecryptedImageShower InstallDecryptedImageShower(ZcDecryptedImageShower shower
 
 ZcDecryptedImageOutcome ReadDecryptedImage(ZcByteBuffer& plaintext, const ZcString& path,
                                            ZcDecryptedImageShower shower, ZcEventRecipient* component) {
+  return ReadDecryptedImage(plaintext.Data(), plaintext.Size(), [&plaintext] { plaintext.Free(); }, path, shower,
+                            component);
+}
+
+ZcDecryptedImageOutcome ReadDecryptedImage(const uint8_t* bytes, size_t size, const std::function<void()>& letGo,
+                                           const ZcString& path, ZcDecryptedImageShower shower,
+                                           ZcEventRecipient* component) {
   ZcDecryptedImageOutcome outcome;
   ZcString fileName;
   PathFileName(fileName, path, false);
@@ -56,17 +63,17 @@ ZcDecryptedImageOutcome ReadDecryptedImage(ZcByteBuffer& plaintext, const ZcStri
     // caller, with the file named.
     ZcCaughtMessages caught;
     // Read in place, and only the plaintext: a reader that looks past its
-    // end finds the end of the stream, as in a file of those bytes.
-    ZcMemoryStream stream(plaintext.Data(), static_cast<uint32_t>(plaintext.Size()), false);
+    // end finds the end of the stream, as in a file of those bytes. No
+    // reader writes into its stream.
+    ZcMemoryStream stream(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(size), false);
     stream.SetName(fileName);
     stream.SetPath(path);
-    const std::function<void()> letGo = [&plaintext] { plaintext.Free(); };
     outcome.shown = !shower(stream, letGo, component, outcome.depthText, outcome.width, outcome.height,
                             outcome.xRes, outcome.yRes, outcome.recognised, readOutcome);
     said = caught.Messages();
   }
   // A shower that did not let the bytes go has read them all the same.
-  plaintext.Free();
+  letGo();
   const ZcShownMessage* failure = nullptr;
   for (const ZcShownMessage& message : said) {
     if (outcome.shown || !IsFailure(message)) {

@@ -69,6 +69,13 @@ struct ZcDecryptedImageOutcome {
 // through here too, so that it judges them on the user's path.
 ZcDecryptedImageOutcome ReadDecryptedImage(ZcByteBuffer& plaintext, const ZcString& path,
                                            ZcDecryptedImageShower shower, ZcEventRecipient* component);
+// The same for `size` bytes the caller holds in memory of its own, read
+// only (a tool's file mapped into memory): `letGo` is called where the
+// plaintext is let go, once the shower has read them, and again, harmless,
+// after it.
+ZcDecryptedImageOutcome ReadDecryptedImage(const uint8_t* bytes, size_t size, const std::function<void()>& letGo,
+                                           const ZcString& path, ZcDecryptedImageShower shower,
+                                           ZcEventRecipient* component);
 
 // The alert's text for a picture not shown: the reason and the path ("Only
 // part of the picture could be read: /home/ann/cut.bmp.zcx"), the path alone

@@ -20,13 +20,19 @@
 // regular file (a FIFO, a socket, a device) is refused ("Not a regular
 // file") and stays what it is.
 //
-// A picture is judged on the user's path: IN is read whole into memory and
-// handed on as "View image file" hands on the bytes it decrypts, through
-// the same code (ReadDecryptedImage, DecodeDecryptedImage), so that the
-// tool and the view give one verdict and one reason; a picture the view
-// would not show is told as the view's alert tells it ("image-tool: Only
-// part of the picture could be read: IN"). OUT is written through a file
-// stream. Pixels move between the image and PAM a row at a time, so the
+// A picture is judged on the user's path: IN is held in memory and handed
+// on as "View image file" hands on the bytes it decrypts, through the same
+// code (ReadDecryptedImage, DecodeDecryptedImage), so that the tool and the
+// view give one verdict and one reason; a picture the view would not show
+// is told as the view's alert tells it ("image-tool: Only part of the
+// picture could be read: IN"). IN is mapped into memory, not read into
+// memory of its own: the view's plaintext is in memory already, as the
+// decryption left it, and the tool's time is the reader's (reading 60 MB
+// into fresh memory cost more processor time than libtiff's tiffcp takes
+// to copy such a file whole). It is let go as the view lets go of its
+// plaintext. OUT is written through a file stream, a megabyte at a time
+// (the system's cost of a write falls with its size up to about that), its
+// rows taken from the image's own where it keeps them in memory, so the
 // tool adds little to the codec's own time.
 //
 // Exit codes: 0 done; 1 not recognised (no codec for IN or EXT); 2 damaged
@@ -38,8 +44,6 @@
 #include <string>
 #include <vector>
 
-#include "crypt/ZcByteBuffer.h"
-#include "crypt/ZcxFiles.h"
 #include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcDecryptedImageView.h"
 #include "foundation/ZcCodecList.h"
@@ -49,6 +53,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "platform/kernel/Errors.h"
+#include "platform/testing/MappedFile.h"
 #include "platform/win32/Kernel32.h"
 #include "program/ModuleStartups.h"
 #include "tests/codecs/common/support/PamConversion.h"
@@ -62,6 +67,9 @@ constexpr int kExitNotRecognised = 1;
 constexpr int kExitDamaged = 2;
 constexpr int kExitIo = 4;
 constexpr int kExitUsage = 64;
+
+// What the PAM writer gathers for one write.
+constexpr size_t kWriteBytes = size_t{1} << 20;
 
 constexpr const char* kUsage =
     "usage: image-tool identify IN | [--tiled] decode IN OUT.pam | [--tiled] encode IN.pam OUT.EXT";
@@ -180,13 +188,14 @@ bool KeepDecryptedImage(ZcStream& plaintext, const std::function<void()>& bytesR
 Decoded Decode(const std::string& path, bool tiled = false) {
   Decoded decoded;
   const ZcString name(path);
-  ZcByteBuffer bytes;
-  if (!IsRegularFile(name) || ZcxReadFile(name, kZcxFileSizeLimit, bytes, false) != ZcxStatus::kDone) {
+  ZhMappedFile bytes;
+  if (!IsRegularFile(name) || !bytes.Map(path, kZcxFileSizeLimit)) {
     decoded.code = Fail(kExitIo, "cannot read " + path);
     return decoded;
   }
   LastDecode().tiled = tiled;
-  const ZcDecryptedImageOutcome outcome = ReadDecryptedImage(bytes, name, &KeepDecryptedImage, nullptr);
+  const ZcDecryptedImageOutcome outcome = ReadDecryptedImage(
+      bytes.Data(), bytes.Size(), [&bytes] { bytes.Unmap(); }, name, &KeepDecryptedImage, nullptr);
   const ZcDecryptedImageRead read = LastDecode().read;
   LastDecode() = KeptDecode();
   for (const ZcShownMessage& note : outcome.notes) {
@@ -222,20 +231,17 @@ int DecodeToPam(const std::string& in, const std::string& out, bool tiled) {
   const int written = WriteWholeFile(out, [&rows](ZcFileStream& file) {
     const std::string header = PamHeaderText(rows.Width(), rows.Height(), rows.Depth(), rows.Bits(), rows.TupleType());
     file.WriteRaw(header.data(), static_cast<uint32_t>(header.size()));
-    const size_t count = static_cast<size_t>(rows.Width()) * static_cast<size_t>(rows.Depth());
-    std::vector<uint8_t> bytes(count * (rows.Bits() == 16 ? 2 : 1));
-    std::vector<uint16_t> samples(rows.Bits() == 16 ? count : 0);
+    // Rows gathered up to about a megabyte, written at once.
+    const size_t rowBytes = rows.RowBytes();
+    const size_t gathered = kWriteBytes / rowBytes + 1;
+    std::vector<uint8_t> bytes(rowBytes * gathered);
+    size_t held = 0;
     for (int32_t y = 0; y < rows.Height(); ++y) {
-      if (rows.Bits() == 8) {
-        rows.Get(y, bytes.data());
-      } else {
-        rows.Get(y, samples.data());
-        for (size_t i = 0; i < count; ++i) {
-          bytes[2 * i] = static_cast<uint8_t>(samples[i] >> 8);
-          bytes[2 * i + 1] = static_cast<uint8_t>(samples[i]);
-        }
+      rows.GetPamBytes(y, bytes.data() + held * rowBytes);
+      if (++held == gathered || y + 1 == rows.Height()) {
+        file.WriteRaw(bytes.data(), static_cast<uint32_t>(held * rowBytes));
+        held = 0;
       }
-      file.WriteRaw(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
   });
   return written != kExitDone ? written : decoded.code;

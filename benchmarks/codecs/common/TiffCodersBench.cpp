@@ -14,6 +14,7 @@
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
 #include "benchmarks/codecs/common/CodecBench.h"
+#include "benchmarks/codecs/common/LibTiffMemory.h"
 #include "codecs/common/TiffLzw.h"
 #include "codecs/common/TiffPackBits.h"
 #include "codecs/common/ZcCodecTiff.h"
@@ -27,60 +28,13 @@ constexpr int32_t kHeight = BenchmarkPicture::kHeight;
 constexpr size_t kRowBytes = static_cast<size_t>(kWidth) * 3;
 constexpr uint32_t kRowsPerStrip = 16;
 
-// A TIFF file in memory for libtiff's client interface.
-struct MemoryFile {
-  std::vector<uint8_t> bytes;
-  toff_t position = 0;
-};
-
-tmsize_t MemoryRead(thandle_t handle, void* buffer, tmsize_t size) {
-  MemoryFile& file = *static_cast<MemoryFile*>(handle);
-  const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), file.bytes.size() - std::min<toff_t>(file.position, file.bytes.size()));
-  std::memcpy(buffer, file.bytes.data() + file.position, count);
-  file.position += count;
-  return static_cast<tmsize_t>(count);
-}
-
-tmsize_t MemoryWrite(thandle_t handle, void* buffer, tmsize_t size) {
-  MemoryFile& file = *static_cast<MemoryFile*>(handle);
-  if (file.position + size > file.bytes.size()) file.bytes.resize(file.position + size);
-  std::memcpy(file.bytes.data() + file.position, buffer, static_cast<size_t>(size));
-  file.position += size;
-  return size;
-}
-
-toff_t MemorySeek(thandle_t handle, toff_t offset, int whence) {
-  MemoryFile& file = *static_cast<MemoryFile*>(handle);
-  file.position = whence == SEEK_SET ? offset : whence == SEEK_CUR ? file.position + offset : file.bytes.size() + offset;
-  return file.position;
-}
-
-int MemoryClose(thandle_t) { return 0; }
-toff_t MemorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
-int MemoryMap(thandle_t, void**, toff_t*) { return 0; }
-void MemoryUnmap(thandle_t, void*, toff_t) {}
-
-TIFF* OpenMemory(MemoryFile& file, const char* mode) {
-  file.position = 0;
-  return TIFFClientOpen("memory", mode, &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose, MemorySize,
-                        MemoryMap, MemoryUnmap);
-}
-
 // The picture as a libtiff file with `compression` and `predictor` in strips
 // of `rowsPerStrip` rows.
-MemoryFile LibTiffFile(uint16_t compression, uint16_t predictor, uint32_t rowsPerStrip) {
-  MemoryFile file;
-  file.bytes.reserve(2 * kRowBytes * kHeight);
-  TIFF* tiff = OpenMemory(file, "w");
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-  if (compression == COMPRESSION_LZW) TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+std::string LibTiffFile(uint16_t compression, uint16_t predictor, uint32_t rowsPerStrip) {
+  LibTiffMemoryFile file;
+  file.written.reserve(2 * kRowBytes * kHeight);
+  TIFF* tiff = LibTiffOpenMemory(file, "w");
+  LibTiffSetPicture(tiff, kWidth, kHeight, 8, 3, compression, predictor, rowsPerStrip);
   const std::vector<uint8_t>& rgb = GetBenchmarkPicture().rgb;
   std::vector<uint8_t> strip(kRowBytes * rowsPerStrip);
   for (uint32_t first = 0, index = 0; first < static_cast<uint32_t>(kHeight); first += rowsPerStrip, ++index) {
@@ -89,7 +43,7 @@ MemoryFile LibTiffFile(uint16_t compression, uint16_t predictor, uint32_t rowsPe
     TIFFWriteEncodedStrip(tiff, index, strip.data(), static_cast<tmsize_t>(size));
   }
   TIFFClose(tiff);
-  return file;
+  return file.written;
 }
 
 struct StripTable {
@@ -97,9 +51,11 @@ struct StripTable {
   std::vector<uint32_t> counts;
 };
 
-StripTable Strips(MemoryFile& file) {
+StripTable Strips(const std::string& bytes) {
   StripTable table;
-  TIFF* tiff = OpenMemory(file, "r");
+  LibTiffMemoryFile file;
+  file.bytes = &bytes;
+  TIFF* tiff = LibTiffOpenMemory(file, "r");
   uint64_t* offsets = nullptr;
   uint64_t* counts = nullptr;
   TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets);
@@ -121,10 +77,9 @@ void UndoPredictor(uint8_t* rows, size_t count) {
 }
 
 void DecodeOurs(benchmark::State& state, uint16_t compression, uint16_t predictor) {
-  MemoryFile file = LibTiffFile(compression, predictor, kRowsPerStrip);
+  std::string file = LibTiffFile(compression, predictor, kRowsPerStrip);
   const StripTable strips = Strips(file);
-  ZcPtr<ZcMemoryStream> stream =
-      ZcMake<ZcMemoryStream>(file.bytes.data(), static_cast<uint32_t>(file.bytes.size()), false);
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(file.data(), static_cast<uint32_t>(file.size()), false);
   stream->Open();
   std::vector<uint8_t> image(kRowBytes * kHeight);
   for (auto _ : state) {
@@ -149,10 +104,12 @@ void DecodeOurs(benchmark::State& state, uint16_t compression, uint16_t predicto
 }
 
 void DecodeLibTiff(benchmark::State& state, uint16_t compression, uint16_t predictor) {
-  MemoryFile file = LibTiffFile(compression, predictor, kRowsPerStrip);
+  const std::string bytes = LibTiffFile(compression, predictor, kRowsPerStrip);
   std::vector<uint8_t> image(kRowBytes * kHeight);
   for (auto _ : state) {
-    TIFF* tiff = OpenMemory(file, "r");
+    LibTiffMemoryFile file;
+    file.bytes = &bytes;
+    TIFF* tiff = LibTiffOpenMemory(file, "r");
     size_t at = 0;
     for (uint32_t k = 0; k < TIFFNumberOfStrips(tiff); ++k) {
       at += static_cast<size_t>(TIFFReadEncodedStrip(tiff, k, image.data() + at, -1));
@@ -180,8 +137,8 @@ void BM_TiffWriteOurs(benchmark::State& state) {
 // libtiff writing the same strips (one row each, as ours) with LZW.
 void BM_TiffWriteLibTiffBaseline(benchmark::State& state) {
   for (auto _ : state) {
-    MemoryFile file = LibTiffFile(COMPRESSION_LZW, 1, 1);
-    benchmark::DoNotOptimize(file.bytes.data());
+    const std::string file = LibTiffFile(COMPRESSION_LZW, 1, 1);
+    benchmark::DoNotOptimize(file.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRowBytes * kHeight));
 }

@@ -19,9 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +27,7 @@
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
 #include "benchmarks/codecs/common/CodecBench.h"
+#include "benchmarks/codecs/common/LibTiffMemory.h"
 #include "codecs/common/ZcCodecTiff.h"
 
 namespace tiff_read_bench {
@@ -37,46 +35,30 @@ namespace tiff_read_bench {
 constexpr uint32_t kWidth = BenchmarkPicture::kWidth;
 constexpr uint32_t kHeight = BenchmarkPicture::kHeight;
 
-// The picture written by libtiff, uncompressed, with `bits` bits per sample
-// (16-bit samples are the picture's bytes times 257), `rowsPerStrip` rows a
-// strip.
-std::string ReadAndRemove(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
-  return bytes;
-}
-
+// The picture written by libtiff with `bits` bits per sample (16-bit
+// samples are the picture's bytes times 257), `rowsPerStrip` rows a strip,
+// uncompressed or with `compression` and `predictor`.
 std::string LibTiffFile(int bits, uint32_t rowsPerStrip, uint16_t compression = COMPRESSION_NONE,
                         uint16_t predictor = 1) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("zc-tiff-bench-" + std::to_string(bits) + "-" + std::to_string(rowsPerStrip) + "-" +
-       std::to_string(compression) + "-" + std::to_string(predictor) + ".tif");
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  LibTiffMemoryFile file;
+  TIFF* tiff = LibTiffOpenMemory(file, "w");
   if (tiff == nullptr) return {};
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-  if (predictor != 1) TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  LibTiffSetPicture(tiff, kWidth, kHeight, bits, 3, compression, predictor, rowsPerStrip);
   const std::vector<uint8_t>& rgb = GetBenchmarkPicture().rgb;
+  std::vector<uint8_t> narrow(kWidth * 3);  // libtiff may code a row in place
   std::vector<uint16_t> wide(kWidth * 3);
   for (uint32_t y = 0; y < kHeight; ++y) {
     const uint8_t* row = rgb.data() + static_cast<size_t>(y) * kWidth * 3;
     if (bits == 8) {
-      TIFFWriteScanline(tiff, const_cast<uint8_t*>(row), y, 0);
+      std::copy(row, row + narrow.size(), narrow.begin());
+      TIFFWriteScanline(tiff, narrow.data(), y, 0);
     } else {
       for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint16_t>(row[i] * 257);
       TIFFWriteScanline(tiff, wide.data(), y, 0);
     }
   }
   TIFFClose(tiff);
-  return ReadAndRemove(path);
+  return file.written;
 }
 
 constexpr uint32_t kFaxWidth = 1728;
@@ -85,8 +67,8 @@ constexpr uint32_t kFaxHeight = 2200;
 // A fax-size page: the picture's green above 128 is white, coded by libtiff
 // as modified Huffman in strips of 550 rows.
 std::string LibTiffFaxFile() {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "zc-tiff-bench-fax.tif";
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  LibTiffMemoryFile file;
+  TIFF* tiff = LibTiffOpenMemory(file, "w");
   if (tiff == nullptr) return {};
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kFaxWidth);
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kFaxHeight);
@@ -105,7 +87,7 @@ std::string LibTiffFaxFile() {
     TIFFWriteScanline(tiff, row.data(), y, 0);
   }
   TIFFClose(tiff);
-  return ReadAndRemove(path);
+  return file.written;
 }
 
 // The LZW shapes read: strips of one row, of PIL's 3, 16, ImageMagick's 64
@@ -132,35 +114,10 @@ const std::string& File(int bits, uint32_t rowsPerStrip) {
   return files[(bits == 16 ? 2 : 0) + (rowsPerStrip == 16 ? 1 : 0)];
 }
 
-// libtiff over a file in memory.
-struct MemoryFile {
-  const std::string* bytes;
-  toff_t position = 0;
-};
-
-tsize_t MemoryRead(thandle_t handle, tdata_t data, tsize_t size) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  const toff_t left = file->position < file->bytes->size() ? file->bytes->size() - file->position : 0;
-  const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), left);
-  std::memcpy(data, file->bytes->data() + file->position, count);
-  file->position += count;
-  return static_cast<tsize_t>(count);
-}
-tsize_t MemoryWrite(thandle_t, tdata_t, tsize_t) { return 0; }
-toff_t MemorySeek(thandle_t handle, toff_t offset, int whence) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  const toff_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->bytes->size() : 0;
-  file->position = base + offset;
-  return file->position;
-}
-int MemoryClose(thandle_t) { return 0; }
-toff_t MemorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes->size(); }
-int MemoryMap(thandle_t, tdata_t*, toff_t*) { return 0; }
-void MemoryUnmap(thandle_t, tdata_t, toff_t) {}
-
-TIFF* OpenInMemory(MemoryFile& file) {
-  return TIFFClientOpen("picture.tif", "rm", &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose, MemorySize,
-                        MemoryMap, MemoryUnmap);
+// libtiff over a file in memory, read through its read calls (not mapped).
+TIFF* OpenInMemory(LibTiffMemoryFile& file, const std::string& bytes) {
+  file.bytes = &bytes;
+  return LibTiffOpenMemory(file, "r");
 }
 
 void ReadOurs(benchmark::State& state, const std::string& file) {
@@ -176,8 +133,8 @@ void ReadOurs(benchmark::State& state, int bits, uint32_t rowsPerStrip) { ReadOu
 void ReadLibTiffStrips(benchmark::State& state, const std::string& file, int bits) {
   const size_t rowBytes = static_cast<size_t>(kWidth) * 3 * (bits / 8);
   for (auto _ : state) {
-    MemoryFile memory{&file};
-    TIFF* tiff = OpenInMemory(memory);
+    LibTiffMemoryFile memory;
+    TIFF* tiff = OpenInMemory(memory, file);
     if (tiff == nullptr) {
       state.SkipWithError("libtiff refused the file");
       break;
@@ -216,8 +173,8 @@ void ReadLibTiffFax(benchmark::State& state) {
   const std::string& file = FaxFile();
   const size_t rowBytes = (kFaxWidth + 7) / 8;
   for (auto _ : state) {
-    MemoryFile memory{&file};
-    TIFF* tiff = OpenInMemory(memory);
+    LibTiffMemoryFile memory;
+    TIFF* tiff = OpenInMemory(memory, file);
     if (tiff == nullptr) {
       state.SkipWithError("libtiff refused the file");
       break;
@@ -243,8 +200,8 @@ void ReadLibTiffFax(benchmark::State& state) {
 void ReadLibTiffRgba(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
   const std::string& file = File(bits, rowsPerStrip);
   for (auto _ : state) {
-    MemoryFile memory{&file};
-    TIFF* tiff = OpenInMemory(memory);
+    LibTiffMemoryFile memory;
+    TIFF* tiff = OpenInMemory(memory, file);
     if (tiff == nullptr) {
       state.SkipWithError("libtiff refused the file");
       break;

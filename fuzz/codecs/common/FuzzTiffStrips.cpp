@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Made once: clearing a large buffer per input would be most of the run.
   // The small room is a block of its own size, so that a write past its end
-  // (the decoder copies strings ahead) meets the sanitizer.
+  // (the decoder copies strings ahead) meets the sanitizer; so is the
+  // strip's, which the decoders read where it lies, to its last byte.
   static std::vector<uint8_t> output(size_t{1} << 20);
   std::vector<uint8_t> small(64);
   TiffLzwState state;

@@ -311,7 +311,10 @@ TEST(TiffLzwTest, TheStripEndsAtItsByteCountAndAtTheStreamsEnd) {
 // the stream: the bytes of the codes that lie whole before the cut, and no
 // more. The cuts fall where the input's blocks of 2,048 bytes end and where
 // a block has fewer than 8 bytes left, so that a reading ahead that took a
-// byte past the strip's end, or an old byte of the block before, shows.
+// byte past the strip's end, or an old byte of the block before, shows. A
+// strip cut by the stream's end is held in memory of exactly its size and
+// read there in place, one block to its end: in the sanitizer build a read
+// of one byte past it (8 bytes taken at once where 7 are left) fails.
 TEST(TiffLzwTest, AStripCutAnywhereGivesTheBytesOfItsWholeCodesAlone) {
   std::vector<int> codes;
   Bytes singles;

@@ -4,13 +4,17 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "codecs/common/TiffDirectory.h"
+#include "codecs/common/ZcCodecTiff.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TiffTestFile.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
@@ -360,6 +364,64 @@ TEST(TiffCompressedStripsTest, TheBandOfStripsIsHeldWithThePictureUnderTheCap) {
   ASSERT_EQ(shell.Shown().size(), 1u);
   EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
   EXPECT_EQ(shell.Shown()[0].text.Std(), "420 MB needed, limit 400 MB.");
+}
+
+// Strips of 8-bit red, green and blue whose rows the image keeps at their
+// stored length (a width of four pixels) are decoded into the image itself,
+// others (a width of 17, whose image rows are padded) through a band: both
+// store what the band stores pixel by pixel, from strips of one row, of
+// several and from one strip, with the predictor and without, whole, with
+// the last strip's byte count halved and with a byte of the last strip
+// changed (the rows no strip filled stay black, in both alike).
+TEST(TiffCompressedStripsTest, StripsDecodedIntoTheImageStoreWhatTheBandStores) {
+  CodecChoiceScope scope;
+  constexpr uint32_t kHeight = 7;
+  enum class Damage { kNone, kCountHalved, kByteChanged };
+  std::mt19937 random(245);
+  for (uint32_t width : {4u, 16u, 17u}) {
+    for (uint32_t rowsPerStrip : {1u, 3u, kHeight}) {
+      for (uint16_t compression : {kLzw, kPackBits}) {
+        for (uint16_t predictor : {1, 2}) {
+          for (Damage damage : {Damage::kNone, Damage::kCountHalved, Damage::kByteChanged}) {
+            SCOPED_TRACE(testing::Message() << width << " pixels wide, " << rowsPerStrip << " rows a strip, compression "
+                                            << compression << ", predictor " << predictor << ", damage "
+                                            << static_cast<int>(damage));
+            // Runs of a few repeated samples among others, so that both
+            // coders make strings and runs of several lengths.
+            std::vector<std::string> strips;
+            std::vector<uint32_t> counts;
+            for (uint32_t row = 0; row < kHeight; row += rowsPerStrip) {
+              Bytes samples(std::min(rowsPerStrip, kHeight - row) * width * 3);
+              for (uint8_t& sample : samples) sample = static_cast<uint8_t>(random() % 4 == 0 ? 7 : random());
+              strips.push_back(Coded(compression, samples, width * 3));
+              counts.push_back(static_cast<uint32_t>(strips.back().size()));
+            }
+            if (damage == Damage::kCountHalved) counts.back() /= 2;
+            if (damage == Damage::kByteChanged) strips.back()[strips.back().size() / 2] ^= 0x5A;
+            const std::string file =
+                WithStrips(width, kHeight, Layout({8, 8, 8}, compression, 2, rowsPerStrip, predictor), strips, counts);
+            std::string copy = file;
+            ZcPtr<ZcMemoryStream> stream =
+                ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
+            TiffDirectory directory;
+            ZcPtr<ZcStreamingInfo> info;
+            ASSERT_EQ(TiffReadFirstDirectory(*stream, directory, info), TiffDirectoryResult::kRead);
+            const ZcPtr<ZcImage> inImage = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false, 0));
+            const ZcPtr<ZcImage> banded = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false, 0));
+            ASSERT_TRUE(inImage && banded);
+            const bool inImageWhole = TiffReadCompressedStrips(directory, *inImage, TiffWritePath::kAllowRows);
+            const bool bandedWhole = TiffReadCompressedStrips(directory, *banded, TiffWritePath::kPixelsOnly);
+            EXPECT_EQ(inImageWhole, bandedWhole);
+            // A changed byte may decode to other samples that fill the rows.
+            if (damage != Damage::kByteChanged) {
+              EXPECT_EQ(inImageWhole, damage == Damage::kNone);
+            }
+            EXPECT_EQ(Pixels(inImage.Get()), Pixels(banded.Get()));
+          }
+        }
+      }
+    }
+  }
 }
 
 // Every compressed corpus file but the refused fax pages (their own test)

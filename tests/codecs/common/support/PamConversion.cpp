@@ -11,6 +11,7 @@
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcImageMakers.h"
+#include "image/core/ZcRgbTriples.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ bool PamRows::Attach(ZcImage& image, std::string& error) {
     m_Raw = image.AllocRowBuffer(m_Width);
     if (!m_Raw) m_Offsets.clear();
   }
+  m_ReversedTriples = m_PixelBytes == 3 && m_Offsets == std::vector<size_t>{2, 1, 0};
   return true;
 }
 
@@ -196,10 +198,35 @@ void PamRows::Get(int32_t y, Sample* samples) {
     }
     return;
   }
-  image.GetRow(m_Raw.get(), 0, y, m_Width);
-  const uint8_t* pixel = m_Raw.get();
+  // An image that keeps its rows in memory is read there.
+  const auto* raw = static_cast<const uint8_t*>(image.GetRowPointer(y));
+  if (raw == nullptr) {
+    image.GetRow(m_Raw.get(), 0, y, m_Width);
+    raw = m_Raw.get();
+  }
+  if constexpr (sizeof(Sample) == 1) {
+    if (m_ReversedTriples) {
+      ZcReverseTriples(samples, raw, static_cast<size_t>(m_Width));
+      return;
+    }
+  }
+  const uint8_t* pixel = raw;
   for (int32_t x = 0; x < m_Width; ++x, pixel += m_PixelBytes) {
     for (const size_t offset : m_Offsets) *samples++ = LoadChannel<Sample>(pixel + offset, channelBytes);
+  }
+}
+
+void PamRows::GetPamBytes(int32_t y, uint8_t* bytes) {
+  if (m_Bits == 8) {
+    Get(y, bytes);
+    return;
+  }
+  const size_t count = static_cast<size_t>(m_Width) * static_cast<size_t>(m_Depth);
+  m_Wide.resize(count);
+  Get(y, m_Wide.data());
+  for (size_t i = 0; i < count; ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(m_Wide[i] >> 8);
+    bytes[2 * i + 1] = static_cast<uint8_t>(m_Wide[i]);
   }
 }
 

@@ -37,6 +37,12 @@ class PamRows {
   // pictures only.
   template <typename Sample>
   void Get(int32_t y, Sample* samples);
+  // Row y as a PAM file stores it: RowBytes() bytes, 16-bit samples most
+  // significant byte first.
+  void GetPamBytes(int32_t y, uint8_t* bytes);
+  size_t RowBytes() const {
+    return static_cast<size_t>(m_Width) * static_cast<size_t>(m_Depth) * static_cast<size_t>(m_Bits / 8);
+  }
   // Stores row y's samples into an image without a palette.
   template <typename Sample>
   void Put(int32_t y, const Sample* samples);
@@ -55,6 +61,10 @@ class PamRows {
   std::vector<size_t> m_Offsets;
   size_t m_PixelBytes = 0;
   ZcPictureBlock m_Raw;
+  // A raw row of three bytes a pixel holds blue, green, red (a 24-bit
+  // image): its samples are the row's bytes reversed.
+  bool m_ReversedTriples = false;
+  std::vector<uint16_t> m_Wide;  // a row of 16-bit samples, for GetPamBytes
 };
 
 // The picture of `image`, in PamRows' form. False with the reason for a kind
