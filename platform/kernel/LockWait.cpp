@@ -25,8 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// When a wait of this process first saw a stop signal (0: none has).
-std::atomic<int64_t> g_stopSeenAt{0};
 std::atomic<uint32_t> g_waitMs{kZkLockWaitMs};
 std::atomic<uint32_t> g_leftWaits{0};
 thread_local ZkAnsweringLockWaits* t_answering = nullptr;
@@ -37,11 +35,8 @@ int64_t Now() { return std::chrono::duration_cast<std::chrono::milliseconds>(Clo
 // The moment the waits of this process give up, once a stop signal came;
 // the largest value while none has.
 int64_t GiveUpAt(uint32_t graceMs) {
-  if (!ZkStopSignalled()) return INT64_MAX;
-  int64_t seen = 0;
-  const int64_t now = Now();
-  if (g_stopSeenAt.compare_exchange_strong(seen, now)) seen = now;
-  return seen + graceMs;
+  const int64_t seen = ZkStopFirstSeenMs(Now());
+  return seen == 0 ? INT64_MAX : seen + graceMs;
 }
 
 bool LockAndRetry(int fd, int how) {

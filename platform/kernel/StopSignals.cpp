@@ -23,6 +23,8 @@ constexpr int kKeySignals[] = {SIGINT, SIGQUIT};
 constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
 std::atomic<bool> g_stopSignalled{false};
+// When a wait first saw the stop signal (ZkStopFirstSeenMs); 0 while none has.
+std::atomic<int64_t> g_stopSeenAt{0};
 std::atomic<bool> g_endAtOnce{false};
 std::atomic<void (*)()> g_heard{nullptr};
 // When a person's first key signal was taken, on the monotonic clock in
@@ -213,6 +215,18 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
 }
 
 bool ZkStopSignalled() { return g_stopSignalled.load(); }
+
+int64_t ZkStopFirstSeenMs(int64_t now) {
+  if (!ZkStopSignalled()) return 0;
+  int64_t seen = 0;
+  if (g_stopSeenAt.compare_exchange_strong(seen, now)) return now;
+  return seen;
+}
+
+void ZkForgetStopSignal() {
+  g_stopSignalled.store(false);
+  g_stopSeenAt.store(0);
+}
 
 void ZkFailWritesInsteadOfEnding() {
   struct sigaction ignore = {};

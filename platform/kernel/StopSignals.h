@@ -41,6 +41,7 @@
 #include <signal.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The stop signals named above, in the order of their numbers (the
@@ -132,6 +133,19 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)() = nullptr);
 // safe from any thread: a wait of its own (on a lock, say) looks at it to
 // end when the run is asked to stop.
 bool ZkStopSignalled();
+
+// When a wait of this process first saw the stop signal ZkStopSignalled
+// tells of, in milliseconds of the monotonic clock: `now` for the first to
+// ask (it sets it), the moment it asked for every later one; 0 while no
+// stop signal came. The waits give up a grace after it (LockWait.h).
+int64_t ZkStopFirstSeenMs(int64_t now);
+
+// Forgets a stop signal the process had, as one started anew would not
+// have it: ZkStopSignalled is false and no wait has seen one. For tests
+// that send their own process a stop signal, so that the tests after them
+// run as in a process of their own (the test main calls it after each
+// test).
+void ZkForgetStopSignal();
 
 // Ignores SIGPIPE and SIGXFSZ from now on (see above); once a process,
 // before it writes. One of them ignored already (by the parent) stays so.

@@ -309,4 +309,36 @@ TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnc
   }
 }
 
+// A stop signal stays heard for the rest of the process, and the first
+// wait that sees it fixes when the waits give up; a test that sends its own
+// process one forgets both (ZkForgetStopSignal, after each test), so that a
+// wait of a later test has its whole grace again. Had the moment a wait
+// first saw it stayed, a lock wait of the next test gave up at once, as
+// if asked to stop.
+TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+    int failed = 0;
+    const auto expect = [&failed](bool held, int step) {
+      if (!held && failed == 0) failed = step;
+    };
+    expect(!ZkStopSignalled() && ZkStopFirstSeenMs(50) == 0, 1);
+    ::raise(SIGTERM);
+    expect(ZkStopSignalled(), 2);
+    expect(ZkStopFirstSeenMs(100) == 100 && ZkStopFirstSeenMs(200) == 100, 3);
+    ZkForgetStopSignal();
+    expect(!ZkStopSignalled() && ZkStopFirstSeenMs(300) == 0, 4);
+    ::raise(SIGTERM);
+    expect(ZkStopFirstSeenMs(400) == 400, 5);
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed";
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/kernel/StopSignals.h"
 #include "tests/support/TestShards.h"
 #include "tests/support/TestSupport.h"
 
@@ -81,12 +82,21 @@ class TimePerTest : public testing::EmptyTestEventListener {
   double m_InTests = 0;
 };
 
+// A test that sends its own process a stop signal (a terminal's, a
+// logout's) leaves the process asked to stop for good, as a run ends on
+// it: the tests after it run as in a process of their own, never asked.
+class StopSignalForgottenAfterEachTest : public testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const testing::TestInfo&) override { ZkForgetStopSignal(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   if (!ZcShareOutTheTests(program)) return 1;
+  testing::UnitTest::GetInstance()->listeners().Append(new StopSignalForgottenAfterEachTest);
   if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
   if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))
