@@ -97,8 +97,8 @@ void Kill(pid_t child) {
 // there, its temporary file open; 0 where it did not get so far. With `go`,
 // the child is forked at once and waits for the test to write a byte there
 // before it writes (for a test whose own threads would be forked with it).
-// A child that waits for a lock another holds (the record's) is held back:
-// it does not get so far.
+// A child held back by a lock another keeps (the record's) does not get so
+// far: its wait gives up, or the tests' plain limit passes first.
 pid_t StandingWriter(const std::string& folder, const std::function<void()>& beforeGo = nullptr) {
   int ready[2];
   int go[2];
@@ -123,8 +123,9 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
   }
   ::close(go[1]);
   pollfd news{ready[0], POLLIN, 0};
+  const ZhDeadline limit;
   while (::poll(&news, 1, 20) == 0) {
-    if (!ZcWaitsForALock(child)) continue;
+    if (!limit.Passed()) continue;
     ::close(ready[0]);
     Kill(child);
     return 0;

@@ -405,12 +405,14 @@ TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
   const std::string folder = home.Path() + "/.config/Pellory";
   ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  const int holder = open((folder + "/PellorySafePrefs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string lockFile = folder + "/PellorySafePrefs.lock";
+  const int holder = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
-  EXPECT_TRUE(ZhWaitFor([pid] { return ZcWaitsForALock(pid); }, std::chrono::milliseconds(5)))
+  // Its wait holds the lock's file open, looking for the lock.
+  EXPECT_TRUE(ZhWaitFor([&] { return ZcHasOpen(pid, lockFile); }, std::chrono::milliseconds(5)))
       << ZcReadTestFile(output);
   EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
   close(holder);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestShards.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   if (!ZcShareOutTheTests(program)) return 1;
+  // Before any test forks another copy of the program.
+  ZcCountLockWaits();
   if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
   if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))
