@@ -76,12 +76,12 @@ class Watched {
 };
 
 // Looks for the lock on `fd`, which another held at the first look, until
-// the wait ends (above; at no limit unless `bounded` or answering): kHeld
-// once had, kNoLocks where it can no longer be had at all.
-ZkLockOutcome LookUntilHeld(int fd, bool bounded, uint32_t graceMs) {
+// the wait ends (above): kHeld once had, kNoLocks where it can no longer be
+// had at all.
+ZkLockOutcome LookUntilHeld(int fd, uint32_t graceMs) {
   const Watched watched;
   ZkAnsweringLockWaits* answering = ZkAnsweringLockWaits::Current();
-  const int64_t deadline = bounded || answering != nullptr ? Now() + ZkLockWaitMs() : INT64_MAX;
+  const int64_t deadline = Now() + ZkLockWaitMs();
   for (;;) {
     const ZkLockOutcome end = EndNow(graceMs, deadline);
     if (end != ZkLockOutcome::kHeld) return end;
@@ -128,7 +128,7 @@ uint32_t ZkLockRefusal(ZkLockOutcome outcome) {
   return ERROR_CANCELLED;
 }
 
-ZkLockTaking ZkTakeLock(int fd, bool bounded, uint32_t graceAfterStopMs) {
+ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs) {
   ZkLockTaking taking;
   if (Look(fd)) {
     taking.outcome = ZkLockOutcome::kHeld;
@@ -139,7 +139,7 @@ ZkLockTaking ZkTakeLock(int fd, bool bounded, uint32_t graceAfterStopMs) {
     return taking;
   }
   taking.waited = true;
-  taking.outcome = LookUntilHeld(fd, bounded, graceAfterStopMs);
+  taking.outcome = LookUntilHeld(fd, graceAfterStopMs);
   if (taking.outcome == ZkLockOutcome::kHeld) return taking;
   if (taking.outcome != ZkLockOutcome::kNoLocks) {
     struct stat file {};

@@ -119,12 +119,13 @@ size_t DescriptorsOn(const std::string& file) {
 }
 
 // What a wait for a lock that another copy keeps for good (stopped in the
-// middle of its save) comes to: a name's lock is given up after the limit
-// of bounded waits, and says who keeps it; inside an answering wait, the
-// window is pumped all along and a cancel ends the wait at once; the
-// settings' lock is bounded there too. A wait that ended leaves nothing
-// behind: no thread of the process asks for the lock any more, and no
-// descriptor is open on its file. (A wait that ended left a thread with
+// middle of its save) comes to: a name's lock, and a folder's (the
+// settings', the record of write folders'), is given up after the limit of
+// waits, and says who keeps it; inside an answering wait, the window is
+// pumped all along and a cancel ends the wait at once. A wait that ended
+// leaves nothing behind: no thread of the process asks for the lock any
+// more, and no descriptor is open on its file. (A folder's lock was waited
+// for until the holder let go, and a wait that ended left a thread with
 // the lock's file open asking for it.) The copy locked the name through
 // another spelling of the folder's path (a link to it): one lock.
 TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
@@ -155,6 +156,7 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
       {"a name's lock", false, 0, false, "busy"},
       {"a name's lock, answering", true, 0, false, "busy"},
       {"a name's lock, cancelled", true, 3, false, "cancelled"},
+      {"the settings' lock", false, 0, true, "busy"},
       {"the settings' lock, answering", true, 0, true, "busy"},
       {"the settings' lock, cancelled", true, 2, true, "cancelled"},
   };
