@@ -802,8 +802,9 @@ TEST_F(SaltInUseTest, AFailedFlushOfTheSettingsFolderIsSaidAsSuch) {
 // during its wait does the same; Copy salt copies nothing; "Decrypt file"
 // goes on with the salt box's salt, and says so. A copy that takes the
 // lock while a file is encrypted leaves the file encrypted, with its salt
-// shown to keep, and the original it would delete whole. (Each waited for
-// as long as the copy stood still, the window frozen.)
+// shown to keep, and the original it would delete whole; so does one that
+// takes it once a note saved under its own key is written. (Each waited
+// for as long as the copy stood still, the window frozen.)
 TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
   services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
   services.table[Code("VxWs")] = "Waiting for the settings";
@@ -818,7 +819,7 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
   struct Case {
     const char* name;
     std::function<void()> begin;  // this copy as the case begins
-    bool duringRun;   // the other copy takes the lock as the file is encrypted, not before
+    int takenAt;      // the report's step at which the other copy takes the lock; 0: before the step
     bool cancel;      // Cancel is pressed while the step waits
     std::function<bool()> run;    // the step: true where it stopped
     bool stops;
@@ -847,13 +848,13 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
          ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
          VaultrixInstall(true);
        },
-       false, false, [] { return !TextOf(Query("UTso")).empty(); }, false, false,
+       0, false, [] { return !TextOf(Query("UTso")).empty(); }, false, false,
        {"@1. No salt was made: type one, or start the program again once that copy is done."},
        [&] {
          EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
          EXPECT_EQ(PrefsFileContent(), "<no file>");
        }},
-      {"a salt typed", started, false, false,
+      {"a salt typed", started, 0, false,
        [&] {
          Send("UTso", Text(typed));
          driver.Advance(ZcVaultrix::kSaltTypingPauseMs);
@@ -866,16 +867,16 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
          EXPECT_EQ(Tool().SaltText().Std(), typed);
          EXPECT_NE(PrefsFileContent().find(ZcxProtectStoredSalt(ZcString(ours.c_str())).Std()), std::string::npos);
        }},
-      {"Encrypt file with Use Salt", started, false, false, encrypt, true, true,
+      {"Encrypt file with Use Salt", started, 0, false, encrypt, true, true,
        {"@1. Nothing was encrypted: the salt could not be read again from the settings."}, nothingEncrypted},
-      {"Cancel while Encrypt file waits", started, false, true, encrypt, true, true, {"1: Cancelled | "},
+      {"Cancel while Encrypt file waits", started, 0, true, encrypt, true, true, {"1: Cancelled | "},
        nothingEncrypted},
       {"Copy salt",
        [&] {
          started();
          PutOnClipboard("copied before");
        },
-       false, false,
+       0, false,
        [] {
          Send("UTcs");
          return true;
@@ -894,12 +895,11 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
          SetPath("FilB", File("a.zcx"));
          SetPath("FilA", File("out.txt"));
        },
-       false, false, [this] { return Tool().DecryptFile(); }, false, true,
+       0, false, [this] { return Tool().DecryptFile(); }, false, true,
        {"@5. The salt box's salt is used: the salt stored there could not be read again.",
         "4: Decryption complete | " + File("out.txt")},
        [this] { EXPECT_EQ(ZcReadTestFile(File("out.txt")), "the only copy"); }},
-      {"Encrypt file deleting nothing, the lock taken during the encryption", started, true, false, encrypt, false,
-       true,
+      {"Encrypt file deleting nothing, the lock taken during the encryption", started, 3, false, encrypt, false, true,
        {"4: Encryption complete - file saved | " + File("a.zcx"),
         "@1. The file was encrypted, but whether the settings still hold its salt could not be looked at. Keep a "
         "copy of it: " + ours},
@@ -910,9 +910,22 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
          SetOption("DelOrig", "UTdo", true);
          GetSystemUiDouble().ScriptAnswer(IDYES);
        },
-       true, false, encrypt, false, true,
+       3, false, encrypt, false, true,
        {"4: Encryption complete - file saved | " + File("a.zcx"), "@1. The original file was kept: " + File("a.txt")},
        [this] { EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy"); }},
+      {"Save text file under the key it was saved with, the lock taken once the note is written",
+       [&] {
+         started();
+         editor.KeyRelease("a note");
+         SetPath("FilB", File("note.zcx"));
+         ASSERT_FALSE(Tool().SaveEncryptedText());
+         editor.KeyRelease("an edit");
+       },
+       5, false, [this] { return Tool().SaveEncryptedText(); }, false, true,
+       {"4: Encryption complete - file saved | " + File("note.zcx"),
+        "@1. The file was encrypted, but whether the settings still hold its salt could not be looked at. Keep a "
+        "copy of it: " + ours},
+       [this] { EXPECT_FALSE(Tool().TextChanged()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -925,8 +938,8 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
         stop();
       });
     };
-    if (!c.duringRun) keepTheLock();
-    StepWatch watch(c.duringRun ? 3 : -1, keepTheLock);
+    if (c.takenAt == 0) keepTheLock();
+    StepWatch watch(c.takenAt == 0 ? -1 : c.takenAt, keepTheLock);
     bool stopped = false;
     bool answered = false;
     {
