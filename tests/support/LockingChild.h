@@ -1,8 +1,8 @@
 #pragma once
 // Another copy of the program for the tests of a lock that copies take: a
 // child process forked from the test's, which takes the lock, lets the test
-// go on, and holds the lock until the test's process waits for it (as the
-// kernel lists it among a lock's waiters), however long that takes; then it
+// go on, and holds the lock until the test's process waits for it
+// (ZcWaitsForALock), however long that takes; then it
 // does its work, still holding the lock, and ends. A lock that gives up
 // waiting, or that was never taken, leaves the child waiting until Finish.
 
