@@ -23,7 +23,6 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/NameLock.h"
-#include "platform/kernel/StandardError.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
 
@@ -54,12 +53,13 @@ bool& Loading() {
   return loading;
 }
 
-// How many ZcPrefsFileLock objects of this process live: the first takes
-// the folder's lock, which a second descriptor of the same process would
-// wait for in vain.
-int32_t& PrefsLockDepth() {
-  static int32_t depth = 0;
-  return depth;
+// The innermost ZcPrefsFileLock of this process that took (or asks for)
+// the folder's lock of its own: one made while it holds that lock goes
+// through it, for a second descriptor of the same process would wait for
+// it in vain.
+ZcPrefsFileLock*& InnermostPrefsLock() {
+  static ZcPrefsFileLock* innermost = nullptr;
+  return innermost;
 }
 
 // The settings folder, found and made once per process; empty when the
@@ -202,6 +202,21 @@ uint64_t Fingerprint(ZcPreferenceObj& pref) {
   return fingerprint;
 }
 
+// What a settings save the lock refused says: its title for the wait's
+// `outcome`, and its detail, naming the `holder` where known and the
+// settings `file`.
+ZcString SettingsLockTitle(ZkLockOutcome outcome) {
+  if (outcome == ZkLockOutcome::kCancelled) return ZcString("Could not save the settings. Cancelled.");
+  return ZcString("Could not save the settings. Another copy of the program is using them.");
+}
+
+ZcString SettingsLockDetail(const std::string& holder, const ZcString& file) {
+  ZcString detail = LockHolderSentence(holder);
+  detail.AppendText("Nothing was written: ");
+  detail.Append(file);
+  return detail;
+}
+
 }  // namespace
 
 const ZcString& PrefsFileName() {
@@ -241,29 +256,32 @@ const ZcString& NameLocksFolderName() {
 }
 
 ZcPrefsFileLock::ZcPrefsFileLock() {
-  if (PrefsLockDepth()++ > 0) return;
+  ZcPrefsFileLock* innermost = InnermostPrefsLock();
+  if (innermost != nullptr && innermost->m_Decided) {
+    m_Through = innermost;
+    return;
+  }
+  m_Outer = innermost;
+  InnermostPrefsLock() = this;
   m_Held.emplace();
   // Without a settings folder there is no file to guard.
-  if (PrefsFolder().IsEmpty()) return;
-  m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().StdCopy());
-  // Given up only once the run was asked to end (a stop signal): said where
-  // the end's own reasons go, once. A step whose wait answers says what it
-  // does instead: it never goes on without the lock.
-  static bool told = false;
-  if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told || ZkAnsweringLockWaits::Current() != nullptr) return;
-  told = true;
-  ZkTellStandardError(
-      "another copy of the program holds the settings lock: the settings are read and written without it, since the "
-      "program was asked to end");
+  if (!PrefsFolder().IsEmpty()) m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().StdCopy());
+  m_Decided = true;
 }
 
 ZkLockOutcome ZcPrefsFileLock::Outcome() const {
-  if (m_Lock) return m_Lock->Outcome();
-  return PrefsLockDepth() > 1 ? ZkLockOutcome::kHeld : ZkLockOutcome::kNoLocks;
+  if (m_Through != nullptr) return m_Through->Outcome();
+  return m_Lock ? m_Lock->Outcome() : ZkLockOutcome::kNoLocks;
+}
+
+std::string ZcPrefsFileLock::Holder() const {
+  if (m_Through != nullptr) return m_Through->Holder();
+  return m_Lock ? m_Lock->Holder() : std::string();
 }
 
 ZcPrefsFileLock::~ZcPrefsFileLock() {
-  --PrefsLockDepth();
+  if (m_Through != nullptr) return;
+  InnermostPrefsLock() = m_Outer;
   // The lock goes first: what the copy had to say waits for no other.
   m_Lock.reset();
   m_Held.reset();
@@ -415,8 +433,15 @@ bool ZcPrefs::SavePrefs() {
     return false;
   }
   // The lock keeps every other copy from writing between the read of the
-  // file and this write.
+  // file and this write: without it nothing is written, for this copy
+  // would write over what the other writes (a salt it made, which files it
+  // encrypts need). The changed flags stay, so that a later save tries
+  // again.
   const ZcPrefsFileLock lock;
+  if (lock.Refusal() != 0) {
+    ShowMessage(SettingsLockTitle(lock.Outcome()), SettingsLockDetail(lock.Holder(), m_FilePath), kMessageAlert);
+    return false;
+  }
   // The file as it was on disk is the user's only copy of what could not be
   // read: it is kept beside, never written over. Another copy may have
   // done so already and written a whole file since.

@@ -65,13 +65,16 @@ void ForgetPrefsFolder();
 // PrefsLockFileName) against the other copies of the program while it
 // lives, so that reading the file again and writing it is one step of one
 // copy, and making or typing the salt is one step of the copy that does it.
-// A copy waits for as long as another holds the lock, unless it is asked to
-// stop (ZkFolderLock: after a short grace it goes on without), or the wait
-// answers (ZkAnsweringLockWaits: it then lasts a few seconds at most, and
-// Outcome says why it ended without the lock, for a step that must not go
-// on without); a copy that ends lets it go. Where the settings folder's
-// file system has no locks, a copy goes on without. A lock made while
-// another of this process lives goes through that one's (and is had).
+// A copy waits a few seconds at most for a lock another holds, less once it
+// is asked to stop (ZkFolderLock, LockWait.h), the window answering inside
+// an answering wait (ZkAnsweringLockWaits); a lock not had then (another
+// copy stopped by Ctrl+Z while it held it) is said by Outcome and Holder,
+// and the step it guards is not made: it never goes on without. A copy that
+// ends lets it go. Where the settings folder's file system has no locks, a
+// copy goes on without (kNoLocks). A lock made while another of this
+// process holds it goes through that one's (and has its outcome); one made
+// while another of this process still waits (a message the wait's window
+// dispatched) waits for the lock on its own.
 //
 // A copy never makes another wait on its user: the messages asked for while
 // the lock is held (a failed save's alert above all) wait until it is let
@@ -84,17 +87,24 @@ class ZcPrefsFileLock {
   ZcPrefsFileLock& operator=(const ZcPrefsFileLock&) = delete;
 
   // Whether another copy held the lock as this one asked for it (never for
-  // a lock made while another of this process lives): what this copy
+  // a lock that goes through another of this process): what this copy
   // looked at before may have changed meanwhile.
-  bool Waited() const { return m_Lock && m_Lock->Waited(); }
-  // How the wait ended (kHeld for a lock made while another of this
-  // process lives, kNoLocks without a settings folder), and who kept the
-  // lock where it was not had.
+  bool Waited() const { return m_Through == nullptr && m_Lock && m_Lock->Waited(); }
+  // How the wait ended (kNoLocks without a settings folder), and who kept
+  // the lock where it was not had.
   ZkLockOutcome Outcome() const;
-  std::string Holder() const { return m_Lock ? m_Lock->Holder() : std::string(); }
+  std::string Holder() const;
+  // Why the step the lock guards must not be made (ZkLockRefusal of the
+  // outcome): 0 where the lock is held or there is none to take.
+  uint32_t Refusal() const { return ZkLockRefusal(Outcome()); }
 
  private:
-  // The outermost lock's only.
+  // The lock of this process that this one goes through, where it does.
+  const ZcPrefsFileLock* m_Through = nullptr;
+  // The one that was the innermost of its own before this one.
+  ZcPrefsFileLock* m_Outer = nullptr;
+  // Whether the wait for this one's own lock has ended.
+  bool m_Decided = false;
   std::optional<ZcHeldMessages> m_Held;
   std::optional<ZkFolderLock> m_Lock;
 };

@@ -192,6 +192,15 @@ ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
   return detail;
 }
 
+ZcString LockHolderSentence(const std::string& holder) {
+  ZcString sentence;
+  if (holder.empty()) return sentence;
+  sentence.AppendText("Held by ");
+  sentence.AppendText(holder.c_str());
+  sentence.AppendText(". ");
+  return sentence;
+}
+
 namespace {
 
 // A message to show: counted when it is new and says something, then shown

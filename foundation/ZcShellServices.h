@@ -10,6 +10,7 @@
 // a timed wait answers false at once and there is no progress manager.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/ZcString.h"
@@ -149,6 +150,11 @@ class ZcCaughtMessages {
 // so that the alerts line, which shortens a long detail in its middle, shows
 // both. The path alone for a code that names no cause (0, ERROR_GEN_FAILURE).
 ZcString FileFailureDetail(uint32_t error, const ZcString& path);
+
+// The start of an alert's detail about a lock another process kept: "Held
+// by process 1234 (pellorysafe). ", who as the kernel names the holder
+// (ZkLockHolder); empty where that is not known.
+ZcString LockHolderSentence(const std::string& holder);
 
 // What an alert about a file says failed: the use of a file that must be
 // there (open, read, delete) or the making of one (create, write, save).

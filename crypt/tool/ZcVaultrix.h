@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
@@ -35,6 +36,7 @@
 #include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcString.h"
 #include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIdentity.h"
@@ -409,15 +411,37 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // when they refuse. The encryption uses this copy: the boxes may change
   // during the pumps of its report.
   bool RefuseBoxesKey(FileKey& key);
+  // Why a key's salt may not be one the user can get back (KeyStillStored).
+  enum class SaltDoubt : uint8_t {
+    kNone,
+    kChanged,        // the settings file holds another salt now
+    kNotFlushed,     // it holds this one, but its folder's flush failed
+    kSettingsInUse,  // another copy kept the settings lock: not looked at
+  };
+  struct SaltCheck {
+    SaltDoubt doubt = SaltDoubt::kNone;
+    std::string holder;  // who kept the settings lock (kSettingsInUse)
+  };
   // Whether a key the boxes gave is still one the user can get back, looked
   // at just before a step that relies on it (the deletion of the original,
   // a save over a file): without the salt, always; with it, while the
   // settings file holds its salt, which a salt typed here or in another copy
-  // during the run's pumps replaces there.
-  // `flushFailed`, when given, says whether the settings file holds the
-  // salt but its folder's flush failed, so that the disk may not keep it:
-  // nothing changed, and the alert says what did fail.
-  bool KeyStillStored(const FileKey& key, bool* flushFailed = nullptr);
+  // during the run's pumps replaces there. `check`, when given, says why
+  // not: another salt stored; the salt stored, but its folder's flush
+  // failed, so that the disk may not keep it (nothing changed, and the
+  // alert says what did fail); or the settings lock kept by another copy
+  // for as long as a wait lasts (or the wait cancelled), so that nothing
+  // could be looked at.
+  bool KeyStillStored(const FileKey& key, SaltCheck* check = nullptr);
+  // The alert of a file just encrypted (or a text saved) under `salt` that
+  // the settings file may not hold (KeyStillStored's `check`): the salt in
+  // full, for the user to keep, and why.
+  static void ShowSaltInDoubt(const SaltCheck& check, const ZcString& salt);
+  // The alert of a step the settings lock refused, kept by another copy of
+  // the program ("Another copy of the program is using the settings."):
+  // the holder where known, then `detail` (what became of the step).
+  static void ShowSettingsInUse(const std::string& holder, const char* detail, const ZcString& about = ZcString(),
+                                int32_t kind = kMessageAlert);
   // What of the boxes' key differs from `kept` ("the password", "the salt",
   // "Use Salt", "Hash password", "the added salt", joined by commas); empty
   // when nothing does.
@@ -555,16 +579,21 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // from the preference "Salt", or, when that holds nothing, a new salt is
   // made and saved (SaveSalt). The preference is first taken again from the
   // file, which another copy started at the same time may have written
-  // since, and the settings folder stays locked (ZcPrefsFileLock, waiting
-  // for as long as another copy holds it) until the new salt is saved.
+  // since, and the settings folder stays locked (ZcPrefsFileLock) until the
+  // new salt is saved. A lock another copy keeps for as long as a wait
+  // lasts (a copy stopped while it held it) makes no salt: the box stays
+  // empty, and the alert says why.
   void FillSalt();
   // Before the salt is used (to encrypt or decrypt, or by Copy salt): the
   // stored salt is read again with the settings folder locked, and when
   // another copy of the program stored another since this one last read or
   // wrote it, this copy takes it, shows it in the salt box and says so on
   // the status line. So a file is never encrypted with a salt that is not
-  // the stored one.
-  void TakeStoredSalt();
+  // the stored one. Where the lock is not had (kept by another copy, or
+  // the wait cancelled), nothing is read and the box keeps its salt: the
+  // lock's refusal (ZkLockRefusal), 0 where it was had; `holder` receives
+  // who kept it.
+  uint32_t TakeStoredSalt(std::string* holder = nullptr);
   // Before a file is encrypted with the salt of the salt box ("Encrypt
   // file", and "Save text file" under the boxes' key): the stored salt taken
   // as TakeStoredSalt takes it, a weak one refused, and the salt used only
@@ -572,7 +601,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // settings folder locked; one it does not hold is written first. A file
   // encrypted with a salt stored nowhere cannot be decrypted after this run:
   // then nothing is encrypted, and the alert shows the salt, for the user to
-  // keep. True (the message shown) when the encryption must not go on.
+  // keep. The settings lock kept by another copy for as long as a wait
+  // lasts, the window answering under a report of its own, encrypts
+  // nothing too, and says so. True (the message shown) when the encryption
+  // must not go on.
   bool RefuseSaltNotStored();
   // Whether the settings file holds the bytes of the salt text `salt`, read
   // again from the disk, and its folder is synced. Run with the settings
@@ -587,7 +619,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   void TakeTypedSalt(const ZcString& typed);
   // The typed salt saved (SaveSalt), when one waits, with the settings
   // folder locked as SavePrefs locks it, so that of the salts typed or made
-  // in copies running together the last one is kept.
+  // in copies running together the last one is kept; the window answers
+  // while that waits. A save refused keeps the salt in the box, and the
+  // settings as they were; its alert says so, and the salt is saved before
+  // it is used.
   void StoreTypedSalt();
   // The pause timer's procedure: the component's typed salt is saved.
   static void OnSaltTypingPause(HWND window, UINT message, UINT_PTR timer, DWORD time);

@@ -3,6 +3,7 @@
 // "Decryption" progress report.
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "app/ZcNotices.h"
@@ -61,9 +62,25 @@ bool ZcVaultrix::RefuseDecryption() {
     return true;
   }
   // The settings are kept in step; the file's own flags decide the key, and
-  // with it whether the salt is used.
+  // with it whether the salt is used. A wait for another copy's settings
+  // lock answers under a report of its own; where that copy keeps the lock
+  // (stopped while it held it), the salt box's salt is used, for a
+  // decryption changes nothing a salt protects.
   static_cast<void>(SyncKeyOptions());
-  TakeStoredSalt();
+  std::string holder;
+  uint32_t refusal = 0;
+  {
+    const ZcVaultrixWaitReport waiting(Message(kWaitingForSettings));
+    refusal = TakeStoredSalt(&holder);
+  }
+  if (refusal == ERROR_CANCELLED) {
+    Alert(kCancelled);
+    return true;
+  }
+  if (refusal != 0) {
+    ShowSettingsInUse(holder, "The salt box's salt is used: the salt stored there could not be read again.",
+                      ZcString(), kMessageInfo);
+  }
   return false;
 }
 
@@ -110,6 +127,9 @@ bool ZcVaultrix::WriteDecryptedFile() {
     return progress.Heard(kDecryptEngineSteps, point);
   };
   ZcxEngineOptions options;
+  // A wait for a lock another copy keeps (the record of write folders', for
+  // a file system without unnamed files) answers under the report.
+  const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
   ZcxStatus status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info, report, options);
   // Nothing tells a damaged file from one of the older form without a
   // digest: the user decides before anything is written.
@@ -145,7 +165,15 @@ bool ZcVaultrix::WriteDecryptedFile() {
       case ZcxStatus::kTargetExists: Alert(kDecryptTargetExists, target); break;  // made meanwhile
       case ZcxStatus::kPasswordEmpty: Alert(kBlankPassword); break;
       case ZcxStatus::kWriteError:
-      default: ShowWriteFailure(target, cause); break;
+      default:
+        // A cancel heard while the write waited for a lock.
+        if (cause == ERROR_CANCELLED) {
+          progress.End();
+          Alert(kCancelled);
+          return true;
+        }
+        ShowWriteFailure(target, cause);
+        break;
     }
     progress.End();
     return true;

@@ -2,6 +2,7 @@
 // the file engine under the "Encryption" progress report, the optional
 // deletion of the original and the completion message.
 
+#include <optional>
 #include <string>
 
 #include "app/ZcNotices.h"
@@ -21,6 +22,7 @@
 #include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Folders.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 
@@ -139,28 +141,39 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // The encrypted file is complete, flushed and in place: a cancel heard
   // now cannot undo it, so the run completes, but without the deletion.
   if (progress.Step(5) || !deleteOriginal) {
-    progress.End();
-    ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
     // The file's salt, stored when the run began, may have been replaced in
     // the settings file since (typed here, or in another copy): the salt is
-    // shown, for nothing else will open the file.
-    bool flushFailed = false;
-    if (!KeyStillStored(key, &flushFailed)) {
-      ShowMessage(Message(flushFailed ? kSaltNotFlushedEncrypting : kSaltChangedEncrypting), key.salt, kMessageAlert);
+    // shown, for nothing else will open the file. A wait for another copy's
+    // settings lock answers under the report.
+    SaltCheck check;
+    bool stored = false;
+    {
+      const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
+      stored = KeyStillStored(key, &check);
     }
+    progress.End();
+    ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+    if (!stored) ShowSaltInDoubt(check, key.salt);
     return false;
   }
   // A deletion that would be refused is not asked about. The deletion
   // cannot be undone: only Yes deletes, No is the default, and everything
   // it relies on is looked at again once the user has said so.
   ZcString about;  // the file a refusal is about
+  // Every wait of the deletion for a lock another copy keeps (the
+  // settings', the record's of write folders) answers under the report,
+  // and lasts a few seconds at most.
+  std::optional<ZkAnsweringLockWaits> answering;
+  answering.emplace([&progress] { return progress.Answer(); });
   uint32_t kept = DeletionRefused(original, target, files, about);
   // The encrypted file's salt, stored when the run began, may have been
   // replaced in the settings file since (typed here, or in another copy),
   // or the disk may not keep it (its folder's flush failed): with the
-  // original gone, nothing would open that file.
-  bool saltFlushFailed = false;
-  bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key, &saltFlushFailed);
+  // original gone, nothing would open that file. Nor is the original
+  // deleted where that cannot be looked at (another copy keeps the
+  // settings lock).
+  SaltCheck salt;
+  bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key, &salt);
   bool deleted = false;
   ZkOverwrite overwrite;
   ZcString keptAs;   // where a kept original went, its own name taken meanwhile
@@ -189,9 +202,18 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
         // done whatever comes: held for those two alone, so that another
         // copy's settings save waits for no read of the files. Where that
         // copy held it meanwhile, the original is looked at whole once more.
+        // Without the lock (another copy keeps it, or the wait was
+        // cancelled), the original is kept.
         const ZcPrefsFileLock lock;
-        if (lock.Waited() && deletion.StillHolds(holdsCheckedText) != ZkFileResult::kOk) kept = GetLastError();
-        saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key, &saltFlushFailed);
+        if (lock.Outcome() == ZkLockOutcome::kCancelled) {
+          kept = ERROR_CANCELLED;
+        } else if (lock.Refusal() != 0) {
+          salt = SaltCheck{SaltDoubt::kSettingsInUse, lock.Holder()};
+          saltGone = true;
+        } else if (lock.Waited() && deletion.StillHolds(holdsCheckedText) != ZkFileResult::kOk) {
+          kept = GetLastError();
+        }
+        saltGone = saltGone || (kept == ERROR_SUCCESS && !KeyStillStored(key, &salt));
         if (kept == ERROR_SUCCESS && !saltGone) kept = ClaimOriginal(original, target, files, deletion, about);
       }
       if (kept == ERROR_SUCCESS && !saltGone) {
@@ -206,6 +228,7 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
       leftBecause = deletion.LeftBecause();
     }
   }
+  answering.reset();
   progress.End();
   // The outcome names the file written, or the one deleted; an original
   // that was kept says why after it, so that the alerts line shows that.
@@ -243,10 +266,29 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   if (deleted && overwrite.otherNames && !otherNamesKeepText) {
     ShowMessage(Message(kNameLeft), original, kMessageAlert);
   }
-  if (saltGone) {
-    ShowMessage(Message(saltFlushFailed ? kSaltNotFlushedDeleting : kSaltChangedDeleting), key.salt, kMessageAlert);
+  if (saltGone && salt.doubt == SaltDoubt::kSettingsInUse) {
+    // A cancel while the deletion waited for the lock is the user's own
+    // answer, said by the outcome alone.
+    if (!progress.Cancelled()) {
+      ShowSettingsInUse(salt.holder, "The original file was kept: ", original);
+    }
+  } else if (saltGone) {
+    const bool flushFailed = salt.doubt == SaltDoubt::kNotFlushed;
+    ShowMessage(Message(flushFailed ? kSaltNotFlushedDeleting : kSaltChangedDeleting), key.salt, kMessageAlert);
   }
   return false;
+}
+
+void ZcVaultrix::ShowSaltInDoubt(const SaltCheck& check, const ZcString& salt) {
+  if (check.doubt == SaltDoubt::kSettingsInUse) {
+    ZcString detail("The file was encrypted, but whether the settings still hold its salt could not be looked at. Keep "
+                    "a copy of it: ");
+    detail.Append(salt);
+    ShowSettingsInUse(check.holder, "", detail);
+    return;
+  }
+  const bool flushFailed = check.doubt == SaltDoubt::kNotFlushed;
+  ShowMessage(Message(flushFailed ? kSaltNotFlushedEncrypting : kSaltChangedEncrypting), salt, kMessageAlert);
 }
 
 uint32_t ZcVaultrix::DeletionRefused(const ZcString& original, const ZcString& target, const ZcxEncryptedFiles& files,

@@ -12,11 +12,13 @@
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/Random.h"
+#include "platform/win32/WinErrors.h"
 #include "platform/win32/User32.h"
 
 namespace {
@@ -224,7 +226,13 @@ void ZcVaultrix::FillSalt() {
   // the file is read again, with the settings folder locked until the new
   // salt is saved, so the copy that asks first makes the salt that every
   // other one then finds, however long its disk takes to write it.
+  // The question comes as the layout is loaded: its wait does not pump the
+  // window, which is not drawn yet.
   const ZcPrefsFileLock lock;
+  if (lock.Refusal() != 0) {
+    ShowSettingsInUse(lock.Holder(), "No salt was made: type one, or start the program again once that copy is done.");
+    return;
+  }
   if (ZcPrefs* store = GetPrefList().Get()) store->TakeSharedFromFile();
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   if (!m_StoredSalt.IsEmpty()) {
@@ -261,18 +269,24 @@ void ZcVaultrix::StoreTypedSalt() {
   m_SaltPauseTimer = 0;
   if (!m_SaltTyped) return;
   m_SaltTyped = false;
+  // A save that waits for another copy's lock answers, under a report of its
+  // own; one refused says so (SavePrefs), and the salt stays changed, to be
+  // saved before it is used.
+  const ZcVaultrixWaitReport waiting(Message(vaultrix_message::kWaitingForSettings));
   SaveSalt();
 }
 
-void ZcVaultrix::TakeStoredSalt() {
+uint32_t ZcVaultrix::TakeStoredSalt(std::string* holder) {
   const ZcPrefsFileLock lock;
+  if (holder != nullptr) *holder = lock.Holder();
+  if (lock.Refusal() != 0) return lock.Refusal();
   // A salt typed here and not saved yet is the newest of all.
   if (m_SaltTyped) {
     StoreTypedSalt();
-    return;
+    return 0;
   }
   ZcPrefs* store = GetPrefList().Get();
-  if (!store || !store->TakeSharedFromFile()) return;
+  if (!store || !store->TakeSharedFromFile()) return 0;
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   LoadSalt();
   // Sent as this component's: its own case does not take it for a typed one.
@@ -280,13 +294,34 @@ void ZcVaultrix::TakeStoredSalt() {
     table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
   }
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
+  return 0;
 }
 
-bool ZcVaultrix::KeyStillStored(const FileKey& key, bool* flushFailed) {
-  if (flushFailed != nullptr) *flushFailed = false;
-  if (!key.flags.useSalt) return true;
-  const ZcPrefsFileLock lock;
-  return SaltIsStored(key.salt, flushFailed);
+bool ZcVaultrix::KeyStillStored(const FileKey& key, SaltCheck* check) {
+  SaltCheck found;
+  bool stored = !key.flags.useSalt;
+  if (!stored) {
+    const ZcPrefsFileLock lock;
+    bool flushFailed = false;
+    if (lock.Refusal() != 0) {
+      found.doubt = SaltDoubt::kSettingsInUse;
+      found.holder = lock.Holder();
+    } else if (SaltIsStored(key.salt, &flushFailed)) {
+      stored = true;
+    } else {
+      found.doubt = flushFailed ? SaltDoubt::kNotFlushed : SaltDoubt::kChanged;
+    }
+  }
+  if (check != nullptr) *check = found;
+  return stored;
+}
+
+void ZcVaultrix::ShowSettingsInUse(const std::string& holder, const char* detail, const ZcString& about,
+                                   int32_t kind) {
+  ZcString text = LockHolderSentence(holder);
+  text.AppendText(detail);
+  text.Append(about);
+  ShowMessage(Message(vaultrix_message::kSettingsInUse), text, kind);
 }
 
 bool ZcVaultrix::SaltIsStored(const ZcString& salt, bool* flushFailed) {
@@ -312,10 +347,20 @@ bool ZcVaultrix::SaltIsStored(const ZcString& salt, bool* flushFailed) {
 bool ZcVaultrix::RefuseSaltNotStored() {
   // One step against the other copies: the salt taken, stored and read back
   // without another copy writing in between. What is said waits until the
-  // lock is let go.
+  // lock is let go. A wait for another copy's lock answers, under a report
+  // of its own; without the lock nothing is encrypted.
+  const ZcVaultrixWaitReport waiting(Message(kWaitingForSettings));
   const ZcPrefsFileLock lock;
+  if (lock.Outcome() == ZkLockOutcome::kCancelled) {
+    ShowMessage(Message(kCancelled), ZcString(), kMessageAlert);
+    return true;
+  }
+  if (lock.Refusal() != 0) {
+    ShowSettingsInUse(lock.Holder(), "Nothing was encrypted: the salt could not be read again from the settings.");
+    return true;
+  }
   const bool typed = m_SaltTyped;
-  TakeStoredSalt();
+  static_cast<void>(TakeStoredSalt());
   if (!IsSaltAcceptable()) {
     ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
     return true;
@@ -388,7 +433,20 @@ ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& paylo
 ZcPtr<ZcEventData> ZcVaultrix::CopySalt(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   if (query) return ZcPtr<ZcEventData>();
   ClearMessage();
-  TakeStoredSalt();
+  std::string holder;
+  uint32_t refusal = 0;
+  {
+    const ZcVaultrixWaitReport waiting(Message(kWaitingForSettings));
+    refusal = TakeStoredSalt(&holder);
+  }
+  if (refusal == ERROR_CANCELLED) {
+    ShowMessage(Message(kCancelled), ZcString(), kMessageAlert);
+    return ZcPtr<ZcEventData>();
+  }
+  if (refusal != 0) {
+    ShowSettingsInUse(holder, "The salt was not copied: it could not be read again from the settings.");
+    return ZcPtr<ZcEventData>();
+  }
   if (!IsSaltAcceptable()) {
     ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
     return ZcPtr<ZcEventData>();

@@ -30,4 +30,10 @@ constexpr ZcID kSaltChangedEncrypting = ZcFourCC("VxSe");
 // keep it.
 constexpr ZcID kSaltNotFlushedEncrypting = ZcFourCC("VxSf");
 
+// Another copy of the program kept the settings lock for as long as a wait
+// lasts: the alert's title, and the title of the report a step without one
+// puts up while it waits (ZcVaultrixWaitReport).
+constexpr ZcID kSettingsInUse = ZcFourCC("VxSu");
+constexpr ZcID kWaitingForSettings = ZcFourCC("VxWs");
+
 }  // namespace vaultrix_message

@@ -101,3 +101,12 @@ bool ZcVaultrixProgress::HeardPoint(const ZcVaultrixStepPlan& plan, const ZcxPro
   }
   return m_Cancelled;
 }
+
+ZcVaultrixWaitReport::ZcVaultrixWaitReport(const ZcString& title)
+    : m_Title(title), m_Answering([this] {
+        if (!m_Progress) m_Progress = std::make_unique<ZcVaultrixProgress>(m_Title, 1, 0);
+        return m_Progress->Answer();
+      }) {}
+
+// The report ends once no wait answers under it.
+ZcVaultrixWaitReport::~ZcVaultrixWaitReport() = default;

@@ -9,10 +9,12 @@
 // later call answers true.
 
 #include <cstdint>
+#include <memory>
 
 #include "app/ZcProgress.h"
 #include "crypt/ZcxFileEngine.h"
 #include "foundation/ZcString.h"
+#include "platform/kernel/LockWait.h"
 
 // The steps the report takes at each point of the file engine's run: steps
 // `first` to `last`, one after another; an empty range (last < first) takes
@@ -80,4 +82,23 @@ class ZcVaultrixProgress {
   bool m_Cancelled = false;
   bool m_Opened = false;
   bool m_Created = false;
+};
+
+// While it lives, every wait of this thread for a lock answers
+// (ZkAnsweringLockWaits) under a report of its own, titled `title`, put up
+// only once a wait finds its lock held: for a step the user waits for that
+// has no report (yet) when it needs the settings lock (the salt read again
+// before a file is encrypted, Copy salt, a typed salt saved). The window
+// draws and hears Cancel meanwhile, which ends the wait (kCancelled).
+class ZcVaultrixWaitReport {
+ public:
+  explicit ZcVaultrixWaitReport(const ZcString& title);
+  ~ZcVaultrixWaitReport();
+  ZcVaultrixWaitReport(const ZcVaultrixWaitReport&) = delete;
+  ZcVaultrixWaitReport& operator=(const ZcVaultrixWaitReport&) = delete;
+
+ private:
+  ZcString m_Title;
+  std::unique_ptr<ZcVaultrixProgress> m_Progress;
+  ZkAnsweringLockWaits m_Answering;
 };

@@ -63,12 +63,7 @@ void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcStri
 // The detail of the alert of a lock another program kept: who, where the
 // kernel says, what became of the text, and the file.
 ZcString LockKeptDetail(const std::string& holder, const ZcString& target) {
-  ZcString detail;
-  if (!holder.empty()) {
-    detail.AppendText("Held by ");
-    detail.AppendText(holder.c_str());
-    detail.AppendText(". ");
-  }
+  ZcString detail = LockHolderSentence(holder);
   detail.AppendText("Nothing was saved: the text stays in the editor, to be saved once that program is done: ");
   detail.Append(target);
   return detail;
@@ -270,7 +265,7 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   // answering and hearing Cancel, and the save never goes on without.
   const bool keptKey = ownFile && m_TextKey.known;
   bool saltGone = false;
-  bool saltFlushFailed = false;
+  SaltCheck salt;
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
   std::string holder;
@@ -279,7 +274,7 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
     const ZcPrefsFileLock lock;
     cause = ZkLockRefusal(lock.Outcome());
     holder = lock.Holder();
-    saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key, &saltFlushFailed);
+    saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key, &salt);
     if (cause == ERROR_SUCCESS && !saltGone) {
       result =
           ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
@@ -297,7 +292,8 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   }
   if (saltGone) {
     progress.End();
-    ShowMessage(Message(saltFlushFailed ? kSaltNotFlushedSaving : kSaltChangedSaving), key.salt, kMessageAlert);
+    const bool flushFailed = salt.doubt == SaltDoubt::kNotFlushed;
+    ShowMessage(Message(flushFailed ? kSaltNotFlushedSaving : kSaltChangedSaving), key.salt, kMessageAlert);
     return TextWrite::kNotSaved;
   }
   if (result != ZkFileResult::kOk && ownFile && cause == ERROR_FILE_CHANGED) {
@@ -343,11 +339,16 @@ void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ow
   if (!changed.IsEmpty()) ShowMessage(Message(kKeyKept), changed, kMessageInfo);
   // A salt typed meanwhile replaces the kept key's in the settings (or
   // another copy stored another): nothing else would open the file, so the
-  // salt is shown, as "Encrypt file" shows it.
-  bool flushFailed = false;
-  if (key.flags.useSalt && (!ZcxSameSalt(m_SaltText, key.salt) || !KeyStillStored(key, &flushFailed))) {
-    ShowMessage(Message(flushFailed ? kSaltNotFlushedEncrypting : kSaltChangedEncrypting), key.salt, kMessageAlert);
+  // salt is shown, as "Encrypt file" shows it. A wait for another copy's
+  // settings lock answers under a report of its own.
+  if (!key.flags.useSalt) return;
+  SaltCheck check{SaltDoubt::kChanged, std::string()};
+  bool stored = ZcxSameSalt(m_SaltText, key.salt);
+  if (stored) {
+    const ZcVaultrixWaitReport waiting(Message(kWaitingForSettings));
+    stored = KeyStillStored(key, &check);
   }
+  if (!stored) ShowSaltInDoubt(check, key.salt);
 }
 
 bool ZcVaultrix::EditEncryptedText() {

@@ -110,10 +110,7 @@ std::string ZkErrorText(uint32_t code) {
   // (FileIo.h, ZkRenameNoReplace).
   if (code == ERROR_CANNOT_MAKE) return "The file system cannot give the file its name without replacing";
   // A write whose folder the program could not record (WriteFolderRecord.h).
-  if (code == ERROR_FOLDER_NOT_RECORDED) {
-    return "The folder could not be recorded in the settings, for the next start to clear what an interrupted "
-           "write leaves there";
-  }
+  if (code == ERROR_FOLDER_NOT_RECORDED) return ZkWriteFolderNotRecordedReason();
   if (code == ERROR_WRITE_FOLDER_RECORD_FULL) return ZkWriteFolderRecordFullReason();
   // A step that was made, but that the disk did not confirm (Folders.h,
   // FileIdentity.h): what the user has now, and what a power cut may do.

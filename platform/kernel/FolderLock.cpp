@@ -7,7 +7,7 @@ ZkFolderLock::ZkFolderLock(const std::string& folder, const std::string& lockFil
   const std::string path = folder + "/" + lockFileName;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return;
-  m_Taking = ZkTakeLock(fd, false, graceAfterStopMs);
+  m_Taking = ZkTakeLock(fd, graceAfterStopMs);
   if (m_Taking.outcome == ZkLockOutcome::kHeld) m_Fd = fd;
 }
 

@@ -11,10 +11,11 @@
 // file, whose exclusive form needs a descriptor open for writing; and a
 // file no one else may open is a lock no one else can hold.
 //
-// A wait for the lock ends on a stop signal (LockWait.h): after a short
-// grace the caller goes on without, as where the file system has none.
-// Inside an answering wait (ZkAnsweringLockWaits) it is bounded too, and
-// the caller says what kept it (Outcome, Holder).
+// A wait for the lock is bounded, ends on a stop signal after a short
+// grace, and answers inside an answering wait (LockWait.h): a holder that
+// keeps it (another copy stopped by Ctrl+Z while it held it) makes the
+// caller's step fail within seconds, saying what kept it (Outcome,
+// Holder); the caller never goes on without a lock that another holds.
 
 #include <cstdint>
 #include <string>
@@ -26,14 +27,14 @@ class ZkFolderLock {
   // Locks the folder at `folder` (native) through its file `lockFileName`,
   // made empty and the owner's only where it is missing and left there
   // afterwards (removing it would let two copies lock two files of one
-  // name). It waits for as long as another process holds the lock, unless
-  // a stop signal came or the wait answers (see above; `graceAfterStopMs`
-  // is the grace): the lock goes with its holder's descriptor, so a holder
-  // that ends or is killed lets it go. Where the file cannot be opened for
-  // writing or its file system refuses locks (an NFS mount whose lock
-  // service is not running), it stays unlocked and the caller goes on
-  // without. One process holds one lock of a folder at a time: a second
-  // would wait for the first for ever.
+  // name). It waits as above while another process holds the lock
+  // (`graceAfterStopMs` is the grace after a stop signal): the lock goes
+  // with its holder's descriptor, so a holder that ends or is killed lets
+  // it go. Where the file cannot be opened for writing or its file system
+  // refuses locks (an NFS mount whose lock service is not running), it
+  // stays unlocked (kNoLocks) and the caller goes on without. One process
+  // holds one lock of a folder at a time: a second waits for the first in
+  // vain.
   ZkFolderLock(const std::string& folder, const std::string& lockFileName,
                uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
   // Unlocks.

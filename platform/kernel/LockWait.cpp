@@ -9,13 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fstream>
-#include <memory>
-#include <mutex>
 #include <sstream>
-#include <system_error>
 #include <thread>
 
 #include "platform/kernel/StopSignals.h"
@@ -26,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<uint32_t> g_waitMs{kZkLockWaitMs};
-std::atomic<uint32_t> g_leftWaits{0};
+std::atomic<ZkLockWaitWatch> g_watch{nullptr};
 thread_local ZkAnsweringLockWaits* t_answering = nullptr;
 thread_local std::string t_lastHolder;
 
@@ -39,44 +35,58 @@ int64_t GiveUpAt(uint32_t graceMs) {
   return seen == 0 ? INT64_MAX : seen + graceMs;
 }
 
-bool LockAndRetry(int fd, int how) {
+// One look for the lock: true where it is had; false with errno
+// EWOULDBLOCK where another holds it, or another errno where it cannot be
+// had at all.
+bool Look(int fd) {
   int locked;
   do {
-    locked = ::flock(fd, how);
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   return locked == 0;
 }
 
-// The blocking flock, made on a thread of its own (LockWait.h).
-struct LockTaker {
-  explicit LockTaker(int descriptor) : fd(descriptor) {}
-  std::mutex mutex;
-  std::condition_variable done;
-  int fd;
-  bool finished = false;
-  bool locked = false;
-  bool left = false;
-
-  void Run() {
-    const bool taken = LockAndRetry(fd, LOCK_EX);
-    const std::lock_guard<std::mutex> hold(mutex);
-    finished = true;
-    locked = taken;
-    if (left) {
-      ::close(fd);
-      --g_leftWaits;
-    }
-    done.notify_one();
-  }
-};
-
-// Why a wait ends before the taker is done, at this look; kHeld while it
-// goes on.
-ZkLockOutcome EndNow(uint32_t graceMs, bool limited, int64_t deadline) {
+// Why a wait ends now without the lock; kHeld while it goes on.
+ZkLockOutcome EndNow(uint32_t graceMs, int64_t deadline) {
   const int64_t now = Now();
   if (now >= GiveUpAt(graceMs)) return ZkLockOutcome::kGaveUp;
-  if (limited && now >= deadline) return ZkLockOutcome::kBusy;
+  if (now >= deadline) return ZkLockOutcome::kBusy;
   return ZkLockOutcome::kHeld;
+}
+
+// The watch told of a wait for as long as it lives.
+class Watched {
+ public:
+  Watched() : m_Watch(g_watch.load()) {
+    if (m_Watch != nullptr) m_Watch(true);
+  }
+  ~Watched() {
+    if (m_Watch != nullptr) m_Watch(false);
+  }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+
+ private:
+  const ZkLockWaitWatch m_Watch;
+};
+
+// Looks for the lock on `fd`, which another held at the first look, until
+// the wait ends (above): kHeld once had, kNoLocks where it can no longer be
+// had at all.
+ZkLockOutcome LookUntilHeld(int fd, uint32_t graceMs) {
+  const Watched watched;
+  ZkAnsweringLockWaits* answering = ZkAnsweringLockWaits::Current();
+  const int64_t deadline = Now() + ZkLockWaitMs();
+  for (;;) {
+    const ZkLockOutcome end = EndNow(graceMs, deadline);
+    if (end != ZkLockOutcome::kHeld) return end;
+    // The window answers between the looks: what it does may take a while,
+    // and the holder may let go meanwhile.
+    if (answering != nullptr && answering->Meanwhile()) return ZkLockOutcome::kCancelled;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kZkLockLookMs));
+    if (Look(fd)) return ZkLockOutcome::kHeld;
+    if (errno != EWOULDBLOCK) return ZkLockOutcome::kNoLocks;
+  }
 }
 
 }  // namespace
@@ -113,9 +123,9 @@ uint32_t ZkLockRefusal(ZkLockOutcome outcome) {
   return ERROR_CANCELLED;
 }
 
-ZkLockTaking ZkTakeLock(int fd, bool bounded, uint32_t graceAfterStopMs) {
+ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs) {
   ZkLockTaking taking;
-  if (LockAndRetry(fd, LOCK_EX | LOCK_NB)) {
+  if (Look(fd)) {
     taking.outcome = ZkLockOutcome::kHeld;
     return taking;
   }
@@ -124,66 +134,18 @@ ZkLockTaking ZkTakeLock(int fd, bool bounded, uint32_t graceAfterStopMs) {
     return taking;
   }
   taking.waited = true;
-  struct stat file {};
-  static_cast<void>(::fstat(fd, &file));
-  ZkAnsweringLockWaits* answering = ZkAnsweringLockWaits::Current();
-  const bool limited = bounded || answering != nullptr;
-  const int64_t deadline = Now() + ZkLockWaitMs();
-  ZkLockOutcome end = EndNow(graceAfterStopMs, limited, deadline);
-  if (end != ZkLockOutcome::kHeld) {
-    taking.outcome = end;
-    taking.holder = t_lastHolder = ZkLockHolder(file.st_dev, file.st_ino);
-    ::close(fd);
-    return taking;
+  taking.outcome = LookUntilHeld(fd, graceAfterStopMs);
+  if (taking.outcome == ZkLockOutcome::kHeld) return taking;
+  if (taking.outcome != ZkLockOutcome::kNoLocks) {
+    struct stat file {};
+    if (::fstat(fd, &file) == 0) taking.holder = ZkLockHolder(file.st_dev, file.st_ino);
+    t_lastHolder = taking.holder;
   }
-  auto taker = std::make_shared<LockTaker>(fd);
-  try {
-    std::thread([taker] { taker->Run(); }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the wait cannot end early.
-    taker->Run();
-  }
-  std::unique_lock<std::mutex> hold(taker->mutex);
-  while (!taker->finished) {
-    end = EndNow(graceAfterStopMs, limited, deadline);
-    if (end != ZkLockOutcome::kHeld) break;
-    if (answering != nullptr) {
-      // The window answers with the mutex let go: what it does may take
-      // a while, and the taker may finish meanwhile.
-      hold.unlock();
-      const bool cancelled = answering->Meanwhile();
-      hold.lock();
-      if (cancelled) {
-        end = ZkLockOutcome::kCancelled;
-        break;
-      }
-      if (taker->finished) break;
-    }
-    taker->done.wait_for(hold, std::chrono::milliseconds(kZkLockLookMs));
-  }
-  if (end != ZkLockOutcome::kHeld) {
-    taking.outcome = end;
-    if (taker->finished) {
-      // Taken as the wait ended: let go at once.
-      ::close(fd);
-    } else {
-      // The taker closes the descriptor once the holder lets go.
-      taker->left = true;
-      ++g_leftWaits;
-    }
-    hold.unlock();
-    taking.holder = t_lastHolder = ZkLockHolder(file.st_dev, file.st_ino);
-    return taking;
-  }
-  if (!taker->locked) {
-    ::close(fd);
-    return taking;
-  }
-  taking.outcome = ZkLockOutcome::kHeld;
+  ::close(fd);
   return taking;
 }
 
-uint32_t ZkWaitsLeftToTheirThreads() { return g_leftWaits; }
+void ZkWatchLockWaits(ZkLockWaitWatch watch) { g_watch = watch; }
 
 const std::string& ZkLastLockHolder() { return t_lastHolder; }
 

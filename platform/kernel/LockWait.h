@@ -3,28 +3,26 @@
 // the program takes it (FolderLock.h, NameLock.h): how long it lasts, what
 // the window does meanwhile, and who holds a lock that was not had.
 //
-// The lock is asked for on a thread of its own, which a waiter may leave to
-// it: the kernel restarts a flock interrupted by a signal whose handler asks
-// for that (as the stop signals' does), so only a wait beside it can end
-// early. A lock that thread takes after its waiter left is let go at once.
+// Every wait is bounded: it looks for the lock (LOCK_NB) every
+// kZkLockLookMs until it has it, or ZkLockWaitMs has passed (kBusy): a
+// holder holds a lock for a look and a write, and one that keeps it longer
+// is stopped (Ctrl+Z, SIGSTOP) or hung, and may keep it for good. The
+// waiting thread makes the looks itself, so nothing of a wait outlives it:
+// no thread is left asking for the lock, nor a descriptor open for it.
 //
 // A wait ends on a stop signal (StopSignals.h) as everything else of a run
-// does, even where the holder never lets go (stopped by Ctrl+Z in the
-// middle of its save): from the first wait that sees the signal, the
-// process waits a short grace more, long enough for a holder that is
-// writing (every copy saves at once when a desktop logout ends them all),
-// and then gives up (kGaveUp). Later waits of the process give up at once
-// once the grace is over.
+// does: from the first wait that sees the signal, the process waits a short
+// grace more, long enough for a holder that is writing (every copy saves at
+// once when a desktop logout ends them all), and then gives up (kGaveUp).
+// Later waits of the process give up at once once the grace is over.
 //
 // A wait of a step the user waits for answers: while a ZkAnsweringLockWaits
 // lives on a thread (the program's, under a step's report), every wait of
-// that thread calls its `meanwhile` every kZkLockLookMs, which pumps the
+// that thread calls its `meanwhile` between its looks, which pumps the
 // window messages (the window draws and hears Cancel, a lost display, a
 // stop signal) and ends the wait at once when it answers true
-// (kCancelled); and the wait gives up after ZkLockWaitMs (kBusy). So a
-// holder that never lets go (another copy stopped in the middle of its
-// save) makes the step say so within seconds rather than hold the window
-// for good.
+// (kCancelled). So a holder that never lets go makes the step say so
+// within seconds, the window answering all along.
 
 #include <sys/types.h>
 
@@ -42,25 +40,24 @@ enum class ZkLockOutcome : uint8_t {
 
 // How long, after a stop signal, a process still waits for a lock.
 inline constexpr uint32_t kZkLockGraceAfterStopMs = 2000;
-// How long a bounded wait lasts: a holder holds a lock for a look and a
-// write (milliseconds, seconds on a slow share); one that keeps it longer
-// is stopped or hung.
+// How long a wait lasts: a holder holds a lock for a look and a write
+// (milliseconds, seconds on a slow share); one that keeps it longer is
+// stopped or hung.
 inline constexpr uint32_t kZkLockWaitMs = 5000;
-// How often a wait looks whether to end (a stop signal, the limit) and
-// calls the `meanwhile` of an answering wait.
+// How often a wait looks for the lock and whether to end (a stop signal,
+// the limit), and calls the `meanwhile` of an answering wait.
 inline constexpr uint32_t kZkLockLookMs = 20;
 
-// The limit of bounded waits: kZkLockWaitMs, unless a test sets another,
-// so that a test of a refusal does not wait it out. ZkSetLockWaitMs
-// returns the limit it replaces.
+// The limit of waits: kZkLockWaitMs, unless a test sets another, so that a
+// test of a refusal does not wait it out. ZkSetLockWaitMs returns the limit
+// it replaces.
 uint32_t ZkLockWaitMs();
 uint32_t ZkSetLockWaitMs(uint32_t waitMs);
 
-// While it lives, every wait of this thread for a lock is bounded
-// (ZkLockWaitMs) and answers (see above): `meanwhile` is called between its
-// looks, and its true ends the wait as cancelled. A wait that starts inside
-// `meanwhile` (a message it dispatched) is bounded too, but calls nothing.
-// The innermost one of a thread holds.
+// While it lives, every wait of this thread for a lock answers (see
+// above): `meanwhile` is called between its looks, and its true ends the
+// wait as cancelled. A wait that starts inside `meanwhile` (a message it
+// dispatched) calls nothing. The innermost one of a thread holds.
 class ZkAnsweringLockWaits {
  public:
   explicit ZkAnsweringLockWaits(std::function<bool()> meanwhile);
@@ -97,17 +94,18 @@ struct ZkLockTaking {
 uint32_t ZkLockRefusal(ZkLockOutcome outcome);
 
 // Takes the exclusive flock of the file open at `fd`, waiting as above
-// (bounded always where `bounded`, otherwise only inside an answering
-// wait; `graceAfterStopMs` the grace). The descriptor is this call's: it
-// stays open for the caller where the lock is held (closing it lets the
-// lock go), and is closed otherwise, once the thread that asks for the
-// lock is done with it.
-ZkLockTaking ZkTakeLock(int fd, bool bounded, uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
+// (`graceAfterStopMs` the grace). The descriptor is this call's: it stays
+// open for the caller where the lock is held (closing it lets the lock
+// go), and is closed otherwise.
+ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
 
-// The waits that gave up whose thread still asks for its lock: it takes
-// the lock and lets it go at once when the holder lets go or ends. Each
-// keeps a thread and a descriptor until then.
-uint32_t ZkWaitsLeftToTheirThreads();
+// For the tests of what waits for a lock (another copy that holds one until
+// this process waits for it): while one is set, it is called as each wait
+// of the process finds the lock held and begins to look again and again
+// (`waiting` true), and as that wait ends (false), on the waiting thread.
+// Null sets none.
+using ZkLockWaitWatch = void (*)(bool waiting);
+void ZkWatchLockWaits(ZkLockWaitWatch watch);
 
 // Who kept the lock that the last wait of this thread did not have
 // (kBusy, kGaveUp, kCancelled), as ZkLockTaking::holder names it: what a

@@ -87,7 +87,7 @@ ZkNameLock::ZkNameLock(int folder, const std::string& name) {
       if (fd >= 0) ::close(fd);
       break;
     }
-    m_Taking = ZkTakeLock(fd, true);
+    m_Taking = ZkTakeLock(fd);
     waited = waited || m_Taking.waited;
     m_Taking.waited = waited;
     if (m_Taking.outcome == ZkLockOutcome::kNoLocks) {

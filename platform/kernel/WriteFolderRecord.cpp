@@ -200,20 +200,58 @@ bool Rewrite(const std::string& record, const std::vector<Entry>& entries) {
   return ZkWriteFileReplacing(record, bytes.data(), bytes.size(), true, ZkLinkAtName::kReplace) == ZkFileResult::kOk;
 }
 
+// The entries the record at `record` holds as it is now, read without the
+// lock (each change replaces the record whole, so a read finds it before
+// or after a change, never in its middle): none where there is no record,
+// nor where it cannot be read.
+std::vector<Entry> EntriesNow(const std::string& record) {
+  const zk_write::ScopedFd fd(record.empty() ? -1 : ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::string all;
+  if (fd.Get() < 0 || !ReadRecord(fd.Get(), all)) return {};
+  return EntriesIn(all);
+}
+
+// The last write of a folder into the record that it refused
+// (RecordWriteFolder), for that refusal's words
+// (ZkWriteFolderNotRecordedReason): whether it was for the record's lock,
+// which another copy kept, and who that was (empty where not known).
+struct RecordRefusal {
+  bool lockKept = false;
+  std::string holder;
+};
+std::mutex g_refusalMutex;
+RecordRefusal& LastRefusal() {
+  static RecordRefusal refusal;
+  return refusal;
+}
+
+void NoteRefusal(const RecordRefusal& refusal) {
+  const std::lock_guard<std::mutex> hold(g_refusalMutex);
+  LastRefusal() = refusal;
+}
+
 // The record at `record`, locked against the other copies for one look and
 // one change: `entries` what it holds (none where there is no record yet).
 // The lock is a file of its own beside the record ("<record>.lock"), for
-// the record's own file is replaced at each change.
+// the record's own file is replaced at each change. A lock another copy
+// keeps for as long as a wait lasts (a copy stopped while it held it), or
+// a wait cancelled or ended by a stop signal (LockWait.h), leaves the
+// record unread, and so unwritten: Refusal says why.
 class OpenRecord {
  public:
   explicit OpenRecord(const std::string& record)
       : m_Record(record), m_Lock(zk_write::FolderOf(record), zk_write::NameOf(record) + ".lock") {
+    if (ZkLockRefusal(m_Lock.Outcome()) != 0) return;
     const zk_write::ScopedFd fd(::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     std::string all;
     m_Read = fd.Get() >= 0 ? ReadRecord(fd.Get(), all) : errno == ENOENT;
     if (m_Read) entries = EntriesIn(all);
   }
   bool Read() const { return m_Read; }
+  // Why the lock was not had (ZkLockRefusal), 0 where it was or there is
+  // none; and who kept it.
+  uint32_t Refusal() const { return ZkLockRefusal(m_Lock.Outcome()); }
+  const std::string& Holder() const { return m_Lock.Holder(); }
   // Makes the record hold `entries` (Rewrite); false with the last error set.
   bool Write(const std::vector<Entry>& written) const { return Rewrite(m_Record, written); }
 
@@ -299,16 +337,10 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
 }  // namespace
 
 std::string ZkWriteFolderRecordFullReason() {
-  // Read without the lock: each change replaces the record whole.
   std::vector<std::string> folders;
   std::set<std::string> seen;
-  const std::string record = RecordFile();
-  const zk_write::ScopedFd fd(record.empty() ? -1 : ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  std::string all;
-  if (fd.Get() >= 0 && ReadRecord(fd.Get(), all)) {
-    for (const Entry& entry : EntriesIn(all)) {
-      if (seen.insert(entry.path).second) folders.push_back(entry.path);
-    }
+  for (const Entry& entry : EntriesNow(RecordFile())) {
+    if (seen.insert(entry.path).second) folders.push_back(entry.path);
   }
   const std::string reason = "The list of folders the program clears at its start is full";
   const std::string away = "(a disk not plugged in, a share away)";
@@ -320,6 +352,17 @@ std::string ZkWriteFolderRecordFullReason() {
   return reason + ": " + std::to_string(folders.size()) +
          " folders it could not look at or clear since they were recorded " + away + " keep it so, among them " +
          folders[0] + " and " + folders[1];
+}
+
+std::string ZkWriteFolderNotRecordedReason() {
+  std::string reason =
+      "The folder could not be recorded in the settings, for the next start to clear what an interrupted write "
+      "leaves there";
+  const std::lock_guard<std::mutex> hold(g_refusalMutex);
+  const RecordRefusal& last = LastRefusal();
+  if (last.lockKept) reason += ": another copy of the program is using that record";
+  if (last.lockKept && !last.holder.empty()) reason += " (held by " + last.holder + ")";
+  return reason;
 }
 
 uint32_t ZkFolderAnswerMs() { return g_folderAnswerMs; }
@@ -337,11 +380,10 @@ namespace {
 std::vector<std::string> SweepRecord(const std::string& record, const std::vector<std::string>& known,
                                      uint32_t answerMs, uint32_t* recordError) {
   if (recordError != nullptr) *recordError = 0;
-  std::vector<Entry> swept;
-  if (!record.empty()) {
-    const OpenRecord open(record);
-    if (open.Read()) swept = open.entries;
-  }
+  // The folders to look at, as the record holds them now: what another copy
+  // changes meanwhile is looked at again under the lock, below, and a copy
+  // that keeps the lock (stopped while it held it) holds no folder back.
+  const std::vector<Entry> swept = EntriesNow(record);
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
   std::map<std::string, size_t> at;  // the look of each folder
@@ -501,11 +543,8 @@ bool RecordHasRoom(int folder, const std::string& path, uint64_t moving) {
   bool known = false;
   const Entry entry = EntryFor(mine == OwnEntries().end() ? OwnEntry() : mine->second, folder, path, moving, known);
   if (known) return true;
-  // Read without the lock: each change replaces the record whole.
-  const zk_write::ScopedFd fd(::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  std::string all;
-  if (fd.Get() < 0 || !ReadRecord(fd.Get(), all)) return true;  // no record yet, or the write says why
-  std::vector<Entry> entries = EntriesIn(all);
+  // No record yet, or one that cannot be read: the write says why.
+  std::vector<Entry> entries = EntriesNow(record);
   PutIn(entries, entry);
   if (BytesOf(entries).size() <= kZkWriteFolderRecordLimit) return true;
   SetLastError(ERROR_WRITE_FOLDER_RECORD_FULL);
@@ -517,6 +556,7 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   if (record.empty()) return true;
   struct stat info {};
   if (::fstat(folder, &info) != 0) {
+    NoteRefusal(RecordRefusal());
     SetLastError(ERROR_FOLDER_NOT_RECORDED);
     return false;
   }
@@ -533,8 +573,12 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   bool tried = false;  // the entry went to the record's bytes, or part of it
   bool written = false;
   bool full = false;   // the record holds as much as its bound
+  uint32_t refusal = 0;  // why the record's lock was not had
+  std::string holder;    // who kept it
   if (!entry.path.empty()) {
     OpenRecord open(record);
+    refusal = open.Refusal();
+    holder = open.Holder();
     if (open.Read()) {
       PutIn(open.entries, entry);
       full = BytesOf(open.entries).size() > kZkWriteFolderRecordLimit;
@@ -555,7 +599,14 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
     OwnEntries().erase({info.st_dev, info.st_ino});
     if (tried) static_cast<void>(TakeOut(record, entry));
   }
-  SetLastError(full ? ERROR_WRITE_FOLDER_RECORD_FULL : ERROR_FOLDER_NOT_RECORDED);
+  // A wait for the lock that was cancelled, or ended by a stop signal,
+  // ends the step as cancelled; one another copy kept is named.
+  NoteRefusal(RecordRefusal{refusal == ERROR_LOCK_VIOLATION, holder});
+  if (refusal == ERROR_CANCELLED) {
+    SetLastError(ERROR_CANCELLED);
+  } else {
+    SetLastError(full ? ERROR_WRITE_FOLDER_RECORD_FULL : ERROR_FOLDER_NOT_RECORDED);
+  }
   return false;
 }
 

@@ -44,7 +44,12 @@
 // for its look at the record and its write, never while a folder is swept: a sweep either finds the
 // new file alive and keeps its folder, or comes before the file, and the
 // write puts the folder back; an entry of a process that lives is never a
-// sweep's to take out.
+// sweep's to take out. A wait for that lock is bounded (LockWait.h): where
+// another copy keeps it (stopped while it held it), a write is refused
+// before it makes a name (RecordWriteFolder), an entry that should go stays
+// for a later start's sweep, and so does every entry the start's sweep
+// would have taken out; what the record holds is read without the lock for
+// the rest (a change replaces it whole).
 //
 // The record is read up to its bound (kZkWriteFolderRecordLimit): the
 // program writes it no larger, and what a larger one holds past the bound
@@ -70,6 +75,12 @@ inline constexpr size_t kZkWriteFolderRecordLimit = size_t{1} << 20;
 // reach them again. Read from the record as it is.
 std::string ZkWriteFolderRecordFullReason();
 
+// Why the last write of a folder into the record failed
+// (ERROR_FOLDER_NOT_RECORDED): that the folder could not be recorded, for
+// the next start to clear what an interrupted write leaves there, and,
+// where another copy of the program kept the record's lock, who.
+std::string ZkWriteFolderNotRecordedReason();
+
 // How long a sweep waits for a folder to answer (a share whose server
 // stopped answers never): it is then left for a later start.
 inline constexpr uint32_t kZkFolderAnswerMs = 5000;
@@ -87,12 +98,15 @@ uint32_t ZkSetFolderAnswerMs(uint32_t answerMs);
 // folders are swept side by side, each on a thread of its own, and given
 // `answerMs` all together: a folder that has not answered by then is left
 // to its thread (which sweeps it once it answers) and its entry to a later
-// start. Returns those folders. The record is locked only to be read and
-// to be written, never while a folder is swept. `recordError`, when given,
-// receives why the record could not be rewritten without the entries the
-// sweep took out (a Win32 code: its write or its flush failed), 0 where it
-// was or had nothing to lose: those entries may then stay, and a later
-// start sweeps their folders again.
+// start. Returns those folders. The folders are those the record holds as
+// the sweep begins, read without its lock; it is locked only to be read
+// again and written once the folders are swept. A lock another copy keeps
+// for as long as a wait lasts leaves the record as it is, for a later
+// start to sweep those folders again (nothing is lost, and nothing said).
+// `recordError`, when given, receives why the record could not be
+// rewritten without the entries the sweep took out (a Win32 code: its
+// write or its flush failed), 0 where it was or had nothing to lose: those
+// entries may then stay, and a later start sweeps their folders again.
 std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known = {},
                                                      uint32_t answerMs = kZkFolderAnswerMs,
                                                      uint32_t* recordError = nullptr);
@@ -129,9 +143,11 @@ namespace zk_write {
 // lists from then on: the sweep takes that file whoever owns it (another
 // user's file the user may delete), where it takes only the user's own
 // otherwise. True where no record is kept; false, with the last error set
-// (ERROR_FOLDER_NOT_RECORDED, or ERROR_WRITE_FOLDER_RECORD_FULL where the
-// record holds as much as its bound), where the folder could not be put in
-// it: then no byte may be written there, no file moved. Each call that
+// (ERROR_FOLDER_NOT_RECORDED, also where another copy kept the record's
+// lock for as long as a wait lasts; ERROR_WRITE_FOLDER_RECORD_FULL where
+// the record holds as much as its bound; ERROR_CANCELLED where the wait
+// for the lock was cancelled or ended by a stop signal), where the folder
+// could not be put in it: then no byte may be written there, no file moved. Each call that
 // answered true is followed, once its write is committed or abandoned, by
 // one ForgetWriteFolder of the folder.
 bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving = 0);

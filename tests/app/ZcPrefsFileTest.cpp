@@ -33,6 +33,7 @@
 #include "platform/testing/WriteFaults.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PrefsTestSupport.h"
+#include "tests/support/LockingChild.h"
 
 namespace fs = std::filesystem;
 
@@ -392,6 +393,46 @@ TEST_F(PrefsFileTest, TheAlertsOfASaveAreShownOnceTheLockIsLetGo) {
   EXPECT_EQ(services.ShownMessages()[0].title.Std(), "Could not read the preferences file");
   EXPECT_EQ(services.ShownMessages()[1].text.Std(), File());
   EXPECT_EQ(services.lockFree, (std::vector<bool>{true, true}));
+}
+
+// Another copy stopped (Ctrl+Z) while it held the settings lock: a save
+// waits a few seconds at most, then writes nothing over what that copy may
+// be writing and says who holds it; a save that a lock of this copy's
+// waiting meanwhile makes (a message its window dispatched, a typed salt's
+// pause) waits for the lock on its own, never goes through the one that
+// waits, and saves nothing either. (It went through it, as if it held the
+// lock, and wrote.) A lock of this copy's that is held is gone through.
+TEST_F(PrefsFileTest, WithoutTheLockASaveWritesNothing) {
+  LoadPrefs();
+  ZcPrefs& store = *GetPrefList();
+  SetStringPref(ZcString("value"), ZcString("Kept"), ZcString(), kNilID);
+  const ZcStoppedLockHolder copy([](const ZcStoppedLockHolder::Stop& stop) {
+    const ZcPrefsFileLock lock;
+    stop();
+  });
+  ASSERT_TRUE(copy.Stopped());
+  const std::string held = "Held by process " + std::to_string(copy.Pid()) + " (" + copy.Name() + ")";
+  const ZcLockWaitLimit waits(300);
+  EXPECT_FALSE(store.SavePrefs());
+  int looks = 0;
+  bool savedMeanwhile = true;
+  {
+    const ZkAnsweringLockWaits answering([&] {
+      if (looks++ == 0) savedMeanwhile = store.SavePrefs();
+      return false;
+    });
+    const ZcPrefsFileLock waiting;
+    EXPECT_EQ(std::string(ZcLockOutcomeName(waiting.Outcome())), "busy");
+  }
+  EXPECT_FALSE(savedMeanwhile);
+  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_TRUE(store.IsChanged());
+  ASSERT_EQ(m_Shell.Shown().size(), 2u);
+  for (const ZcShownMessage& shown : m_Shell.Shown()) {
+    EXPECT_EQ(shown.title.Std(), "Could not save the settings. Another copy of the program is using them.");
+    EXPECT_EQ(shown.text.Std(), held + ". Nothing was written: " + File());
+    EXPECT_EQ(shown.kind, kMessageAlert);
+  }
 }
 
 TEST_F(PrefsFileTest, UnreadableContentGivesAnEmptyStore) {

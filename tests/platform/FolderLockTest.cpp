@@ -99,9 +99,11 @@ TEST(KernelFolderLock, LocksAFileOfTheFolderOpenForWritingWhileItLives) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("gone")));
 }
 
-// A lock held by another process is waited for however long it is held,
-// and one whose holder ended goes with it.
-TEST(KernelFolderLock, WaitsForAsLongAsTheHolderLives) {
+// A lock held by another process is waited for while the holder lets go
+// within the limit of waits (a copy writing its settings), and one whose
+// holder ended goes with it. (A holder that keeps it past that limit:
+// KernelNameLock.AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt.)
+TEST(KernelFolderLock, WaitsForAHolderThatLetsGoWithinTheLimit) {
   ZcTempFolder folder;
   ZcLockingChild holder([&folder](const ZcLockingChild::HeldUntilWaited& heldUntilWaited) -> bool {
     const ZkFolderLock lock(folder.Path(), kLockFile);
@@ -110,6 +112,8 @@ TEST(KernelFolderLock, WaitsForAsLongAsTheHolderLives) {
   });
   const ZkFolderLock lock(folder.Path(), kLockFile);
   EXPECT_TRUE(holder.Finish()) << "the lock did not wait for its holder";
+  EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
+  EXPECT_TRUE(lock.Waited());
   OtherHolder other(folder.File(kLockFile));
   EXPECT_FALSE(other.TryLock());
 }

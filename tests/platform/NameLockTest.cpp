@@ -58,18 +58,6 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return fs::exists(folder, error) ? ZcFolderNames(folder) : std::vector<std::string>{};
 }
 
-// The limit of bounded waits made short for a test, and put back.
-class ShortWaits {
- public:
-  explicit ShortWaits(uint32_t ms) : m_Previous(ZkSetLockWaitMs(ms)) {}
-  ~ShortWaits() { ZkSetLockWaitMs(m_Previous); }
-  ShortWaits(const ShortWaits&) = delete;
-  ShortWaits& operator=(const ShortWaits&) = delete;
-
- private:
-  uint32_t m_Previous;
-};
-
 // A name's lock is a file of the user's own (0600) in a folder of the
 // user's own (0700, made at the first lock), which another user cannot
 // open, so cannot lock; it holds back every other holder while it lives,
@@ -113,11 +101,32 @@ TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
   EXPECT_TRUE(NamesIn(locks.Path()).empty());
 }
 
+// The threads of this process, as the kernel lists them.
+size_t ThreadCount() {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task")) count += entry.is_directory() ? 1 : 0;
+  return count;
+}
+
+// The descriptors of this process open on `file`.
+size_t DescriptorsOn(const std::string& file) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    count += fs::read_symlink(entry.path(), error) == file ? 1 : 0;
+  }
+  return count;
+}
+
 // What a wait for a lock that another copy keeps for good (stopped in the
-// middle of its save) comes to: a name's lock is given up after the limit
-// of bounded waits, and says who keeps it; inside an answering wait, the
-// window is pumped all along and a cancel ends the wait at once; the
-// settings' lock is bounded there too. The copy locked the name through
+// middle of its save) comes to: a name's lock, and a folder's (the
+// settings', the record of write folders'), is given up after the limit of
+// waits, and says who keeps it; inside an answering wait, the window is
+// pumped all along and a cancel ends the wait at once. A wait that ended
+// leaves nothing behind: no thread of the process asks for the lock any
+// more, and no descriptor is open on its file. (A folder's lock was waited
+// for until the holder let go, and a wait that ended left a thread with
+// the lock's file open asking for it.) The copy locked the name through
 // another spelling of the folder's path (a link to it): one lock.
 TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
   const ZcNameLocksKept locks;
@@ -135,7 +144,7 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
   ASSERT_TRUE(holder.Stopped());
   const std::string named = "process " + std::to_string(holder.Pid()) + " (" + holder.Name() + ")";
   constexpr uint32_t kLimitMs = 300;
-  const ShortWaits waits(kLimitMs);
+  const ZcLockWaitLimit waits(kLimitMs);
   struct Case {
     const char* name;
     bool answering;
@@ -147,10 +156,15 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
       {"a name's lock", false, 0, false, "busy"},
       {"a name's lock, answering", true, 0, false, "busy"},
       {"a name's lock, cancelled", true, 3, false, "cancelled"},
+      {"the settings' lock", false, 0, true, "busy"},
       {"the settings' lock, answering", true, 0, true, "busy"},
+      {"the settings' lock, cancelled", true, 2, true, "cancelled"},
   };
+  const std::string settingsFile = place.File("settings.lock");
+  const std::string nameFile = locks.Path() + "/" + ZkNameLock::FileName(folder.Get(), "note.zcx");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const size_t threads = ThreadCount();
     int calls = 0;
     std::optional<ZkAnsweringLockWaits> answering;
     if (c.answering) answering.emplace([&] { return ++calls == c.cancelAt; });
@@ -177,6 +191,9 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
       // Every look but the last calls it.
       EXPECT_GE(calls, c.answering ? static_cast<int>(kLimitMs / kZkLockLookMs) - 1 : 0);
     }
+    // Other tests' threads may end meanwhile; none is left by this wait.
+    EXPECT_LE(ThreadCount(), threads);
+    EXPECT_EQ(DescriptorsOn(c.settings ? settingsFile : nameFile), 0u);
   }
 }
 
@@ -229,7 +246,7 @@ TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
     ASSERT_TRUE(killed.Stopped());
   }
   ASSERT_EQ(NamesIn(locks.Path()).size(), 1u);
-  const ShortWaits waits(60000);
+  const ZcLockWaitLimit waits(60000);
   {
     const ZkNameLock lock(folder.Get(), "note.zcx");
     EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");

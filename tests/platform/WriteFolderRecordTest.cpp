@@ -31,6 +31,7 @@
 #include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
@@ -97,8 +98,8 @@ void Kill(pid_t child) {
 // there, its temporary file open; 0 where it did not get so far. With `go`,
 // the child is forked at once and waits for the test to write a byte there
 // before it writes (for a test whose own threads would be forked with it).
-// A child that waits for a lock another holds (the record's) is held back:
-// it does not get so far.
+// A child held back by a lock another keeps (the record's) does not get so
+// far: its wait gives up, or the tests' plain limit passes first.
 pid_t StandingWriter(const std::string& folder, const std::function<void()>& beforeGo = nullptr) {
   int ready[2];
   int go[2];
@@ -123,8 +124,9 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
   }
   ::close(go[1]);
   pollfd news{ready[0], POLLIN, 0};
+  const ZhDeadline limit;
   while (::poll(&news, 1, 20) == 0) {
-    if (!ZcWaitsForALock(child)) continue;
+    if (!limit.Passed()) continue;
     ::close(ready[0]);
     Kill(child);
     return 0;
@@ -565,6 +567,45 @@ TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
     EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
     EXPECT_EQ(ZcReadTestFile(record), "");
   }
+}
+
+// A copy of the program stopped (Ctrl+Z) while it held the record's lock
+// holds no step of this one back for good: each waits for the lock a few
+// seconds at most. A write whose folder the record does not hold yet makes
+// no name, and says who keeps the record; a write that ends leaves its
+// entry for a later start's sweep; the sweep clears the folders the record
+// holds, read without the lock, and leaves the record as it is for the
+// next start. (Each waited for as long as the copy stood still.)
+TEST(KernelWriteFolderRecord, ARecordAStoppedCopyKeepsLockedHoldsNoStepBack) {
+  ZcTempFolder settings, swept, writing, refused;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  ZcWriteTestFile(swept.File(".zk-write-dead01"), "decrypted words");
+  ZcWriteTestFile(record, swept.Path() + '\0');
+  ZkNewFile ending;
+  ASSERT_EQ(ending.Open(writing.File("ending")), ZkFileResult::kOk);
+  ASSERT_EQ(ending.Write("plaintext", 9), ZkFileResult::kOk);
+  const std::string before = ZcReadTestFile(record);
+  ASSERT_EQ(Recorded(record), (std::vector<std::string>{swept.Path(), writing.Path()}));
+  const ZcStoppedLockHolder copy([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkFolderLock lock(settings.Path(), "record.lock");
+    stop();
+  });
+  ASSERT_TRUE(copy.Stopped());
+  const ZcLockWaitLimit waits(300);
+
+  EXPECT_EQ(WritePlaintext(refused.File("new")), ZkFileResult::kWriteError);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+  EXPECT_EQ(ZkErrorText(ERROR_FOLDER_NOT_RECORDED),
+            "The folder could not be recorded in the settings, for the next start to clear what an interrupted write "
+            "leaves there: another copy of the program is using that record (held by process " +
+                std::to_string(copy.Pid()) + " (" + copy.Name() + "))");
+  EXPECT_TRUE(ZcFolderNames(refused.Path()).empty());
+
+  EXPECT_EQ(ending.Commit(), ZkFileResult::kOk);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_TRUE(TemporaryNames(swept.Path()).empty());
+  EXPECT_EQ(ZcReadTestFile(record), before);
 }
 
 // A write of plaintext that would make a named temporary file where no

@@ -22,6 +22,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/testing/WriteFaults.h"
 #include "tests/program/HostTestSupport.h"
+#include "tests/support/LockingChild.h"
 
 namespace {
 
@@ -273,6 +274,33 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     EXPECT_EQ(box.text, c.title + "\n" + c.reason + ": " + folder + "/PellorySafePrefs.zst");
     EXPECT_EQ(box.owner, nullptr);
   }
+}
+
+// The exit while another copy of the program keeps the settings lock
+// (stopped by Ctrl+Z in the middle of its save): the save waits a few
+// seconds at most, then writes nothing over what that copy may be writing
+// (a salt it made), says so on a box naming the holder, and fails the run.
+// (It waited for as long as the copy stood still.)
+TEST_F(HostTest, TheExitWhileAnotherCopyKeepsTheSettingsLockSavesNothingAndSaysSo) {
+  const std::string path = PrefsFilePath();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  std::remove(path.c_str());
+  driver.Backend().ClearBoxes();
+  const ZcStoppedLockHolder copy([](const ZcStoppedLockHolder::Stop& stop) {
+    const ZcPrefsFileLock lock;
+    stop();
+  });
+  ASSERT_TRUE(copy.Stopped());
+  const ZcLockWaitLimit waits(300);
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), kSettingsNotSavedExitCode);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Could not save the settings. Another copy of the program is using them.\nHeld by "
+                                    "process " + std::to_string(copy.Pid()) + " (" + copy.Name() +
+                                        "). Nothing was written: " + path);
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // The session's end (a logout's SIGTERM) while the encryption tool would

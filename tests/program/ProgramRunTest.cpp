@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/CMainApp.h"
 #include "platform/testing/Waits.h"
 #include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
@@ -397,26 +398,33 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
 }
 
 // Another copy holds the settings lock for ever (stopped by Ctrl+Z in the
-// middle of its save) while the program starts and waits for it. Asked to
-// end, the program ends as on any stop signal, after a short grace for a
-// holder about to let go: it reads and saves its settings without the lock
-// and says so on standard error.
+// middle of its save) while the program starts and waits for it, its salt
+// box asking for the salt. Asked to end, the program ends as on any stop
+// signal, after a short grace for a holder about to let go: it makes no
+// salt and writes no settings without the lock, says so on standard error,
+// and its exit status says the settings were not saved. (It read and saved
+// them without the lock.)
 TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
   const std::string folder = home.Path() + "/.config/Pellory";
   ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  const int holder = open((folder + "/PellorySafePrefs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string lockFile = folder + "/PellorySafePrefs.lock";
+  const int holder = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
-  EXPECT_TRUE(ZhWaitFor([pid] { return ZcWaitsForALock(pid); }, std::chrono::milliseconds(5)))
+  // Its wait holds the lock's file open, looking for the lock.
+  EXPECT_TRUE(ZhWaitFor([&] { return ZcHasOpen(pid, lockFile); }, std::chrono::milliseconds(5)))
       << ZcReadTestFile(output);
-  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), kSettingsNotSavedExitCode) << ZcReadTestFile(output);
   close(holder);
   const std::string said = ZcReadTestFile(output);
-  EXPECT_NE(said.find("the settings are read and written without it"), std::string::npos) << said;
-  EXPECT_NE(PrefsFileIn(home).find("ZcPrefs"), std::string::npos);
+  EXPECT_NE(said.find("Alert: Could not save the settings. Another copy of the program is using them.\nHeld by "
+                      "process " + std::to_string(getpid())),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(folder + "/PellorySafePrefs.zst"));
 }
 
 // The message that tells of it goes to the alerts line once the frame is up

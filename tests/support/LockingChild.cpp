@@ -1,13 +1,18 @@
 #include "tests/support/LockingChild.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -18,7 +23,7 @@
 
 namespace {
 
-// How often the child looks at the kernel's list of locks.
+// How often the child looks whether the test's process waits.
 constexpr int kLockListPollMilliseconds = 2;
 
 void CloseIfOpen(int& fd) {
@@ -26,7 +31,94 @@ void CloseIfOpen(int& fd) {
   fd = -1;
 }
 
+// The waits for a lock under way in the processes of the test program, in
+// memory they all share (ZcCountLockWaits): each slot a process's id (high
+// half) and how many waits of its are under way (low half), changed in one
+// step. A process takes a slot of none's waits for its first, and leaves it
+// as its last ends, for any other to take; so is the slot of a process
+// that is gone (a copy killed while it waited).
+constexpr size_t kWaitSlots = 64;
+
+// errno as it was, put back as the object goes.
+class ErrnoKept {
+ public:
+  ErrnoKept() : m_Errno(errno) {}
+  ~ErrnoKept() { errno = m_Errno; }
+  ErrnoKept(const ErrnoKept&) = delete;
+  ErrnoKept& operator=(const ErrnoKept&) = delete;
+
+ private:
+  const int m_Errno;
+};
+std::atomic<uint64_t>* g_waitSlots = nullptr;
+
+constexpr uint64_t SlotOf(pid_t pid, uint32_t waits) { return static_cast<uint64_t>(pid) << 32 | waits; }
+pid_t PidIn(uint64_t slot) { return static_cast<pid_t>(slot >> 32); }
+uint32_t WaitsIn(uint64_t slot) { return static_cast<uint32_t>(slot); }
+
+void CountWait(bool waiting) {
+  if (g_waitSlots == nullptr) return;
+  // The wait's own errno is the wait's.
+  const ErrnoKept kept;
+  const pid_t self = ::getpid();
+  // A slot of this process's: one more wait, or one fewer.
+  for (size_t at = 0; at < kWaitSlots; ++at) {
+    uint64_t slot = g_waitSlots[at].load();
+    while (PidIn(slot) == self && WaitsIn(slot) > 0) {
+      const uint64_t changed = waiting ? slot + 1 : slot - 1;
+      if (g_waitSlots[at].compare_exchange_weak(slot, changed)) return;
+    }
+  }
+  if (!waiting) return;
+  // Its first: a slot of none's waits.
+  const auto free = [](uint64_t slot) {
+    return WaitsIn(slot) == 0 || (::kill(PidIn(slot), 0) != 0 && errno == ESRCH);
+  };
+  for (size_t at = 0; at < kWaitSlots; ++at) {
+    uint64_t slot = g_waitSlots[at].load();
+    while (free(slot)) {
+      if (g_waitSlots[at].compare_exchange_weak(slot, SlotOf(self, 1))) return;
+    }
+  }
+}
+
+// Whether a wait of `pid`'s is counted under way.
+bool CountedWaiting(pid_t pid) {
+  if (g_waitSlots == nullptr) return false;
+  for (size_t at = 0; at < kWaitSlots; ++at) {
+    const uint64_t slot = g_waitSlots[at].load();
+    if (PidIn(slot) == pid && WaitsIn(slot) > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void ZcCountLockWaits() {
+  if (g_waitSlots != nullptr) return;
+  static_assert(std::atomic<uint64_t>::is_always_lock_free, "a count shared between processes");
+  void* page = ::mmap(nullptr, kWaitSlots * sizeof(std::atomic<uint64_t>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) return;
+  g_waitSlots = static_cast<std::atomic<uint64_t>*>(page);
+  for (size_t at = 0; at < kWaitSlots; ++at) new (&g_waitSlots[at]) std::atomic<uint64_t>(0);
+  ZkWatchLockWaits(&CountWait);
+}
+
+bool ZcHasOpen(pid_t pid, const std::string& path) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return false;
+  bool open = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    char target[PATH_MAX];
+    const std::string link = folder + "/" + entry->d_name;
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (length > 0 && path == std::string(target, static_cast<size_t>(length))) open = true;
+  }
+  ::closedir(listing);
+  return open;
+}
 
 const char* ZcLockOutcomeName(ZkLockOutcome outcome) {
   switch (outcome) {
@@ -40,6 +132,7 @@ const char* ZcLockOutcomeName(ZkLockOutcome outcome) {
 }
 
 bool ZcWaitsForALock(pid_t pid) {
+  if (CountedWaiting(pid)) return true;
   // A waiter's line: "7: -> FLOCK  ADVISORY  WRITE 1234 fe:00:1093 0 EOF".
   std::ifstream locks("/proc/locks");
   std::string line;
@@ -136,10 +229,6 @@ ZcStoppedLockHolder::~ZcStoppedLockHolder() {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  // A wait that gave up left its thread asking for the locks: it takes
-  // them and lets them go as the holder ends, before a later test locks or
-  // looks at this process's waits.
-  static_cast<void>(ZhWaitFor([] { return ZkWaitsLeftToTheirThreads() == 0; }));
 }
 
 std::string ZcStoppedLockHolder::Name() const {

@@ -1,13 +1,14 @@
 #pragma once
 // Another copy of the program for the tests of a lock that copies take: a
 // child process forked from the test's, which takes the lock, lets the test
-// go on, and holds the lock until the test's process waits for it (as the
-// kernel lists it among a lock's waiters), however long that takes; then it
+// go on, and holds the lock until the test's process waits for it
+// (ZcWaitsForALock), however long that takes; then it
 // does its work, still holding the lock, and ends. A lock that gives up
 // waiting, or that was never taken, leaves the child waiting until Finish.
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,12 +38,38 @@ class ZcLockingChild {
   int m_Going = -1;  // the test's end of the pipe the child watches
 };
 
+// The limit of the waits for a lock (ZkSetLockWaitMs) made `ms` while the
+// object lives, so that a test of a refusal does not wait out the 5 s.
+class ZcLockWaitLimit {
+ public:
+  explicit ZcLockWaitLimit(uint32_t ms) : m_Previous(ZkSetLockWaitMs(ms)) {}
+  ~ZcLockWaitLimit() { ZkSetLockWaitMs(m_Previous); }
+  ZcLockWaitLimit(const ZcLockWaitLimit&) = delete;
+  ZcLockWaitLimit& operator=(const ZcLockWaitLimit&) = delete;
+
+ private:
+  uint32_t m_Previous;
+};
+
 // A lock's outcome in words, for a test's expectations.
 const char* ZcLockOutcomeName(ZkLockOutcome outcome);
 
-// Whether the process `pid` waits for a lock (flock, fcntl or a lease) that
-// another holds: the kernel lists it in /proc/locks behind "->".
+// Counts the waits for a lock of this test program's process, and of every
+// child forked from it (another copy), where each of them can see them: a
+// page of memory they share, and the watch of the waits (ZkWatchLockWaits).
+// Made once, by the tests' main, before any test forks.
+void ZcCountLockWaits();
+
+// Whether the process `pid`, this one or a child forked from it, waits for
+// a lock another holds (a wait of the program's, which looks for the lock
+// again and again: ZcCountLockWaits), or one the kernel lists among a
+// lock's waiters (a blocking flock, fcntl or a lease: "->" in /proc/locks).
 bool ZcWaitsForALock(pid_t pid);
+
+// Whether the process `pid` has the file `path` open: for a program started
+// anew (whose waits no count of this process sees), that it is inside its
+// wait for the lock of that file, while another holds it.
+bool ZcHasOpen(pid_t pid, const std::string& path);
 
 // The locks of the renames over a name (NameLock.h) kept in a folder of
 // their own ("locks" in a temporary folder, made at the first lock) while
@@ -68,9 +95,7 @@ class ZcNameLocksKept {
 // (kZhGiveUpMs, scaled), by a watch of its own (another child, not a
 // thread: a child forked later, another copy, must find no thread of this
 // process in the middle of a call), so that a wait for it that is not
-// bounded ends in a failure, not in a test that never ends. As it goes, it
-// waits until the threads that waits which gave up left asking for its
-// locks are done (ZkWaitsLeftToTheirThreads).
+// bounded ends in a failure, not in a test that never ends.
 class ZcStoppedLockHolder {
  public:
   using Stop = std::function<void()>;

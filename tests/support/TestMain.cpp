@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/kernel/StopSignals.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestShards.h"
 #include "tests/support/TestSupport.h"
 
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   if (!ZcShareOutTheTests(program)) return 1;
   testing::UnitTest::GetInstance()->listeners().Append(new StopSignalForgottenAfterEachTest);
+  // Before any test forks another copy of the program.
+  ZcCountLockWaits();
   if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
   if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))

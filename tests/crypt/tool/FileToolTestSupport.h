@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
 #include "tests/support/ChangedFile.h"
+#include "tests/support/LockingChild.h"
 
 inline const char* const kStrongPassword = "Tr0ub4dor&3-Horse!";
 
@@ -313,3 +315,38 @@ inline std::vector<std::string> RunInChild(const std::function<std::vector<std::
   }
   return lines;
 }
+
+// Looks at each pump of the window messages whether this process waits for
+// a lock, a step's report up (the save's wait answering), and then, with
+// `cancel`, presses Cancel; it looks again at the next pump until then.
+class LookWhileWaiting {
+ public:
+  explicit LookWhileWaiting(bool cancel) : m_State(std::make_shared<State>()) {
+    m_State->cancel = cancel;
+    Look(m_State);
+  }
+  ~LookWhileWaiting() { m_State->over = true; }
+  LookWhileWaiting(const LookWhileWaiting&) = delete;
+  LookWhileWaiting& operator=(const LookWhileWaiting&) = delete;
+  // Whether a pump came while the process waited.
+  bool Answered() const { return m_State->answered; }
+
+ private:
+  struct State {
+    bool cancel = false;
+    bool answered = false;
+    bool over = false;
+  };
+  static void Look(const std::shared_ptr<State>& state) {
+    ZhHeadlessBackend::Instance().Post([state] {
+      if (state->over) return;
+      if (ZcApp::Get()->progressMgr->ReportCount() == 0 || !ZcWaitsForALock(::getpid())) {
+        Look(state);
+        return;
+      }
+      state->answered = true;
+      if (state->cancel) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    });
+  }
+  std::shared_ptr<State> m_State;
+};

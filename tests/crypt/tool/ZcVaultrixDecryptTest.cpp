@@ -10,7 +10,10 @@
 
 #include "crypt/ZcxFormat.h"
 #include "foundation/ZcSizeGuard.h"
+#include "app/ZcPrefsFile.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/FolderLock.h"
+#include "platform/testing/Waits.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -361,6 +364,45 @@ TEST_F(DecryptTest, ADecryptionKilledWithoutUnnamedFilesIsClearedAtTheNextStart)
   EXPECT_EQ(::pread(witness, after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
   ::close(witness);
   EXPECT_EQ(after, Bytes(before.size(), 0)) << "not cleared";
+}
+
+// Where the file system has no unnamed files, a decryption records its
+// folder before it makes its named temporary file: while another copy of
+// the program keeps the record's lock (stopped by Ctrl+Z while it held it),
+// it waits a few seconds at most, the window answering all along, then
+// makes no file and says who keeps the record; Cancel during the wait
+// makes none either. (It waited for as long as the copy stood still.)
+TEST_F(DecryptTest, ARecordAnotherCopyKeepsLockedMakesNoFileAndSaysWho) {
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
+  const ZcStoppedLockHolder other([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkFolderLock lock(folder, WriteFolderRecordName().StdCopy() + ".lock");
+    stop();
+  });
+  ASSERT_TRUE(other.Stopped());
+  const bool anonymous = ZkSetAnonymousWrites(false);
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel while it waits" : "the wait given up");
+    Prepare(Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+    services.Forget();
+    {
+      // A cancel not heard would wait until the copy is killed.
+      const ZcLockWaitLimit waits(cancel ? kZhGiveUpMs : 300);
+      const LookWhileWaiting look(cancel);
+      EXPECT_TRUE(Tool().DecryptFile());
+      EXPECT_TRUE(look.Answered()) << "the window did not answer while the decryption waited";
+    }
+    const std::string said =
+        cancel ? "1: Cancelled | "
+               : "1: Could not save file. Its folder could not be recorded. | The folder could not be recorded in the "
+                 "settings, for the next start to clear what an interrupted write leaves there: another copy of the "
+                 "program is using that record (held by process " + std::to_string(other.Pid()) + " (" +
+                     other.Name() + ")): " + File("out.txt");
+    EXPECT_EQ(Messages(), std::vector<std::string>{said});
+    EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+  }
+  ZkSetAnonymousWrites(anonymous);
 }
 
 TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {

@@ -597,4 +597,66 @@ TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOr
   EXPECT_EQ(Decrypted(File("a.zcx")), text);
 }
 
+// "Delete original" while another copy of the program keeps a lock the
+// deletion needs (stopped by Ctrl+Z while it held it): the settings' lock,
+// held from the look at the salt to the original's move, or the lock of
+// the record of write folders, which the original's folder goes into just
+// before the move. The deletion waits a few seconds at most, the window
+// answering all along; then the original stays whole at its name, and the
+// alert says why and names the holder. Cancel during the wait keeps it
+// too, said by the outcome alone. (The deletion waited for as long as the
+// copy stood still, the window frozen.)
+TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho) {
+  services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(64 * 1024);
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
+  struct Case {
+    const char* name;
+    std::string lockFile;  // the lock the other copy keeps, in the settings folder
+    bool cancel;
+    // The alert after the outcome, for the holder named so.
+    std::function<std::string(const std::string&)> alert;
+  };
+  const Case cases[] = {
+      {"the settings' lock", PrefsLockFileName().StdCopy(), false,
+       [&](const std::string& held) {
+         return "1: Another copy of the program is using the settings. | Held by " + held +
+                ". The original file was kept: " + original;
+       }},
+      {"the record's lock", WriteFolderRecordName().StdCopy() + ".lock", false,
+       [&](const std::string& held) {
+         return "1: Error deleting file. Its folder could not be recorded. | The folder could not be recorded in the "
+                "settings, for the next start to clear what an interrupted write leaves there: another copy of the "
+                "program is using that record (held by " + held + "): " + original;
+       }},
+      {"Cancel while the deletion waits", PrefsLockFileName().StdCopy(), true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    const ZcStoppedLockHolder other([&](const ZcStoppedLockHolder::Stop& stop) {
+      const ZkFolderLock lock(folder, c.lockFile);
+      stop();
+    });
+    ASSERT_TRUE(other.Stopped());
+    {
+      // A cancel not heard would wait until the copy is killed.
+      const ZcLockWaitLimit waits(c.cancel ? kZhGiveUpMs : 300);
+      const LookWhileWaiting look(c.cancel);
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(look.Answered()) << "the window did not answer while the deletion waited";
+    }
+    std::vector<std::string> said = {"4: Encryption complete - file saved | " + encrypted};
+    if (c.alert) said.push_back(c.alert("process " + std::to_string(other.Pid()) + " (" + other.Name() + ")"));
+    EXPECT_EQ(Messages(), said);
+    EXPECT_TRUE(ReadFileBytes(original) == text);
+    EXPECT_EQ(Decrypted(encrypted), text);
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -787,6 +788,184 @@ TEST_F(SaltInUseTest, AFailedFlushOfTheSettingsFolderIsSaidAsSuch) {
     disk.reset();
     EXPECT_EQ(Messages(), c.said);
     EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
+  }
+}
+
+// Every step with the salt while another copy of the program keeps the
+// settings lock (stopped by Ctrl+Z while it held it) changes no salt and
+// writes nothing without the lock: it waits a few seconds at most, the
+// window answering under a report of its own where the step has none,
+// then says so and names the holder. The first salt question makes no salt
+// (the box stays empty; the start, its window not drawn yet, is not
+// pumped); a typed salt is not saved (the box keeps it, the file the salt
+// it held); "Encrypt file" with Use Salt encrypts nothing, and Cancel
+// during its wait does the same; Copy salt copies nothing; "Decrypt file"
+// goes on with the salt box's salt, and says so. A copy that takes the
+// lock while a file is encrypted leaves the file encrypted, with its salt
+// shown to keep, and the original it would delete whole; so does one that
+// takes it once a note saved under its own key is written. (Each waited
+// for as long as the copy stood still, the window frozen.)
+TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
+  services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
+  services.table[Code("VxWs")] = "Waiting for the settings";
+  const std::string ours = "0x00112233445566778899aabbccddeeff";
+  const std::string typed = "0x0123456789abcdef0123";
+  const std::string inUse = "Another copy of the program is using the settings. | Held by ";
+  ZcString prefsPath;
+  GetPrefsFilePath(prefsPath);
+  const std::string prefs = prefsPath.StdCopy();
+  ZhDriver driver;
+  EditorStandIn editor(380);
+  struct Case {
+    const char* name;
+    std::function<void()> begin;  // this copy as the case begins
+    int takenAt;      // the report's step at which the other copy takes the lock; 0: before the step
+    bool cancel;      // Cancel is pressed while the step waits
+    std::function<bool()> run;    // the step: true where it stopped
+    bool stops;
+    bool answers;     // the window answers while the step waits, under a report
+    // What is said, after "<kind>: " + inUse + <the holder> where a line
+    // begins with "@", and what stays as it was.
+    std::vector<std::string> said;
+    std::function<void()> kept;
+  };
+  const auto started = [&] { ASSERT_NO_FATAL_FAILURE(BeginSaltedCase(ours, false)); };
+  const auto encrypt = [this] {
+    SetPath("FilA", File("a.txt"));
+    SetPath("FilB", File("a.zcx"));
+    return Tool().EncryptFile();
+  };
+  const auto nothingEncrypted = [this] {
+    EXPECT_FALSE(std::filesystem::exists(File("a.zcx")));
+    EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
+  };
+  const Case cases[] = {
+      {"the first salt question",
+       [&] {
+         VaultrixInstall(false);
+         std::remove(prefs.c_str());
+         LoadPrefs();
+         ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+         VaultrixInstall(true);
+       },
+       0, false, [] { return !TextOf(Query("UTso")).empty(); }, false, false,
+       {"@1. No salt was made: type one, or start the program again once that copy is done."},
+       [&] {
+         EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+         EXPECT_EQ(PrefsFileContent(), "<no file>");
+       }},
+      {"a salt typed", started, 0, false,
+       [&] {
+         Send("UTso", Text(typed));
+         driver.Advance(ZcVaultrix::kSaltTypingPauseMs);
+         return true;
+       },
+       true, true,
+       {"1: Could not save the settings. Another copy of the program is using them. | Held by @. Nothing was "
+        "written: " + prefs},
+       [&] {
+         EXPECT_EQ(Tool().SaltText().Std(), typed);
+         EXPECT_NE(PrefsFileContent().find(ZcxProtectStoredSalt(ZcString(ours.c_str())).Std()), std::string::npos);
+       }},
+      {"Encrypt file with Use Salt", started, 0, false, encrypt, true, true,
+       {"@1. Nothing was encrypted: the salt could not be read again from the settings."}, nothingEncrypted},
+      {"Cancel while Encrypt file waits", started, 0, true, encrypt, true, true, {"1: Cancelled | "},
+       nothingEncrypted},
+      {"Copy salt",
+       [&] {
+         started();
+         PutOnClipboard("copied before");
+       },
+       0, false,
+       [] {
+         Send("UTcs");
+         return true;
+       },
+       true, true, {"@1. The salt was not copied: it could not be read again from the settings."},
+       [] { EXPECT_EQ(ClipboardText(), "copied before"); }},
+      {"Decrypt file",
+       [&] {
+         started();
+         ZcxFlags withSalt = ZcxFlags::Defaults();
+         withSalt.useSalt = true;
+         ASSERT_EQ(ZcxEncryptFile(ZcString(File("a.txt").c_str()), ZcString(File("a.zcx").c_str()),
+                                  ZcString(kStrongPassword), ZcString(ours.c_str()), withSalt),
+                   ZcxStatus::kDone);
+         std::filesystem::remove(File("out.txt"));
+         SetPath("FilB", File("a.zcx"));
+         SetPath("FilA", File("out.txt"));
+       },
+       0, false, [this] { return Tool().DecryptFile(); }, false, true,
+       {"@5. The salt box's salt is used: the salt stored there could not be read again.",
+        "4: Decryption complete | " + File("out.txt")},
+       [this] { EXPECT_EQ(ZcReadTestFile(File("out.txt")), "the only copy"); }},
+      {"Encrypt file deleting nothing, the lock taken during the encryption", started, 3, false, encrypt, false, true,
+       {"4: Encryption complete - file saved | " + File("a.zcx"),
+        "@1. The file was encrypted, but whether the settings still hold its salt could not be looked at. Keep a "
+        "copy of it: " + ours},
+       [this] { EXPECT_TRUE(std::filesystem::exists(File("a.zcx"))); }},
+      {"Encrypt file deleting the original, the lock taken during the encryption",
+       [&] {
+         started();
+         SetOption("DelOrig", "UTdo", true);
+         GetSystemUiDouble().ScriptAnswer(IDYES);
+       },
+       3, false, encrypt, false, true,
+       {"4: Encryption complete - file saved | " + File("a.zcx"), "@1. The original file was kept: " + File("a.txt")},
+       [this] { EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy"); }},
+      {"Save text file under the key it was saved with, the lock taken once the note is written",
+       [&] {
+         started();
+         editor.KeyRelease("a note");
+         SetPath("FilB", File("note.zcx"));
+         ASSERT_FALSE(Tool().SaveEncryptedText());
+         editor.KeyRelease("an edit");
+       },
+       5, false, [this] { return Tool().SaveEncryptedText(); }, false, true,
+       {"4: Encryption complete - file saved | " + File("note.zcx"),
+        "@1. The file was encrypted, but whether the settings still hold its salt could not be looked at. Keep a "
+        "copy of it: " + ours},
+       [this] { EXPECT_FALSE(Tool().TextChanged()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(c.begin());
+    services.Forget();
+    std::optional<ZcStoppedLockHolder> copy;
+    const auto keepTheLock = [&copy] {
+      copy.emplace([](const ZcStoppedLockHolder::Stop& stop) {
+        const ZcPrefsFileLock lock;
+        stop();
+      });
+    };
+    if (c.takenAt == 0) keepTheLock();
+    StepWatch watch(c.takenAt == 0 ? -1 : c.takenAt, keepTheLock);
+    bool stopped = false;
+    bool answered = false;
+    {
+      // A cancel not heard would wait until the copy is killed.
+      const ZcLockWaitLimit waits(c.cancel ? kZhGiveUpMs : 300);
+      const LookWhileWaiting look(c.cancel);
+      stopped = c.run();
+      answered = look.Answered();
+    }
+    ASSERT_TRUE(copy && copy->Stopped());
+    EXPECT_EQ(stopped, c.stops);
+    EXPECT_EQ(answered, c.answers);
+    const std::string held = "process " + std::to_string(copy->Pid()) + " (" + copy->Name() + ")";
+    std::vector<std::string> said;
+    for (std::string line : c.said) {
+      const size_t at = line.find('@');
+      if (at == 0) {
+        // "@<kind>. <detail>"
+        line = line.substr(1, 1) + ": " + inUse + held + line.substr(2);
+      } else if (at != std::string::npos) {
+        line.replace(at, 1, held);
+      }
+      said.push_back(line);
+    }
+    EXPECT_EQ(Messages(), said);
+    c.kept();
   }
 }
 

@@ -13,11 +13,13 @@
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcStreamable.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/User32.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
+#include "tests/support/LockingChild.h"
 
 namespace {
 
@@ -181,6 +183,33 @@ TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
   const std::vector<std::string> shown = Messages();
   const std::string said = "1: the folder did not answer | " + hung.Path();
   EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
+}
+
+// Another copy of the program stopped (Ctrl+Z) while it held the record's
+// lock as this one starts: the start's sweep clears the folders the record
+// holds all the same, waits a few seconds at most to take them out of it,
+// and then leaves the record as it is for the next start, saying nothing
+// (nothing is lost). (The sweep waited for as long as the copy stood
+// still.)
+TEST_F(VaultrixTest, TheStartsSweepLeavesTheRecordThatAStoppedCopyKeepsLocked) {
+  ZcTempFolder swept;
+  const std::string record = RecordHolding(swept.Path());
+  ZcWriteTestFile(swept.File(".zk-write-dead01"), "decrypted words");
+  const ZcStoppedLockHolder copy([&record](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkFolderLock lock(std::filesystem::path(record).parent_path().string(),
+                            WriteFolderRecordName().StdCopy() + ".lock");
+    stop();
+  });
+  ASSERT_TRUE(copy.Stopped());
+  const ZcLockWaitLimit waits(300);
+  EditorStandIn editor(380);
+  VaultrixStartStopHook(true);
+  ASSERT_TRUE(StartSweepEnded());
+  EXPECT_FALSE(ZkPathExists(swept.File(".zk-write-dead01")));
+  EXPECT_EQ(ZcReadTestFile(record), swept.Path() + '\0');
+  const std::vector<std::string> shown = Messages();
+  EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const std::string& line) { return line[0] == '1'; }))
+      << testing::PrintToString(shown);
 }
 
 // The start's sweep takes out of the record the entries of folders it swept

@@ -378,41 +378,6 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
   }
 }
 
-// Looks at each pump of the window messages whether this process waits for
-// a lock, a step's report up (the save's wait answering), and then, with
-// `cancel`, presses Cancel; it looks again at the next pump until then.
-class LookWhileWaiting {
- public:
-  explicit LookWhileWaiting(bool cancel) : m_State(std::make_shared<State>()) {
-    m_State->cancel = cancel;
-    Look(m_State);
-  }
-  ~LookWhileWaiting() { m_State->over = true; }
-  LookWhileWaiting(const LookWhileWaiting&) = delete;
-  LookWhileWaiting& operator=(const LookWhileWaiting&) = delete;
-  // Whether a pump came while the process waited.
-  bool Answered() const { return m_State->answered; }
-
- private:
-  struct State {
-    bool cancel = false;
-    bool answered = false;
-    bool over = false;
-  };
-  static void Look(const std::shared_ptr<State>& state) {
-    ZhHeadlessBackend::Instance().Post([state] {
-      if (state->over) return;
-      if (ZcApp::Get()->progressMgr->ReportCount() == 0 || !ZcWaitsForALock(::getpid())) {
-        Look(state);
-        return;
-      }
-      state->answered = true;
-      if (state->cancel) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
-    });
-  }
-  std::shared_ptr<State> m_State;
-};
-
 // A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
 // the middle of its own save, just after its rename): the note's, or the
 // settings'. The save waits a few seconds at most, the window answering

@@ -1006,21 +1006,41 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
   EXPECT_EQ(app.Run(), 0);
 }
 
-// What the window did while "Save text file" waited for a lock: a timer of
-// the window's ran (its messages were pumped) while the save's report was
-// up and the program waited.
+// What the window did while a step ("Save text file", "Encrypt file")
+// waited for a lock: a timer of the window's ran (its messages were
+// pumped) while a report was up and the program waited.
 bool s_answeredWhileWaiting = false;
 
-void LookWhileTheSaveWaits(HWND, UINT, UINT_PTR, DWORD) {
+void LookWhileAStepWaits(HWND, UINT, UINT_PTR, DWORD) {
   if (GetProgressMgr()->ReportCount() > 0 && ZcWaitsForALock(::getpid())) s_answeredWhileWaiting = true;
 }
 
-// "Save text file" while a copy of the program, stopped just after its
-// rename (Ctrl+Z), keeps the note's lock: on the display too the window
-// answers while the save waits (its timers run), the wait ends within
-// its bound, the alert says another program is saving the file, and the
-// text stays in the editor, saved once that copy is gone.
-TEST_F(ProgramOnScreenTest, ASaveWaitingForAStoppedCopysLockKeepsTheWindowAnswering) {
+// Sends the command `code` to the program as its button does, and says
+// whether the window answered while the command waited for a lock.
+bool AnsweredWhileItWaits(ZcID code) {
+  s_answeredWhileWaiting = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &LookWhileAStepWaits);
+  ZcEventQue::Get()->Send(code, nullptr, ZcPtr<ZcEventData>(), false);
+  KillTimer(nullptr, timer);
+  return s_answeredWhileWaiting;
+}
+
+// Sends `text` to the program on the code `code`, as a box does.
+void SendText(ZcID code, const std::string& text) {
+  ZcEventQue::Get()->Send(code, nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
+}
+
+// A step while a copy of the program, stopped by Ctrl+Z, keeps a lock it
+// needs: on the display too the window answers while the step waits (its
+// timers run), the wait ends within its bound, the alert says why, and
+// the step is made once that copy is gone. "Save text file" while the copy
+// keeps the note's lock (stopped just after its rename): "Another program
+// is saving this file.", the text stays in the editor. "Encrypt file" with
+// Use Salt while it keeps the settings lock (stopped in the middle of its
+// settings save): the salt is read again before the encryption has a
+// report, and the wait answers under a report of its own; "Another copy of
+// the program is using the settings.", nothing is encrypted.
+TEST_F(ProgramOnScreenTest, AStepWaitingForAStoppedCopysLockKeepsTheWindowAnswering) {
   AddEncryptionTool();
   CMainApp app(hooks);
   HWND frame = Start(app);
@@ -1034,15 +1054,13 @@ TEST_F(ProgramOnScreenTest, ASaveWaitingForAStoppedCopysLockKeepsTheWindowAnswer
                              ZcString(), ZcxFlags::Defaults(), encrypted),
             ZcxStatus::kDone);
   ZcWriteTestFile(note, std::string(reinterpret_cast<const char*>(encrypted.Data()), encrypted.Size()));
-  const auto send = [](ZcID code, const std::string& text) {
-    ZcEventQue::Get()->Send(code, nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
-  };
-  send(ZcFourCC("FilB"), note);
-  send(ZcFourCC("UTpw"), "Tr0ub4dor&3-");
+  SendText(ZcFourCC("FilB"), note);
+  SendText(ZcFourCC("UTpw"), "Tr0ub4dor&3-");
   ZcEventQue::Get()->Send(ZcFourCC("UTee"), nullptr, ZcPtr<ZcEventData>(), false);
   ASSERT_FALSE(MessageHistory().empty());
   ASSERT_EQ(MessageHistory().back().title.StdCopy(), "Decryption complete");
-  send(ZcFourCC("UTte"), "the note, edited\n");
+  SendText(ZcFourCC("UTte"), "the note, edited\n");
+  const ZcLockWaitLimit waits(1000);
   {
     const ZcStoppedLockHolder copy([&](const ZcStoppedLockHolder::Stop& stop) {
       const int folder = ::open(files.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -1050,17 +1068,29 @@ TEST_F(ProgramOnScreenTest, ASaveWaitingForAStoppedCopysLockKeepsTheWindowAnswer
       stop();
     });
     ASSERT_TRUE(copy.Stopped());
-    const uint32_t waits = ZkSetLockWaitMs(1000);
-    s_answeredWhileWaiting = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &LookWhileTheSaveWaits);
-    ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
-    KillTimer(nullptr, timer);
-    ZkSetLockWaitMs(waits);
-    EXPECT_TRUE(s_answeredWhileWaiting) << "the window's timers did not run while the save waited";
+    EXPECT_TRUE(AnsweredWhileItWaits(ZcFourCC("UTes"))) << "the window's timers did not run while the save waited";
     EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Another program is saving this file.");
     EXPECT_EQ(ZcReadTestFile(note), std::string(reinterpret_cast<const char*>(encrypted.Data()), encrypted.Size()));
   }
   ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
+  EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+
+  ZcWriteTestFile(files.File("a.txt"), "the only copy");
+  SendText(ZcFourCC("FilA"), files.File("a.txt"));
+  SendText(ZcFourCC("FilB"), files.File("a.zcx"));
+  ZcEventQue::Get()->Send(ZcFourCC("UTus"), nullptr, ZcMake<ZcBoolEventData>(true), false);
+  {
+    const ZcStoppedLockHolder copy([](const ZcStoppedLockHolder::Stop& stop) {
+      const ZcPrefsFileLock lock;
+      stop();
+    });
+    ASSERT_TRUE(copy.Stopped());
+    EXPECT_TRUE(AnsweredWhileItWaits(ZcFourCC("UTec"))) << "the window's timers did not run while the encryption "
+                                                           "waited";
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Another copy of the program is using the settings.");
+    EXPECT_FALSE(std::ifstream(files.File("a.zcx")).good());
+  }
+  ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
   EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
