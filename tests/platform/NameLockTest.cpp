@@ -188,8 +188,10 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
       EXPECT_EQ(calls, c.cancelAt);
     } else {
       EXPECT_GE(waited, std::chrono::milliseconds(kLimitMs));
-      // Every look but the last calls it.
-      EXPECT_GE(calls, c.answering ? static_cast<int>(kLimitMs / kZkLockLookMs) - 1 : 0);
+      // It is called between the looks, again and again: how many looks
+      // the limit holds depends on how busy the machine is (a look's pause
+      // runs long on a loaded one), so only that there were several.
+      EXPECT_GE(calls, c.answering ? 2 : 0);
     }
     // Other tests' threads may end meanwhile; none is left by this wait.
     EXPECT_LE(ThreadCount(), threads);
