@@ -273,7 +273,12 @@ TEST(TiffLzwTest, OddAndDamagedStripsDecodeAsFarAsTheyGo) {
       {"a string code right after Clear", {256, 260, 257}, 10, {}, true},
       {"the room filled exactly, then End", {256, 65, 66, 257}, 2, {65, 66}, false},
       {"the room filled, then another code", {256, 65, 66, 67, 257}, 2, {65, 66}, true},
+      {"the room filled, then Clear and a byte", {256, 65, 66, 256, 67, 257}, 2, {65, 66}, true},
       {"a string longer than the room left", {256, 65, 258, 257}, 2, {65}, true},
+      // Strings of 1 to 8 bytes (36 in all), then the one of 8 again: a
+      // string too long to be held in its entry, where 5 bytes are left.
+      {"a long string longer than the room left", {256, 65, 258, 259, 260, 261, 262, 263, 264, 264, 257}, 41,
+       Bytes(36, 65), true},
       {"the strip ends without End", {256, 65, 66}, 10, {65, 66}, false},
   };
   for (const Case& c : cases) {
@@ -338,31 +343,67 @@ TEST(TiffLzwTest, AStripCutAnywhereGivesTheBytesOfItsWholeCodesAlone) {
   }
 }
 
-// Strings are copied ahead in blocks: the room's end is never passed, and
-// the 15 bytes after the bytes written hold nothing a copy carried there,
-// whether the strip ends, its last string does not fit or the room is
-// shorter than a block.
-TEST(TiffLzwTest, CopiesAheadStayInTheRoomAndLeaveNothingPastTheBytesWritten) {
-  Bytes input = SeededBytes(5000, 11, 3);
-  for (uint8_t& byte : input) byte = static_cast<uint8_t>('a' + byte);  // no zero among them
-  const Bytes coded = LzwEncode(input);
+// Decodes `coded`, the LZW strip of `input`, into each of `rooms` bytes of
+// room with bytes beyond the room marked: what was written is `input`'s
+// start, the 15 bytes after it are zero (within the room) and nothing past
+// them changed. Stops at the first room that fails.
+void ExpectCopiesStayInTheRoom(const char* what, const Bytes& input, const Bytes& coded,
+                               const std::vector<size_t>& rooms) {
   constexpr uint8_t kUntouched = 0xEE;
   constexpr size_t kScratch = 15;
-  for (size_t room : {input.size() + 100, input.size(), input.size() - 1, input.size() / 2, size_t{20}, size_t{3}}) {
-    SCOPED_TRACE(testing::Message() << "room " << room);
+  for (size_t room : rooms) {
+    SCOPED_TRACE(testing::Message() << what << ", room " << room);
     StripStream stream(coded);
     TiffLzwState state;
     Bytes out(room + 64, kUntouched);
     const TiffStripResult result = TiffLzwDecode(stream.Strip(), out.data(), room, state);
-    EXPECT_EQ(result.failed, room < input.size());
+    ASSERT_EQ(result.failed, room < input.size());
     ASSERT_LE(result.written, std::min(room, input.size()));
-    EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(result.written), input.begin()));
+    ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(result.written), input.begin()));
     const size_t scratchEnd = std::min(room, result.written + kScratch);
-    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(result.written),
+    ASSERT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(result.written),
                     out.begin() + static_cast<std::ptrdiff_t>(scratchEnd)),
               Bytes(scratchEnd - result.written, 0));
-    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(scratchEnd), out.end()),
+    ASSERT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(scratchEnd), out.end()),
               Bytes(out.size() - scratchEnd, kUntouched));
+  }
+}
+
+// Strings are copied ahead in blocks: the room's end is never passed, and
+// the 15 bytes after the bytes written hold nothing a copy carried there,
+// whether the strip ends, its last string does not fit or the room is
+// shorter than a block. Besides random bytes of few values (strings of a
+// few bytes), one byte over and over (each code the entry just made,
+// strings up to 34 bytes) and ten bytes in turn (strings up to about 20
+// bytes taken from the table), those two cut at every room: a block copied
+// where the room left after a string is one byte short of a block would
+// pass the room's end.
+TEST(TiffLzwTest, CopiesAheadStayInTheRoomAndLeaveNothingPastTheBytesWritten) {
+  Bytes random = SeededBytes(5000, 11, 3);
+  for (uint8_t& byte : random) byte = static_cast<uint8_t>('a' + byte);  // no zero among them
+  const Bytes run(600, 'a');
+  Bytes turns(2000);
+  for (size_t i = 0; i < turns.size(); ++i) turns[i] = static_cast<uint8_t>('a' + i % 10);
+  struct Input {
+    const char* what;
+    const Bytes& bytes;
+    std::vector<size_t> rooms;
+  };
+  const auto everyRoom = [](const Bytes& bytes) {
+    std::vector<size_t> rooms;
+    for (size_t room = 1; room <= bytes.size() + 16; ++room) rooms.push_back(room);
+    return rooms;
+  };
+  const Input inputs[] = {
+      {"random bytes", random,
+       {random.size() + 100, random.size(), random.size() - 1, random.size() / 2, size_t{20}, size_t{3}}},
+      {"one byte", run, everyRoom(run)},
+      {"ten bytes in turn", turns, everyRoom(turns)},
+  };
+  for (const Input& in : inputs) {
+    const Bytes& input = in.bytes;
+    const Bytes coded = LzwEncode(input);
+    ExpectCopiesStayInTheRoom(in.what, input, coded, in.rooms);
   }
 }
 
