@@ -955,6 +955,13 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.dirty = true;
   if (visible && !surface.onScreen.Shown()) {
     surface.onScreen.Show();
+    // A window shown anew starts at its layout's left and top, wherever it
+    // was scrolled to when it went (the Image View came back cut at its
+    // left edge, "Fit", "Print" and "Zoom" out of sight).
+    GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+    for (GtkAdjustment* bar :
+         {gtk_scrolled_window_get_hadjustment(scroller), gtk_scrolled_window_get_vadjustment(scroller)})
+      gtk_adjustment_set_value(bar, gtk_adjustment_get_lower(bar));
     // A full-screen window shown with activation takes the keyboard once
     // it is on screen: nothing else of the program's stays in front of it.
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&

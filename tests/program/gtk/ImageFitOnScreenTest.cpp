@@ -18,6 +18,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/program/gtk/ScreenPixels.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
@@ -226,6 +227,54 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelScrollAcrossEverywhereInTheView) {
   }
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 4); }));
   EXPECT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; })) << "the wheel beside the picture did not zoom";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Scrolled to its end on a screen that does not hold it whole (800 x 600,
+// 1024 x 600 at a display scale of 2) and closed by Escape, the Image View
+// shown again for another picture starts at its layout's left and top: the
+// screen shows its buttons and the zoom slider where the layout has them,
+// as they were drawn (it came back scrolled, "Fit", "Print" and "Zoom" cut
+// at its left edge).
+TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(PictureShown(app));
+  RECT client{};
+  GetClientRect(view, &client);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(view, client.right, client.bottom));
+  ASSERT_TRUE(PumpUntil([&] {
+    const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+    const SIZE shown = ZxProbe::ClientPartShown(view);
+    return scrolled.x + shown.cx >= client.right && scrolled.y + shown.cy >= client.bottom;
+  }));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(view, "Escape"); }));
+  ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MappedOnTheDisplay(view); })) << "Escape did not close the view";
+  ASSERT_TRUE(ShowPicture(320, 240, RGB(40, 40, 200)));
+  // Active, and the control that took the keyboard ("Fit") followed.
+  ASSERT_TRUE(PumpUntil([this] {
+    const HWND focus = GetFocus();
+    return ZxProbe::ActiveWindowOfManager() == view && focus != nullptr && GetAncestor(focus, GA_ROOT) == view &&
+           ZxProbe::FocusBroughtIntoSight(view);
+  }));
+  ASSERT_TRUE(RestPointerOnTitleBar(view));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  // The band above the picture, from the layout's corner to the far edge of
+  // the zoom slider, as far as the screen holds it.
+  ZcWin* slider = FindWindowByEvent(*root, ZcFourCC("IMzo"));
+  ASSERT_TRUE(slider && slider->NativeWindow());
+  RECT zoom{};
+  GetWindowRect(slider->NativeWindow(), &zoom);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&zoom), 2);
+  const SIZE shown = ZxProbe::ClientPartShown(view);
+  const RECT band{0, 0, std::min<LONG>(zoom.right, shown.cx), std::min<LONG>(zoom.bottom, shown.cy)};
+  ZxProbe::Capture seen;
+  ASSERT_TRUE(PumpUntil([&] { return (seen = ZxProbe::CapturePartShown(view)).width > 0; }))
+      << "another window stays over the part shown";
+  const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+  EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
+  EXPECT_TRUE(ShowsAsDrawnAt(seen, view, band, 0, 0, std::max(1, ZxProbe::ScaleFactor(view))))
+      << "the screen does not show the view's buttons at its corner";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
