@@ -203,6 +203,17 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // moving (or, in a class of its own, its zoom); false where no bar moved,
   // and the frame's display scrolls instead.
   virtual bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
+  // A tilt of the wheel across over the window (positive to the right),
+  // handed on as the wheel is: taken only by a window of a class that moves
+  // its own content across (the image window); false where none did, and
+  // the frame's display scrolls across instead. The base window never
+  // scrolls across by the wheel.
+  virtual bool OnMouseWheelAcross(uint32_t keys, int32_t delta, const ZcPoint& point);
+  // One notch's move of the window's own numbers on one axis, as the wheel
+  // moves them down (`delta` positive toward the start), its bar set; true
+  // where the native window has a bar on the axis. Nothing without a native
+  // window.
+  bool WheelMove(bool across, int32_t delta);
   virtual void Render(bool all);
   // Paints the window's picture into its native window's update area; the
   // children under it then paint again at once.
@@ -324,6 +335,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void AddExposedStrips(int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight);
   // ResizeParent: the parent takes this window's far corner plus its frame.
   void FitParent();
+  // The wheel's hand-off (WinScroll.cpp): to the parent where the point lies
+  // outside the window, else to the child under it, down or across; true
+  // with what that window answered in `taken` where it went on.
+  bool HandWheelOn(bool across, uint32_t keys, int32_t delta, const ZcPoint& point, bool& taken);
 
  public:
 
