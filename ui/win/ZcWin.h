@@ -120,6 +120,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // scale), grows to it as it is shown: its layout is never cut, and what
   // the screen cannot hold of it the display scrolls.
   void HoldLeastSize();
+  // A tool window owned by another (Program Update), about to come on the
+  // screen, is placed centred over what the display shows of its owner, as
+  // a dialog opened over it is (ZuCentredOver). (WinState.cpp)
+  void CentreOverOwner();
   // Passes the value on to every child while this window is shown.
   virtual void NotifyChildren(int32_t value);
   // This window and its ancestors up to the first one with a frame of its

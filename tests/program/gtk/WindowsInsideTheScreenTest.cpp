@@ -213,6 +213,46 @@ class WindowsInsideTheScreenTest : public ManagedProgramTest {
   }
 };
 
+// Program Update, the program's own window opened from the main window's
+// menu, opens centred on the main window as About does (it stood at its
+// layout's place, below and left of the middle), inside the work area with
+// its OK button, the main window where it started and moved across.
+TEST_F(WindowsInsideTheScreenTest, ProgramUpdateOpensCentredOnTheMainWindow) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  const HWND update = WindowOfControl(*root, kUpdateRunCode);
+  ZcWin* ok = FindWindowByEvent(*root, ZcFourCC("PPok"));
+  ASSERT_TRUE(update != nullptr && ok && ok->NativeWindow());
+  const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+  for (const int across : {0, 60}) {
+    SCOPED_TRACE(across);
+    if (across != 0) {
+      const RECT placed = ZxProbe::FrameOnX(frame);
+      ASSERT_TRUE(ZxProbe::MoveFromDisplay(frame, placed.left / scale + across, placed.top / scale));
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::FrameOnX(frame).left != placed.left; }));
+    }
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ChooseMenuItem(frame, 32150); }));  // Help, "Update program..."
+    Standing s;
+    EXPECT_TRUE(PumpUntil([&] {
+      RECT button{};
+      GetWindowRect(ok->NativeWindow(), &button);
+      MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&button), 2);
+      const RECT shown = ZxProbe::OnScreen(update, button);
+      s.over = GetWindow(update, GW_OWNER) == frame;
+      s.frame = ZxProbe::FrameOnX(update);
+      s.buttons = RECT{shown.left * scale, shown.top * scale, shown.right * scale, shown.bottom * scale};
+      s.from = ZxProbe::FrameOnX(frame);
+      s.work = ZxPlaceProbe::WorkAreaOnX();
+      return OnTheScreen(update) && StandsAsTheUserNeedsIt(s, scale);
+    })) << Described(s);
+    ShowWindow(update, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(update); }));
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // Each dialog the program opens, opened as the user opens it: from the main
 // window, the choosers of its "Select file" buttons and of "Sha256 hash of
 // file", the print dialog of "Print text..." and the chooser it opens for
