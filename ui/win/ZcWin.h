@@ -383,7 +383,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   bool HasKeyboardFocus() const;
   // The mark of the control with the keyboard: a dotted 1-pixel rectangle
   // in the text colour, `inset` pixels inside the window's edge, clipped to
-  // the dirty rectangle. Drawn over the picture that goes on the screen.
+  // the dirty rectangle, that leaves the window's caption clear (none of
+  // its dots on the caption's box or next to it: through a caption the
+  // dots join its letters, and "Fit" read "Flt"). Drawn over the picture
+  // that goes on the screen.
   void DrawFocusMark(int32_t inset);
 
   // --- Hover tracking and pop-up help (WinHover.cpp) ---------------------------
@@ -448,6 +451,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // client width and clipped to the dirty rectangle; the text layout is made
   // on first use.
   void RenderText(ZcImage& target);
+  // The box RenderText draws Text in (its line's cell, right and bottom
+  // inclusive); empty without a text.
+  ZcRect TextBox() const;
   // A text laid out in the window's font as RenderText draws it.
   void LayOutText(ZcRichText& layout, const ZcString& text) const;
   // `whole` fitted to the width the window shows text in, each line by
