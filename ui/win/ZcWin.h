@@ -407,6 +407,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void ShowPopupHelp();
   // Takes this window's help back: the pop-up's text cleared, then hidden.
   void HidePopupHelp();
+  // A press on the window: its help goes, and one on its way with it, and
+  // stays away until the pointer enters the window again (what the press
+  // brings, a digest below "Sha256 hash of text", came under its help).
+  void SuppressPopupHelp();
   // The window the last hover switch named; not counted. A window that ends
   // while it is named clears it.
   static ZcWin* HoveredWindow();

@@ -353,6 +353,46 @@ TEST_F(FormOnScreenTest, AMaximisedMainWindowShowsTheStatusBarWhole) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// "Sha256 hash of text" pressed where the pointer rested on it long enough
+// for its help, which stands below the button, over the digest box: the
+// help goes with the press, none is on its way for the button, and nothing
+// of the program stands over the digest the press brought (the help stayed
+// over it).
+TEST_F(FormOnScreenTest, APressTakesTheButtonsHelpFromWhatThePressBrings) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  SendText("UTte", "A note to hash.");
+  ZcWin* button = FindWindowByEvent(*root, ZcFourCC("UTht"));
+  const HWND digest = NativeOf("UTha", false);
+  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+  ASSERT_TRUE(button && button->NativeWindow() && digest && popup && popup->NativeWindow());
+  const HWND help = popup->NativeWindow();
+  const RECT pressed = PlaceInClient(frame, button->NativeWindow());
+  const RECT box = PlaceInClient(frame, digest);
+  ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(box)).width > 0);
+  ASSERT_TRUE(ZxProbe::InThePartShown(frame, pressed) && ZxProbe::InThePartShown(frame, box));
+  const POINT centre{(pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2};
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, centre.x, centre.y); }));
+  // Where the help stands on the screen against the digest box.
+  const auto helpOverTheBox = [&] {
+    const RECT helpAt = ZxProbe::OnScreen(help, RECT{0, 0, popup->Size().Value().x, popup->Size().Value().y});
+    const RECT boxAt = ZxProbe::OnScreen(frame, box);
+    return helpAt.left < boxAt.right && boxAt.left < helpAt.right && helpAt.top < boxAt.bottom &&
+           boxAt.top < helpAt.bottom;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(help) && helpOverTheBox(); }))
+      << "the help does not stand over the digest box";
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, centre.x, centre.y, 1); }));
+  ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLengthA(digest) == 66; })) << "no digest";
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  EXPECT_FALSE(button->HoverTimerRunning()) << "the button's help is on its way again";
+  EXPECT_FALSE(ZxProbe::IsShown(help) && helpOverTheBox()) << "a help stands over the digest";
+  // The note goes unsaved: closed, the window would ask about it.
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // "Sha256 hash of password", the window scrolled to its top: the digest box
 // takes the keyboard and comes into sight (half below the screen's edge at
 // 800 x 600 before), the screen showing its text there.
