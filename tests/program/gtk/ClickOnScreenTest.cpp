@@ -72,26 +72,6 @@ class PressWatch {
   HWND m_Through = nullptr;
 };
 
-// Every shown window inside `parent`, with its place in the top-level
-// window's client area, outer windows before the windows they hold.
-void ShownWindowsIn(HWND topLevel, HWND parent, std::vector<std::pair<HWND, RECT>>& found) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
-    RECT at{};
-    GetWindowRect(child, &at);
-    MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
-    if (at.right > at.left && at.bottom > at.top) found.emplace_back(child, at);
-    ShownWindowsIn(topLevel, child, found);
-  }
-}
-
-// The scroll of one axis that brings [lower, upper) into a part `page`
-// long by the least move from the start: the far edge of a control past
-// the part's end comes to that end, where the display's scroll bar stands.
-LONG LeastScrollFromTheStart(LONG page, LONG lower, LONG upper) {
-  return upper > page ? std::min(lower, upper - page) : 0;
-}
-
 class ClickOnScreenTest : public ManagedProgramTest {
  protected:
   HWND NativeOf(const char (&code)[5]) {
@@ -114,8 +94,8 @@ class ClickOnScreenTest : public ManagedProgramTest {
   // shows it so, with what it shows of it in `seen`.
   bool ScrolledToShow(const RECT& at, RECT& seen) {
     const SIZE shown = ZxProbe::ClientPartShown(frame);
-    const POINT to{LeastScrollFromTheStart(shown.cx, at.left, at.right),
-                   LeastScrollFromTheStart(shown.cy, at.top, at.bottom)};
+    const POINT to{LeastScroll(0, shown.cx, at.left, at.right),
+                   LeastScroll(0, shown.cy, at.top, at.bottom)};
     if (!ZxProbe::ScrollClientTo(frame, to.x, to.y)) return false;
     seen = RECT{std::max(at.left, to.x), std::max(at.top, to.y), std::min(at.right, to.x + shown.cx),
                 std::min(at.bottom, to.y + shown.cy)};
@@ -177,7 +157,7 @@ TEST_F(ClickOnScreenTest, EveryControlOfTheMainWindowTakesTheClickWhereTheScreen
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   std::vector<std::pair<HWND, RECT>> controls;
-  ShownWindowsIn(frame, frame, controls);
+  ShownControls(frame, frame, controls);
   ASSERT_GT(controls.size(), 20u);
   ASSERT_NO_FATAL_FAILURE(ExpectEachTakesTheClick(controls));
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
@@ -191,14 +171,7 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   ZcTempFolder files;
-  const std::string plain = files.File("plain.bin");
-  ZcWriteTestFile(plain, std::string(size_t{8} << 20, 'p'));
-  const auto sendText = [](const char (&code)[5], const std::string& text) {
-    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
-  };
-  sendText("UTpw", kClickPassword);
-  sendText("FilA", plain);
-  sendText("FilB", plain + ".zcx");
+  const std::string plain = FormForEncryption(files, size_t{8} << 20, kClickPassword);
   ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
   const HWND cancel = NativeOf("PGca");
   const HWND encrypt = NativeOf("UTec");
@@ -208,13 +181,7 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   // report's own pump.
   bool clicked = false;
   UiEventTap cancelled({ZcFourCC("PGca")});
-  struct Watch : ZcEventRecipient {
-    std::function<void()> heard;
-    ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
-      if (!query && heard) heard();
-      return ZcPtr<ZcEventData>();
-    }
-  } watch;
+  HeardEvent watch;
   watch.heard = [&] {
     ZcProgressMgr* manager = GetProgressMgr();
     if (clicked || manager->ReportCount() < 2 || manager->ReportAt(1)->Position() <= 0.0) return;
@@ -223,7 +190,7 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     RECT at{};
     GetWindowRect(bar->NativeWindow(), &at);
     MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
-    ShownWindowsIn(frame, bar->NativeWindow(), panes);
+    ShownControls(frame, bar->NativeWindow(), panes);
     // Cancel last, and whole.
     const auto own = std::find_if(panes.begin(), panes.end(), [&](const auto& pane) { return pane.first == cancel; });
     ASSERT_NE(own, panes.end()) << "Cancel is not shown";
@@ -235,8 +202,8 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   RECT pressed{};
   GetWindowRect(encrypt, &pressed);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&pressed), 2);
-  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, LeastScrollFromTheStart(ZxProbe::ClientPartShown(frame).cy,
-                                                                          pressed.top, pressed.bottom)));
+  const LONG down = LeastScroll(0, ZxProbe::ClientPartShown(frame).cy, pressed.top, pressed.bottom);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, down));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, pressed); }));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
   EXPECT_TRUE(PumpUntil([&] { return clicked && GetProgressMgr()->ReportCount() == 0; }));

@@ -226,11 +226,7 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   ZcTempFolder files;
-  const std::string plain = files.File("plain.bin");
-  ZcWriteTestFile(plain, std::string(size_t{4} << 20, 'p'));
-  SendText("UTpw", kFormPassword);
-  SendText("FilA", plain);
-  SendText("FilB", plain + ".zcx");
+  const std::string plain = FormForEncryption(files, size_t{4} << 20, kFormPassword);
   ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
   ASSERT_TRUE(outline && outline->NativeWindow());
   ZcProgressBar* bytesBar = nullptr;
@@ -255,13 +251,7 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
   std::vector<Seen> seen;
   int marks = 0;
   bool pointerOff = false;
-  struct Watch : ZcEventRecipient {
-    std::function<void()> heard;
-    ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
-      if (!query && heard) heard();
-      return ZcPtr<ZcEventData>();
-    }
-  } watch;
+  HeardEvent watch;
   watch.heard = [&] {
     ZcProgressMgr* manager = GetProgressMgr();
     if (manager->ReportCount() < 2 || marks >= 3) return;

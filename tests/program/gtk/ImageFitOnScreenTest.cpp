@@ -15,7 +15,6 @@
 
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcEventQue.h"
-#include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
@@ -246,18 +245,7 @@ bool ShowPatternPicture(int32_t width, int32_t height) {
       row[x * 4 + 2] = static_cast<uint8_t>(y * 11 + (x >> 3));
     }
   }
-  ZcTempFolder folder;
-  const std::string path = folder.File("pattern.png");
-  if (!ZhWritePng(path, *pixels)) return false;
-  std::string bytes = ZcReadTestFile(path);
-  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
-  ZcEventRecipient component;
-  ZcString depth, reason;
-  int32_t shownWidth = 0, shownHeight = 0;
-  float xRes = 0, yRes = 0;
-  bool recognised = false;
-  return !ShowDecryptedImage(stream, [] {}, &component, depth, shownWidth, shownHeight, xRes, yRes, recognised,
-                             reason);
+  return ShowPixels(*pixels);
 }
 
 // Whether `after` shows the band of `before` (the capture's pixels inside
