@@ -96,11 +96,14 @@ class ClickOnScreenTest : public ManagedProgramTest {
     const SIZE shown = ZxProbe::ClientPartShown(frame);
     const POINT to{LeastScroll(0, shown.cx, at.left, at.right),
                    LeastScroll(0, shown.cy, at.top, at.bottom)};
-    if (!ZxProbe::ScrollClientTo(frame, to.x, to.y)) return false;
     seen = RECT{std::max(at.left, to.x), std::max(at.top, to.y), std::min(at.right, to.x + shown.cx),
                 std::min(at.bottom, to.y + shown.cy)};
+    // Asked again where something else of the display scrolled the window
+    // meanwhile (the control that took the keyboard as the window was
+    // activated, brought into sight late on a busy machine).
     return PumpUntil([&] {
       const POINT now = ZxProbe::ClientScrolledTo(frame);
+      if (now.x != to.x || now.y != to.y) ZxProbe::ScrollClientTo(frame, to.x, to.y);
       return now.x == to.x && now.y == to.y && ZxProbe::InThePartShown(frame, seen);
     });
   }
@@ -187,9 +190,6 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     if (clicked || manager->ReportCount() < 2 || manager->ReportAt(1)->Position() <= 0.0) return;
     clicked = true;
     std::vector<std::pair<HWND, RECT>> panes;
-    RECT at{};
-    GetWindowRect(bar->NativeWindow(), &at);
-    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
     ShownControls(frame, bar->NativeWindow(), panes);
     // Cancel last, and whole.
     const auto own = std::find_if(panes.begin(), panes.end(), [&](const auto& pane) { return pane.first == cancel; });
@@ -199,13 +199,11 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     EXPECT_TRUE(PumpUntil([&] { return !cancelled.Sends().empty(); })) << "Cancel's click did not cancel";
   };
   ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
-  RECT pressed{};
+  RECT pressed{}, seen{};
   GetWindowRect(encrypt, &pressed);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&pressed), 2);
-  const LONG down = LeastScroll(0, ZxProbe::ClientPartShown(frame).cy, pressed.top, pressed.bottom);
-  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, down));
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, pressed); }));
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  ASSERT_TRUE(ScrolledToShow(pressed, seen));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, seen); }));
   EXPECT_TRUE(PumpUntil([&] { return clicked && GetProgressMgr()->ReportCount() == 0; }));
   ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
   EXPECT_TRUE(clicked);
