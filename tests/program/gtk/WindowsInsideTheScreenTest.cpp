@@ -216,7 +216,8 @@ class WindowsInsideTheScreenTest : public ManagedProgramTest {
 // Program Update, the program's own window opened from the main window's
 // menu, opens centred on the main window as About does (it stood at its
 // layout's place, below and left of the middle), inside the work area with
-// its OK button, the main window where it started and moved across.
+// its OK button, the main window where it started and moved across the
+// work area.
 TEST_F(WindowsInsideTheScreenTest, ProgramUpdateOpensCentredOnTheMainWindow) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -224,12 +225,21 @@ TEST_F(WindowsInsideTheScreenTest, ProgramUpdateOpensCentredOnTheMainWindow) {
   ZcWin* ok = FindWindowByEvent(*root, ZcFourCC("PPok"));
   ASSERT_TRUE(update != nullptr && ok && ok->NativeWindow());
   const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
-  for (const int across : {0, 60}) {
-    SCOPED_TRACE(across);
-    if (across != 0) {
-      const RECT placed = ZxProbe::FrameOnX(frame);
-      ASSERT_TRUE(ZxProbe::MoveFromDisplay(frame, placed.left / scale + across, placed.top / scale));
-      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::FrameOnX(frame).left != placed.left; }));
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "the main window moved" : "the main window where it started");
+    if (moved) {
+      // Across by the room the work area leaves it, where it leaves any: a
+      // window as wide as the work area stays where it is.
+      const RECT placed = ZxProbe::FrameOnX(frame), work = ZxPlaceProbe::WorkAreaOnX();
+      const LONG room = (work.right - work.left) - (placed.right - placed.left);
+      if (room < 8 * scale) continue;
+      const LONG to = placed.left - work.left > room / 2 ? work.left : work.right - (placed.right - placed.left);
+      RECT at{};
+      GetWindowRect(frame, &at);
+      SetWindowPos(frame, nullptr, at.left + (to - placed.left) / scale, at.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ASSERT_TRUE(PumpUntil([&] { return std::abs(ZxProbe::FrameOnX(frame).left - to) <= scale; }))
+          << "the main window stayed at " << placed.left << ", not moved to " << to;
     }
     ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ChooseMenuItem(frame, 32150); }));  // Help, "Update program..."
