@@ -76,6 +76,10 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   bool PrintDialogForPage(int32_t pictureCount);
   // The print dialog unless skipped (a cancel stops there); when shown and
   // confirmed, the metrics; then the job, unless a job or layout is running.
+  // The dialog proposes the page the way the picture stands (landscape for
+  // one wider than tall), so that it prints as the dialog shows it, not
+  // turned a quarter turn to fill a page the other way; the choice keeps
+  // the orientation it had unless the user chose another there.
   bool PrintSingleImage(bool skipDialog);
   bool PrintImagePage(bool skipDialog);
   // The same for a text; true when nothing was printed cleanly (a cancel, a
@@ -258,6 +262,10 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // The dialog step before a job: the dialog prepared, and unless skipped
   // run, with the metrics read after a confirmation. False after a cancel.
   bool ChooseBeforeJob(bool skipDialog);
+  // The kept choice's orientation (DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE),
+  // and setting it; 0, and nothing set, without a device mode.
+  int16_t ChoiceOrientation() const;
+  void SetChoiceOrientation(int16_t orientation);
 
   bool m_PrintDialogConfirmed = false;
   ZcPhotoRun m_PhotoRun;

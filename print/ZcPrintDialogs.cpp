@@ -11,6 +11,7 @@
 #include "platform/mfc/PrintDialogs.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
+#include "image/core/ZcImage.h"
 #include "print/ZcPrint.h"
 
 namespace {
@@ -113,8 +114,44 @@ bool ZcPrint::ChooseBeforeJob(bool skipDialog) {
   return true;
 }
 
+int16_t ZcPrint::ChoiceOrientation() const {
+  if (DevMode == nullptr || GlobalSize(DevMode) < sizeof(DEVMODEA)) return 0;
+  const auto* mode = static_cast<const DEVMODEA*>(GlobalLock(DevMode));
+  if (mode == nullptr) return 0;
+  const int16_t orientation =
+      (mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE
+                                                                                      : DMORIENT_PORTRAIT;
+  GlobalUnlock(DevMode);
+  return orientation;
+}
+
+void ZcPrint::SetChoiceOrientation(int16_t orientation) {
+  if (orientation == 0 || DevMode == nullptr || GlobalSize(DevMode) < sizeof(DEVMODEA)) return;
+  auto* mode = static_cast<DEVMODEA*>(GlobalLock(DevMode));
+  if (mode == nullptr) return;
+  mode->dmFields |= DM_ORIENTATION;
+  mode->dmOrientation = orientation;
+  GlobalUnlock(DevMode);
+}
+
 bool ZcPrint::PrintSingleImage(bool skipDialog) {
+  // The page proposed the way the picture stands: the default printer's
+  // choice first, where none is kept yet.
+  const ZcImage* picture = PrintItems.size() == 1 ? PrintItems[0].Image.Get() : nullptr;
+  int16_t kept = 0, proposed = 0;
+  if (!skipDialog && picture != nullptr) {
+    if (PageSetupDialog == nullptr) UpdatePrinterMetrics();
+    kept = ChoiceOrientation();
+    const ZcPoint size = picture->GetDisplaySize();
+    proposed = size.x > size.y ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    SetChoiceOrientation(proposed);
+  }
   if (ChooseBeforeJob(skipDialog) && !PrintBusy) PrintImageJobA();
+  // Kept as it was, unless the user turned the page in the dialog.
+  if (kept != 0 && ChoiceOrientation() == proposed) {
+    SetChoiceOrientation(kept);
+    UpdatePrinterMetrics();
+  }
   return false;
 }
 

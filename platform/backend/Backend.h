@@ -135,6 +135,11 @@ class ZbBackend {
   // by the scroll. A display that shows every window whole answers one
   // larger than any window (whose edges the layer holds within 2^29).
   virtual RECT ClientPartShown(HWND /*topLevel*/) { return RECT{0, 0, LONG{1} << 29, LONG{1} << 29}; }
+  // What the user sees of a top-level window's client area (client
+  // coordinates): the part shown and the scroll bars the display shows
+  // beside it, a window opened over it centred there. The part shown where
+  // the display has no bars of its own.
+  virtual RECT ClientViewShown(HWND topLevel) { return ClientPartShown(topLevel); }
   // The part shown moves as little as brings `inClient` (client coordinates)
   // into it: whole where the part can hold it, else from its top-left. A
   // display that shows every window whole has nothing to move.

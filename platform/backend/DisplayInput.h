@@ -81,7 +81,8 @@ bool ZuInputSurfaceDestroyed(HWND topLevel, bool hiddenFromOutside);
 // activated.
 void ZuInputSurfaceMapped(HWND topLevel, bool mapped);
 // The user resized a top-level window to a new window size; the window's
-// minimum and maximum tracking sizes apply.
+// minimum and maximum tracking sizes apply (a maximised one's the minimum
+// only), or the window manager gave a maximised window its size.
 void ZuInputUserResize(HWND topLevel, int width, int height);
 // The user moved a top-level window: its window rectangle's top-left corner
 // is now at (x, y) on the screen. (Also where the display put a window whose

@@ -75,19 +75,10 @@ bool CDialog::CreateFromResource(const AfxDialogResource& resource, HWND owner) 
   RECT frame{0, 0, units.X(resource.cx), units.Y(resource.cy)};
   AdjustWindowRectEx(&frame, kDialogStyle, FALSE, WS_EX_DLGMODALFRAME);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  // Centred over what the display shows of the owner's client area (all
-  // of it but where the screen cannot hold it), else on the screen: centred
-  // on a client area larger than the screen, the dialog stood off the part
-  // the user sees.
-  RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) {
-    around = ZuClientPartShown(owner);
-    ::MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&around), 2);
-  }
-  const int x = around.left + (around.right - around.left - width) / 2;
-  const int y = around.top + (around.bottom - around.top - height) / 2;
+  // Centred over what the display shows of the owner, else on the screen.
+  const POINT at = ZuCentredOver(owner, width, height);
   if (!CreateEx(WS_EX_DLGMODALFRAME, AfxDialogWindowClass(), resource.caption ? resource.caption : "", kDialogStyle,
-                x, y, width, height, owner, nullptr))
+                at.x, at.y, width, height, owner, nullptr))
     return false;
   // Points to pixels at 96 per inch.
   m_hFont = CreateFontA(-(resource.fontSize * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,

@@ -183,7 +183,9 @@ void ZhDriver::DoubleClick(HWND hwnd, int x, int y) {
   Click(hwnd, x, y);
 }
 
-void ZhDriver::Wheel(HWND hwnd, int x, int y, int delta) { ZuInputMouseWheel(delta, ToScreen(hwnd, x, y)); }
+void ZhDriver::Wheel(HWND hwnd, int x, int y, int delta, bool across) {
+  ZuInputMouseWheel(delta, ToScreen(hwnd, x, y), across);
+}
 
 void ZhDriver::Press(UINT virtualKey, const std::vector<UINT>& modifiers) {
   for (UINT m : modifiers) ZuInputKey(m, true);

@@ -56,7 +56,9 @@ class ZhDriver {
   void MouseUp(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
   void Click(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
   void DoubleClick(HWND hwnd, int x, int y);
-  void Wheel(HWND hwnd, int x, int y, int delta);
+  // A turn of the wheel (positive away from the user), or its tilt across
+  // (positive to the right).
+  void Wheel(HWND hwnd, int x, int y, int delta, bool across = false);
   // Files dragged from the desktop and dropped at a point of a window (client
   // coordinates); false when no window there accepts files.
   bool DropFiles(HWND hwnd, int x, int y, const std::vector<std::string>& files) {

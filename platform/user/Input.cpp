@@ -535,8 +535,14 @@ void ZuInputUserResize(HWND topLevel, int width, int height) {
   info.ptMaxTrackSize = POINT{screen.cx + 12, screen.cy + 12};
   info.ptMaxSize = POINT{screen.cx, screen.cy};
   ZuCallProc(*w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  width = std::max<int>(std::min<int>(width, info.ptMaxTrackSize.x), info.ptMinTrackSize.x);
-  height = std::max<int>(std::min<int>(height, info.ptMaxTrackSize.y), info.ptMinTrackSize.y);
+  // A maximised window has the size the display gives it, framed its own
+  // way: the layer's larger frame may take it past the tracking size.
+  if (w->showState != ZuShowState::Maximized) {
+    width = std::min<int>(width, info.ptMaxTrackSize.x);
+    height = std::min<int>(height, info.ptMaxTrackSize.y);
+  }
+  width = std::max<int>(width, info.ptMinTrackSize.x);
+  height = std::max<int>(height, info.ptMinTrackSize.y);
   SetWindowPos(topLevel, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -15,6 +15,13 @@
 // shows none of it.
 RECT ZuClientPartShown(HWND hwnd);
 
+// Where a window `width` x `height` (its window rectangle) is placed to stand
+// centred over what the display shows of `owner`'s top-level window (its
+// part shown and the scroll bars beside it), in the screen coordinates
+// CreateWindow takes: a dialog opened over a window stands there. Centred
+// on the screen without an owner.
+POINT ZuCentredOver(HWND owner, int width, int height);
+
 // The window comes into the part its top-level window shows, which scrolls
 // as little as that takes: the window whole where the part holds it, else
 // its top-left part. A window that shows where work runs (the status bar's

@@ -291,6 +291,25 @@ RECT ZuClientPartShown(HWND hwnd) {
   return ZgIntersect(client, part);
 }
 
+POINT ZuCentredOver(HWND owner, int width, int height) {
+  ZuWindow* top = owner != nullptr ? ZuTopLevelOf(ZuGet(owner)) : nullptr;
+  RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (top != nullptr) {
+    // Centred on a client area larger than the screen, a dialog stood off
+    // the part the user sees.
+    // The display's bars stand beside the part shown, past its far edges.
+    const RECT shown = ZbCurrent().ClientPartShown(top->handle);
+    const RECT view = ZbCurrent().ClientViewShown(top->handle);
+    const RECT part = ZgIntersect(RECT{0, 0, top->ClientWidth(), top->ClientHeight()}, shown);
+    const POINT origin = ZuClientScreenOrigin(*top);
+    around = ZgOffset(RECT{part.left, part.top, part.right + std::max<LONG>(0, view.right - shown.right),
+                           part.bottom + std::max<LONG>(0, view.bottom - shown.bottom)},
+                      origin.x, origin.y);
+  }
+  return POINT{around.left + (around.right - around.left - width) / 2,
+               around.top + (around.bottom - around.top - height) / 2};
+}
+
 void ZuBringIntoSight(HWND hwnd) {
   ZuWindow* w = ZuGet(hwnd);
   ZuWindow* top = ZuTopLevelOf(w);

@@ -3,6 +3,7 @@
 // their blocks, their failures and a cancel, and what the requests leave.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,52 @@ TEST_F(ZcPrintImageJobsTest, JobATurnsFitsAndCentresThePictureAboveItsCaption) {
         << c.name;
     EXPECT_EQ(log.Calls().back(), "EndDoc");
     EXPECT_EQ(log.Of(ZgPrinterCall::StartPage).size(), 1u);
+  }
+}
+
+// A picture printed alone ('PTsi', the Image View's Print): the print dialog
+// proposes the page the way the picture stands, landscape for one wider
+// than tall, and the picture prints unturned on the page the dialog showed
+// (a landscape picture came out turned a quarter turn on the portrait page
+// the dialog had shown, unsaid). The next print's dialog (a text's) shows
+// the orientation kept before, unless the user turned the page there.
+TEST_F(ZcPrintImageJobsTest, ThePrintDialogProposesThePageTheWayThePictureStands) {
+  struct Case {
+    const char* name;
+    ZcPoint picture;
+    SHORT proposed;
+    std::optional<SHORT> answered;  // the user turned the page in the dialog
+    bool turned;
+    SHORT keptAfter;
+  };
+  const Case cases[] = {
+      {"wider than tall", {300, 200}, DMORIENT_LANDSCAPE, std::nullopt, false, DMORIENT_PORTRAIT},
+      {"taller than wide", {200, 300}, DMORIENT_PORTRAIT, std::nullopt, false, DMORIENT_PORTRAIT},
+      {"wider, the page turned back", {300, 200}, DMORIENT_LANDSCAPE, DMORIENT_PORTRAIT, true, DMORIENT_PORTRAIT},
+      {"taller, the page turned", {200, 300}, DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE, true, DMORIENT_LANDSCAPE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZhPrintAnswer answer;
+    answer.confirm = true;
+    answer.output = "/unused.pdf";
+    answer.orientation = c.answered;
+    driver.AnswerNextPrintDialog(answer);
+    Send("PTsi", ZcMake<ZcImageEventData>(JobPicture(c.picture.x, c.picture.y)));
+    ASSERT_FALSE(driver.PrintDialogs().empty());
+    EXPECT_EQ(driver.PrintDialogs().back().shown.orientation, c.proposed);
+    ASSERT_EQ(module->PrintItems.size(), 1u);
+    EXPECT_EQ(module->PrintItems[0].Turned, c.turned);
+    driver.CancelNextPrintDialog();
+    module->PrintTextWithDialog(ZcString("A note."), false, ZcString("Note"), false, false, 4);
+    EXPECT_EQ(driver.PrintDialogs().back().shown.orientation, c.keptAfter) << "the next print's page";
+    // The user's own turn kept, the next case starts from portrait again.
+    if (c.keptAfter != DMORIENT_PORTRAIT) {
+      answer.orientation = DMORIENT_PORTRAIT;
+      answer.confirm = false;
+      driver.AnswerNextPrintDialog(answer);
+      module->PrintTextWithDialog(ZcString("A note."), false, ZcString("Note"), false, false, 4);
+    }
   }
 }
 

@@ -118,6 +118,87 @@ TEST_F(ProductLayoutTest, EveryClientPixelIsPaintedBySomeWindow) {
   EXPECT_EQ(uncovered, 0) << "the first at " << first;
 }
 
+// Every button with a caption in `window`'s tree, shown.
+void ButtonsWithCaptions(ZcWin& window, std::vector<ZcButton*>& found) {
+  auto* button = dynamic_cast<ZcButton*>(&window);
+  if (button && !button->Text().Value().IsEmpty() && button->NativeWindow() && IsWindowVisible(button->NativeWindow()))
+    found.push_back(button);
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
+    if (child) ButtonsWithCaptions(*child, found);
+  }
+}
+
+// The button's picture as it goes on the screen, drawn whole.
+std::vector<ZcRgba32Pixel> ButtonPicture(ZcButton& button) {
+  button.InvalidateAll(false);
+  button.Paint(false);
+  std::vector<ZcRgba32Pixel> pixels;
+  ZcImage* picture = button.OpaqueCanvas().Get();
+  if (!picture) picture = button.TransparentCanvas().Get();
+  const ZcPoint size = button.Size().Value();
+  for (int32_t y = 0; picture && y < size.y; ++y)
+    for (int32_t x = 0; x < size.x; ++x) pixels.push_back(picture->GetPixelRgba32(x, y));
+  return pixels;
+}
+
+bool SamePixel(const ZcRgba32Pixel& a, const ZcRgba32Pixel& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// The mark of the button with the keyboard leaves its caption readable: no
+// dot of it on a pixel of the caption's ink or next to one (the mark's
+// dotted line ran through the Image View's "Fit", between the "i"'s dot
+// and its stem, and it read "Flt"). Every button with a caption of the
+// main window, the Image View and Program Update.
+TEST_F(ProductLayoutTest, TheFocusMarkOfAButtonLeavesItsCaptionClear) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (const ZcID shown : {ZcFourCC("QVes"), ZcFourCC("PPsh")})
+    ZcEventQue::Get()->Send(shown, nullptr, ZcMake<ZcBoolEventData>(true), false);
+  driver.RunUntilIdle();
+  std::vector<ZcButton*> buttons;
+  ButtonsWithCaptions(*root, buttons);
+  ASSERT_GT(buttons.size(), 15u);
+  bool sawFit = false;
+  for (ZcButton* button : buttons) {
+    const std::string caption = button->Text().Value().StdCopy();
+    SCOPED_TRACE(caption);
+    sawFit = sawFit || caption == "Fit";
+    SetFocus(GetAncestor(button->NativeWindow(), GA_ROOT));
+    driver.RunUntilIdle();
+    const std::vector<ZcRgba32Pixel> plain = ButtonPicture(*button);
+    SetFocus(button->NativeWindow());
+    driver.RunUntilIdle();
+    ASSERT_EQ(GetFocus(), button->NativeWindow());
+    const std::vector<ZcRgba32Pixel> focused = ButtonPicture(*button);
+    // The caption's ink: what its text adds to the picture.
+    SetFocus(GetAncestor(button->NativeWindow(), GA_ROOT));
+    driver.RunUntilIdle();
+    button->Text().SetValue(ZcString());
+    const std::vector<ZcRgba32Pixel> bare = ButtonPicture(*button);
+    button->Text().SetValue(ZcString(caption.c_str()));
+    ButtonPicture(*button);
+    ASSERT_TRUE(!plain.empty() && plain.size() == focused.size() && plain.size() == bare.size());
+    const ZcPoint size = button->Size().Value();
+    const auto at = [&](int32_t x, int32_t y) { return static_cast<size_t>(y) * size.x + x; };
+    int marked = 0, crossing = 0;
+    for (int32_t y = 0; y < size.y; ++y) {
+      for (int32_t x = 0; x < size.x; ++x) {
+        if (SamePixel(plain[at(x, y)], focused[at(x, y)])) continue;
+        ++marked;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+          for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < size.x && ny < size.y && !SamePixel(plain[at(nx, ny)], bare[at(nx, ny)]))
+              ++crossing;
+          }
+      }
+    }
+    EXPECT_GT(marked, 0) << "no focus mark";
+    EXPECT_EQ(crossing, 0) << "the focus mark runs through the caption";
+  }
+  EXPECT_TRUE(sawFit);
+}
+
 // The windows of `window`'s tree whose update region is not empty.
 void CollectUnpainted(HWND window, std::vector<HWND>& unpainted) {
   if (!IsWindowVisible(window)) return;

@@ -157,6 +157,10 @@ TEST_F(ProductUpdateTest, InstallingWithUnsavedTextAsksTheQuitsQuestionFirst) {
     WriteUpdateIn(newer, 60);
     StoreUpdateFolder(newer);
     UpdateStartRecorder starts(driver);
+    // Program Update, left open by the run before, comes back centred over
+    // the form: closed first, as the user closes it to reach the editor.
+    ZcEventQue::Get()->Send(Code("PPsh"), nullptr, ZcMake<ZcBoolEventData>(false), false);
+    driver.RunUntilIdle();
     // What a save needs, then the text.
     TypeInto(FindWindowByEvent(*root, Code("UTpw")), "Tr0ub4dor&3-Horse!");
     TypeInto(FindWindowByEvent(*root, Code("FilB")), inTheBox);

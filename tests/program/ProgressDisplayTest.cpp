@@ -240,4 +240,39 @@ TEST_F(ProgressDisplayTest, EveryLongStepShowsItsBytesAtEveryLook) {
   }
 }
 
+// The steps bar told its place (its progress code, which any component may
+// send) while the bytes bar shows over it, and told it again (as a report
+// whose text alone changed tells it): the steps bar's own paint paints the
+// bar over it again, so that what the display may show at once, before the
+// window's other paints, is the outline as it stands once they are done,
+// every pixel of the bytes bar's row and the steps bar's (its paint alone
+// took the bytes bar's last pixels).
+TEST_F(ProgressDisplayTest, TheStepsBarsPaintLeavesTheBytesBarOverIt) {
+  ZcProgressMgr* manager = GetProgressMgr();
+  ZcProgress* steps = manager->BeginProgress(ZcString("Encryption"), 4, 0);
+  ZcProgress* bytes = manager->BeginProgress(ZcString("Encryption"), 100, 0);
+  ASSERT_FALSE(bytes->Step(60));
+  driver.RunUntilIdle();
+  const int width = outline->Size().Value().x;
+  const auto rows = [&] {
+    std::vector<COLORREF> pixels;
+    for (const int y : {mainRow, bytesRow})
+      for (int x = 0; x < width; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  for (const double fraction : {0.25, 0.25, 0.5, 0.5}) {
+    SCOPED_TRACE(fraction);
+    ZcEventQue::Get()->Send(ZcFourCC("PRmn"), nullptr, ZcMake<ZcFloatEventData>(fraction), false);
+    const std::vector<COLORREF> atOnce = rows();
+    driver.RunUntilIdle();
+    EXPECT_EQ(atOnce, rows()) << "the outline showed otherwise before its paints were done";
+    const Reach seen = Seen();
+    EXPECT_TRUE(ShowsWhatIsWanted(seen.main, ReachOf(*mainBar, fraction), "main bar"));
+    EXPECT_TRUE(ShowsWhatIsWanted(seen.bytes, ReachOf(*bytesBar, bytes->Position()), "bytes bar"));
+  }
+  bytes->End(false);
+  steps->End(true);
+  driver.RunUntilIdle();
+}
+
 }  // namespace

@@ -278,15 +278,21 @@ TEST_F(WinHoverTest, APressSuppressesTheHelpUntilThePointerEntersAgain) {
   driver.Advance(650);
   EXPECT_EQ(tap.Sends(), (Sends{"PUrp?", "PUtx=X", "PUsh=true"}));
 
-  // A press while the help is shown leaves it shown until the pointer goes.
+  // A press while the help is shown takes it back at once, so that it
+  // stands over nothing the press brings (a digest below the button), and
+  // it stays away while the pointer rests and moves on the window.
   tap.Clear();
   driver.MouseDown(helped->NativeWindow(), 5, 5);
   driver.MouseUp(helped->NativeWindow(), 5, 5);
   driver.RunUntilIdle();
-  EXPECT_TRUE(tap.Sends().empty());
-  EXPECT_TRUE(IsWindowVisible(popup->NativeWindow()));
-  MoveOver(*other);
   EXPECT_EQ(tap.Sends(), (Sends{"PUtx=", "PUsh=false"}));
+  EXPECT_FALSE(IsWindowVisible(popup->NativeWindow()));
+  tap.Clear();
+  MoveOver(*helped, 30, 8);
+  driver.Advance(5000);
+  EXPECT_TRUE(tap.Sends().empty());
+  MoveOver(*other);
+  EXPECT_TRUE(tap.Sends().empty());
 }
 
 TEST_F(WinHoverTest, WindowsWithoutHelpOrWithoutANativeWindowStartNoTimer) {

@@ -89,11 +89,10 @@ void ZcButton::Raise() {
 // A press neither activates the button nor takes the keyboard focus, so a
 // click leaves the caret in the text box that had it.
 void ZcButton::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
-  StopHelpTimer();
+  SuppressPopupHelp();
   StopRepeatTimer();
   Arm();
   Redraw();
-  PopupHelpSuppressed() = true;
   if (!RepeatWanted()) return;
   m_RepeatFired = false;
   if (!NativeWindow()) return;

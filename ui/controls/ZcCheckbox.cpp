@@ -104,8 +104,7 @@ void ZcCheckbox::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
   m_Value.SetValue(!m_Value.Value());
   m_Flipped = true;
   Redraw();
-  StopHelpTimer();
-  PopupHelpSuppressed() = true;
+  SuppressPopupHelp();
 }
 
 void ZcCheckbox::OnDoubleClick(int32_t x, int32_t y, uint32_t keys) {

@@ -189,14 +189,17 @@ LRESULT OnRightUp(ZcWin& win, const Message& m) {
   return 0;
 }
 
-// The point comes in screen coordinates. A turn no window of the layout
-// took goes to its top-level window's default handling, which scrolls what
-// the display shows of it: past the windows between, which would only hand
-// it down to the same window again.
+// The point comes in screen coordinates. A turn (or a tilt across) no
+// window of the layout took goes to its top-level window's default
+// handling, which scrolls what the display shows of it: past the windows
+// between, which would only hand it down to the same window again.
 LRESULT OnMouseWheel(ZcWin& win, const Message& m) {
   const uint32_t keys = LOWORD(m.wParam);
   const int32_t delta = static_cast<int16_t>(HIWORD(m.wParam));
-  if (win.OnMouseWheel(keys, delta, win.ScreenToWindowPoint(PointOf(m.lParam)))) return 0;
+  const ZcPoint point = win.ScreenToWindowPoint(PointOf(m.lParam));
+  const bool taken =
+      m.id == WM_MOUSEHWHEEL ? win.OnMouseWheelAcross(keys, delta, point) : win.OnMouseWheel(keys, delta, point);
+  if (taken) return 0;
   if (const HWND top = GetAncestor(m.window, GA_ROOT)) DefWindowProcA(top, m.id, m.wParam, m.lParam);
   return 0;
 }
@@ -251,6 +254,7 @@ constexpr Route kRoutes[] = {
     {WM_RBUTTONDOWN, &OnRightDown},
     {WM_RBUTTONUP, &OnRightUp},
     {WM_MOUSEWHEEL, &OnMouseWheel},
+    {WM_MOUSEHWHEEL, &OnMouseWheel},
     {WM_DROPFILES, &OnDropFiles},
     {WM_MOUSELEAVE, &OnMouseLeave},
 };

@@ -108,9 +108,16 @@ void ZcWin::DrawFocusMark(int32_t inset) {
   colour.alpha = 1.0f;
   const ZcRect clip = m_DirtyRect;
   const ZcPoint extent = picture->GetSizePoint();
+  // The caption stays clear, with a margin for the letters' ink past their
+  // advances (a "t" reaches past its own).
+  constexpr int32_t kClear = 2;
+  ZcRect caption = TextBox();
+  if (!caption.IsEmpty())
+    caption = ZcRect(caption.left - kClear, caption.top - kClear, caption.right + kClear, caption.bottom + kClear);
   // Every other pixel along the outline, counted from the top left corner.
   auto dot = [&](int32_t x, int32_t y) {
     if (((x - mark.left) + (y - mark.top)) % 2 != 0) return;
+    if (!caption.IsEmpty() && caption.Contains(ZcPoint(x, y))) return;
     if (!clip.Contains(ZcPoint(x, y)) || x >= extent.x || y >= extent.y) return;
     picture->PutPixelRgbaFloats(colour, x, y);
   };

@@ -163,6 +163,15 @@ void ZcWin::ShowPopupHelp() {
   m_PopupHelpShown = true;
 }
 
+void ZcWin::SuppressPopupHelp() {
+  if (m_HoverTimerRunning && m_NativeWindow) {
+    ::KillTimer(m_NativeWindow, kPopupHelpTimer);
+    m_HoverTimerRunning = false;
+  }
+  if (m_PopupHelpShown) HidePopupHelp();
+  m_PopupHelpSuppressed = true;
+}
+
 void ZcWin::HidePopupHelp() {
   SendToPopup(*this, kPopupTextCode, ZcMake<ZcStringEventData>(ZcString()));
   SendToPopup(*this, kPopupShowCode, ZcMake<ZcBoolEventData>(false));

@@ -27,12 +27,7 @@ void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
     ::SetActiveWindow(m_NativeWindow);
     ::SetFocus(m_NativeWindow);
   }
-  if (m_HoverTimerRunning && m_NativeWindow) {
-    ::KillTimer(m_NativeWindow, kPopupHelpTimer);
-    m_HoverTimerRunning = false;
-  }
-  // The pop-up help stays away until the pointer enters the window again.
-  m_PopupHelpSuppressed = true;
+  SuppressPopupHelp();
 }
 
 void ZcWin::OnLeftUp(int32_t x, int32_t y, uint32_t /*keys*/) {

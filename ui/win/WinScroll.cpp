@@ -124,19 +124,41 @@ void ZcWin::OnHScroll(int32_t request, int32_t /*position*/, intptr_t /*extra*/)
   Scroll(m_NativeWindow, Horizontal(*this), request);
 }
 
-bool ZcWin::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) {
+// The wheel goes to the parent where the point lies outside the window,
+// else to the child under it; true with `taken` set where it went on.
+bool ZcWin::HandWheelOn(bool across, uint32_t keys, int32_t delta, const ZcPoint& point, bool& taken) {
   const ZcPoint size = m_Size.Value();
+  ZcWin* next = nullptr;
+  ZcPoint at = point;
   if (m_Parent && (point.x < 0 || point.y < 0 || point.x >= size.x || point.y >= size.y)) {
     const ZcPoint pos = m_Pos.Value();
-    return m_Parent->OnMouseWheel(keys, delta, ZcPoint(point.x + pos.x, point.y + pos.y));
+    next = m_Parent;
+    at = ZcPoint(point.x + pos.x, point.y + pos.y);
+  } else if (ZcWin* child = ChildAtPoint(point)) {
+    next = child;
+    at = WindowToChildPoint(point, *child);
   }
-  if (ZcWin* child = ChildAtPoint(point)) {
-    // Held: the child's handling may take it out of the list.
-    const ZcPtr<ZcWin> hold(child);
-    return child->OnMouseWheel(keys, delta, WindowToChildPoint(point, *child));
-  }
+  if (next == nullptr) return false;
+  // Held: the child's handling may take it out of the list.
+  const ZcPtr<ZcWin> hold(next);
+  taken = across ? next->OnMouseWheelAcross(keys, delta, at) : next->OnMouseWheel(keys, delta, at);
+  return true;
+}
+
+bool ZcWin::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) {
+  bool taken = false;
+  if (HandWheelOn(false, keys, delta, point, taken)) return taken;
+  return WheelMove(false, delta);
+}
+
+bool ZcWin::OnMouseWheelAcross(uint32_t keys, int32_t delta, const ZcPoint& point) {
+  bool taken = false;
+  return HandWheelOn(true, keys, delta, point, taken) && taken;
+}
+
+bool ZcWin::WheelMove(bool across, int32_t delta) {
   if (!m_NativeWindow) return false;
-  const Axis axis = Vertical(*this);
+  const Axis axis = across ? Horizontal(*this) : Vertical(*this);
   const double span = TakeSpanFromSize(axis);
   SCROLLINFO info;
   const bool hasBar = ReadBar(m_NativeWindow, axis.bar, info);

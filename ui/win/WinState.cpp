@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/user/PartShown.h"
 #include "platform/win32/User32.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "ui/win/ZcWin.h"
@@ -41,12 +42,22 @@ void ZcWin::SetShown(bool shown) {
     return;
   }
   if (shown) HoldLeastSize();
+  if (shown) CentreOverOwner();
   const HWND focus = GetFocus();
   const bool heldKeyboard = !shown && focus && (focus == m_NativeWindow || IsChild(m_NativeWindow, focus));
   ShowWindow(m_NativeWindow, shown ? SW_SHOWNA : SW_HIDE);
   const HWND before = m_FocusBefore;
   if (!shown) m_FocusBefore = nullptr;
   if (heldKeyboard && before && IsWindowVisible(before) && IsWindowEnabled(before)) SetFocus(before);
+}
+
+void ZcWin::CentreOverOwner() {
+  const HWND owner = GetWindow(m_NativeWindow, GW_OWNER);
+  if (m_FrameStyle.Value() != ZcWindowFrameStyle::kTool || owner == nullptr || IsWindowVisible(m_NativeWindow)) return;
+  RECT outer{};
+  GetWindowRect(m_NativeWindow, &outer);
+  const POINT at = ZuCentredOver(owner, outer.right - outer.left, outer.bottom - outer.top);
+  SetWindowPos(m_NativeWindow, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool ZcWin::IsVisible() const {

@@ -65,6 +65,17 @@ void ZcWin::MarkTextChanged() {
   }
 }
 
+ZcRect ZcWin::TextBox() const {
+  if (m_Text.Value().IsEmpty()) return kEmptyRect;
+  ZcRichText layout;
+  LayOutText(layout, m_Text.Value());
+  const ZcDPoint2d measured = layout.Measure(1.0, 1.0);
+  const int32_t textWidth = TruncToInt32(measured.x);
+  const ZcPoint& inset = m_TextInset.Value();
+  const int32_t x = inset.x + JustifiedOffset(GetClientSize().x, textWidth);
+  return ZcRect(x, inset.y, x + textWidth - 1, inset.y + TruncToInt32(std::ceil(measured.y)) - 1);
+}
+
 void ZcWin::RenderText(ZcImage& target) {
   if (m_Text.Value().IsEmpty() || m_DirtyRect.IsEmpty()) return;
   if (!m_TextLayout) m_TextLayout = std::make_unique<ZcRichText>();

@@ -120,6 +120,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // scale), grows to it as it is shown: its layout is never cut, and what
   // the screen cannot hold of it the display scrolls.
   void HoldLeastSize();
+  // A tool window owned by another (Program Update), about to come on the
+  // screen, is placed centred over what the display shows of its owner, as
+  // a dialog opened over it is (ZuCentredOver). (WinState.cpp)
+  void CentreOverOwner();
   // Passes the value on to every child while this window is shown.
   virtual void NotifyChildren(int32_t value);
   // This window and its ancestors up to the first one with a frame of its
@@ -203,6 +207,17 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // moving (or, in a class of its own, its zoom); false where no bar moved,
   // and the frame's display scrolls instead.
   virtual bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
+  // A tilt of the wheel across over the window (positive to the right),
+  // handed on as the wheel is: taken only by a window of a class that moves
+  // its own content across (the image window); false where none did, and
+  // the frame's display scrolls across instead. The base window never
+  // scrolls across by the wheel.
+  virtual bool OnMouseWheelAcross(uint32_t keys, int32_t delta, const ZcPoint& point);
+  // One notch's move of the window's own numbers on one axis, as the wheel
+  // moves them down (`delta` positive toward the start), its bar set; true
+  // where the native window has a bar on the axis. Nothing without a native
+  // window.
+  bool WheelMove(bool across, int32_t delta);
   virtual void Render(bool all);
   // Paints the window's picture into its native window's update area; the
   // children under it then paint again at once.
@@ -324,6 +339,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void AddExposedStrips(int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight);
   // ResizeParent: the parent takes this window's far corner plus its frame.
   void FitParent();
+  // The wheel's hand-off (WinScroll.cpp): to the parent where the point lies
+  // outside the window, else to the child under it, down or across; true
+  // with what that window answered in `taken` where it went on.
+  bool HandWheelOn(bool across, uint32_t keys, int32_t delta, const ZcPoint& point, bool& taken);
 
  public:
 
@@ -364,7 +383,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   bool HasKeyboardFocus() const;
   // The mark of the control with the keyboard: a dotted 1-pixel rectangle
   // in the text colour, `inset` pixels inside the window's edge, clipped to
-  // the dirty rectangle. Drawn over the picture that goes on the screen.
+  // the dirty rectangle, that leaves the window's caption clear (none of
+  // its dots on the caption's box or next to it: through a caption the
+  // dots join its letters, and "Fit" read "Flt"). Drawn over the picture
+  // that goes on the screen.
   void DrawFocusMark(int32_t inset);
 
   // --- Hover tracking and pop-up help (WinHover.cpp) ---------------------------
@@ -385,6 +407,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void ShowPopupHelp();
   // Takes this window's help back: the pop-up's text cleared, then hidden.
   void HidePopupHelp();
+  // A press on the window: its help goes, and one on its way with it, and
+  // stays away until the pointer enters the window again (what the press
+  // brings, a digest below "Sha256 hash of text", came under its help).
+  void SuppressPopupHelp();
   // The window the last hover switch named; not counted. A window that ends
   // while it is named clears it.
   static ZcWin* HoveredWindow();
@@ -429,6 +455,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // client width and clipped to the dirty rectangle; the text layout is made
   // on first use.
   void RenderText(ZcImage& target);
+  // The box RenderText draws Text in (its line's cell, right and bottom
+  // inclusive); empty without a text.
+  ZcRect TextBox() const;
   // A text laid out in the window's font as RenderText draws it.
   void LayOutText(ZcRichText& layout, const ZcString& text) const;
   // `whole` fitted to the width the window shows text in, each line by

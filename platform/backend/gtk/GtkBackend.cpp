@@ -372,6 +372,16 @@ RECT ZxGtkBackend::ClientPartShown(HWND topLevel) {
   return RECT{scroll.x, scroll.y, scroll.x + shown.cx, scroll.y + shown.cy};
 }
 
+RECT ZxGtkBackend::ClientViewShown(HWND topLevel) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  const RECT part = ClientPartShown(topLevel);
+  if (surface == nullptr || !gtk_widget_get_realized(surface->scroller)) return part;
+  // The scrolled window holds the part shown and its bars, right and below.
+  return RECT{part.left, part.top,
+              part.left + std::max<LONG>(part.right - part.left, gtk_widget_get_allocated_width(surface->scroller)),
+              part.top + std::max<LONG>(part.bottom - part.top, gtk_widget_get_allocated_height(surface->scroller))};
+}
+
 void ZxGtkBackend::WheelScroll(HWND topLevel, int onwards, bool across) {
   ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
   if (surface == nullptr || !surface->onScreen.Shown()) return;

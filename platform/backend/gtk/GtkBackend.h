@@ -54,6 +54,7 @@ class ZxGtkBackend : public ZbBackend {
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;
   void LetSightGo(HWND topLevel) override;
   RECT ClientPartShown(HWND topLevel) override;
+  RECT ClientViewShown(HWND topLevel) override;
   // GtkOwned.cpp: the work area less the offset the window is placed by;
   // where the display shows a window's client area against that offset.
   RECT WorkAreaFor(HWND topLevel) override;

@@ -45,6 +45,7 @@ struct ZxSurface {
   // The part of the work area the window holds inside its decorations (0 x 0
   // until asked, and again once the window manager configured the window).
   SIZE workArea{0, 0};
+  bool workAreaZoomed = false;  // asked for the window maximised
   // With it: the work area on the screen, and the decorations' share of the
   // window's size (0 x 0 until the window manager has framed it).
   RECT workPlace{0, 0, 0, 0};
@@ -268,6 +269,9 @@ bool ZxWorkAreaOf(GtkWidget* window, RECT& work);
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).
 SIZE ZxClientSizeShown(ZxSurface& surface);
+// The widget that shows the part of the drawing area in sight: the scrolled
+// window's viewport, beside the scroll bars it shows.
+GtkWidget* ZxPartShownOf(const ZxSurface& surface);
 // The control that took the keyboard since the last call, or whose caret
 // moved, is scrolled into sight in its window, and so is a part asked for
 // (ZuBringIntoSight) (GtkSight.cpp).

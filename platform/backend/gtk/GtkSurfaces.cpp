@@ -158,6 +158,15 @@ bool SizedByItsBorder(const ZxSurface& surface) {
   return surface.decorated && (GetWindowLongA(surface.hwnd, GWL_STYLE) & WS_THICKFRAME) != 0;
 }
 
+// Whether the window manager holds the window maximised where the layer
+// has it so, and restored where the layer has it restored: its size and
+// decorations on the screen are then those of the layer's state.
+bool FramedAsTheLayerHasIt(const ZxSurface& surface) {
+  GdkWindow* shown = gtk_widget_get_mapped(surface.window) ? gtk_widget_get_window(surface.window) : nullptr;
+  return shown != nullptr &&
+         ((gdk_window_get_state(shown) & GDK_WINDOW_STATE_MAXIMIZED) != 0) == (IsZoomed(surface.hwnd) != FALSE);
+}
+
 // The window shows a part of the client area of a size the layer's client
 // area does not have: the user resized the window, unless our own resize is
 // still on its way (then the surface stays due, and the sizes are compared
@@ -170,9 +179,15 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   const HWND hwnd = surface.hwnd;
   if (IsIconic(hwnd) || !surface.onScreen.Shown()) return false;
   // Nobody sizes a window with a caption but no sizing border but the
-  // program, nor a maximised one: a part of it shown smaller is what the
-  // work area holds, and the rest is scrolled.
-  if (IsZoomed(hwnd) || (surface.decorated && !SizedByItsBorder(surface))) return false;
+  // program: a part of it shown smaller is what the work area holds, and
+  // the rest is scrolled. A maximised window with a caption takes the size
+  // the window manager gives it (the layer's own guess, the screen's, would
+  // leave its last rows past the part shown), its least size permitting; a
+  // full-screen one has the screen's.
+  if (surface.decorated ? !SizedByItsBorder(surface) && !IsZoomed(hwnd) : IsZoomed(hwnd) != FALSE) return false;
+  // Until the window manager holds it as the layer does (maximised, or
+  // restored), the size GTK has is the one it had before.
+  if (!FramedAsTheLayerHasIt(surface)) return false;
   RECT client{}, window{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &window);
@@ -594,7 +609,11 @@ void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
 // server is asked only after the window was configured: a sync comes with
 // every change the layer makes.
 SIZE WorkAreaClient(ZxSurface& surface) {
-  if (surface.workArea.cx == 0) {
+  // Asked anew as the layer maximises or restores the window, whose
+  // decorations change with it.
+  const bool zoomed = IsZoomed(surface.hwnd) != FALSE;
+  if (surface.workArea.cx == 0 || surface.workAreaZoomed != zoomed) {
+    surface.workAreaZoomed = zoomed;
     RECT work{};
     if (!ZxWorkAreaOf(surface.window, work)) return SIZE{INT32_MAX, INT32_MAX};
     // Until the window manager has framed the window, its decorations are
@@ -603,9 +622,11 @@ SIZE WorkAreaClient(ZxSurface& surface) {
     // where GTK may not hear of a new size for it once it is shown.
     SIZE& largest = ZxState().largestDecorations;
     surface.decorations = largest;
-    // A window another program destroyed has none.
+    // A window another program destroyed has none. One the window manager
+    // still holds maximised while the layer has restored it (or the other
+    // way round) is framed as it was, not as it will be.
     SIZE announced{};
-    if (gtk_widget_get_mapped(surface.window) && AnnouncedDecorations(surface.window, announced)) {
+    if (FramedAsTheLayerHasIt(surface) && AnnouncedDecorations(surface.window, announced)) {
       surface.decorations = announced;
       largest = SIZE{std::max(largest.cx, announced.cx), std::max(largest.cy, announced.cy)};
     }
@@ -630,20 +651,79 @@ POINT InsideWorkArea(const ZxSurface& surface, POINT asked, SIZE content) {
                std::max(work.top, std::min(asked.y, work.bottom - height))};
 }
 
+// The room a scroll bar takes beside the part shown: the width of the bar
+// down the right edge, the height of the bar across the bottom.
+SIZE BarRoom(const ZxSurface& surface) {
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+  int least = 0, down = 0, across = 0;
+  gtk_widget_get_preferred_width(gtk_scrolled_window_get_vscrollbar(scroller), &least, &down);
+  gtk_widget_get_preferred_height(gtk_scrolled_window_get_hscrollbar(scroller), &least, &across);
+  return SIZE{down, across};
+}
+
+// How the window shows its client area on a work area that holds `work` of
+// it: with a bar on each axis its room does not hold whole, a bar on one
+// axis taking room from the other, which may then need one too; the part of
+// the client area shown beside them; and the size that takes. A window the
+// user cannot size is given the room of its bars where the work area has
+// it; one the user or the window manager sizes has the size of its client
+// area, as far as the work area holds it, and its bars come out of that
+// (grown by them, it would grow again with each size the layer takes).
+struct BarsInRoom {
+  bool across = false;  // the bar across the bottom, which scrolls sideways
+  bool down = false;
+  SIZE part{0, 0};
+  SIZE withBars{0, 0};  // the part and its bars
+};
+BarsInRoom ClientShown(const ZxSurface& surface, const RECT& client, SIZE work) {
+  const bool ownRoom = surface.decorated && !SizedByItsBorder(surface) && !IsZoomed(surface.hwnd);
+  const SIZE room = ownRoom ? work : SIZE{std::min(client.right, work.cx), std::min(client.bottom, work.cy)};
+  BarsInRoom bars;
+  const SIZE thick = surface.decorated ? BarRoom(surface) : SIZE{0, 0};
+  bars.across = surface.decorated && client.right > room.cx;
+  bars.down = surface.decorated && client.bottom > room.cy;
+  for (int round = 0; round < 2; ++round) {
+    bars.down = bars.down || (bars.across && client.bottom > room.cy - thick.cy);
+    bars.across = bars.across || (bars.down && client.right > room.cx - thick.cx);
+  }
+  const LONG barWidth = bars.down ? thick.cx : 0, barHeight = bars.across ? thick.cy : 0;
+  bars.part = SIZE{std::max<LONG>(1, std::min(client.right, room.cx - barWidth)),
+                   std::max<LONG>(1, std::min(client.bottom, room.cy - barHeight))};
+  bars.withBars = ownRoom ? SIZE{bars.part.cx + barWidth, bars.part.cy + barHeight} : room;
+  return bars;
+}
+
+// Which scroll bars the window shows. A window the user or the window
+// manager sizes shows a bar on each axis where the size it gets leaves the
+// client area past the part shown (GTK's own choice). Any other has a bar
+// on each axis the work area cannot hold whole, and none on the others: GTK
+// sizes it with the room of every bar it may show, so a window whose client
+// area fits would grow by a bar's room, black past its client area. A
+// borderless pop-up has no scroll bars, since one smaller than their least
+// length (a one-line help) would otherwise grow on screen, its extra rows
+// never painted.
+void SyncScrollBars(ZxSurface& surface, const RECT& client) {
+  GtkPolicyType across = GTK_POLICY_NEVER, down = GTK_POLICY_NEVER;
+  if (surface.decorated && (SizedByItsBorder(surface) || IsZoomed(surface.hwnd))) {
+    across = down = GTK_POLICY_AUTOMATIC;
+  } else if (surface.decorated) {
+    const BarsInRoom bars = ClientShown(surface, client, WorkAreaClient(surface));
+    across = bars.across ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER;
+    down = bars.down ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER;
+  }
+  GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+  gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(surface.scroller), &horizontal, &vertical);
+  if (horizontal != across || vertical != down)
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(surface.scroller), across, down);
+}
+
 // The window's minimum tracking size from WM_GETMINMAXINFO, as the smallest
 // part of the client area GTK lets the user show, but never more than the
 // work area holds: past it the client area is scrolled. Only a window the
 // user sizes by its border has one: the layer gives every other window the
-// size it asks for. A window with a caption scrolls what the work area
-// cannot hold of it; a borderless pop-up has no scroll bars, since one
-// smaller than their least length (a one-line help) would otherwise grow
-// on screen, its extra rows never painted.
+// size it asks for. Its scroll bars are set first (SyncScrollBars).
 void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
-  const GtkPolicyType policy = surface.decorated ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER;
-  GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
-  gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(surface.scroller), &horizontal, &vertical);
-  if (horizontal != policy || vertical != policy)
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(surface.scroller), policy, policy);
+  SyncScrollBars(surface, client);
   if (!SizedByItsBorder(surface)) {
     if (surface.minClient.cx == 1 && surface.minClient.cy == 1) return;
     surface.minClient = SIZE{1, 1};
@@ -714,6 +794,9 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
     } else {
       gtk_window_unfullscreen(GTK_WINDOW(surface.window));
       gtk_window_unmaximize(GTK_WINDOW(surface.window));
+      // Its size asked again: the window manager may give it back the size
+      // it had, not the one its client area and scroll bars need now.
+      surface.content = SIZE{-1, -1};
     }
     surface.gtkMaximized = zoomed;
   }
@@ -730,13 +813,14 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
   if (zoomed && !full) return;
   // Any other shows its client area whole where the work area holds it,
   // scrolled where it does not.
+  // Its scroll bars beside the part shown (ClientShown).
   const SIZE work = full ? SIZE{INT32_MAX, INT32_MAX} : WorkAreaClient(surface);
-  const SIZE content{std::max<LONG>(1, std::min(client.right, work.cx)),
-                     std::max<LONG>(1, std::min(client.bottom, work.cy)) + MenuBarHeight(surface)};
-  // GTK sizes a window the user cannot size by its content's natural size,
-  // the whole client area's unless held to what the work area holds.
+  const BarsInRoom bars = ClientShown(surface, client, work);
+  const SIZE content{std::max<LONG>(1, bars.withBars.cx), std::max<LONG>(1, bars.withBars.cy) + MenuBarHeight(surface)};
+  // GTK sizes a window the user cannot size by its content's natural size
+  // and its bars', the whole client area's unless held to the part shown.
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
-  const int widest = full ? -1 : static_cast<int>(work.cx), tallest = full ? -1 : static_cast<int>(work.cy);
+  const int widest = full ? -1 : static_cast<int>(bars.part.cx), tallest = full ? -1 : static_cast<int>(bars.part.cy);
   if (gtk_scrolled_window_get_max_content_width(scroller) != widest)
     gtk_scrolled_window_set_max_content_width(scroller, widest);
   if (gtk_scrolled_window_get_max_content_height(scroller) != tallest)
@@ -794,6 +878,12 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   surface->scroller = gtk_scrolled_window_new(nullptr, nullptr);
   surface->area = gtk_drawing_area_new();
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(surface->scroller), GTK_POLICY_NEVER, GTK_POLICY_NEVER);
+  // Scroll bars of their own room beside the part shown, never over it:
+  // GTK's overlay bars grow over the part's edges as the pointer comes and
+  // take the click meant for the control there (the status bar's Cancel,
+  // at the bottom edge of a main window scrolled on a screen of 800 x 600,
+  // could not stop an encryption).
+  gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(surface->scroller), FALSE);
   // The window's natural size is the whole client area's.
   gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(surface->scroller), TRUE);
   gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(surface->scroller), TRUE);
@@ -865,6 +955,13 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.dirty = true;
   if (visible && !surface.onScreen.Shown()) {
     surface.onScreen.Show();
+    // A window shown anew starts at its layout's left and top, wherever it
+    // was scrolled to when it went (the Image View came back cut at its
+    // left edge, "Fit", "Print" and "Zoom" out of sight).
+    GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+    for (GtkAdjustment* bar :
+         {gtk_scrolled_window_get_hadjustment(scroller), gtk_scrolled_window_get_vadjustment(scroller)})
+      gtk_adjustment_set_value(bar, gtk_adjustment_get_lower(bar));
     // A full-screen window shown with activation takes the keyboard once
     // it is on screen: nothing else of the program's stays in front of it.
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&
@@ -916,12 +1013,28 @@ SIZE ZxClientSizeShown(ZxSurface& surface) {
   GetClientRect(surface.hwnd, &client);
   // What GTK shows once it has laid the window out at the layer's client
   // size; before, what it will show (the layer's resize still on its way, or
-  // the window not yet on the screen).
-  SIZE shown = WorkAreaClient(surface);
-  if (gtk_widget_get_realized(surface.area) && gtk_widget_get_allocated_width(surface.area) == client.right &&
-      gtk_widget_get_allocated_height(surface.area) == client.bottom)
-    shown = SIZE{gtk_widget_get_allocated_width(surface.scroller), gtk_widget_get_allocated_height(surface.scroller)};
+  // the window not yet on the screen): in the size the window has on the
+  // screen where the user or the window manager gave it (framed as the
+  // layer has it, maximised or not), else in what the work area holds.
+  const bool framed = FramedAsTheLayerHasIt(surface) && gtk_widget_get_realized(surface.area);
+  GtkWidget* part = ZxPartShownOf(surface);
+  SIZE shown{};
+  if (framed && gtk_widget_get_allocated_width(surface.area) == client.right &&
+      gtk_widget_get_allocated_height(surface.area) == client.bottom) {
+    shown = SIZE{gtk_widget_get_allocated_width(part), gtk_widget_get_allocated_height(part)};
+  } else {
+    SIZE room = WorkAreaClient(surface);
+    if (framed && (SizedByItsBorder(surface) || IsZoomed(surface.hwnd)))
+      room = SIZE{gtk_widget_get_allocated_width(surface.scroller), gtk_widget_get_allocated_height(surface.scroller)};
+    shown = ClientShown(surface, client, room).part;
+  }
   return SIZE{std::min(client.right, shown.cx), std::min(client.bottom, shown.cy)};
+}
+
+GtkWidget* ZxPartShownOf(const ZxSurface& surface) {
+  // GTK puts the drawing area, which cannot scroll itself, in a viewport.
+  GtkWidget* viewport = gtk_bin_get_child(GTK_BIN(surface.scroller));
+  return viewport != nullptr ? viewport : surface.scroller;
 }
 
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor) {

@@ -20,6 +20,7 @@
 #include "app/ZcProcessHandles.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkPlaceProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
@@ -59,6 +60,9 @@ struct ChooserScript {
   bool (*fromOutside)() = nullptr;  // what another program does instead
   bool (*closeAsTyped)() = nullptr;  // closes the chooser as soon as `typed` is in it
   std::string primary;  // what the primary selection held as the chooser closed (closeAsTyped may read it)
+  bool lookAtOnce = false;  // looks as soon as the chooser is on the screen, not once it lists its folder
+  RECT frame{0, 0, 0, 0};   // where it stood, and the work area then (the X server's pixels)
+  RECT work{0, 0, 0, 0};
 };
 ChooserScript* g_script = nullptr;
 // The steps a script's closeAsTyped has taken.
@@ -76,8 +80,10 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
   ++script->ticksOpen;
   if (script->step == 0) {
     // The user looks once the chooser lists its folder.
-    if (!ZxChooserProbe::FolderListed()) return;
+    if (script->lookAtOnce ? !ZxPlaceProbe::OpenDialogOnTheScreen() : !ZxChooserProbe::FolderListed()) return;
     script->folderShown = ZxChooserProbe::CurrentFolder();
+    script->frame = ZxPlaceProbe::OpenDialogFrameOnX();
+    script->work = ZxPlaceProbe::WorkAreaOnX();
     script->title = ZxChooserProbe::Title();
     script->showsUndotted = ZxChooserProbe::FilterShows("README");
     script->filterNames = ZxChooserProbe::FilterNames();
@@ -278,6 +284,52 @@ TEST_F(GtkFileChooserTest, AnOpenChooserWithNoFileToSelectSelectsNone) {
     EXPECT_EQ(result, FALSE) << "Enter picked " << name;
     EXPECT_EQ(std::string(name), given);
   }
+}
+
+// An open chooser without a folder of its own (none asked for, or one that
+// is not there) opens in the home folder, not in GTK's list of recently
+// used files, where it would start as GTK's settings have it: this program
+// adds nothing to that list, so the chooser would open on an empty list.
+TEST_F(GtkFileChooserTest, AnOpenChooserWithoutAFolderOfItsOwnOpensInTheHomeFolder) {
+  const char* home = std::getenv("HOME");
+  ASSERT_TRUE(home != nullptr && *home != '\0');
+  ZxChooserProbe::RememberChooserStart("recent");
+  for (const std::string& folder : {std::string(), Docs() + "/Gone"}) {
+    SCOPED_TRACE(folder.empty() ? "no folder" : "a folder that is not there");
+    ChooserScript script;
+    script.lookAtOnce = true;
+    g_script = &script;
+    char name[4096] = "";
+    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
+    if (folder.empty()) ofn.lpstrInitialDir = nullptr;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    BOOL result = TRUE;
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(script.done);
+    EXPECT_EQ(script.folderShown, std::string(home));
+  }
+}
+
+// A chooser whose last size GTK keeps larger than the screen (as one left
+// on a larger screen keeps it) opens inside the work area, its buttons on
+// the screen: GTK opens a chooser at the size it keeps.
+TEST_F(GtkFileChooserTest, AChooserKeptLargerThanTheScreenOpensInsideTheWorkArea) {
+  ZxChooserProbe::RememberChooserSize(4000, 3000);
+  ChooserScript script;
+  script.lookAtOnce = true;
+  g_script = &script;
+  char name[4096] = "";
+  OPENFILENAMEA ofn = AnyFileIn(m_Docs, name, sizeof name);
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  EXPECT_TRUE(ZxDisplayWait::Ends([&] { GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
+  ZxChooserProbe::RememberChooserSize(-1, -1);
+  EXPECT_TRUE(script.done);
+  const RECT& f = script.frame;
+  const RECT& w = script.work;
+  EXPECT_TRUE(f.right > f.left && f.left >= w.left && f.top >= w.top && f.right <= w.right && f.bottom <= w.bottom)
+      << "the chooser at " << f.left << "," << f.top << " to " << f.right << "," << f.bottom << ", the work area "
+      << w.left << "," << w.top << " to " << w.right << "," << w.bottom;
 }
 
 // A chooser whose window another program destroys or takes off the screen,

@@ -27,6 +27,7 @@
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/program/gtk/ScreenPixels.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcProgressBar.h"
 
@@ -86,25 +87,10 @@ std::string FoundMoved(const ZxProbe::Capture& before, const ZxProbe::Capture& a
 // the column the window scrolled to `across` puts them; -1 where it shows
 // them nowhere in that column.
 int FirstLineRowOnScreen(const ZxProbe::Capture& capture, const RECT& line, int across, int scale) {
-  HWND frame = FrameWindowHandle;
-  const std::shared_ptr<ZgPixelBuffer> drawn = ZuSurfaceOf(frame);
-  if (!drawn) return -1;
   const int column = (line.left - across) * scale;
-  const int width = (line.right - line.left) * scale, height = (line.bottom - line.top) * scale;
-  if (column < 0 || column + width > capture.width) return -1;
-  const auto matches = [&](int row) {
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* from = drawn->Row(line.top + y / scale) + static_cast<size_t>(line.left) * 4;
-      const uint8_t* to = &capture.rgba[(static_cast<size_t>(row + y) * capture.width + column) * 4];
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* pixel = from + static_cast<size_t>(x / scale) * 4;  // B, G, R, X
-        if (to[x * 4] != pixel[2] || to[x * 4 + 1] != pixel[1] || to[x * 4 + 2] != pixel[0]) return false;
-      }
-    }
-    return true;
-  };
+  const int height = (line.bottom - line.top) * scale;
   for (int row = 0; row + height <= capture.height; ++row) {
-    if (matches(row)) return row;
+    if (ShowsAsDrawnAt(capture, FrameWindowHandle, line, column, row, scale)) return row;
   }
   return -1;
 }
@@ -240,11 +226,7 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   ZcTempFolder files;
-  const std::string plain = files.File("plain.bin");
-  ZcWriteTestFile(plain, std::string(size_t{4} << 20, 'p'));
-  SendText("UTpw", kFormPassword);
-  SendText("FilA", plain);
-  SendText("FilB", plain + ".zcx");
+  const std::string plain = FormForEncryption(files, size_t{4} << 20, kFormPassword);
   ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
   ASSERT_TRUE(outline && outline->NativeWindow());
   ZcProgressBar* bytesBar = nullptr;
@@ -269,13 +251,7 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
   std::vector<Seen> seen;
   int marks = 0;
   bool pointerOff = false;
-  struct Watch : ZcEventRecipient {
-    std::function<void()> heard;
-    ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
-      if (!query && heard) heard();
-      return ZcPtr<ZcEventData>();
-    }
-  } watch;
+  HeardEvent watch;
   watch.heard = [&] {
     ZcProgressMgr* manager = GetProgressMgr();
     if (manager->ReportCount() < 2 || marks >= 3) return;
@@ -325,6 +301,84 @@ TEST_F(FormOnScreenTest, TheStatusBarShowsTheBytesInSightWhileAFileIsEncrypted) 
     EXPECT_TRUE(look.inSight) << "the status bar is out of sight while the work runs";
     EXPECT_NEAR(look.shown, look.wanted, 4) << "the screen shows the bytes bar at " << look.shown << " of " << width;
   }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The main window maximised by the window manager: its client area is what
+// the window shows, where that holds the layout (at 1280 x 1024 it was the
+// screen's height and ran past it, the status bar's panes losing their
+// bottom border), and the status bar shows whole at its bottom, its panes'
+// bottom border and all, where the window is scrolled to it.
+TEST_F(FormOnScreenTest, AMaximisedMainWindowShowsTheStatusBarWhole) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(bar && bar->NativeWindow());
+  ASSERT_TRUE(ZxProbe::MaximiseThroughWindowManager(frame));
+  ASSERT_TRUE(PumpUntil([this] { return IsZoomed(frame) != FALSE; }));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  const RECT place = PlaceInClient(frame, bar->NativeWindow());
+  RECT client{};
+  GetClientRect(frame, &client);
+  EXPECT_EQ(place.bottom, client.bottom) << "the status bar does not end the client area";
+  // Where the window shows the layout's least size, it shows its client
+  // area whole: nothing to scroll to.
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const ZcPoint least = root->LeastClientSize();
+  if (least.x <= shown.cx && least.y <= shown.cy) {
+    EXPECT_TRUE(client.right == shown.cx && client.bottom == shown.cy)
+        << "the client area of " << client.right << " x " << client.bottom << " runs past the " << shown.cx << " x "
+        << shown.cy << " the maximised window shows";
+  }
+  ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
+  // Scrolled to the client area's end, where the status bar stands.
+  const ZxProbe::Capture seen = ScrolledAndCaptured(POINT{0, std::max<LONG>(0, client.bottom - shown.cy)});
+  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  const RECT inSight{place.left, place.top, std::min<LONG>(place.right, scrolled.x + shown.cx), place.bottom};
+  ASSERT_TRUE(ZxProbe::InThePartShown(frame, inSight)) << "the status bar is not whole in sight";
+  const int row = FirstLineRowOnScreen(seen, inSight, static_cast<int>(scrolled.x), Scale());
+  EXPECT_EQ(row, (place.top - scrolled.y) * Scale()) << "the screen does not show the status bar as it was drawn";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// "Sha256 hash of text" pressed where the pointer rested on it long enough
+// for its help, which stands below the button, over the digest box: the
+// help goes with the press, none is on its way for the button, and nothing
+// of the program stands over the digest the press brought (the help stayed
+// over it).
+TEST_F(FormOnScreenTest, APressTakesTheButtonsHelpFromWhatThePressBrings) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  SendText("UTte", "A note to hash.");
+  ZcWin* button = FindWindowByEvent(*root, ZcFourCC("UTht"));
+  const HWND digest = NativeOf("UTha", false);
+  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+  ASSERT_TRUE(button && button->NativeWindow() && digest && popup && popup->NativeWindow());
+  const HWND help = popup->NativeWindow();
+  const RECT pressed = PlaceInClient(frame, button->NativeWindow());
+  const RECT box = PlaceInClient(frame, digest);
+  ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(box)).width > 0);
+  ASSERT_TRUE(ZxProbe::InThePartShown(frame, pressed) && ZxProbe::InThePartShown(frame, box));
+  const POINT centre{(pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2};
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, centre.x, centre.y); }));
+  // Where the help stands on the screen against the digest box.
+  const auto helpOverTheBox = [&] {
+    const RECT helpAt = ZxProbe::OnScreen(help, RECT{0, 0, popup->Size().Value().x, popup->Size().Value().y});
+    const RECT boxAt = ZxProbe::OnScreen(frame, box);
+    return helpAt.left < boxAt.right && boxAt.left < helpAt.right && helpAt.top < boxAt.bottom &&
+           boxAt.top < helpAt.bottom;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MappedOnTheDisplay(help) && helpOverTheBox(); }))
+      << "the help does not stand over the digest box";
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(frame, centre.x, centre.y, 1); }));
+  ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLengthA(digest) == 66; })) << "no digest";
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  EXPECT_FALSE(button->HoverTimerRunning()) << "the button's help is on its way again";
+  EXPECT_FALSE(ZxProbe::IsShown(help) && helpOverTheBox()) << "a help stands over the digest";
+  // The note goes unsaved: closed, the window would ask about it.
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -18,6 +18,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/program/gtk/ScreenPixels.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
@@ -190,8 +191,9 @@ bool ShiftNotch(HWND view, POINT at, int button) {
 // only part of its width, as over a caption: no zoom. It goes on scrolling
 // once the scroll has brought the picture under the pointer, to the end and
 // back (the same gesture zoomed the picture there, and the view could not
-// be scrolled back by it). Without Shift the wheel zooms beside the
-// picture, as over it.
+// be scrolled back by it): a picture fitted to the view has no room to move
+// across (a zoomed one under the pointer moves instead, below). Without
+// Shift the wheel zooms beside the picture, as over it.
 TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelScrollAcrossEverywhereInTheView) {
   CMainApp app(hooks);
   ASSERT_TRUE(PictureShown(app));
@@ -226,6 +228,173 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelScrollAcrossEverywhereInTheView) {
   }
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, beside.x, beside.y, 4); }));
   EXPECT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; })) << "the wheel beside the picture did not zoom";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// A picture whose every pixel differs from its neighbours across and down,
+// shown in the Image View: `width` x `height` pixels of a pattern, from the
+// bytes of a PNG file. False where it was not shown.
+bool ShowPatternPicture(int32_t width, int32_t height) {
+  const std::shared_ptr<ZgPixelBuffer> pixels = ZgPixelBuffer::Create(width, height, 32, true);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = pixels->Row(y);
+    for (int32_t x = 0; x < width; ++x) {
+      row[x * 4] = static_cast<uint8_t>(x * 7 + y * 3);
+      row[x * 4 + 1] = static_cast<uint8_t>(x * 13);
+      row[x * 4 + 2] = static_cast<uint8_t>(y * 11 + (x >> 3));
+    }
+  }
+  return ShowPixels(*pixels);
+}
+
+// Whether `after` shows the band of `before` (the capture's pixels inside
+// `band`) moved `dx` pixels to the left: every pixel whose place in
+// `before` lies in the band at both places.
+bool MovedAcross(const ZxProbe::Capture& before, const ZxProbe::Capture& after, const RECT& band, int dx) {
+  if (before.width != after.width || before.height != after.height || band.left < 0 || band.top < 0 ||
+      band.right > before.width || band.bottom > before.height || std::abs(dx) >= band.right - band.left)
+    return false;
+  for (int y = band.top; y < band.bottom; ++y) {
+    for (int x = band.left + std::max(0, -dx); x < band.right - std::max(0, dx); ++x) {
+      const size_t from = (static_cast<size_t>(y) * before.width + x + dx) * 4;
+      const size_t to = (static_cast<size_t>(y) * after.width + x) * 4;
+      if (!std::equal(&before.rgba[from], &before.rgba[from] + 3, &after.rgba[to])) return false;
+    }
+  }
+  return true;
+}
+
+// A picture larger than the view, zoomed in, the pointer over it where the
+// screen shows it: each notch of the wheel turned with Shift, and each tilt
+// of the wheel, moves the picture across on the screen by what its scroll
+// moved, the view itself not scrolled (they changed no pixel of it at
+// 1280 x 1024, and at 800 x 600 scrolled the view's own layout instead);
+// turned back, or tilted the other way, it moves back.
+TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelAndItsTiltMoveAZoomedPictureAcross) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(picture && picture->NativeWindow());
+  view = GetAncestor(picture->NativeWindow(), GA_ROOT);
+  ASSERT_TRUE(ShowPatternPicture(1600, 1200));
+  ASSERT_TRUE(PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); }));
+  // The middle of what the screen shows of the picture window.
+  const RECT window = InTheView(*picture, view, picture->GetLocalRect());
+  const RECT shown = PartShown(view);
+  const RECT part{std::max(window.left, shown.left), std::max(window.top, shown.top),
+                  std::min(window.right, shown.right), std::min(window.bottom, shown.bottom)};
+  const POINT over{(part.left + part.right) / 2, (part.top + part.bottom) / 2};
+  // Zoomed until the picture has room to move across by all the notches
+  // below from the middle, where the zoom leaves its scroll.
+  const auto roomEachWay = [this] {
+    return picture->ShowHScroll().Value() ? (picture->HExtent().Value() - picture->Size().Value().x) / 2 : 0.0;
+  };
+  for (int notches = 0; roomEachWay() < 0.8 * picture->Size().Value().x && notches < 80; ++notches) {
+    const double zoom = picture->Zoom();
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, over.x, over.y, 4); }));
+    ASSERT_TRUE(PumpUntil([&] { return picture->Zoom() > zoom; })) << "the wheel did not zoom";
+  }
+  ASSERT_GE(roomEachWay(), 0.8 * picture->Size().Value().x) << "zoomed, the picture has no room to move across";
+  const double zoomed = picture->Zoom();
+  const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+  const int scale = std::max(1, ZxProbe::ScaleFactor(view));
+  // A band of rows across the picture's middle, inside the picture window's
+  // client area (its own scroll bars left out), in the capture's pixels.
+  const ZcPoint inside = picture->GetClientSize();
+  const RECT client = InTheView(*picture, view, ZcRect(0, 0, inside.x - 1, inside.y - 1));
+  const RECT band{(std::max(client.left, part.left) - scrolled.x) * scale, (over.y - 10 - scrolled.y) * scale,
+                  (std::min(client.right, part.right) - scrolled.x) * scale, (over.y + 10 - scrolled.y) * scale};
+  const struct {
+    const char* what;
+    int button;
+    bool withShift;
+    int notches;
+    int towards;  // the picture's scroll: +1 onwards (its content moves left on the screen), -1 back
+  } turns[] = {
+      {"Shift and the wheel turned down", 5, true, 8, 1},
+      {"Shift and the wheel turned up", 4, true, 3, -1},
+      {"the wheel tilted right", 7, false, 3, 1},
+      {"the wheel tilted left", 6, false, 3, -1},
+  };
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.what);
+    for (int notch = 0; notch < turn.notches; ++notch) {
+      ASSERT_TRUE(RestPointerOnTitleBar(view));
+      ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+      ZxProbe::Capture before;
+      ASSERT_TRUE(PumpUntil([&] { return (before = ZxProbe::CapturePartShown(view)).width > 0; }));
+      const LONG left = picture->ImageRect().left;
+      const auto shift = [&](bool press) {
+        return !turn.withShift || PumpUntil([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", press); });
+      };
+      ASSERT_TRUE(shift(true));
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, over.x, over.y, turn.button); }));
+      ASSERT_TRUE(shift(false));
+      ASSERT_TRUE(RestPointerOnTitleBar(view));
+      ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+      const LONG moved = left - picture->ImageRect().left;
+      EXPECT_TRUE(moved * turn.towards > 0) << "notch " << notch << ": the picture's place moved by " << -moved;
+      const POINT now = ZxProbe::ClientScrolledTo(view);
+      EXPECT_TRUE(now.x == scrolled.x && now.y == scrolled.y) << "the view scrolled to " << now.x << "," << now.y;
+      ZxProbe::Capture after;
+      ASSERT_TRUE(PumpUntil([&] { return (after = ZxProbe::CapturePartShown(view)).width > 0; }));
+      EXPECT_TRUE(moved != 0 && MovedAcross(before, after, band, static_cast<int>(moved) * scale))
+          << "notch " << notch << ": the screen does not show the picture moved by " << moved;
+      if (testing::Test::HasFailure()) break;
+    }
+  }
+  EXPECT_EQ(picture->Zoom(), zoomed) << "a notch zoomed the picture";
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Scrolled to its end on a screen that does not hold it whole (800 x 600,
+// 1024 x 600 at a display scale of 2) and closed by Escape, the Image View
+// shown again for another picture starts at its layout's left and top: the
+// screen shows its buttons and the zoom slider where the layout has them,
+// as they were drawn (it came back scrolled, "Fit", "Print" and "Zoom" cut
+// at its left edge).
+TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(PictureShown(app));
+  RECT client{};
+  GetClientRect(view, &client);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(view, client.right, client.bottom));
+  ASSERT_TRUE(PumpUntil([&] {
+    const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+    const SIZE shown = ZxProbe::ClientPartShown(view);
+    return scrolled.x + shown.cx >= client.right && scrolled.y + shown.cy >= client.bottom;
+  }));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(view, "Escape"); }));
+  ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MappedOnTheDisplay(view); })) << "Escape did not close the view";
+  ASSERT_TRUE(ShowPicture(320, 240, RGB(40, 40, 200)));
+  // Active, and the control that took the keyboard ("Fit") followed.
+  ASSERT_TRUE(PumpUntil([this] {
+    const HWND focus = GetFocus();
+    return ZxProbe::ActiveWindowOfManager() == view && focus != nullptr && GetAncestor(focus, GA_ROOT) == view &&
+           ZxProbe::FocusBroughtIntoSight(view);
+  }));
+  ASSERT_TRUE(RestPointerOnTitleBar(view));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  // The band above the picture, from the layout's corner to the far edge of
+  // the zoom slider, as far as the screen holds it.
+  ZcWin* slider = FindWindowByEvent(*root, ZcFourCC("IMzo"));
+  ASSERT_TRUE(slider && slider->NativeWindow());
+  RECT zoom{};
+  GetWindowRect(slider->NativeWindow(), &zoom);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&zoom), 2);
+  const SIZE shown = ZxProbe::ClientPartShown(view);
+  const RECT band{0, 0, std::min<LONG>(zoom.right, shown.cx), std::min<LONG>(zoom.bottom, shown.cy)};
+  ZxProbe::Capture seen;
+  ASSERT_TRUE(PumpUntil([&] { return (seen = ZxProbe::CapturePartShown(view)).width > 0; }))
+      << "another window stays over the part shown";
+  const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+  EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
+  EXPECT_TRUE(ShowsAsDrawnAt(seen, view, band, 0, 0, std::max(1, ZxProbe::ScaleFactor(view))))
+      << "the screen does not show the view's buttons at its corner";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "filetools/ZcProgramUpdate.h"
+#include "foundation/ZcEventQue.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcTextEventData.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/program/gtk/ProgramOnScreenTest.h"
@@ -32,9 +37,25 @@ class ProgramWindowsTest : public ProgramOnScreenTest {
   }
 };
 
-// A picture of `width` x `height` pixels all of one colour, shown in the
-// Image View as the view shows a decrypted file: from the bytes of a PNG
-// file. False where it was not shown.
+// A picture of these pixels, shown in the Image View as the view shows a
+// decrypted file: from the bytes of a PNG file. False where it was not
+// shown.
+bool ShowPixels(const ZgPixelBuffer& pixels) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("picture.png");
+  if (!ZhWritePng(path, pixels)) return false;
+  std::string bytes = ZcReadTestFile(path);
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  ZcEventRecipient component;
+  ZcString depth, reason;
+  int32_t shownWidth = 0, shownHeight = 0;
+  float xRes = 0, yRes = 0;
+  bool recognised = false;
+  return !ShowDecryptedImage(stream, [] {}, &component, depth, shownWidth, shownHeight, xRes, yRes, recognised,
+                             reason);
+}
+
+// A picture of `width` x `height` pixels all of one colour, shown so.
 bool ShowPicture(int32_t width, int32_t height, COLORREF colour) {
   const std::shared_ptr<ZgPixelBuffer> pixels = ZgPixelBuffer::Create(width, height, 32, true);
   for (int32_t y = 0; y < height; ++y) {
@@ -45,18 +66,29 @@ bool ShowPicture(int32_t width, int32_t height, COLORREF colour) {
       row[x * 4 + 2] = GetRValue(colour);
     }
   }
-  ZcTempFolder folder;
-  const std::string path = folder.File("picture.png");
-  if (!ZhWritePng(path, *pixels)) return false;
-  std::string bytes = ZcReadTestFile(path);
-  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
-  ZcEventRecipient component;
-  ZcString depth, reason;
-  int32_t shownWidth = 0, shownHeight = 0;
-  float xRes = 0, yRes = 0;
-  bool recognised = false;
-  return !ShowDecryptedImage(stream, [] {}, &component, depth, shownWidth, shownHeight, xRes, yRes, recognised,
-                             reason);
+  return ShowPixels(*pixels);
+}
+
+// A recipient that runs `heard` at each send of the codes it is added to
+// (a report's redraw code: on the program's thread, inside the report's
+// own pump, where the work is held until `heard` returns).
+struct HeardEvent : ZcEventRecipient {
+  std::function<void()> heard;
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+    if (!query && heard) heard();
+    return ZcPtr<ZcEventData>();
+  }
+};
+
+// The form set for "Encrypt file" of a file of `bytes` bytes made in
+// `files`: the password and both names typed; the original's path.
+std::string FormForEncryption(ZcTempFolder& files, size_t bytes, const char* password) {
+  const std::string plain = files.File("plain.bin");
+  ZcWriteTestFile(plain, std::string(bytes, 'p'));
+  for (const auto& [code, text] : {std::pair<ZcID, std::string>{ZcFourCC("UTpw"), password},
+                                   {ZcFourCC("FilA"), plain}, {ZcFourCC("FilB"), plain + ".zcx"}})
+    ZcEventQue::Get()->Send(code, nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
+  return plain;
 }
 
 // The window manager has activated the window, a control of it has the
@@ -74,6 +106,28 @@ bool ActiveWithTheKeyboardInSight(HWND window) {
   at.right = std::min<LONG>(at.right, at.left + shown.cx);
   at.bottom = std::min<LONG>(at.bottom, at.top + shown.cy);
   return ZxProbe::InThePartShown(window, at);
+}
+
+// Every shown control of a top-level window (every shown window inside
+// `parent`), with its place in the window's client area, outer windows
+// before the windows they hold.
+void ShownControls(HWND topLevel, HWND parent, std::vector<std::pair<HWND, RECT>>& found) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT at{};
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
+    if (at.right > at.left && at.bottom > at.top) found.emplace_back(child, at);
+    ShownControls(topLevel, child, found);
+  }
+}
+
+// The value of one scroll bar that shows [lower, upper) whole by the least
+// move from `value`, or its start where the part shown is smaller: how
+// GTK's scrolled windows follow the focus.
+LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
+  if (upper > value + page) value = upper - page;
+  return std::min(value, lower);
 }
 
 // The top-level window of the layout window with that event code.

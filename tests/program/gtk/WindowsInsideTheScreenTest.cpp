@@ -213,6 +213,56 @@ class WindowsInsideTheScreenTest : public ManagedProgramTest {
   }
 };
 
+// Program Update, the program's own window opened from the main window's
+// menu, opens centred on the main window as About does (it stood at its
+// layout's place, below and left of the middle), inside the work area with
+// its OK button, the main window where it started and moved across the
+// work area.
+TEST_F(WindowsInsideTheScreenTest, ProgramUpdateOpensCentredOnTheMainWindow) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  const HWND update = WindowOfControl(*root, kUpdateRunCode);
+  ZcWin* ok = FindWindowByEvent(*root, ZcFourCC("PPok"));
+  ASSERT_TRUE(update != nullptr && ok && ok->NativeWindow());
+  const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "the main window moved" : "the main window where it started");
+    if (moved) {
+      // Across by the room the work area leaves it, where it leaves any: a
+      // window as wide as the work area stays where it is.
+      const RECT placed = ZxProbe::FrameOnX(frame), work = ZxPlaceProbe::WorkAreaOnX();
+      const LONG room = (work.right - work.left) - (placed.right - placed.left);
+      if (room < 8 * scale) continue;
+      const LONG to = placed.left - work.left > room / 2 ? work.left : work.right - (placed.right - placed.left);
+      RECT at{};
+      GetWindowRect(frame, &at);
+      SetWindowPos(frame, nullptr, at.left + (to - placed.left) / scale, at.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ASSERT_TRUE(PumpUntil([&] { return std::abs(ZxProbe::FrameOnX(frame).left - to) <= scale; }))
+          << "the main window stayed at " << placed.left << ", not moved to " << to;
+    }
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    ASSERT_TRUE(PumpUntil([this] { return ZxProbe::ChooseMenuItem(frame, 32150); }));  // Help, "Update program..."
+    Standing s;
+    EXPECT_TRUE(PumpUntil([&] {
+      RECT button{};
+      GetWindowRect(ok->NativeWindow(), &button);
+      MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&button), 2);
+      const RECT shown = ZxProbe::OnScreen(update, button);
+      s.over = GetWindow(update, GW_OWNER) == frame;
+      s.frame = ZxProbe::FrameOnX(update);
+      s.buttons = RECT{shown.left * scale, shown.top * scale, shown.right * scale, shown.bottom * scale};
+      s.from = ZxProbe::FrameOnX(frame);
+      s.work = ZxPlaceProbe::WorkAreaOnX();
+      return OnTheScreen(update) && StandsAsTheUserNeedsIt(s, scale);
+    })) << Described(s);
+    ShowWindow(update, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(update); }));
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // Each dialog the program opens, opened as the user opens it: from the main
 // window, the choosers of its "Select file" buttons and of "Sha256 hash of
 // file", the print dialog of "Print text..." and the chooser it opens for

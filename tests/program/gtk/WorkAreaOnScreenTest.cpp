@@ -50,19 +50,6 @@ ZcWin* LayoutWindowOf(ZcWin& window, HWND hwnd) {
   return nullptr;
 }
 
-// Every shown control of a top-level window, with its place in the
-// window's client area.
-void ShownControls(HWND topLevel, HWND parent, std::vector<std::pair<HWND, RECT>>& found) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
-    RECT at{};
-    GetWindowRect(child, &at);
-    MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
-    if (at.right > at.left && at.bottom > at.top) found.emplace_back(child, at);
-    ShownControls(topLevel, child, found);
-  }
-}
-
 // The window has settled inside the work area (the display's units, which
 // the scale divides the X server's by), its drawing area the layer's client
 // area, and the part of it shown inside the window; where not, what it
@@ -156,14 +143,6 @@ void ExpectTheLowestButtonTakesAClick(ZcWin& root, HWND frame) {
   ASSERT_TRUE(ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(frame, at); }));
   EXPECT_TRUE(ZxDisplayWait::Until([&] { return !tap.Sends().empty(); })) << "the click did not reach the button";
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
-}
-
-// The value of one scroll bar that shows [lower, upper) whole by the least
-// move from `value`, or its start where the part shown is smaller: how
-// GTK's scrolled windows follow the focus.
-LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
-  if (upper > value + page) value = upper - page;
-  return std::min(value, lower);
 }
 
 // What a control that took the keyboard needs in sight: a box that takes

@@ -294,6 +294,71 @@ TEST_F(ImageWindowZoomTest, AResizedZoomedViewKeepsThePicturePointAtItsCentre) {
   }
 }
 
+// The wheel moves a zoomed picture where it has no zoom to take: turned with
+// Shift, or tilted, across (a turn away from the user, or a tilt to the
+// left, toward the picture's left edge); in a window that takes no zoom
+// requests, down. Where the picture has no room to move that way, the turn
+// is left to the display, which scrolls the window. The zoom stays.
+TEST_F(ImageWindowZoomTest, TheWheelMovesAZoomedPictureWhereItHasNoZoomToTake) {
+  struct Case {
+    const char* name;
+    double zoom;           // as the view was zoomed first
+    bool takesZoom;        // the view takes the zoom requests (its ZoomEvent)
+    uint32_t keys;
+    int delta;
+    bool across;           // the tilt
+    int movedAcross;       // the sign of the change of HPos, and of VPos
+    int movedDown;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Shift, turned toward the user", 5.0, true, MK_SHIFT, -120, false, 1, 0, true},
+      {"Shift, turned away", 5.0, true, MK_SHIFT, 120, false, -1, 0, true},
+      {"tilted right", 5.0, true, 0, 120, true, 1, 0, true},
+      {"tilted left", 5.0, true, 0, -120, true, -1, 0, true},
+      {"no zoom taken, turned toward the user", 5.0, false, 0, -120, false, 0, 1, true},
+      {"Shift, fitted", 1.0, true, MK_SHIFT, -120, false, 0, 0, false},
+      {"tilted, fitted", 1.0, true, 0, 120, true, 0, 0, false},
+      {"turned out at the fitted size", 1.0, true, 0, -120, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* view = MainView(2000, 1000);
+    view->draw = false;
+    view->SetZoom(c.zoom, false);
+    if (!c.takesZoom) view->ZoomEvent().SetValue(kNilID);
+    view->UpdateScrollBars();
+    const double across = view->HPos().Value(), down = view->VPos().Value();
+    const double zoom = view->Zoom();
+    bool taken = false;
+    if (c.across) {
+      taken = view->OnMouseWheelAcross(c.keys, c.delta, ZcPoint(500, 300));
+    } else {
+      taken = view->OnMouseWheel(c.keys, c.delta, ZcPoint(500, 300));
+    }
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(view->Zoom(), zoom);
+    const auto sign = [](double change) { return change > 0 ? 1 : change < 0 ? -1 : 0; };
+    EXPECT_EQ(sign(view->HPos().Value() - across), c.movedAcross);
+    EXPECT_EQ(sign(view->VPos().Value() - down), c.movedDown);
+    host->ChildWindows().List().clear();
+  }
+}
+
+// The tilt reaches the image window under the pointer through the window
+// layer, past the windows it lies in, and moves its zoomed picture across;
+// over a window of the frame that has none, nothing of the layout takes it.
+TEST_F(ImageWindowZoomTest, TheTiltOfTheWheelReachesTheImageWindowUnderThePointer) {
+  auto* view = MainView(2000, 1000);
+  view->draw = false;
+  view->SetZoom(5.0, false);
+  const double across = view->HPos().Value();
+  driver.Wheel(view->NativeWindow(), 500, 300, 120, true);
+  driver.RunUntilIdle();
+  EXPECT_GT(view->HPos().Value(), across);
+  EXPECT_FALSE(host->OnMouseWheelAcross(0, 120, ZcPoint(2, 2)));
+}
+
 TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSizeAndComesBack) {
   auto* view = MainView(2000, 1000);
   view->draw = false;
@@ -306,12 +371,16 @@ TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSiz
   EXPECT_GE(width, 16777216 - 2);
   EXPECT_EQ(Bars(*view), "HV");
   EXPECT_LE(view->HPos().Value(), view->HExtent().Value() - view->HSpan().Value());
-  // A notch in at the bound changes and draws nothing.
+  // A notch in at the bound, which has no zoom to take, changes no zoom: it
+  // moves the picture up by a notch, drawn once.
   driver.RunUntilIdle();
   view->renders.clear();
+  const double down = view->VPos().Value();
+  ASSERT_GT(down, 0.0);
   Wheel(*view, 120);
   EXPECT_DOUBLE_EQ(view->Zoom(), 16777216.0 / 1000);
-  EXPECT_TRUE(view->renders.empty());
+  EXPECT_LT(view->VPos().Value(), down);
+  EXPECT_EQ(view->renders.size(), 1u);
 
   // Drawn at the bound, a scroll position away from the middle.
   view->draw = true;

@@ -211,28 +211,48 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 
 // The image grows about the point at the view's centre (the centre of its
 // fitted rectangle until it is scrolled), not about the pointer; the wheel
-// neither reaches a child nor scrolls. At the bound a
-// notch in does nothing at all. The new zoom is drawn by the next paint,
-// not at once: the notches of a fast turn arrive together and only the last
-// placement is drawn. Turned with Shift, the wheel is no zoom anywhere in
-// the window: it scrolls the display across, as over a caption. (A zoom
-// only over the picture, the scroll across that Shift and the wheel began
-// beside it turned into a zoom as soon as it brought the picture under the
-// pointer, and the same gesture could not scroll back.)
+// reaches no child. The new zoom is drawn by the next paint, not at once:
+// the notches of a fast turn arrive together and only the last placement
+// is drawn. Where the wheel has no zoom to take (a window that takes no
+// zoom, a notch in at the bound, a notch out at the fitted size), it moves
+// the zoomed picture up or down, as every image viewer's wheel does where
+// it does not zoom. Turned with Shift, the wheel is no zoom anywhere in the
+// window: it moves the zoomed picture across, as the tilt of the wheel
+// does. Where the picture has no room to move that way, the window's
+// display scrolls instead, as over a caption. (A zoom only over the
+// picture, the scroll across that Shift and the wheel began beside it
+// turned into a zoom as soon as it brought the picture under the pointer,
+// and the same gesture could not scroll back.)
 bool ZcImageWindow::OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& /*point*/) {
-  if ((keys & MK_SHIFT) != 0) return false;
+  // A turn of nothing changes nothing.
+  if (delta == 0) return true;
+  if ((keys & MK_SHIFT) != 0) return MovePicture(true, delta);
   // A picture area of no height or width places no picture, so no picture
   // point could stay at its centre: a turn there changes nothing, and the
   // picture is where it was once the area has room again.
   if (DisplayImage() && std::isinf(ZoomBound())) return true;
+  // Only a window that takes the view's zoom requests takes the wheel's.
+  if (ZoomEvent().Value() == kNilID) return MovePicture(false, delta);
   const double zoom = Zoom();
   double next = (delta + kWheelBase) * zoom * kWheelPerDelta;
   if (delta < 0 && next < 1.0) next = 1.0;
   if (DisplayImage()) next = std::min(next, ZoomBound());
-  if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return true;
+  if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return MovePicture(false, delta);
   SetZoom(static_cast<float>(next), false);
   InvalidateAll(false);
   ReportZoom();
+  return true;
+}
+
+bool ZcImageWindow::OnMouseWheelAcross(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
+  // Tilted right (positive), toward the picture's right edge.
+  return MovePicture(true, -delta);
+}
+
+bool ZcImageWindow::MovePicture(bool across, int32_t delta) {
+  if (!DisplayImage() || !(Zoom() > 1.0) || !(across ? ShowHScroll() : ShowVScroll()).Value()) return false;
+  WheelMove(across, delta);
+  RepaintScrolled();
   return true;
 }
 

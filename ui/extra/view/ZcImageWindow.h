@@ -58,10 +58,13 @@ class ZcImageWindow : public ZcWin {
   // The factor as a 32-bit real; without an image 1.0 and nothing else.
   void SetZoom(double zoom, bool redraw) override;
   // z × (1 + delta / 2000), never below 1.0 on a turn toward the user;
-  // nothing while the window has no room to place the picture. The wheel is
-  // the picture's: always taken, but with Shift, which scrolls the display
-  // across (false), over the picture as beside it.
+  // nothing while the window has no room to place the picture. Where the
+  // turn has no zoom to take (no ZoomEvent, at the bound, at 1.0 turned
+  // out) it moves the zoomed picture down; with Shift it moves it across
+  // (MovePicture), false where it cannot, and the display scrolls instead.
   bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override;
+  // The tilt of the wheel moves the zoomed picture across (MovePicture).
+  bool OnMouseWheelAcross(uint32_t keys, int32_t delta, const ZcPoint& point) override;
   // The base zoom without its repaint, the bars, then shown and marked whole.
   void ZoomToRect(const ZcRect& rect, bool redraw) override;
   void UpdateZoom(bool redraw) override;
@@ -131,6 +134,10 @@ class ZcImageWindow : public ZcWin {
   void HoldZoomWithinBound();
   // The whole window marked, invalidated without erasing and painted.
   void RepaintScrolled();
+  // A notch of the wheel moves the zoomed picture on one axis (`delta`
+  // positive toward its start), where it has a bar there, and draws it
+  // again; false where it has no room to move that way.
+  bool MovePicture(bool across, int32_t delta);
   // UpdateScrollBars' work, which it keeps from running inside itself.
   void PlaceScrollBars();
   // A zoom the window made by itself (the wheel, a zoom box, a step) told to

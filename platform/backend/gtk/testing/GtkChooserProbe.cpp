@@ -175,6 +175,21 @@ bool HoldTheChooser() {
   return g_heldChooser != nullptr;
 }
 
+namespace {
+
+GSettings* ChooserSettings() {
+  static GSettings* settings = g_settings_new("org.gtk.Settings.FileChooser");
+  return settings;
+}
+
+}  // namespace
+
+void RememberChooserSize(int width, int height) {
+  g_settings_set(ChooserSettings(), "window-size", "(ii)", width, height);
+}
+
+void RememberChooserStart(const char* mode) { g_settings_set_string(ChooserSettings(), "startup-mode", mode); }
+
 bool TimersLeft() {
   const auto& dialogs = ZxState().dialogs;
   GtkWidget* dialog = dialogs.empty() ? nullptr : dialogs.back().dialog;

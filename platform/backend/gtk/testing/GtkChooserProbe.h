@@ -61,6 +61,13 @@ std::string AcceptLabel();
 // until LetTheChooserGo; false when none is open.
 bool HoldTheChooser();
 void LetTheChooserGo();
+// What GTK keeps in the user's settings of the file choosers, for the next
+// one to open with: the size the last one had (as a chooser left on a
+// larger screen, or at another display scale, keeps it; -1 x -1 for none),
+// and that one without a folder of its own opens in the recently used
+// files ("recent") or the folder the program was started in ("cwd").
+void RememberChooserSize(int width, int height);
+void RememberChooserStart(const char* mode);
 // Whether a timer or idle of GTK's own is still to come for the innermost
 // open dialog (a chooser reads its name box anew a moment after each
 // change, a print dialog marks conflicting options when idle), or for the

@@ -271,7 +271,8 @@ SIZE MinimumClientSize(HWND topLevel) {
 SIZE ClientPartShown(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr) return SIZE{0, 0};
-  return SIZE{gtk_widget_get_allocated_width(s->scroller), gtk_widget_get_allocated_height(s->scroller)};
+  GtkWidget* part = ZxPartShownOf(*s);
+  return SIZE{gtk_widget_get_allocated_width(part), gtk_widget_get_allocated_height(part)};
 }
 
 bool ScrollClientTo(HWND topLevel, int x, int y) {
@@ -297,12 +298,13 @@ RECT OnScreen(HWND topLevel, const RECT& inClient) {
 bool InThePartShown(HWND topLevel, const RECT& inClient) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr || !gtk_widget_get_realized(s->area)) return false;
+  GtkWidget* part = ZxPartShownOf(*s);
   int left = 0, top = 0, right = 0, bottom = 0;
-  if (!gtk_widget_translate_coordinates(s->area, s->scroller, inClient.left, inClient.top, &left, &top) ||
-      !gtk_widget_translate_coordinates(s->area, s->scroller, inClient.right, inClient.bottom, &right, &bottom))
+  if (!gtk_widget_translate_coordinates(s->area, part, inClient.left, inClient.top, &left, &top) ||
+      !gtk_widget_translate_coordinates(s->area, part, inClient.right, inClient.bottom, &right, &bottom))
     return false;
-  return left >= 0 && top >= 0 && right <= gtk_widget_get_allocated_width(s->scroller) &&
-         bottom <= gtk_widget_get_allocated_height(s->scroller);
+  return left >= 0 && top >= 0 && right <= gtk_widget_get_allocated_width(part) &&
+         bottom <= gtk_widget_get_allocated_height(part);
 }
 
 bool FocusBroughtIntoSight(HWND topLevel) {
@@ -495,18 +497,18 @@ Capture CapturePartShown(HWND topLevel) {
   Capture capture;
   ZxSurface* s = ZxFindSurface(topLevel);
   const Window window = ZxProbeParts::XWindowOf(s);
-  if (window == 0 || !gtk_widget_get_mapped(s->scroller)) return capture;
+  GtkWidget* part = window != 0 ? ZxPartShownOf(*s) : nullptr;
+  if (part == nullptr || !gtk_widget_get_mapped(part)) return capture;
   int x = 0, y = 0;
-  gtk_widget_translate_coordinates(s->scroller, s->window, 0, 0, &x, &y);
+  gtk_widget_translate_coordinates(part, s->window, 0, 0, &x, &y);
   const int scale = gtk_widget_get_scale_factor(s->window);
   Display* display = ZxProbeParts::XDisplayOf(s->window);
   const POINT origin = RootOrigin(display, window);
   const int left = origin.x + x * scale, top = origin.y + y * scale;
   // What of it lies on the screen: the server refuses to read past its edge.
   const int screen = DefaultScreen(display);
-  const int width = std::min(gtk_widget_get_allocated_width(s->scroller) * scale, DisplayWidth(display, screen) - left);
-  const int height =
-      std::min(gtk_widget_get_allocated_height(s->scroller) * scale, DisplayHeight(display, screen) - top);
+  const int width = std::min(gtk_widget_get_allocated_width(part) * scale, DisplayWidth(display, screen) - left);
+  const int height = std::min(gtk_widget_get_allocated_height(part) * scale, DisplayHeight(display, screen) - top);
   if (left < 0 || top < 0 || width <= 0 || height <= 0) return capture;
   if (CoveredOnX(display, ZxProbeParts::OnTheRoot(display, window), left, top, left + width, top + height) || !ShowsAllDrawn(*s))
     return capture;
