@@ -184,6 +184,13 @@ TEST(IffBodyTest, RowsTheBodyDoesNotGiveMakeThePicturePartial) {
        file(2, 2, true, IffBytesOf({2, 0x55, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 1, 0x33, 0x33})), false, 2},
       {"packed, a run past the last plane row of the last row",
        file(2, 2, true, IffBytesOf({1, 0x55, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 0xFE, 0x33})), false, 2},
+      // A later body is read afresh: the damage of the one before it is
+      // not its own.
+      {"packed, a run past its plane row, then a body that gives every row",
+       IffForm(IffBmhd(IffHeader{16, 2, 2, 0, 1}) + IffCmap(DistinctColours(16)) +
+               IffChunk("BODY", IffBytesOf({0xFE, 0x55, 1, 0x33, 0x33, 1, 0x55, 0x55, 1, 0x33, 0x33})) +
+               IffChunk("BODY", packedTwo)),
+       true, 2},
       {"no body", IffForm(IffBmhd(IffHeader{16, 2, 2}) + IffCmap(DistinctColours(16))), false, 0},
       {"24 planes, half the rows", file(4, 24, false, IffPlainPlanes(two, 24)), false, 2},
       {"hold-and-modify, half the rows",

@@ -120,6 +120,7 @@ TEST(QuickTimeGateTest, WithoutTheMediaLayerTheGateTriesOnceAndStaysClosed) {
       {"version 2", withData("\x00\x11\x02\xFF", 4), "", true},
       {"no version opcode, named .pict", PictBytes(PictHeader()), "/pictures/picture.pict", false},
       {"version 2 of another word", withData("\x00\x11\x02\xFE", 4), "", false},
+      {"version 1 of another byte", withData("\x11\x02", 2), "", false},
       {"too short, named .pict", "too short", "/pictures/picture.pict", false},
   };
   for (const Case& c : cases) {

@@ -86,6 +86,12 @@ TEST(QtCodecTest, WithoutTheMediaLayerAMovieIsClaimedToSaySoAndNothingIsOfferedF
       {"the QuickTime brand among the compatible ones", fileType + "M4V " + std::string(4, '\0') + "isomqt  ", "",
        true},
       {"an MPEG-4 file type", fileType + "isom" + std::string(4, '\0') + "isomavc1", "/movies/clip.mov", false},
+      // The 4 bytes after the major brand are its version, no brand.
+      {"an MPEG-4 file type whose version reads as the brand", fileType + "isom" + "qt  " + "isomavc1", "", false},
+      // Its brands run past the bytes looked at: those are all there is.
+      {"a file type longer than the head, the brand past it",
+       std::string("\0\0\x10\0" "ftyp" "isom", 12) + std::string(4, '\0') + std::string(4000, 'x') + "qt  ", "",
+       false},
       {"media data first", std::string("\0\0\0\x10" "mdat", 8) + "12345678", "", true},
       {"a wide atom first", std::string("\0\0\0\x08" "wide", 8), "", true},
       {"free space first", std::string("\0\0\0\0" "free", 8), "", true},
