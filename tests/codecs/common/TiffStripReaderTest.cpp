@@ -151,15 +151,43 @@ TEST(TiffStripReaderTest, RowsTheStreamCannotSupplyReadAsZeroBytes) {
   TiffTestFile file;
   file.entries = TiffSized({{258, 3, 3, {8, 8, 8}}, TiffShort(259, 1), TiffShort(262, 2), TiffShort(277, 3)}, 2, 3);
   const std::string cut = TiffBuildWithStrip(file, StripBytes({0, 0, 0, 255, 255, 255, 55}));
+  // The file names no StripByteCounts: only the stream's end says the rows
+  // are cut, and the picture is partial (its bytes are read where they lie
+  // in memory, and there the rows past the end are not).
   const CodecReadResult read = ReadThroughCodecChoice(cut, "cut.tif");
   EXPECT_EQ(Reds(read.Image()), (std::vector<int>{0, 255, 55, 0, 0, 0}));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(read.Image()->GetPixelRgba32(0, 1).green, 0);
+  EXPECT_FALSE(read.answer);
 
   // A strip that lies wholly past the end of the stream.
   const std::string bytes = WithStrips(Rgb8(1, 3, 1), 4, RowStrips(3), {0, 1, 2});
   const std::string withoutLast = bytes.substr(0, bytes.size() - 3);
-  EXPECT_EQ(Reds(ReadThroughCodecChoice(withoutLast, "t.tif").Image()), (std::vector<int>{10, 20, 0}));
+  const CodecReadResult past = ReadThroughCodecChoice(withoutLast, "t.tif");
+  EXPECT_EQ(Reds(past.Image()), (std::vector<int>{10, 20, 0}));
+  EXPECT_FALSE(past.answer);
+
+  // Separate planes, 2 x 1, a strip a plane: the blue plane stops after
+  // one byte.
+  TiffTestFile planes;
+  planes.entries = TiffSized(
+      {{258, 3, 3, {8, 8, 8}}, TiffShort(259, 1), TiffShort(262, 2), TiffShort(277, 3), TiffShort(284, 2)}, 2, 1);
+  const std::string wholePlanes =
+      WithStrips(planes, 4, {StripBytes({10, 11}), StripBytes({20, 21}), StripBytes({30, 31})}, {0, 1, 2});
+  const CodecReadResult cutPlanes =
+      ReadThroughCodecChoice(wholePlanes.substr(0, wholePlanes.size() - 1), "planes.tif");
+  ASSERT_NE(cutPlanes.Image(), nullptr);
+  EXPECT_EQ(cutPlanes.Image()->GetPixelRgba32(0, 0).blue, 30);
+  EXPECT_EQ(cutPlanes.Image()->GetPixelRgba32(1, 0).red, 11);
+  EXPECT_EQ(cutPlanes.Image()->GetPixelRgba32(1, 0).blue, 0);
+  EXPECT_FALSE(cutPlanes.answer);
+
+  // The same files whole are whole.
+  EXPECT_TRUE(ReadThroughCodecChoice(TiffBuildWithStrip(file, StripBytes({0, 0, 0, 255, 255, 255, 55, 0, 0, 9, 9, 9,
+                                                                           1, 2, 3, 4, 5, 6})),
+                                     "whole.tif")
+                  .answer);
+  EXPECT_TRUE(ReadThroughCodecChoice(wholePlanes, "planes.tif").answer);
 }
 
 // A bit-plane file: PlanarConfiguration 2 with `bits` samples of one bit,
