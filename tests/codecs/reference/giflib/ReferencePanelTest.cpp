@@ -142,6 +142,13 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
       // ours that it asks for nothing, another reader the colour before.
       {"a control of no data before an image, after a control of a transparent colour", 3, 1, false},
       {"a control of no data before an image, after a control of a transparent colour", 0, 0, true},
+      // An image whose only control is of 5 bytes: giflib's own rule gives
+      // it none, ours that it asks for nothing, another reader the
+      // transparent colour it names.
+      {"a control block of 5 bytes", 0, 0, false},
+      // ... and one of two controls whose first, giflib's, asks for a
+      // disposal the nearest does not.
+      {"a disposal to the background in the first of two controls of 4 bytes, an image after it", 1, 1, false},
       {"an image without a control after a disposal 2", 1, 1, false},
       // An earlier control that asks for nothing a reader could carry on.
       {"an image without a control after a control that asks for nothing", 1, 1, true},

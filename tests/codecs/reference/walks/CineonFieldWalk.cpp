@@ -259,6 +259,10 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
       // alike; distances and values the format does not define refused.
       walk("printing density", density, ReadOutcome::kWhole),
       walk("logarithmic", CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 3; }), ReadOutcome::kWhole),
+      // ... and a code between black and white, where the table and
+      // MagickCore's log curve both part from the code itself.
+      walk("logarithmic, a code between black and white",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.transfer = 3, f.darkCode = 600; }), ReadOutcome::kWhole),
       walk("user-defined transfer, codes in proportion", proportional(0), ReadOutcome::kWhole),
       walk("linear, codes in proportion", proportional(2), ReadOutcome::kWhole),
       walk("luminance, linear, codes in proportion",

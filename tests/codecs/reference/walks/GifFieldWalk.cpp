@@ -409,6 +409,8 @@ const std::vector<GifWalkRow>& Rows() {
        F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 0, 0, 0, 0, 1, 0x0C, 0}), kWalkWhole, ""},
       {"a disposal to the picture before in a control's 4 bytes, none in a later sub-block, an image after it",
        F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 0x0C, 0, 0, 0, 1, 0x00, 0}), kWalkWhole, ""},
+      {"a disposal that leaves the image in place in a control block of 5 bytes, an image after it",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 5, 0x04, 0, 0, 0, 0, 0}), kWalkWhole, ""},
       {"a disposal to the background in a control block of 5 bytes before the last image",
        F(WithImages(Still(), {OwnTable(Frame(1, 1, 2, 2, 4), 4, 100)}))
            .Insert(1, At::kSeparator, {0x21, 0xF9, 5, 0x08, 0, 0, 0, 0, 0}),
@@ -418,6 +420,13 @@ const std::vector<GifWalkRow>& Rows() {
       {"a disposal to the background in a control block of 5 bytes behind one of 4 asking for none, an image after it",
        F(ImageBetween())
            .Insert(1, At::kSeparator, {0x21, 0xF9, 5, 0x08, 0, 0, 0, 0, 0, 0x21, 0xF9, 4, 0, 0, 0, 0, 0}),
+       kWalkWhole, ""},
+      // Two controls of 4 bytes, the first asking for a disposal to the
+      // background, the nearest for none: every reader takes the nearest,
+      // giflib's own rule the first.
+      {"a disposal to the background in the first of two controls of 4 bytes, an image after it",
+       F(ImageBetween())
+           .Insert(1, At::kSeparator, {0x21, 0xF9, 4, 0x08, 0, 0, 0, 0, 0x21, 0xF9, 4, 0, 0, 0, 0, 0}),
        kWalkWhole, ""},
       {"a transparent colour over an earlier image", F(WithImages(Still(), {Controlled(Frame(0, 0, 6, 4, 4), 1)})),
        kWalkWhole, ""},

@@ -669,6 +669,7 @@ std::vector<WalkCase> ExtraSamplesCases() {
       {"8-bit grey in planes, ExtraSamples 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 1}), 2)},
       {"8-bit grey in planes, ExtraSamples 0, 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 0, 1}), 2)},
       {"8-bit grey in planes, ExtraSamples 1, 0", Planar(NamedAfter(Grey(8), 8, {1, 0}), 2)},
+      {"8-bit grey in planes, ExtraSamples 1, 0, 0", Planar(NamedAfter(Grey(8), 8, {1, 0, 0}), 2)},
   };
   for (const auto& form : named) cases.push_back({form.what, form.fields, kWalkWhole, ""});
   // Two samples more than 8-bit RGB, which no ExtraSamples names: ours
