@@ -97,6 +97,7 @@ TEST(QtCodecTest, WithoutTheMediaLayerAMovieIsClaimedToSaySoAndNothingIsOfferedF
       {"free space first", std::string("\0\0\0\0" "free", 8), "", true},
       {"a preview first", std::string("\0\0\0\x14" "pnot", 8), "", true},
       {"an atom of 4 bytes", std::string("\0\0\0\x04" "mdat", 8), "", false},
+      {"an atom of 7 bytes", std::string("\0\0\0\x07" "mdat", 8) + "1234567", "", false},
       {"no movie, named .mov", "not a movie at all", "/movies/clip.mov", false},
       {"no movie, named .qt", "", "/movies/empty.qt", false},
   };
