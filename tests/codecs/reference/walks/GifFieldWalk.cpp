@@ -478,6 +478,13 @@ const std::vector<GifWalkRow>& Rows() {
       {"a control of no data before an image, after a control of a transparent colour",
        F(WithImages(Transparent(2), {Frame(1, 1, 3, 2, 4)})).Insert(1, At::kSeparator, {0x21, 0xF9, 0x00}),
        kWalkWhole, ""},
+      // ... and behind it one of 4 bytes asking for nothing, which every
+      // reader takes.
+      {"a control of no data and one of 4 bytes asking for nothing before an image, after a control of a "
+       "transparent colour",
+       F(WithImages(Transparent(2), {Frame(1, 1, 3, 2, 4)}))
+           .Insert(1, At::kSeparator, {0x21, 0xF9, 0x00, 0x21, 0xF9, 4, 0, 0, 0, 0, 0}),
+       kWalkWhole, ""},
       {"a control of no data before an image, after a control that asks for nothing",
        F(WithImages(StillWith([](GifTestFile& f) { f.frames[0] = Controlled(f.frames[0], -1); }),
                     {Frame(1, 1, 3, 2, 4)}))
