@@ -85,6 +85,9 @@ TEST(QtCodecTest, WithoutTheMediaLayerAMovieIsClaimedToSaySoAndNothingIsOfferedF
       {"ffmpeg's, of an encrypted file", ffmpegs, "/movies/clip.mov.zcx", true},
       {"the QuickTime brand among the compatible ones", fileType + "M4V " + std::string(4, '\0') + "isomqt  ", "",
        true},
+      // A size of 1: a 64-bit size follows the type, the brands after it.
+      {"a file type of a 64-bit size", std::string("\0\0\0\x01" "ftyp" "\0\0\0\0\0\0\0\x18" "qt  " "\0\0\0\0", 24),
+       "", true},
       {"an MPEG-4 file type", fileType + "isom" + std::string(4, '\0') + "isomavc1", "/movies/clip.mov", false},
       // The 4 bytes after the major brand are its version, no brand.
       {"an MPEG-4 file type whose version reads as the brand", fileType + "isom" + "qt  " + "isomavc1", "", false},
