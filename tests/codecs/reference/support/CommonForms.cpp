@@ -97,10 +97,10 @@ GifComposition GifCompositionOf(const std::string& b) {
   const uint32_t screenHeight = Le16(b, 8);
   uint32_t width = screenWidth;
   uint32_t height = screenHeight;
-  // The size an image may not pass: the screen's, or, of a screen of
-  // 0 x 0, the first image's (MagickCore takes that for the screen, the
-  // image at its origin; ours grows the screen to hold every image where
-  // it stands).
+  // The size an image may not pass: the screen's, but a side of 0 the
+  // first image's (MagickCore takes that side for the screen's, and of a
+  // screen of 0 x 0 puts the image at its origin; ours grows the screen to
+  // hold every image where it stands).
   uint32_t passedWidth = screenWidth;
   uint32_t passedHeight = screenHeight;
   std::vector<GifRect> rects;
@@ -161,10 +161,8 @@ GifComposition GifCompositionOf(const std::string& b) {
     if (block.kind != GifBlock::Kind::kImage) return;
     const GifRect r{Le16(b, at + 1), Le16(b, at + 3), Le16(b, at + 1) + Le16(b, at + 5),
                     Le16(b, at + 3) + Le16(b, at + 7)};
-    if (images == 0 && screenWidth == 0 && screenHeight == 0) {
-      passedWidth = r.right - r.left;
-      passedHeight = r.bottom - r.top;
-    }
+    if (images == 0 && screenWidth == 0) passedWidth = r.right - r.left;
+    if (images == 0 && screenHeight == 0) passedHeight = r.bottom - r.top;
     if (images == 0) {
       const bool covers = r.left == 0 && r.top == 0 && r.right >= screenWidth && r.bottom >= screenHeight;
       composition.firstImageLeavesBare = Byte(b, 11) > 0 && (!covers || nearestTransparent);

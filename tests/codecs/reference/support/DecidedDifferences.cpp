@@ -302,7 +302,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", "an image past the screen",
      DifferenceKind::kComposedOtherwise, 0, OurRule("grown to hold every image"),
      "the screen is grown to hold every image of pixels, none cut off; MagickCore keeps the screen its header gives "
-     "(for one of 0 x 0 the first image's size, the image at its origin) and cuts the images off at it"},
+     "(a side of 0 the first image's, and of a screen of 0 x 0 the image at its origin) and cuts the images off at "
+     "it"},
     {"gif", "magick", "a control of no data nearest an image, after another",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "

@@ -133,8 +133,8 @@ GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
 
 // Where the rules by which a GIF's images are composed into the one picture
 // shown decide it (the same walk): an image of pixels past the screen its
-// header gives (of a screen of 0 x 0, the first image's size, as
-// MagickCore takes it); a pixel of the screen (grown to hold the images) that no
+// header gives (a side of 0 the first image's, as MagickCore takes
+// it); a pixel of the screen (grown to hold the images) that no
 // image's rectangle covers (where the images are too many to tell, one is
 // taken to be bare); a pixel of the header's screen the first image leaves
 // bare (outside it, or under its transparent colour) beside a background

@@ -514,6 +514,11 @@ const std::vector<GifWalkRow>& Rows() {
       {"an image past the screen's right edge", F(WithImages(Still(), {Frame(7, 1, 2, 2, 4)})), kWalkWhole, ""},
       {"an image across the screen's bottom edge", F(WithImages(Still(), {Frame(2, 3, 3, 3, 4)})), kWalkWhole, ""},
       {"screen of 0 x 0", F(Still()).Patch(6, 0).Patch(7, 0).Patch(8, 0).Patch(9, 0), kWalkWhole, ""},
+      // ... or of one side of 0, which MagickCore takes from the first
+      // image, keeping the other (and cutting the image off at it).
+      {"screen of 0 x 4", F(Still()).Patch(6, 0).Patch(7, 0), kWalkWhole, ""},
+      {"screen of 0 x 2", F(Still()).Patch(6, 0).Patch(7, 0).Patch(8, 2), kWalkWhole, ""},
+      {"screen of 6 x 0", F(Still()).Patch(8, 0).Patch(9, 0), kWalkWhole, ""},
       // ... whose first image stands at an offset, or a later image reaches
       // past the first one's size (MagickCore takes that size for the
       // screen, the first image at its origin).
