@@ -756,11 +756,12 @@ bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>
 // A sweep never drops a folder's entry while a file of the program's
 // making stays there that it did not take: another user's (a writer of
 // that user's, or another user's file the user may delete, moved there by
-// a deletion that was killed), one the user may not write (so not clear),
-// one whose name its folder keeps (append-only). A file the program's own
-// deletion moved there, recorded by its identity, it takes whoever owns
-// it, but only on the file system it was recorded on: a file of that
-// number on the disk now at the folder's path is another's. (It took only
+// a deletion that was killed; one the user may not even open), one the
+// user may not write (so not clear), one whose name its folder keeps
+// (append-only). A file the program's own deletion moved there, recorded
+// by its identity, it takes whoever owns it, but only on the file system
+// it was recorded on: a file of that number on the disk now at the
+// folder's path is another's. (It took only
 // the user's own files, and called every other file neither taken nor
 // left: the entry went, and no later start looked again.) The sweeps are
 // the user's, children of another user than root.
@@ -784,6 +785,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
   const Case cases[] = {
       {"the user's own", kUser, 0600, false, false, false, true, true, false},
       {"another user's, group-writable", 0, 0664, false, false, false, false, false, false},
+      {"another user's, that the user may not open", 0, 0600, false, false, false, false, false, false},
       {"another user's, group-writable, that a deletion moved there", 0, 0664, true, false, false, true, true, false},
       {"another user's, that the user may read, with another name, that a deletion moved there", 0, 0644, true,
        false, true, true, false, false},
