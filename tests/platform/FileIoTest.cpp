@@ -26,6 +26,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
@@ -1346,8 +1347,10 @@ TEST(KernelFileIo, ASaveBetweenAnothersLookAndRenameWaitsAndSeesItsFile) {
 // the rename over a placeholder that gives a new file its name (or a moved
 // one) where the file system has no other way. A copy stopped while it
 // keeps the lock (Ctrl+Z just after its rename) fails each, once a bounded
-// wait is over, naming the holder (ERROR_LOCK_VIOLATION): nothing is
-// renamed, what was at the name stays, and no temporary file is left.
+// wait is over, naming the holder (ERROR_LOCK_VIOLATION), and a wait the
+// window's user cancels fails each as cancelled (ERROR_CANCELLED, not as
+// another's lock): nothing is renamed, what was at the name stays, and no
+// temporary file is left.
 // Another user's lock of the folder itself, which any reader of it can
 // take, holds none of them back.
 TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
@@ -1409,6 +1412,12 @@ TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
       EXPECT_FALSE(writer.write(from, note));
       EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
       EXPECT_EQ(ZkLastLockHolder(), "process " + std::to_string(holder.Pid()) + " (" + holder.Name() + ")");
+      {
+        const ZkAnsweringLockWaits cancelling([] { return true; });
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(writer.write(from, note));
+        EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+      }
       const std::vector<std::string> left =
           writer.replaces ? std::vector<std::string>{"from", "note"} : std::vector<std::string>{"from"};
       EXPECT_EQ(ZcFolderNames(place.Path()), left);
