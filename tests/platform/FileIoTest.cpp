@@ -26,6 +26,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
@@ -1346,8 +1347,10 @@ TEST(KernelFileIo, ASaveBetweenAnothersLookAndRenameWaitsAndSeesItsFile) {
 // the rename over a placeholder that gives a new file its name (or a moved
 // one) where the file system has no other way. A copy stopped while it
 // keeps the lock (Ctrl+Z just after its rename) fails each, once a bounded
-// wait is over, naming the holder (ERROR_LOCK_VIOLATION): nothing is
-// renamed, what was at the name stays, and no temporary file is left.
+// wait is over, naming the holder (ERROR_LOCK_VIOLATION), and a wait the
+// window's user cancels fails each as cancelled (ERROR_CANCELLED, not as
+// another's lock): nothing is renamed, what was at the name stays, and no
+// temporary file is left.
 // Another user's lock of the folder itself, which any reader of it can
 // take, holds none of them back.
 TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
@@ -1409,6 +1412,12 @@ TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
       EXPECT_FALSE(writer.write(from, note));
       EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
       EXPECT_EQ(ZkLastLockHolder(), "process " + std::to_string(holder.Pid()) + " (" + holder.Name() + ")");
+      {
+        const ZkAnsweringLockWaits cancelling([] { return true; });
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(writer.write(from, note));
+        EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+      }
       const std::vector<std::string> left =
           writer.replaces ? std::vector<std::string>{"from", "note"} : std::vector<std::string>{"from"};
       EXPECT_EQ(ZcFolderNames(place.Path()), left);
@@ -1437,13 +1446,20 @@ TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
 // looks at what it replaced: a copy that takes another lock (another
 // user's copy of a shared note, a copy with its settings elsewhere) and
 // renames its own save over the name between this save's look and its
-// rename is seen, and its file goes back to the name (ERROR_FILE_CHANGED).
-// A plain rename replaced it unseen. Where the file system exchanges no
-// names, the save renames as before.
+// rename is seen, and its file goes back to the name (ERROR_FILE_CHANGED);
+// so is a program that writes into the file read itself meanwhile, the
+// same file at the name with other bytes and times. A plain rename
+// replaced either unseen. Where the file system exchanges no names, the
+// save renames as before; an exchange that fails otherwise (the disk's
+// fault) fails the save, and the file read stays. (Taken for a file system
+// without exchanges, it renamed unlooked.)
 class RenamedOverAtTheExchange : public ZkFileCalls {
  public:
-  RenamedOverAtTheExchange(std::string theirs, int refusal)
-      : m_Theirs(std::move(theirs)), m_Refusal(refusal), m_Previous(ZkInstallFileCalls(this)) {}
+  RenamedOverAtTheExchange(std::string theirs, std::string inPlace, int refusal)
+      : m_Theirs(std::move(theirs)),
+        m_InPlace(std::move(inPlace)),
+        m_Refusal(refusal),
+        m_Previous(ZkInstallFileCalls(this)) {}
   ~RenamedOverAtTheExchange() override { ZkInstallFileCalls(m_Previous); }
   RenamedOverAtTheExchange(const RenamedOverAtTheExchange&) = delete;
   RenamedOverAtTheExchange& operator=(const RenamedOverAtTheExchange&) = delete;
@@ -1452,6 +1468,12 @@ class RenamedOverAtTheExchange : public ZkFileCalls {
     ++exchanges;
     if (!m_Theirs.empty() && exchanges == 1) {
       EXPECT_EQ(::renameat(folder, m_Theirs.c_str(), folder, other.c_str()), 0);
+    }
+    if (!m_InPlace.empty() && exchanges == 1) {
+      const int fd = ::openat(folder, other.c_str(), O_WRONLY | O_CLOEXEC);
+      EXPECT_GE(fd, 0);
+      EXPECT_EQ(::pwrite(fd, m_InPlace.data(), m_InPlace.size(), 0), static_cast<ssize_t>(m_InPlace.size()));
+      ::close(fd);
     }
     if (m_Refusal != 0) {
       errno = m_Refusal;
@@ -1463,45 +1485,62 @@ class RenamedOverAtTheExchange : public ZkFileCalls {
   int exchanges = 0;
 
  private:
-  const std::string m_Theirs;  // renamed over the name as the first exchange comes, when given
-  const int m_Refusal;         // what every exchange answers, as a file system without them; 0: none
+  const std::string m_Theirs;   // renamed over the name as the first exchange comes, when given
+  const std::string m_InPlace;  // written over the start of the file at the name then, when given
+  const int m_Refusal;          // what every exchange answers (EINVAL: a file system without them); 0: none
   ZkFileCalls* m_Previous;
 };
 
 TEST(KernelFileIo, ASaveOverTheFileReadSeesAFileRenamedOverItJustBeforeItsRename) {
+  struct Case {
+    const char* what;
+    const char* theirs;   // a file renamed over the name at the exchange
+    const char* inPlace;  // bytes written into the file read then, as many as it holds
+    int refusal;          // what the exchanges answer
+    bool saved;
+    int exchanges;
+    const char* left;     // what the name holds after
+  };
+  const Case cases[] = {
+      {"another copy's save renamed over it", "theirs", "", 0, false, 2, "another copy's save"},
+      {"the file read written in place", "", "AS READ", 0, false, 2, "AS READ"},
+      {"no exchange of names", "", "", EINVAL, true, 1, "this save"},
+      {"an exchange the disk fails", "", "", EIO, false, 1, "as read"},
+  };
   for (const bool anonymous : {true, false}) {
-    for (const int refusal : {0, EINVAL}) {
-      SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file")
-                                      << (refusal == 0 ? "" : ", no exchange of names"));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", " << c.what);
       const bool previous = ZkSetAnonymousWrites(anonymous);
       ZcTempFolder place;
       const std::string note = place.File("note.zcx");
       ZcWriteTestFile(note, "as read");
+      // Its times well before the write in place, whatever the clock's step.
+      const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, note.c_str(), past, 0), 0);
       const ZkFileIdentity read = ZkIdentityAt(note, true);
       ZcWriteTestFile(place.File("theirs"), "another copy's save");
       ZkFileIdentity written;
       SetLastError(ERROR_SUCCESS);
       {
-        const RenamedOverAtTheExchange other(refusal == 0 ? "theirs" : "", refusal);
+        const RenamedOverAtTheExchange other(c.theirs, c.inPlace, c.refusal);
         const ZkFileResult saved = ZkWriteFileOver(note, "this save", 9, read, &written);
-        if (refusal == 0) {
-          EXPECT_EQ(saved, ZkFileResult::kWriteError);
-          EXPECT_EQ(GetLastError(), ERROR_FILE_CHANGED);
-          EXPECT_EQ(other.exchanges, 2);
-        } else {
-          EXPECT_EQ(saved, ZkFileResult::kOk);
-          EXPECT_EQ(other.exchanges, 1);
+        EXPECT_EQ(saved, c.saved ? ZkFileResult::kOk : ZkFileResult::kWriteError);
+        if (c.refusal == 0) {
+          EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CHANGED));
+        } else if (c.refusal == EIO) {
+          EXPECT_EQ(GetLastError(), static_cast<DWORD>(ZkPathError(EIO, note)));
         }
+        EXPECT_EQ(other.exchanges, c.exchanges);
       }
-      if (refusal == 0) {
-        EXPECT_FALSE(written.known);
-        EXPECT_EQ(ZcReadTestFile(note), "another copy's save");
-        EXPECT_EQ(ZcFolderNames(place.Path()), std::vector<std::string>{"note.zcx"});
-      } else {
+      EXPECT_EQ(ZcReadTestFile(note), c.left);
+      if (c.saved) {
         EXPECT_EQ(written, ZkIdentityAt(note, true));
-        EXPECT_EQ(ZcReadTestFile(note), "this save");
-        EXPECT_EQ(ZcFolderNames(place.Path()), (std::vector<std::string>{"note.zcx", "theirs"}));
+      } else {
+        EXPECT_FALSE(written.known);
       }
+      const bool theirsLeft = std::string(c.theirs).empty();
+      EXPECT_EQ(ZcFolderNames(place.Path()), theirsLeft ? (std::vector<std::string>{"note.zcx", "theirs"})
+                                                        : std::vector<std::string>{"note.zcx"});
       ZkSetAnonymousWrites(previous);
     }
   }

@@ -101,6 +101,38 @@ TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
   EXPECT_TRUE(NamesIn(locks.Path()).empty());
 }
 
+// A name's lock holds back the locks of that name in that folder alone:
+// another name there, or the name in another folder, is locked at once,
+// so that a copy stopped while it saves one note holds no save of another
+// back. (The lock's file is named by the folder's identity and the name.)
+TEST(KernelNameLock, HoldsBackItsNameInItsFolderAlone) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place, other;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  const zk_write::ScopedFd otherFolder(zk_write::OpenWriteFolder(other.Path()));
+  ASSERT_GE(folder.Get(), 0);
+  ASSERT_GE(otherFolder.Get(), 0);
+  const ZcLockWaitLimit waits(50);
+  struct Case {
+    const char* what;
+    int folder;
+    const char* name;
+    ZkLockOutcome outcome;
+  };
+  const Case cases[] = {
+      {"another name in its folder", folder.Get(), "other.zcx", ZkLockOutcome::kHeld},
+      {"its name in another folder", otherFolder.Get(), "note.zcx", ZkLockOutcome::kHeld},
+      {"its name in its folder", folder.Get(), "note.zcx", ZkLockOutcome::kBusy},
+  };
+  const ZkNameLock held(folder.Get(), "note.zcx");
+  ASSERT_EQ(held.Outcome(), ZkLockOutcome::kHeld);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZkNameLock lock(c.folder, c.name);
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), ZcLockOutcomeName(c.outcome));
+  }
+}
+
 // The threads of this process, as the kernel lists them.
 size_t ThreadCount() {
   size_t count = 0;

@@ -32,6 +32,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
@@ -412,6 +413,21 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
   EXPECT_EQ(ZcReadTestFile(record), elsewhere);
 }
 
+// Entries of one folder and file system that a sweep leaves (the folder
+// away: a disk not plugged in) become one once their processes have ended,
+// listing every file their deletions moved there: a later start takes each
+// whoever owns it. (Merged, the entry kept the first one's files alone.)
+TEST(KernelWriteFolderRecord, EntriesOfOneFolderThatBecomeOneKeepEveryFileMovedThere) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  const std::string away = folder.Path() + "/away";
+  const std::string entry = "@0.dead.beef -" + std::string(1, '\0') + away + '\0';
+  ZcWriteTestFile(record, "=11" + std::string(1, '\0') + entry + "=12,13" + '\0' + entry);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_EQ(ZcReadTestFile(record), "=11,12,13" + std::string(1, '\0') + entry);
+}
+
 // An entry names the process that made it by its id and its start time: an
 // id another process has taken since (here the test's own, under another
 // start time) is a writer that ended, whose entry goes once its folder was
@@ -600,6 +616,13 @@ TEST(KernelWriteFolderRecord, ARecordAStoppedCopyKeepsLockedHoldsNoStepBack) {
             "The folder could not be recorded in the settings, for the next start to clear what an interrupted write "
             "leaves there: another copy of the program is using that record (held by process " +
                 std::to_string(copy.Pid()) + " (" + copy.Name() + "))");
+  {
+    // A wait for it that the window's user cancels ends the write as
+    // cancelled, not as a record that failed.
+    const ZkAnsweringLockWaits cancelling([] { return true; });
+    EXPECT_EQ(WritePlaintext(refused.File("cancelled")), ZkFileResult::kWriteError);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
+  }
   EXPECT_TRUE(ZcFolderNames(refused.Path()).empty());
 
   EXPECT_EQ(ending.Commit(), ZkFileResult::kOk);
@@ -628,6 +651,22 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
     EXPECT_EQ(ZkWriteFileOver(folder.File("saved"), "ciphertext", 10, ZkFileIdentity()), ZkFileResult::kOk);
     EXPECT_EQ(ZkWriteFileReplacing(folder.File("whole"), "settings", 8, true), ZkFileResult::kOk);
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"encrypted", "saved", "whole"}));
+  }
+  {
+    // A record that is there but cannot be read (a link at its name, which
+    // it does not follow) is left as it is, with the folders it leads to:
+    // the write makes no file. (Taken for no record, it was replaced by one
+    // of this folder alone.)
+    ZcTempFolder settings;
+    const std::string kept = folder.Path() + "/elsewhere" + '\0';
+    ZcWriteTestFile(settings.File("kept"), kept);
+    fs::create_symlink(settings.File("kept"), settings.File("record"));
+    const NamedWritesRecordedIn recorded(settings.File("record"));
+    EXPECT_EQ(WritePlaintext(folder.File("linked")), ZkFileResult::kWriteError);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+    EXPECT_TRUE(fs::is_symlink(settings.File("record")));
+    EXPECT_EQ(ZcReadTestFile(settings.File("kept")), kept);
+    EXPECT_FALSE(fs::exists(folder.File("linked")));
   }
   ZkKeepWriteFolderRecord(folder.File("missing/record"));
   const bool anonymous = ZkSetAnonymousWrites(true);
@@ -717,12 +756,15 @@ bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>
 // A sweep never drops a folder's entry while a file of the program's
 // making stays there that it did not take: another user's (a writer of
 // that user's, or another user's file the user may delete, moved there by
-// a deletion that was killed), one the user may not write (so not clear),
-// one whose name its folder keeps (append-only). A file the program's own
-// deletion moved there, recorded by its identity, it takes whoever owns
-// it. (It took only the user's own files, and called every other file
-// neither taken nor left: the entry went, and no later start looked
-// again.) The sweeps are the user's, children of another user than root.
+// a deletion that was killed; one the user may not even open), one the
+// user may not write (so not clear), one whose name its folder keeps
+// (append-only). A file the program's own deletion moved there, recorded
+// by its identity, it takes whoever owns it, but only on the file system
+// it was recorded on: a file of that number on the disk now at the
+// folder's path is another's. (It took only
+// the user's own files, and called every other file neither taken nor
+// left: the entry went, and no later start looked again.) The sweeps are
+// the user's, children of another user than root.
 TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTakeStays) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
   constexpr uid_t kUser = 65534;
@@ -738,15 +780,19 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     bool otherName;     // it has another name there, which keeps its text
     bool taken;         // its name removed
     bool cleared;       // its bytes zeros
+    bool elsewhere;     // the entry is of another file system than the folder's now
   };
   const Case cases[] = {
-      {"the user's own", kUser, 0600, false, false, false, true, true},
-      {"another user's, group-writable", 0, 0664, false, false, false, false, false},
-      {"another user's, group-writable, that a deletion moved there", 0, 0664, true, false, false, true, true},
+      {"the user's own", kUser, 0600, false, false, false, true, true, false},
+      {"another user's, group-writable", 0, 0664, false, false, false, false, false, false},
+      {"another user's, that the user may not open", 0, 0600, false, false, false, false, false, false},
+      {"another user's, group-writable, that a deletion moved there", 0, 0664, true, false, false, true, true, false},
       {"another user's, that the user may read, with another name, that a deletion moved there", 0, 0644, true,
-       false, true, true, false},
-      {"the user's own, which the user may not write", kUser, 0400, false, false, false, false, false},
-      {"the user's own, in a folder that keeps its names", kUser, 0600, false, true, false, false, true},
+       false, true, true, false, false},
+      {"the user's own, which the user may not write", kUser, 0400, false, false, false, false, false, false},
+      {"the user's own, in a folder that keeps its names", kUser, 0600, false, true, false, false, true, false},
+      {"another user's, group-writable, of the number a deletion moved there on another disk", 0, 0664, true, false,
+       false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -769,7 +815,8 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     struct stat file {};
     ASSERT_EQ(::stat(left.c_str(), &file), 0);
     const std::string moved = c.recorded ? "=" + std::to_string(file.st_ino) + '\0' : std::string();
-    ZcWriteTestFile(record, moved + "@" + fileSystem + " -" + '\0' + folder.Path() + '\0');
+    ZcWriteTestFile(record, moved + "@" + (c.elsewhere ? "0.dead.beef" : fileSystem) + " -" + '\0' +
+                                folder.Path() + '\0');
     for (const auto& entry : fs::directory_iterator(settings.Path())) {
       ASSERT_EQ(::chown(entry.path().c_str(), kUser, kUserGroup), 0);
     }
@@ -803,6 +850,35 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{".zk-write-folder", ".zk-write-link"}));
   EXPECT_TRUE(Recorded(settings.File("record")).empty());
+}
+
+// An entry another copy put in the record while the sweep ran (after the
+// sweep looked at its folder, a file there the look did not see) stays
+// for the next start, though that copy has ended since: the sweep takes
+// out only the entries as they were when it looked. (Taking every entry of
+// a folder swept clean, it dropped one whose killed writer's file came
+// after the look.)
+TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) {
+  ZcTempFolder settings, clean, hung;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  const std::string fileSystem = FileSystemOfEntries(clean.Path(), record);
+  ASSERT_FALSE(fileSystem.empty());
+  ZcWriteTestFile(record, clean.Path() + '\0' + hung.Path() + '\0');
+  const std::string seen = clean.File(".zk-write-seen01");
+  ZcWriteTestFile(seen, "a dead writer's plaintext");
+  auto share = std::make_unique<ZhHangingFolder>(hung.Path());
+  const ZkStartSweep start({}, static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
+  ASSERT_TRUE(ZhWaitFor([&] { return share->Held() && !fs::exists(seen); })) << "the sweep never looked";
+  // Another copy's write there, killed since: its entry and its file.
+  ZcWriteTestFile(record, ZcReadTestFile(record) + "@" + fileSystem + " -" + '\0' + clean.Path() + '\0');
+  ZcWriteTestFile(clean.File(".zk-write-later01"), "a killed copy's plaintext");
+  share.reset();
+  std::vector<std::string> unanswered;
+  EXPECT_TRUE(ZhWaitFor([&] { return start.Finished(unanswered); }));
+  EXPECT_EQ(Recorded(record), (std::vector<std::string>{hung.Path(), clean.Path()}));
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_TRUE(TemporaryNames(clean.Path()).empty());
 }
 
 // The start's sweep runs on a thread of its own: the start goes on at once
@@ -870,6 +946,26 @@ TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheL
   EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
   ZkOverwrite overwrite;
   ASSERT_EQ(deletion.Delete([](uint64_t, const uint8_t*, size_t) { return true; }, overwrite), ZkFileResult::kOk);
+  EXPECT_TRUE(Recorded(record).empty());
+
+  // A deletion there whose entry the disk may not hold (the flush of the
+  // record's folder fails) is refused, and takes out nothing a write still
+  // running there needs: the entry stays until that write ends.
+  ZkNewFile still;
+  ASSERT_EQ(still.Open(folder.File("fourth")), ZkFileResult::kOk);
+  const std::string another = folder.File("another");
+  ZcWriteTestFile(another, "another original's text");
+  ZkFileDeletion refused;
+  ASSERT_EQ(refused.Open(another, ZkIdentityAt(another, false)), ZkFileResult::kOk);
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, settings.Path());
+    EXPECT_EQ(refused.Claim(), ZkFileResult::kWriteError);
+    EXPECT_GT(disk.RefusedCount(), 0);
+  }
+  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(ZcReadTestFile(another), "another original's text");
+  ASSERT_EQ(still.Write("fourth", 6), ZkFileResult::kOk);
+  ASSERT_EQ(still.Commit(), ZkFileResult::kOk);
   EXPECT_TRUE(Recorded(record).empty());
 }
 

@@ -296,6 +296,7 @@ class RefusingDisk : public OriginalWatch {
     if (armed && found && foundError != 0) return errno = foundError, -1;
     if (armed && to == Name() && !original) Once(atNaming);
     if (armed && to == Name() && (original ? renameBackError : namingError) != 0) {
+      if (original && clearError != 0) flushError = clearError;
       return errno = original ? renameBackError : namingError, -1;
     }
     const int renamed = OriginalWatch::RenameExclusive(folder, from, to);
@@ -326,6 +327,7 @@ class RefusingDisk : public OriginalWatch {
 
   bool armed = false;
   int renameBackError = 0;
+  int clearError = 0;  // the flushes of the original's bytes once its rename back was refused
   int unlinkError = 0;
   int foundError = 0;  // the move of another program's file found at the private name
   std::function<void()> atFound;  // before that move

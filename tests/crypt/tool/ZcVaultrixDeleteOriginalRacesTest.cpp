@@ -400,8 +400,9 @@ TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
 // back at its name too: where another program removed its private name
 // (a cleaner of hidden files), and where the disk refuses the rename back
 // from it, after which the private name goes, its bytes cleared (or,
-// refused that too, stays for the next start's sweep, its folder kept in
-// the record). A name taken as it is written back puts it beside, as
+// refused that too, or the clearing not confirmed by the disk, stays for
+// the next start's sweep, its folder kept in the record: removed
+// uncleared, its text stayed on the disk with nothing to clear it). A name taken as it is written back puts it beside, as
 // "<name>.kept"; where the write back fails as well, it is said not kept.
 // (The one whose private name went was said kept, with nothing at its
 // name; the one the disk kept at the private name was said kept at its
@@ -421,20 +422,23 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
     const char* name;
     bool removed;  // its private name; otherwise the rename back refused
     int namingError;
+    int clearError;  // the flush of its bytes cleared at the private name
     int unlinkError;
     bool taken;  // another program puts a file at its name as it is written back
     std::vector<std::string> said;
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"its private name removed", true, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
-      {"its private name removed, its name taken as it is written back", true, 0, 0, true,
+      {"its private name removed", true, 0, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
+      {"its private name removed, its name taken as it is written back", true, 0, 0, 0, true,
        {kept + original + ".kept", "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"},
        {"a.txt", "a.txt.kept", "a.zcx"}},
-      {"the rename back refused", false, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
-      {"the rename back refused, and the write back too", false, EIO, 0, false,
+      {"the rename back refused", false, 0, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
+      {"the rename back refused, and the write back too", false, EIO, 0, 0, false,
        {"1: " + kNotWrittenBack + ". Disk error. | " + encrypted}, {"a.zcx"}},
-      {"the rename back refused, and the removal of its private name", false, 0, EIO, false, {kept + original},
+      {"the rename back refused, and the clearing of its private name", false, 0, EIO, 0, false, {kept + original},
+       {".zk-write-", "a.txt", "a.zcx"}},
+      {"the rename back refused, and the removal of its private name", false, 0, 0, EIO, false, {kept + original},
        {".zk-write-", "a.txt", "a.zcx"}},
   };
   for (const Case& c : cases) {
@@ -446,6 +450,7 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
       RefusingDisk disk(original);
       if (!c.removed) disk.renameBackError = EIO;
       disk.namingError = c.namingError;
+      disk.clearError = c.clearError;
       disk.unlinkError = c.unlinkError;
       if (c.taken) disk.atNaming = [&] { WriteFileBytes(original, TextBytes("new")); };
       disk.atFlush = [&] {
@@ -472,7 +477,8 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
     EXPECT_EQ(Decrypted(encrypted), text);
     // The folder stays recorded for the next start while a private name
     // stays in it.
-    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, c.unlinkError != 0);
+    const bool privateNameLeft = std::count(names.begin(), names.end(), ".zk-write-") > 0;
+    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, privateNameLeft);
     fs::remove(record);
     ZkSweepAbandonedWrites(Folder());
   }
