@@ -283,7 +283,7 @@ TEST_F(CreationTest, ExtremePositionsAndSizesNeitherOverflowNorTurnTheWindowInsi
   }
 }
 
-TEST_F(CreationTest, UserResizeKeepsTheMinimumTrackingSize) {
+TEST_F(CreationTest, UserResizeKeepsTheTrackingSizesAndAMaximisedWindowTakesTheGivenSize) {
   SetHandler([](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
     if (message != WM_GETMINMAXINFO) return false;
     reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{434, 288};
@@ -296,6 +296,20 @@ TEST_F(CreationTest, UserResizeKeepsTheMinimumTrackingSize) {
   GetWindowRect(hwnd, &window);
   EXPECT_EQ(window.right - window.left, 434);
   EXPECT_EQ(window.bottom - window.top, 288);
+
+  // The largest tracking size holds the user's size to the screen's and a
+  // little more; a maximised window takes the size the window manager gives
+  // it, which the layer's frame may take past that.
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "restored");
+    const HWND sized = CreateTopLevel(800, 600, WS_OVERLAPPEDWINDOW);
+    if (maximised) ShowWindow(sized, SW_SHOWMAXIMIZED);
+    driver->UserResize(sized, screenWidth + 40, screenHeight + 30);
+    GetWindowRect(sized, &window);
+    EXPECT_EQ(window.right - window.left, maximised ? screenWidth + 40 : screenWidth + 12);
+    EXPECT_EQ(window.bottom - window.top, maximised ? screenHeight + 30 : screenHeight + 12);
+  }
 }
 
 // The least size wins over the screen's too: a maximised resizable window

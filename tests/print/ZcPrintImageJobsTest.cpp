@@ -238,6 +238,8 @@ TEST_F(ZcPrintImageJobsTest, ThePrintDialogProposesThePageTheWayThePictureStands
     EXPECT_EQ(driver.PrintDialogs().back().shown.orientation, c.proposed);
     ASSERT_EQ(module->PrintItems.size(), 1u);
     EXPECT_EQ(module->PrintItems[0].Turned, c.turned);
+    EXPECT_EQ(module->PageDots.x > module->PageDots.y, c.keptAfter == DMORIENT_LANDSCAPE)
+        << "the page's metrics are those of the orientation kept";
     driver.CancelNextPrintDialog();
     module->PrintTextWithDialog(ZcString("A note."), false, ZcString("Note"), false, false, 4);
     EXPECT_EQ(driver.PrintDialogs().back().shown.orientation, c.keptAfter) << "the next print's page";

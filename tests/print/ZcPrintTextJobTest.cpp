@@ -275,6 +275,7 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
     std::string reason;
     bool failedFlush;
     int fileFlushError = 0;  // every flush of a file answers it
+    bool pageStartFull = false;  // the printer's StartPage finds the disk full
   };
   const Case cases[] = {
       {"a FIFO at the name", fifo, "Not a regular file.", "Not a regular file", false},
@@ -283,6 +284,8 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
       {"a folder at the name", folder.File("a folder"), "It is a folder.", "Is a directory", false},
       {"a folder whose flush fails", folder.File("out.pdf"), "Disk error.", "Input/output error", true},
       {"a full disk", folder.File("full.pdf"), "The disk is full.", "No space left on device", false, ENOSPC},
+      {"a full disk as the page starts", folder.File("page.pdf"), "The disk is full.", "No space left on device", false,
+       0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,6 +293,8 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
     std::unique_ptr<ZhFlushFaults> disk;
     if (c.failedFlush) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, EIO, folder.Path());
     if (c.fileFlushError != 0) disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFiles, c.fileFlushError);
+    ZhPrinterFaults faults;
+    if (c.pageStartFull) faults.Fail(ZgPrinterCall::StartPage, ERROR_DISK_FULL);
     EXPECT_TRUE(PrintThroughDialog("one\ntwo\n", "", false, c.output));
     disk.reset();
     ASSERT_EQ(alerts.ShownMessages().size(), 1u);

@@ -18,6 +18,8 @@
 #include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/UiDriver.h"
 #include "tests/ui/WinHostTest.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcCheckbox.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/win/ZcWinEventData.h"
 
@@ -293,6 +295,33 @@ TEST_F(WinHoverTest, APressSuppressesTheHelpUntilThePointerEntersAgain) {
   EXPECT_TRUE(tap.Sends().empty());
   MoveOver(*other);
   EXPECT_TRUE(tap.Sends().empty());
+}
+
+// The controls' own press handling takes a shown help back as the base
+// window's does (a button's help stood over the digest its press brought).
+TEST_F(WinHoverTest, APressOnAButtonOrATickBoxTakesItsShownHelpBack) {
+  ZcPopupHelpWindow* popup = AddPopup();
+  const auto pressWhileShown = [&](ZcWin& helped) {
+    UiEventTap tap(PopupCodes(), true);
+    MoveOver(helped);
+    driver.Advance(650);
+    ASSERT_EQ(tap.Sends(), (Sends{"PUrp?", "PUtx=X", "PUsh=true"}));
+    tap.Clear();
+    driver.MouseDown(helped.NativeWindow(), 5, 5);
+    driver.RunUntilIdle();
+    EXPECT_EQ(tap.Sends(), (Sends{"PUtx=", "PUsh=false"})) << "taken back as the press comes";
+    EXPECT_FALSE(IsWindowVisible(popup->NativeWindow()));
+    driver.MouseUp(helped.NativeWindow(), 5, 5);
+    driver.RunUntilIdle();
+  };
+  {
+    SCOPED_TRACE("a button");
+    pressWhileShown(*AddHelped<ZcButton>("X"));
+  }
+  {
+    SCOPED_TRACE("a tick box");
+    pressWhileShown(*AddHelped<ZcCheckbox>("X", 197, ZcPoint(10, 200)));
+  }
 }
 
 TEST_F(WinHoverTest, WindowsWithoutHelpOrWithoutANativeWindowStartNoTimer) {

@@ -342,6 +342,29 @@ TEST_F(WinScrollTest, TheWheelGoesToTheWindowUnderThePointer) {
   EXPECT_EQ(a->VPos().Value(), 100.0);
 }
 
+// The wheel's tilt across is handed down as the wheel is, but a window of
+// the base class never moves its own numbers across by it, bars or not: it
+// is left to the display, which scrolls the frame's view across.
+TEST_F(WinScrollTest, TheTiltAcrossMovesNoBaseWindowAndIsLeftToTheDisplay) {
+  ZcWin* p = AddChild(*host, ZcPoint(10, 10), ZcPoint(400, 400), "VH");
+  ZcWin* a = AddChild(*p, ZcPoint(20, 30), ZcPoint(100, 100), "VH");
+  p->Create(true);
+  for (ZcWin* w : {p, a}) {
+    w->SetHScrollRange(1000.0);
+    w->HPos().SetValue(100.0);
+  }
+  for (const int delta : {120, -120}) {
+    SCOPED_TRACE(delta);
+    EXPECT_FALSE(p->OnMouseWheelAcross(0, delta, ZcPoint(25, 35))) << "over A";
+    EXPECT_FALSE(p->OnMouseWheelAcross(0, delta, ZcPoint(300, 300))) << "over no child";
+    EXPECT_FALSE(a->OnMouseWheelAcross(0, delta, ZcPoint(-5, 10))) << "left of A, up to P";
+    EXPECT_EQ(p->HPos().Value(), 100.0);
+    EXPECT_EQ(a->HPos().Value(), 100.0);
+    EXPECT_EQ(p->VPos().Value(), 0.0);
+    EXPECT_EQ(a->VPos().Value(), 0.0);
+  }
+}
+
 TEST_F(WinScrollTest, ARangeSetsExtentAndSpanAndMovesOnlyAPositionBeyondTheEnd) {
   const struct {
     int client;

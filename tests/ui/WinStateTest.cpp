@@ -77,6 +77,40 @@ TEST_F(WinStateTest, SetShownHidesAndShowsWithoutActivating) {
   EXPECT_FALSE(IsWindowVisible(later->NativeWindow()));
 }
 
+// A tool window owned by another (Program Update) comes on the screen
+// centred over its owner's client area, each time it is shown anew; shown
+// again while it is on the screen, it stays where the user moved it.
+TEST_F(WinStateTest, AToolWindowShownAnewIsCentredOverItsOwnerAndAShownOneStaysPut) {
+  ZcWin* tool = AddWindow(*host, ZcPoint(40, 50), ZcPoint(300, 200), ZcWindowFrameStyle::kTool);
+  tool->Create(false);
+  const HWND owner = GetWindow(tool->NativeWindow(), GW_OWNER);
+  ASSERT_NE(owner, nullptr);
+  RECT client{};
+  GetClientRect(owner, &client);
+  POINT centre{client.right / 2, client.bottom / 2};
+  ClientToScreen(owner, &centre);
+  const auto centreOf = [&] {
+    RECT at{};
+    GetWindowRect(tool->NativeWindow(), &at);
+    return POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    tool->SetShown(false);
+    SetWindowPos(tool->NativeWindow(), nullptr, 3, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    tool->SetShown(true);
+    const POINT at = centreOf();
+    EXPECT_NEAR(at.x, centre.x, 1);
+    EXPECT_NEAR(at.y, centre.y, 1);
+  }
+  SetWindowPos(tool->NativeWindow(), nullptr, 3, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  tool->SetShown(true);
+  RECT moved{};
+  GetWindowRect(tool->NativeWindow(), &moved);
+  EXPECT_EQ(moved.left, 3) << "a shown window moved back under the user's hand";
+  EXPECT_EQ(moved.top, 4);
+}
+
 // A chain of windows from the window asked (first) up to the root (last):
 // one frame letter and one Shown flag per window ('.' no frame, 'n' hidden).
 TEST(WinStateVisibilityTest, TheWalkEndsAtTheFirstFramedWindowOrAfterTwentyAncestors) {

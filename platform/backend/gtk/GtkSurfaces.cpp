@@ -682,10 +682,10 @@ BarsInRoom ClientShown(const ZxSurface& surface, const RECT& client, SIZE work) 
   const SIZE thick = surface.decorated ? BarRoom(surface) : SIZE{0, 0};
   bars.across = surface.decorated && client.right > room.cx;
   bars.down = surface.decorated && client.bottom > room.cy;
-  for (int round = 0; round < 2; ++round) {
-    bars.down = bars.down || (bars.across && client.bottom > room.cy - thick.cy);
-    bars.across = bars.across || (bars.down && client.right > room.cx - thick.cx);
-  }
+  // One pass settles it: a bar across that its room brings only comes with
+  // a bar down already there, which the bar across cannot need again.
+  bars.down = bars.down || (bars.across && client.bottom > room.cy - thick.cy);
+  bars.across = bars.across || (bars.down && client.right > room.cx - thick.cx);
   const LONG barWidth = bars.down ? thick.cx : 0, barHeight = bars.across ? thick.cy : 0;
   bars.part = SIZE{std::max<LONG>(1, std::min(client.right, room.cx - barWidth)),
                    std::max<LONG>(1, std::min(client.bottom, room.cy - barHeight))};

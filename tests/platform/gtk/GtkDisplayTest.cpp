@@ -912,6 +912,17 @@ TEST_F(GtkDisplayTest, APastedTextLeavesNoFreedBlockHoldingIt) {
   for (size_t i = 0; same && i < kLetters; ++i) same = static_cast<uint8_t>(~pasted[i]) == complements[i];
   std::fill(pasted.begin(), pasted.end(), '\0');
   EXPECT_TRUE(same) << "the paste did not give the other program's text";
+  // Pasted as a text box pastes it, through the layer's clipboard, twice:
+  // the second paste finds the first one's block holding the same text.
+  const HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230, 300, 24, hwnd,
+                                    nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  for (int paste = 0; paste < 2; ++paste) {
+    SetWindowTextA(edit, "");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(GetWindowTextLengthA(edit), static_cast<int>(kLetters)) << "paste " << paste;
+  }
+  DestroyWindow(edit);
   ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("the next copy"));
   const ZhFreedFinding found = ZhFreedBlocksFound(watch);
   EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the pasted text";

@@ -267,22 +267,37 @@ TEST_F(GtkFileChooserTest, AnOpenChooserWithNoFileToSelectSelectsNone) {
   fs::create_directories(folder);
   std::ofstream(folder + "/big.bin") << "a large file";
   std::ofstream(folder + "/small.txt") << "a small one";
-  for (const char* given : {"", "nosuch.txt"}) {
-    SCOPED_TRACE(std::string("named \"") + given + "\"");
-    EnterScript script;
-    g_enter = &script;
-    char name[4096] = {};
-    std::strcpy(name, given);
-    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
-    ofn.lpstrTitle = "Select original file...";
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
-    BOOL result = TRUE;
-    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
-    g_enter = nullptr;
-    EXPECT_EQ(script.step, 1) << "the user never looked";
-    EXPECT_EQ(script.selected, std::vector<std::string>{});
-    EXPECT_EQ(result, FALSE) << "Enter picked " << name;
-    EXPECT_EQ(std::string(name), given);
+  // A hidden file of the name the chooser is asked to select: another name
+  // of nothing there is found.
+  std::ofstream(folder + "/.no file selected") << "hidden";
+  // The home folder, where a chooser without a folder of its own opens,
+  // holds files too (the run's own home, its files taken away after).
+  const char* home = std::getenv("HOME");
+  ASSERT_TRUE(home != nullptr && *home != '\0');
+  struct HomeFiles {
+    explicit HomeFiles(std::string at) : file(std::move(at) + "/big in home.bin") { std::ofstream(file) << "large"; }
+    ~HomeFiles() { fs::remove(file); }
+    std::string file;
+  } homeFiles(home);
+  for (const std::string& where : {folder, std::string()}) {
+    for (const char* given : {"", "nosuch.txt"}) {
+      SCOPED_TRACE(std::string("named \"") + given + "\" in " + (where.empty() ? "no folder: the home folder" : where));
+      EnterScript script;
+      g_enter = &script;
+      char name[4096] = {};
+      std::strcpy(name, given);
+      OPENFILENAMEA ofn = AnyFileIn(where, name, sizeof name);
+      if (where.empty()) ofn.lpstrInitialDir = nullptr;
+      ofn.lpstrTitle = "Select original file...";
+      ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+      BOOL result = TRUE;
+      EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = GetOpenFileNameA(&ofn); })) << "the chooser stayed open";
+      g_enter = nullptr;
+      EXPECT_EQ(script.step, 1) << "the user never looked";
+      EXPECT_EQ(script.selected, std::vector<std::string>{});
+      EXPECT_EQ(result, FALSE) << "Enter picked " << name;
+      EXPECT_EQ(std::string(name), given);
+    }
   }
 }
 

@@ -310,6 +310,7 @@ TEST_F(ImageWindowZoomTest, TheWheelMovesAZoomedPictureWhereItHasNoZoomToTake) {
     int movedAcross;       // the sign of the change of HPos, and of VPos
     int movedDown;
     bool taken;
+    int32_t height = 1000;  // the picture's, 2000 wide
   };
   const Case cases[] = {
       {"Shift, turned toward the user", 5.0, true, MK_SHIFT, -120, false, 1, 0, true},
@@ -320,10 +321,12 @@ TEST_F(ImageWindowZoomTest, TheWheelMovesAZoomedPictureWhereItHasNoZoomToTake) {
       {"Shift, fitted", 1.0, true, MK_SHIFT, -120, false, 0, 0, false},
       {"tilted, fitted", 1.0, true, 0, 120, true, 0, 0, false},
       {"turned out at the fitted size", 1.0, true, 0, -120, false, 0, 0, false},
+      // Zoomed, but with no bar down: the display scrolls instead.
+      {"no zoom taken, wider than the view alone", 1.5, false, 0, -120, false, 0, 0, false, 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* view = MainView(2000, 1000);
+    auto* view = MainView(2000, c.height);
     view->draw = false;
     view->SetZoom(c.zoom, false);
     if (!c.takesZoom) view->ZoomEvent().SetValue(kNilID);
