@@ -24,6 +24,7 @@
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
+#include "platform/testing/Waits.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
@@ -110,12 +111,31 @@ class ClickOnScreenTest : public ManagedProgramTest {
     });
   }
 
-  // A left click at a point of the client area as a user's: the pointer
-  // comes there first, and the display shows what it shows for a pointer
-  // there before the press. True once the program has caught up with it.
-  bool ClickAsAUser(POINT at) {
-    return PumpUntil([&] { return ZxProbe::MovePointer(frame, at.x, at.y); }) && ZxDisplayWait::CaughtUp() &&
-           PumpUntil([&] { return ZxProbe::SimulateClick(frame, at.x, at.y, 1); }) && ZxDisplayWait::CaughtUp();
+  // A left click as a user's on the control at `at` where the screen shows
+  // it, at the centre of what it shows or just inside its corner toward the
+  // part shown's far edges (`point`): the window scrolled to show it, the
+  // pointer brought there first, and the display showing what it shows for a
+  // pointer there before the press. The press is sent only while the part
+  // shown still holds the point: the window manager's late framing of a
+  // first window can still give it a scroll bar, which takes that edge of
+  // the part shown, and the point is then looked for again. True once the
+  // program has caught up with the click.
+  bool ClickAsAUser(const RECT& at, bool inTheCorner, POINT& point) {
+    const ZhDeadline limit;
+    while (!limit.Passed()) {
+      RECT seen{};
+      if (!ScrolledToShow(at, seen)) return false;
+      const POINT centre{(seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2};
+      point = inTheCorner ? POINT{std::max(centre.x, seen.right - kCornerInset),
+                                  std::max(centre.y, seen.bottom - kCornerInset)}
+                          : centre;
+      if (!PumpUntil([&] { return ZxProbe::MovePointer(frame, point.x, point.y); }) || !ZxDisplayWait::CaughtUp())
+        return false;
+      if (ZxProbe::InThePartShown(frame, RECT{point.x, point.y, point.x + 1, point.y + 1}))
+        return PumpUntil([&] { return ZxProbe::SimulateClick(frame, point.x, point.y, 1); }) &&
+               ZxDisplayWait::CaughtUp();
+    }
+    return false;
   }
 
   // Each window of `windows` takes a click where the screen shows it, the
@@ -131,15 +151,12 @@ class ClickOnScreenTest : public ManagedProgramTest {
     for (const auto& [window, at] : windows) {
       char name[256] = {};
       GetWindowTextA(window, name, sizeof name);
-      RECT seen{};
-      ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
-      ASSERT_TRUE(ScrolledToShow(at, seen)) << "the window at " << at.left << "," << at.top << " is not in sight";
-      const POINT centre{(seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2};
-      const POINT corner{std::max(centre.x, seen.right - kCornerInset), std::max(centre.y, seen.bottom - kCornerInset)};
-      for (const POINT point : {centre, corner}) {
+      for (const bool inTheCorner : {false, true}) {
         ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
         const size_t before = watch.Pressed().size();
-        ASSERT_TRUE(ClickAsAUser(point)) << "the window at " << at.left << "," << at.top << " was not clicked";
+        POINT point{};
+        ASSERT_TRUE(ClickAsAUser(at, inTheCorner, point))
+            << "the window at " << at.left << "," << at.top << " was not brought into sight and clicked";
         const HWND got = watch.Pressed().size() > before ? watch.Pressed().back() : nullptr;
         const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
         EXPECT_TRUE(got != nullptr && (got == window || IsChild(window, got)))
