@@ -256,9 +256,13 @@ class PaneAtEachFlush : public ZkFileCalls, public ZcEventRecipient {
   }
   int FlushData(int fd) override {
     atLastFlush = m_Title + " | " + m_Status + (m_Bytes ? " | bytes bar" : "");
+    const ZcProgressMgr& reports = *ZcApp::Get()->progressMgr;
+    const ZcProgress* top = reports.ReportCount() == 0 ? nullptr : reports.ReportAt(reports.ReportCount() - 1);
+    pausableAtLastFlush = top != nullptr && top->IsPausable();
     return ZkFileCalls::FlushData(fd);
   }
   std::string atLastFlush;
+  bool pausableAtLastFlush = false;  // whether Pause could hold the report then
 
  private:
   ZkFileCalls* m_Previous = nullptr;
@@ -306,6 +310,8 @@ TEST_F(EncryptTest, ACancelledRunSaysItIsClearingWhatItWrote) {
     EXPECT_TRUE(c.run());
     EXPECT_TRUE(cancel.sent);
     EXPECT_EQ(pane.atLastFlush, "Cancelling | Clearing the new file");
+    // A pause is no answer to a cancel: the clearing goes on to its end.
+    EXPECT_FALSE(pane.pausableAtLastFlush);
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.zcx"}));
   }
