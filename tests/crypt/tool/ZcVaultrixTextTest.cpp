@@ -978,6 +978,9 @@ TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
       {"Use Salt turned on", defaults, {kStrongPassword, salt, salted}, "Use Salt", false},
       {"a word typed into the password box", defaults, {other, salt, defaults}, "the password", false},
       {"another salt typed", salted, {kStrongPassword, "0xfeedface0123456789", salted}, "the salt", true},
+      // A file of no salt has no salt to keep.
+      {"another salt typed, the file of no salt", defaults, {kStrongPassword, "0xfeedface0123456789", defaults}, "",
+       false},
       {"the same salt in capitals", salted, {kStrongPassword, "0x00112233445566778899AABBCCDDEEFF", salted}, "",
        false},
       {"Hash password and the added salt off", defaults, {kStrongPassword, salt, ZcxFlags{false, false, false}},
