@@ -878,6 +878,36 @@ TEST_F(ProgramUpdateTest, AnUpdateCutBeforeItsRenameLeavesNoCopyForGood) {
   }
 }
 
+// The copy is made anew at its name: what another program puts there
+// once the leftover of an earlier update is removed (a link to one of the
+// user's files) is neither written through nor put in the program's
+// place. The update fails, says so, and starts the program as it was.
+TEST_F(ProgramUpdateTest, TheCopyIsNeverWrittenThroughWhatAnotherPutsAtItsName) {
+  const std::string marker = m_Folder.File("started");
+  const std::string oldProgram = ProgramThatTells("old program", marker);
+  const std::string theirs = m_Folder.File("theirs");
+  ZcWriteTestFile(theirs, "another program's file");
+  std::vector<std::string> argv = AcceptedUpdate(oldProgram, "new program");
+  ASSERT_EQ(argv.size(), 9u);
+  const std::string program = ZcReadTestFile(ProgramFile());
+  ZkProcessResult run;
+  {
+    // The link comes just after the script's removal of the copy's name.
+    const FakeCommands commands(m_Folder.File("bin"),
+                                {{"rm", "/bin/rm \"$@\" || exit\n"
+                                        "case \"$3\" in *.new) ln -s '" + theirs + "' \"$3\";; esac"}});
+    run = ZkRunProcess(argv, m_Folder.Path());
+  }
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 3) << "the program's own: " << run.standardError;
+  EXPECT_TRUE(fs::is_symlink(ProgramFile() + ".new")) << "the link was put at the copy's name";
+  EXPECT_EQ(ZcReadTestFile(theirs), "another program's file");
+  EXPECT_EQ(ZcReadTestFile(ProgramFile()), program);
+  EXPECT_EQ(ZcReadTestFile(marker), "old program");
+  const std::string note = ZcReadTestFile(NoteFile());
+  EXPECT_EQ(note.rfind("Could not make a file beside the program: ", 0), 0u) << note;
+}
+
 TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
   struct Case {
     const char* programName;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,8 @@ class ProductChoosersTest : public ProductTest {};
 TEST_F(ProductChoosersTest, AChooserOfAFileToReadTakesOnlyAFileThatIsThere) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::string missing = home.Path() + "/missing.txt";
+  const std::string folder = home.Path() + "/pictures";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
   SendText("UTpw", "Tr0ub4dor&3-Horse!");
   struct Case {
     const char* what;
@@ -28,10 +31,14 @@ TEST_F(ProductChoosersTest, AChooserOfAFileToReadTakesOnlyAFileThatIsThere) {
     const char* title;
     ZbChooserMode mode;
     std::string missing = std::string();  // the name of no file a box holds, said before the chooser opens
+    std::string in = std::string();       // the folder the chooser opens in, with no file named
   };
   const Case cases[] = {
       {"Select file (to encrypt)", ZcFourCC("SFiA"), [] {}, "Select original file...", ZbChooserMode::OpenExisting},
       {"Select file (to decrypt)", ZcFourCC("SFiB"), [] {}, "Select encrypted file...", ZbChooserMode::OpenExisting},
+      // A box naming a folder opens the chooser in it, not beside it.
+      {"Select file with a folder's name in its box", ZcFourCC("SFiA"), [&] { SendText("FilA", folder); },
+       "Select original file...", ZbChooserMode::OpenExisting, "", folder},
       {"Encrypt file without its original", ZcFourCC("UTec"), [&] { SendText("FilA", missing); },
        "Select original file...", ZbChooserMode::OpenExisting, missing},
       {"Decrypt file without its encrypted file", ZcFourCC("UTdc"), [&] { SendText("FilB", missing + ".zcx"); },
@@ -60,6 +67,10 @@ TEST_F(ProductChoosersTest, AChooserOfAFileToReadTakesOnlyAFileThatIsThere) {
     const ZhChooserRecord& asked = driver.Choosers().back();
     EXPECT_EQ(asked.title, c.title);
     EXPECT_EQ(asked.mode, c.mode);
+    if (!c.in.empty()) {
+      EXPECT_EQ(asked.folder, c.in);
+      EXPECT_EQ(asked.name, "");
+    }
     if (c.missing.empty()) continue;
     // The name of no file is said, and the chooser is handed its folder
     // alone: it selects no file of the folder in its place.

@@ -276,6 +276,16 @@ TEST_F(DecryptTest, TheEncryptedFileIsChosenOnlyWhenNeeded) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: File open cancelled | "});
   EXPECT_TRUE(events.seen.empty());
   EXPECT_EQ(Pref("FileA"), File("kept.txt"));
+  // A file chosen to edit or view makes no file: the original's box, of
+  // other work, keeps its name.
+  Backend().QueueChoice(File("REPORT.ZCX"));
+  services.Forget();
+  PathEvents chosenToRead;
+  ZcVaultrix::FileKey key;
+  EXPECT_FALSE(Tool().DecryptToMemory(key));
+  EXPECT_EQ(chosenToRead.seen, std::vector<std::string>{"FilB " + File("REPORT.ZCX")});
+  EXPECT_EQ(Pref("FileA"), File("kept.txt"));
+  Tool().ByteBuffer().Free();
 }
 
 // Before the result is in place a cancel leaves nothing; at step 7 it is

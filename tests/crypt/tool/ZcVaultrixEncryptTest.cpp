@@ -249,6 +249,7 @@ class PaneAtEachFlush : public ZkFileCalls, public ZcEventRecipient {
     if (query) return nullptr;
     const auto* text = ZcEventCast<ZcStringEventData>(payload);
     if (code == Code("PGti") && text) m_Title = text->text.StdCopy();
+    if (code == Code("PGti") && text) titles.push_back(m_Title);
     if (code == Code("PGtm") && text) m_Status = text->text.StdCopy();
     if (code == Code("PGns")) m_Bytes = true;
     if (code == Code("PGne")) m_Bytes = false;
@@ -256,9 +257,14 @@ class PaneAtEachFlush : public ZkFileCalls, public ZcEventRecipient {
   }
   int FlushData(int fd) override {
     atLastFlush = m_Title + " | " + m_Status + (m_Bytes ? " | bytes bar" : "");
+    const ZcProgressMgr& reports = *ZcApp::Get()->progressMgr;
+    const ZcProgress* top = reports.ReportCount() == 0 ? nullptr : reports.ReportAt(reports.ReportCount() - 1);
+    pausableAtLastFlush = top != nullptr && top->IsPausable();
     return ZkFileCalls::FlushData(fd);
   }
   std::string atLastFlush;
+  std::vector<std::string> titles;  // every title the report was given
+  bool pausableAtLastFlush = false;  // whether Pause could hold the report then
 
  private:
   ZkFileCalls* m_Previous = nullptr;
@@ -306,9 +312,22 @@ TEST_F(EncryptTest, ACancelledRunSaysItIsClearingWhatItWrote) {
     EXPECT_TRUE(c.run());
     EXPECT_TRUE(cancel.sent);
     EXPECT_EQ(pane.atLastFlush, "Cancelling | Clearing the new file");
+    // A pause is no answer to a cancel: the clearing goes on to its end.
+    EXPECT_FALSE(pane.pausableAtLastFlush);
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.zcx"}));
   }
+  // A cancel heard as the original is opened, before the new file is
+  // made, has nothing to clear.
+  SetPath("FilA", File("a.txt"));
+  SetPath("FilB", File("a.zcx"));
+  services.Forget();
+  PaneAtEachFlush pane;
+  StepWatch watch(1);
+  EXPECT_TRUE(Tool().EncryptFile());
+  EXPECT_EQ(std::count(pane.titles.begin(), pane.titles.end(), "Cancelling"), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.zcx"}));
 }
 
 // The deletion cannot be undone: the question offers Yes and No with No

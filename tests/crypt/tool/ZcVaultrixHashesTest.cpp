@@ -132,6 +132,7 @@ TEST_F(HashesTest, ADigestLeavesWithTheLineThatNamesIt) {
   box->shown.clear();
   ASSERT_FALSE(HashOf("abc.txt"));
   editor.KeyRelease("something else");
+  EXPECT_EQ(box->shown, std::vector<std::string>{kAbcDigest});
   ASSERT_FALSE(Tool().HashText());
   TypeIntoBox("FilA", File("other.txt"));
   EXPECT_EQ(box->shown, (std::vector<std::string>{kAbcDigest, "", "0x" + DigestHex(TextBytes("something else"))}));
@@ -190,12 +191,14 @@ TEST_F(HashesTest, EveryHashThatEndsWithoutADigestLeavesTheBoxEmpty) {
     const char* what;
     std::function<bool()> run;
     std::string said;
+    // The password, typed before the digest of another is shown: a
+    // password's change empties the box of its own.
+    const char* password = kStrongPassword;
   };
   const auto hashOf = [this](const char* name) { return [this, name] { return HashOf(name); }; };
   const Case cases[] = {
-      {"a blank password", [this] { TypePassword(""); return Tool().HashPassword(); }, "1: Password is blank | "},
-      {"a weak password", [this] { TypePassword("abc"); return Tool().HashPassword(); },
-       "1: Password is too weak | "},
+      {"a blank password", [this] { return Tool().HashPassword(); }, "1: Password is blank | ", ""},
+      {"a weak password", [this] { return Tool().HashPassword(); }, "1: Password is too weak | ", "abc"},
       {"the chooser cancelled",
        [this] {
          Backend().QueueChooserCancel();
@@ -233,6 +236,7 @@ TEST_F(HashesTest, EveryHashThatEndsWithoutADigestLeavesTheBoxEmpty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    TypePassword(c.password);
     ASSERT_FALSE(HashOf("abc.txt"));
     box->shown.clear();
     services.Forget();

@@ -20,6 +20,7 @@ namespace {
 // What the test's shower saw and what it answers.
 struct ShowerScript {
   bool refuse = false;
+  bool letsGo = true;  // says it has read the bytes
   bool recognised = true;
   // What the codecs say, in order: a kind, a title and a text, in which
   // "<path>" stands for the stream's path.
@@ -53,7 +54,7 @@ bool TestShower(ZcStream& plaintext, const std::function<void()>& bytesRead, ZcE
   script.bytes.assign(plaintext.GetSize(), '\0');
   plaintext.ReadRaw(script.bytes.data(), plaintext.GetSize());
   script.heldWhileRead = ZcByteBuffer::SecretBytesHeld();
-  bytesRead();
+  if (script.letsGo) bytesRead();
   script.heldOnceRead = ZcByteBuffer::SecretBytesHeld();
   script.name = plaintext.NameRef().Std();
   script.path = plaintext.PathRef().Std();
@@ -234,6 +235,19 @@ TEST_F(ImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
   }
+  // A shower that stops without saying it has read the bytes has read them
+  // all the same: they are let go (cleared) once it returns.
+  Encrypted("notes.txt.zcx", "just some text");
+  Script() = ShowerScript();
+  Script().refuse = true;
+  Script().recognised = false;
+  Script().letsGo = false;
+  const size_t heldBefore = ZcByteBuffer::SecretBytesHeld();
+  Send("UTei");
+  EXPECT_EQ(Script().calls, 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cannot recognize image | " + file});
+  EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+  EXPECT_EQ(ZcByteBuffer::SecretBytesHeld(), heldBefore);
 }
 
 TEST_F(ImageViewTest, AWrongPasswordStopsBeforeAnyDecoding) {

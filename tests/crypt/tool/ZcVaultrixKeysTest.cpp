@@ -800,7 +800,9 @@ TEST_F(SaltInUseTest, AFailedFlushOfTheSettingsFolderIsSaidAsSuch) {
 // pumped); a typed salt is not saved (the box keeps it, the file the salt
 // it held); "Encrypt file" with Use Salt encrypts nothing, and Cancel
 // during its wait does the same; Copy salt copies nothing; "Decrypt file"
-// goes on with the salt box's salt, and says so. A copy that takes the
+// goes on with the salt box's salt, and says so. Cancel during the wait of
+// Copy salt or "Decrypt file" is the user's answer: it copies or decrypts
+// nothing, and says only that it was cancelled. A copy that takes the
 // lock while a file is encrypted leaves the file encrypted, with its salt
 // shown to keep, and the original it would delete whole; so does one that
 // takes it once a note saved under its own key is written. (Each waited
@@ -838,6 +840,17 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
   const auto nothingEncrypted = [this] {
     EXPECT_FALSE(std::filesystem::exists(File("a.zcx")));
     EXPECT_EQ(ZcReadTestFile(File("a.txt")), "the only copy");
+  };
+  const auto decryptable = [&] {
+    started();
+    ZcxFlags withSalt = ZcxFlags::Defaults();
+    withSalt.useSalt = true;
+    ASSERT_EQ(ZcxEncryptFile(ZcString(File("a.txt").c_str()), ZcString(File("a.zcx").c_str()),
+                             ZcString(kStrongPassword), ZcString(ours.c_str()), withSalt),
+              ZcxStatus::kDone);
+    std::filesystem::remove(File("out.txt"));
+    SetPath("FilB", File("a.zcx"));
+    SetPath("FilA", File("out.txt"));
   };
   const Case cases[] = {
       {"the first salt question",
@@ -883,22 +896,24 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
        },
        true, true, {"@1. The salt was not copied: it could not be read again from the settings."},
        [] { EXPECT_EQ(ClipboardText(), "copied before"); }},
-      {"Decrypt file",
+      {"Cancel while Copy salt waits",
        [&] {
          started();
-         ZcxFlags withSalt = ZcxFlags::Defaults();
-         withSalt.useSalt = true;
-         ASSERT_EQ(ZcxEncryptFile(ZcString(File("a.txt").c_str()), ZcString(File("a.zcx").c_str()),
-                                  ZcString(kStrongPassword), ZcString(ours.c_str()), withSalt),
-                   ZcxStatus::kDone);
-         std::filesystem::remove(File("out.txt"));
-         SetPath("FilB", File("a.zcx"));
-         SetPath("FilA", File("out.txt"));
+         PutOnClipboard("copied before");
        },
-       0, false, [this] { return Tool().DecryptFile(); }, false, true,
+       0, true,
+       [] {
+         Send("UTcs");
+         return true;
+       },
+       true, true, {"1: Cancelled | "}, [] { EXPECT_EQ(ClipboardText(), "copied before"); }},
+      {"Decrypt file", decryptable, 0, false, [this] { return Tool().DecryptFile(); }, false, true,
        {"@5. The salt box's salt is used: the salt stored there could not be read again.",
         "4: Decryption complete | " + File("out.txt")},
        [this] { EXPECT_EQ(ZcReadTestFile(File("out.txt")), "the only copy"); }},
+      // Cancel is the user's answer: nothing is decrypted with the salt box's salt.
+      {"Cancel while Decrypt file waits", decryptable, 0, true, [this] { return Tool().DecryptFile(); }, true, true,
+       {"1: Cancelled | "}, [this] { EXPECT_FALSE(std::filesystem::exists(File("out.txt"))); }},
       {"Encrypt file deleting nothing, the lock taken during the encryption", started, 3, false, encrypt, false, true,
        {"4: Encryption complete - file saved | " + File("a.zcx"),
         "@1. The file was encrypted, but whether the settings still hold its salt could not be looked at. Keep a "

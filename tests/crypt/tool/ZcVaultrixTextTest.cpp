@@ -916,16 +916,17 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
 
   // Cancel in the chooser, and the picture's own name chosen there with No
   // to the question that names it: nothing is saved, the help text is not
-  // shown, the text stays unsaved.
+  // shown, the text stays unsaved, and a cancel says only that.
   const std::string replace = "This encrypted file already exists.\n" + picture + "\nReplace it?";
   struct Answer {
     const char* name;
     std::function<void()> choose;
     std::vector<std::string> boxes;
+    std::vector<std::string> said;
   };
   const Answer answers[] = {
-      {"a cancel", [] { Backend().QueueChooserCancel(); }, {question}},
-      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace}},
+      {"a cancel", [] { Backend().QueueChooserCancel(); }, {question}, {"5: Save cancelled | "}},
+      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace}, {}},
   };
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.name);
@@ -935,8 +936,10 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().ScriptAnswer(IDYES);
     GetSystemUiDouble().ScriptAnswer(IDNO);
+    services.Forget();
     Send("UTh2");
     EXPECT_EQ(Boxes(), answer.boxes);
+    EXPECT_EQ(Messages(), answer.said);
     EXPECT_EQ(editor->text, "kept in the editor");
     EXPECT_TRUE(Tool().TextChanged());
     EXPECT_EQ(ReadFileBytes(picture), thePicture);
@@ -975,6 +978,9 @@ TEST_F(TextTest, ASaveOverItsOwnFileKeepsTheKeyTheTextWasReadWith) {
       {"Use Salt turned on", defaults, {kStrongPassword, salt, salted}, "Use Salt", false},
       {"a word typed into the password box", defaults, {other, salt, defaults}, "the password", false},
       {"another salt typed", salted, {kStrongPassword, "0xfeedface0123456789", salted}, "the salt", true},
+      // A file of no salt has no salt to keep.
+      {"another salt typed, the file of no salt", defaults, {kStrongPassword, "0xfeedface0123456789", defaults}, "",
+       false},
       {"the same salt in capitals", salted, {kStrongPassword, "0x00112233445566778899AABBCCDDEEFF", salted}, "",
        false},
       {"Hash password and the added salt off", defaults, {kStrongPassword, salt, ZcxFlags{false, false, false}},
