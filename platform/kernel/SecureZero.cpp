@@ -19,7 +19,14 @@ void ZkClearHeld(std::string& text) {
   text.clear();
 }
 
-void ZkClearHeld(std::vector<uint8_t>& bytes) { ZkSecureZero(bytes.data(), bytes.size()); }
+void ZkClearHeld(std::vector<uint8_t>& bytes) {
+  // Its whole room, past the bytes it holds now: a piece cut short keeps
+  // what stood past its new end there until its memory goes. Growing it
+  // within its room moves nothing.
+  bytes.resize(bytes.capacity());
+  ZkSecureZero(bytes.data(), bytes.size());
+  bytes.clear();
+}
 
 void ZkWatchedClear::Clear(void* data, size_t size) const {
   if (data == nullptr || size == 0) return;

@@ -26,7 +26,7 @@ void PutHeldLooked(char* at) {
 
 // A text's spare room goes too: a longer text stood there before (here the
 // bytes looked for, past the short text it holds now); so do a piece's
-// bytes. A text that nothing clears is found: the watch sees a text's block.
+// bytes, past its end too once it is cut short. A text that nothing clears is found: the watch sees a text's block.
 TEST(KernelCleared, WhatItHeldIsOverwrittenBeforeItsMemoryGoes) {
   const struct {
     const char* name;
@@ -44,6 +44,13 @@ TEST(KernelCleared, WhatItHeldIsOverwrittenBeforeItsMemoryGoes) {
        [] {
          ZkCleared<std::vector<uint8_t>> piece(size_t{4096});
          PutHeldLooked(reinterpret_cast<char*>(piece.Get().data()) + 1000);
+       },
+       0},
+      {"a piece cut short, its spare room holding what stood past its new end",
+       [] {
+         ZkCleared<std::vector<uint8_t>> piece(size_t{4096});
+         PutHeldLooked(reinterpret_cast<char*>(piece.Get().data()) + 1000);
+         piece.Get().resize(8);
        },
        0},
       {"a text nothing clears",
