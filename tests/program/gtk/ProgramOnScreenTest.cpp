@@ -1189,6 +1189,8 @@ struct ChooserSeen {
   std::string folder;
   std::string name;
   std::string accept;
+  bool nameBoxHasKeyboard = false;  // else the list has it, which selects a file as it takes it
+  size_t selected = 0;
   bool escaped = false;
 };
 ChooserSeen s_chooser;
@@ -1199,6 +1201,8 @@ void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
   s_chooser.folder = ZxChooserProbe::CurrentFolder();
   s_chooser.name = ZxChooserProbe::CurrentName();
   s_chooser.accept = ZxChooserProbe::AcceptLabel();
+  s_chooser.nameBoxHasKeyboard = ZxChooserProbe::NameBoxHasKeyboard();
+  s_chooser.selected = ZxChooserProbe::Selected().size();
   s_chooser.escaped = ZxChooserProbe::Press("Escape");
 }
 
@@ -1239,7 +1243,8 @@ TEST_F(ProgramOnScreenTest, YesAtTheCloseForATextOfNoFileAsksForANewFileInASaveC
   EXPECT_EQ(s_chooser.title, "Save encrypted file as...");
   EXPECT_EQ(s_chooser.accept, "_Save");
   EXPECT_EQ(s_chooser.folder, files.Path());
-  EXPECT_EQ(s_chooser.name, "");
+  EXPECT_EQ(s_chooser.name, "") << "the name box " << (s_chooser.nameBoxHasKeyboard ? "had" : "did not have")
+                               << " the keyboard, and " << s_chooser.selected << " files were selected";
   EXPECT_EQ(ZcReadTestFile(picture), "the picture's encrypted bytes");
 
   s_boxAnswers = BoxAnswers{{IDNO}, {}, {}};
