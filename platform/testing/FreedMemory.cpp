@@ -249,6 +249,21 @@ bool FindTheProgram() {
 
 int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
   if (complements.empty() || complements.size() > kMostBytes || !InstallLooks()) return -1;
+  // The watches last the process and are few: bytes watched before (a test
+  // run again) are watched by their own watch, its findings set back to none.
+  for (size_t i = 0; i < g_Seen.load(std::memory_order_acquire); ++i) {
+    Watch& watch = g_Watches[i];
+    if (watch.size != complements.size() || std::memcmp(watch.complements, complements.data(), watch.size) != 0)
+      continue;
+    watch.blocks.store(0);
+    watch.largest.store(0);
+    watch.left.store(0);
+    while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
+    }
+    for (LibraryCount& entry : watch.libraries) entry = LibraryCount{};
+    g_LibrariesLock.clear(std::memory_order_release);
+    return static_cast<int>(i);
+  }
   const size_t index = g_Started.fetch_add(1);
   if (index >= kMostWatches) return -1;
   Watch& watch = g_Watches[index];

@@ -47,6 +47,8 @@ struct ZhFreedFinding {
 // Starts looking for the bytes whose complements `complements` holds (1 to
 // 64 of them) in every block freed from now on. Returns the watch's number,
 // or -1 when no watch can start: eight started already, or the pattern
-// empty or too long. Watches are started from one thread.
+// empty or too long. Bytes watched already are watched by the same watch,
+// its findings set back to none (a test run again). Watches are started
+// from one thread.
 int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements);
 ZhFreedFinding ZhFreedBlocksFound(int watch);

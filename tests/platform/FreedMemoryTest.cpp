@@ -57,4 +57,23 @@ TEST(TestFreedMemory, ABlockFreedOrMovedHoldingTheBytesIsFoundAndOneClearedIsNot
   EXPECT_EQ(ZhFreedBlocksFound(watch).left, 0u);
 }
 
+// The watches are few and last the process: a test that watches the same
+// bytes each time it runs (repeated, as the Release tree runs every test
+// twice) gets the same watch, its findings from none again, however often.
+TEST(TestFreedMemory, BytesWatchedAgainAreWatchedByTheirWatchFromNothingFound) {
+  const std::vector<uint8_t> again = {0x9E, 0x98, 0x9E, 0x96, 0x91};
+  const int first = ZhWatchFreedBlocks(again);
+  ASSERT_GE(first, 0);
+  for (int run = 0; run < 12; ++run) {
+    const int watch = ZhWatchFreedBlocks(again);
+    ASSERT_EQ(watch, first) << "run " << run;
+    EXPECT_EQ(ZhFreedBlocksFound(watch).blocks, 0u) << "run " << run;
+    auto* block = static_cast<char*>(g_Allocate(32));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < again.size(); ++i) block[i] = static_cast<char>(~again[i]);
+    g_Free(block);
+    EXPECT_EQ(ZhFreedBlocksFound(watch).blocks, 1u) << "run " << run;
+  }
+}
+
 }  // namespace
