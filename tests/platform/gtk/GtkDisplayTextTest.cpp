@@ -1,0 +1,291 @@
+// What is typed, pasted and copied through the GTK display: keys reach a
+// text box through the input method, a password box gives the desktop
+// nothing of what it holds, and the clipboard meets other programs (a copy
+// marked secret and never kept past the program, and what the layer and
+// the libraries copy of it cleared before their memory goes).
+
+#include "tests/platform/gtk/GtkDisplayTestSupport.h"
+
+namespace {
+
+// Puts `text` on the clipboard as the program's own copies do ("Copy
+// salt"): a CF_TEXT block, the clipboard opened for `owner`.
+void CopyAsTheProgramDoes(HWND owner, const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+  CloseClipboard();
+}
+
+TEST_F(GtkDisplayTest, ClipboardTextReachesTheDesktop) {
+  ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, "Encryption complete"));
+  EXPECT_EQ(ZxProbe::ClipboardText(), "Encryption complete");
+}
+
+// What the program copies may be decrypted text, a salt or a digest that is
+// a file's key. A desktop's clipboard manager that reads each copy (Copy and
+// Cut in a text box, and a copy the program makes itself, as "Copy salt"
+// does) finds it marked a secret beside its text (x-kde-passwordManagerHint
+// "secret"), which managers that honour the mark keep out of their
+// history; and the copy is never offered to be kept after the program
+// ends, when GTK's end would offer it.
+TEST_F(GtkDisplayTest, ACopyIsMarkedSecretAndNeverOfferedToBeKeptAfterTheEnd) {
+  ASSERT_TRUE(ZxProbe::StartClipboardManager());
+  struct ManagerStops {
+    ~ManagerStops() { ZxProbe::StopClipboardManager(); }
+  } stops;
+  const HWND edit =
+      CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230, 300, 24, hwnd, nullptr, nullptr,
+                      nullptr);
+  ASSERT_NE(edit, nullptr);
+  const auto inTheBox = [edit](const char* text, UINT message) {
+    SetWindowTextA(edit, text);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, message, 0, 0);
+  };
+  struct Copy {
+    const char* name;
+    std::function<void()> copy;
+    std::string text;
+  };
+  const Copy copies[] = {
+      {"Copy in a text box", [&] { inTheBox("the note's first line", WM_COPY); }, "the note's first line"},
+      {"Cut in a text box", [&] { inTheBox("a line cut out", WM_CUT); }, "a line cut out"},
+      {"a copy the program makes", [this] { CopyAsTheProgramDoes(hwnd, "0x00112233445566778899aabbccddeeff"); },
+       "0x00112233445566778899aabbccddeeff"},
+  };
+  for (const Copy& c : copies) {
+    SCOPED_TRACE(c.name);
+    c.copy();
+    ASSERT_TRUE(ZxProbe::StartReadingClipboardAsManager("x-kde-passwordManagerHint"));
+    std::vector<std::string> targets;
+    std::string mark;
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClipboardReadByManager(targets, mark); }));
+    EXPECT_EQ(mark, "secret");
+    for (const char* target : {"x-kde-passwordManagerHint", "UTF8_STRING", "text/plain;charset=utf-8"}) {
+      EXPECT_NE(std::find(targets.begin(), targets.end(), target), targets.end()) << target;
+    }
+    EXPECT_EQ(ZxProbe::ClipboardText(), c.text);
+    ZxProbe::OfferClipboardToKeep();
+    EXPECT_EQ(ZxProbe::ClipboardManagerKeepOffers(), 0);
+  }
+  DestroyWindow(edit);
+}
+
+// A copy the clipboard lets go of (the next copy replaces it) is cleared
+// before its memory goes, in the layer, in what it handed GTK, and in the
+// copies GTK, GDK and Xlib make each time another program reads it (a
+// clipboard manager reads every copy, in one text form or another), which
+// they free as they are: every block the process frees is cleared. It may
+// be a decrypted line, a salt or a digest that is a file's key.
+TEST_F(GtkDisplayTest, ACopyLetGoIsClearedBeforeItsMemoryGoes) {
+  // The test's own copy goes cleared too.
+  ZkCleared<std::string> held("a decrypted line that must not linger in freed memory");
+  const std::string& secret = held.Get();
+  std::vector<uint8_t> complements;
+  for (const char c : secret.substr(0, 48)) complements.push_back(static_cast<uint8_t>(~static_cast<uint8_t>(c)));
+  ASSERT_TRUE(ZxProbe::StartClipboardManager());
+  struct ManagerStops {
+    ~ManagerStops() { ZxProbe::StopClipboardManager(); }
+  } stops;
+  const int watch = ZhWatchFreedBlocks(complements);
+  ASSERT_GE(watch, 0);
+  ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, secret));
+  // Read by another program in each text form GTK offers it in: GTK
+  // converts it for each (to Latin-1 for STRING, through Xlib for the
+  // compound text of TEXT and COMPOUND_TEXT).
+  for (const char* form : {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT", "text/plain;charset=utf-8"}) {
+    SCOPED_TRACE(form);
+    ASSERT_TRUE(ZxProbe::StartReadingClipboardAsManager(form));
+    std::vector<std::string> targets;
+    std::string read;
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClipboardReadByManager(targets, read); }));
+    EXPECT_EQ(read, secret);
+    std::fill(read.begin(), read.end(), '\0');
+  }
+  ASSERT_NO_FATAL_FAILURE(CopyAsTheProgramDoes(hwnd, "the next copy"));
+  EXPECT_EQ(ZxProbe::ClipboardText(), "the next copy");
+  const ZhFreedFinding found = ZhFreedBlocksFound(watch);
+  EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the copy";
+  EXPECT_EQ(found.left, 0u) << "freed blocks that still held the copy as the allocator took them back";
+  // The libraries' own copies were made, and freed: each was seen, then cleared.
+  EXPECT_FALSE(found.libraries.empty()) << "no library's copy of the reads was seen freed";
+}
+
+// A text another program copied (a password from a password manager,
+// pasted into "Password:") is copied by Xlib, GDK and GTK on its way in,
+// and freed by them as it is: none of those blocks still holds it once
+// freed, and the program keeps no copy it has not cleared.
+TEST_F(GtkDisplayTest, APastedTextLeavesNoFreedBlockHoldingIt) {
+  constexpr uint32_t kSeed = 0x9A57E0;
+  constexpr size_t kLetters = 32;
+  const std::vector<uint8_t> complements = ZhMarkerComplements(kSeed, 0, kLetters);
+  const int watch = ZhWatchFreedBlocks(complements);
+  ASSERT_GE(watch, 0);
+  {
+    std::string copied = ZhMarkerText(kSeed, kLetters);
+    const bool owned = ZxProbe::SetClipboardTextAsAnotherProgram(copied);
+    std::fill(copied.begin(), copied.end(), '\0');
+    ASSERT_TRUE(owned);
+  }
+  std::string pasted;
+  ASSERT_TRUE(ZxGtkBackend::Instance().DesktopClipboardText(pasted));
+  bool same = pasted.size() == kLetters;
+  for (size_t i = 0; same && i < kLetters; ++i) same = static_cast<uint8_t>(~pasted[i]) == complements[i];
+  std::fill(pasted.begin(), pasted.end(), '\0');
+  EXPECT_TRUE(same) << "the paste did not give the other program's text";
+  // Pasted as a text box pastes it, through the layer's clipboard, twice:
+  // the second paste finds the first one's block holding the same text.
+  const HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230, 300, 24, hwnd,
+                                    nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  for (int paste = 0; paste < 2; ++paste) {
+    SetWindowTextA(edit, "");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(GetWindowTextLengthA(edit), static_cast<int>(kLetters)) << "paste " << paste;
+  }
+  DestroyWindow(edit);
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("the next copy"));
+  const ZhFreedFinding found = ZhFreedBlocksFound(watch);
+  EXPECT_EQ(found.blocks, 0u) << "freed blocks of the program that held the pasted text";
+  EXPECT_EQ(found.left, 0u) << "freed blocks that still held the pasted text as the allocator took them back";
+  EXPECT_FALSE(found.libraries.empty()) << "no library's copy of the paste was seen freed";
+}
+
+// An edit control whose class copies "EDIT", as the framework's text box
+// does, recording the keys and characters that reach it.
+struct EditMessage {
+  UINT message;
+  WPARAM wParam;
+};
+std::vector<EditMessage> g_EditMessages;
+WNDPROC g_SystemEditProc = nullptr;
+
+LRESULT RecordingEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) g_EditMessages.push_back({message, wParam});
+  return CallWindowProcA(g_SystemEditProc, edit, message, wParam, lParam);
+}
+
+std::string EditText(HWND edit) {
+  char text[256] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  return text;
+}
+
+TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherPrograms) {
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  ASSERT_TRUE(GetClassInfoExA(nullptr, "EDIT", &cls));
+  g_SystemEditProc = cls.lpfnWndProc;
+  cls.lpfnWndProc = &RecordingEditProc;
+  cls.lpszClassName = "recordingEdit";
+  UnregisterClassA(cls.lpszClassName, nullptr);  // from an earlier repeat
+  ASSERT_NE(RegisterClassExA(&cls), 0);
+  const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "recordingEdit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40,
+                                    230, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  // The desktop gives the window the keyboard; a click gives the control the focus.
+  Key("Shift_L");
+  ASSERT_TRUE(CaughtUp());
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, 240, 1); }));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+  g_EditMessages.clear();
+  // The input method learns of the focus.
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::InputMethodSeesAPassword(hwnd) >= 0; }));
+  Hold("Shift_L", true);
+  Key("t");
+  Hold("Shift_L", false);
+  for (const char* name : {"r", "0", "u", "b", "4", "d", "o", "r"}) Key(name);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor"; }));
+  // A character by its code: Ctrl+Shift+U, the hex digits, space.
+  Hold("Control_L", true);
+  Hold("Shift_L", true);
+  Key("u");
+  Hold("Shift_L", false);
+  Hold("Control_L", false);
+  for (const char* name : {"e", "9", "space"}) Key(name);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9"; }));
+  EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9");
+
+  // Printable keys reach the control as keys the input method took, and a
+  // key release follows every commit.
+  int processKeys = 0;
+  for (size_t i = 0; i < g_EditMessages.size(); ++i) {
+    const EditMessage& m = g_EditMessages[i];
+    if (m.message == WM_KEYDOWN && m.wParam == VK_PROCESSKEY) ++processKeys;
+    EXPECT_FALSE(m.message == WM_KEYDOWN && m.wParam >= 'A' && m.wParam <= 'Z') << "key " << m.wParam;
+    if (m.message != WM_CHAR) continue;
+    size_t next = i + 1;
+    while (next < g_EditMessages.size() && g_EditMessages[next].message == WM_CHAR) ++next;
+    ASSERT_LT(next, g_EditMessages.size()) << "no release after the text at " << i;
+    EXPECT_EQ(g_EditMessages[next].message, static_cast<UINT>(WM_KEYUP)) << "at " << next;
+  }
+  EXPECT_GE(processKeys, 9);
+
+  // Ctrl+A, Ctrl+C: on the desktop's clipboard.
+  Hold("Control_L", true);
+  Key("a");
+  Key("c");
+  Hold("Control_L", false);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "Tr0ub4dor\xC3\xA9"; }));
+  EXPECT_EQ(ZxProbe::ClipboardText(), "Tr0ub4dor\xC3\xA9");
+
+  // Another program copies; Ctrl+V pastes its first line into this one-line box.
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere \xE2\x82\xAC\nsecond line"));
+  Key("End");
+  Hold("Control_L", true);
+  Key("v");
+  Hold("Control_L", false);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC"; }));
+  EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC");
+  DestroyWindow(edit);
+}
+
+// A password box drawn as it is (as "Show" draws the program's password) is
+// still a password box to the desktop: its input method is told so (a plain
+// box beside it is free text), and neither Ctrl+C, Ctrl+X nor a selection
+// gives its text to another program.
+TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
+  const HWND plain = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230,
+                                     300, 24, hwnd, nullptr, nullptr, nullptr);
+  const HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_PASSWORD,
+                                   40, 270, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(box, nullptr);
+  SendMessageA(box, EM_SETPASSWORDCHAR, 0, 0);
+  Key("Shift_L");
+  ASSERT_TRUE(CaughtUp());
+  const struct {
+    HWND edit;
+    int y;
+    int password;
+  } boxes[] = {{plain, 240, 0}, {box, 280, 1}};
+  for (const auto& b : boxes) {
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, b.y, 1); }));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == b.edit; }));
+    EXPECT_TRUE(PumpUntil([&] { return ZxProbe::InputMethodSeesAPassword(hwnd) == b.password; }))
+        << ZxProbe::InputMethodSeesAPassword(hwnd);
+  }
+
+  for (const char* name : {"s", "3", "c", "r", "e", "t"}) Key(name);
+  ASSERT_TRUE(PumpUntil([&] { return EditText(box) == "s3cret"; }));
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere"));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "from elsewhere"; }));
+  Hold("Control_L", true);
+  for (const char* name : {"a", "c", "x"}) Key(name);
+  Hold("Control_L", false);
+  // A selection made with the mouse as well.
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 44, 280, 1, true); }));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 200, 280, 1, false); }));
+  ASSERT_TRUE(CaughtUp());
+  EXPECT_EQ(ZxProbe::ClipboardText(), "from elsewhere");
+  EXPECT_EQ(ZxProbe::PrimarySelectionText(), "");
+  EXPECT_EQ(EditText(box), "s3cret");
+  DestroyWindow(box);
+  DestroyWindow(plain);
+}
+
+}  // namespace
