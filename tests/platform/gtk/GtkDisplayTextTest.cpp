@@ -207,7 +207,11 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   Hold("Shift_L", false);
   Hold("Control_L", false);
   for (const char* name : {"e", "9", "space"}) Key(name);
-  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9"; }));
+  // The text in the box and the last key's release heard after it.
+  EXPECT_TRUE(PumpUntil([&] {
+    return EditText(edit) == "Tr0ub4dor\xC3\xA9" && !g_EditMessages.empty() &&
+           g_EditMessages.back().message == WM_KEYUP;
+  }));
   EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9");
 
   // Printable keys reach the control as keys the input method took, and a
