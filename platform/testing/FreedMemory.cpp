@@ -58,6 +58,19 @@ Watch g_Watches[kMostWatches];
 std::atomic<size_t> g_Started{0};  // watches handed out
 std::atomic<size_t> g_Seen{0};     // watches the free step looks for
 std::atomic_flag g_LibrariesLock = ATOMIC_FLAG_INIT;
+
+// The libraries' tables held for a scope: a spin, since the free step that
+// counts a library's block may take no lock that allocates or sleeps.
+class LibrariesHeld {
+ public:
+  LibrariesHeld() {
+    while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~LibrariesHeld() { g_LibrariesLock.clear(std::memory_order_release); }
+  LibrariesHeld(const LibrariesHeld&) = delete;
+  LibrariesHeld& operator=(const LibrariesHeld&) = delete;
+};
 char g_Program[kNameBytes] = {};   // this executable's file name
 
 bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
@@ -103,15 +116,13 @@ void FirstModuleOutsideTheRuntimes(void* const* frames, int count, bool (*module
 }
 
 void CountLibraryBlock(Watch& watch, const char* library) {
-  while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
-  }
+  const LibrariesHeld held;
   for (LibraryCount& entry : watch.libraries) {
     if (entry.name[0] != '\0' && std::strcmp(entry.name, library) != 0) continue;
     if (entry.name[0] == '\0') std::strcpy(entry.name, library);
     ++entry.blocks;
     break;
   }
-  g_LibrariesLock.clear(std::memory_order_release);
 }
 
 // What each build supplies: who a block belongs to, and this program's
@@ -258,10 +269,8 @@ int ZhWatchFreedBlocks(const std::vector<uint8_t>& complements) {
     watch.blocks.store(0);
     watch.largest.store(0);
     watch.left.store(0);
-    while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
-    }
+    const LibrariesHeld held;
     for (LibraryCount& entry : watch.libraries) entry = LibraryCount{};
-    g_LibrariesLock.clear(std::memory_order_release);
     return static_cast<int>(i);
   }
   const size_t index = g_Started.fetch_add(1);
@@ -280,10 +289,10 @@ ZhFreedFinding ZhFreedBlocksFound(int watch) {
   found.blocks = source.blocks.load();
   found.largest = source.largest.load();
   found.left = source.left.load();
-  while (g_LibrariesLock.test_and_set(std::memory_order_acquire)) {
+  {
+    const LibrariesHeld held;
+    for (const LibraryCount& entry : source.libraries)
+      if (entry.name[0] != '\0') found.libraries.emplace_back(entry.name, entry.blocks);
   }
-  for (const LibraryCount& entry : source.libraries)
-    if (entry.name[0] != '\0') found.libraries.emplace_back(entry.name, entry.blocks);
-  g_LibrariesLock.clear(std::memory_order_release);
   return found;
 }
