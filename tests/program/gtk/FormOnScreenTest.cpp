@@ -360,7 +360,15 @@ TEST_F(FormOnScreenTest, APressTakesTheButtonsHelpFromWhatThePressBrings) {
   const RECT pressed = PlaceInClient(frame, button->NativeWindow());
   const RECT box = PlaceInClient(frame, digest);
   ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(box)).width > 0);
-  ASSERT_TRUE(ZxProbe::InThePartShown(frame, pressed) && ZxProbe::InThePartShown(frame, box));
+  // Both in sight, scrolled again where the part shown changed since (the
+  // first window after the window manager starts gets its scroll bar across
+  // a moment late, which takes the part's bottom).
+  ASSERT_TRUE(PumpUntil([&] {
+    if (ZxProbe::InThePartShown(frame, pressed) && ZxProbe::InThePartShown(frame, box)) return true;
+    const POINT to = ShowingFromTheLeft(box);
+    ZxProbe::ScrollClientTo(frame, to.x, to.y);
+    return false;
+  })) << "the button and the digest box are not in sight";
   const POINT centre{(pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2};
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, centre.x, centre.y); }));
   // Where the help stands on the screen against the digest box.
