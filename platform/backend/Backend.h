@@ -128,6 +128,8 @@ class ZbBackend {
   // How far the display has scrolled a top-level window's client area (one
   // larger than the window can show): the part shown starts there, and a
   // control stands on the screen that much above and left of its place.
+  // A window not on the screen comes there at its layout's left and top,
+  // and answers so.
   virtual POINT ClientScroll(HWND /*topLevel*/) { return POINT{0, 0}; }
   // The part of a top-level window's client area the display shows (client
   // coordinates), or will show once the window is on the screen: smaller

@@ -356,7 +356,12 @@ void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
 
 POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
   const ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
-  if (surface == nullptr) return POINT{0, 0};
+  // A window the display does not show yet, or shows no longer, comes on
+  // the screen at its layout's left and top (ZxSyncSurface): what is placed
+  // in it meanwhile is placed by that part, not by where it last stood (the
+  // Image View's next picture was fitted to the part scrolled to before it
+  // was closed, and stood off the screen).
+  if (surface == nullptr || !surface->onScreen.Shown() || !IsWindowVisible(topLevel)) return POINT{0, 0};
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
   return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
                static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app/ZcProcessHandles.h"
@@ -351,50 +352,72 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelAndItsTiltMoveAZoomedPictureAcross)
   EXPECT_EQ(app.Run(), 0);
 }
 
-// Scrolled to its end on a screen that does not hold it whole (800 x 600,
-// 1024 x 600 at a display scale of 2) and closed by Escape, the Image View
-// shown again for another picture starts at its layout's left and top: the
-// screen shows its buttons and the zoom slider where the layout has them,
-// as they were drawn (it came back scrolled, "Fit", "Print" and "Zoom" cut
-// at its left edge).
+// Zoomed and scrolled to its end on a screen that does not hold it whole
+// (800 x 600, 1024 x 600 at a display scale of 2) and closed by Escape, the
+// Image View shown again starts at its layout's left and top: the screen
+// shows its buttons and the zoom slider where the layout has them, as they
+// were drawn (it came back scrolled, "Fit", "Print" and "Zoom" cut at its
+// left edge), and the picture it shows, the same one again or another
+// wide or tall one, is fitted to the part the screen shows now (it was
+// placed by the part the view showed before it was closed: at 800 x 600 a
+// wide picture's centre stood 224 px right of the part's, its right part
+// cut off, and at 1024 x 600 at a scale of 2 none of it was in sight).
 TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
   CMainApp app(hooks);
-  ASSERT_TRUE(PictureShown(app));
-  RECT client{};
-  GetClientRect(view, &client);
-  ASSERT_TRUE(ZxProbe::ScrollClientTo(view, client.right, client.bottom));
-  ASSERT_TRUE(PumpUntil([&] {
-    const POINT scrolled = ZxProbe::ClientScrolledTo(view);
-    const SIZE shown = ZxProbe::ClientPartShown(view);
-    return scrolled.x + shown.cx >= client.right && scrolled.y + shown.cy >= client.bottom;
-  }));
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(view, "Escape"); }));
-  ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MappedOnTheDisplay(view); })) << "Escape did not close the view";
-  ASSERT_TRUE(ShowPicture(320, 240, RGB(40, 40, 200)));
-  // Active, and the control that took the keyboard ("Fit") followed.
-  ASSERT_TRUE(PumpUntil([this] {
-    const HWND focus = GetFocus();
-    return ZxProbe::ActiveWindowOfManager() == view && focus != nullptr && GetAncestor(focus, GA_ROOT) == view &&
-           ZxProbe::FocusBroughtIntoSight(view);
-  }));
-  ASSERT_TRUE(RestPointerOnTitleBar(view));
-  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-  // The band above the picture, from the layout's corner to the far edge of
-  // the zoom slider, as far as the screen holds it.
-  ZcWin* slider = FindWindowByEvent(*root, ZcFourCC("IMzo"));
-  ASSERT_TRUE(slider && slider->NativeWindow());
-  RECT zoom{};
-  GetWindowRect(slider->NativeWindow(), &zoom);
-  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&zoom), 2);
-  const SIZE shown = ZxProbe::ClientPartShown(view);
-  const RECT band{0, 0, std::min<LONG>(zoom.right, shown.cx), std::min<LONG>(zoom.bottom, shown.cy)};
-  ZxProbe::Capture seen;
-  ASSERT_TRUE(PumpUntil([&] { return (seen = ZxProbe::CapturePartShown(view)).width > 0; }))
-      << "another window stays over the part shown";
-  const POINT scrolled = ZxProbe::ClientScrolledTo(view);
-  EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
-  EXPECT_TRUE(ShowsAsDrawnAt(seen, view, band, 0, 0, std::max(1, ZxProbe::ScaleFactor(view))))
-      << "the screen does not show the view's buttons at its corner";
+  ASSERT_TRUE(Started(app));
+  picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(picture && picture->NativeWindow());
+  view = GetAncestor(picture->NativeWindow(), GA_ROOT);
+  const struct {
+    const char* what;
+    int32_t width, height;
+  } pictures[] = {{"a wide picture", 1600, 700}, {"the same again", 1600, 700}, {"a tall picture", 500, 900}};
+  for (size_t shown = 0; shown < std::size(pictures); ++shown) {
+    const auto& next = pictures[shown];
+    SCOPED_TRACE(next.what);
+    ASSERT_TRUE(ShowPicture(next.width, next.height, kPictureColour));
+    // Active, and the control that took the keyboard ("Fit") followed.
+    ASSERT_TRUE(PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); }));
+    ExpectFittedToThePartShown("shown");
+    if (shown > 0) {
+      const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+      EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
+      // The band above the picture, from the layout's corner to the far
+      // edge of the zoom slider, as far as the screen holds it.
+      ZcWin* slider = FindWindowByEvent(*root, ZcFourCC("IMzo"));
+      ASSERT_TRUE(slider && slider->NativeWindow());
+      RECT zoom{};
+      GetWindowRect(slider->NativeWindow(), &zoom);
+      MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&zoom), 2);
+      const SIZE part = ZxProbe::ClientPartShown(view);
+      const RECT band{0, 0, std::min<LONG>(zoom.right, part.cx), std::min<LONG>(zoom.bottom, part.cy)};
+      ZxProbe::Capture seen;
+      ASSERT_TRUE(PumpUntil([&] { return (seen = ZxProbe::CapturePartShown(view)).width > 0; }))
+          << "another window stays over the part shown";
+      EXPECT_TRUE(ShowsAsDrawnAt(seen, view, band, 0, 0, std::max(1, ZxProbe::ScaleFactor(view))))
+          << "the screen does not show the view's buttons at its corner";
+    }
+    // The wide picture zoomed by ten notches of the wheel over its middle
+    // (the picture after it, of the same size, is shown fitted all the
+    // same), the view then scrolled to its far corner, and closed.
+    const RECT placed = InTheView(*picture, view, picture->ImageRect());
+    const POINT middle{(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
+    for (int notch = 0; shown == 0 && notch < 10; ++notch) {
+      const double zoom = picture->Zoom();
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, middle.x, middle.y, 4); }));
+      ASSERT_TRUE(PumpUntil([&] { return picture->Zoom() > zoom; })) << "the wheel did not zoom";
+    }
+    RECT client{};
+    GetClientRect(view, &client);
+    ASSERT_TRUE(ZxProbe::ScrollClientTo(view, client.right, client.bottom));
+    ASSERT_TRUE(PumpUntil([&] {
+      const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+      const SIZE part = ZxProbe::ClientPartShown(view);
+      return scrolled.x + part.cx >= client.right && scrolled.y + part.cy >= client.bottom;
+    }));
+    ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(view, "Escape"); }));
+    ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MappedOnTheDisplay(view); })) << "Escape did not close the view";
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
