@@ -14,6 +14,10 @@
 // the whole client area where the display shows all of it; empty where it
 // shows none of it.
 RECT ZuClientPartShown(HWND hwnd);
+// The same of the window's whole rectangle, in its client coordinates: its
+// own scroll bars' room too, where the part shown holds it (a picture
+// fitted at no zoom has the room of the bars its zoom had).
+RECT ZuWindowPartShown(HWND hwnd);
 
 // Where a window `width` x `height` (its window rectangle) is placed to stand
 // centred over what the display shows of `owner`'s top-level window (its
