@@ -146,9 +146,6 @@ class ZbBackend {
   // into it: whole where the part can hold it, else from its top-left. A
   // display that shows every window whole has nothing to move.
   virtual void BringIntoSight(HWND /*topLevel*/, const RECT& /*inClient*/) {}
-  // What BringIntoSight moved goes back where it stood, unless the part
-  // shown has moved since (the user scrolled, a control took the keyboard).
-  virtual void LetSightGo(HWND /*topLevel*/) {}
   // The work area of the screen (the screen less the desktop's panels) in
   // the coordinates the layer places a top-level window in: a window placed
   // inside it stands inside the work area on the display, however the

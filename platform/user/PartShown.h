@@ -31,9 +31,6 @@ POINT ZuCentredOver(HWND owner, int width, int height);
 // its top-left part. A window that shows where work runs (the status bar's
 // progress) or a result asks so.
 void ZuBringIntoSight(HWND hwnd);
-// Once the window needs no longer be in sight (the work is done), the part
-// shown goes back where it stood before, where nothing has moved it since.
-void ZuLetSightGo(HWND hwnd);
 // The work area of the screen (less the desktop's panels) in the
 // coordinates a top-level window is placed in (its window rectangle's, as
 // SetWindowPos takes them): a pop-up placed inside it stands inside the

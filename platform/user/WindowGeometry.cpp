@@ -339,10 +339,6 @@ void ZuBringIntoSight(HWND hwnd) {
   ZbCurrent().BringIntoSight(top->handle, RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()});
 }
 
-void ZuLetSightGo(HWND hwnd) {
-  ZuWindow* top = ZuTopLevelOf(ZuGet(hwnd));
-  if (top != nullptr) ZbCurrent().LetSightGo(top->handle);
-}
 
 RECT ZuWorkAreaFor(HWND topLevel) {
   ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));

@@ -52,7 +52,6 @@ class ZxGtkBackend : public ZbBackend {
   void SurfaceActivated(HWND hwnd) override;
   POINT ClientScroll(HWND topLevel) override;
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;
-  void LetSightGo(HWND topLevel) override;
   RECT ClientPartShown(HWND topLevel) override;
   RECT ClientViewShown(HWND topLevel) override;
   // GtkOwned.cpp: the work area less the offset the window is placed by;

@@ -17,15 +17,20 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
+#include "app/ZcUserMessages.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/testing/Waits.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/program/gtk/ScreenPixels.h"
+#include "tests/support/LockingChild.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 
@@ -168,6 +173,94 @@ class ClickOnScreenTest : public ManagedProgramTest {
     }
   }
 
+  // Once the work that brought the status bar into sight has ended, the
+  // window stands where it was scrolled when `at` (the scroll then) was
+  // taken, the pointer left there resting on the control it rested on; the
+  // screen shows the status bar there as it was drawn, with the work's
+  // result (`result`, the last message) in its panes. The form went back
+  // where it stood before the work, and the pointer left on Cancel rested
+  // on "Decrypt file", which a second click opened.
+  void ExpectTheStatusBarStaysInSight(HWND bar, POINT at, const char* result) {
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    EXPECT_TRUE(now.x == at.x && now.y == at.y)
+        << "the window scrolled on its own from " << at.x << "," << at.y << " to " << now.x << "," << now.y
+        << " as the work ended";
+    ASSERT_FALSE(MessageHistory().empty());
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), result);
+    ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
+    const RECT place = PlaceOf(bar);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const RECT inSight{std::max(place.left, now.x), std::max(place.top, now.y),
+                       std::min<LONG>(place.right, now.x + shown.cx), std::min<LONG>(place.bottom, now.y + shown.cy)};
+    ASSERT_TRUE(inSight.right > inSight.left && inSight.bottom > inSight.top) << "the status bar is out of sight";
+    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+    EXPECT_TRUE(PumpUntil([&] {
+      const ZxProbe::Capture seen = ZxProbe::CapturePartShown(frame);
+      return seen.width > 0 && ShowsAsDrawnAt(seen, frame, inSight, (inSight.left - now.x) * scale,
+                                              (inSight.top - now.y) * scale, scale);
+    })) << "the screen does not show the status bar where it stood";
+  }
+
+  // A left click as a user's on the control at `at` where the screen shows
+  // it now, the window not scrolled first: at the centre of what it shows,
+  // the pointer brought there first. True once the program has caught up
+  // with the click; false where the screen does not show the control.
+  bool ClickWhereItStands(const RECT& at) {
+    const POINT from = ZxProbe::ClientScrolledTo(frame);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const RECT seen{std::max(at.left, from.x), std::max(at.top, from.y), std::min<LONG>(at.right, from.x + shown.cx),
+                    std::min<LONG>(at.bottom, from.y + shown.cy)};
+    if (seen.right <= seen.left || seen.bottom <= seen.top || !ZxProbe::InThePartShown(frame, seen)) return false;
+    const POINT centre{(seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2};
+    return PumpUntil([&] { return ZxProbe::MovePointer(frame, centre.x, centre.y); }) && ZxDisplayWait::CaughtUp() &&
+           PumpUntil([&] { return ZxProbe::SimulateClick(frame, centre.x, centre.y, 1); }) &&
+           ZxDisplayWait::CaughtUp();
+  }
+
+  // "Encrypt file" clicked as a user; once `running` says the work named
+  // `what` runs (on the program's thread, inside its report's pump), the
+  // status bar's bars come into sight, and Cancel is clicked where the
+  // screen shows it. The work stops with "Cancelled", and the status bar
+  // stays in sight where Cancel was clicked.
+  void ExpectCancelledWhereItStands(const char* what, const std::function<bool()>& running) {
+    SCOPED_TRACE(what);
+    ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+    ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
+    const HWND cancel = NativeOf("PGca");
+    const HWND encrypt = NativeOf("UTec");
+    ASSERT_TRUE(bar && bar->NativeWindow() && outline && outline->NativeWindow() && cancel && encrypt);
+    bool seen = false;
+    POINT scrolledAtCancel{-1, -1};
+    HeardEvent watch;
+    watch.heard = [&] {
+      if (seen || !running()) return;
+      seen = true;
+      // Where the bars stand, as far across as the part shown holds.
+      RECT bars = PlaceOf(outline->NativeWindow());
+      bars.right = std::min<LONG>(bars.right, bars.left + ZxProbe::ClientPartShown(frame).cx);
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, bars); }))
+          << "the status bar did not come into sight as the work began";
+      ASSERT_TRUE(ClickWhereItStands(PlaceOf(cancel))) << "the screen does not show Cancel";
+      scrolledAtCancel = ZxProbe::ClientScrolledTo(frame);
+    };
+    ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
+    RECT shown{};
+    EXPECT_TRUE(ScrolledToShow(PlaceOf(encrypt), shown) && PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
+    EXPECT_TRUE(PumpUntil([&] { return seen && GetProgressMgr()->ReportCount() == 0; }));
+    ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
+    ASSERT_TRUE(seen) << "the work did not run";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
+  }
+
+  // A window's place in the frame's client area.
+  RECT PlaceOf(HWND window) const {
+    RECT at{};
+    GetWindowRect(window, &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    return at;
+  }
+
   // How far inside a window's corner its second click lands: past a text
   // box's border, which takes a press as its frame's.
   static constexpr LONG kCornerInset = 4;
@@ -188,7 +281,17 @@ TEST_F(ClickOnScreenTest, EveryControlOfTheMainWindowTakesTheClickWhereTheScreen
 
 // While a file is encrypted, each pane and button of the status bar takes
 // a click where the screen shows it, its Cancel last: that one is let
-// through, and the encryption stops, leaving no encrypted file.
+// through, and the encryption stops, leaving no encrypted file; the
+// window scrolled away from the status bar by the user as the encryption
+// began stays where the user put it as the bytes' report begins. The status
+// bar, brought into sight as an encryption begins, stays there with
+// "Cancelled" once Cancel, clicked where the screen showed it, has stopped
+// it, the window not scrolled; and so it does once "Encrypt file" with Use
+// Salt has waited for the settings another copy of the program holds,
+// under its report "Waiting for the settings", and Cancel has ended the
+// wait. (The window went back where it stood before the work, under the
+// pointer left on Cancel: at 800 x 600 a second click there opened
+// "Select encrypted file".)
 TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCancelStopsIt) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -200,14 +303,38 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   ASSERT_TRUE(bar && bar->NativeWindow() && cancel && encrypt);
 
   // Clicked once the bytes have begun, on the program's thread, inside the
-  // report's own pump.
+  // report's own pump; before, while the encryption's report runs alone,
+  // the window brought the status bar into sight and the user scrolls it
+  // back to its top.
+  bool scrolledAway = false;
   bool clicked = false;
+  POINT scrolledAtCancel{-1, -1};
   UiEventTap cancelled({ZcFourCC("PGca")});
+  ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
+  ASSERT_TRUE(outline && outline->NativeWindow());
   HeardEvent watch;
   watch.heard = [&] {
     ZcProgressMgr* manager = GetProgressMgr();
+    if (!scrolledAway && manager->ReportCount() == 1) {
+      scrolledAway = true;
+      RECT bars = PlaceOf(outline->NativeWindow());
+      bars.right = std::min<LONG>(bars.right, bars.left + ZxProbe::ClientPartShown(frame).cx);
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, bars); }))
+          << "the status bar did not come into sight as the work began";
+      ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+      ASSERT_TRUE(PumpUntil([&] {
+        const POINT now = ZxProbe::ClientScrolledTo(frame);
+        return now.x == 0 && now.y == 0;
+      }));
+      return;
+    }
     if (clicked || manager->ReportCount() < 2 || manager->ReportAt(1)->Position() <= 0.0) return;
     clicked = true;
+    // The bytes' report, begun beside the encryption's, leaves the window
+    // where the user put it.
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    EXPECT_TRUE(now.x == 0 && now.y == 0) << "the bytes' report scrolled the window to " << now.x << "," << now.y;
     std::vector<std::pair<HWND, RECT>> panes;
     ShownControls(frame, bar->NativeWindow(), panes);
     // Cancel last, and whole.
@@ -215,6 +342,7 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     ASSERT_NE(own, panes.end()) << "Cancel is not shown";
     std::rotate(own, own + 1, panes.end());
     ExpectEachTakesTheClick(panes, cancel);
+    scrolledAtCancel = ZxProbe::ClientScrolledTo(frame);
     EXPECT_TRUE(PumpUntil([&] { return !cancelled.Sends().empty(); })) << "Cancel's click did not cancel";
   };
   ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
@@ -225,8 +353,33 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, seen); }));
   EXPECT_TRUE(PumpUntil([&] { return clicked && GetProgressMgr()->ReportCount() == 0; }));
   ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
-  EXPECT_TRUE(clicked);
+  ASSERT_TRUE(scrolledAway && clicked);
   EXPECT_FALSE(FileExists(ZcString((plain + ".zcx").c_str()))) << "the encryption ran on to its end";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
+
+
+  // The same work begun again, and the wait for the settings that another
+  // copy of the program holds (Use Salt, the salt read again first): Cancel
+  // clicked where the screen shows it once the window has brought the
+  // status bar into sight, the window not scrolled by the user.
+  ASSERT_NO_FATAL_FAILURE(ExpectCancelledWhereItStands("the encryption", [] {
+    ZcProgressMgr* manager = GetProgressMgr();
+    return manager->ReportCount() == 2 && manager->ReportAt(1)->Position() > 0.0;
+  }));
+  ZcEventQue::Get()->Send(ZcFourCC("UTus"), nullptr, ZcMake<ZcBoolEventData>(true), false);
+  {
+    const ZcLockWaitLimit waits(5000);
+    const ZcStoppedLockHolder copy([](const ZcStoppedLockHolder::Stop& stop) {
+      const ZcPrefsFileLock lock;
+      stop();
+    });
+    ASSERT_TRUE(copy.Stopped());
+    ASSERT_NO_FATAL_FAILURE(ExpectCancelledWhereItStands("the wait for the settings", [] {
+      ZcProgressMgr* manager = GetProgressMgr();
+      return manager->ReportCount() == 1 && manager->ReportAt(0)->Text().StdCopy() == "Waiting for the settings";
+    }));
+  }
+  EXPECT_FALSE(FileExists(ZcString((plain + ".zcx").c_str()))) << "the file was encrypted";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
