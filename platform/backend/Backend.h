@@ -121,6 +121,9 @@ class ZbBackend {
   virtual void SurfaceDestroyed(HWND) {}
   virtual void SurfaceChanged(HWND) {}
   virtual void SurfacePresent(HWND, const RECT&) {}
+  // What the windows' backing stores hold (every SurfacePresent so far) is
+  // on the screen when this returns, not at the display's next frame.
+  virtual void PresentNow() {}
   // The program made a top-level window the active one (the display did not
   // report it): a display with a keyboard focus of its own gives the window
   // the keyboard, once it is on screen.

@@ -19,6 +19,12 @@ RECT ZuClientPartShown(HWND hwnd);
 // fitted at no zoom has the room of the bars its zoom had).
 RECT ZuWindowPartShown(HWND hwnd);
 
+// What the program has drawn into its windows so far reaches the screen
+// now, not at the display's next frame: a step that blocks the program next
+// (the clearing of a cancelled run's file, a flush) is shown saying what it
+// does while it blocks.
+void ZuShowDrawnNow();
+
 // Where a window `width` x `height` (its window rectangle) is placed to stand
 // centred over what the display shows of `owner`'s top-level window (its
 // part shown and the scroll bars beside it), in the screen coordinates

@@ -49,6 +49,7 @@ class ZxGtkBackend : public ZbBackend {
   void SurfaceDestroyed(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd) override;
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
+  void PresentNow() override;
   void SurfaceActivated(HWND hwnd) override;
   POINT ClientScroll(HWND topLevel) override;
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;

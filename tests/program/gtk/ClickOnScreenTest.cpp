@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
+#include "platform/kernel/Files.h"
 #include "platform/testing/Waits.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/program/gtk/ScreenPixels.h"
@@ -194,12 +196,21 @@ class ClickOnScreenTest : public ManagedProgramTest {
     const RECT inSight{std::max(place.left, now.x), std::max(place.top, now.y),
                        std::min<LONG>(place.right, now.x + shown.cx), std::min<LONG>(place.bottom, now.y + shown.cy)};
     ASSERT_TRUE(inSight.right > inSight.left && inSight.bottom > inSight.top) << "the status bar is out of sight";
+    EXPECT_TRUE(PumpUntil([&] { return ShowsTheStatusBarAsDrawn(ZxProbe::CapturePartShown(frame), bar); }))
+        << "the screen does not show the status bar where it stood";
+  }
+
+  // Whether a capture of the part shown holds what it shows of the status
+  // bar `bar` as the program drew it.
+  bool ShowsTheStatusBarAsDrawn(const ZxProbe::Capture& seen, HWND bar) const {
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    const RECT place = PlaceOf(bar);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const RECT inSight{std::max(place.left, now.x), std::max(place.top, now.y),
+                       std::min<LONG>(place.right, now.x + shown.cx), std::min<LONG>(place.bottom, now.y + shown.cy)};
     const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
-    EXPECT_TRUE(PumpUntil([&] {
-      const ZxProbe::Capture seen = ZxProbe::CapturePartShown(frame);
-      return seen.width > 0 && ShowsAsDrawnAt(seen, frame, inSight, (inSight.left - now.x) * scale,
-                                              (inSight.top - now.y) * scale, scale);
-    })) << "the screen does not show the status bar where it stood";
+    return seen.width > 0 && inSight.right > inSight.left && inSight.bottom > inSight.top &&
+           ShowsAsDrawnAt(seen, frame, inSight, (inSight.left - now.x) * scale, (inSight.top - now.y) * scale, scale);
   }
 
   // A left click as a user's on the control at `at` where the screen shows
@@ -222,9 +233,13 @@ class ClickOnScreenTest : public ManagedProgramTest {
   // `what` runs (on the program's thread, inside its report's pump), the
   // status bar's bars come into sight, and Cancel is clicked where the
   // screen shows it. The work stops with "Cancelled", and the status bar
-  // stays in sight where Cancel was clicked.
-  void ExpectCancelledWhereItStands(const char* what, const std::function<bool()>& running) {
+  // stays in sight where Cancel was clicked. With `clears`, the work has
+  // written a file, which it clears before it ends: as the clearing's first
+  // write blocks the program, the screen shows the status bar as the
+  // program drew it, saying so (it showed "Encryption" and a frozen bar).
+  void ExpectCancelledWhereItStands(const char* what, const std::function<bool()>& running, bool clears) {
     SCOPED_TRACE(what);
+    BlockingLook look(*this);
     ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
     ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
     const HWND cancel = NativeOf("PGca");
@@ -243,6 +258,10 @@ class ClickOnScreenTest : public ManagedProgramTest {
           << "the status bar did not come into sight as the work began";
       ASSERT_TRUE(ClickWhereItStands(PlaceOf(cancel))) << "the screen does not show Cancel";
       scrolledAtCancel = ZxProbe::ClientScrolledTo(frame);
+      // Off the form, so that no help of Cancel's comes over the status bar
+      // the clearing is looked at in.
+      ASSERT_TRUE(RestPointerOnTitleBar(frame));
+      look.bar = bar->NativeWindow();
     };
     ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
     RECT shown{};
@@ -250,8 +269,63 @@ class ClickOnScreenTest : public ManagedProgramTest {
     EXPECT_TRUE(PumpUntil([&] { return seen && GetProgressMgr()->ReportCount() == 0; }));
     ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
     ASSERT_TRUE(seen) << "the work did not run";
+    if (clears) {
+      EXPECT_TRUE(look.clearing.looked) << "no clearing";
+      EXPECT_EQ(look.clearing.title + " | " + look.clearing.status, "Cancelling | Clearing the new file");
+      EXPECT_TRUE(look.clearing.shown) << "as the clearing began, the screen did not show the status bar as drawn";
+    }
     ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
   }
+
+  // The looks at what the screen shows from inside a step that blocks the
+  // program's thread, once `bar` (the status bar) is set: at the first
+  // overwrite of a file's bytes in place (the clearing of what a cancelled
+  // run wrote), and at the first flush to the disk on that thread while
+  // work runs (a finished file's, before it gets its name). Each keeps the
+  // status bar's title and status as the program last set them, and
+  // whether the screen showed the status bar as the program drew it.
+  struct BlockingLook : ZkFileCalls, ZcEventRecipient {
+    struct Look {
+      bool looked = false;
+      bool shown = false;
+      std::string title, status;
+    };
+    explicit BlockingLook(const ClickOnScreenTest& test) : test(test), previous(ZkInstallFileCalls(this)) {
+      for (const ZcID code : {ZcFourCC("PGti"), ZcFourCC("PGtm")}) ZcEventQue::Get()->AddRecipient(code, this, 0);
+    }
+    ~BlockingLook() override {
+      for (const ZcID code : {ZcFourCC("PGti"), ZcFourCC("PGtm")}) ZcEventQue::Get()->RemoveRecipient(code, this);
+      ZkInstallFileCalls(previous);
+    }
+    BlockingLook(const BlockingLook&) = delete;
+    BlockingLook& operator=(const BlockingLook&) = delete;
+    void LookAt(Look& look) {
+      if (bar == nullptr || look.looked || std::this_thread::get_id() != program) return;
+      look.looked = true;
+      look.title = heardTitle;
+      look.status = heardStatus;
+      look.shown = test.ShowsTheStatusBarAsDrawn(ZxProbe::CapturePartShownAsItIs(test.frame), bar);
+    }
+    int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+      LookAt(clearing);
+      return ZkFileCalls::WriteAt(fd, buffer, count, offset);
+    }
+    int Sync(int fd) override {
+      if (GetProgressMgr()->ReportCount() > 0) LookAt(flush);
+      return ZkFileCalls::Sync(fd);
+    }
+    ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+      const auto* text = ZcEventCast<ZcStringEventData>(payload);
+      if (!query && text) (code == ZcFourCC("PGti") ? heardTitle : heardStatus) = text->text.StdCopy();
+      return ZcPtr<ZcEventData>();
+    }
+    const ClickOnScreenTest& test;
+    ZkFileCalls* previous;
+    const std::thread::id program = std::this_thread::get_id();
+    HWND bar = nullptr;
+    Look clearing, flush;
+    std::string heardTitle, heardStatus;
+  };
 
   // A window's place in the frame's client area.
   RECT PlaceOf(HWND window) const {
@@ -365,7 +439,7 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   ASSERT_NO_FATAL_FAILURE(ExpectCancelledWhereItStands("the encryption", [] {
     ZcProgressMgr* manager = GetProgressMgr();
     return manager->ReportCount() == 2 && manager->ReportAt(1)->Position() > 0.0;
-  }));
+  }, true));
   ZcEventQue::Get()->Send(ZcFourCC("UTus"), nullptr, ZcMake<ZcBoolEventData>(true), false);
   {
     const ZcLockWaitLimit waits(5000);
@@ -377,9 +451,24 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     ASSERT_NO_FATAL_FAILURE(ExpectCancelledWhereItStands("the wait for the settings", [] {
       ZcProgressMgr* manager = GetProgressMgr();
       return manager->ReportCount() == 1 && manager->ReportAt(0)->Text().StdCopy() == "Waiting for the settings";
-    }));
+    }, false));
   }
   EXPECT_FALSE(FileExists(ZcString((plain + ".zcx").c_str()))) << "the file was encrypted";
+
+  // The encryption let run to its end: as the finished file's flush blocks
+  // the program, the screen shows the status bar as the program drew it.
+  {
+    BlockingLook look(*this);
+    look.bar = bar->NativeWindow();
+    RECT shown{};
+    ASSERT_TRUE(ScrolledToShow(PlaceOf(encrypt), shown) && PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str()));
+    })) << "the file was not encrypted";
+    EXPECT_TRUE(look.flush.looked && look.flush.shown)
+        << "as the finished file's flush began, the screen did not show the status bar as drawn";
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
