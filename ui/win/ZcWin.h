@@ -407,6 +407,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // this one too, enters it again. Nothing where the pointer left for
   // another window of the framework, which has taken the hover since.
   static void PointerLeft(HWND native);
+  // The top-level window `topLevel` lost the activation: where it holds the
+  // hovered window, that window hears it was left as above (its help goes,
+  // none comes on its way). The window opened over it (Program Update,
+  // About, a box) is not left under the help of a window behind it.
+  static void TopLevelDeactivated(HWND topLevel);
   // The help timer fired: unless a press suppressed it, moves the pop-up
   // help window below this one (below the part about the pointer of one
   // taller than the pointer; above it where the work area ends below, and
