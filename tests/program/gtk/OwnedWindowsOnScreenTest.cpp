@@ -311,14 +311,10 @@ void CALLBACK LookForTheHelpOverIt(HWND, UINT, UINT_PTR, DWORD) {
   o.close(window);
 }
 
-// The dialog window of the layer open over `frame` (About): the active
-// window it owns.
+// About open over `frame`, once it is on the screen.
 HWND AboutOver(HWND frame) {
-  const HWND active = GetActiveWindow();
-  char title[64] = {};
-  if (active == nullptr || active == frame || GetWindow(active, GW_OWNER) != frame) return nullptr;
-  GetWindowTextA(active, title, sizeof title);
-  return std::string(title).rfind("About", 0) == 0 && OnTheScreen(active) ? active : nullptr;
+  const HWND about = LayerDialogOver(frame);
+  return about != nullptr && OnTheScreen(about) ? about : nullptr;
 }
 
 // The control with help of the frame nearest the top-left corner of what
@@ -355,12 +351,9 @@ TEST_F(OwnedWindowsOnScreenTest, NoHelpStaysOverAWindowOpenedAfterIt) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
-  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
-  ASSERT_TRUE(popup && popup->NativeWindow());
-  const HWND help = popup->NativeWindow();
-  const HWND update = WindowOfControl(*root, kUpdateRunCode);
-  const HWND view = WindowOfControl(*root, ZcFourCC("QVpr"));
-  ASSERT_TRUE(update != nullptr && view != nullptr);
+  ProgramWindows windows;
+  ASSERT_TRUE(FoundProgramWindows(*root, windows));
+  const HWND help = windows.help, update = windows.update, view = windows.view;
   const HWND main = frame;
   const auto hide = [](HWND window) { ShowWindow(window, SW_HIDE); };
   const struct {
