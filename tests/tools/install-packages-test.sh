@@ -61,7 +61,7 @@ check "nothing missing: apt and sudo not asked"     ""         ok      "$newer" 
 check "a missing package installed"                 ""         ok      "$newer" ok      foo-tools 0    0    "Installing: foo-tools"                 "libfoo6"       "install -y --no-install-recommends foo-tools"     "--only-upgrade"
 FAKE_UID=0 check "as root, without sudo"            ""         ok      ""       ok      foo-tools 0    0    "Installing: foo-tools"                 ""              "install -y --no-install-recommends foo-tools"     "sudo"
 check "a missing package, no lists: fails"          ""         fails   ""       ok      foo-tools 0    100  "Installing: foo-tools"                 ""              "update"                                           " install -y"
-check "apt's lock waited for while another holds it" ""        ok      ""       ok      foo-tools 2    0    "Installing: foo-tools"                 "Could not"     "install -y --no-install-recommends foo-tools"     ""
+check "apt's lock waited for while another has it" ""         ok      ""       ok      foo-tools 2    0    "Installing: foo-tools"                 "Could not"     "install -y --no-install-recommends foo-tools"     ""
 check "apt's lock held past the wait: fails"        ""         ok      ""       ok      foo-tools 30   100  "Could not get lock"                    ""              "update"                                           " install -y"
 # The end of a run: what is newer said, with the command, from the lists as they stand.
 check "newer versions said, with the command"       --newer    ok      "$newer" ok      ""        0    0    "To bring them up: $upgrade"            ""              "apt-get -s"                                       "sudo"
