@@ -21,7 +21,7 @@ failed=0
 passed=0
 # check NAME MODE UPDATE NEWER INSTALL MISSING LOCK STATUS SAID NOT_SAID CALLED NOT_CALLED
 # MODE is the script's option ("" for none); LOCK how long another apt holds
-# dpkg's lock (the run waits 3 s at most); a SAID or CALLED of "" asks
+# dpkg's lock (the run waits 2 s at most); a SAID or CALLED of "" asks
 # nothing, a NOT_SAID of "-" that the run says nothing at all.
 check() {
   local name=$1 mode=$2 update=$3 newerLines=$4 install=$5 missing=$6 lock=$7 status=$8 said=$9 notSaid=${10}
@@ -31,7 +31,7 @@ check() {
   local arguments=()
   [ -z "$mode" ] || arguments+=("$mode")
   out=$(FAKE_APT_UPDATE=$update FAKE_APT_NEWER=$newerLines FAKE_APT_INSTALL=$install FAKE_MISSING=$missing \
-    FAKE_APT_LOCK_HELD=$lock ZC_PACKAGES_REFRESH_SECONDS=2 ZC_PACKAGES_LOCK_SECONDS=3 \
+    FAKE_APT_LOCK_HELD=$lock ZC_PACKAGES_REFRESH_SECONDS=2 ZC_PACKAGES_LOCK_SECONDS=2 \
     "$script" "${arguments[@]}" "$list" 2>&1)
   code=$?
   local calls wrong=""
@@ -61,7 +61,7 @@ check "nothing missing: apt and sudo not asked"     ""         ok      "$newer" 
 check "a missing package installed"                 ""         ok      "$newer" ok      foo-tools 0    0    "Installing: foo-tools"                 "libfoo6"       "install -y --no-install-recommends foo-tools"     "--only-upgrade"
 FAKE_UID=0 check "as root, without sudo"            ""         ok      ""       ok      foo-tools 0    0    "Installing: foo-tools"                 ""              "install -y --no-install-recommends foo-tools"     "sudo"
 check "a missing package, no lists: fails"          ""         fails   ""       ok      foo-tools 0    100  "Installing: foo-tools"                 ""              "update"                                           " install -y"
-check "apt's lock waited for while another has it" ""         ok      ""       ok      foo-tools 2    0    "Installing: foo-tools"                 "Could not"     "install -y --no-install-recommends foo-tools"     ""
+check "apt's lock waited for while another has it" ""         ok      ""       ok      foo-tools 1    0    "Installing: foo-tools"                 "Could not"     "install -y --no-install-recommends foo-tools"     ""
 check "apt's lock held past the wait: fails"        ""         ok      ""       ok      foo-tools 30   100  "Could not get lock"                    ""              "update"                                           " install -y"
 # The end of a run: what is newer said, with the command, from the lists as they stand.
 check "newer versions said, with the command"       --newer    ok      "$newer" ok      ""        0    0    "To bring them up: $upgrade"            ""              "apt-get -s"                                       "sudo"
