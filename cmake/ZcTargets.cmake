@@ -61,18 +61,18 @@ endfunction()
 # waits, a display test's watchdog), which names what hung, could not end
 # it first: the larger of twice its busy time and its busy time and the
 # guard. What it takes on a busy machine comes from the tree's costs file
-# (ZC_TEST_COSTS_FILE), its "busy" factor (how much a busy machine
-# stretches the file's times) times the lines of the tests it runs
-# ("program Suite.Test seconds", and their suites' own set-up; as many
+# (ZC_TEST_COSTS_FILE): its "busy" factor (how much a busy machine
+# stretches the times of its tests' lines) times the lines of the tests it
+# runs ("program Suite.Test seconds", and their suites' own set-up; as many
 # times as the tree's pass runs each test, the file's "runs"), or, for a
-# program without such lines, times its own line ("program seconds", the
-# clock time of all its entries in a clean run's pass). A program, or
-# one of its variants, whose entries would need a limit past
-# ZC_TEST_LONGEST_LIMIT is split into as many entries as bring each within
-# it (more SHARDS than asked): one entry that long would end a pass alone.
-# So a test added with its lines in the costs file raises its entries'
-# limits, and splits them, by itself.
-set(ZC_TEST_LONGEST_LIMIT 300)
+# program without such lines, its own line ("program seconds", the clock
+# time of all its entries in a clean run's pass on a busy machine). A
+# program, or one of its variants, whose entries would need a limit past
+# ZC_TEST_LONGEST_LIMIT, the 8 minutes a whole clean run has on 8 cores,
+# is split into as many entries as bring each within it (more SHARDS than
+# asked). So a test added with its lines in the costs file raises its
+# entries' limits, and splits them, by itself.
+set(ZC_TEST_LONGEST_LIMIT 480)
 # The tests' own guards: a wait's plain limit (kZhGiveUpMs), a display
 # test's watchdog (ZcTestWatchdog of its fixture).
 set(ZC_TEST_WAIT_GUARD 60)
@@ -81,8 +81,8 @@ set(ZC_TEST_DISPLAY_GUARD 150)
 # What the tests of <program> that <filter> selects (GoogleTest's positive
 # patterns, ':'-separated; empty for all) take on a busy machine, in whole
 # seconds (rounded up) into <out>: the costs file's "busy" factor times
-# their lines (times its "runs"), or times the program's own line where it
-# has no lines of its tests.
+# their lines (times its "runs"), or the program's own line where it has
+# no lines of its tests.
 function(zc_test_busy_seconds program filter out)
   file(STRINGS ${ZC_TEST_COSTS_FILE} lines REGEX "^${program} [^ ]+ [0-9]+\\.[0-9][0-9][0-9]$")
   set(patterns "")
@@ -120,7 +120,7 @@ function(zc_test_busy_seconds program filter out)
     set(seconds 0)
     foreach(line IN LISTS ZC_TEST_COSTS)
       if(line MATCHES "^${program} ([0-9]+)$")
-        math(EXPR seconds "${CMAKE_MATCH_1} * ${ZC_TEST_BUSY}")
+        set(seconds ${CMAKE_MATCH_1})
       endif()
     endforeach()
   endif()
