@@ -210,14 +210,8 @@ LRESULT HearingEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
 // typed is the one looked at each time, as the text before it was heard.
 TEST_F(GtkDisplayTest, EveryWayTextEntersABoxEndsWithAReleaseTheBoxHears) {
   ASSERT_TRUE(RegisterEditCopy("hearingEdit", &HearingEditProc));
-  const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "hearingEdit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40,
-                                    230, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  const HWND edit = BoxWithTheKeyboard("hearingEdit");
   ASSERT_NE(edit, nullptr);
-  Key("Shift_L");
-  ASSERT_TRUE(CaughtUp());
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, 240, 1); }));
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::InputMethodSeesAPassword(hwnd) >= 0; }));
   g_Heard.clear();
   const auto keys = [this](std::initializer_list<const char*> names) {
     for (const char* name : names) Key(name);
@@ -332,17 +326,9 @@ TEST_F(GtkDisplayTest, EveryWayTextEntersABoxEndsWithAReleaseTheBoxHears) {
 
 TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherPrograms) {
   ASSERT_TRUE(RegisterEditCopy("recordingEdit", &RecordingEditProc));
-  const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "recordingEdit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40,
-                                    230, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  const HWND edit = BoxWithTheKeyboard("recordingEdit");
   ASSERT_NE(edit, nullptr);
-  // The desktop gives the window the keyboard; a click gives the control the focus.
-  Key("Shift_L");
-  ASSERT_TRUE(CaughtUp());
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, 240, 1); }));
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
   g_EditMessages.clear();
-  // The input method learns of the focus.
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::InputMethodSeesAPassword(hwnd) >= 0; }));
   Hold("Shift_L", true);
   Key("t");
   Hold("Shift_L", false);
