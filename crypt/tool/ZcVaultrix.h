@@ -31,6 +31,7 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
+#include "crypt/ZcxStatus.h"
 #include "crypt/tool/ZcTextFileForm.h"
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcEventRecipient.h"
@@ -446,8 +447,38 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // "Use Salt", "Hash password", "the added salt", joined by commas); empty
   // when nothing does.
   ZcString KeyChangesSince(const FileKey& kept);
-  // The pass over the file and its ending, once every check passed.
+  // The pass over the file and its ending, once every check passed: the
+  // encryption, then its failure's alert (ShowEncryptionFailed), or the
+  // run completed with the original kept (CompleteKeepingTheOriginal), or
+  // "Delete original" asked and done (AskAndDeleteTheOriginal) and what
+  // came of it said (ShowOriginalsFate).
   bool WriteEncryptedFile(const FileKey& key, bool deleteOriginal);
+  // What "Delete original" came to (ZcVaultrixEncrypt.cpp).
+  struct OriginalsFate;
+  // The alert of an encryption that ended with `status` (not done), `cause`
+  // its last error; the report ended.
+  static void ShowEncryptionFailed(ZcxStatus status, uint32_t cause, const ZcString& original,
+                                   const ZcString& target, ZcVaultrixProgress& progress);
+  // The run's end without the deletion: the report ended, the file said
+  // encrypted, and its salt shown where the settings may not hold it.
+  void CompleteKeepingTheOriginal(const FileKey& key, const ZcString& target, ZcVaultrixProgress& progress);
+  // "Delete original" once the encryption is done: asked where nothing
+  // refuses it, then, on Yes, everything it relies on looked at again
+  // (CheckBeforeDeleting, ClaimUnderTheSettingsLock) and the original
+  // deleted (DeleteOriginal); `fate` receives what came of it.
+  void AskAndDeleteTheOriginal(const FileKey& key, const ZcString& original, const ZcString& target,
+                               const ZcxEncryptedFiles& files, ZcVaultrixProgress& progress, OriginalsFate& fate);
+  // Under the settings lock, which guards the salt stored: the salt looked
+  // at and the original claimed (ClaimOriginal), the original looked at
+  // whole once more where another copy held the lock meanwhile; `fate`
+  // says why the original is kept where it is.
+  void ClaimUnderTheSettingsLock(const FileKey& key, const ZcString& original, const ZcString& target,
+                                 const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
+                                 const ZkCheckedText& holdsCheckedText, OriginalsFate& fate);
+  // The alerts of the run's end after "Delete original" was asked about:
+  // the outcome, then each thing the deletion kept or left, and why.
+  static void ShowOriginalsFate(const OriginalsFate& fate, const FileKey& key, const ZcString& original,
+                                const ZcString& target, bool cancelled);
   // Why "Delete original" may not delete now, ERROR_SUCCESS when it may:
   // the encrypted file's name must still name the unchanged file the
   // encryption wrote (its only copy of the text, once the original is gone),

@@ -172,13 +172,14 @@ std::string BytesOf(const std::vector<Entry>& entries) {
   return bytes;
 }
 
-// The first bytes of the record open at `fd`, up to its bound; false with
-// errno set when it could not be read.
+// The first bytes of the record open at `fd` (opened for this read, at its
+// start), up to its bound, through the installed file calls as its flush
+// is; false with errno set when it could not be read.
 bool ReadRecord(int fd, std::string& all) {
   all.assign(kZkWriteFolderRecordLimit, '\0');
   size_t got = 0;
   while (got < all.size()) {
-    const ssize_t read = ::pread(fd, all.data() + got, all.size() - got, static_cast<off_t>(got));
+    const int64_t read = ZkGetFileCalls().ReadSome(fd, all.data() + got, all.size() - got);
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) return false;
     if (read == 0) break;
