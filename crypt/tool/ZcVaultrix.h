@@ -576,14 +576,29 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // the file, as one that other copies of the program may write meanwhile.
   static void RegisterSaltPref();
   // The salt box's first question of a run: an empty salt text is loaded
-  // from the preference "Salt", or, when that holds nothing, a new salt is
-  // made and saved (SaveSalt). The preference is first taken again from the
-  // file, which another copy started at the same time may have written
-  // since, and the settings folder stays locked (ZcPrefsFileLock) until the
-  // new salt is saved. A lock another copy keeps for as long as a wait
-  // lasts (a copy stopped while it held it) makes no salt: the box stays
-  // empty, and the alert says why.
-  void FillSalt();
+  // from the preference "Salt" as the start read it, or, when that holds
+  // nothing, a new salt is made and saved (SaveSalt). The preference is
+  // first taken again from the file, which another copy started at the
+  // same time may have written since, and the settings folder stays locked
+  // (ZcPrefsFileLock) until the new salt is saved. Without a settings
+  // folder (none, none made, or one another user could change: the start
+  // said which) no salt is made, for none could be kept.
+  //
+  // The question comes as the layout is loaded, before the window shows:
+  // with `waiting` false a lock another copy holds is not waited for, and
+  // the salt is made once the window shows instead (FillSaltOnceShown). A
+  // lock another copy keeps for as long as a wait lasts (a copy stopped
+  // while it held it) makes no salt: the box stays empty, and the alert
+  // says why; so does a wait cancelled.
+  void FillSalt(bool waiting);
+  // The salt made as FillSalt makes it, as a command of the window's: the
+  // wait for another copy's settings lock shown under a report of its own
+  // ("Waiting for the settings"), which Cancel ends; the salt then shown in
+  // its box. Asked again where another command runs.
+  void FillSaltOnceShown();
+  static void OnSaltFillTimer(HWND window, UINT message, UINT_PTR timer, DWORD time);
+  // The salt text sent to the salt box, as this component's.
+  void ShowSaltInItsBox();
   // Before the salt is used (to encrypt or decrypt, or by Copy salt): the
   // stored salt is read again with the settings folder locked, and when
   // another copy of the program stored another since this one last read or
@@ -675,6 +690,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // timer that saves it once the typing pauses (0: none runs).
   bool m_SaltTyped = false;
   UINT_PTR m_SaltPauseTimer = 0;
+  // The timer that makes the first salt once the window shows (0: none is
+  // due).
+  UINT_PTR m_SaltFillTimer = 0;
   // The start's sweep while it runs, and the timer that looks for its end.
   std::unique_ptr<ZkStartSweep> m_StartSweep;
   UINT_PTR m_StartSweepTimer = 0;
