@@ -955,7 +955,7 @@ TEST_F(ProductScenarioTest, NoOtherUserHoldsASaveBackAndAStoppedCopyOnlyForABoun
 // go, the salt is made then and shows in its box, and the user is reminded
 // to keep it; where it keeps the lock (stopped by Ctrl+Z) for as long as a
 // wait lasts, or Cancel ends the wait, none is made, said once, the box
-// empty.
+// empty. A salt stored by an earlier run shows at once, and nothing waits.
 TEST_F(ProductScenarioTest, AStartWhileAnotherCopyKeepsTheSettingsShowsTheWindowFirst) {
   struct Case {
     const char* name;
@@ -963,16 +963,24 @@ TEST_F(ProductScenarioTest, AStartWhileAnotherCopyKeepsTheSettingsShowsTheWindow
     bool cancel;  // Cancel is pressed as the wait answers
     std::vector<std::string> said;
     std::string detail;
+    bool stored = false;  // an earlier run stored a salt
   };
   const Case cases[] = {
       {"the other copy lets go", false, false, {"Make sure to save Salt value"}, ""},
       {"the other copy keeps the lock", true, false, {"Another copy of the program is using the settings."},
        "No salt was made: type one, or start the program again once that copy is done."},
       {"Cancel", true, true, {"Cancelled"}, "No salt was made: type one, or start the program again."},
+      {"a salt stored, the other copy keeps the lock", true, false, {}, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::remove(PrefsFilePath().c_str());
+    std::string stored;
+    if (c.stored) {
+      ASSERT_NO_FATAL_FAILURE(Start());
+      stored = VaultrixSingleton()->SaltText().StdCopy();
+      Quit();
+    }
     ZcVaultrix::SaltGeneratedThisRun() = false;  // a run of its own
     std::optional<ZcLockingChild> letsGo;
     std::optional<ZcStoppedLockHolder> keeps;
@@ -996,7 +1004,7 @@ TEST_F(ProductScenarioTest, AStartWhileAnotherCopyKeepsTheSettingsShowsTheWindow
       ASSERT_NO_FATAL_FAILURE(Initialise());
     }
     EXPECT_TRUE(Titles(from).empty());
-    EXPECT_EQ(ControlText(Box("UTso")->NativeWindow()), "");
+    EXPECT_EQ(ControlText(Box("UTso")->NativeWindow()), stored);
     // Looks at each pump of the window messages whether the program waits,
     // with the window shown and laid out and the report up.
     auto state = std::make_shared<std::pair<bool, std::string>>(false, std::string());
@@ -1010,22 +1018,24 @@ TEST_F(ProductScenarioTest, AStartWhileAnotherCopyKeepsTheSettingsShowsTheWindow
       state->second = reports->ReportAt(0)->Text().StdCopy();
       if (c.cancel) ZcEventQue::Get()->Send(ZcFourCC("PGca"), nullptr, nullptr, false);
     };
-    driver.Backend().Post(look);
+    if (!c.stored) {
+      driver.Backend().Post(look);
+    }
     {
       const ZcLockWaitLimit waits(c.keeps && !c.cancel ? 300 : kZhGiveUpMs);
       driver.Advance(USER_TIMER_MINIMUM);
       driver.RunUntilIdle();
     }
-    EXPECT_TRUE(state->first) << "the salt's wait came before the window was shown";
-    EXPECT_EQ(state->second, "Waiting for the settings");
+    EXPECT_EQ(state->first, !c.stored) << "the salt's wait came before the window was shown, or came at all";
+    EXPECT_EQ(state->second, c.stored ? "" : "Waiting for the settings");
     if (letsGo) {
       EXPECT_TRUE(letsGo->Finish()) << "the other copy never saw this one wait";
     }
     EXPECT_EQ(Titles(from), c.said);
     const std::string salt = ControlText(Box("UTso")->NativeWindow());
-    EXPECT_EQ(salt.size(), c.keeps ? 0u : 66u) << salt;
+    EXPECT_EQ(salt.size(), c.keeps && !c.stored ? 0u : 66u) << salt;
     EXPECT_EQ(salt, VaultrixSingleton()->SaltText().StdCopy());
-    if (c.keeps) {
+    if (c.keeps && !c.stored) {
       const std::string held =
           c.cancel ? std::string() : "Held by process " + std::to_string(keeps->Pid()) + " (" + keeps->Name() + "). ";
       EXPECT_EQ(LastDetail(), held + c.detail);
