@@ -49,7 +49,7 @@ constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
 constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
 constexpr ZcID kNoDumpNotKept = ZcFourCC("VxDk");
-// Another program kept a lock of the save (the note's, the settings').
+// Another program kept the note's lock.
 constexpr ZcID kSaveLockKept = ZcFourCC("VxLh");
 // Saved, where the disk did not confirm the note's new name.
 constexpr ZcID kSaveUnconfirmed = ZcFourCC("VxNc");
@@ -269,11 +269,13 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
   std::string holder;
+  bool settingsKept = false;  // the settings' lock, not the note's, was kept
   {
     const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
     const ZcPrefsFileLock lock;
     cause = ZkLockRefusal(lock.Outcome());
     holder = lock.Holder();
+    settingsKept = cause == ERROR_LOCK_VIOLATION;
     saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key, &salt);
     if (cause == ERROR_SUCCESS && !saltGone) {
       result =
@@ -285,6 +287,12 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
     }
   }
   if (cause == ERROR_CANCELLED) return cancelled();
+  if (settingsKept) {
+    progress.End();
+    ShowSettingsInUse(holder, "Nothing was saved: the text stays in the editor, to be saved once that copy is done: ",
+                      target);
+    return TextWrite::kNotSaved;
+  }
   if (cause == ERROR_LOCK_VIOLATION) {
     progress.End();
     ShowMessage(Message(kSaveLockKept), LockKeptDetail(holder, target), kMessageAlert);

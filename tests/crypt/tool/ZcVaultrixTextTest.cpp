@@ -298,8 +298,9 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
 // A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
 // the middle of its own save, just after its rename): the note's, or the
 // settings'. The save waits a few seconds at most, the window answering
-// all along; then it says another program is saving the file and who,
-// keeps the text in the editor and the note as it was. Cancel during the
+// all along; then it says which lock was kept (another program is saving
+// the file, or another copy is using the settings) and who, keeps the
+// text in the editor and the note as it was. Cancel during the
 // wait ends it at once. (The save waited for good, the window frozen.)
 // Once the copy is gone, the text saves: also as a new note (the note
 // taken away meanwhile), whose save leaves the last error as the
@@ -334,13 +335,18 @@ TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
     EXPECT_TRUE(TypeAndSave("an edit"));
     ZkSetLockWaitMs(waits);
     EXPECT_TRUE(look.Answered()) << "the window did not answer while the save waited";
+    const std::string held = "Held by process " + std::to_string(other.Pid()) + " (" + other.Name() + "). ";
     if (c.cancel) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+    } else if (c.settings) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "1: Another copy of the program is using the settings. | " + held +
+                                "Nothing was saved: the text stays in the editor, to be saved once that copy is "
+                                "done: " + notes});
     } else {
       EXPECT_EQ(Messages(), std::vector<std::string>{
-                                "1: Another program is saving this file. | Held by process " +
-                                std::to_string(other.Pid()) + " (" + other.Name() +
-                                "). Nothing was saved: the text stays in the editor, to be saved once that program "
+                                "1: Another program is saving this file. | " + held +
+                                "Nothing was saved: the text stays in the editor, to be saved once that program "
                                 "is done: " + notes});
     }
     EXPECT_TRUE(Tool().TextChanged());
