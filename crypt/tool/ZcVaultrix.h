@@ -555,11 +555,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The file the editor's text now is: `path`, as `identity` describes it,
   // in the form `form` and under the key `key` (loaded from it, or saved).
   void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);
-  // The outcome of a save: the completion, and what it could not keep of
-  // the file it replaced (other names, its group), of the boxes (a kept
-  // key), or of the settings (a kept salt no longer stored).
-  void ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,
-                   const ZkFileIdentity& written);
+  // The outcome of a save: the completion (`end`: saved, or saved where the
+  // disk did not confirm the new name, one message that says which), and
+  // what it could not keep of the file it replaced (other names, its
+  // group), of the boxes (a kept key), or of the settings (a kept salt no
+  // longer stored).
+  void ReportSaved(TextWrite end, const ZcString& target, const FileKey& key, bool ownFile,
+                   const ZkFileIdentity& present, const ZkFileIdentity& written);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.

@@ -353,6 +353,30 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   EXPECT_FALSE(store.IsChanged());
 }
 
+// A save over the settings file whose folder's flush fails (a failing
+// disk's EIO) has the new file at its name and the old one gone, but the
+// disk may not keep that: the alert says so, with what a power cut may do,
+// and the save counts as not made (the run's exit says the settings were
+// not saved), so that the next save writes the changes again.
+TEST_F(PrefsFileTest, ASaveTheDiskDidNotConfirmSaysSoAndIsMadeAgain) {
+  WriteFile(File(), PrefsFileText("\t\tZcBoolPref { Obj(Kept) Val(Y) }\r\n"));
+  ZcPrefs& store = *GetPrefList();
+  SetStringPref(ZcString("value"), ZcString("Changed"), ZcString(), kNilID);
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, Folder());
+    EXPECT_FALSE(store.SavePrefs());
+  }
+  EXPECT_NE(ZcReadTestFile(File()).find("Obj(Changed)"), std::string::npos);
+  ASSERT_EQ(m_Shell.Shown().size(), 1u);
+  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create file. The disk did not confirm it.");
+  const std::string detail = m_Shell.Shown()[0].text.StdCopy();
+  EXPECT_NE(detail.find("the disk did not confirm it: after a power cut the old file may be back"), std::string::npos)
+      << detail;
+  EXPECT_TRUE(store.IsChanged());
+  EXPECT_TRUE(store.SavePrefs());
+  EXPECT_FALSE(store.IsChanged());
+}
+
 // Shell services that note, with each message they show, whether another
 // copy of the program could take the settings lock at that moment.
 class LockWatchingServices : public ZcDefaultShellServices {

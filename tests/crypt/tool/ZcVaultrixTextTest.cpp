@@ -406,9 +406,10 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
 // "file saved" is not said, the text stays changed and the old note stays.
 // Where the flush of its folder fails, a new note the disk may not hold
 // goes again, as not saved; one that replaced the old note is at its name,
-// and the old note gone: it is said saved, and that the disk did not
-// confirm it, and the next save takes it for the text's own file, the
-// program's own write (it asks nothing).
+// and the old note gone: one message says it was saved but the disk did
+// not confirm it ("file saved" is not said before it), and the next save
+// takes it for the text's own file, the program's own write (it asks
+// nothing).
 TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
   using Refused = ZhFlushFaults::Refused;
   const std::string notes = File("notes.zcx");
@@ -439,7 +440,6 @@ TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
       continue;
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "4: Encryption complete - file saved | " + notes,
                               "1: Saved, but the disk did not confirm it. | After a power cut the file may hold "
                               "its old text again: " + notes}));
     EXPECT_FALSE(Tool().TextChanged());
