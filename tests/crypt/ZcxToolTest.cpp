@@ -26,6 +26,7 @@
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LockingChild.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
@@ -422,6 +423,48 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
     EXPECT_EQ(result.standardError, c.standardError);
     EXPECT_EQ(fs::exists(File("out")), c.exitCode == 0);
     fs::remove(File("out"));
+  }
+}
+
+// While the tool waits for a password file's writer (a FIFO before its
+// writer came, or one whose writer came and has sent nothing yet), a signal
+// that would end it cancels the run as it does at every later step: it
+// says "cancelled" and exits 6, with nothing written; so does each of the
+// stop signals (a person's, a program's, the system's, a real-time one)
+// and a fault's signal that another process sent.
+TEST_F(ZcxToolTest, ASignalWhileAPasswordFileIsAwaitedCancelsTheRun) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string fifo = File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool writerCame : {false, true}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN + 2, SIGABRT,
+                             SIGSEGV}) {
+      SCOPED_TRACE(std::string(writerCame ? "its writer came, " : "no writer yet, ") + strsignal(signal));
+      std::thread sender([&] {
+        const pid_t tool = ZcAwaitChildRunning(getpid(), m_Tool);
+        ASSERT_GT(tool, 0) << "the tool did not start";
+        // The tool has the FIFO open once it waits on it.
+        const bool waits = ZhWaitFor([&] { return ZcHasOpen(tool, fifo); });
+        const int writer = writerCame ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        EXPECT_TRUE(waits) << "the tool never waited on the FIFO";
+        EXPECT_EQ(writer >= 0, writerCame);
+        kill(tool, signal);
+        // A tool that the signal does not end is ended here, and fails.
+        if (!ZhWaitFor([&] {
+              const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
+              return fields.empty() || fields[0] == 'Z';
+            })) {
+          kill(tool, SIGKILL);
+        }
+        if (writer >= 0) ::close(writer);
+      });
+      const ZkProcessResult result = Run({"decrypt", "--password-file", fifo, File("a.zcx"), File("out")});
+      sender.join();
+      EXPECT_EQ(result.exitCode, 6) << result.standardError;
+      EXPECT_EQ(result.standardError, "cancelled\n");
+      ExpectFolderHolds({"plain", "a.zcx", "fifo"});
+    }
   }
 }
 
