@@ -736,13 +736,18 @@ TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
 }
 
 // A read error names its cause, as a write error does: what the input is
-// (nothing, a folder, a device) or that it changed while it was read.
+// (nothing, a folder, a device) or that it changed while it was read. An
+// input that cannot be opened is said before an output name that is taken,
+// as the window says a folder named to read before it looks at the output's
+// name.
 TEST_F(ZcxToolTest, AReadErrorNamesItsCause) {
   WriteFile(File("plain"), Pattern(10));
+  WriteFile(File("taken"), TextBytes("keep me"));
   fs::create_directory(File("folder"));
   struct Case {
     std::string in;
     const char* cause;
+    bool opened = false;  // found once the input is read
   };
   const Case cases[] = {
       {File("missing"), "No such file or directory"},
@@ -750,17 +755,21 @@ TEST_F(ZcxToolTest, AReadErrorNamesItsCause) {
       {"/dev/zero", "Not a regular file"},
       // The kernel gives this file the size of a page and fills far less of
       // it: the file ends before its size, as one cut short while read.
-      {"/sys/devices/system/cpu/online", "The file changed while it was read"},
+      {"/sys/devices/system/cpu/online", "The file changed while it was read", true},
   };
   for (const char* command : {"encrypt", "decrypt"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(command) + " " + c.in);
-      const ZkProcessResult result = Run({command, "--password", kToolPassword, c.in, File("out")});
-      EXPECT_EQ(result.exitCode, 4);
-      EXPECT_EQ(result.standardError, "read error: " + c.in + ": " + c.cause + "\n");
+      for (const char* out : {"out", "taken"}) {
+        if (c.opened && std::string(out) == "taken") continue;
+        SCOPED_TRACE(std::string(command) + " " + c.in + " " + out);
+        const ZkProcessResult result = Run({command, "--password", kToolPassword, c.in, File(out)});
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_EQ(result.standardError, "read error: " + c.in + ": " + c.cause + "\n");
+      }
     }
   }
-  ExpectFolderHolds({"plain", "folder"});
+  EXPECT_EQ(ReadFile(File("taken")), TextBytes("keep me"));
+  ExpectFolderHolds({"plain", "taken", "folder"});
 }
 
 TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
