@@ -774,94 +774,41 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
 // never an empty file at the name: the script's "sync" (one that records
 // its words and what the names hold as it runs, first in PATH) flushes the
 // copy, executable and whole, while the name still holds the old program,
-// then the program's folder once the name holds the new one. A folder
-// whose flush fails leaves the new program in place and started, and the
-// note says that its folder could not be written to the disk.
-TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter) {
-  const std::string marker = m_Folder.File("started");
-  const std::string log = m_Folder.File("syncs");
-  // Each flush: its words, which program the program's name holds, and
-  // which the file flushed holds when it is an executable file (the line
-  // of each that says which it is).
-  const std::string recording = "for a; do :; done\n"
-                                "printf '%s | %s | %s\\n' \"$*\" \"$(sed -n 2p '" + ProgramFile() + "')\" "
-                                "\"$([ -f \"$a\" ] && [ -x \"$a\" ] && sed -n 2p \"$a\")\" >> '" + log + "'\n";
-  struct Case {
-    const char* name;
-    std::string folderFlush;  // what the fake does for a folder, after recording
-    std::string note;
-  };
-  const Case cases[] = {
-      {"every flush done", "exec /bin/sync \"$@\"", ""},
-      {"the folder's flush failing",
-       "[ -d \"$a\" ] && { echo 'sync: error syncing: Input/output error' >&2; exit 1; }\nexec /bin/sync \"$@\"",
-       "The new program is in place, but its folder could not be written to the disk: sync: error syncing: "
-       "Input/output error"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string newProgram = ProgramThatTells("new program", marker);
-    fs::remove(marker);
-    fs::remove(log);
-    const std::vector<std::string> argv = AcceptedUpdate(ProgramThatTells("old program", marker), newProgram);
-    ASSERT_EQ(argv.size(), 9u);
-    ZkProcessResult run;
-    {
-      const FakeCommands commands(m_Folder.File("bin"), {{"sync", recording + c.folderFlush}});
-      run = ZkRunProcess(argv, m_Folder.Path());
-    }
-    ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 3) << "the new program's own: " << run.standardError;
-    EXPECT_EQ(ZcReadTestFile(marker), "new program");
-    EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
-    EXPECT_EQ(ZcFolderNames(m_ProgramFolder), std::vector<std::string>{"Tool.exe"});
-    const std::string syncs = ZcReadTestFile(log);
-    const std::string copy = ProgramFile() + ".";
-    const std::string asRead[] = {"printf 'old program' > '" + marker + "'", "printf 'new program' > '" + marker + "'"};
-    const size_t firstEnd = syncs.find('\n');
-    ASSERT_NE(firstEnd, std::string::npos) << syncs;
-    const std::string first = syncs.substr(0, firstEnd);
-    EXPECT_EQ(first.rfind("-- " + copy, 0), 0u) << first;
-    EXPECT_EQ(first.substr(first.find(" | ")), " | " + asRead[0] + " | " + asRead[1]) << first;
-    const std::string second = syncs.substr(firstEnd + 1, syncs.find('\n', firstEnd + 1) - firstEnd);
-    EXPECT_EQ(second, "-- " + m_ProgramFolder + " | " + asRead[1] + " | \n");
-    if (c.note.empty()) {
-      EXPECT_FALSE(fs::exists(NoteFile()));
-    } else {
-      EXPECT_EQ(ZcReadTestFile(NoteFile()), c.note + "\n");
-      fs::remove(NoteFile());
-    }
-  }
-}
-
-// The program's folder flush follows the program's own rule: a file system
-// that flushes no folders answers EINVAL or EBADF, and nothing failed there:
-// the new program is in place and runs, and no note says otherwise. A flush
-// that fails (EIO) is said in the note, which is written as every other
-// file is: a new file beside the note, flushed while it holds the note and
+// then the program's folder once the name holds the new one. The folder's
+// flush follows the program's own rule: a file system that flushes no
+// folders answers EINVAL or EBADF, and nothing failed there (the new
+// program runs, and no note says otherwise). A flush that fails (EIO)
+// leaves the new program in place and started, and the note says that its
+// folder could not be written to the disk; the note is written as every
+// other file is: a new file beside it, flushed while it holds the note and
 // before the note's name does, renamed over it, its folder flushed after.
-TEST_F(ProgramUpdateTest, TheFoldersFlushFollowsTheProgramsRuleAndTheNoteIsWrittenAsEveryFile) {
+TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter) {
   const std::string marker = m_Folder.File("started");
   const std::string log = m_Folder.File("syncs");
   const std::string note = NoteFile();
   const std::string settings = fs::path(note).parent_path().string();
-  // Each flush: its words, what the note's name holds, and what the file
-  // flushed holds when it is a file that is no program.
-  const std::string recording = "for a; do :; done\n"
-                                "printf '%s | %s | %s\\n' \"$*\" \"$(cat '" + note + "' 2>/dev/null)\" "
-                                "\"$([ -f \"$a\" ] && [ ! -x \"$a\" ] && cat \"$a\")\" >> '" + log + "'\n"
-                                "[ -d \"$a\" ] || exec /bin/sync \"$@\"\n";
-  const std::string inPlace = "The new program is in place, but its folder could not be written to the disk";
+  // Each flush: its words, which program the program's name holds, which
+  // the file flushed holds when it is an executable file (the line of each
+  // that says which it is), what the note's name holds, and what the file
+  // flushed holds when it is another file.
+  const std::string recording =
+      "for a; do :; done\n"
+      "printf '%s | %s | %s | %s | %s\\n' \"$*\" \"$(sed -n 2p '" + ProgramFile() + "')\" "
+      "\"$([ -f \"$a\" ] && [ -x \"$a\" ] && sed -n 2p \"$a\")\" \"$(cat '" + note + "' 2>/dev/null)\" "
+      "\"$([ -f \"$a\" ] && [ ! -x \"$a\" ] && cat \"$a\")\" >> '" + log + "'\n"
+      "[ -d \"$a\" ] || exec /bin/sync \"$@\"\n";
   struct Case {
     const char* name;
-    const char* folderAnswers;  // what sync says of a folder
+    const char* folderAnswers;  // what sync says of a folder; none: it flushes it
     bool noted;
   };
   const Case cases[] = {
+      {"every flush done", nullptr, false},
       {"a file system that flushes no folders (EINVAL)", "Invalid argument", false},
       {"a file system that flushes no folders (EBADF)", "Bad file descriptor", false},
-      {"a failing disk (EIO)", "Input/output error", true},
+      {"the folder's flush failing (EIO)", "Input/output error", true},
   };
+  const std::string asRead[] = {"printf 'old program' > '" + marker + "'", "printf 'new program' > '" + marker + "'"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string newProgram = ProgramThatTells("new program", marker);
@@ -869,10 +816,12 @@ TEST_F(ProgramUpdateTest, TheFoldersFlushFollowsTheProgramsRuleAndTheNoteIsWritt
     fs::remove(log);
     const std::vector<std::string> argv = AcceptedUpdate(ProgramThatTells("old program", marker), newProgram);
     ASSERT_EQ(argv.size(), 9u);
+    const std::string folderFlush = c.folderAnswers == nullptr ? "exec /bin/sync \"$@\""
+                                                               : std::string("echo \"sync: error syncing '$a': ") +
+                                                                     c.folderAnswers + "\" >&2\nexit 1";
     ZkProcessResult run;
     {
-      const std::string refused = std::string("echo \"sync: error syncing '$a': ") + c.folderAnswers + "\" >&2\nexit 1";
-      const FakeCommands commands(m_Folder.File("bin"), {{"sync", recording + refused}});
+      const FakeCommands commands(m_Folder.File("bin"), {{"sync", recording + folderFlush}});
       run = ZkRunProcess(argv, m_Folder.Path());
     }
     ASSERT_TRUE(run.started);
@@ -880,10 +829,13 @@ TEST_F(ProgramUpdateTest, TheFoldersFlushFollowsTheProgramsRuleAndTheNoteIsWritt
     EXPECT_EQ(ZcReadTestFile(marker), "new program");
     EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
     EXPECT_EQ(ZcFolderNames(m_ProgramFolder), std::vector<std::string>{"Tool.exe"});
-    std::string expected = "-- " + ProgramFile() + ".new |  | \n-- " + m_ProgramFolder + " |  | \n";
+    std::string expected = "-- " + ProgramFile() + ".new | " + asRead[0] + " | " + asRead[1] + " |  | \n-- " +
+                           m_ProgramFolder + " | " + asRead[1] + " |  |  | \n";
     if (c.noted) {
-      const std::string text = inPlace + ": sync: error syncing '" + m_ProgramFolder + "': " + c.folderAnswers;
-      expected += "-- " + note + ".new |  | " + text + "\n-- " + settings + " | " + text + " | \n";
+      const std::string text = "The new program is in place, but its folder could not be written to the disk: "
+                               "sync: error syncing '" + m_ProgramFolder + "': " + c.folderAnswers;
+      expected += "-- " + note + ".new | " + asRead[1] + " |  |  | " + text + "\n-- " + settings + " | " +
+                  asRead[1] + " |  | " + text + " | \n";
       EXPECT_EQ(ZcReadTestFile(note), text + "\n");
     } else {
       EXPECT_FALSE(fs::exists(note));
