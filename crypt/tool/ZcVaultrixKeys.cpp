@@ -233,6 +233,8 @@ void ZcVaultrix::FillSalt(bool waiting) {
     LoadSalt();
     return;
   }
+  // Without a settings folder a new salt would be kept nowhere: the start
+  // said why there is none, and the box stays empty for a salt typed.
   ZcString settings;
   GetPrefsFilePath(settings);
   if (settings.IsEmpty()) return;
