@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -399,6 +400,45 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(TypeAndSave("text"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. " + reason + folder + "/notes.zcx"});
   }
+}
+
+// With XDG_CONFIG_HOME in a folder all may write (sticky, as /tmp is), a
+// "Pellory" another user made there first (0777, hers), whose settings
+// lock file she holds locked: the program keeps nothing there, and her
+// lock holds no save back. The note saves at once, without a wait, and her
+// folder stays as she left it. (Every save was refused, "Another program
+// is saving this file.", after a wait.)
+TEST_F(TextTest, AnotherUsersSettingsFolderHoldsNoSaveBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
+  constexpr uid_t kNobody = 65534;
+  ZcTempFolder shared;
+  ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+  const std::string hers = shared.File("Pellory");
+  ASSERT_EQ(::mkdir(hers.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(hers.c_str(), 0777), 0);
+  const std::string herLock = hers + "/PellorySafePrefs.lock";
+  ZcWriteTestFile(herLock, "");
+  for (const std::string& path : {hers, herLock}) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  const int held = ::open(herLock.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = config != nullptr ? config : "";
+  setenv("XDG_CONFIG_HOME", shared.Path().c_str(), 1);
+  ForgetPrefsFolder();
+  ZcString settings("unchanged");
+  GetPrefsFilePath(settings);  // the start, which says why the folder is not used
+  EXPECT_TRUE(settings.IsEmpty());
+  {
+    const ZcLockWaitLimit waits(300);
+    EXPECT_FALSE(TypeAndSave("a note"));
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
+  EXPECT_EQ(ZcFolderNames(hers), std::vector<std::string>{"PellorySafePrefs.lock"});
+  ::close(held);
+  setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  if (config == nullptr) unsetenv("XDG_CONFIG_HOME");
+  ForgetPrefsFolder();
 }
 
 // A save is said only once the disk holds it: where the flush of the new
