@@ -474,10 +474,11 @@ TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
     const auto& next = pictures[shown];
     SCOPED_TRACE(next.what);
     ASSERT_TRUE(ShowPicture(next.width, next.height, kPictureColour));
-    // Active, and the control that took the keyboard ("Fit") followed.
+    // Active, and the control that took the keyboard ("Fit") followed. The
+    // first showing's fit is the other tests' (FitFitsThePictureToWhat...).
     ASSERT_TRUE(PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); }));
-    ExpectFittedToThePartShown("shown");
     if (shown > 0) {
+      ExpectFittedToThePartShown("shown again");
       const POINT scrolled = ZxProbe::ClientScrolledTo(view);
       EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
       // The band above the picture, from the layout's corner to the far
