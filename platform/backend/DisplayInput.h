@@ -84,6 +84,13 @@ void ZuInputSurfaceMapped(HWND topLevel, bool mapped);
 // minimum and maximum tracking sizes apply (a maximised one's the minimum
 // only), or the window manager gave a maximised window its size.
 void ZuInputUserResize(HWND topLevel, int width, int height);
+// The part the display shows of a top-level window's client area
+// (ZbBackend::ClientPartShown) is no longer of the size the layer was last
+// told, the client area's own size unchanged: a scroll bar came or went,
+// the window manager held the window to another size, the work area or
+// the display's scale changed. The window and every window inside it hear
+// ZU_WM_PARTSHOWNCHANGED (PartShown.h).
+void ZuInputPartShownChanged(HWND topLevel);
 // The user moved a top-level window: its window rectangle's top-left corner
 // is now at (x, y) on the screen. (Also where the display put a window whose
 // place it chose.)

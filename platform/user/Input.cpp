@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayInput.h"
 #include "platform/gdi/RectOps.h"
+#include "platform/user/PartShown.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 
@@ -544,6 +546,21 @@ void ZuInputUserResize(HWND topLevel, int width, int height) {
   width = std::max<int>(width, info.ptMinTrackSize.x);
   height = std::max<int>(height, info.ptMinTrackSize.y);
   SetWindowPos(topLevel, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ZuInputPartShownChanged(HWND topLevel) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  if (!w || w->destroyed || w->IsChild()) return;
+  // Outer windows first, each asked while it is still there: a window may
+  // change what lies inside it as it hears.
+  std::vector<HWND> windows{topLevel};
+  for (size_t next = 0; next < windows.size(); ++next) {
+    for (HWND child = GetWindow(windows[next], GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+      windows.push_back(child);
+  }
+  for (HWND window : windows) {
+    if (IsWindow(window)) SendMessageA(window, ZU_WM_PARTSHOWNCHANGED, 0, 0);
+  }
 }
 
 void ZuInputUserMove(HWND topLevel, int x, int y) {

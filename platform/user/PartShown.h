@@ -19,6 +19,13 @@ RECT ZuClientPartShown(HWND hwnd);
 // fitted at no zoom has the room of the bars its zoom had).
 RECT ZuWindowPartShown(HWND hwnd);
 
+// What a window and every window inside it hear once the part the display
+// shows of their top-level window has changed its size, the client area
+// the same (ZuInputPartShownChanged): a window that placed something by
+// the part shown (a picture fitted to it) places it again. The layer's own
+// message, in the system's range, where no system message has its value.
+constexpr UINT ZU_WM_PARTSHOWNCHANGED = 0x03F0;
+
 // What the program has drawn into its windows so far reaches the screen
 // now, not at the display's next frame: a step that blocks the program next
 // (the clearing of a cancelled run's file, a flush) is shown saying what it

@@ -10,6 +10,7 @@
 #include "app/ZcKeys.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/Shell32.h"
 #include "platform/win32/User32.h"
 #include "ui/win/FrameStyleTraits.h"
@@ -230,6 +231,11 @@ LRESULT OnDropFiles(ZcWin& win, const Message& m) {
   return 0;
 }
 
+LRESULT OnPartShownChanged(ZcWin& win, const Message& /*m*/) {
+  win.OnPartShownChanged();
+  return 0;
+}
+
 LRESULT OnMouseLeave(ZcWin& /*win*/, const Message& m) {
   ZcWin::PointerLeft(m.window);
   return 0;
@@ -264,6 +270,7 @@ constexpr Route kRoutes[] = {
     {WM_MOUSEHWHEEL, &OnMouseWheel},
     {WM_DROPFILES, &OnDropFiles},
     {WM_MOUSELEAVE, &OnMouseLeave},
+    {ZU_WM_PARTSHOWNCHANGED, &OnPartShownChanged},
 };
 
 }  // namespace

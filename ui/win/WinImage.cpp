@@ -132,6 +132,17 @@ void ZcWin::MeasureFitArea() {
     m_FittedPart = ZcRect(shown.left, shown.top, shown.right - 1, shown.bottom - 1);
 }
 
+void ZcWin::OnPartShownChanged() {
+  if (!m_DisplayImage || m_Zoom != 1.0) return;
+  const ZcRect fitted = m_FittedPart;
+  MeasureFitArea();
+  if (m_FittedPart == fitted) return;
+  UpdateScrollBars();
+  // Drawn again whole: the grey where the picture stood too.
+  InvalidateAll(false);
+  if (m_Shown.Value()) Paint(false);
+}
+
 ZcRect ZcWin::ImageRect(const ZcImage* image) const {
   if (!image) image = m_DisplayImage.Get();
   if (image) return ImageRectForSize(image->GetDisplaySize());

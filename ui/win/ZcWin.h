@@ -173,6 +173,12 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcRect FitArea() const;
   // The part of the window the display shows now becomes the fit area.
   void MeasureFitArea();
+  // The part the display shows of the window's top-level window changed its
+  // size, the window's own the same (a scroll bar came or went, the window
+  // manager held the window to another size): a picture the user has not
+  // zoomed since it was fitted is fitted again to the part shown now; one
+  // the user zoomed stays where the user put it.
+  void OnPartShownChanged();
   // Whether a window above this one, up to its frame, has a paint pending,
   // which would cover what this window paints now.
   bool AncestorPaintPending() const;

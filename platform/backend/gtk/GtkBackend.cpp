@@ -395,6 +395,7 @@ RECT ZxGtkBackend::ClientPartShown(HWND topLevel) {
   if (surface == nullptr) return client;
   const POINT scroll = ClientScroll(topLevel);
   const SIZE shown = ZxClientSizeShown(*surface);
+  surface->partTold = shown;
   return RECT{scroll.x, scroll.y, scroll.x + shown.cx, scroll.y + shown.cy};
 }
 

@@ -55,6 +55,9 @@ struct ZxSurface {
   // scrolled there, and the layer is not asked again.
   SIZE reconciledShown{-1, -1};
   SIZE reconciledClient{-1, -1};
+  // The size of the part shown the layer was last told (ClientPartShown):
+  // told again once the part has another (ZuInputPartShownChanged).
+  SIZE partTold{-1, -1};
   // The control of the window that last took the keyboard and was scrolled
   // into sight: each new one is, once; and where its caret stood then (its
   // place in the text), which the window follows as it moves.

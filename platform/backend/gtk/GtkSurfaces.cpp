@@ -214,10 +214,38 @@ void OnSizedByUser(HWND hwnd, int width, int height) {
   if (surface && ReconcileSize(*surface, width, height)) surface->dirty = true;
 }
 
+// The layer hears once the part of the client area the window shows is of
+// another size than it was last told, its client area the same: what it
+// placed by the part (a picture fitted to it) it places again. The part
+// changes so where the window manager gives the window another size than
+// the layer's (held to its least size, the rest scrolled), where a scroll
+// bar comes or goes, and where the window is first laid out on the screen
+// a moment after it was measured (the first window after the window
+// manager starts got its bar late, and the Image View's picture stood off
+// the middle of the part shown).
+void TellPartShown(HWND hwnd) {
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || !IsWindow(hwnd) || surface->partTold.cx < 0) return;
+  const SIZE shown = ZxClientSizeShown(*surface);
+  if (shown.cx == surface->partTold.cx && shown.cy == surface->partTold.cy) return;
+  surface->partTold = shown;
+  ZuInputPartShownChanged(hwnd);
+}
+
 void OnAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   const int width = allocation->width, height = allocation->height;
-  ZxDefer([hwnd, width, height] { OnSizedByUser(hwnd, width, height); });
+  ZxDefer([hwnd, width, height] {
+    OnSizedByUser(hwnd, width, height);
+    TellPartShown(hwnd);
+  });
+}
+
+// The part shown (the viewport inside the scrolled window) laid out anew:
+// a bar that came or went takes or gives its room.
+void OnPartAllocated(GtkWidget*, GdkRectangle*, gpointer data) {
+  const HWND hwnd = SurfaceHwnd(data);
+  ZxDefer([hwnd] { TellPartShown(hwnd); });
 }
 
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
@@ -916,6 +944,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "draw", G_CALLBACK(OnDraw), data);
   // The part of the client area the window shows.
   g_signal_connect(surface->scroller, "size-allocate", G_CALLBACK(OnAllocate), data);
+  g_signal_connect(ZxPartShownOf(*surface), "size-allocate", G_CALLBACK(OnPartAllocated), data);
   g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
@@ -983,6 +1012,9 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.onScreen.Hide();
     gtk_widget_hide(surface.window);
   }
+  // What the part shown will be may have changed with the work area, the
+  // decorations or the window's state, before GTK lays it out.
+  TellPartShown(surface.hwnd);
 }
 
 bool ZxWorkAreaOf(GtkWidget* widget, RECT& work) {

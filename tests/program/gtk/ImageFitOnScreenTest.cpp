@@ -100,6 +100,12 @@ std::string Text(const RECT& r) {
 
 class ImageFitOnScreenTest : public ManagedProgramTest {
  protected:
+  // The panels a test showed go with it, whatever stopped it.
+  void TearDown() override {
+    ZxProbe::ReleasePanels();
+    ManagedProgramTest::TearDown();
+  }
+
   // The program started and a picture of 640 x 480 shown in the Image View
   // (`view`, its picture window `picture`), which has the keyboard.
   // With `marked`, the picture's middle columns and rows are of kMarkColour
@@ -474,11 +480,10 @@ TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
     const auto& next = pictures[shown];
     SCOPED_TRACE(next.what);
     ASSERT_TRUE(ShowPicture(next.width, next.height, kPictureColour));
-    // Active, and the control that took the keyboard ("Fit") followed. The
-    // first showing's fit is the other tests' (FitFitsThePictureToWhat...).
+    // Active, and the control that took the keyboard ("Fit") followed.
     ASSERT_TRUE(PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); }));
-    if (shown > 0) {
-      ExpectFittedToThePartShown("shown again");
+    {
+      ExpectFittedToThePartShown(shown == 0 ? "shown first" : "shown again");
       const POINT scrolled = ZxProbe::ClientScrolledTo(view);
       EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
       // The band above the picture, from the layout's corner to the far
@@ -517,6 +522,62 @@ TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
     ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(view, "Escape"); }));
     ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MappedOnTheDisplay(view); })) << "Escape did not close the view";
   }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The part the screen shows of the Image View changed after the picture
+// was fitted, the view's own size the same: the window manager held the
+// view to a narrower work area (as it holds the first window after it
+// starts to the size it gives it a moment late), the view's layout kept at
+// its least width and scrolled, a scroll bar across come with it. The
+// picture the user has not zoomed is fitted again to the part shown now
+// (it stayed fitted to the part before, off its middle, its right cut off);
+// zoomed, it stays where the user put it as the part grows again.
+TEST_F(ImageFitOnScreenTest, APictureNotZoomedIsFittedAgainAsThePartShownChanges) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(PictureShown(app));
+  ExpectFittedToThePartShown("shown");
+  RECT client{};
+  GetClientRect(view, &client);
+  const SIZE before = ZxProbe::ClientPartShown(view);
+  const int scale = std::max(1, ZxProbe::ScaleFactor(view));
+  const RECT onX = ZxProbe::GeometryOnX(view);
+  // Panels that leave the view 80 of its pixels less than it has on the
+  // screen now; the window manager then tells the view where it stands.
+  const int work = static_cast<int>(onX.right - onX.left) - 80 * scale;
+  ASSERT_GT(work, 200 * scale) << "the view stands " << onX.right - onX.left << " pixels wide";
+  ASSERT_TRUE(ZxProbe::LeaveWorkAreaOfWidth(work));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::WorkArea().right - ZxProbe::WorkArea().left <= work / scale; }));
+  ASSERT_TRUE(ZxProbe::TellPlaceFromAnotherProgram(view));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientPartShown(view).cx < before.cx; }))
+      << "the part shown stayed " << before.cx << " x " << before.cy;
+  // Its layout at its least width, wider than the part shown: no new size
+  // of its own tells the view of the part's.
+  GetClientRect(view, &client);
+  ASSERT_GT(client.right, ZxProbe::ClientPartShown(view).cx) << "the view is not scrolled across";
+  ExpectFittedToThePartShown("the part shown narrower");
+
+  // Zoomed by the wheel over its middle, then the panels gone.
+  const RECT fitted = InTheView(*picture, view, picture->ImageRect());
+  const POINT middle{(fitted.left + fitted.right) / 2, (fitted.top + fitted.bottom) / 2};
+  for (int notch = 0; notch < 3; ++notch) {
+    const double zoom = picture->Zoom();
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, middle.x, middle.y, 4); }));
+    ASSERT_TRUE(PumpUntil([&] { return picture->Zoom() > zoom; })) << "the wheel did not zoom";
+  }
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  const double zoomed = picture->Zoom();
+  const ZcRect placed = picture->ImageRect();
+  const SIZE narrower = ZxProbe::ClientPartShown(view);
+  ZxProbe::ReleasePanels();
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::WorkArea().right - ZxProbe::WorkArea().left > work / scale; }));
+  ASSERT_TRUE(ZxProbe::TellPlaceFromAnotherProgram(view));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientPartShown(view).cx > narrower.cx; }))
+      << "the part shown stayed " << narrower.cx << " x " << narrower.cy;
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  EXPECT_EQ(picture->Zoom(), zoomed);
+  EXPECT_TRUE(picture->ImageRect() == placed) << "the zoomed picture moved";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

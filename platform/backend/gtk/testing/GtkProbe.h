@@ -280,6 +280,9 @@ bool CloseThroughWindowManager(HWND topLevel);
 // windows in; until released. Two panels, as a window manager keeps no
 // more than half the screen out of the work area for one edge.
 bool LeaveWorkAreaOfHeight(int height);
+// The same along the left and the right edges, leaving a work area `width`
+// of the screen's pixels wide.
+bool LeaveWorkAreaOfWidth(int width);
 void ReleasePanels();
 // The work area of the screen's monitor, as the display has it (in its
 // units, which a display scale divides).

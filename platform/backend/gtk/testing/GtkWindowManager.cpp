@@ -328,12 +328,19 @@ ZxXClient& PanelProgram() {
 
 // A panel of `pixels` along the top or the bottom edge of the screen, which
 // it keeps out of the work area.
-void ShowPanel(Display* display, bool top, int pixels) {
+// The edge of the screen a panel stands along, in the order of
+// _NET_WM_STRUT's fields.
+enum class PanelEdge { kLeft, kRight, kTop, kBottom };
+
+void ShowPanel(Display* display, PanelEdge edge, int pixels) {
   const int screen = DefaultScreen(display);
   const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
-  const int y = top ? 0 : height - pixels;
-  const Window panel =
-      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, y, width, pixels, 0, 0, BlackPixel(display, screen));
+  const bool across = edge == PanelEdge::kTop || edge == PanelEdge::kBottom;
+  const int x = edge == PanelEdge::kRight ? width - pixels : 0;
+  const int y = edge == PanelEdge::kBottom ? height - pixels : 0;
+  const int panelWidth = across ? width : pixels, panelHeight = across ? pixels : height;
+  const Window panel = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, panelWidth, panelHeight, 0, 0,
+                                           BlackPixel(display, screen));
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
   XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
@@ -341,14 +348,16 @@ void ShowPanel(Display* display, bool top, int pixels) {
   // choose for it (over the windows it keeps out of the panel's edge).
   XSizeHints hints{};
   hints.flags = USPosition | PPosition | USSize | PSize;
-  hints.x = 0;
+  hints.x = x;
   hints.y = y;
-  hints.width = width;
-  hints.height = pixels;
+  hints.width = panelWidth;
+  hints.height = panelHeight;
   XSetWMNormalHints(display, panel, &hints);
   // Left, right, top, bottom; then the start and end of each edge's part.
-  long strut[12] = {0, 0, top ? pixels : 0, top ? 0 : pixels, 0, 0, 0, 0, 0, 0, 0, 0};
-  strut[top ? 9 : 11] = width - 1;
+  const int side = static_cast<int>(edge);
+  long strut[12] = {};
+  strut[side] = pixels;
+  strut[5 + 2 * side] = (across ? width : height) - 1;
   XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
   XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
@@ -356,20 +365,26 @@ void ShowPanel(Display* display, bool top, int pixels) {
   XMapWindow(display, panel);
 }
 
-}  // namespace
-
-bool LeaveWorkAreaOfHeight(int height) {
+// Panels along both edges of one axis (`across`: the left and the right)
+// that leave `pixels` of the screen's between them.
+bool LeaveWorkAreaOf(bool across, int pixels) {
   ZxXClient& panels = PanelProgram();
   if (!ZxState().started || panels.IsOpen() || !panels.Open()) return false;
   Display* display = panels.Connection();
-  const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-  const int taken = screenHeight - height;
-  if (taken <= 0 || height <= 0) return false;
-  if (taken / 2 > 0) ShowPanel(display, true, taken / 2);
-  ShowPanel(display, false, taken - taken / 2);
+  const int screen = DefaultScreen(display);
+  const int taken = (across ? DisplayWidth(display, screen) : DisplayHeight(display, screen)) - pixels;
+  if (taken <= 0 || pixels <= 0) return false;
+  if (taken / 2 > 0) ShowPanel(display, across ? PanelEdge::kLeft : PanelEdge::kTop, taken / 2);
+  ShowPanel(display, across ? PanelEdge::kRight : PanelEdge::kBottom, taken - taken / 2);
   XSync(display, False);
   return true;
 }
+
+}  // namespace
+
+bool LeaveWorkAreaOfHeight(int height) { return LeaveWorkAreaOf(false, height); }
+
+bool LeaveWorkAreaOfWidth(int width) { return LeaveWorkAreaOf(true, width); }
 
 void ReleasePanels() {
   PanelProgram().Close();  // its windows go with it
