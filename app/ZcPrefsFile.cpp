@@ -91,8 +91,10 @@ const ZcString& PrefsFolder() {
   if (made == ZkOwnFolder::kNotMade) {
     const uint32_t error = GetLastError();
     const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
+    // Said once in the alert's title, kept whole for what asks later why
+    // there is no folder.
     look.reason = FileFailureDetail(error, settings);
-    ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), look.reason, kMessageAlert);
+    ShowFileFailure(failure, error, ZcFileAction::kMaking, settings);
     return look.folder;
   }
   if (made == ZkOwnFolder::kNotOwn) {

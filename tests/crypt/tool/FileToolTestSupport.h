@@ -209,8 +209,8 @@ class FileNamesTest : public VaultrixTest {
     std::string reason;
   };
   std::vector<UnwritableFolder> UnwritableFolders() const {
-    return {{File("no/such/folder"), "No such folder. | A folder of the path does not exist: "},
-            {ReadOnlyFolder("read-only"), "Permission denied. | Permission denied: "}};
+    return {{File("no/such/folder"), "No such folder. | "},
+            {ReadOnlyFolder("read-only"), "Permission denied. | "}};
   }
   void TypePassword(const char* password) {
     Send("UTpw", ZcMake<ZcStringEventData>(ZcString(password)));

@@ -456,8 +456,7 @@ TEST_F(DecryptTest, ARecordRefusedForAFullDiskSaysTheDiskIsFull) {
   // The salt typed into its box, saved first, is not saved either, and
   // says so.
   EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "1: Could not create file. The disk is full. | No space left on device: " +
-                                settings.StdCopy(),
+                            "1: Could not create file. The disk is full. | " + settings.StdCopy(),
                             "1: Could not save file. Its folder could not be recorded. | The folder could not be "
                             "recorded in the settings, for the next start to clear what an interrupted write leaves "
                             "there: the disk that holds the settings is full: " + File("out.txt")}));
@@ -475,8 +474,8 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   };
   // A failed read or write (EIO, ENOSPC) is titled by its reason and gives
   // the system's reason and then the file, as the log does.
-  const std::string full = "1: Could not save file. The disk is full. | No space left on device: " + File("out.txt");
-  const std::string unread = "1: Could not read file. Disk error. | Input/output error: " + File("in.zcx");
+  const std::string full = "1: Could not save file. The disk is full. | " + File("out.txt");
+  const std::string unread = "1: Could not read file. Disk error. | " + File("in.zcx");
   const Case cases[] = {
       {"first read", 1, 0, {unread}},
       {"read in the middle", 2, 0, {unread}},
@@ -512,7 +511,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
 // keys; nothing is written and the byte buffer stays as it was.
 TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
   Prepare(Encrypted(Pattern(700000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
-  const std::string changed = "1: Could not read file. It changed while read. | The file changed while it was read: " +
+  const std::string changed = "1: Could not read file. It changed while read. | " +
                               File("in.zcx");
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ASSERT_TRUE(buffer.Allocate(2));
@@ -698,7 +697,7 @@ TEST_F(FileNamesTest, ANamedFileToReadThatIsNotThereIsSaidAndChosenInItsFolder) 
     services.Forget();
     EXPECT_TRUE(command.run());
     EXPECT_EQ(Backend().Choosers().size(), choosers + 1) << "a folder is there: no chooser";
-    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It is a folder. | Is a directory: " +
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It is a folder. | " +
                                                    File("docs")});
   }
   // The file hashed last, gone since.

@@ -230,8 +230,8 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   ChangingWhileAsked ui([&] { WriteFileBytes(File("other.zcx"), newest); });
   ui.ScriptAnswer(IDYES);
   EXPECT_TRUE(TypeAndSave("my text"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It changed since read. | The file changed "
-                                                 "after it was read: " + File("other.zcx")});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Could not save file. It changed since read. | " + File("other.zcx")});
   EXPECT_EQ(ReadFileBytes(File("other.zcx")), newest);
   EXPECT_TRUE(Tool().TextChanged());
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
@@ -373,7 +373,7 @@ TEST_F(TextTest, ASaveToAFoldersNameIsRefusedAtOnce) {
   EXPECT_TRUE(TypeAndSave("a text"));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Messages(),
-            std::vector<std::string>{"1: Could not save file. It is a folder. | Is a directory: " + folder});
+            std::vector<std::string>{"1: Could not save file. It is a folder. | " + folder});
   EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"inside"});
   EXPECT_TRUE(Tool().TextChanged());
 }
@@ -385,8 +385,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     BrokenTransfers broken(0, 1);
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | No space left on "
-                                                 "device: " + File("notes.zcx")});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | " + File("notes.zcx")});
   EXPECT_EQ(services.LogText().Std(), "Could not save file: No space left on device: " + File("notes.zcx") + "\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
@@ -453,7 +452,7 @@ TEST_F(TextTest, AnotherUsersSettingsFolderHoldsNoSaveBack) {
 TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
   using Refused = ZhFlushFaults::Refused;
   const std::string notes = File("notes.zcx");
-  const std::vector<std::string> failed{"1: Could not save file. Disk error. | Input/output error: " + notes};
+  const std::vector<std::string> failed{"1: Could not save file. Disk error. | " + notes};
   for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
     const bool folder = refused == Refused::kFolders;
     SCOPED_TRACE(folder ? "the folder's flush fails" : "the file's flush fails");
