@@ -31,6 +31,8 @@ constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
 constexpr ZcID kNoDigestQuestion = ZcFourCC("VxNd");
 // Its question, after the file's name on a line of its own.
 constexpr ZcID kDecryptAnyway = ZcFourCC("VxNq");
+// No to it.
+constexpr ZcID kNotDecrypted = ZcFourCC("VxDn");
 
 // Eight steps, of which decryption reports up to seven; the start value.
 constexpr int32_t kDecryptStepCount = 8;
@@ -108,7 +110,9 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
 }
 
 bool ZcVaultrix::AllowsUnverified(const ZcString& path) {
-  return AskYesNo(Message(kNoDigestQuestion), path, Message(kDecryptAnyway)) == IDYES;
+  if (AskYesNo(Message(kNoDigestQuestion), path, Message(kDecryptAnyway)) == IDYES) return true;
+  ShowMessage(Message(kNotDecrypted), path, kMessageInfo);
+  return false;
 }
 
 bool ZcVaultrix::DecryptFile() {

@@ -431,8 +431,17 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
   EXPECT_NE(std::find(texts.begin(), texts.end(), "PellorySafe"), texts.end());
   ZcString sources(ZcTestSourceDir().c_str());
   ASSERT_FALSE(PathStripLastFolder(sources));
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "See README.md in " + sources.Std()), texts.end())
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "README.md in " + sources.Std() + " tells how to use the program."),
+            texts.end())
       << testing::PrintToString(texts);
+  // Its lines read as sentences that end: a name alone ("Pellory") stands
+  // only as the box's title, and only the version and the button are no
+  // sentence; the last line ended at the folder's name, without a full stop.
+  for (const std::string& text : texts) {
+    if (text.empty() || text == "PellorySafe" || text == "OK" || text.rfind("Version ", 0) == 0) continue;
+    EXPECT_NE(text.find(' '), std::string::npos) << "a word alone: " << text;
+    EXPECT_EQ(text.back(), '.') << text;
+  }
 
   // Exit (0xE141): the layout's item sends 'PGcl', which ends the run through
   // the quit sequence; the library's own exit handler never runs.

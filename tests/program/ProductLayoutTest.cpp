@@ -316,6 +316,58 @@ TEST_F(ProductLayoutTest, EveryControlCarriesItsHelpText) {
   EXPECT_GE(controls, 30);
 }
 
+// Every help of the layout, the hidden windows' too, is a user's sentence:
+// its first word alone capitalised, but for the names the program's
+// windows and boxes carry ("Rotate Left", "Magnify Image" and "Change
+// Update folder" were not), and in a user's words, not an engineer's names
+// for the windows ("Main progress title", "Minor progress title",
+// "Informational message", "a specified file"). What the status bar's
+// windows show is said by each of them: the two titles were "Main" and
+// "Minor progress title", and the bars and their outline "Main and minor
+// progress bar".
+TEST_F(ProductLayoutTest, EveryHelpIsAUsersSentence) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // Every help of the windows from `top` down.
+  const auto helpsBelow = [](ZcWin* top) {
+    std::vector<std::string> helps;
+    std::vector<ZcWin*> pending = {top};
+    while (!pending.empty()) {
+      ZcWin* window = pending.back();
+      pending.pop_back();
+      for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+      if (!window->PopupHelp().Value().IsEmpty()) helps.push_back(window->PopupHelp().Value().StdCopy());
+    }
+    return helps;
+  };
+  const char* const names[] = {"Image View", "Use Salt", "Sha256"};
+  const char* const engineersWords[] = {"minor", "informational", "title", "specified", "magnify", "rotate"};
+  const std::vector<std::string> helps = helpsBelow(root);
+  EXPECT_GE(helps.size(), 50u);
+  for (std::string help : helps) {
+    SCOPED_TRACE(help);
+    std::string lower = help;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return std::tolower(c); });
+    for (const char* word : engineersWords) EXPECT_EQ(lower.find(word), std::string::npos) << word;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(help[0]))) << "its first word";
+    for (const char* name : names) {
+      for (size_t at = help.find(name); at != std::string::npos; at = help.find(name)) {
+        help.replace(at, std::string(name).size(), "-");
+      }
+    }
+    for (size_t i = 1; i < help.size(); ++i) {
+      if (help[i - 1] != ' ') continue;
+      EXPECT_FALSE(std::isupper(static_cast<unsigned char>(help[i]))) << "at " << i;
+    }
+    EXPECT_NE(help.back(), '.') << "a help is a phrase, as the menus' items are";
+  }
+  // The titles, the outline with its bars, Cancel and the message's line.
+  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_NE(bar, nullptr);
+  const std::vector<std::string> inTheBar = helpsBelow(bar);
+  const std::set<std::string> statusHelps(inTheBar.begin(), inTheBar.end());
+  EXPECT_EQ(statusHelps.size(), 5u) << testing::PrintToString(statusHelps);
+}
+
 // A point of a window's client area where the pointer is over the window
 // itself, none of its children (searched every other pixel).
 bool PointOfItsOwn(HWND window, POINT& at) {

@@ -539,6 +539,27 @@ TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
   }
 }
 
+// Each text of the Help menu is named there as it names itself, its first
+// line ("How to: introduction banner" and "How to: getting started" stood
+// beside "How to encrypt a file"), the keyboard letters aside.
+TEST_F(ProductScenarioTest, TheHelpMenusItemsAreNamedAsTheirTextsBegin) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* editor = Box("UTte");
+  ASSERT_NE(editor, nullptr);
+  for (const UINT item : {32120u, 32121u, 32122u, 32123u}) {
+    char label[128] = {};
+    ASSERT_GT(GetMenuStringA(GetMenu(frame), item, label, sizeof label, MF_BYCOMMAND), 0) << item;
+    std::string name(label);
+    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    ASSERT_TRUE(driver.MenuCommand(frame, item));
+    driver.RunUntilIdle();
+    std::string first = ControlText(editor->NativeWindow());
+    first = first.substr(0, first.find("\r\n"));
+    if (!first.empty() && first.back() == '.') first.pop_back();
+    EXPECT_EQ(name, first) << item;
+  }
+}
+
 // A decrypted text of 2000 lines ended by bare line feeds, one of them 549
 // characters long, shows both scroll bars in the editor; the wheel over the
 // editor scrolls it while the keyboard stays in the password box, and the

@@ -168,6 +168,8 @@ class FileNamesTest : public VaultrixTest {
         {"VxRq", "Replace it?"},
         {"VxNd", "This file holds no digest: it may be damaged, or made by an older version."},
         {"VxNq", "Decrypt it anyway?"},
+        {"VxDn", "The file was not decrypted."},
+        {"VxTn", "The text was not saved. It is still in the editor."},
     };
     for (const auto& text : texts) services.table[Code(text.first)] = text.second;
     // The file-name boxes ask at start-up, which makes both preferences.

@@ -84,7 +84,8 @@ TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
 // A file that does not end in the trailer has no digest, so a damaged one
 // (cut short, a bit of its tag flipped) reads as one of the older form: it is
 // decrypted, to a file or into memory, only when the user says Yes, and No
-// is the default.
+// is the default. A No says the file was not decrypted (it said nothing: the
+// alerts line kept whatever it showed before).
 TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
   const Bytes good = Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults());
   Bytes flipped = good;
@@ -110,10 +111,12 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
     EXPECT_EQ(Boxes(), (std::vector<std::string>{question, question}));
     for (const ZcShownBox& box : GetSystemUiDouble().Boxes())
       EXPECT_EQ(box.style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_TRUE(Messages().empty());
+    const std::string notDecrypted = "5: The file was not decrypted. | " + File("in.zcx");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{notDecrypted, notDecrypted}));
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
     EXPECT_EQ(buffer.Size(), 3u);
     EXPECT_EQ(ZcApp::Get()->progressMgr->ReportCount(), 0u);
+    services.Forget();
 
     GetSystemUiDouble().ScriptAnswer(IDYES);
     GetSystemUiDouble().ScriptAnswer(IDYES);

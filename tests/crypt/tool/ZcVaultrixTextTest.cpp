@@ -111,7 +111,8 @@ TEST_F(TextTest, AnEmptyTextIsNeverSaved) {
 
 // A save replaces without a word only the file the editor's text was loaded
 // from or last saved to; any other existing file is replaced only on Yes,
-// and No is the default.
+// and No is the default. No, or the box closed, says that the text was not
+// saved and is still in the editor (it said nothing).
 TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   const Bytes other = EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults());
   WriteFileBytes(File("other.zcx"), other);
@@ -125,7 +126,8 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
     ASSERT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
     EXPECT_EQ(GetSystemUiDouble().Boxes()[0].text.Std(), question);
     EXPECT_EQ(GetSystemUiDouble().Boxes()[0].style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"5: The text was not saved. It is still in the editor. | " + File("other.zcx")});
     EXPECT_EQ(ReadFileBytes(File("other.zcx")), other);
     EXPECT_TRUE(Tool().TextChanged());
   }
@@ -219,6 +221,10 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
             answer == IDNO ? elsewhere : EncryptedText("my text, edited", kStrongPassword, ZcxFlags::Defaults());
         EXPECT_EQ(ReadFileBytes(notes), expected);
         EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+        if (answer == IDNO) {
+          EXPECT_EQ(Messages(),
+                    std::vector<std::string>{"5: The text was not saved. It is still in the editor. | " + notes});
+        }
       }
     }
   }
@@ -846,7 +852,7 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
 
   // Cancel in the chooser, and the picture's own name chosen there with No
   // to the question that names it: nothing is saved, the help text is not
-  // shown, the text stays unsaved, and a cancel says only that.
+  // shown, the text stays unsaved, and each says only that.
   const std::string replace = "This encrypted file already exists.\n" + picture + "\nReplace it?";
   struct Answer {
     const char* name;
@@ -856,7 +862,8 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
   };
   const Answer answers[] = {
       {"a cancel", [] { Backend().QueueChooserCancel(); }, {question}, {"5: Save cancelled | "}},
-      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace}, {}},
+      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace},
+       {"5: The text was not saved. It is still in the editor. | " + picture}},
   };
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.name);
