@@ -24,7 +24,6 @@ namespace {
 using namespace vaultrix_message;
 
 constexpr ZcID kDecryptTargetExists = ZcFourCC("Ms12");
-constexpr ZcID kTitle = ZcFourCC("Ms13");
 constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
 constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
 constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
@@ -125,7 +124,8 @@ bool ZcVaultrix::WriteDecryptedFile() {
   // the pumps of the report.
   const ZcString source(m_EncryptedPath);
   const ZcString target(m_OriginalPath);
-  ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
+  ZcVaultrixProgress progress(Message(kDecryptionTitle), Message(kBytesDecrypted), kDecryptStepCount,
+                              kDecryptStartValue);
   ZcxDecryptInfo info;
   const ZcxChunkReport report = [&progress](const ZcxProgressPoint& point) {
     return progress.Heard(kDecryptEngineSteps, point);
@@ -200,7 +200,8 @@ bool ZcVaultrix::DecryptToMemory(FileKey& decryptedKey) {
   RefreshPath(ZcFourCC("FilB"));
   if (RefuseInputFile(ZcFourCC("FilB"), false, kMessageAlert)) return true;
   const ZcString source(m_EncryptedPath);
-  ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
+  ZcVaultrixProgress progress(Message(kDecryptionTitle), Message(kBytesDecrypted), kDecryptStepCount,
+                              kDecryptStartValue);
   // Every exit but success ends here: the message (about `file`, when
   // given) before or after the end of the report, as the user should see it.
   const auto fail = [&progress](ZcID message, bool endFirst, const ZcString& file = ZcString()) {

@@ -109,7 +109,8 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // the pumps of the report.
   const ZcString original(m_OriginalPath);
   const ZcString target(m_EncryptedPath);
-  ZcVaultrixProgress progress(Message(kEncryptionTitle), kEncryptStepCount, kEncryptStartValue);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), Message(kBytesEncrypted), kEncryptStepCount,
+                              kEncryptStartValue);
   // What the encryption read and wrote: only that file, unchanged, is
   // deleted, and only while what it wrote is unchanged too.
   ZcxEncryptedFiles files;

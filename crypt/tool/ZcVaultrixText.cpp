@@ -238,7 +238,8 @@ bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
 ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target,
                                                  const FileKey& key, bool ownFile, const ZkFileIdentity& present,
                                                  ZkFileIdentity& written) {
-  ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), Message(kBytesEncrypted), kTextStepCount, kTextStartValue,
+                              !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
     ShowTextAlert(kCancelled);

@@ -134,6 +134,7 @@ TEST_F(DecryptTest, TheReportShowsSevenOfItsEightSteps) {
   StepWatch watch;
   EXPECT_FALSE(Tool().DecryptFile());
   EXPECT_EQ(watch.title, "Decryption");
+  EXPECT_EQ(watch.nestedTitle, "Bytes decrypted");
   EXPECT_EQ(watch.stepCount, 8);
   EXPECT_EQ(watch.startValue, 100);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));

@@ -129,7 +129,10 @@ TEST_F(EncryptTest, EncryptsWithTheDefaultOptionsIntoTheFormat) {
             ZcxStatus::kDone);
   EXPECT_TRUE(std::equal(file.begin(), file.end(), expected.Data()));
   EXPECT_EQ(file[plaintext.size() + 35], 0x06);  // added salt and hashing on
+  // Each of the status bar's titles says something of its own (both said
+  // "Encryption").
   EXPECT_EQ(watch.title, "Encryption");
+  EXPECT_EQ(watch.nestedTitle, "Bytes encrypted");
   EXPECT_EQ(watch.stepCount, 6);
   EXPECT_EQ(watch.startValue, 100);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));

@@ -41,6 +41,7 @@ TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_EQ(watch.title, "Encryption");
+  EXPECT_EQ(watch.nestedTitle, "Bytes encrypted");
   EXPECT_EQ(watch.stepCount, 6);
   EXPECT_EQ(watch.startValue, 100);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 2, 3, 4, 5}));

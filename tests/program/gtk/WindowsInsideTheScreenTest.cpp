@@ -437,7 +437,7 @@ TEST_F(WindowsInsideTheScreenTest, EachHelpStandsInsideTheWorkAreaBesideWhatItEx
     POINT rest;         // where the pointer rests on it, from its top-left; -1: its middle
     const char* clear;  // the window whose heading the help leaves in sight
   } cases[] = {
-      {"the messages panel", frame, [] { return true; }, "Messages of the program", Edge::None, {200, 8}, "Keys"},
+      {"the messages panel", frame, [] { return true; }, "Messages of the program", Edge::None, {62, 8}, "Keys"},
       {"View image file", frame, [] { return true; }, "Decrypt an image file and view it", Edge::Right, {-1, -1},
        nullptr},
       {"Sha256 hash of text", frame, [] { return true; }, "Sha256 hash of the text in the editor", Edge::Bottom,
