@@ -179,6 +179,8 @@ GifComposition GifCompositionOf(const std::string& b) {
                                                        (controls > 0 && emptyControls == controls && transparencyNamed);
     composition.imageWithoutControlAfterAnother = composition.imageWithoutControlAfterAnother ||
                                                   withoutControlAfterDisposal || (controls == 0 && transparencyNamed);
+    composition.imageWithoutControlAfterDisposal =
+        composition.imageWithoutControlAfterDisposal || withoutControlAfterDisposal;
     withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
     // This image follows one disposed of to the picture before it, right
     // after one disposed of itself.
@@ -572,6 +574,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.emptyControlAfterAnother; }},
     {"an image without a control after a control of a transparent colour or a disposal",
      [](const GifFacts& f) { return f.composition.imageWithoutControlAfterAnother; }},
+    {"an image without a control after a control of a disposal, an image after it",
+     [](const GifFacts& f) { return f.composition.imageWithoutControlAfterDisposal; }},
     {"an image whose only controls are of no data, after a control of a transparent colour",
      [](const GifFacts& f) { return f.composition.emptyControlsAfterATransparentColour; }},
     {"a disposal to the picture before right after another disposal, and an image after it",

@@ -308,10 +308,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
      "MagickCore passes over a control of no data and keeps the one before it"},
-    {"gif", "magick", "an image without a control after a control of a transparent colour or a disposal",
+    {"gif", "magick", "an image without a control after a control of a disposal, an image after it",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
-     "a control holds for the one image after it: an image without a control has no transparent colour and is not "
-     "disposed of; MagickCore keeps the transparent colour and the disposal an earlier control asked for"},
+     "a control holds for the one image after it: an image without a control is not disposed of; MagickCore keeps "
+     "the disposal an earlier control asked for (an earlier transparent colour it does not keep for it, as ours)"},
     {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
@@ -423,9 +423,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the reader reads a composite's first four channels, all it shows, and the file holds them; MagickCore reads "
      "every channel and calls the file cut (\"insufficient image data\") when the later ones are cut off or short"},
     // --- PNM -----------------------------------------------------------------------
-    {"ppm", "stb", "a maxval below 255", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+    {"ppm", "stb", "a maxval below 254", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image hands one-byte samples over as stored, never scaled from the file's maxval to 255 (at maxval 254 that "
-     "is within the step the comparison at 8 bits allows)"},
+     "is within the step the comparison at 8 bits allows, and the form leaves it out)"},
     {"ppm", "stb", "a maxval above 255", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image hands two-byte samples over as stored, never scaled from the file's maxval to 65535, and in the "
      "machine's byte order where the format puts the high byte first (the corpus' 65535 file agrees only because each "
@@ -458,9 +458,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore takes a form feed or vertical tab as the one delimiter right after a field's digits (where that one "
      "byte may be a letter), but not among the whitespace before the next field (netpbm's whitespace there is blanks, "
      "tabs, CRs and LFs), and calls the header improper; ours takes every byte but codes 33 to 127 as whitespace"},
-    {"ppm", "magick", "a maxval of every bit of its samples but not all ones",
+    {"ppm", "magick", "a maxval from 128 to 253, or from 32768 to 65534",
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "MagickCore takes a maxval from 128 to 254 as 255, and one from 32768 to 65534 as 65535: the samples unscaled"},
+     "MagickCore takes a maxval from 128 to 254 as 255, and one from 32768 to 65534 as 65535: the samples unscaled "
+     "(at 254 within a step of 8 bits of the file's, which the comparison allows)"},
     {"ppm", "magick", "a letter and digits after the width or height", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore takes the one character after a field's digits as its delimiter and reads the digits behind it as the "
      "next field (\"5x3 3\" a height of 3 and a maxval of 3, its raster from the byte after that); ours passes the "
@@ -528,9 +529,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"cin", "magick", "a little-endian header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
     {"cin", "magick", "10-bit codes on the default table",
-     DifferenceKind::kCodeTable, 66, OurRule("becomes light through the printing-density table"),
-     "10-bit codes through the printing-density table of the default reference codes (ours) against MagickCore's "
-     "log curve, up to 66 steps apart in the files held here"},
+     DifferenceKind::kCodeTable, 66, OurRule("becomes t raised to the power q × 0.75 + 1"),
+     "10-bit codes through the curve between the black and white points of the default reference codes and "
+     "quantities (ours) against MagickCore's log curve, up to 66 steps apart in the files held here"},
     {"cin", "magick", "10-bit codes, reference quantities of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light through "
      "the density curve they make"},
@@ -548,9 +549,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"dpx", "magick", "an RGBA element", DifferenceKind::kSampleTolerance, 1, kQuirk,
      "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
     {"dpx", "magick", "10-bit codes on the default table",
-     DifferenceKind::kCodeTable, 66, OurRule("becomes light through the printing-density table"),
-     "10-bit printing densities through the printing-density table of the default reference codes (ours) against "
-     "MagickCore's log curve, up to 66 steps apart in the files held here"},
+     DifferenceKind::kCodeTable, 66, OurRule("becomes t raised to the power q × 0.75 + 1"),
+     "10-bit printing densities through the curve between the black and white points of the default reference "
+     "codes and quantities (ours) against MagickCore's log curve, up to 66 steps apart in the files held here"},
     {"dpx", "magick", "10-bit codes, reference quantities of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore shows printing densities through its own log curve whatever reference quantities the header gives; "
      "ours turns them into light through the density curve they make"},

@@ -151,6 +151,8 @@ struct GifComposition {
   bool firstImageLeavesBare = false;
   bool emptyControlAfterAnother = false;
   bool imageWithoutControlAfterAnother = false;
+  // ... after a control of a disposal, and an image after it.
+  bool imageWithoutControlAfterDisposal = false;
   // An image whose only controls since the image before it are of no data,
   // after an earlier image's control named a transparent colour.
   bool emptyControlsAfterATransparentColour = false;

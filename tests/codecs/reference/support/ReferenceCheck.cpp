@@ -123,7 +123,8 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
       }
       for (int32_t s = 0; s < 4; ++s) {
         const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
-        const uint16_t b = reference.At(x, y, s);
+        const uint16_t b =
+            s < 3 && !allowance.alphaIgnored ? ReferenceColourAsCompared(reference, p, s) : reference.At(x, y, s);
         if (a == b) continue;
         *withinStrictly = false;
         if (s >= samples) continue;
@@ -174,6 +175,11 @@ uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& refe
   const uint16_t colour = ours.rgba[4 * p + static_cast<size_t>(s)];
   if (!reference.premultiplied || ours.premultiplied) return colour;
   return Premultiplied(colour, ours.rgba[4 * p + 3]);
+}
+
+uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, int32_t s) {
+  const uint16_t colour = reference.rgba[4 * p + static_cast<size_t>(s)];
+  return reference.premultiplied ? std::min(colour, reference.rgba[4 * p + 3]) : colour;
 }
 
 const char* OutcomeName(ReadOutcome outcome) {
