@@ -282,8 +282,9 @@ inline std::vector<FieldWalkCase> Cases() {
     const char* reason;
   } refused[] = {
       {"type 3, 16 bits", 3, 16, "Targa file has an unsupported image type - 3, 16 bits"},
-      {"type 2, 12 bits", 2, 12, ""},
-      {"type 32", 32, 8, ""},
+      {"type 3, 1 bit", 3, 1, "Targa file has an unsupported image type - 3, 1 bits"},
+      {"type 2, 12 bits", 2, 12, "Targa file has an unsupported image type - 2, 12 bits"},
+      {"type 32", 32, 8, "Targa file has an unsupported image type - 32, 8 bits"},
   };
   for (const auto& r : refused) {
     TgaSpec spec;
