@@ -751,6 +751,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore divides colours in separate planes by each of their extra samples in turn where ExtraSamples names "
      "an associated alpha after an unspecified one (the alpha it shows is the one named)"},
+    {"tiff", "magick",
+     "colours in planes MagickCore reads itself under an alpha ExtraSamples names before the last extra plane",
+     DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "MagickCore, reading colours in separate planes itself, takes the last extra plane as the alpha (and divides "
+     "the colours by it under an associated alpha) where ExtraSamples names an earlier one (2, 0 or 1, 0); the "
+     "alpha is the extra sample ExtraSamples names so (TIFF 6.0), the first, as libtiff and ours take it"},
     {"tiff", "magick", "WhiteIsZero and a second sample", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore leaves WhiteIsZero grey beside a second sample uncomplemented"},
     {"tiff", "magick", "grey of three samples or more", DifferenceKind::kReferenceMisreads, 0, kQuirk,

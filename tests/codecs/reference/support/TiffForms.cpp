@@ -373,6 +373,15 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return t.read && (t.photometric == 5 || (t.photometric == 2 && t.rowsPerStripGiven)) && t.planar == 2 &&
               t.alphaExtraSample > 0 && t.firstExtraSample == 1;
      }},
+    // ... and an alpha ExtraSamples names before the last extra plane,
+    // which MagickCore passes over for the last.
+    {"colours in planes MagickCore reads itself under an alpha ExtraSamples names before the last extra plane",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       const int32_t extras = t.samples - (t.photometric == 5 ? 4 : 3);
+       return t.read && (t.photometric == 5 || (t.photometric == 2 && t.rowsPerStripGiven)) && t.planar == 2 &&
+              t.alphaExtraSample >= 0 && t.alphaExtraSample < extras - 1;
+     }},
     {"grey and extra samples in separate planes of fewer than 8 bits a sample",
      [](const TiffFileFacts& f) {
        return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2 && f.tiff.sampleBits < 8;

@@ -1108,6 +1108,19 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
       whole("8-bit RGB in planes, ExtraSamples 0, 2, RowsPerStrip absent", withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 2}), 2))),
       whole("8-bit RGB in planes, ExtraSamples 0, 1, RowsPerStrip absent", withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 1}), 2))),
       whole("8-bit CMYK in planes, ExtraSamples 0, 1", Planar(NamedAfter(cmyk, 8, {0, 1}), 2)),
+      // An alpha ExtraSamples names first, another extra sample after it,
+      // in planes: the first named alpha is the picture's (TIFF 6.0, as
+      // libtiff takes it), where MagickCore, reading the planes itself,
+      // takes the last extra plane (a decided row); in rows it takes the
+      // first.
+      whole("8-bit RGB in planes, ExtraSamples 2, 0", Planar(NamedAfter(Rgb(8), 8, {2, 0}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 2, 2", Planar(NamedAfter(Rgb(8), 8, {2, 2}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 2, 0, 0", Planar(NamedAfter(Rgb(8), 8, {2, 0, 0}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 1, 0", Planar(NamedAfter(Rgb(8), 8, {1, 0}), 2)),
+      whole("8-bit grey in planes, ExtraSamples 2, 0", Planar(NamedAfter(Grey(8), 8, {2, 0}), 2)),
+      whole("8-bit grey in planes, ExtraSamples 1, 0", Planar(NamedAfter(Grey(8), 8, {1, 0}), 2)),
+      whole("8-bit CMYK in planes, ExtraSamples 2, 0", Planar(NamedAfter(cmyk, 8, {2, 0}), 2)),
+      whole("8-bit RGB, ExtraSamples 2, 0", NamedAfter(Rgb(8), 8, {2, 0})),
       whole("8-bit CMYK in planes, ExtraSamples 0, 1, RowsPerStrip absent", withoutRowsPerStrip(Planar(NamedAfter(cmyk, 8, {0, 1}), 2))),
       whole("8-bit CMYK, ExtraSamples 0, 1", NamedAfter(cmyk, 8, {0, 1})),
       whole("8-bit CMYK, ExtraSamples 0, 2", NamedAfter(cmyk, 8, {0, 2})),
