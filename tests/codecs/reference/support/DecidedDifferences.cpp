@@ -581,6 +581,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // --- JPEG ----------------------------------------------------------------------
     {"jpeg", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore: \"Not a JPEG file\""},
+    {"jpeg", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+     "stb_image: \"unknown image type\" (the JPEG behind another program's header)"},
+    {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 2, kQuirk,
+     "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
+     "2 steps of 8 bits from libjpeg's, which ours reads with"},
+    {"jpeg", "stb", "four components under an Adobe transform neither 0 nor 2", DifferenceKind::kReferenceMisreads,
+     0, OurRule("as YCCK, as libjpeg reads it"),
+     "four components under an Adobe transform past 2 are YCCK (ours, libjpeg); stb_image takes the first three as "
+     "YCbCr and passes over the fourth"},
     // --- TIFF ----------------------------------------------------------------------
     // Inks to light: max(0, 255 - ink - black) for each colour (ours) against
     // (255 - ink)(255 - black) / 255 (libtiff, MagickCore), held to the band
