@@ -144,6 +144,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore, calling a top-down bitmap cut at an end-of-bitmap code that ends the file, gives its rows upside "
      "down, as if stored from the bottom up (with a byte more after the code it places them as ours does)"},
+    {"bmp", "magick",
+     "RLE8 runs past their row's end, MagickCore carrying an index past the colour count into its picture",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore carries an 8-bit run past its row's end on into the rows after it, and calls its picture's index "
+     "past the colour count an invalid colormap index; ours drops what a run passes the row's end with, and every "
+     "index it keeps names a colour"},
     {"bmp", "magick", "run-length codes ending before the last row at the file's end",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); MagickCore "

@@ -505,6 +505,15 @@ const BmpWalkRow kRows[] = {
          .Codes(ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1}))
          .Drawn({7, 0, 0, 0, 0, 4, 4, 0, 0, 0, 3, 3, 3, 3, 3}),
      kWalkWhole, ""},
+    // ... a run wholly past its row's end of an index past a palette of 5,
+    // which ours drops and MagickCore carries into the next row, where a
+    // move past those pixels leaves them (an invalid colormap index to it).
+    {"RLE8, a run past its row's end of an index past a palette of 5",
+     B(40, 8, 1)
+         .Palette(5)
+         .Codes(ByteText({5, 1, 3, 6, 0, 0, 0, 2, 3, 0, 2, 2, 0, 0, 5, 3, 0, 1}))
+         .Drawn({3, 3, 3, 3, 3, 0, 0, 0, 2, 2, 1, 1, 1, 1, 1}),
+     kWalkWhole, ""},
     {"RLE8, a run past its row's end beside an index past a palette of 5",
      B(40, 8, 1).Palette(5).Codes(ByteText({2, 7, 8, 3, 0, 0, 5, 4, 0, 0, 5, 1, 0, 1})), kWalkPartial, ""},
     // A literal past its row's end goes on at the next row's start, and the
