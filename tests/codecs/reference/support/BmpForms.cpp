@@ -442,9 +442,13 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
               f.Whole(f.shownBitmap);
      }},
-    {"a PNG entry's size past the file",
+    // A PNG entry is read by its chunks: a size the directory gives past the
+    // file, or one that ends before the chunks, says nothing of it.
+    {"a PNG entry of a size past the file or short of its chunks",
      [](const IcoFacts& f) {
-       return f.shown >= 0 && !f.ShownIsBitmap() && f.shownAt < f.b.size() && f.shownAt + f.ShownSize() > f.b.size();
+       if (f.shown < 0 || f.ShownIsBitmap() || f.shownAt >= f.b.size()) return false;
+       return f.shownAt + f.ShownSize() > f.b.size() ||
+              f.shownAt + f.ShownSize() < form_facts::PngChunksEnd(f.b, f.shownAt);
      }},
     // The entry shown a PNG picture of a chunk that claims more than the file
     // holds (MagickCore's PNG coder asks for all of it).

@@ -417,6 +417,16 @@ bool PngChunkPastTheFile(const std::string& b, uint64_t start) {
   return false;
 }
 
+uint64_t PngChunksEnd(const std::string& b, uint64_t start) {
+  for (uint64_t at = start + 8; at + 8 <= b.size();) {
+    const uint64_t length = Be32(b, static_cast<size_t>(at));
+    if (at + 12 + length > b.size()) break;
+    at += 12 + length;
+    if (b.compare(static_cast<size_t>(at - 8 - length), 4, "IEND") == 0) return at;
+  }
+  return b.size();
+}
+
 }  // namespace form_facts
 
 namespace {

@@ -219,11 +219,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", "a PNG entry of a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore's PNG coder, which its icon coder hands a PNG entry, asks for a chunk's claimed length whatever the "
      "file holds (2 GB for a fuzzed length), as for a PNG file"},
-    {"ico", "magick", "a PNG entry's size past the file", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
+    {"ico", "magick", "a PNG entry of a size past the file or short of its chunks",
+     DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "a PNG entry is read by its chunks, whatever size the directory gives it; MagickCore reads as many bytes as the "
-     "directory says and calls the file cut when they run past it, so it is given the entry's size to the file's "
-     "end, and judges the PNG",
-     IcoEntrySizeToTheFileEnd},
+     "directory says, calling the file cut when they run past it and giving no picture when they end before the "
+     "chunks, so it is given the size of the entry's chunks (to the file's end at most), and judges the PNG",
+     IcoPngEntrySizeOfItsChunks},
     // --- GIF -----------------------------------------------------------------------
     // GIF: giflib reads the blocks after an extension of no data, an image of
     // no pixels or a byte that starts no block out of step; stb_image and

@@ -193,6 +193,9 @@ GifImageCodes GifImageCodesOf(const std::string& b);
 // Whether a chunk of the PNG picture whose signature stands at `start`
 // claims more bytes than the file holds after it.
 bool PngChunkPastTheFile(const std::string& b, uint64_t start);
+// Where a PNG's chunks from `start` end: past its IEND, or the end of the
+// bytes where they end first (cut, or a chunk past them).
+uint64_t PngChunksEnd(const std::string& b, uint64_t start);
 
 // --- Photoshop --------------------------------------------------------------
 
