@@ -627,8 +627,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff guesses a missing StripByteCounts of one compressed strip from where the directory's values lie, short "
      "of the strip where a value lies inside it",
      TiffStripByteCountToTheEnd},
-    {"tiff", "libtiff", "StripByteCounts short of the strips", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "libtiff ignores a StripByteCounts of fewer counts than strips and guesses every count, short of the data",
+    {"tiff", "libtiff", "StripByteCounts of another count than the strips", DifferenceKind::kFieldMendedForReference,
+     0, kQuirk,
+     "libtiff ignores a StripByteCounts of fewer or more counts than strips and guesses every count, short of the "
+     "data",
      TiffStripByteCountsOfEveryStrip},
     {"tiff", "libtiff", "uncompressed strips whose first two byte counts differ",
      DifferenceKind::kFieldMendedForReference, 0, kQuirk,
@@ -721,9 +723,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore reads a directory whose bounds of the sample values are of a type, count or place libtiff does not "
      "read through libtiff, which then gives it no data (\"unable to read image data\")",
      TiffSampleBoundsAsPrivateTags},
-    {"tiff", "magick", "StripByteCounts short of the strips", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "MagickCore reads through libtiff, which ignores a StripByteCounts of fewer counts than strips and guesses every "
-     "count, short of the data",
+    {"tiff", "magick", "StripByteCounts of another count than the strips", DifferenceKind::kFieldMendedForReference,
+     0, kQuirk,
+     "MagickCore reads through libtiff, which ignores a StripByteCounts of fewer or more counts than strips and "
+     "guesses every count, short of the data",
      TiffStripByteCountsOfEveryStrip},
     {"tiff", "magick", "a DataType entry", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "MagickCore reads through libtiff, which takes a DataType, which ours passes over, for the samples' format and "

@@ -101,9 +101,9 @@ TiffFacts TiffFactsOf(const std::string& bytes);
 std::vector<uint32_t> TiffStripRowBytes(const TiffFacts& facts, size_t fileSize);
 
 // Every strip's byte count as ours takes it where StripByteCounts gives
-// fewer counts than libtiff's strips that StripOffsets names (one at
-// least): those given, then each strip to the file's end. Empty for any
-// other file.
+// another count of values than libtiff's strips that StripOffsets names
+// (one at least): of fewer, those given, then each strip to the file's
+// end; of more, the strips' own. Empty for any other file.
 std::vector<uint32_t> TiffStripByteCountsCompleted(const TiffFacts& facts, size_t fileSize);
 
 // Where the tags lie of the entries libtiff refuses or reads otherwise and

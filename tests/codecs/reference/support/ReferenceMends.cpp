@@ -407,8 +407,8 @@ std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   return rows.empty() ? bytes : TiffWithStripByteCounts(bytes, rows);
 }
 
-// A TIFF whose StripByteCounts, short of the strips, is given the missing
-// counts as ours takes them (form_facts::TiffStripByteCountsCompleted).
+// A TIFF whose StripByteCounts, of another count than the strips, is given
+// every strip's count as ours takes it (form_facts::TiffStripByteCountsCompleted).
 std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes) {
   const std::vector<uint32_t> counts =
       form_facts::TiffStripByteCountsCompleted(form_facts::TiffFactsOf(bytes), bytes.size());

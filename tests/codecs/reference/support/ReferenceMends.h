@@ -92,8 +92,9 @@ std::string TiffRowsPerStripOfTheHeight(const std::string& bytes);
 // which libtiff keeps.
 std::string TiffStripCountsOfTheirRows(const std::string& bytes);
 
-// A TIFF whose StripByteCounts, short of the strips, is given the missing
-// counts as ours takes them: each strip to the file's end.
+// A TIFF whose StripByteCounts, of another count than the strips, is given
+// every strip's count as ours takes it: of fewer, each missing one to the
+// file's end; of more, the strips' own.
 std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes);
 
 // A TIFF without its entries of no values of tags outside the baseline's

@@ -611,6 +611,9 @@ std::vector<WalkCase> StripTableCases() {
       // read, the picture partial); a compressed one runs to the file's end
       // at most, its codes ending it, as where the whole entry is missing.
       {"StripByteCounts short of the strips", TiffWalkStrips::kCountsShort, kWalkPartial, kWalkWhole},
+      // Counts past the strips' count say nothing of them (libtiff guesses
+      // every count then).
+      {"StripByteCounts of two counts past the strips", TiffWalkStrips::kCountsLong, kWalkWhole, kWalkWhole},
       // The file's own count says data is missing: partial from every source
       // of rows, though the rows the picture needs lie within the file.
       {"the last strip's byte count past the end", TiffWalkStrips::kCountPastTheEnd, kWalkPartial, kWalkPartial},

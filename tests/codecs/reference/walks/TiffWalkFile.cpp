@@ -253,7 +253,10 @@ std::string TiffWalkFile(const TiffWalkFields& f) {
     entries.push_back({273, 4, std::vector<uint32_t>(named, 0)});
   }
   if (counts) {
-    entries.push_back({279, 4, std::vector<uint32_t>(f.strips == TiffWalkStrips::kCountsShort ? count - 1 : count, 0)});
+    const uint32_t given = f.strips == TiffWalkStrips::kCountsShort  ? count - 1
+                           : f.strips == TiffWalkStrips::kCountsLong ? count + 2
+                                                                     : count;
+    entries.push_back({279, 4, std::vector<uint32_t>(given, 0)});
   }
   for (TiffWalkEntry& e : entries) {
     if (std::find(f.doubled.begin(), f.doubled.end(), e.tag) != f.doubled.end()) e.values.push_back(e.values.back());
@@ -298,7 +301,9 @@ std::string TiffWalkFile(const TiffWalkFields& f) {
       }
     }
     if (e.tag == 279) {
-      for (size_t k = 0; k < e.values.size(); ++k) e.values[k] = static_cast<uint32_t>(strips[k].size());
+      for (size_t k = 0; k < e.values.size(); ++k) {
+        e.values[k] = k < strips.size() ? static_cast<uint32_t>(strips[k].size()) : k == strips.size() ? 0 : 9999;
+      }
       if (f.strips == TiffWalkStrips::kCountsHalved) {
         for (uint32_t& v : e.values) v /= 2;
       }

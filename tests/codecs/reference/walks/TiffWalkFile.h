@@ -26,6 +26,7 @@ enum class TiffWalkStrips {
   kCountsMissing,      // no StripByteCounts entry
   kCountsHalved,       // every byte count half what the strip holds
   kCountsShort,        // StripByteCounts without the last strip's count
+  kCountsLong,         // StripByteCounts of two counts more than the strips, 0 and 9999
   kCountPastTheEnd,    // the last strip's byte count past the end of the file
   kFirstCountLonger,   // the first strip's byte count 1 past its data, into the next strip's
 };
