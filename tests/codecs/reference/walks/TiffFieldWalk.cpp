@@ -303,6 +303,10 @@ std::vector<WalkCase> ExtraSamplesCases() {
       {"8-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(8), 8, {0, 1})},
       {"8-bit grey, ExtraSamples 1, 0", NamedAfter(Grey(8), 8, {1, 0})},
       {"8-bit grey, ExtraSamples 0, 0, 1", NamedAfter(Grey(8), 8, {0, 0, 1})},
+      // ... its colours above the alpha, which libtiff gives as stored and
+      // ours full (the comparison holds libtiff's to our alpha).
+      {"8-bit grey, ExtraSamples 0, 1, colours above their alpha",
+       With(NamedAfter(Grey(8), 8, {0, 1}), [](TiffWalkFields& f) { f.coloursAboveAlpha = true; })},
       {"16-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(16), 16, {0, 1})},
       {"8-bit grey in planes, ExtraSamples 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 1}), 2)},
       {"8-bit grey in planes, ExtraSamples 0, 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 0, 1}), 2)},
