@@ -827,6 +827,7 @@ const FormRow<PsdFacts> kPsdForms[] = {
 const FormRow<FileBytes> kPngForms[] = {
     // A chunk claiming more bytes than the file holds after it.
     {"a chunk past the file", [](const FileBytes& f) { return form_facts::PngChunkPastTheFile(f.b, 0); }},
+    {"a tRNS chunk that fails its CRC", [](const FileBytes& f) { return form_facts::PngTransparencyFailsItsCrc(f.b); }},
 };
 
 // What a JPEG's segments before its first scan say: its frame's marker,

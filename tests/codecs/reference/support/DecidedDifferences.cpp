@@ -585,14 +585,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
     {"png", "magick", "fuzz input", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore may spend 30 s on a chunk's claimed length, past the fuzz target's time for an input"},
+    {"png", "stb", "a tRNS chunk that fails its CRC", DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     "stb_image checks no chunk's CRC and takes the transparency of a tRNS chunk that fails it, which ours (libpng) "
+     "passes over as damaged"},
+    {"png", "stb", "a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
+     "stb_image makes room for the length a chunk claims before it reads it: an image data chunk of 1.7 GB claimed "
+     "in a fuzzed file of 4 KB took it 20 s and 1.3 GB"},
     // --- JPEG ----------------------------------------------------------------------
     {"jpeg", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore: \"Not a JPEG file\""},
     {"jpeg", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "stb_image: \"unknown image type\" (the JPEG behind another program's header)"},
-    {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 2, kQuirk,
+    {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 3, kQuirk,
      "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
-     "2 steps of 8 bits from libjpeg's, which ours reads with"},
+     "3 steps of 8 bits from libjpeg's, which ours reads with (2 in the corpus, 3 in a fuzzed file kept)"},
     {"jpeg", "stb", "four components under an Adobe transform neither 0 nor 2", DifferenceKind::kReferenceMisreads,
      0, OurRule("as YCCK, as libjpeg reads it"),
      "four components under an Adobe transform past 2 are YCCK (ours, libjpeg); stb_image takes the first three as "

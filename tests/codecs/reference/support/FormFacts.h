@@ -196,6 +196,9 @@ bool PngChunkPastTheFile(const std::string& b, uint64_t start);
 // Where a PNG's chunks from `start` end: past its IEND, or the end of the
 // bytes where they end first (cut, or a chunk past them).
 uint64_t PngChunksEnd(const std::string& b, uint64_t start);
+// A PNG's tRNS chunk whose CRC is not its type's and data's
+// (PngFacts.cpp, of zlib's own).
+bool PngTransparencyFailsItsCrc(const std::string& b);
 
 // --- Photoshop --------------------------------------------------------------
 
