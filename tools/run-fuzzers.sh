@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a
-# short time (not part of CI).
+# short time (not part of CI). docs/testing.md ("Fuzzers") says how to build
+# one by hand, replay a file and decide a finding.
 #
 #   tools/run-fuzzers.sh [seconds per target, default 60] [target name ...]
+#   ZC_FUZZ_WORKERS=2 tools/run-fuzzers.sh 600 DiffMagick DiffStb
 #
 # ZC_FUZZ_WORKERS (default 1) runs that many workers of each target side by
 # side (libFuzzer's -jobs and -workers, their logs in build-fuzz/logs/
