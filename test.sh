@@ -85,5 +85,9 @@ if [ -n "$stale" ]; then
   echo "each goes; docs/testing.md, \"The reference check\"):"
   echo "$stale"
 fi
+# Installed packages of the lists that the package lists as they stand have
+# newer versions of, and the command that brings them up: a run installs
+# what is missing and changes nothing else on the machine.
+tools/install-packages.sh --newer || true
 trap - EXIT
 exit $status

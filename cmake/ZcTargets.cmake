@@ -55,66 +55,192 @@ ${lines}  return true;
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# The cost the tree's costs file (ZC_TEST_COSTS_FILE: tests/costs.txt, or
-# tests/costs-release.txt for the Release tree) gives the test program
-# <target>, shared between its ctest entries: ctest starts the costliest
-# entries first.
-#   zc_test_cost(<target> entry...)
-function(zc_test_cost target)
-  list(LENGTH ARGN entries)
-  foreach(line IN LISTS ZC_TEST_COSTS)
-    if(line MATCHES "^${target} ([0-9]+)$")
-      math(EXPR cost "${CMAKE_MATCH_1} / ${entries}")
-      set_tests_properties(${ARGN} PROPERTIES COST ${cost})
-      return()
+# The limits of the ctest entries, one rule for every entry: an entry's limit
+# on the clock (TIMEOUT) is at least twice what it takes on a busy machine,
+# and never so short that its tests' own guard (the plain limit of their
+# waits, a display test's watchdog), which names what hung, could not end
+# it first: the larger of twice its busy time and its busy time and the
+# guard. What it takes on a busy machine comes from the tree's costs file
+# (ZC_TEST_COSTS_FILE): its "busy" factor (how much a busy machine
+# stretches the times of its tests' lines) times the lines of the tests it
+# runs ("program Suite.Test seconds", and their suites' own set-up; as many
+# times as the tree's pass runs each test, the file's "runs"), or, for a
+# program without such lines, its own line ("program seconds", the clock
+# time of all its entries in a clean run's pass on a busy machine). A
+# program, or one of its variants, whose entries would need a limit past
+# ZC_TEST_LONGEST_LIMIT, the 8 minutes a whole clean run has on 8 cores,
+# is split into as many entries as bring each within it (more SHARDS than
+# asked). So a test added with its lines in the costs file raises its
+# entries' limits, and splits them, by itself.
+set(ZC_TEST_LONGEST_LIMIT 480)
+# The tests' own guards: a wait's plain limit (kZhGiveUpMs), a display
+# test's watchdog (ZcTestWatchdog of its fixture).
+set(ZC_TEST_WAIT_GUARD 60)
+set(ZC_TEST_DISPLAY_GUARD 150)
+
+# What the tests of <program> that <filter> selects (GoogleTest's positive
+# patterns, ':'-separated; empty for all) take on a busy machine, in whole
+# seconds (rounded up) into <out>: the costs file's "busy" factor times
+# their lines (times its "runs"), or the program's own line where it has
+# no lines of its tests.
+function(zc_test_busy_seconds program filter out)
+  file(STRINGS ${ZC_TEST_COSTS_FILE} lines REGEX "^${program} [^ ]+ [0-9]+\\.[0-9][0-9][0-9]$")
+  set(patterns "")
+  if(filter)
+    string(REPLACE ":" ";" globs "${filter}")
+    foreach(glob IN LISTS globs)
+      string(REGEX REPLACE "([][.+()^$|\\{}])" "\\\\\\1" pattern "${glob}")
+      string(REPLACE "*" ".*" pattern "${pattern}")
+      string(REPLACE "?" "." pattern "${pattern}")
+      list(APPEND patterns "^${pattern}$")
+    endforeach()
+  endif()
+  set(milliseconds 0)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[^ ]+ ([^ ]+) ([0-9]+)\\.([0-9][0-9][0-9])$" parts "${line}")
+    set(test "${CMAKE_MATCH_1}")
+    math(EXPR spent "${CMAKE_MATCH_2} * 1000 + 1${CMAKE_MATCH_3} - 1000")
+    set(selected TRUE)
+    if(patterns)
+      set(selected FALSE)
+      foreach(pattern IN LISTS patterns)
+        if(test MATCHES "${pattern}")
+          set(selected TRUE)
+          break()
+        endif()
+      endforeach()
     endif()
+    if(selected)
+      math(EXPR milliseconds "${milliseconds} + ${spent}")
+    endif()
+  endforeach()
+  if(milliseconds GREATER 0)
+    math(EXPR seconds "(${milliseconds} * ${ZC_TEST_RUNS} * ${ZC_TEST_BUSY} + 999) / 1000")
+  else()
+    set(seconds 0)
+    foreach(line IN LISTS ZC_TEST_COSTS)
+      if(line MATCHES "^${program} ([0-9]+)$")
+        set(seconds ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${seconds} PARENT_SCOPE)
+  if(milliseconds GREATER 0)
+    set(${out}_BY_TESTS TRUE PARENT_SCOPE)
+  else()
+    set(${out}_BY_TESTS FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The limit of an entry that takes <busy> seconds on a busy machine, its
+# tests' own guard <guard> seconds, into <out>: the larger of twice its busy
+# time and its busy time and the guard.
+function(zc_test_timeout busy guard out)
+  math(EXPR timeout "2 * ${busy}")
+  math(EXPR guarded "${busy} + ${guard}")
+  if(guarded GREATER timeout)
+    set(timeout ${guarded})
+  endif()
+  set(${out} ${timeout} PARENT_SCOPE)
+endfunction()
+
+# The ctest entries of a test program, or of one of its variants (the same
+# program on another screen, say), named <name>, or <name>.0, <name>.1, ...
+# where it is split: each runs its share of the tests <filter> selects by
+# their time in the tree's costs file (tests/support/TestShards.h), with
+# the limit above. SHARDS asks for at least that many entries (for a pass's
+# balance); GUARD is its tests' own guard (ZC_TEST_WAIT_GUARD unless
+# given). ctest starts the costliest entries first: an entry's cost is
+# <name>'s line of the costs file shared between its entries, or its busy
+# time where <name> has none. Each entry's environment says its busy time
+# (ZC_TEST_BUSY_SECONDS), which the check of the limits reads.
+#   zc_test_entries(<name> PROGRAM <program> [SHARDS n] [FILTER patterns] [GUARD seconds]
+#                   [ENVIRONMENT VAR=value...] COMMAND command...)
+function(zc_test_entries name)
+  cmake_parse_arguments(ARG "" "PROGRAM;SHARDS;FILTER;GUARD" "ENVIRONMENT;COMMAND" ${ARGN})
+  set(guard ${ZC_TEST_WAIT_GUARD})
+  if(ARG_GUARD)
+    set(guard ${ARG_GUARD})
+  endif()
+  zc_test_busy_seconds(${ARG_PROGRAM} "${ARG_FILTER}" busy)
+  # As many entries as bring each one's limit within the longest.
+  set(shards 1)
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  math(EXPR needed "(2 * ${busy} + ${ZC_TEST_LONGEST_LIMIT} - 1) / ${ZC_TEST_LONGEST_LIMIT}")
+  if(needed GREATER shards AND busy_BY_TESTS)
+    set(shards ${needed})
+  elseif(needed GREATER shards)
+    message(WARNING "${name}: ${busy} s on a busy machine, past half the longest limit (${ZC_TEST_LONGEST_LIMIT} s), "
+                    "and no lines of its tests in ${ZC_TEST_COSTS_FILE} to split it by")
+  endif()
+  math(EXPR each "(${busy} + ${shards} - 1) / ${shards}")
+  zc_test_timeout(${each} ${guard} timeout)
+  set(cost ${each})
+  foreach(line IN LISTS ZC_TEST_COSTS)
+    if(line MATCHES "^${name} ([0-9]+)$")
+      math(EXPR cost "${CMAKE_MATCH_1} / ${shards}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${name})
+  set(environment ${ARG_ENVIRONMENT} "ZC_TEST_BUSY_SECONDS=${each}")
+  if(ARG_FILTER)
+    list(APPEND environment "GTEST_FILTER=${ARG_FILTER}")
+  endif()
+  set(entries "")
+  if(shards EQUAL 1 AND NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${ARG_COMMAND})
+    set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT
+      "${environment};ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${ZC_TEST_COSTS_FILE}")
   endforeach()
 endfunction()
 
-# The ctest entries of a test program, named in <entries>: one, or with
-# SHARDS n, n side by side, each running its share of the tests by their
-# time in the tree's costs file (tests/support/TestShards.h); ctest starts the
-# costliest entries first.
-#   zc_test_entries(<target> <shards or empty> <entries> command...)
-function(zc_test_entries target shards out)
-  if(NOT shards)
-    add_test(NAME ${target} COMMAND ${ARGN})
-    zc_test_cost(${target} ${target})
-    set(${out} ${target} PARENT_SCOPE)
-    return()
+# The limit of a ctest entry that runs no test program of its own (a
+# script's check, a tool's): by the rule above, from its line of the costs
+# file where it has one ("entry seconds"), its guard the waits' plain limit.
+#   zc_test_limit(<entry>)
+function(zc_test_limit entry)
+  set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${entry})
+  zc_test_busy_seconds(${entry} "" busy)
+  zc_test_timeout(${busy} ${ZC_TEST_WAIT_GUARD} timeout)
+  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "ZC_TEST_BUSY_SECONDS=${busy}")
+  set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
+  if(busy GREATER 0)
+    set_tests_properties(${entry} PROPERTIES COST ${busy})
   endif()
-  set(entries "")
-  math(EXPR last "${shards} - 1")
-  foreach(shard RANGE ${last})
-    add_test(NAME ${target}.${shard} COMMAND ${ARGN})
-    set_tests_properties(${target}.${shard} PROPERTIES ENVIRONMENT
-      "ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${ZC_TEST_COSTS_FILE}")
-    list(APPEND entries ${target}.${shard})
-  endforeach()
-  zc_test_cost(${target} ${entries})
-  set(${out} ${entries} PARENT_SCOPE)
 endfunction()
 
 # A test program that needs a display (made by its folder, which picks its
-# sources): run on a private Xvfb server, its environment compiled in as
-# above.
-#   zc_display_test(<target> TIMEOUT seconds [SHARDS n] [ENVIRONMENT VAR=value...])
-# TIMEOUT bounds one entry's run on the clock: the last guard, against a run
-# that never stands still (the tests' waits and watchdogs end on a display
-# that stood still, whatever the machine's load), so far above the entry's
-# time at a load of 50 on 8 cores. SHARDS runs the program as n ctest entries
-# side by side (zc_test_entries), each on an Xvfb server of its own
-# (with-xvfb.sh starts one per run, where GTK's criticals end the run).
+# sources): run on a private Xvfb server (with-xvfb.sh starts one per run,
+# where GTK's criticals end the run), its environment compiled in as above,
+# its entries and their limits as zc_test_entries makes them, its tests'
+# guard their watchdog (WATCHDOG seconds, ZC_TEST_DISPLAY_GUARD unless
+# given). VARIANT adds the program's entries on another screen or scale:
+# <target>.<suffix>, with the tests FILTER selects and ENVIRONMENT beside.
+#   zc_display_test(<target> [WATCHDOG seconds] [SHARDS n] [ENVIRONMENT VAR=value...])
+#   zc_display_test(<target> VARIANT <suffix> FILTER patterns [ENVIRONMENT VAR=value...])
 function(zc_display_test target)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "ENVIRONMENT" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    message(FATAL_ERROR "zc_display_test(${target}): TIMEOUT is needed")
+  cmake_parse_arguments(ARG "" "WATCHDOG;SHARDS;VARIANT;FILTER" "ENVIRONMENT" ${ARGN})
+  set(guard ${ZC_TEST_DISPLAY_GUARD})
+  if(ARG_WATCHDOG)
+    set(guard ${ARG_WATCHDOG})
+  endif()
+  set(command sh ${PROJECT_SOURCE_DIR}/tests/platform/gtk/with-xvfb.sh $<TARGET_FILE:${target}>)
+  if(ARG_VARIANT)
+    zc_test_entries(${target}.${ARG_VARIANT} PROGRAM ${target} FILTER "${ARG_FILTER}" GUARD ${guard}
+                    ENVIRONMENT ${ARG_ENVIRONMENT} COMMAND ${command})
+    return()
   endif()
   zc_test_environment(${target} ${ARG_ENVIRONMENT})
   set_property(GLOBAL APPEND PROPERTY ZC_DISPLAY_TEST_PROGRAMS ${target})
-  zc_test_entries(${target} "${ARG_SHARDS}" entries sh ${PROJECT_SOURCE_DIR}/tests/platform/gtk/with-xvfb.sh
-                  $<TARGET_FILE:${target}>)
-  set_tests_properties(${entries} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  zc_test_entries(${target} PROGRAM ${target} SHARDS "${ARG_SHARDS}" GUARD ${guard} COMMAND ${command})
 endfunction()
 
 # A test program that starts other programs of the build (the tools it
@@ -134,8 +260,8 @@ endfunction()
 # One test program per source folder: tests/<folder>/*.cpp.
 #   zc_test(<name> DEPS target... [SOURCES file...] [ENVIRONMENT VAR=value...]
 #           [SHARDS n])
-# SHARDS runs a slow program as n ctest entries side by side, the tests
-# shared out between them by their times in the tree's costs file
+# SHARDS runs a slow program as at least n ctest entries side by side, the
+# tests shared out between them by their times in the tree's costs file
 # (zc_test_entries), so that each entry takes about as long.
 function(zc_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
@@ -148,5 +274,5 @@ function(zc_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zc_test_support GTest::gtest GTest::gmock)
   zc_test_environment(${name} ${ARG_ENVIRONMENT})
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_PROGRAMS ${name})
-  zc_test_entries(${name} "${ARG_SHARDS}" entries ${name})
+  zc_test_entries(${name} PROGRAM ${name} SHARDS "${ARG_SHARDS}" COMMAND ${name})
 endfunction()

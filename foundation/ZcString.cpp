@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/ZcSecureZero.h"
+#include "platform/kernel/SecureZero.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ inline char UpperIf(char c, bool caseSensitive) { return caseSensitive ? c : ToU
 
 }  // namespace
 
-ZcString::ZcString(std::string&& text) : m_Text(text.data(), text.size()) {
-  text.resize(text.capacity());
-  ZcSecureZero(&text[0], text.size());
-  text.clear();
-}
+ZcString::ZcString(std::string&& text) : m_Text(text.data(), text.size()) { ZkClearHeld(text); }
 
 ZcString& ZcString::operator=(const ZcString& other) {
   if (&other == this) return *this;
@@ -44,11 +41,7 @@ ZcString& ZcString::operator=(ZcString&& other) noexcept {
   return *this;
 }
 
-void ZcString::Overwrite() {
-  m_Text.resize(m_Text.capacity());
-  ZcSecureZero(&m_Text[0], m_Text.size());
-  m_Text.clear();
-}
+void ZcString::Overwrite() { ZkClearHeld(m_Text); }
 
 void ZcString::OverwriteOwnRoom() {
   const char* const bytes = m_Text.data();

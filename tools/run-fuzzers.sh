@@ -6,6 +6,9 @@
 #   tools/run-fuzzers.sh [seconds per target, default 60] [target name ...]
 #   ZC_FUZZ_WORKERS=2 tools/run-fuzzers.sh 600 DiffMagick DiffStb
 #
+# ZC_FUZZ_BUILD_JOBS (default half the processors) bounds the build's
+# compile jobs, so that a run beside other work leaves it its share of the
+# machine (ninja's own default takes every processor and two more).
 # ZC_FUZZ_WORKERS (default 1) runs that many workers of each target side by
 # side (libFuzzer's -jobs and -workers, their logs in build-fuzz/logs/
 # <target>/); ZC_FUZZ_ARGS adds libFuzzer options. An input that takes a
@@ -81,6 +84,8 @@ shift || true
 export FONTCONFIG_FILE="$root/tests/platform/fonts.conf"
 
 build="$root/build-fuzz"
+processors=$(nproc)
+build_jobs=${ZC_FUZZ_BUILD_JOBS:-$(( processors > 1 ? processors / 2 : 1 ))}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZC_BUILD_FUZZERS=ON -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF >/dev/null
 
@@ -93,7 +98,7 @@ fi
 
 status=0
 for name in "${targets[@]}"; do
-  cmake --build "$build" --target "fuzz_$name"
+  cmake --build "$build" --target "fuzz_$name" -j "$build_jobs"
   for source in "$root"/fuzz/*/"$name.cpp" "$root"/fuzz/*/*/"$name.cpp"; do
     [ -f "$source" ] && break
   done

@@ -31,6 +31,7 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
+#include "crypt/ZcxStatus.h"
 #include "crypt/tool/ZcTextFileForm.h"
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcEventRecipient.h"
@@ -446,8 +447,38 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // "Use Salt", "Hash password", "the added salt", joined by commas); empty
   // when nothing does.
   ZcString KeyChangesSince(const FileKey& kept);
-  // The pass over the file and its ending, once every check passed.
+  // The pass over the file and its ending, once every check passed: the
+  // encryption, then its failure's alert (ShowEncryptionFailed), or the
+  // run completed with the original kept (CompleteKeepingTheOriginal), or
+  // "Delete original" asked and done (AskAndDeleteTheOriginal) and what
+  // came of it said (ShowOriginalsFate).
   bool WriteEncryptedFile(const FileKey& key, bool deleteOriginal);
+  // What "Delete original" came to (ZcVaultrixEncrypt.cpp).
+  struct OriginalsFate;
+  // The alert of an encryption that ended with `status` (not done), `cause`
+  // its last error; the report ended.
+  static void ShowEncryptionFailed(ZcxStatus status, uint32_t cause, const ZcString& original,
+                                   const ZcString& target, ZcVaultrixProgress& progress);
+  // The run's end without the deletion: the report ended, the file said
+  // encrypted, and its salt shown where the settings may not hold it.
+  void CompleteKeepingTheOriginal(const FileKey& key, const ZcString& target, ZcVaultrixProgress& progress);
+  // "Delete original" once the encryption is done: asked where nothing
+  // refuses it, then, on Yes, everything it relies on looked at again
+  // (CheckBeforeDeleting, ClaimUnderTheSettingsLock) and the original
+  // deleted (DeleteOriginal); `fate` receives what came of it.
+  void AskAndDeleteTheOriginal(const FileKey& key, const ZcString& original, const ZcString& target,
+                               const ZcxEncryptedFiles& files, ZcVaultrixProgress& progress, OriginalsFate& fate);
+  // Under the settings lock, which guards the salt stored: the salt looked
+  // at and the original claimed (ClaimOriginal), the original looked at
+  // whole once more where another copy held the lock meanwhile; `fate`
+  // says why the original is kept where it is.
+  void ClaimUnderTheSettingsLock(const FileKey& key, const ZcString& original, const ZcString& target,
+                                 const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
+                                 const ZkCheckedText& holdsCheckedText, OriginalsFate& fate);
+  // The alerts of the run's end after "Delete original" was asked about:
+  // the outcome, then each thing the deletion kept or left, and why.
+  static void ShowOriginalsFate(const OriginalsFate& fate, const FileKey& key, const ZcString& original,
+                                const ZcString& target, bool cancelled);
   // Why "Delete original" may not delete now, ERROR_SUCCESS when it may:
   // the encrypted file's name must still name the unchanged file the
   // encryption wrote (its only copy of the text, once the original is gone),
@@ -555,11 +586,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The file the editor's text now is: `path`, as `identity` describes it,
   // in the form `form` and under the key `key` (loaded from it, or saved).
   void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);
-  // The outcome of a save: the completion, and what it could not keep of
-  // the file it replaced (other names, its group), of the boxes (a kept
-  // key), or of the settings (a kept salt no longer stored).
-  void ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,
-                   const ZkFileIdentity& written);
+  // The outcome of a save: the completion (`end`: saved, or saved where the
+  // disk did not confirm the new name, one message that says which), and
+  // what it could not keep of the file it replaced (other names, its
+  // group), of the boxes (a kept key), or of the settings (a kept salt no
+  // longer stored).
+  void ReportSaved(TextWrite end, const ZcString& target, const FileKey& key, bool ownFile,
+                   const ZkFileIdentity& present, const ZkFileIdentity& written);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.
@@ -576,14 +609,29 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // the file, as one that other copies of the program may write meanwhile.
   static void RegisterSaltPref();
   // The salt box's first question of a run: an empty salt text is loaded
-  // from the preference "Salt", or, when that holds nothing, a new salt is
-  // made and saved (SaveSalt). The preference is first taken again from the
-  // file, which another copy started at the same time may have written
-  // since, and the settings folder stays locked (ZcPrefsFileLock) until the
-  // new salt is saved. A lock another copy keeps for as long as a wait
-  // lasts (a copy stopped while it held it) makes no salt: the box stays
-  // empty, and the alert says why.
-  void FillSalt();
+  // from the preference "Salt" as the start read it, or, when that holds
+  // nothing, a new salt is made and saved (SaveSalt). The preference is
+  // first taken again from the file, which another copy started at the
+  // same time may have written since, and the settings folder stays locked
+  // (ZcPrefsFileLock) until the new salt is saved. Without a settings
+  // folder (none, none made, or one another user could change: the start
+  // said which) no salt is made, for none could be kept.
+  //
+  // The question comes as the layout is loaded, before the window shows:
+  // with `waiting` false a lock another copy holds is not waited for, and
+  // the salt is made once the window shows instead (FillSaltOnceShown). A
+  // lock another copy keeps for as long as a wait lasts (a copy stopped
+  // while it held it) makes no salt: the box stays empty, and the alert
+  // says why; so does a wait cancelled.
+  void FillSalt(bool waiting);
+  // The salt made as FillSalt makes it, as a command of the window's: the
+  // wait for another copy's settings lock shown under a report of its own
+  // ("Waiting for the settings"), which Cancel ends; the salt then shown in
+  // its box. Asked again where another command runs.
+  void FillSaltOnceShown();
+  static void OnSaltFillTimer(HWND window, UINT message, UINT_PTR timer, DWORD time);
+  // The salt text sent to the salt box, as this component's.
+  void ShowSaltInItsBox();
   // Before the salt is used (to encrypt or decrypt, or by Copy salt): the
   // stored salt is read again with the settings folder locked, and when
   // another copy of the program stored another since this one last read or
@@ -675,6 +723,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // timer that saves it once the typing pauses (0: none runs).
   bool m_SaltTyped = false;
   UINT_PTR m_SaltPauseTimer = 0;
+  // The timer that makes the first salt once the window shows (0: none is
+  // due).
+  UINT_PTR m_SaltFillTimer = 0;
   // The start's sweep while it runs, and the timer that looks for its end.
   std::unique_ptr<ZkStartSweep> m_StartSweep;
   UINT_PTR m_StartSweepTimer = 0;

@@ -87,6 +87,23 @@ bool ZcVaultrix::EncryptFile() {
   return WriteEncryptedFile(key, deleteOriginal);
 }
 
+// What "Delete original" came to after an encryption, for its alerts: the
+// original deleted, or kept and why, and what the deletion left where.
+struct ZcVaultrix::OriginalsFate {
+  uint32_t kept = ERROR_SUCCESS;  // why the original was kept
+  ZcString about;                 // the file that reason is about
+  SaltCheck salt;                 // why the file's salt may not be got back
+  bool saltGone = false;          // which kept the original
+  bool deleted = false;
+  ZkOverwrite overwrite;
+  ZcString keptAs;   // where a kept original went, its own name taken meanwhile
+  ZcString foundAs;  // where another program's file went, found at the private name
+  uint32_t notKept = ERROR_SUCCESS;         // why an original to be kept has no name now
+  uint32_t keptNotFlushed = ERROR_SUCCESS;  // why a kept one's folder may not hold it
+  ZcString leftAt;  // where another program's file is left at the private name
+  uint32_t leftBecause = ERROR_SUCCESS;
+};
+
 bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // The run works on its own copies: the boxes may change the names during
   // the pumps of the report.
@@ -102,15 +119,44 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
       ZcxEngineOptions(), &files);
   const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
-    // Nothing is at the target's name and the original is untouched.
+    ShowEncryptionFailed(status, cause, original, target, progress);
+    return true;
+  }
+  // The encrypted file is complete, flushed and in place: a cancel heard
+  // now cannot undo it, so the run completes, but without the deletion.
+  if (progress.Step(5) || !deleteOriginal) {
+    CompleteKeepingTheOriginal(key, target, progress);
+    return false;
+  }
+  OriginalsFate fate;
+  {
+    // Every wait of the deletion for a lock another copy keeps (the
+    // settings', the record's of write folders) answers under the report,
+    // and lasts a few seconds at most.
+    const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
+    AskAndDeleteTheOriginal(key, original, target, files, progress, fate);
+  }
+  progress.End();
+  ShowOriginalsFate(fate, key, original, target, progress.Cancelled());
+  return false;
+}
+
+void ZcVaultrix::ShowEncryptionFailed(ZcxStatus status, uint32_t cause, const ZcString& original,
+                                      const ZcString& target, ZcVaultrixProgress& progress) {
+  // Nothing is at the target's name and the original is untouched.
+  if (status == ZcxStatus::kCancelled) {
+    progress.End();
+    ShowMessage(Message(kCancelled), ZcString(), kMessageAlert);
+    return;
+  }
+  if (status == ZcxStatus::kWriteError) {
+    ShowWriteFailure(target, cause);
+  } else if (status == ZcxStatus::kReadError) {
+    ShowReadFailure(original, cause, progress.Opened());
+  } else {
     ZcString title = Message(kCouldNotSave);
     ZcString detail;  // the file the message is about
     switch (status) {
-      case ZcxStatus::kCancelled:
-        progress.End();
-        ShowMessage(Message(kCancelled), ZcString(), kMessageAlert);
-        return true;
-      case ZcxStatus::kReadError: break;
       case ZcxStatus::kEmpty:
         title = Message(kFileEmpty);
         detail = original;
@@ -128,116 +174,110 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
       case ZcxStatus::kSaltRequired: title = Message(kWeakSalt); break;
       default: break;
     }
-    if (status == ZcxStatus::kWriteError) {
-      ShowWriteFailure(target, cause);
-    } else if (status == ZcxStatus::kReadError) {
-      ShowReadFailure(original, cause, progress.Opened());
-    } else {
-      ShowMessage(title, detail, kMessageAlert);
-    }
-    progress.End();
-    return true;
+    ShowMessage(title, detail, kMessageAlert);
   }
-  // The encrypted file is complete, flushed and in place: a cancel heard
-  // now cannot undo it, so the run completes, but without the deletion.
-  if (progress.Step(5) || !deleteOriginal) {
-    // The file's salt, stored when the run began, may have been replaced in
-    // the settings file since (typed here, or in another copy): the salt is
-    // shown, for nothing else will open the file. A wait for another copy's
-    // settings lock answers under the report.
-    SaltCheck check;
-    bool stored = false;
-    {
-      const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
-      stored = KeyStillStored(key, &check);
-    }
-    progress.End();
-    ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
-    if (!stored) ShowSaltInDoubt(check, key.salt);
-    return false;
+  progress.End();
+}
+
+void ZcVaultrix::CompleteKeepingTheOriginal(const FileKey& key, const ZcString& target,
+                                            ZcVaultrixProgress& progress) {
+  // The file's salt, stored when the run began, may have been replaced in
+  // the settings file since (typed here, or in another copy): the salt is
+  // shown, for nothing else will open the file. A wait for another copy's
+  // settings lock answers under the report.
+  SaltCheck check;
+  bool stored = false;
+  {
+    const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
+    stored = KeyStillStored(key, &check);
   }
+  progress.End();
+  ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+  if (!stored) ShowSaltInDoubt(check, key.salt);
+}
+
+void ZcVaultrix::AskAndDeleteTheOriginal(const FileKey& key, const ZcString& original, const ZcString& target,
+                                         const ZcxEncryptedFiles& files, ZcVaultrixProgress& progress,
+                                         OriginalsFate& fate) {
   // A deletion that would be refused is not asked about. The deletion
   // cannot be undone: only Yes deletes, No is the default, and everything
   // it relies on is looked at again once the user has said so.
-  ZcString about;  // the file a refusal is about
-  // Every wait of the deletion for a lock another copy keeps (the
-  // settings', the record's of write folders) answers under the report,
-  // and lasts a few seconds at most.
-  std::optional<ZkAnsweringLockWaits> answering;
-  answering.emplace([&progress] { return progress.Answer(); });
-  uint32_t kept = DeletionRefused(original, target, files, about);
+  fate.kept = DeletionRefused(original, target, files, fate.about);
   // The encrypted file's salt, stored when the run began, may have been
   // replaced in the settings file since (typed here, or in another copy),
   // or the disk may not keep it (its folder's flush failed): with the
   // original gone, nothing would open that file. Nor is the original
   // deleted where that cannot be looked at (another copy keeps the
   // settings lock).
-  SaltCheck salt;
-  bool saltGone = kept == ERROR_SUCCESS && !KeyStillStored(key, &salt);
-  bool deleted = false;
-  ZkOverwrite overwrite;
-  ZcString keptAs;   // where a kept original went, its own name taken meanwhile
-  ZcString foundAs;  // where another program's file went, found at the private name
-  uint32_t notKept = ERROR_SUCCESS;        // why an original to be kept has no name now
-  uint32_t keptNotFlushed = ERROR_SUCCESS;  // why a kept one's folder may not hold it
-  ZcString leftAt;  // where another program's file is left at the private name
-  uint32_t leftBecause = ERROR_SUCCESS;
-  if (kept == ERROR_SUCCESS && !saltGone) {
-    // What goes with the name: the text, overwritten where this is its only
-    // name (and what that cannot reach), or nothing but the name.
-    const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
-    if (AskYesNo(Message(kDeleteQuestion), original, reach) == IDYES) {
-      // The original stays open from the checks to its deletion: what is
-      // read of it is what is overwritten, each piece looked at with the
-      // digests the check took of it.
-      ZkFileDeletion deletion;
-      ZcxPieceDigests pieces;
-      const ZkCheckedText holdsCheckedText = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
-        return pieces.Holds(offset, bytes, size);
-      };
-      kept = CheckBeforeDeleting(original, target, key, files, deletion, pieces, progress, about);
-      if (kept == ERROR_SUCCESS) {
-        // The settings lock guards the salt stored, from its look to the
-        // original's move off its name, the step from which the deletion is
-        // done whatever comes: held for those two alone, so that another
-        // copy's settings save waits for no read of the files. Where that
-        // copy held it meanwhile, the original is looked at whole once more.
-        // Without the lock (another copy keeps it, or the wait was
-        // cancelled), the original is kept.
-        const ZcPrefsFileLock lock;
-        if (lock.Outcome() == ZkLockOutcome::kCancelled) {
-          kept = ERROR_CANCELLED;
-        } else if (lock.Refusal() != 0) {
-          salt = SaltCheck{SaltDoubt::kSettingsInUse, lock.Holder()};
-          saltGone = true;
-        } else if (lock.Waited() && deletion.StillHolds(holdsCheckedText) != ZkFileResult::kOk) {
-          kept = GetLastError();
-        }
-        saltGone = saltGone || (kept == ERROR_SUCCESS && !KeyStillStored(key, &salt));
-        if (kept == ERROR_SUCCESS && !saltGone) kept = ClaimOriginal(original, target, files, deletion, about);
-      }
-      if (kept == ERROR_SUCCESS && !saltGone) {
-        kept = DeleteOriginal(original, deletion, holdsCheckedText, overwrite, about);
-      }
-      deleted = !saltGone && kept == ERROR_SUCCESS;
-      if (!deletion.KeptAs().empty()) keptAs = ZcString(deletion.KeptAs().c_str());
-      if (!deletion.FoundAs().empty()) foundAs = ZcString(deletion.FoundAs().c_str());
-      notKept = deletion.NotKept();
-      keptNotFlushed = deletion.KeptUnflushed();
-      if (!deletion.LeftAtPrivateName().empty()) leftAt = ZcString(deletion.LeftAtPrivateName().c_str());
-      leftBecause = deletion.LeftBecause();
-    }
+  fate.saltGone = fate.kept == ERROR_SUCCESS && !KeyStillStored(key, &fate.salt);
+  if (fate.kept != ERROR_SUCCESS || fate.saltGone) return;
+  // What goes with the name: the text, overwritten where this is its only
+  // name (and what that cannot reach), or nothing but the name.
+  const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
+  if (AskYesNo(Message(kDeleteQuestion), original, reach) != IDYES) return;
+  // The original stays open from the checks to its deletion: what is read
+  // of it is what is overwritten, each piece looked at with the digests the
+  // check took of it.
+  ZkFileDeletion deletion;
+  ZcxPieceDigests pieces;
+  const ZkCheckedText holdsCheckedText = [&pieces](uint64_t offset, const uint8_t* bytes, size_t size) {
+    return pieces.Holds(offset, bytes, size);
+  };
+  fate.kept = CheckBeforeDeleting(original, target, key, files, deletion, pieces, progress, fate.about);
+  if (fate.kept == ERROR_SUCCESS) {
+    ClaimUnderTheSettingsLock(key, original, target, files, deletion, holdsCheckedText, fate);
   }
-  answering.reset();
-  progress.End();
+  if (fate.kept == ERROR_SUCCESS && !fate.saltGone) {
+    fate.kept = DeleteOriginal(original, deletion, holdsCheckedText, fate.overwrite, fate.about);
+  }
+  fate.deleted = !fate.saltGone && fate.kept == ERROR_SUCCESS;
+  if (!deletion.KeptAs().empty()) fate.keptAs = ZcString(deletion.KeptAs().c_str());
+  if (!deletion.FoundAs().empty()) fate.foundAs = ZcString(deletion.FoundAs().c_str());
+  fate.notKept = deletion.NotKept();
+  fate.keptNotFlushed = deletion.KeptUnflushed();
+  if (!deletion.LeftAtPrivateName().empty()) fate.leftAt = ZcString(deletion.LeftAtPrivateName().c_str());
+  fate.leftBecause = deletion.LeftBecause();
+}
+
+void ZcVaultrix::ClaimUnderTheSettingsLock(const FileKey& key, const ZcString& original, const ZcString& target,
+                                           const ZcxEncryptedFiles& files, ZkFileDeletion& deletion,
+                                           const ZkCheckedText& holdsCheckedText, OriginalsFate& fate) {
+  // The settings lock guards the salt stored, from its look to the
+  // original's move off its name, the step from which the deletion is done
+  // whatever comes: held for those two alone, so that another copy's
+  // settings save waits for no read of the files. Where that copy held it
+  // meanwhile, the original is looked at whole once more. Without the lock
+  // (another copy keeps it, or the wait was cancelled), the original is
+  // kept.
+  const ZcPrefsFileLock lock;
+  if (lock.Outcome() == ZkLockOutcome::kCancelled) {
+    fate.kept = ERROR_CANCELLED;
+    return;
+  }
+  if (lock.Refusal() != 0) {
+    fate.salt = SaltCheck{SaltDoubt::kSettingsInUse, lock.Holder()};
+    fate.saltGone = true;
+    return;
+  }
+  if (lock.Waited() && deletion.StillHolds(holdsCheckedText) != ZkFileResult::kOk) {
+    fate.kept = GetLastError();
+    return;
+  }
+  fate.saltGone = !KeyStillStored(key, &fate.salt);
+  if (!fate.saltGone) fate.kept = ClaimOriginal(original, target, files, deletion, fate.about);
+}
+
+void ZcVaultrix::ShowOriginalsFate(const OriginalsFate& fate, const FileKey& key, const ZcString& original,
+                                   const ZcString& target, bool cancelled) {
   // The outcome names the file written, or the one deleted; an original
   // that was kept says why after it, so that the alerts line shows that.
   ZcString detail = target;
   // Other names the original had before its deletion kept its text; one
   // another program made while it was overwritten holds what the overwrite
   // left.
+  const ZkOverwrite& overwrite = fate.overwrite;
   const bool otherNamesKeepText = overwrite.otherNames && overwrite.passed == 0;
-  if (deleted) {
+  if (fate.deleted) {
     detail = Message(otherNamesKeepText ? kOtherNamesKept : kOriginalDeleted);
     detail.AppendText(": ");
     detail.Append(original);
@@ -247,36 +287,34 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // own answer, said by the outcome alone. One that was to be kept but
   // has no name now is not said to be kept: its text is in the encrypted
   // file, which is named (with how it changed, where that kept it).
-  if (notKept != ERROR_SUCCESS) {
-    ShowMessage(FileFailureTitle(Message(kNotWrittenBack), notKept, ZcFileAction::kMaking),
-                about == target ? FileFailureDetail(kept, target) : target, kMessageAlert);
-  } else if (kept != ERROR_SUCCESS && !progress.Cancelled()) {
-    ShowDeletionRefused(kept, about, about == target, overwrite.passed);
+  if (fate.notKept != ERROR_SUCCESS) {
+    ShowMessage(FileFailureTitle(Message(kNotWrittenBack), fate.notKept, ZcFileAction::kMaking),
+                fate.about == target ? FileFailureDetail(fate.kept, target) : target, kMessageAlert);
+  } else if (fate.kept != ERROR_SUCCESS && !cancelled) {
+    ShowDeletionRefused(fate.kept, fate.about, fate.about == target, overwrite.passed);
   }
-  if (!keptAs.IsEmpty()) ShowMessage(Message(kKeptBeside), keptAs, kMessageAlert);
-  if (keptNotFlushed != ERROR_SUCCESS) {
-    ShowMessage(Message(kKeptNotFlushed), FileFailureDetail(keptNotFlushed, keptAs.IsEmpty() ? original : keptAs),
+  if (!fate.keptAs.IsEmpty()) ShowMessage(Message(kKeptBeside), fate.keptAs, kMessageAlert);
+  if (fate.keptNotFlushed != ERROR_SUCCESS) {
+    ShowMessage(Message(kKeptNotFlushed),
+                FileFailureDetail(fate.keptNotFlushed, fate.keptAs.IsEmpty() ? original : fate.keptAs),
                 kMessageAlert);
   }
-  if (!foundAs.IsEmpty()) ShowMessage(Message(kFoundAtPrivateName), foundAs, kMessageAlert);
-  if (!leftAt.IsEmpty()) {
-    ShowMessage(Message(kLeftAtPrivateName), FileFailureDetail(leftBecause, leftAt), kMessageAlert);
+  if (!fate.foundAs.IsEmpty()) ShowMessage(Message(kFoundAtPrivateName), fate.foundAs, kMessageAlert);
+  if (!fate.leftAt.IsEmpty()) {
+    ShowMessage(Message(kLeftAtPrivateName), FileFailureDetail(fate.leftBecause, fate.leftAt), kMessageAlert);
   }
-  if (deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
-  if (deleted && overwrite.otherNames && !otherNamesKeepText) {
+  if (fate.deleted && overwrite.left > 0) ShowNotAllOverwritten(original, overwrite);
+  if (fate.deleted && overwrite.otherNames && !otherNamesKeepText) {
     ShowMessage(Message(kNameLeft), original, kMessageAlert);
   }
-  if (saltGone && salt.doubt == SaltDoubt::kSettingsInUse) {
+  if (fate.saltGone && fate.salt.doubt == SaltDoubt::kSettingsInUse) {
     // A cancel while the deletion waited for the lock is the user's own
     // answer, said by the outcome alone.
-    if (!progress.Cancelled()) {
-      ShowSettingsInUse(salt.holder, "The original file was kept: ", original);
-    }
-  } else if (saltGone) {
-    const bool flushFailed = salt.doubt == SaltDoubt::kNotFlushed;
+    if (!cancelled) ShowSettingsInUse(fate.salt.holder, "The original file was kept: ", original);
+  } else if (fate.saltGone) {
+    const bool flushFailed = fate.salt.doubt == SaltDoubt::kNotFlushed;
     ShowMessage(Message(flushFailed ? kSaltNotFlushedDeleting : kSaltChangedDeleting), key.salt, kMessageAlert);
   }
-  return false;
 }
 
 void ZcVaultrix::ShowSaltInDoubt(const SaltCheck& check, const ZcString& salt) {

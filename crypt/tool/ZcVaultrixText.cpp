@@ -49,7 +49,7 @@ constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
 constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
 constexpr ZcID kNoDumpNotKept = ZcFourCC("VxDk");
-// Another program kept a lock of the save (the note's, the settings').
+// Another program kept the note's lock.
 constexpr ZcID kSaveLockKept = ZcFourCC("VxLh");
 // Saved, where the disk did not confirm the note's new name.
 constexpr ZcID kSaveUnconfirmed = ZcFourCC("VxNc");
@@ -166,14 +166,9 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     if (AskYesNo(Message(kChangedQuestion), target, Message(kReplaceIt)) != IDYES) return true;
   }
   if (end == TextWrite::kNotSaved) return true;
-  ReportSaved(target, key, ownFile, present, written);
-  // The new file is at its name and the old one gone: saved, and the file
-  // the next save expects. What the disk may do is said.
-  if (end == TextWrite::kUnconfirmed) {
-    ZcString detail("After a power cut the file may hold its old text again: ");
-    detail.Append(target);
-    ShowMessage(Message(kSaveUnconfirmed), detail, kMessageAlert);
-  }
+  // The new file is at its name and the old one gone (where the disk did
+  // not confirm it too): saved, and the file the next save expects.
+  ReportSaved(end, target, key, ownFile, present, written);
   m_TextChanged = false;
   TakeTextFile(target, written, form, key);
   return false;
@@ -269,11 +264,13 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
   std::string holder;
+  bool settingsKept = false;  // the settings' lock, not the note's, was kept
   {
     const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
     const ZcPrefsFileLock lock;
     cause = ZkLockRefusal(lock.Outcome());
     holder = lock.Holder();
+    settingsKept = cause == ERROR_LOCK_VIOLATION;
     saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key, &salt);
     if (cause == ERROR_SUCCESS && !saltGone) {
       result =
@@ -285,6 +282,12 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
     }
   }
   if (cause == ERROR_CANCELLED) return cancelled();
+  if (settingsKept) {
+    progress.End();
+    ShowSettingsInUse(holder, "Nothing was saved: the text stays in the editor, to be saved once that copy is done: ",
+                      target);
+    return TextWrite::kNotSaved;
+  }
   if (cause == ERROR_LOCK_VIOLATION) {
     progress.End();
     ShowMessage(Message(kSaveLockKept), LockKeptDetail(holder, target), kMessageAlert);
@@ -313,9 +316,16 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   return unconfirmed ? TextWrite::kUnconfirmed : TextWrite::kSaved;
 }
 
-void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,
-                             const ZkFileIdentity& written) {
-  ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+void ZcVaultrix::ReportSaved(TextWrite end, const ZcString& target, const FileKey& key, bool ownFile,
+                             const ZkFileIdentity& present, const ZkFileIdentity& written) {
+  if (end == TextWrite::kUnconfirmed) {
+    // Saved, but not "file saved": what the disk may do is said.
+    ZcString detail("After a power cut the file may hold its old text again: ");
+    detail.Append(target);
+    ShowMessage(Message(kSaveUnconfirmed), detail, kMessageAlert);
+  } else {
+    ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+  }
   // The file is replaced, never written in place (a failed save would leave
   // half a file): names of the old one elsewhere still name the old one, a
   // group the user is not in cannot be given to the new one, and an access

@@ -8,12 +8,13 @@
 
 #include "foundation/ZcDPoint2d.h"
 
-class ZcDSegment {
+class ZcDSegment final {
  public:
   ZcDSegment() { Recompute(); }
   ZcDSegment(const ZcDPoint2d& start, const ZcDPoint2d& end) : m_Start(start), m_End(end) { Recompute(); }
-  // Segments live in value lists and are never deleted through a base
-  // pointer, so the destructor stays non-virtual.
+  // Segments live in value lists and no class derives from one (final), so
+  // none is deleted through a base pointer: the destructor stays
+  // non-virtual.
   ZcDSegment(const ZcDSegment&) = default;
   ZcDSegment& operator=(const ZcDSegment&) = default;
   ~ZcDSegment() = default;

@@ -22,7 +22,7 @@ namespace {
 class PdfSink {
  public:
   PdfSink() { m_Buffer.reserve(kBufferSize); }
-  ~PdfSink() { ZkSecureZero(m_Buffer.data(), m_Buffer.capacity()); }
+  ~PdfSink() { ZkClearHeld(m_Buffer); }
   PdfSink(const PdfSink&) = delete;
   PdfSink& operator=(const PdfSink&) = delete;
 
@@ -49,8 +49,7 @@ class PdfSink {
   bool Flush() {
     if (m_Failed) return false;
     const bool written = m_Buffer.empty() || Write(m_Buffer.data(), m_Buffer.size());
-    ZkSecureZero(m_Buffer.data(), m_Buffer.size());
-    m_Buffer.clear();
+    ZkClearHeld(m_Buffer);
     return written;
   }
 

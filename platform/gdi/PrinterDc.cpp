@@ -239,7 +239,7 @@ cairo_surface_t* PixelCopy(ZgPrintDocument& document, const ZgPixels& source, in
 
 }  // namespace
 
-ZgPrinterLogEntry::~ZgPrinterLogEntry() { ZkSecureZero(&text[0], text.capacity()); }
+ZgPrinterLogEntry::~ZgPrinterLogEntry() { ZkClearHeld(text); }
 
 HDC ZgCreatePrinterDC(const ZgPrinterSetup& setup, ZgPrintSubmit submit) {
   const LONG width = setup.sheet.cx - setup.hardMargins.left - setup.hardMargins.right;

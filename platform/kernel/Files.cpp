@@ -392,7 +392,9 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
                                 static_cast<uint32_t>(distance));
   }
   // Without a high part the new position must fit in 32 bits; the pointer
-  // goes back where it was when it does not.
+  // goes back where it was when it does not. A way back the file refuses
+  // fails the call with its own error: the pointer stays where the move
+  // put it, and the caller is not told it stayed.
   uint64_t before = 0;
   const bool needsWayBack = !distanceHigh && moveMethod != FILE_BEGIN && !(moveMethod == FILE_CURRENT && move == 0);
   if (needsWayBack && !calls.Seek(file, 0, FILE_CURRENT, before)) {
@@ -401,7 +403,9 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
   uint64_t position = 0;
   if (!calls.Seek(file, move, moveMethod, position)) return INVALID_SET_FILE_POINTER;
   if (!distanceHigh && position > 0xFFFFFFFFu) {
-    if (needsWayBack) calls.Seek(file, static_cast<int64_t>(before), FILE_BEGIN, position);
+    if (needsWayBack && !calls.Seek(file, static_cast<int64_t>(before), FILE_BEGIN, position)) {
+      return INVALID_SET_FILE_POINTER;
+    }
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -46,12 +47,13 @@ bool Look(int fd) {
   return locked == 0;
 }
 
-// Why a wait ends now without the lock; kHeld while it goes on.
-ZkLockOutcome EndNow(uint32_t graceMs, int64_t deadline) {
+// Why a wait ends now without the lock (a stop signal's grace over, or the
+// wait's limit); nothing while it goes on.
+std::optional<ZkLockOutcome> WhyTheWaitEndsNow(uint32_t graceMs, int64_t deadline) {
   const int64_t now = Now();
   if (now >= GiveUpAt(graceMs)) return ZkLockOutcome::kGaveUp;
   if (now >= deadline) return ZkLockOutcome::kBusy;
-  return ZkLockOutcome::kHeld;
+  return std::nullopt;
 }
 
 // The watch told of a wait for as long as it lives.
@@ -78,8 +80,7 @@ ZkLockOutcome LookUntilHeld(int fd, uint32_t graceMs) {
   ZkAnsweringLockWaits* answering = ZkAnsweringLockWaits::Current();
   const int64_t deadline = Now() + ZkLockWaitMs();
   for (;;) {
-    const ZkLockOutcome end = EndNow(graceMs, deadline);
-    if (end != ZkLockOutcome::kHeld) return end;
+    if (const std::optional<ZkLockOutcome> end = WhyTheWaitEndsNow(graceMs, deadline)) return *end;
     // The window answers between the looks: what it does may take a while,
     // and the holder may let go meanwhile.
     if (answering != nullptr && answering->Meanwhile()) return ZkLockOutcome::kCancelled;
@@ -123,7 +124,7 @@ uint32_t ZkLockRefusal(ZkLockOutcome outcome) {
   return ERROR_CANCELLED;
 }
 
-ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs) {
+ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs, ZkLockWait wait) {
   ZkLockTaking taking;
   if (Look(fd)) {
     taking.outcome = ZkLockOutcome::kHeld;
@@ -133,8 +134,8 @@ ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs) {
     ::close(fd);
     return taking;
   }
-  taking.waited = true;
-  taking.outcome = LookUntilHeld(fd, graceAfterStopMs);
+  taking.waited = wait == ZkLockWait::kBounded;
+  taking.outcome = taking.waited ? LookUntilHeld(fd, graceAfterStopMs) : ZkLockOutcome::kBusy;
   if (taking.outcome == ZkLockOutcome::kHeld) return taking;
   if (taking.outcome != ZkLockOutcome::kNoLocks) {
     struct stat file {};

@@ -12,13 +12,6 @@ void ZkSecureZero(void* data, size_t size) {
   if (data != nullptr && size > 0) explicit_bzero(data, size);
 }
 
-void ZkClearHeld(std::string& text) {
-  // Its buffer holds the capacity's characters and the terminator after
-  // them, even while empty (a short text stands in the string itself).
-  ZkSecureZero(&text[0], text.capacity());
-  text.clear();
-}
-
 void ZkClearHeld(std::vector<uint8_t>& bytes) {
   // Its whole room, past the bytes it holds now: a piece cut short keeps
   // what stood past its new end there until its memory goes. Growing it

@@ -11,8 +11,15 @@
 void ZkSecureZero(void* data, size_t size);
 
 // Overwrites a text's characters, the spare room of its buffer included (a
-// longer text may have stood there before), then empties it.
-void ZkClearHeld(std::string& text);
+// longer text may have stood there before), then empties it: a std::string,
+// or a text of the same characters in blocks of another allocator's.
+template <typename Allocator>
+void ZkClearHeld(std::basic_string<char, std::char_traits<char>, Allocator>& text) {
+  // Its buffer holds the capacity's characters and the terminator after
+  // them, even while empty (a short text stands in the string itself).
+  ZkSecureZero(&text[0], text.capacity());
+  text.clear();
+}
 // Overwrites the bytes.
 void ZkClearHeld(std::vector<uint8_t>& bytes);
 

@@ -172,13 +172,14 @@ std::string BytesOf(const std::vector<Entry>& entries) {
   return bytes;
 }
 
-// The first bytes of the record open at `fd`, up to its bound; false with
-// errno set when it could not be read.
+// The first bytes of the record open at `fd` (opened for this read, at its
+// start), up to its bound, through the installed file calls as its flush
+// is; false with errno set when it could not be read.
 bool ReadRecord(int fd, std::string& all) {
   all.assign(kZkWriteFolderRecordLimit, '\0');
   size_t got = 0;
   while (got < all.size()) {
-    const ssize_t read = ::pread(fd, all.data() + got, all.size() - got, static_cast<off_t>(got));
+    const int64_t read = ZkGetFileCalls().ReadSome(fd, all.data() + got, all.size() - got);
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) return false;
     if (read == 0) break;
@@ -214,10 +215,13 @@ std::vector<Entry> EntriesNow(const std::string& record) {
 // The last write of a folder into the record that it refused
 // (RecordWriteFolder), for that refusal's words
 // (ZkWriteFolderNotRecordedReason): whether it was for the record's lock,
-// which another copy kept, and who that was (empty where not known).
+// which another copy kept, and who that was (empty where not known); or
+// why the record could not be written (a Win32 code: a full disk), 0 where
+// it was not tried.
 struct RecordRefusal {
   bool lockKept = false;
   std::string holder;
+  uint32_t writeError = 0;
 };
 std::mutex g_refusalMutex;
 RecordRefusal& LastRefusal() {
@@ -362,6 +366,13 @@ std::string ZkWriteFolderNotRecordedReason() {
   const RecordRefusal& last = LastRefusal();
   if (last.lockKept) reason += ": another copy of the program is using that record";
   if (last.lockKept && !last.holder.empty()) reason += " (held by " + last.holder + ")";
+  if (last.writeError == ERROR_DISK_FULL) {
+    reason += ": the disk that holds the settings is full";
+  } else if (last.writeError == ERROR_DISK_QUOTA_EXCEEDED) {
+    reason += ": the disk quota of the settings is reached";
+  } else if (last.writeError != 0) {
+    reason += ": the record could not be written (" + ZkErrorText(last.writeError) + ")";
+  }
   return reason;
 }
 
@@ -575,6 +586,7 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   bool full = false;   // the record holds as much as its bound
   uint32_t refusal = 0;  // why the record's lock was not had
   std::string holder;    // who kept it
+  uint32_t writeError = 0;  // why the record was not written
   if (!entry.path.empty()) {
     OpenRecord open(record);
     refusal = open.Refusal();
@@ -585,6 +597,7 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
       tried = !full;
       // The record's name and bytes on the disk, its folder flushed.
       written = tried && open.Write(open.entries);
+      if (tried && !written) writeError = GetLastError();
     }
   }
   if (written) {
@@ -601,7 +614,7 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   }
   // A wait for the lock that was cancelled, or ended by a stop signal,
   // ends the step as cancelled; one another copy kept is named.
-  NoteRefusal(RecordRefusal{refusal == ERROR_LOCK_VIOLATION, holder});
+  NoteRefusal(RecordRefusal{refusal == ERROR_LOCK_VIOLATION, holder, writeError});
   if (refusal == ERROR_CANCELLED) {
     SetLastError(ERROR_CANCELLED);
   } else {

@@ -78,7 +78,8 @@ std::string ZkWriteFolderRecordFullReason();
 // Why the last write of a folder into the record failed
 // (ERROR_FOLDER_NOT_RECORDED): that the folder could not be recorded, for
 // the next start to clear what an interrupted write leaves there, and,
-// where another copy of the program kept the record's lock, who.
+// where another copy of the program kept the record's lock, who; where
+// the record could not be written, why (a full disk said as such).
 std::string ZkWriteFolderNotRecordedReason();
 
 // How long a sweep waits for a folder to answer (a share whose server

@@ -15,7 +15,9 @@ class CFrameWnd : public CWnd {
   static const RECT rectDefault;
 
   // Creates the frame window. A window class of null is the library's
-  // default frame class; `menuName` names a menu resource to attach.
+  // default frame class; `menuName` names a menu resource to attach. The
+  // window's own Create (a child of `parent` with an id) stays callable.
+  using CWnd::Create;
   BOOL Create(LPCSTR className, LPCSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
               CWnd* parent = nullptr, LPCSTR menuName = nullptr, DWORD exStyle = 0);
   // Places the status bar along the bottom of the client area.

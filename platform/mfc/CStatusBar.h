@@ -14,6 +14,9 @@ class CStatusBar : public CWnd {
   DECLARE_DYNCREATE(CStatusBar)
 
  public:
+  // The bar along the bottom of `parent`; the window's own Create (a
+  // child with a class, a name and a place) stays callable.
+  using CWnd::Create;
   virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                       UINT id = AFX_IDW_STATUS_BAR);
   // One pane per id; an id other than ID_SEPARATOR takes its text from the

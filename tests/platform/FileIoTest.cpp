@@ -340,8 +340,9 @@ TEST(KernelFileIo, LargeNewFileIsFlushedBehindTheWriterAndAFailedFlushFailsTheCo
 // that may not be on the disk goes again, cleared, as a write that got no
 // name (a replacing write that found nothing to replace too); one that
 // replaced a file stays where the old one is no more, and says so
-// (ERROR_NAMED_NOT_FLUSHED): the save over a file read gives the identity
-// of the file now at the name, which the next save expects there.
+// (ERROR_NAMED_NOT_FLUSHED, whose reason says so): the save over a file
+// read gives the identity of the file now at the name, which the next
+// save expects there.
 TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
   struct Writer {
     const char* name;
@@ -388,6 +389,13 @@ TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
           }
           const bool stays = old && folder;
           EXPECT_EQ(GetLastError(), stays ? ERROR_NAMED_NOT_FLUSHED : ZkWinErrorFromErrno(EIO));
+          if (stays) {
+            // The reason the user reads is no plain success: what stands,
+            // that the disk did not confirm it, and what a power cut may do.
+            const std::string reason = ZkErrorText(GetLastError());
+            EXPECT_NE(reason.find("the old one is gone, but the disk did not confirm it"), std::string::npos) << reason;
+            EXPECT_NE(reason.find("after a power cut"), std::string::npos) << reason;
+          }
           const bool over = std::string(writer.name) == "a save over the file read";
           EXPECT_EQ(saved, over && stays ? ZkIdentityAt(target, true) : ZkFileIdentity());
           EXPECT_EQ(saved.known, over && stays);

@@ -17,6 +17,25 @@ HANDLE OpenForReading(const std::string& path, DWORD share = FILE_SHARE_READ) {
   return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A file whose pointer moves but will not be set back (a device gone
+// between the two): every seek from the start fails (ERROR_GEN_FAILURE).
+class WayBackRefused : public ZkFileCalls {
+ public:
+  WayBackRefused() : m_Previous(ZkInstallFileCalls(this)) {}
+  ~WayBackRefused() override { ZkInstallFileCalls(m_Previous); }
+  WayBackRefused(const WayBackRefused&) = delete;
+  WayBackRefused& operator=(const WayBackRefused&) = delete;
+
+  BOOL Seek(HANDLE file, int64_t distance, DWORD moveMethod, uint64_t& position) override {
+    if (moveMethod != FILE_BEGIN) return ZkFileCalls::Seek(file, distance, moveMethod, position);
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+  }
+
+ private:
+  ZkFileCalls* m_Previous;
+};
+
 class KernelFiles : public testing::Test {
  protected:
   void TearDown() override { EXPECT_EQ(ZkOpenHandleCount(), m_HandlesBefore) << "a handle was left open"; }
@@ -244,6 +263,16 @@ TEST_F(KernelFiles, PositionsAndSizesBeyondFourGigabytes) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 10u);
   LONG distanceHigh = 0;
+  {
+    // A way back the file refuses fails with the way back's error, not as
+    // a pointer that stayed.
+    WayBackRefused refused;
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+  }
+  EXPECT_EQ(SetFilePointer(file, 0, &distanceHigh, FILE_CURRENT), 100u);
+  EXPECT_EQ(distanceHigh, 1);
+  distanceHigh = 0;
   EXPECT_EQ(SetFilePointer(file, 0, &distanceHigh, FILE_END), 100u);
   EXPECT_EQ(distanceHigh, 1);
 

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/kernel/FolderLock.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/LockingChild.h"
@@ -177,6 +179,40 @@ TEST(KernelFolderLock, AStopSignalEndsTheWaitAfterItsGrace) {
     EXPECT_EQ(OutcomeName(WaitInACopy(folder.Path(), {signal, 0, false})), "gave up");
   }
   EXPECT_EQ(OutcomeName(WaitInACopy(folder.Path(), {SIGTERM, 20000, true})), "held");
+}
+
+// A refusal names who keeps the lock, found in the kernel's list of locks
+// by the file's device and inode, or by its inode alone where the list
+// names the file by another device than its status gives: btrfs lists a
+// file of a subvolume by its file system's device, and gives its status
+// the subvolume's own. A file no lock is on has no holder.
+TEST(KernelFolderLock, TheHolderIsFoundByTheFilesInodeWhereItsDeviceIsListedOtherwise) {
+  ZcTempFolder folder;
+  const std::string file = folder.File(kLockFile);
+  ZcWriteTestFile(file, "");
+  ZcWriteTestFile(folder.File("free"), "");
+  OtherHolder other(file);
+  ASSERT_TRUE(other.TryLock());
+  struct stat held {};
+  struct stat free {};
+  ASSERT_EQ(::stat(file.c_str(), &held), 0);
+  ASSERT_EQ(::stat(folder.File("free").c_str(), &free), 0);
+  const std::string me = "process " + std::to_string(::getpid()) + " (";
+  struct Case {
+    const char* what;
+    dev_t device;
+    ino_t inode;
+    bool named;
+  };
+  for (const Case& c : {Case{"the device its status gives", held.st_dev, held.st_ino, true},
+                        Case{"a subvolume's device", makedev(major(held.st_dev), minor(held.st_dev) + 1), held.st_ino,
+                             true},
+                        Case{"a file no lock is on", free.st_dev, free.st_ino, false}}) {
+    SCOPED_TRACE(c.what);
+    const std::string holder = ZkLockHolder(c.device, c.inode);
+    EXPECT_EQ(holder.rfind(me, 0) == 0, c.named) << holder;
+  }
+  other.Unlock();
 }
 
 }  // namespace

@@ -730,6 +730,60 @@ TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasO
   }
 }
 
+// Another program that renames a link onto the record's name once a change
+// of the record has read it, the link to a file of the user's: the
+// installed file calls while it lives, the record's read (ReadSome) its
+// cue.
+class LinkPutAtTheRecordOnceRead : public ZkFileCalls {
+ public:
+  LinkPutAtTheRecordOnceRead(std::string record, std::string target)
+      : m_Record(std::move(record)), m_Target(std::move(target)), m_Previous(ZkInstallFileCalls(this)) {}
+  ~LinkPutAtTheRecordOnceRead() override { ZkInstallFileCalls(m_Previous); }
+  LinkPutAtTheRecordOnceRead(const LinkPutAtTheRecordOnceRead&) = delete;
+  LinkPutAtTheRecordOnceRead& operator=(const LinkPutAtTheRecordOnceRead&) = delete;
+
+  int64_t ReadSome(int fd, void* buffer, size_t count) override {
+    const int64_t got = ZkFileCalls::ReadSome(fd, buffer, count);
+    std::error_code error;
+    if (got == 0 && !put && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error) == m_Record) {
+      fs::create_symlink(m_Target, m_Record + ".link");
+      fs::rename(m_Record + ".link", m_Record);
+      put = true;
+    }
+    return got;
+  }
+
+  bool put = false;
+
+ private:
+  const std::string m_Record;
+  const std::string m_Target;
+  ZkFileCalls* m_Previous;
+};
+
+// The record replaced through a link another program put at its name
+// between the change's read and its write would be what the link points
+// to: the link is replaced, and the user's file it pointed to is left as
+// it was.
+TEST(KernelWriteFolderRecord, ALinkPutAtTheRecordsNameIsReplacedAndWhatItPointsToLeftAlone) {
+  ZcTempFolder settings, older, writing, users;
+  const std::string record = fs::canonical(settings.Path()).string() + "/record";
+  const NamedWritesRecordedIn recorded(record);
+  ZcWriteTestFile(record, older.Path() + '\0');
+  const std::string letter = users.File("letter.txt");
+  ZcWriteTestFile(letter, "the user's letter");
+  ZkNewFile running;
+  {
+    LinkPutAtTheRecordOnceRead link(record, letter);
+    ASSERT_EQ(running.Open(writing.File("new")), ZkFileResult::kOk);
+    ASSERT_TRUE(link.put);
+  }
+  EXPECT_EQ(ZcReadTestFile(letter), "the user's letter");
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(record)));
+  EXPECT_EQ(Recorded(record), (std::vector<std::string>{older.Path(), writing.Path()}));
+  running.Abandon();
+}
+
 // The identity of the file system of `folder` as an entry of the record
 // names it (the "@" line a write there makes), recorded into `record`.
 std::string FileSystemOfEntries(const std::string& folder, const std::string& record) {

@@ -214,12 +214,14 @@ class FullDisk : public ZkFileCalls {
 };
 
 // The box is titled by the reason and gives the system's reason and then
-// the settings file: a file stands where the settings folder belongs, the
-// folder may not be written (the superuser may write into any folder of the
+// the settings file: the folder may not be written (the superuser may write into any folder of the
 // disk: his settings folder is then the root of sysfs, where nobody makes a
 // file), the disk is full, or it fails the flush of the new file's name
 // (a file written whole that the disk may not keep is no save). None of them
-// is "It may be locked".
+// is "It may be locked". Where a file stands where the settings folder
+// belongs, the start said it could not make the folder, and nothing is
+// written there: the box says why the settings were not saved, as the start
+// said it, of the folder.
 TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   const std::string folder = home.Path() + "/.config/Pellory";
   const auto readOnly = [&] {
@@ -249,10 +251,11 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     Fault fault;
     std::string title;
     std::string reason;
+    std::string file = "/PellorySafePrefs.zst";  // named after the folder
   };
   const Case cases[] = {
       {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, none,
-       "Could not create file. Not a folder.", "A name of the path is not a folder"},
+       "Could not save the settings", "A name of the path is not a folder", ""},
       {"a read-only folder", readOnly, none, "Could not create file. Permission denied.", "Permission denied"},
       {"a full disk", writable, fullDisk, "Could not create file. The disk is full.", "No space left on device"},
       {"a folder whose flush fails", [] {}, failedFlush, "Could not create file. Disk error.", "Input/output error"},
@@ -271,7 +274,7 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     ASSERT_EQ(driver.Boxes().size(), 1u);
     const ZhMessageBoxRecord& box = driver.Boxes()[0];
     EXPECT_EQ(box.caption, "Alert: ");
-    EXPECT_EQ(box.text, c.title + "\n" + c.reason + ": " + folder + "/PellorySafePrefs.zst");
+    EXPECT_EQ(box.text, c.title + "\n" + c.reason + ": " + folder + c.file);
     EXPECT_EQ(box.owner, nullptr);
   }
 }
@@ -347,8 +350,8 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
     EXPECT_EQ(ReadText(PrefsFilePath()).substr(0, 4), "ZSTT");
   } else {
     // The box nobody sees, its caption said once.
-    EXPECT_NE(said.find("Alert: Could not create file. Not a folder.\nA name of the path is not a folder: " +
-                        home.Path() + "/set\\n\\x1b[31mtings/Pellory/PellorySafePrefs.zst\n"),
+    EXPECT_NE(said.find("Alert: Could not save the settings\nA name of the path is not a folder: " + home.Path() +
+                        "/set\\n\\x1b[31mtings/Pellory\n"),
               std::string::npos)
         << said;
   }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "tests/program/ProductTestSupport.h"
@@ -943,6 +945,104 @@ TEST_F(ProductScenarioTest, NoOtherUserHoldsASaveBackAndAStoppedCopyOnlyForABoun
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
   EXPECT_NE(ZcReadTestFile(note), saved);
   EXPECT_EQ(ZcFolderNames(shared.Path()), std::vector<std::string>{"note.txt.zcx"});
+}
+
+// A first start (no salt yet) while another copy of the program keeps the
+// settings lock: the window is laid out and shown before anything waits
+// for that lock (the salt box asks for the salt twice as the layout loads);
+// the salt's wait comes once the window shows, in it, under its report
+// "Waiting for the settings", the window answering. Where that copy lets
+// go, the salt is made then and shows in its box, and the user is reminded
+// to keep it; where it keeps the lock (stopped by Ctrl+Z) for as long as a
+// wait lasts, or Cancel ends the wait, none is made, said once, the box
+// empty. A salt stored by an earlier run shows at once, and nothing waits.
+TEST_F(ProductScenarioTest, AStartWhileAnotherCopyKeepsTheSettingsShowsTheWindowFirst) {
+  struct Case {
+    const char* name;
+    bool keeps;   // the other copy keeps the lock
+    bool cancel;  // Cancel is pressed as the wait answers
+    std::vector<std::string> said;
+    std::string detail;
+    bool stored = false;  // an earlier run stored a salt
+  };
+  const Case cases[] = {
+      {"the other copy lets go", false, false, {"Make sure to save Salt value"}, ""},
+      {"the other copy keeps the lock", true, false, {"Another copy of the program is using the settings."},
+       "No salt was made: type one, or start the program again once that copy is done."},
+      {"Cancel", true, true, {"Cancelled"}, "No salt was made: type one, or start the program again."},
+      {"a salt stored, the other copy keeps the lock", true, false, {}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(PrefsFilePath().c_str());
+    std::string stored;
+    if (c.stored) {
+      ASSERT_NO_FATAL_FAILURE(Start());
+      stored = VaultrixSingleton()->SaltText().StdCopy();
+      Quit();
+    }
+    ZcVaultrix::SaltGeneratedThisRun() = false;  // a run of its own
+    std::optional<ZcLockingChild> letsGo;
+    std::optional<ZcStoppedLockHolder> keeps;
+    if (c.keeps) {
+      keeps.emplace([](const ZcStoppedLockHolder::Stop& stop) {
+        const ZcPrefsFileLock lock;
+        stop();
+      });
+      ASSERT_TRUE(keeps->Stopped());
+    } else {
+      letsGo.emplace([](const ZcLockingChild::HeldUntilWaited& held) {
+        const ZcPrefsFileLock lock;
+        return held();
+      });
+    }
+    const size_t from = MessageHistory().size();
+    // A wait as the layout loads would end in this limit, said, with the
+    // window not shown yet.
+    {
+      const ZcLockWaitLimit waits(300);
+      ASSERT_NO_FATAL_FAILURE(Initialise());
+    }
+    EXPECT_TRUE(Titles(from).empty());
+    EXPECT_EQ(ControlText(Box("UTso")->NativeWindow()), stored);
+    // Looks at each pump of the window messages whether the program waits,
+    // with the window shown and laid out and the report up.
+    auto state = std::make_shared<std::pair<bool, std::string>>(false, std::string());
+    std::function<void()> look = [&, state] {
+      ZcProgressMgr* reports = GetProgressMgr();
+      if (reports->ReportCount() == 0 || !ZcWaitsForALock(::getpid())) {
+        driver.Backend().Post(look);
+        return;
+      }
+      state->first = IsWindowVisible(frame) && Box("UTso")->NativeWindow() != nullptr;
+      state->second = reports->ReportAt(0)->Text().StdCopy();
+      if (c.cancel) ZcEventQue::Get()->Send(ZcFourCC("PGca"), nullptr, nullptr, false);
+    };
+    if (!c.stored) {
+      driver.Backend().Post(look);
+    }
+    {
+      const ZcLockWaitLimit waits(c.keeps && !c.cancel ? 300 : kZhGiveUpMs);
+      driver.Advance(USER_TIMER_MINIMUM);
+      driver.RunUntilIdle();
+    }
+    EXPECT_EQ(state->first, !c.stored) << "the salt's wait came before the window was shown, or came at all";
+    EXPECT_EQ(state->second, c.stored ? "" : "Waiting for the settings");
+    if (letsGo) {
+      EXPECT_TRUE(letsGo->Finish()) << "the other copy never saw this one wait";
+    }
+    EXPECT_EQ(Titles(from), c.said);
+    const std::string salt = ControlText(Box("UTso")->NativeWindow());
+    EXPECT_EQ(salt.size(), c.keeps && !c.stored ? 0u : 66u) << salt;
+    EXPECT_EQ(salt, VaultrixSingleton()->SaltText().StdCopy());
+    if (c.keeps && !c.stored) {
+      const std::string held =
+          c.cancel ? std::string() : "Held by process " + std::to_string(keeps->Pid()) + " (" + keeps->Name() + "). ";
+      EXPECT_EQ(LastDetail(), held + c.detail);
+    }
+    keeps.reset();
+    Quit();
+  }
 }
 
 }  // namespace

@@ -367,8 +367,8 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
        {},
        {"Alert: Could not create preferences folder. Not a folder.\nA name of the path is not a folder: " +
             home.Path() + "/.config/Pellory",
-        "Alert: Could not create file. Not a folder.\nA name of the path is not a folder: " + home.Path() +
-            "/.config/Pellory/PellorySafePrefs.zst"}},
+        "Alert: Could not save the settings\nA name of the path is not a folder: " + home.Path() +
+            "/.config/Pellory\n"}},
       {"a home that does not exist",
        false,
        {"HOME=" + missingHome, "XDG_CACHE_HOME=" + home.Path() + "/.cache"},

@@ -42,8 +42,25 @@ class ProbeWin : public ZcWin {
     calls.push_back("up " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(keys) +
                     (LeftButtonDown() ? " held" : ""));
   }
+  void OnDoubleClick(int32_t x, int32_t y, uint32_t keys) override {
+    calls.push_back("double " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(keys));
+  }
+  void OnRightDown(int32_t x, int32_t y, uint32_t keys) override {
+    calls.push_back("right down " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(keys));
+  }
+  void OnRightUp(int32_t x, int32_t y, uint32_t keys) override {
+    calls.push_back("right up " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(keys));
+  }
+  void OnMouseMove(uint32_t keys, const ZcPoint& point) override {
+    calls.push_back("move " + std::to_string(point.x) + "," + std::to_string(point.y) + " " + std::to_string(keys));
+  }
   bool OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override {
     calls.push_back("wheel " + std::to_string(keys) + " " + std::to_string(delta) + " at " +
+                    std::to_string(point.x) + "," + std::to_string(point.y));
+    return true;
+  }
+  bool OnMouseWheelAcross(uint32_t keys, int32_t delta, const ZcPoint& point) override {
+    calls.push_back("tilt " + std::to_string(keys) + " " + std::to_string(delta) + " at " +
                     std::to_string(point.x) + "," + std::to_string(point.y));
     return true;
   }
@@ -520,12 +537,23 @@ TEST_F(WinCreateTest, MousePointsAreSignedAndTheLeftButtonIsBracketed) {
   EXPECT_EQ(child->calls, (std::vector<std::string>{"down 4,5 1", "up -5,-7 0"}));
   EXPECT_FALSE(child->LeftButtonDown());
 
+  // Every other button and the pointer's moves, each to its own call.
+  child->calls.clear();
+  SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(6, 7));
+  SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 9));
+  SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(10, static_cast<WORD>(-11)));
+  SendMessageA(window, WM_MOUSEMOVE, MK_SHIFT, MAKELPARAM(static_cast<WORD>(-12), 13));
+  EXPECT_EQ(child->calls, (std::vector<std::string>{"double 6,7 1", "right down 8,9 2", "right up 10,-11 0",
+                                                    "move -12,13 4"}));
+
   // The wheel's point is on the screen: less the Pos of the window and its
-  // parents up to the first tool window.
+  // parents up to the first tool window. A tilt across (WM_MOUSEHWHEEL) is
+  // the window's turn across, not its turn up and down.
   child->calls.clear();
   const WPARAM wheel = MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-120));
   SendMessageA(window, WM_MOUSEWHEEL, wheel, MAKELPARAM(110, 220));
-  EXPECT_EQ(child->calls, (std::vector<std::string>{"wheel 4 -120 at 100,200"}));
+  SendMessageA(window, WM_MOUSEHWHEEL, MAKEWPARAM(0, 240), MAKELPARAM(111, 222));
+  EXPECT_EQ(child->calls, (std::vector<std::string>{"wheel 4 -120 at 100,200", "tilt 0 240 at 101,202"}));
 }
 
 TEST_F(WinCreateTest, DroppedFilesReachTheWindowInOrderAfterTheHandleIsReleased) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,72 @@ TEST_F(ZcTextBoxTest, KeyReleasesPushTheWholeTextAndTabOnlyMovesTheFocus) {
   driver.TypeText("\xC3\xA9");
   driver.RunUntilIdle();
   EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTso=\xC3\xA9"}));
+}
+
+// The keys a display hands the layer for each way text enters a box, as
+// the GTK display hands them on any keyboard: each ends with a release the
+// box reads, and the text it shows is pushed then, once, beside the text
+// that came before.
+TEST_F(ZcTextBoxTest, EveryWayTextEntersTheBoxEndsWithAPushOfWhatItShows) {
+  ZcTextBox* password = AddBox(kPasswordBox);
+  UiEventTap tap({Code("UTpw")});
+  SetFocus(password->NativeWindow());
+  const auto committed = [](const char* utf8) { ZuInputText(utf8, std::strlen(utf8)); };
+  struct Way {
+    const char* way;
+    std::function<void()> enter;
+    const char* shows;  // what the box shows after it, beyond what it showed
+  };
+  const Way ways[] = {
+      {"a letter the input method commits at a key's press, released as the key of its place (Russian \"ya\")",
+       [&] {
+         driver.KeyDown(VK_PROCESSKEY);
+         committed("\xD1\x8F");
+         driver.KeyUp('Z');
+       },
+       "\xD1\x8F"},
+      {"the same on a key of no place, released as a key the input method took",
+       [&] {
+         driver.KeyDown(VK_PROCESSKEY);
+         committed("\xC3\xAA");
+         driver.KeyUp(VK_PROCESSKEY);
+       },
+       "\xC3\xAA"},
+      {"AltGr and a letter: Ctrl and the right Alt held around it",
+       [&] {
+         driver.KeyDown(VK_LCONTROL);
+         driver.KeyDown(VK_RMENU);
+         driver.KeyDown(VK_PROCESSKEY);
+         committed("\xE2\x82\xAC");
+         driver.KeyUp('E');
+         driver.KeyUp(VK_RMENU);
+         driver.KeyUp(VK_LCONTROL);
+       },
+       "\xE2\x82\xAC"},
+      {"the input method's commit with no key, then its release",
+       [&] {
+         committed("\xC3\xB1");
+         driver.KeyUp(VK_PROCESSKEY);
+       },
+       "\xC3\xB1"},
+      {"Ctrl+V by the key of its place",
+       [&] {
+         ZcString(" pasted").CopyToClipboard();
+         driver.Press('V', {VK_CONTROL});
+       },
+       " pasted"},
+  };
+  std::string shown;
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.way);
+    tap.Clear();
+    w.enter();
+    driver.RunUntilIdle();
+    shown += w.shows;
+    EXPECT_EQ(ControlText(password->NativeWindow()), shown);
+    EXPECT_EQ(password->Text().Value().Std(), shown);
+    EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTpw=" + shown}));
+  }
 }
 
 TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {

@@ -28,10 +28,10 @@ void GiveCopy(GtkClipboard* /*clipboard*/, GtkSelectionData* data, guint info, g
 }
 
 // The copy let go (another copy replaced it, or the clipboard was emptied):
-// its text is cleared.
+// its text is cleared, its buffer's spare room too.
 void DropCopy(GtkClipboard* /*clipboard*/, gpointer owner) {
   auto* text = static_cast<std::string*>(owner);
-  if (!text->empty()) ZkSecureZero(&(*text)[0], text->size());
+  ZkClearHeld(*text);
   delete text;
 }
 

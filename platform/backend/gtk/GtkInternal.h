@@ -327,8 +327,14 @@ void ZxSyncMenuBar(ZxSurface& surface);
 
 // Keys (GtkKeys.cpp): the virtual key of a GDK key, with the extended bit
 // for keys the keyboard sends with an E0 prefix; false for keys the layer
-// does not know.
+// does not know. ZxVirtualKeyOfKey gives a key event's: its symbol's,
+// else its place's on a US keyboard (X key `keycode`), false for a key of
+// no place there. ZxInputKeyEvent hands the layer a key event's virtual
+// key, the modifiers held before it (the event's state) brought in step
+// first; `altGr` for AltGr itself, which is Ctrl and the right Alt there.
 bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended);
+bool ZxVirtualKeyOfKey(guint keyval, guint16 keycode, UINT& vk, bool& extended);
+void ZxInputKeyEvent(UINT vk, bool down, bool extended, bool altGr, guint modifiers);
 // Brings the layer's Shift, Ctrl and Alt in step with a GDK modifier mask (a
 // key event's state, or the keyboard's). Presses the layer never hears the
 // end of (the Alt of an Alt shortcut, released while the menu it opened has

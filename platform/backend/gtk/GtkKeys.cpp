@@ -1,9 +1,22 @@
-// GDK keys to the layer's virtual keys. Letters and digits go by the key's
-// unshifted symbol, so a keyboard layout's letters reach the layer as the
-// letters they print; modifiers keep their side (VK_LSHIFT, VK_RCONTROL ...),
-// from which the layer derives scan code and extended bit. Whether Shift,
-// Ctrl and Alt are held is taken from GDK's state with each key, and again
-// when the keyboard comes back from another program or an open menu.
+// GDK keys to the layer's virtual keys. Every key the keyboard sends has
+// one, whatever the layout, so that every release reaches the layer (a text
+// box takes in what was typed at a key's release):
+// - a symbol of the table below has its own: letters and digits go by the
+//   letter or digit they print (a French keyboard's A is VK_A), modifiers
+//   keep their side (VK_LSHIFT, VK_RCONTROL ...), from which the layer
+//   derives scan code and extended bit;
+// - any other symbol of a key that types (a letter of a Russian, Greek or
+//   French keyboard, é, ü, ß, a symbol with Shift) goes by the key's place:
+//   the virtual key of the US keyboard's key there (я is VK_Z, é VK_2), as
+//   Windows gives them, so Ctrl+V pastes on a Russian keyboard too;
+// - a key with no place there (a symbol put on a spare key) goes on to GDK
+//   alone; the layer hears its release as that of a key the input method
+//   took (VK_PROCESSKEY), after whatever its press typed.
+// AltGr is Ctrl and the right Alt to the layer, as Windows has it: with Alt
+// alone the keys typed with it would be system keys, whose release a text
+// box does not read. Whether Shift, Ctrl and Alt are held is taken from
+// GDK's state with each key, and again when the keyboard comes back from
+// another program or an open menu.
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -63,7 +76,8 @@ constexpr KeyMapping kKeys[] = {
 };
 
 // The layer's modifiers by the GDK mask that says they are held. AltGr
-// (level 3, VK_RMENU to the layer) holds Mod5 rather than Mod1.
+// (level 3: Ctrl and the right Alt to the layer) holds Mod5 rather than
+// Mod1 and Control.
 struct ModifierMapping {
   guint mask;
   UINT generic;
@@ -73,9 +87,27 @@ struct ModifierMapping {
 
 constexpr ModifierMapping kModifiers[] = {
     {GDK_SHIFT_MASK, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
-    {GDK_CONTROL_MASK, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+    {GDK_CONTROL_MASK | GDK_MOD5_MASK, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
     {GDK_MOD1_MASK | GDK_MOD5_MASK, VK_MENU, VK_LMENU, VK_RMENU},
 };
+
+// X numbers a PC keyboard's keys by their set-1 scan codes plus 8 (the
+// evdev driver's codes and the older keyboard driver's agree on the keys up
+// to F12, the last of them); keys beyond, and the ones with an E0 prefix,
+// have other numbers.
+constexpr guint kScanCodeOffset = 8;
+constexpr UINT kLastPlainScanCode = 0x58;
+
+// The virtual key of the US keyboard's key at the place of X key `keycode`,
+// where that key types a character (a letter, digit, punctuation, space or
+// keypad key): the keys a layout gives other symbols.
+bool VirtualKeyOfPlace(guint16 keycode, UINT& vk) {
+  if (keycode <= kScanCodeOffset || keycode - kScanCodeOffset > kLastPlainScanCode) return false;
+  const UINT placed = MapVirtualKeyA(keycode - kScanCodeOffset, MAPVK_VSC_TO_VK);
+  if (placed == 0 || MapVirtualKeyA(placed, MAPVK_VK_TO_CHAR) == 0) return false;
+  vk = placed;
+  return true;
+}
 
 bool LayerHolds(UINT vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; }
 
@@ -124,8 +156,30 @@ bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended) {
   return false;
 }
 
+bool ZxVirtualKeyOfKey(guint keyval, guint16 keycode, UINT& vk, bool& extended) {
+  if (ZxVirtualKeyOf(keyval, vk, extended)) return true;
+  extended = false;
+  return VirtualKeyOfPlace(keycode, vk);
+}
+
+void ZxInputKeyEvent(UINT vk, bool down, bool extended, bool altGr, guint modifiers) {
+  ZxSyncModifiers(modifiers);
+  // AltGr's Ctrl, unless Ctrl itself is held: pressed before its right Alt,
+  // released after it.
+  const bool ownControl = altGr && (modifiers & GDK_CONTROL_MASK) == 0;
+  if (ownControl && down && !LayerHolds(VK_CONTROL)) ZuInputKey(VK_LCONTROL, true);
+  ZuInputKey(vk, down, extended);
+  if (ownControl && !down) ZuInputKey(VK_LCONTROL, false);
+}
+
 bool ZxVirtualKeyOfName(const char* gdkKeyName, UINT& vk, bool& extended) {
   if (gdkKeyName == nullptr) return false;
   const guint keyval = gdk_keyval_from_name(gdkKeyName);
   return keyval != GDK_KEY_VoidSymbol && ZxVirtualKeyOf(keyval, vk, extended);
+}
+
+bool ZxVirtualKeyOfName(const char* gdkKeyName, uint16_t keycode, UINT& vk, bool& extended) {
+  if (gdkKeyName == nullptr) return false;
+  const guint keyval = gdk_keyval_from_name(gdkKeyName);
+  return keyval != GDK_KEY_VoidSymbol && ZxVirtualKeyOfKey(keyval, keycode, vk, extended);
 }

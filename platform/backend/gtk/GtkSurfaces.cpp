@@ -413,13 +413,17 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   if (ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data)); surface && ZxTextInputKey(*surface, event)) return TRUE;
   UINT vk = 0;
   bool extended = false;
-  const bool known = ZxVirtualKeyOf(event->keyval, vk, extended);
+  const bool known = ZxVirtualKeyOfKey(event->keyval, event->hardware_keycode, vk, extended);
   const bool down = event->type == GDK_KEY_PRESS;
+  // A key of no virtual key is released as one the input method took, so
+  // that what its press typed is followed by a release a text box reads.
+  if (!known) vk = VK_PROCESSKEY;
+  const bool altGr = event->keyval == GDK_KEY_ISO_Level3_Shift;
   // The event's state is the modifiers held before this key.
   const guint modifiers = event->state;
-  ZxDefer([known, vk, down, extended, modifiers] {
-    ZxSyncModifiers(modifiers);
-    if (known) ZuInputKey(vk, down, extended);
+  ZxDefer([known, vk, down, extended, altGr, modifiers] {
+    if (known || !down) ZxInputKeyEvent(vk, down, extended, altGr, modifiers);
+    else ZxSyncModifiers(modifiers);
   });
   if (!known) return FALSE;
   // Alt combinations and F10 also open the menu bar, as on the desktop.

@@ -11,7 +11,8 @@
 //   candidate picked with the mouse): the text, then WM_KEYUP VK_PROCESSKEY,
 //   so that a key release follows every commit;
 // - every release, and every press the input method leaves alone, as the
-//   key itself.
+//   key itself (GtkKeys.cpp: a key of any layout has a virtual key, and
+//   one of none is released as VK_PROCESSKEY).
 // Pre-edit text is shown by the input method's own window, never inline.
 
 #include "platform/backend/gtk/GtkInternal.h"

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "foundation/ZcSizeGuard.h"
 #include "app/ZcPrefsFile.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
 #include "platform/testing/Waits.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
@@ -412,6 +414,54 @@ TEST_F(DecryptTest, ARecordAnotherCopyKeepsLockedMakesNoFileAndSaysWho) {
     EXPECT_EQ(Messages(), std::vector<std::string>{said});
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   }
+  ZkSetAnonymousWrites(anonymous);
+}
+
+// The disk of the settings full: every write there fails (ENOSPC), the
+// output's own disk writes as it does.
+class SettingsDiskFull : public ZkFileCalls {
+ public:
+  explicit SettingsDiskFull(std::string folder) : m_Folder(std::move(folder) + "/") {
+    m_Previous = ZkInstallFileCalls(this);
+  }
+  ~SettingsDiskFull() override { ZkInstallFileCalls(m_Previous); }
+  SettingsDiskFull(const SettingsDiskFull&) = delete;
+  SettingsDiskFull& operator=(const SettingsDiskFull&) = delete;
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    std::error_code error;
+    const std::string written = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+    if (!error && written.rfind(m_Folder, 0) == 0) return errno = ENOSPC, -1;
+    return m_Previous->WriteSome(fd, buffer, count);
+  }
+
+ private:
+  const std::string m_Folder;
+  ZkFileCalls* m_Previous;
+};
+
+// A decryption refused because the record of write folders could not take
+// its folder, the disk that holds the settings being full, says so: a
+// full disk is named as the reason, not left out.
+TEST_F(DecryptTest, ARecordRefusedForAFullDiskSaysTheDiskIsFull) {
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
+  const bool anonymous = ZkSetAnonymousWrites(false);
+  Prepare(Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+  services.Forget();
+  {
+    const SettingsDiskFull full(folder);
+    EXPECT_TRUE(Tool().DecryptFile());
+  }
+  // The salt typed into its box, saved first, is not saved either, and
+  // says so.
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "1: Could not create file. The disk is full. | No space left on device: " +
+                                settings.StdCopy(),
+                            "1: Could not save file. Its folder could not be recorded. | The folder could not be "
+                            "recorded in the settings, for the next start to clear what an interrupted write leaves "
+                            "there: the disk that holds the settings is full: " + File("out.txt")}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   ZkSetAnonymousWrites(anonymous);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -298,8 +299,9 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
 // A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
 // the middle of its own save, just after its rename): the note's, or the
 // settings'. The save waits a few seconds at most, the window answering
-// all along; then it says another program is saving the file and who,
-// keeps the text in the editor and the note as it was. Cancel during the
+// all along; then it says which lock was kept (another program is saving
+// the file, or another copy is using the settings) and who, keeps the
+// text in the editor and the note as it was. Cancel during the
 // wait ends it at once. (The save waited for good, the window frozen.)
 // Once the copy is gone, the text saves: also as a new note (the note
 // taken away meanwhile), whose save leaves the last error as the
@@ -334,13 +336,18 @@ TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
     EXPECT_TRUE(TypeAndSave("an edit"));
     ZkSetLockWaitMs(waits);
     EXPECT_TRUE(look.Answered()) << "the window did not answer while the save waited";
+    const std::string held = "Held by process " + std::to_string(other.Pid()) + " (" + other.Name() + "). ";
     if (c.cancel) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+    } else if (c.settings) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "1: Another copy of the program is using the settings. | " + held +
+                                "Nothing was saved: the text stays in the editor, to be saved once that copy is "
+                                "done: " + notes});
     } else {
       EXPECT_EQ(Messages(), std::vector<std::string>{
-                                "1: Another program is saving this file. | Held by process " +
-                                std::to_string(other.Pid()) + " (" + other.Name() +
-                                "). Nothing was saved: the text stays in the editor, to be saved once that program "
+                                "1: Another program is saving this file. | " + held +
+                                "Nothing was saved: the text stays in the editor, to be saved once that program "
                                 "is done: " + notes});
     }
     EXPECT_TRUE(Tool().TextChanged());
@@ -395,14 +402,54 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   }
 }
 
+// With XDG_CONFIG_HOME in a folder all may write (sticky, as /tmp is), a
+// "Pellory" another user made there first (0777, hers), whose settings
+// lock file she holds locked: the program keeps nothing there, and her
+// lock holds no save back. The note saves at once, without a wait, and her
+// folder stays as she left it. (Every save was refused, "Another program
+// is saving this file.", after a wait.)
+TEST_F(TextTest, AnotherUsersSettingsFolderHoldsNoSaveBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
+  constexpr uid_t kNobody = 65534;
+  ZcTempFolder shared;
+  ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+  const std::string hers = shared.File("Pellory");
+  ASSERT_EQ(::mkdir(hers.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(hers.c_str(), 0777), 0);
+  const std::string herLock = hers + "/PellorySafePrefs.lock";
+  ZcWriteTestFile(herLock, "");
+  for (const std::string& path : {hers, herLock}) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  const int held = ::open(herLock.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = config != nullptr ? config : "";
+  setenv("XDG_CONFIG_HOME", shared.Path().c_str(), 1);
+  ForgetPrefsFolder();
+  ZcString settings("unchanged");
+  GetPrefsFilePath(settings);  // the start, which says why the folder is not used
+  EXPECT_TRUE(settings.IsEmpty());
+  {
+    const ZcLockWaitLimit waits(300);
+    EXPECT_FALSE(TypeAndSave("a note"));
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
+  EXPECT_EQ(ZcFolderNames(hers), std::vector<std::string>{"PellorySafePrefs.lock"});
+  ::close(held);
+  setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  if (config == nullptr) unsetenv("XDG_CONFIG_HOME");
+  ForgetPrefsFolder();
+}
+
 // A save is said only once the disk holds it: where the flush of the new
 // note fails (a failing disk's EIO), the save fails with that reason,
 // "file saved" is not said, the text stays changed and the old note stays.
 // Where the flush of its folder fails, a new note the disk may not hold
 // goes again, as not saved; one that replaced the old note is at its name,
-// and the old note gone: it is said saved, and that the disk did not
-// confirm it, and the next save takes it for the text's own file, the
-// program's own write (it asks nothing).
+// and the old note gone: one message says it was saved but the disk did
+// not confirm it ("file saved" is not said before it), and the next save
+// takes it for the text's own file, the program's own write (it asks
+// nothing).
 TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
   using Refused = ZhFlushFaults::Refused;
   const std::string notes = File("notes.zcx");
@@ -433,7 +480,6 @@ TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
       continue;
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "4: Encryption complete - file saved | " + notes,
                               "1: Saved, but the disk did not confirm it. | After a power cut the file may hold "
                               "its old text again: " + notes}));
     EXPECT_FALSE(Tool().TextChanged());

@@ -214,6 +214,22 @@ class GtkDisplayTest : public testing::Test {
   void Hold(const char* name, bool down) {
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateKey(hwnd, name, down); }));
   }
+  // An edit control of that class in the frame that has the keyboard: the
+  // desktop gives the frame the keyboard, a click gives the control the
+  // focus, and the input method learns of it. Null where it did not come so
+  // far (the failure said).
+  HWND BoxWithTheKeyboard(const char* className) {
+    const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, className, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 230,
+                                      300, 24, hwnd, nullptr, nullptr, nullptr);
+    EXPECT_NE(edit, nullptr);
+    Key("Shift_L");
+    const bool focused = edit != nullptr && CaughtUp() &&
+                         PumpUntil([this] { return ZxProbe::SimulateClick(hwnd, 45, 240, 1); }) &&
+                         PumpUntil([edit] { return GetFocus() == edit; }) &&
+                         PumpUntil([this] { return ZxProbe::InputMethodSeesAPassword(hwnd) >= 0; });
+    EXPECT_TRUE(focused) << "the box did not get the keyboard";
+    return focused ? edit : nullptr;
+  }
 
   inline static bool s_available = false;
   FixtureFrame* frame = nullptr;

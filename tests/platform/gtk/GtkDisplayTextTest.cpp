@@ -1,8 +1,10 @@
 // What is typed, pasted and copied through the GTK display: keys reach a
-// text box through the input method, a password box gives the desktop
-// nothing of what it holds, and the clipboard meets other programs (a copy
-// marked secret and never kept past the program, and what the layer and
-// the libraries copy of it cleared before their memory goes).
+// text box through the input method, every way text enters a box (any
+// keyboard's letters, dead keys, compose, code points, the input method's
+// commits, pastes) ends with a key release the box hears, a password box
+// gives the desktop nothing of what it holds, and the clipboard meets other
+// programs (a copy marked secret and never kept past the program, and what
+// the layer and the libraries copy of it cleared before their memory goes).
 
 #include "tests/platform/gtk/GtkDisplayTestSupport.h"
 
@@ -175,26 +177,158 @@ std::string EditText(HWND edit) {
   return text;
 }
 
-TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherPrograms) {
+// A class that copies "EDIT" with another procedure, registered anew (an
+// earlier repeat's left out); false where it could not be.
+bool RegisterEditCopy(const char* name, WNDPROC procedure) {
   WNDCLASSEXA cls{};
   cls.cbSize = sizeof cls;
-  ASSERT_TRUE(GetClassInfoExA(nullptr, "EDIT", &cls));
+  if (!GetClassInfoExA(nullptr, "EDIT", &cls)) return false;
   g_SystemEditProc = cls.lpfnWndProc;
-  cls.lpfnWndProc = &RecordingEditProc;
-  cls.lpszClassName = "recordingEdit";
-  UnregisterClassA(cls.lpszClassName, nullptr);  // from an earlier repeat
-  ASSERT_NE(RegisterClassExA(&cls), 0);
-  const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "recordingEdit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40,
-                                    230, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  cls.lpfnWndProc = procedure;
+  cls.lpszClassName = name;
+  UnregisterClassA(cls.lpszClassName, nullptr);
+  return RegisterClassExA(&cls) != 0;
+}
+
+// What a box of the framework takes of its control: at each key released
+// in it, the text, where the key changed it (EM_GETMODIFY); what the
+// program then uses.
+std::string g_Heard;
+
+LRESULT HearingEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcA(g_SystemEditProc, edit, message, wParam, lParam);
+  if (message == WM_KEYUP && SendMessageA(edit, EM_GETMODIFY, 0, 0) != 0) {
+    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    g_Heard = EditText(edit);
+  }
+  return result;
+}
+
+// Every way text enters a box, on the keyboards of several countries: once
+// the program has caught up with it, the box has heard a key's release
+// after it, so what the program uses is what the box shows. The last key
+// typed is the one looked at each time, as the text before it was heard.
+TEST_F(GtkDisplayTest, EveryWayTextEntersABoxEndsWithAReleaseTheBoxHears) {
+  ASSERT_TRUE(RegisterEditCopy("hearingEdit", &HearingEditProc));
+  const HWND edit = BoxWithTheKeyboard("hearingEdit");
   ASSERT_NE(edit, nullptr);
-  // The desktop gives the window the keyboard; a click gives the control the focus.
-  Key("Shift_L");
-  ASSERT_TRUE(CaughtUp());
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(hwnd, 45, 240, 1); }));
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+  g_Heard.clear();
+  const auto keys = [this](std::initializer_list<const char*> names) {
+    for (const char* name : names) Key(name);
+  };
+  // A key held around others.
+  const auto holding = [this](const char* held, const std::function<void()>& inside) {
+    Hold(held, true);
+    inside();
+    Hold(held, false);
+  };
+  const auto pasteFromElsewhere = [](const char* text) {
+    ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram(text));
+    ASSERT_TRUE(ZxDisplayWait::Until([text] { return ZxProbe::ClipboardText() == text; }));
+  };
+  struct Way {
+    const char* way;
+    const char* layout;  // as setxkbmap takes it, with its option
+    const char* option;
+    const char* has;     // a keysym the layout has on a key, which the one before has not
+    std::function<void()> enter;
+    const char* shows;   // what the box shows after it, beyond what it showed
+    std::function<void()> after = {};  // what the user does once the box has it (lets go of a key)
+  };
+  const Way ways[] = {
+      {"a letter of a French keyboard's own key", "fr", "", "eacute", [&] { keys({"eacute"}); }, "\xC3\xA9"},
+      {"another (\"u grave\")", "fr", "", "eacute", [&] { keys({"ugrave"}); }, "\xC3\xB9"},
+      {"a dead key, then a letter", "fr", "", "eacute", [&] { keys({"dead_circumflex", "e"}); }, "\xC3\xAA"},
+      {"AltGr and a letter (the euro sign)", "fr", "", "eacute",
+       [&] { holding("ISO_Level3_Shift", [&] { keys({"e"}); }); }, "\xE2\x82\xAC"},
+      {"a letter of a German keyboard", "de", "", "udiaeresis", [&] { keys({"udiaeresis"}); }, "\xC3\xBC"},
+      {"sharp s", "de", "", "udiaeresis", [&] { keys({"ssharp"}); }, "\xC3\x9F"},
+      {"AltGr and Q (at)", "de", "", "udiaeresis", [&] { holding("ISO_Level3_Shift", [&] { keys({"q"}); }); }, "@"},
+      {"a letter of a Russian keyboard", "ru", "", "Cyrillic_ya", [&] { keys({"Cyrillic_ya"}); }, "\xD1\x8F"},
+      {"Ctrl+V on a Russian keyboard", "ru", "", "Cyrillic_ya",
+       [&] {
+         pasteFromElsewhere(" pasted");
+         holding("Control_L", [&] { keys({"Cyrillic_em"}); });
+       },
+       " pasted"},
+      {"a letter of a Greek keyboard", "gr", "", "Greek_alpha", [&] { keys({"Greek_alpha"}); }, "\xCE\xB1"},
+      {"a Greek dead key, then a letter", "gr", "", "Greek_alpha", [&] { keys({"dead_acute", "Greek_alpha"}); },
+       "\xCE\xAC"},
+      {"a compose sequence", "us", "compose:ralt", "Multi_key", [&] { keys({"Multi_key", "apostrophe", "e"}); },
+       "\xC3\xA9"},
+      {"Ctrl+Shift+U, the code point and a space", "us", "", "a",
+       [&] {
+         holding("Control_L", [&] { holding("Shift_L", [&] { keys({"u"}); }); });
+         keys({"e", "9", "space"});
+       },
+       "\xC3\xA9"},
+      {"Ctrl+Shift+U held for the code point, then let go", "us", "", "a",
+       [&] { holding("Control_L", [&] { holding("Shift_L", [&] { keys({"u", "e", "8"}); }); }); }, "\xC3\xA8"},
+      {"a symbol with Shift, Shift still held", "us", "", "a",
+       [&] {
+         Hold("Shift_L", true);
+         keys({"1"});
+       },
+       "!", [&] { Hold("Shift_L", false); }},
+      {"a keysym no key has, put on a key that has none (as xdotool types it)", "us", "", "a",
+       [&] {
+         ASSERT_TRUE(ZxProbe::PutOnASpareKey("ecircumflex"));
+         ASSERT_TRUE(PumpUntil([] { return ZxProbe::KeyboardTakenIn() && ZxProbe::KeyboardHas("ecircumflex"); }));
+         keys({"ecircumflex"});
+       },
+       "\xC3\xAA",
+       [&] {
+         ZxProbe::TakeOffTheSpareKey();
+         ASSERT_TRUE(PumpUntil(&ZxProbe::KeyboardTakenIn));
+       }},
+      {"the input method's commit with no key (a candidate picked with the mouse)", "us", "", "a",
+       [&] { ASSERT_TRUE(ZxProbe::CommitFromTheInputMethod(hwnd, "\xC3\xB1")); }, "\xC3\xB1"},
+      {"Ctrl+V", "us", "", "a",
+       [&] {
+         pasteFromElsewhere(" by Ctrl+V");
+         holding("Control_L", [&] { keys({"v"}); });
+       },
+       " by Ctrl+V"},
+      {"Shift+Insert", "us", "", "a",
+       [&] {
+         pasteFromElsewhere(" by Shift+Insert");
+         holding("Shift_L", [&] { keys({"Insert"}); });
+       },
+       " by Shift+Insert"},
+  };
+  KeyboardLayout keyboard;
+  std::string layout = "us", option;
+  std::string shown;
+  for (const Way& w : ways) {
+    SCOPED_TRACE(std::string(w.way) + " (" + w.layout + (*w.option ? std::string(", ") + w.option : "") + ")");
+    if (layout != w.layout || option != w.option) {
+      ASSERT_TRUE(keyboard.Set(w.layout, w.has, w.option));
+      layout = w.layout;
+      option = w.option;
+    }
+    ASSERT_NO_FATAL_FAILURE(w.enter());
+    shown += w.shows;
+    ASSERT_TRUE(PumpUntil([&] { return EditText(edit) == shown; })) << EditText(edit);
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(g_Heard, shown) << "the box did not hear the text it shows";
+    // Heard or not, the box starts the next way having heard it all.
+    g_Heard = shown;
+    if (w.after) {
+      ASSERT_NO_FATAL_FAILURE(w.after());
+      ASSERT_TRUE(CaughtUp());
+    }
+    // Every key let go is let go in the layer too (AltGr's Ctrl with it).
+    for (const int modifier : {VK_SHIFT, VK_CONTROL, VK_MENU})
+      EXPECT_EQ(GetAsyncKeyState(modifier) & 0x8000, 0) << "held in the layer: " << modifier;
+  }
+  DestroyWindow(edit);
+}
+
+TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherPrograms) {
+  ASSERT_TRUE(RegisterEditCopy("recordingEdit", &RecordingEditProc));
+  const HWND edit = BoxWithTheKeyboard("recordingEdit");
+  ASSERT_NE(edit, nullptr);
   g_EditMessages.clear();
-  // The input method learns of the focus.
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::InputMethodSeesAPassword(hwnd) >= 0; }));
   Hold("Shift_L", true);
   Key("t");
   Hold("Shift_L", false);

@@ -55,6 +55,29 @@ inline bool TypedHoldingTheKeyboard(const ZxProbe::KeyTarget& to, const std::str
   return ZxDisplayWait::Until([&] { return ZxProbe::HoldsTheKeyboard(to); }) && ZxProbe::TypeText(to, text);
 }
 
+// The X server's keyboard set to another country's layout for a test, and
+// back to the US layout at its end: each layout waited for until GDK and
+// the test extension have taken it in, and have a key for the keysym named
+// (one the layout before had on no key without a modifier or with Shift).
+class KeyboardLayout {
+ public:
+  KeyboardLayout() = default;
+  KeyboardLayout(const KeyboardLayout&) = delete;
+  KeyboardLayout& operator=(const KeyboardLayout&) = delete;
+  ~KeyboardLayout() {
+    if (m_Changed) Set("us", "a");
+  }
+  // `option` as setxkbmap takes it ("compose:ralt"); the options before are dropped.
+  bool Set(const char* layout, const char* has, const char* option = "") {
+    m_Changed = true;
+    return ZxProbe::SetKeyboardLayout(layout, option) &&
+           ZxDisplayWait::Until([has] { return ZxProbe::KeyboardTakenIn() && ZxProbe::KeyboardHas(has); });
+  }
+
+ private:
+  bool m_Changed = false;
+};
+
 // The desktop's list of recently used files where GTK keeps it for this
 // process (in the test home), made anew holding one entry of another
 // program's: a choice GTK records shows as a change, and so does a list it

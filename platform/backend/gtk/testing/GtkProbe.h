@@ -3,7 +3,8 @@
 // screenshots: titles, menu bars and check marks as GTK has them, choosing a
 // menu item or closing a window as a user would, answering an open box,
 // saving the screen as a PNG file. The user's clicks and keys are
-// GtkInputProbe.h's. No GTK header is needed to use it.
+// GtkInputProbe.h's, the keyboards of other countries GtkKeyboardProbe.h's.
+// No GTK header is needed to use it.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/gtk/testing/GtkInputProbe.h"
+#include "platform/backend/gtk/testing/GtkKeyboardProbe.h"
 #include "platform/win32/User32.h"
 
 namespace ZxProbe {
