@@ -138,7 +138,10 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
                       ZcProgressMgr* /*progress*/) {
   stream.SetLittleEndian(false);
   uint8_t fields[kSgiFieldBytes];
-  ReadBlockZeroFilled(stream, fields, kSgiFieldBytes);
+  // A file cut inside the header's fields is no picture, and no form
+  // either: the fields it lacks would be read as zeros (dimension 0, no
+  // channels).
+  if (ReadBlockZeroFilled(stream, fields, kSgiFieldBytes) != 0) return false;
   SgiReader reader(stream);
   reader.runLength = fields[2] != 0;
   const uint8_t bytesPerSample = fields[3];
