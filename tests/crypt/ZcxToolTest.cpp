@@ -28,6 +28,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
 #include "tests/platform/FifoWatchdog.h"
+#include "tests/support/AllocatorsInFront.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -850,5 +851,34 @@ TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
   }
   ExpectFolderHolds({"plain", "empty-pw"});
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An allocator preloaded in front of the C library's serves the tool as the
+// C library's does (the sanitizers' allocator takes the place of both in
+// that build): it encrypts a file of several chunks on its workers and
+// decrypts it back, each block the tool frees, cleared, going back to the
+// allocator that gave it. Under the C library's own debugging allocator
+// with its heap checks every run died of a segmentation fault: the tool
+// handed that allocator's blocks to the C library's plain free.
+TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
+  const Bytes plain = Pattern(size_t{3} << 20);
+  WriteFile(File("plain"), plain);
+  for (const ZcAllocatorInFront& allocator : ZcAllocatorsInFront()) {
+    SCOPED_TRACE(allocator.name);
+    fs::remove(File("a.zcx"));
+    fs::remove(File("back"));
+    for (const char* command : {"encrypt", "decrypt"}) {
+      const bool encrypt = std::strcmp(command, "encrypt") == 0;
+      const ZkProcessResult run =
+          ZkRunProcess(ZcBehind(allocator, {m_Tool, command, "--password", kToolPassword,
+                                            File(encrypt ? "plain" : "a.zcx"), File(encrypt ? "a.zcx" : "back")}),
+                       m_Folder.Path());
+      ASSERT_TRUE(run.started);
+      EXPECT_EQ(run.exitCode, 0) << command << ": " << run.standardError;
+    }
+    EXPECT_EQ(ReadFile(File("back")), plain);
+  }
+}
+#endif
 
 }  // namespace

@@ -349,6 +349,27 @@ void ZxGtkBackend::SurfacePresent(HWND hwnd, const RECT& dirty) {
   gtk_widget_queue_draw_area(surface->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
 }
 
+void ZxGtkBackend::PresentNow() {
+  if (!ZxDisplayUsable()) return;
+  // GTK draws what SurfacePresent queued at its frame clock's next frame,
+  // from its main loop: a step that blocks the program first would leave
+  // the screen showing what stood before. Drawn here at once, and handed to
+  // the X server.
+  bool drawn = false;
+  for (auto& entry : m_State->surfaces) {
+    ZxSurface& surface = *entry.second;
+    GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
+                            ? gtk_widget_get_window(surface.window)
+                            : nullptr;
+    if (window == nullptr) continue;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_updates(window, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    drawn = true;
+  }
+  if (drawn) gdk_display_flush(gdk_display_get_default());
+}
+
 void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
   // Only the last activation counts.
   for (auto& entry : m_State->surfaces) entry.second->focusWanted = entry.first == hwnd;
@@ -356,7 +377,12 @@ void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
 
 POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
   const ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
-  if (surface == nullptr) return POINT{0, 0};
+  // A window the display does not show yet, or shows no longer, comes on
+  // the screen at its layout's left and top (ZxSyncSurface): what is placed
+  // in it meanwhile is placed by that part, not by where it last stood (the
+  // Image View's next picture was fitted to the part scrolled to before it
+  // was closed, and stood off the screen).
+  if (surface == nullptr || !surface->onScreen.Shown() || !IsWindowVisible(topLevel)) return POINT{0, 0};
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
   return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
                static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};

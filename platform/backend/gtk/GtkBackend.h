@@ -49,10 +49,10 @@ class ZxGtkBackend : public ZbBackend {
   void SurfaceDestroyed(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd) override;
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
+  void PresentNow() override;
   void SurfaceActivated(HWND hwnd) override;
   POINT ClientScroll(HWND topLevel) override;
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;
-  void LetSightGo(HWND topLevel) override;
   RECT ClientPartShown(HWND topLevel) override;
   RECT ClientViewShown(HWND topLevel) override;
   // GtkOwned.cpp: the work area less the offset the window is placed by;

@@ -61,13 +61,9 @@ struct ZxSurface {
   HWND focusShown = nullptr;
   size_t caretShown = 0;
   // A part of the client area to bring into sight once the window shows
-  // its client area at the layer's size (ZuBringIntoSight); and, once it is
-  // brought, where the part shown stood before and where it put it.
+  // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;
   RECT sight{0, 0, 0, 0};
-  bool sightHeld = false;
-  POINT sightFrom{0, 0};
-  POINT sightAt{0, 0};
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).

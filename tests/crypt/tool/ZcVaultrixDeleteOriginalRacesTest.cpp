@@ -475,12 +475,17 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
       EXPECT_TRUE(ReadFileBytes(at) == written);
     }
     EXPECT_EQ(Decrypted(encrypted), text);
-    // The folder stays recorded for the next start while a private name
-    // stays in it.
+    // The folder stays recorded for the next start, with the private name,
+    // while one stays in it.
     const bool privateNameLeft = std::count(names.begin(), names.end(), ".zk-write-") > 0;
     EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, privateNameLeft);
+    // What the start after this process would sweep, gone for the next case.
+    for (const std::string& name : ZcFolderNames(Folder())) {
+      if (name.rfind(".zk-write-", 0) != 0) continue;
+      EXPECT_NE(ZcReadTestFile(record).find("~" + name + " "), std::string::npos) << name << " is not recorded";
+      fs::remove(Folder() + "/" + name);
+    }
     fs::remove(record);
-    ZkSweepAbandonedWrites(Folder());
   }
 }
 

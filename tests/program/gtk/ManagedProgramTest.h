@@ -149,6 +149,32 @@ bool ClickControl(ZcWin& root, ZcID code) {
          ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(window, at); });
 }
 
+// The windows of the program besides the main window that the display
+// tests look at: the pop-up help window, Program Update and the Image View;
+// false where the layout lacks one.
+struct ProgramWindows {
+  HWND help = nullptr;
+  HWND update = nullptr;
+  HWND view = nullptr;
+};
+bool FoundProgramWindows(ZcWin& root, ProgramWindows& found) {
+  ZcWin* popup = FindWindowByClass(root, "ZcPopupHelpWindow");
+  found.help = popup ? popup->NativeWindow() : nullptr;
+  found.update = WindowOfControl(root, kUpdateRunCode);
+  found.view = WindowOfControl(root, ZcFourCC("QVpr"));
+  return found.help != nullptr && found.update != nullptr && found.view != nullptr;
+}
+
+// The dialog window of the layer open over `from` (About): the active
+// window it owns, which no layout holds.
+HWND LayerDialogOver(HWND from) {
+  const HWND active = GetActiveWindow();
+  char title[64] = {};
+  if (from == nullptr || active == nullptr || active == from || GetWindow(active, GW_OWNER) != from) return nullptr;
+  GetWindowTextA(active, title, sizeof title);
+  return std::string(title).rfind("About", 0) == 0 ? active : nullptr;
+}
+
 // The same under a window manager, which runs for the whole test.
 class ManagedProgramTest : public ProgramWindowsTest {
  protected:

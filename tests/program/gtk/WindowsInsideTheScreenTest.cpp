@@ -104,16 +104,6 @@ struct DialogPlaced {
 };
 DialogPlaced s_placed;
 
-// The dialog window of the layer open over `from` (About): the active
-// window it owns, which no layout holds.
-HWND LayerDialogOver(HWND from) {
-  const HWND active = GetActiveWindow();
-  char title[64] = {};
-  if (from == nullptr || active == nullptr || active == from || GetWindow(active, GW_OWNER) != from) return nullptr;
-  GetWindowTextA(active, title, sizeof title);
-  return std::string(title).rfind("About", 0) == 0 ? active : nullptr;
-}
-
 // The place of the OK button of a dialog window of the layer, in the X
 // server's pixels.
 RECT ButtonOnX(HWND dialog) {
@@ -434,12 +424,9 @@ std::string Described(const HelpPlaced& h) {
 TEST_F(WindowsInsideTheScreenTest, EachHelpStandsInsideTheWorkAreaBesideWhatItExplains) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
-  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
-  ASSERT_TRUE(popup && popup->NativeWindow());
-  const HWND help = popup->NativeWindow();
-  const HWND update = WindowOfControl(*root, kUpdateRunCode);
-  const HWND view = WindowOfControl(*root, ZcFourCC("QVpr"));
-  ASSERT_TRUE(update != nullptr && view != nullptr);
+  ProgramWindows windows;
+  ASSERT_TRUE(FoundProgramWindows(*root, windows));
+  const HWND help = windows.help, update = windows.update, view = windows.view;
   enum class Edge { None, Right, Bottom };
   const struct {
     const char* name;
