@@ -89,8 +89,10 @@ const ZcString& PrefsFolder() {
   }
   if (use.made == ZkOwnFolder::kNotMade) {
     const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
+    // Said once in the alert's title, kept whole for what asks later why
+    // there is no folder.
     look.reason = FileFailureDetail(use.error, settings);
-    ShowMessage(FileFailureTitle(failure, use.error, ZcFileAction::kMaking), look.reason, kMessageAlert);
+    ShowFileFailure(failure, use.error, ZcFileAction::kMaking, settings);
     return look.folder;
   }
   if (use.made == ZkOwnFolder::kNotOwn) {

@@ -600,7 +600,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The engine's pass into the new original file, once every check passed.
   bool WriteDecryptedFile();
   // The question before a file without a digest (damaged, or of the older
-  // form) is decrypted; true when the user says Yes.
+  // form) is decrypted; true when the user says Yes. A No says the file was
+  // not decrypted.
   static bool AllowsUnverified(const ZcString& path);
 
   // The strength message of a password just typed.

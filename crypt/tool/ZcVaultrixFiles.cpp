@@ -210,14 +210,13 @@ void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool open
 }
 
 void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
-  const ZcString detail = FileFailureDetail(error, path);
   // One verb for the one action the user asked for, wherever the write
   // stopped: the reason tells where.
   const ZcString failure = Message(vaultrix_message::kCouldNotSave);
-  ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), detail, kMessageAlert);
+  ShowFileFailure(failure, error, ZcFileAction::kMaking, path);
   // The log's line gives the reason once, in the system's words.
   ZcString line(failure);
   line.AppendText(": ");
-  line.Append(detail);
+  line.Append(FileFailureDetail(error, path));
   LogMessage(line, true, false);
 }

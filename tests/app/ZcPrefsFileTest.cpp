@@ -629,10 +629,10 @@ TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {
   ZcPrefs& store = *GetPrefList();
   EXPECT_TRUE(store.List().empty());
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
-  // Titled by its reason, and the folder named after the system's text.
+  // Titled by its reason, once, and the folder named.
   EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. Not a folder.");
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
-  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A name of the path is not a folder: " + m_Home.Path() + "/.config/Pellory");
+  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), m_Home.Path() + "/.config/Pellory");
 }
 
 // The folders a first start makes are there after a power cut: each is
@@ -654,7 +654,7 @@ TEST_F(PrefsFileTest, TheSettingsFoldersAFirstStartMakesAreFlushedInTheirParents
     }
     ASSERT_EQ(m_Shell.Shown().size(), before + 1);
     EXPECT_EQ(m_Shell.Shown().back().title.Std(), "Could not create preferences folder. Disk error.");
-    EXPECT_EQ(m_Shell.Shown().back().text.Std(), "Input/output error: " + Folder());
+    EXPECT_EQ(m_Shell.Shown().back().text.Std(), Folder());
     SetStringPref(ZcString("value"), ZcString("Kept"), ZcString(), kNilID);
     EXPECT_FALSE(GetPrefList()->SavePrefs());
     EXPECT_EQ(m_Shell.Shown().back().title.Std(), "Could not save the settings");

@@ -114,11 +114,11 @@ TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhat
   };
   const Case cases[] = {
       {"the disk fills after 300 KiB", 300 * 1024, 0,
-       notAll + "The disk is full. | 307200" + left + "No space left on device: " + original},
+       notAll + "The disk is full. | 307200" + left + original},
       {"the disk fails the flush", UINT64_MAX, EIO,
-       notAll + "Disk error. | 614400" + left + "Input/output error: " + original},
+       notAll + "Disk error. | 614400" + left + original},
       {"the disk full before the first byte", 0, 0,
-       "1: Error deleting file. The disk is full. | No space left on device: " + original},
+       "1: Error deleting file. The disk is full. | " + original},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +200,7 @@ TEST_F(DeleteOriginalTest, AKeptOriginalWhoseFolderFlushFailsIsSaidToBeAtRisk) {
     }
     std::vector<std::string> said = {"4: Encryption complete - file saved | " + File("a.zcx"),
                                      kept + "2097152 bytes at its start are zeros now; the encrypted file holds their "
-                                            "text. The file changed after it was read: " + at};
+                                            "text. " + at};
     if (beside) said.push_back("1: " + services.table[Code("VxKn")] + " | " + at);
     said.push_back(unflushed + at);
     EXPECT_EQ(Messages(), said);
