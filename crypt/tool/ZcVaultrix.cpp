@@ -227,7 +227,7 @@ bool ZcVaultrix::RegisterPrefs(bool starting) {
 }
 
 void ZcVaultrix::StartUp() {
-  SweepKnownFolders();
+  SweepLeftovers();
   // The image view shows only a picture this run decrypted: one left open
   // when an earlier run ended (its settings say shown) is not opened empty.
   if (ZcEventQue* table = ZcEventQue::Get())

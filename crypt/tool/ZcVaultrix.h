@@ -346,21 +346,21 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // kNothing, any digest.
   void ForgetDigest(Digested of = Digested::kNothing);
 
-  // A write killed where the file system has no unnamed files leaves a
-  // named temporary file that may hold decrypted bytes: the folders of the
-  // settings file and of the stored original and encrypted files, and every
-  // folder the record of such writes holds (WriteFolderRecord.h), are swept
-  // of those (ZkSweepAbandonedWrites), on a thread of their own
-  // (ZkStartSweep), so that a folder that does not answer (a share whose
-  // server stopped) holds neither the start nor another copy's writes. A
-  // timer looks for the sweep's end (StartSweepEnded).
-  void SweepKnownFolders();
+  // A write or a deletion killed before it was done leaves its file at a
+  // private name, which may hold decrypted bytes: every folder the record
+  // of such names holds (WriteFolderRecord.h) is swept of what it records
+  // there, on a thread of its own (ZkStartSweep), so that a folder that does
+  // not answer (a share whose server stopped) holds neither the start nor
+  // another copy's writes. A timer looks for the sweep's end
+  // (StartSweepEnded).
+  void SweepLeftovers();
 
  public:
   // Whether the start's sweep has ended; once it has, each folder that did
-  // not answer in time is said (left for a later start), and so is a record
-  // of write folders the disk did not take, and the timer that looks is let
-  // go.
+  // not answer in time is said (left for a later start), and so is each
+  // file of another program's that it found at a private name (where it
+  // went), and a record of write folders the disk did not take, and the
+  // timer that looks is let go.
   bool StartSweepEnded();
 
  private:
@@ -600,7 +600,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The engine's pass into the new original file, once every check passed.
   bool WriteDecryptedFile();
   // The question before a file without a digest (damaged, or of the older
-  // form) is decrypted; true when the user says Yes.
+  // form) is decrypted; true when the user says Yes. A No says the file was
+  // not decrypted.
   static bool AllowsUnverified(const ZcString& path);
 
   // The strength message of a password just typed.

@@ -53,12 +53,23 @@ constexpr ZcID kNoDumpNotKept = ZcFourCC("VxDk");
 constexpr ZcID kSaveLockKept = ZcFourCC("VxLh");
 // Saved, where the disk did not confirm the note's new name.
 constexpr ZcID kSaveUnconfirmed = ZcFourCC("VxNc");
+// No to a question about the file a save would replace.
+constexpr ZcID kTextNotSaved = ZcFourCC("VxTn");
 
 // The report of a save: six steps, of which 2 to 5 are reported.
 constexpr int32_t kTextStepCount = 6;
 constexpr int32_t kTextStartValue = 100;
 
 void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
+
+// Whether the user lets the save replace the file at `target`, asked with
+// `question`; a No says what became of the text.
+bool ReplaceAllowed(ZcID question, const ZcString& target) {
+  if (AskYesNo(LookupMessageText(question, ZcString()), target, LookupMessageText(kReplaceIt, ZcString())) == IDYES)
+    return true;
+  ShowMessage(LookupMessageText(kTextNotSaved, ZcString()), target, kMessageInfo);
+  return false;
+}
 
 // The detail of the alert of a lock another program kept: who, where the
 // kernel says, what became of the text, and the file.
@@ -151,7 +162,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     const ZcID question = ownFile                      ? kChangedQuestion
                           : ZcxEndsInTrailer(target) ? kReplaceQuestion
                                                      : kReplacePlainQuestion;
-    if (AskYesNo(Message(question), target, Message(kReplaceIt)) != IDYES) return true;
+    if (!ReplaceAllowed(question, target)) return true;
   }
   const bool asItIs = form == ZcTextFileForm::kBytes;
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
@@ -163,7 +174,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     // which waited for it or found it there: asked as a change seen before
     // the save.
     present = ZkIdentityAt(target.StdCopy(), true);
-    if (AskYesNo(Message(kChangedQuestion), target, Message(kReplaceIt)) != IDYES) return true;
+    if (!ReplaceAllowed(kChangedQuestion, target)) return true;
   }
   if (end == TextWrite::kNotSaved) return true;
   // The new file is at its name and the old one gone (where the disk did
@@ -227,7 +238,8 @@ bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
 ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target,
                                                  const FileKey& key, bool ownFile, const ZkFileIdentity& present,
                                                  ZkFileIdentity& written) {
-  ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), Message(kBytesEncrypted), kTextStepCount, kTextStartValue,
+                              !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
     ShowTextAlert(kCancelled);

@@ -145,6 +145,13 @@ class ZbBackend {
   // beside it, a window opened over it centred there. The part shown where
   // the display has no bars of its own.
   virtual RECT ClientViewShown(HWND topLevel) { return ClientPartShown(topLevel); }
+  // The widest client area the display shows of a top-level window whole
+  // across, at the height it has: the work area's width less the window's
+  // frame, and less a scroll bar down where that height needs one. A layout
+  // that can be as narrow as that is laid out so (a text pane of fewer
+  // columns) rather than scrolled across. A display that shows every window
+  // whole answers more than any window is wide (2^29).
+  virtual LONG ClientWidthShownWhole(HWND /*topLevel*/) { return LONG{1} << 29; }
   // The part shown moves as little as brings `inClient` (client coordinates)
   // into it: whole where the part can hold it, else from its top-left. A
   // display that shows every window whole has nothing to move.

@@ -18,6 +18,11 @@ RECT ZuClientPartShown(HWND hwnd);
 // own scroll bars' room too, where the part shown holds it (a picture
 // fitted at no zoom has the room of the bars its zoom had).
 RECT ZuWindowPartShown(HWND hwnd);
+// The widest client area the display shows whole across of the top-level
+// window that holds `hwnd`, at that window's height (the work area's width
+// less its frame and a scroll bar down where its height needs one); more
+// than any window is wide where the display shows every window whole.
+LONG ZuClientWidthShownWhole(HWND hwnd);
 
 // What a window and every window inside it hear once the part the display
 // shows of their top-level window has changed its size, the client area

@@ -311,6 +311,11 @@ RECT ZuWindowPartShown(HWND hwnd) {
   return ZgIntersect(ZgOffset(whole, -origin.x, -origin.y), part);
 }
 
+LONG ZuClientWidthShownWhole(HWND hwnd) {
+  ZuWindow* top = ZuTopLevelOf(ZuGet(hwnd));
+  return top != nullptr ? ZbCurrent().ClientWidthShownWhole(top->handle) : ZbCurrent().ClientWidthShownWhole(nullptr);
+}
+
 POINT ZuCentredOver(HWND owner, int width, int height) {
   ZuWindow* top = owner != nullptr ? ZuTopLevelOf(ZuGet(owner)) : nullptr;
   RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

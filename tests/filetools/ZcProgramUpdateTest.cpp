@@ -486,7 +486,7 @@ TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndThePro
       // The rename over a folder is refused, and said to meet a folder.
       ASSERT_EQ(Shown().size(), 1u);
       EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. It is a folder.");
-      EXPECT_EQ(Shown()[0].text.Std(), "Is a directory: " + ScriptFile());
+      EXPECT_EQ(Shown()[0].text.Std(), ScriptFile());
       EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
     } else {
       EXPECT_TRUE(listener.heard.empty());
@@ -995,7 +995,7 @@ TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   EXPECT_TRUE(WriteTextLines(ZcString(below), ZcStringList{ZcString("a")}));
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. Not a folder.");
-  EXPECT_EQ(Shown()[0].text.Std(), "A name of the path is not a folder: " + below);
+  EXPECT_EQ(Shown()[0].text.Std(), below);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
   EXPECT_EQ(ZcReadTestFile(path), "");

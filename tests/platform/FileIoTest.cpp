@@ -608,6 +608,16 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
 }
 
+// The record of write folders kept at `record` while it lives, as the
+// program keeps its own.
+class RecordKept {
+ public:
+  explicit RecordKept(const std::string& record) { ZkKeepWriteFolderRecord(record); }
+  ~RecordKept() { ZkKeepWriteFolderRecord(std::string()); }
+  RecordKept(const RecordKept&) = delete;
+  RecordKept& operator=(const RecordKept&) = delete;
+};
+
 // The names in `folder` that a write gave its temporary file.
 std::vector<std::string> TemporaryNames(const std::string& folder) {
   std::vector<std::string> names = ZcFolderNames(folder);
@@ -640,10 +650,10 @@ void ExpectClearedThrough(int witness, size_t size) {
 }
 
 // Where the file system has no unnamed files, a write killed in its middle
-// leaves its named temporary file with what it had written. The writer holds
-// it locked while it lives; a later write into the folder, or a sweep (the
-// program's start), clears and removes it once its writer is gone, and
-// leaves a living writer's file alone.
+// leaves its named temporary file with what it had written, which the
+// record of write folders holds. While its writer lives it is left alone;
+// once the writer is gone a later write into the folder, or a sweep (the
+// program's start), clears and removes it.
 TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite) {
   const std::string secret(8192, 's');
   enum class Writer { kPieces, kWhole };
@@ -656,7 +666,8 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
                         Case{Writer::kPieces, Next::kSweep}, Case{Writer::kWhole, Next::kNewFile}}) {
     SCOPED_TRACE(testing::Message() << "writer " << static_cast<int>(c.writer) << ", next "
                                     << static_cast<int>(c.next));
-    ZcTempFolder folder;
+    ZcTempFolder settings, folder;
+    const RecordKept kept(settings.File("PellorySafeWriteFolders"));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -664,14 +675,16 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
     if (child == 0) {
       ::close(ready[0]);
       ZkSetAnonymousWrites(false);
-      // A replacing write of a whole file stops in its write; a file in
-      // pieces waits between two pieces.
+      // A replacing write of a whole file stops in its write of the file's
+      // bytes (the record's, of its private name, are written first); a
+      // file in pieces waits between two pieces.
       if (c.writer == Writer::kWhole) {
         class Stalling : public ZkFileCalls {
          public:
           explicit Stalling(int signal) : m_Signal(signal) {}
           int64_t WriteSome(int fd, const void* buffer, size_t count) override {
             const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
+            if (count == 0 || static_cast<const char*>(buffer)[0] != 's') return put;
             static_cast<void>(::write(m_Signal, "w", 1));
             for (;;) ::pause();
             return put;
@@ -728,9 +741,11 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
 
   // A temporary name that is a second name of a finished file (its move by
   // a link, cut short before the old name went) loses the name alone.
-  ZcTempFolder folder;
+  ZcTempFolder settings, folder;
+  const RecordKept kept(settings.File("PellorySafeWriteFolders"));
   ZcWriteTestFile(folder.File("finished"), "finished text");
   ASSERT_EQ(::link(folder.File("finished").c_str(), folder.File(".zk-write-moved").c_str()), 0);
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-moved"}, "finished"));
   ZkSweepAbandonedWrites(folder.Path());
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"finished"});
   EXPECT_EQ(ZcReadTestFile(folder.File("finished")), "finished text");
@@ -1134,9 +1149,11 @@ TEST(KernelFileIo, AWriteRefusedForATakenNameStillSweepsItsFolder) {
   enum class Write { kNewFile, kWholeFile, kNameTaken };
   for (const Write write : {Write::kNewFile, Write::kWholeFile, Write::kNameTaken}) {
     SCOPED_TRACE(static_cast<int>(write));
-    ZcTempFolder folder;
+    ZcTempFolder settings, folder;
+    const RecordKept kept(settings.File("PellorySafeWriteFolders"));
     ZcWriteTestFile(folder.File("out"), "old");
     ZcWriteTestFile(folder.File(".zk-write-dead"), "a dead writer's plaintext");
+    ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-dead"}, "out"));
     switch (write) {
       case Write::kNewFile: {
         ZkNewFile file;

@@ -507,35 +507,85 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
 }
 
 // The texts the program puts into the editor are wrapped at what the
-// editor's font measures: no line runs past the pane, at the layout's size
-// and once the window has grown, and the lines use the width.
-TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
+// editor's font measures: no line runs past the pane, at the layout's size,
+// once the window has grown, and at its least size on a screen that shows
+// only 786 pixels of it across (800 x 600, less the frame and a bar), which
+// the window then fits across (its least was 844 pixels, the editor's 40
+// columns running past the screen's edge with every line of the welcome
+// text cut there); and the lines use the width. So for every text of the
+// Help menu and the welcome text of the start. A screen that shows 500
+// pixels across (1024 x 600 at a display scale of 2) cannot hold the left
+// panel beside the fewest columns: there the editor keeps its 40, the
+// window scrolled to it.
+TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtEverySize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcTextBox* editor = Box("UTte");
   ASSERT_NE(editor, nullptr);
-  for (const int grow : {0, 224}) {
-    SCOPED_TRACE(grow);
-    ResizeClient(kLayoutWidth + grow, kLayoutHeight + grow);
-    ASSERT_TRUE(driver.MenuCommand(frame, 32121));  // How to: getting started
-    driver.RunUntilIdle();
-    const HWND pane = editor->NativeWindow();
-    RECT area = {};
-    SendMessageA(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  const HWND pane = editor->NativeWindow();
+  // The widest line of the pane's text, in the pane's font.
+  const auto widest = [pane] {
     const std::string text = ControlText(pane);
     HDC dc = GetDC(pane);
     const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(pane, WM_GETFONT, 0, 0)));
-    LONG widest = 0;
+    LONG most = 0;
     for (size_t start = 0; start < text.size();) {
       const size_t end = std::min(text.find("\r\n", start), text.size());
-      SIZE size = {};
-      GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &size);
-      widest = std::max(widest, size.cx);
+      SIZE line = {};
+      GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &line);
+      most = std::max(most, line.cx);
       start = end + 2;
     }
     SelectObject(dc, previous);
     ReleaseDC(pane, dc);
-    EXPECT_LE(widest, area.right - area.left);
-    EXPECT_GT(widest, (area.right - area.left) * 3 / 4);
+    return most;
+  };
+  struct Size {
+    int32_t width, height;
+    LONG screenAcross;  // how much of the client the screen shows across, 0: all
+  };
+  for (const Size size : {Size{kLayoutWidth, kLayoutHeight, 0}, Size{kLayoutWidth + 224, kLayoutHeight + 224, 0},
+                          Size{100, 100, 786}, Size{100, 100, 500}}) {
+    if (size.screenAcross > 0) driver.Backend().SetClientPartShown(frame, RECT{0, 0, size.screenAcross, 535});
+    ResizeClient(size.width, size.height);
+    RECT client{};
+    GetClientRect(frame, &client);
+    if (size.screenAcross == 786) {
+      EXPECT_LE(client.right, size.screenAcross);
+      EXPECT_GE(editor->TextColumns(), ZcTextBox::kFewestColumns);
+    } else if (size.screenAcross == 500) {
+      EXPECT_GT(client.right, size.screenAcross);
+      EXPECT_GE(editor->TextColumns(), ZcTextBox::kLeastColumns);
+    }
+    for (const UINT item : {32120u, 32121u, 32122u, 32123u}) {
+      SCOPED_TRACE(std::to_string(size.width) + " wide, item " + std::to_string(item));
+      ASSERT_TRUE(driver.MenuCommand(frame, item));
+      driver.RunUntilIdle();
+      RECT area = {};
+      SendMessageA(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+      EXPECT_LE(widest(), area.right - area.left);
+      EXPECT_GT(widest(), (area.right - area.left) * 3 / 4);
+    }
+  }
+}
+
+// Each text of the Help menu is named there as it names itself, its first
+// line ("How to: introduction banner" and "How to: getting started" stood
+// beside "How to encrypt a file"), the keyboard letters aside.
+TEST_F(ProductScenarioTest, TheHelpMenusItemsAreNamedAsTheirTextsBegin) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* editor = Box("UTte");
+  ASSERT_NE(editor, nullptr);
+  for (const UINT item : {32120u, 32121u, 32122u, 32123u}) {
+    char label[128] = {};
+    ASSERT_GT(GetMenuStringA(GetMenu(frame), item, label, sizeof label, MF_BYCOMMAND), 0) << item;
+    std::string name(label);
+    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    ASSERT_TRUE(driver.MenuCommand(frame, item));
+    driver.RunUntilIdle();
+    std::string first = ControlText(editor->NativeWindow());
+    first = first.substr(0, first.find("\r\n"));
+    if (!first.empty() && first.back() == '.') first.pop_back();
+    EXPECT_EQ(name, first) << item;
   }
 }
 

@@ -166,8 +166,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // zoom. A size or area with no width or height gets the empty rectangle.
   virtual ZcRect ImageRectForSize(const ZcPoint& imageSize) const;
   // The part of the window (window coordinates) its picture is fitted to,
-  // as Fit says "Fit image to window": the whole window, or where the
-  // display shows only part of it (its top-level window larger than the
+  // as Fit says "Fit the image to the window": the whole window, or where
+  // the display shows only part of it (its top-level window larger than the
   // screen), the part the user saw when the picture was last fitted: a new
   // picture, Fit, a new size (MeasureFitArea).
   ZcRect FitArea() const;

@@ -409,6 +409,11 @@ RECT ZxGtkBackend::ClientViewShown(HWND topLevel) {
               part.top + std::max<LONG>(part.bottom - part.top, gtk_widget_get_allocated_height(surface->scroller))};
 }
 
+LONG ZxGtkBackend::ClientWidthShownWhole(HWND topLevel) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  return surface != nullptr ? ZxClientWidthShownWhole(*surface) : ZbBackend::ClientWidthShownWhole(topLevel);
+}
+
 void ZxGtkBackend::WheelScroll(HWND topLevel, int onwards, bool across) {
   ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
   if (surface == nullptr || !surface->onScreen.Shown()) return;

@@ -55,6 +55,7 @@ class ZxGtkBackend : public ZbBackend {
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;
   RECT ClientPartShown(HWND topLevel) override;
   RECT ClientViewShown(HWND topLevel) override;
+  LONG ClientWidthShownWhole(HWND topLevel) override;
   // GtkOwned.cpp: the work area less the offset the window is placed by;
   // where the display shows a window's client area against that offset.
   RECT WorkAreaFor(HWND topLevel) override;

@@ -268,6 +268,11 @@ bool ZxWorkAreaOf(GtkWidget* window, RECT& work);
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).
 SIZE ZxClientSizeShown(ZxSurface& surface);
+// The widest client area the window shows whole across at its height
+// (ZbBackend::ClientWidthShownWhole): what the work area holds across, less
+// the bar down that height needs there (a window with no frame has no
+// bars); as wide as any where the work area is not known yet.
+LONG ZxClientWidthShownWhole(ZxSurface& surface);
 // The widget that shows the part of the drawing area in sight: the scrolled
 // window's viewport, beside the scroll bars it shows.
 GtkWidget* ZxPartShownOf(const ZxSurface& surface);

@@ -302,7 +302,7 @@ TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
   ASSERT_EQ(mkdir(path.Text(), 0700), 0);
   const std::string salt = TextOf(Query("UTso"));
   EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It is a folder. | Is a directory: " +
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It is a folder. | " +
                                                  path.StdCopy()});
   // The save at exit still has the salt to write.
   ASSERT_EQ(rmdir(path.Text()), 0);

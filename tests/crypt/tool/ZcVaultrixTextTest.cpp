@@ -41,6 +41,7 @@ TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_EQ(watch.title, "Encryption");
+  EXPECT_EQ(watch.nestedTitle, "Bytes encrypted");
   EXPECT_EQ(watch.stepCount, 6);
   EXPECT_EQ(watch.startValue, 100);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 2, 3, 4, 5}));
@@ -111,7 +112,8 @@ TEST_F(TextTest, AnEmptyTextIsNeverSaved) {
 
 // A save replaces without a word only the file the editor's text was loaded
 // from or last saved to; any other existing file is replaced only on Yes,
-// and No is the default.
+// and No is the default. No, or the box closed, says that the text was not
+// saved and is still in the editor (it said nothing).
 TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   const Bytes other = EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults());
   WriteFileBytes(File("other.zcx"), other);
@@ -125,7 +127,8 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
     ASSERT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
     EXPECT_EQ(GetSystemUiDouble().Boxes()[0].text.Std(), question);
     EXPECT_EQ(GetSystemUiDouble().Boxes()[0].style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"5: The text was not saved. It is still in the editor. | " + File("other.zcx")});
     EXPECT_EQ(ReadFileBytes(File("other.zcx")), other);
     EXPECT_TRUE(Tool().TextChanged());
   }
@@ -219,6 +222,10 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
             answer == IDNO ? elsewhere : EncryptedText("my text, edited", kStrongPassword, ZcxFlags::Defaults());
         EXPECT_EQ(ReadFileBytes(notes), expected);
         EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+        if (answer == IDNO) {
+          EXPECT_EQ(Messages(),
+                    std::vector<std::string>{"5: The text was not saved. It is still in the editor. | " + notes});
+        }
       }
     }
   }
@@ -230,8 +237,8 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   ChangingWhileAsked ui([&] { WriteFileBytes(File("other.zcx"), newest); });
   ui.ScriptAnswer(IDYES);
   EXPECT_TRUE(TypeAndSave("my text"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It changed since read. | The file changed "
-                                                 "after it was read: " + File("other.zcx")});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Could not save file. It changed since read. | " + File("other.zcx")});
   EXPECT_EQ(ReadFileBytes(File("other.zcx")), newest);
   EXPECT_TRUE(Tool().TextChanged());
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
@@ -373,7 +380,7 @@ TEST_F(TextTest, ASaveToAFoldersNameIsRefusedAtOnce) {
   EXPECT_TRUE(TypeAndSave("a text"));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Messages(),
-            std::vector<std::string>{"1: Could not save file. It is a folder. | Is a directory: " + folder});
+            std::vector<std::string>{"1: Could not save file. It is a folder. | " + folder});
   EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"inside"});
   EXPECT_TRUE(Tool().TextChanged());
 }
@@ -385,8 +392,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     BrokenTransfers broken(0, 1);
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | No space left on "
-                                                 "device: " + File("notes.zcx")});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | " + File("notes.zcx")});
   EXPECT_EQ(services.LogText().Std(), "Could not save file: No space left on device: " + File("notes.zcx") + "\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
@@ -453,7 +459,7 @@ TEST_F(TextTest, AnotherUsersSettingsFolderHoldsNoSaveBack) {
 TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
   using Refused = ZhFlushFaults::Refused;
   const std::string notes = File("notes.zcx");
-  const std::vector<std::string> failed{"1: Could not save file. Disk error. | Input/output error: " + notes};
+  const std::vector<std::string> failed{"1: Could not save file. Disk error. | " + notes};
   for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
     const bool folder = refused == Refused::kFolders;
     SCOPED_TRACE(folder ? "the folder's flush fails" : "the file's flush fails");
@@ -847,7 +853,7 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
 
   // Cancel in the chooser, and the picture's own name chosen there with No
   // to the question that names it: nothing is saved, the help text is not
-  // shown, the text stays unsaved, and a cancel says only that.
+  // shown, the text stays unsaved, and each says only that.
   const std::string replace = "This encrypted file already exists.\n" + picture + "\nReplace it?";
   struct Answer {
     const char* name;
@@ -857,7 +863,8 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
   };
   const Answer answers[] = {
       {"a cancel", [] { Backend().QueueChooserCancel(); }, {question}, {"5: Save cancelled | "}},
-      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace}, {}},
+      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace},
+       {"5: The text was not saved. It is still in the editor. | " + picture}},
   };
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.name);

@@ -98,25 +98,8 @@ class ClickOnScreenTest : public ManagedProgramTest {
   }
 
   // The window scrolled from its start just far enough to show the control
-  // at `at` (as much of it as the part shown holds); true once the screen
-  // shows it so, with what it shows of it in `seen`.
-  bool ScrolledToShow(const RECT& at, RECT& seen) {
-    // Asked again where something else of the display scrolled the window
-    // meanwhile (the control that took the keyboard as the window was
-    // activated, brought into sight late on a busy machine), and aimed
-    // anew where the part shown changed meanwhile (a scroll bar that came
-    // as the window was laid out again, after a form was filled in, takes
-    // its room: the place worked out before never showed the control).
-    return PumpUntil([&] {
-      const SIZE shown = ZxProbe::ClientPartShown(frame);
-      const POINT to{LeastScroll(0, shown.cx, at.left, at.right), LeastScroll(0, shown.cy, at.top, at.bottom)};
-      seen = RECT{std::max(at.left, to.x), std::max(at.top, to.y), std::min(at.right, to.x + shown.cx),
-                  std::min(at.bottom, to.y + shown.cy)};
-      const POINT now = ZxProbe::ClientScrolledTo(frame);
-      if (now.x != to.x || now.y != to.y) ZxProbe::ScrollClientTo(frame, to.x, to.y);
-      return now.x == to.x && now.y == to.y && ZxProbe::InThePartShown(frame, seen);
-    });
-  }
+  // at `at` (ScrolledToShow).
+  bool ScrolledToShow(const RECT& at, RECT& seen) { return ::ScrolledToShow(frame, at, seen); }
 
   // A left click as a user's on the control at `at` where the screen shows
   // it, at the centre of what it shows or just inside its corner toward the

@@ -1,9 +1,9 @@
 // A picture in the Image View, fitted to what the screen shows of the
 // picture window: where the view's layout is larger than the screen (800 x
 // 600, 1024 x 600 at a display scale of 2) the window shows part of its
-// client area, and "Fit" ("Fit image to window") and the first showing fit
-// the picture to that part, not to the layout's whole picture area, which
-// cut the picture at the screen's edge. The ctest entries
+// client area, and "Fit" ("Fit the image to the window") and the first
+// showing fit the picture to that part, not to the layout's whole picture
+// area, which cut the picture at the screen's edge. The ctest entries
 // tests_program_gtk.<screen>.scale<k> run these on each screen and scale.
 
 #include <gtest/gtest.h>

@@ -130,6 +130,31 @@ LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
   return std::min(value, lower);
 }
 
+// The window scrolled from its start just far enough to show `at` (client
+// coordinates; as much of it as the part shown holds), as a user scrolls to
+// it; true once the screen shows it so, with what it shows of it in `seen`.
+// Asked again where something else of the display scrolled the window
+// meanwhile (the control that took the keyboard as the window was
+// activated, brought into sight late on a busy machine), and aimed anew
+// where the part shown changed meanwhile (a scroll bar that came as the
+// window was laid out again, after a form was filled in, takes its room:
+// the place worked out before never showed the control).
+bool ScrolledToShow(HWND window, const RECT& at, RECT& seen) {
+  return ZxDisplayWait::Until([&] {
+    const SIZE shown = ZxProbe::ClientPartShown(window);
+    const POINT to{LeastScroll(0, shown.cx, at.left, at.right), LeastScroll(0, shown.cy, at.top, at.bottom)};
+    seen = RECT{std::max(at.left, to.x), std::max(at.top, to.y), std::min(at.right, to.x + shown.cx),
+                std::min(at.bottom, to.y + shown.cy)};
+    const POINT now = ZxProbe::ClientScrolledTo(window);
+    if (now.x != to.x || now.y != to.y) ZxProbe::ScrollClientTo(window, to.x, to.y);
+    return now.x == to.x && now.y == to.y && ZxProbe::InThePartShown(window, seen);
+  });
+}
+bool ScrolledToShow(HWND window, const RECT& at) {
+  RECT seen{};
+  return ScrolledToShow(window, at, seen);
+}
+
 // The top-level window of the layout window with that event code.
 HWND WindowOfControl(ZcWin& root, ZcID code) {
   ZcWin* control = FindWindowByEvent(root, code);
