@@ -101,8 +101,8 @@ bool PumpWaitMessages(bool allowPause) {
     // What the messages drew is on the screen before the work goes on: the
     // step after a pump may block the program ("Cancelling" never showed
     // while a cancelled run cleared its file, the screen kept "Encryption"
-    // and a frozen bar).
-    ZuShowDrawnNow();
+    // and a frozen bar). A quit met paints nothing more: the program ends.
+    if (!quitMet) ZuShowDrawnNow();
   }
   --gPumpDepth;
 

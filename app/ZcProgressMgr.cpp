@@ -8,6 +8,7 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/user/PartShown.h"
 
 const ZcID kProgressControlCodes[kProgressControlCodeCount] = {
     ZcFourCC("PGew"), ZcFourCC("PGca"), ZcFourCC("PGpa"), ZcFourCC("PGtp"),
@@ -111,6 +112,10 @@ ZcProgress* ZcProgressMgr::BeginProgress(const ZcString& text, int32_t stepCount
     ShowSecondary(report.Get(), true, true);
   }
   Send("PRGr", new ZcBoolEventData(true));
+  // What the report says is on the screen before the work it reports on
+  // goes on: its first pump may come seconds later (after the open of a file
+  // on a slow share, which showed nothing meanwhile).
+  ZuShowDrawnNow();
   return report.Get();
 }
 

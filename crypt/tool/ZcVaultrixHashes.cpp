@@ -128,14 +128,21 @@ bool ZcVaultrix::HashFile() {
     return Refuse(kOpenCancelled);
   }
   SetStringPref(m_HashedFilePath, ZcString(kHashedFileKey), ZcString(), kNilID);
+  // The report is on the screen before the file is opened: a file on a
+  // slow share holds the open for seconds.
+  ZcVaultrixProgress progress(ZcString(kHashingTitle), ZcString(), ZcVaultrixProgress::kBytesAlone,
+                              kHashingStartValue);
   // Only a regular file is opened: a FIFO or a device is never waited on.
   ZkFileReader reader;
   uint64_t size = 0;
   if (reader.Open(m_HashedFilePath.StdCopy(), size) != ZkFileResult::kOk) {
-    ShowReadFailure(m_HashedFilePath, GetLastError(), false);
+    const DWORD failure = GetLastError();
+    progress.End();
+    ShowReadFailure(m_HashedFilePath, failure, false);
     return true;
   }
   if (size == 0) {
+    progress.End();
     ShowMessage(Message(kFileEmpty), m_HashedFilePath, kMessageAlert);
     return true;
   }
@@ -144,8 +151,6 @@ bool ZcVaultrix::HashFile() {
   // digest. The bar shows the bytes read, and the window answers meanwhile
   // (a large file takes seconds): its cancel stops the reading.
   uint8_t digest[kSha256DigestSize];
-  ZcVaultrixProgress progress(ZcString(kHashingTitle), ZcString(), ZcVaultrixProgress::kBytesAlone,
-                              kHashingStartValue);
   progress.BeginBytes();
   const ZcxStatus digested = ZcxDigestOfFile(reader, size, digest, [&progress](const ZcxProgressPoint& point) {
     return point.phase == ZcxPhase::kChunk ? progress.Chunk(point.done, point.total) : progress.Cancelled();

@@ -91,7 +91,7 @@ bool WriteAndSync(int fd, const void* data, uint64_t size) {
 // opened. -1 with the last error set.
 int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileIdentity& identity, ZkFileResult& result) {
   size = 0;
-  zk_write::ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  zk_write::ScopedFd fd(ZkGetFileCalls().OpenToRead(path));
   if (fd.Get() < 0) {
     result = ReadFailure(errno);
     return -1;

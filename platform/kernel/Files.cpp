@@ -241,6 +241,10 @@ int ZkFileCalls::Unlink(int folder, const std::string& name) {
   return ::unlinkat(folder, name.c_str(), 0);
 }
 
+int ZkFileCalls::OpenToRead(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
 int ZkFileCalls::OpenFolder(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }

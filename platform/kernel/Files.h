@@ -67,6 +67,11 @@ class ZkFileCalls {
   // The deletion's removal of a name in the folder open at `folder`, as
   // unlinkat(2): 0, or -1 with errno (FileDeletion.h).
   [[nodiscard]] virtual int Unlink(int folder, const std::string& name);
+  // The streaming reader's open of a file to read (ZkFileReader::Open,
+  // ZkReadWholeFile), as open(2) with O_RDONLY | O_NONBLOCK | O_NOCTTY |
+  // O_CLOEXEC: the descriptor, or -1 with errno. A file on a share whose
+  // server is slow blocks here.
+  [[nodiscard]] virtual int OpenToRead(const std::string& path);
   // The start's sweep's open of a folder it was told of, as open(2) with
   // O_RDONLY | O_DIRECTORY: the descriptor, or -1 with errno
   // (WriteFolderRecord.h). A share whose server stopped never answers it.

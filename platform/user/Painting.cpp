@@ -245,7 +245,12 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
   return TRUE;
 }
 
-void ZuShowDrawnNow() { ZbCurrent().PresentNow(); }
+void ZuShowDrawnNow() {
+  // What is still to be painted is painted first: no other message is
+  // dispatched meanwhile.
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ZbCurrent().PresentNow();
+}
 
 BOOL UpdateWindow(HWND hwnd) {
   const std::shared_ptr<ZuWindow> w = ZuHold(hwnd);

@@ -31,10 +31,12 @@ LONG ZuClientWidthShownWhole(HWND hwnd);
 // message, in the system's range, where no system message has its value.
 constexpr UINT ZU_WM_PARTSHOWNCHANGED = 0x03F0;
 
-// What the program has drawn into its windows so far reaches the screen
-// now, not at the display's next frame: a step that blocks the program next
-// (the clearing of a cancelled run's file, a flush) is shown saying what it
-// does while it blocks.
+// What the program's windows are to show reaches the screen now: what is
+// still to be painted is painted (WM_PAINT alone, no other message), and
+// what they drew is on the screen, not at the display's next frame. A step
+// that blocks the program next (the open of a file on a slow share, the
+// clearing of a cancelled run's file, a flush) is shown saying what it does
+// while it blocks.
 void ZuShowDrawnNow();
 
 // Where a window `width` x `height` (its window rectangle) is placed to stand

@@ -354,7 +354,12 @@ void ZxGtkBackend::PresentNow() {
   // GTK draws what SurfacePresent queued at its frame clock's next frame,
   // from its main loop: a step that blocks the program first would leave
   // the screen showing what stood before. Drawn here at once, and handed to
-  // the X server.
+  // the X server, with what a window that closed over them uncovered (the
+  // chooser of the file a step then opens). What the program asked of the
+  // display meanwhile is applied first: a window shown or moved, the part
+  // asked for brought into sight (the status bar as work begins).
+  ApplyPending();
+  ZxTakeUncovered();
   bool drawn = false;
   for (auto& entry : m_State->surfaces) {
     ZxSurface& surface = *entry.second;

@@ -12,6 +12,8 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 
+#include <gdk/gdkx.h>
+
 namespace {
 
 // The dialog's data: the window that was active when it opened, which takes
@@ -187,7 +189,13 @@ void ZxCloseDialog(GtkWidget* dialog) {
   // With the display gone it is left as it is.
   if (!ZxDisplayUsable()) return;
   const auto returnTo = static_cast<HWND>(g_object_get_data(G_OBJECT(dialog), kReturnToKey));
+  GdkWindow* window = gtk_widget_get_window(dialog);
+  const unsigned long xid = window != nullptr && GDK_IS_X11_WINDOW(window) ? GDK_WINDOW_XID(window) : 0;
   gtk_widget_hide(dialog);
+  // What it covered is drawn again before a step that blocks next (the open
+  // of the file chosen, on a slow share) leaves the dialog's picture there.
+  gdk_display_flush(gtk_widget_get_display(dialog));
+  ZxAwaitFrameGone(xid);
   DestroyAfterItsTimers(dialog);
   // The desktop gives the keyboard to a window of its choice when the
   // dialog goes, not always the one the user was in (a tool window such as

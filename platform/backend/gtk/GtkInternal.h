@@ -276,6 +276,16 @@ LONG ZxClientWidthShownWhole(ZxSurface& surface);
 // The widget that shows the part of the drawing area in sight: the scrolled
 // window's viewport, beside the scroll bars it shows.
 GtkWidget* ZxPartShownOf(const ZxSurface& surface);
+// The parts of the program's windows the X server has said another window
+// uncovered (a dialog that closed, a chooser), whose word GDK has not read
+// yet, are marked to be drawn again: drawn at the next frame, or at once by
+// what draws now (PresentNow).
+void ZxTakeUncovered();
+// Returns once the window manager's frame around the program's window
+// `xid`, just withdrawn (a dialog that closed), is off the screen, or after
+// a plain limit: what it covered is then uncovered, the X server's word of
+// it on its way (ZxTakeUncovered). A window with no frame returns at once.
+void ZxAwaitFrameGone(unsigned long xid);
 // The control that took the keyboard since the last call, or whose caret
 // moved, is scrolled into sight in its window, and so is a part asked for
 // (ZuBringIntoSight) (GtkSight.cpp).

@@ -9,6 +9,7 @@
 // feeds back, so a window does not creep across the screen from run to run.
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkInternal.h"
@@ -1079,6 +1080,55 @@ GtkWidget* ZxPartShownOf(const ZxSurface& surface) {
   // GTK puts the drawing area, which cannot scroll itself, in a viewport.
   GtkWidget* viewport = gtk_bin_get_child(GTK_BIN(surface.scroller));
   return viewport != nullptr ? viewport : surface.scroller;
+}
+
+void ZxTakeUncovered() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  // What is in, or waits on the connection, without a round trip: every
+  // pump draws now. A dialog's close waited for its frame to go, which
+  // brought the word of what it uncovered in (ZxAwaitFrameGone).
+  std::vector<XEvent> others;
+  XEvent event{};
+  while (XCheckTypedEvent(x, Expose, &event)) {
+    GdkWindow* window = gdk_x11_window_lookup_for_display(display, event.xexpose.window);
+    if (window == nullptr) {
+      others.push_back(event);
+      continue;
+    }
+    // The server's pixels, a scale of them to one of the window's.
+    const int scale = std::max(1, gdk_window_get_scale_factor(window));
+    const GdkRectangle area{event.xexpose.x / scale, event.xexpose.y / scale,
+                            (event.xexpose.x + event.xexpose.width + scale - 1) / scale - event.xexpose.x / scale,
+                            (event.xexpose.y + event.xexpose.height + scale - 1) / scale - event.xexpose.y / scale};
+    gdk_window_invalidate_rect(window, &area, TRUE);
+  }
+  for (auto it = others.rbegin(); it != others.rend(); ++it) XPutBackEvent(x, &*it);
+}
+
+void ZxAwaitFrameGone(unsigned long xid) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (xid == 0 || display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  // A window manager takes its frame off the screen once it has read of the
+  // withdrawal, a moment later; a few tenths of a second at most, whatever
+  // the manager does.
+  constexpr uint64_t kFrameGoneMs = 300;
+  const uint64_t until = ZxNowMs() + kFrameGoneMs;
+  for (;;) {
+    bool shown = false;
+    ZxTrapXErrors(display, [&] {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(x, xid, &root, &parent, &children, &count) == 0) return;
+      if (children != nullptr) XFree(children);
+      XWindowAttributes frame{};
+      shown = parent != root && XGetWindowAttributes(x, parent, &frame) != 0 && frame.map_state == IsViewable;
+    });
+    if (!shown || ZxNowMs() >= until) return;
+    g_usleep(2000);
+  }
 }
 
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor) {

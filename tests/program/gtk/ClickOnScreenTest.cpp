@@ -27,6 +27,7 @@
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Files.h"
 #include "platform/testing/Waits.h"
@@ -260,13 +261,27 @@ class ClickOnScreenTest : public ManagedProgramTest {
     ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
   }
 
+  // Whether the layer has painted all it was asked to of `window` and of
+  // the windows shown inside it: what it drew is what it means to show.
+  static bool AllPainted(HWND window) {
+    RECT pending{};
+    if (GetUpdateRect(window, &pending, FALSE)) return false;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (IsWindowVisible(child) && !AllPainted(child)) return false;
+    }
+    return true;
+  }
+
   // The looks at what the screen shows from inside a step that blocks the
   // program's thread, once `bar` (the status bar) is set: at the first
   // overwrite of a file's bytes in place (the clearing of what a cancelled
-  // run wrote), and at the first flush to the disk on that thread while
-  // work runs (a finished file's, before it gets its name). Each keeps the
+  // run wrote), at the first flush to the
+  // disk on that thread while work runs (a finished file's, before it gets
+  // its name), and while work runs, at the first open of the file `input`
+  // to read it and at the first write of a file's bytes. Each keeps the
   // status bar's title and status as the program last set them, and
-  // whether the screen showed the status bar as the program drew it.
+  // whether the screen showed the status bar as the program drew it, with
+  // nothing of it left to paint.
   struct BlockingLook : ZkFileCalls, ZcEventRecipient {
     struct Look {
       bool looked = false;
@@ -287,11 +302,20 @@ class ClickOnScreenTest : public ManagedProgramTest {
       look.looked = true;
       look.title = heardTitle;
       look.status = heardStatus;
-      look.shown = test.ShowsTheStatusBarAsDrawn(ZxProbe::CapturePartShownAsItIs(test.frame), bar);
+      const ZxProbe::Capture cap = ZxProbe::CapturePartShownAsItIs(test.frame);
+      look.shown = AllPainted(bar) && test.ShowsTheStatusBarAsDrawn(cap, bar);
     }
     int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
       LookAt(clearing);
       return ZkFileCalls::WriteAt(fd, buffer, count, offset);
+    }
+    int OpenToRead(const std::string& path) override {
+      if (path == input && GetProgressMgr()->ReportCount() > 0) LookAt(opened);
+      return ZkFileCalls::OpenToRead(path);
+    }
+    int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+      if (GetProgressMgr()->ReportCount() > 0) LookAt(written);
+      return ZkFileCalls::WriteSome(fd, buffer, count);
     }
     int Sync(int fd) override {
       if (GetProgressMgr()->ReportCount() > 0) LookAt(flush);
@@ -306,7 +330,8 @@ class ClickOnScreenTest : public ManagedProgramTest {
     ZkFileCalls* previous;
     const std::thread::id program = std::this_thread::get_id();
     HWND bar = nullptr;
-    Look clearing, flush;
+    std::string input;
+    Look clearing, flush, opened, written;
     std::string heardTitle, heardStatus;
   };
 
@@ -452,6 +477,97 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
         << "as the finished file's flush began, the screen did not show the status bar as drawn";
     EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
   }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Each press of the box's Yes on the next box that opens (the question
+// whether to replace the text's file), from a timer while the program waits
+// in the box; how many were pressed.
+int s_yesPressed = 0;
+void CALLBACK PressYes(HWND, UINT, UINT_PTR, DWORD) {
+  if (ZxProbe::OpenBoxCount() > 0 && ZxProbe::PressBoxButton(IDYES)) ++s_yesPressed;
+}
+
+// Each long step of the window is on the screen saying what it does as it
+// blocks the program: from inside the step's first call that may hold it
+// for seconds (the open of the file it reads, which a slow share holds; the
+// first write of the text it saves), the X server's screen shows the status
+// bar as the program drew it, nothing of it left to paint, with the step's
+// title and status. The report was drawn only at its first pump, after the
+// open ("Encryption", "Decryption" and "Hashing" never showed before it),
+// away from the status bar where the window scrolls to it, and the
+// chooser's picture stayed over the window while the file chosen in it was
+// opened.
+TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(bar && bar->NativeWindow());
+  ZcTempFolder files;
+  const std::string plain = FormForEncryption(files, 256 * 1024, kClickPassword);
+  const std::string sealed = plain + ".zcx";
+  const std::string picture = files.File("picture.png");
+  {
+    const std::shared_ptr<ZgPixelBuffer> pixels = ZgPixelBuffer::Create(64, 48, 32, true);
+    ASSERT_TRUE(ZhWritePng(picture, *pixels));
+  }
+  const auto name = [](ZcID code, const std::string& path) {
+    ZcEventQue::Get()->Send(code, nullptr, ZcMake<ZcStringEventData>(ZcString(path.c_str())), false);
+  };
+  enum class At { kOpen, kWrite };
+  const struct {
+    const char* what;
+    std::function<void()> before;  // the form set for it
+    ZcID command;
+    At at;
+    std::string input;  // the file it opens to read
+    const char* words;  // the status bar's title and status as it blocks
+    const char* outcome;
+  } steps[] = {
+      {"Encrypt file", [] {}, ZcFourCC("UTec"), At::kOpen, plain, "Encryption | ", "Encryption complete - file saved"},
+      {"Decrypt file", [&] { ASSERT_TRUE(DeleteFileA(plain.c_str())); name(ZcFourCC("FilB"), sealed); }, ZcFourCC("UTdc"), At::kOpen,
+       sealed, "Decryption | ", "Decryption complete"},
+      {"Edit text file", [] {}, ZcFourCC("UTee"), At::kOpen, sealed, "Decryption | ", nullptr},
+      {"Save text file", [] {}, ZcFourCC("UTes"), At::kWrite, std::string(), "Encryption | ", nullptr},
+      {"Sha256 hash of file",
+       [&] {
+         s_saveChooser = SaveChooserSeen{};
+         s_saveChooser.name = plain;
+       },
+       ZcFourCC("UThf"), At::kOpen, plain, "Hashing | ", nullptr},
+      {"View image file",
+       [&] {
+         name(ZcFourCC("FilA"), picture);
+         name(ZcFourCC("FilB"), picture + ".zcx");
+         ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+       },
+       ZcFourCC("UTei"), At::kOpen, picture + ".zcx", "Decryption | ", nullptr},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_NO_FATAL_FAILURE(step.before());
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+    BlockingLook look(*this);
+    look.bar = bar->NativeWindow();
+    look.input = step.input;
+    s_yesPressed = 0;
+    const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheNewFile);
+    const UINT_PTR box = SetTimer(nullptr, 0, 50, &PressYes);
+    ZcEventQue::Get()->Send(step.command, nullptr, ZcPtr<ZcEventData>(), false);
+    KillTimer(nullptr, chooser);
+    KillTimer(nullptr, box);
+    const BlockingLook::Look& seen = step.at == At::kOpen ? look.opened : look.written;
+    EXPECT_TRUE(seen.looked) << "the step did not block where it was looked at";
+    EXPECT_EQ(seen.title + " | " + seen.status, step.words);
+    EXPECT_TRUE(seen.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+    if (step.outcome) {
+      EXPECT_EQ(MessageHistory().back().title.StdCopy(), step.outcome);
+    }
+    if (testing::Test::HasFailure()) break;
+  }
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -941,43 +941,6 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
   }
 }
 
-// What "Save text file" showed in its chooser once the chooser had the
-// keyboard and listed its folder, and the new name typed into it, then
-// Enter.
-struct SaveChooserSeen {
-  std::string name;
-  std::string title;
-  std::string accept;
-  bool nameBox = false;  // its name box (a save chooser's) held a name as it opened
-  bool typed = false;
-  bool typedWhole = false;
-  bool entered = false;
-};
-SaveChooserSeen s_saveChooser;
-
-void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
-  SaveChooserSeen& s = s_saveChooser;
-  if (s.entered || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
-  if (!s.typed) {
-    // Typed once the chooser holds the keyboard, and once: a name the focus
-    // left part-way is not typed again after its start.
-    if (!ZxProbe::FocusOpenChooser() || !ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog())) return;
-    s.title = ZxChooserProbe::Title();
-    s.accept = ZxChooserProbe::AcceptLabel();
-    s.nameBox = !ZxChooserProbe::CurrentName().empty();
-    s.typed = true;
-    s.typedWhole = ZxChooserProbe::Type(s.name);
-    return;
-  }
-  // Enter once the name is in the name box and the chooser has caught up
-  // with it, as a person presses it: GTK's name box takes an Enter only
-  // once it has read it anew (a moment after the change) and looked at the
-  // name typed (in the background).
-  if (ZxChooserProbe::TypedText() != s.name) return;
-  if (ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
-  s.entered = ZxChooserProbe::Press("Return");
-}
-
 // "Save text file" with no encrypted file named asks for one in a save
 // chooser (its button "Save"), which takes a name of a file that does not
 // exist yet, typed and ended with Enter: the text is saved under it. (An

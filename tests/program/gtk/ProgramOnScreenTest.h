@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
@@ -20,6 +21,7 @@
 #include "app/ZcResourceImages.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
@@ -49,6 +51,44 @@ bool RestPointerOnTitleBar(HWND window) {
 bool NoHelpToComeUnderThePointer() {
   const ZcWin* under = ZcWin::HoveredWindow();
   return under == nullptr || under->PopupHelp().Value().IsEmpty();
+}
+
+// What a chooser showed once it had the keyboard and listed its folder,
+// and the name or path typed into it (`name`), then Enter: the chooser's
+// answer as a person gives it, from a timer (NameTheNewFile) while the
+// program waits in the chooser.
+struct SaveChooserSeen {
+  std::string name;
+  std::string title;
+  std::string accept;
+  bool nameBox = false;  // its name box (a save chooser's) held a name as it opened
+  bool typed = false;
+  bool typedWhole = false;
+  bool entered = false;
+};
+SaveChooserSeen s_saveChooser;
+
+void NameTheNewFile(HWND, UINT, UINT_PTR, DWORD) {
+  SaveChooserSeen& s = s_saveChooser;
+  if (s.entered || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
+  if (!s.typed) {
+    // Typed once the chooser holds the keyboard, and once: a name the focus
+    // left part-way is not typed again after its start.
+    if (!ZxProbe::FocusOpenChooser() || !ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog())) return;
+    s.title = ZxChooserProbe::Title();
+    s.accept = ZxChooserProbe::AcceptLabel();
+    s.nameBox = !ZxChooserProbe::CurrentName().empty();
+    s.typed = true;
+    s.typedWhole = ZxChooserProbe::Type(s.name);
+    return;
+  }
+  // Enter once the name is in the name box and the chooser has caught up
+  // with it, as a person presses it: GTK's name box takes an Enter only
+  // once it has read it anew (a moment after the change) and looked at the
+  // name typed (in the background).
+  if (ZxChooserProbe::TypedText() != s.name) return;
+  if (ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
+  s.entered = ZxChooserProbe::Press("Return");
 }
 
 class ProgramOnScreenTest : public testing::Test {
