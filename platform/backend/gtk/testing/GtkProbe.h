@@ -177,7 +177,8 @@ bool ShowsAllItDrew(HWND topLevel);
 // or until the screen shows all the window has drawn.
 Capture CapturePartShown(HWND topLevel);
 
-// The open file chooser (the innermost open dialog, when it is one) given
+// The open file chooser (the innermost open dialog, when it is one, or the
+// chooser of the file Print to File writes, which GTK shows over it) given
 // the X keyboard focus, as a window manager would once it is on screen;
 // false while there is none or it is not mapped yet. And the text of its
 // location entry (Ctrl+L shows it); empty when there is none.
