@@ -200,6 +200,21 @@ class GtkPrintTest : public testing::Test {
     m_Watchdog.reset();
   }
 
+  // Runs the print dialog over the owner, from `blocks` with `flags`, until
+  // it closes, into `pd`: whether it printed; a dialog that stayed open
+  // past the limit fails the test.
+  BOOL RunPrintDialog(PRINTDLGA& pd, const Blocks& blocks, DWORD flags) {
+    pd = PRINTDLGA{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = owner;
+    pd.hDevMode = blocks.mode;
+    pd.hDevNames = blocks.names;
+    pd.Flags = flags;
+    BOOL printed = FALSE;
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+    return printed;
+  }
+
   static bool s_available;
   HWND owner = nullptr;
   ZcTempFolder m_Folder;
@@ -271,13 +286,8 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
                   [&] { return ZxPrintProbe::OutputFile() == output && ZxPrintProbe::CanPrint(); }, Key("Return")};
   g_printScript = &script;
   PRINTDLGA pd{};
-  pd.lStructSize = sizeof pd;
-  pd.hwndOwner = owner;
-  pd.hDevMode = blocks.mode;
-  pd.hDevNames = blocks.names;
-  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-  BOOL printed = FALSE;
-  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  const BOOL printed =
+      RunPrintDialog(pd, blocks, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE);
   ASSERT_TRUE(printed);
   g_printScript = nullptr;
 
@@ -348,13 +358,7 @@ TEST_F(GtkPrintTest, PrintToFilesChooserListingItsFolderLateKeepsTheNameItWasGiv
   g_printScript = &script;
   ZxListingHold::Hold(m_Folder.Path());
   PRINTDLGA pd{};
-  pd.lStructSize = sizeof pd;
-  pd.hwndOwner = owner;
-  pd.hDevMode = blocks.mode;
-  pd.hDevNames = blocks.names;
-  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
-  BOOL printed = TRUE;
-  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  const BOOL printed = RunPrintDialog(pd, blocks, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
   ZxListingHold::LetGo();
   g_printScript = nullptr;
   EXPECT_FALSE(printed);
@@ -377,13 +381,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   script.steps = {LookAtPrint(seen), Key("Escape")};
   g_printScript = &script;
   PRINTDLGA pd{};
-  pd.lStructSize = sizeof pd;
-  pd.hwndOwner = owner;
-  pd.hDevMode = blocks.mode;
-  pd.hDevNames = blocks.names;
-  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
-  BOOL printed = TRUE;
-  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  const BOOL printed = RunPrintDialog(pd, blocks, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
   EXPECT_FALSE(printed);
   g_printScript = nullptr;
   EXPECT_TRUE(seen.open);
