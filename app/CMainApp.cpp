@@ -55,12 +55,15 @@ CAboutDlg::CAboutDlg() : CDialog(kAboutDialogId, nullptr) {}
 BOOL CAboutDlg::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
   const ZcString folder = ReadmeFolder(GetProgramFolder());
-  ZcString line("See README.md in ");
+  // A sentence that ends after the folder's name, not at it: a full stop
+  // after a path reads as part of it.
+  ZcString line("README.md in ");
   if (folder.IsEmpty()) {
     line.AppendText("the program's documents");
   } else {
     line.Append(folder);
   }
+  line.AppendText(" tells how to use the program.");
   if (HWND help = ::GetDlgItem(m_hWnd, kAboutHelpLineId)) ::SetWindowTextA(help, line.Text());
   return result;
 }

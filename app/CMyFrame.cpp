@@ -236,6 +236,11 @@ void CMyFrame::OnMouseLeave() {
   if (ZcMainWindowClient* main = MainWindow()) main->OnPointerLeft();
 }
 
+void CMyFrame::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CFrameWnd::OnActivate(state, other, minimized);
+  if (ZcMainWindowClient* main = MainWindow(); main && state == WA_INACTIVE) main->OnDeactivated();
+}
+
 BOOL CMyFrame::OnCmdMsg(UINT id, int code) {
   if (code == CN_COMMAND && IsFrameCommand(id)) {
     OnCommandRange(id);

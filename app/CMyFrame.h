@@ -58,6 +58,8 @@ class CMyFrame : public CFrameWnd {
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnMouseLeave() override;
+  // Losing the activation, the main window takes its helps back.
+  void OnActivate(UINT state, CWnd* other, BOOL minimized) override;
 
  private:
   void PlaceFromPreference();

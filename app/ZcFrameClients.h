@@ -45,6 +45,9 @@ class ZcMainWindowClient : public ZcFrameClient {
   // The pointer left the frame's client area (its WM_MOUSELEAVE, which the
   // window asked for).
   virtual void OnPointerLeft() = 0;
+  // The frame lost the activation (another window of the program, a box, a
+  // dialog, another program took it).
+  virtual void OnDeactivated() = 0;
   // Tab with the keyboard on the frame itself: the focus goes to the first
   // control of the window (backwards: the last).
   virtual void MoveFocus(bool forward) = 0;

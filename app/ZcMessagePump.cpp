@@ -7,6 +7,7 @@
 #include "app/ZcQuitSequence.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 
@@ -97,6 +98,11 @@ bool PumpWaitMessages(bool allowPause) {
   if (gPumpDepth <= kDispatchingPumpDepth) {
     quitMet = !Drain();
     if (!quitMet && !gInPauseLoop && allowPause && Holding()) quitMet = !PauseLoop();
+    // What the messages drew is on the screen before the work goes on: the
+    // step after a pump may block the program ("Cancelling" never showed
+    // while a cancelled run cleared its file, the screen kept "Encryption"
+    // and a frozen bar).
+    ZuShowDrawnNow();
   }
   --gPumpDepth;
 

@@ -23,6 +23,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/NameLock.h"
+#include "platform/kernel/OwnFolder.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
 
@@ -34,19 +35,18 @@ constexpr ZcID kFolderFailureMessage = ZcFourCC("PFfo");
 constexpr int32_t kAsideNameCount = 100;
 
 // The settings folder as the first look found it; `found` stays set when
-// there is none, so that it is told once.
+// there is none, so that it is told once, and `reason` then says why, as
+// each save says it.
 struct PrefsFolderLook {
   bool found = false;
   ZcString folder;
+  ZcString reason;
 };
 
 PrefsFolderLook& CachedPrefsFolder() {
   static PrefsFolderLook look;
   return look;
 }
-
-// Why there is no settings folder at all (ZkSettingsFolder empty).
-ZcString NoSettingsFolderReason() { return ZcString(ZkNoSettingsFolderReason()); }
 
 bool& Loading() {
   static bool loading = false;
@@ -62,27 +62,57 @@ ZcPrefsFileLock*& InnermostPrefsLock() {
   return innermost;
 }
 
+// Why a settings folder another user could change is not used, and what
+// the run does without it: `folder` and the reason OwnFolder.h gives.
+ZcString NotOwnReason(const ZcString& folder, const std::string& why) {
+  ZcString reason(folder);
+  reason.AppendText(": ");
+  reason.AppendText(why.c_str());
+  reason.AppendText(". Nothing is kept there: the settings are not saved, and no salt is made.");
+  return reason;
+}
+
 // The settings folder, found and made once per process; empty when the
-// user has none. A failure is told once; loading then finds no file and the
-// run starts with an empty store.
+// user has none, when it could not be made, and when it is not the user's
+// own alone (OwnFolder.h): nothing is written there then. That is told
+// once; loading then finds no file and the run starts with an empty store.
 const ZcString& PrefsFolder() {
   PrefsFolderLook& look = CachedPrefsFolder();
   if (look.found) return look.folder;
   look.found = true;
-  ZcString& folder = look.folder;
-  folder = ZcString(ZkSettingsFolder());
-  if (folder.IsEmpty()) {
-    ShowMessage(ZcString("Could not find a folder for the settings"), NoSettingsFolderReason(), kMessageAlert);
-  } else if (!ZkCreateFolders(folder.StdCopy(), kPrivateFolderMode)) {
+  const ZcString settings(ZkSettingsFolder());
+  if (settings.IsEmpty()) {
+    look.reason = ZcString(ZkNoSettingsFolderReason());
+    ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
+    return look.folder;
+  }
+  std::string why;
+  const ZkOwnFolder made = ZkMakeOwnFolder(settings.StdCopy(), kPrivateFolderMode, why);
+  if (made == ZkOwnFolder::kNotMade) {
     const uint32_t error = GetLastError();
     const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
-    ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), FileFailureDetail(error, folder),
-                kMessageAlert);
-  } else {
-    ZkKeepWriteFolderRecord(ZkNativePath(folder.Text()) + "/" + WriteFolderRecordName().StdCopy());
-    ZkKeepNameLocks(ZkNativePath(folder.Text()) + "/" + NameLocksFolderName().StdCopy());
+    // Said once in the alert's title, kept whole for what asks later why
+    // there is no folder.
+    look.reason = FileFailureDetail(error, settings);
+    ShowFileFailure(failure, error, ZcFileAction::kMaking, settings);
+    return look.folder;
   }
-  return folder;
+  if (made == ZkOwnFolder::kNotOwn) {
+    look.reason = NotOwnReason(settings, why);
+    ShowMessage(ZcString("The settings folder is not used: another user could change it."), look.reason,
+                kMessageAlert);
+    return look.folder;
+  }
+  look.folder = settings;
+  ZkKeepWriteFolderRecord(ZkNativePath(settings.Text()) + "/" + WriteFolderRecordName().StdCopy());
+  ZkKeepNameLocks(ZkNativePath(settings.Text()) + "/" + NameLocksFolderName().StdCopy());
+  return look.folder;
+}
+
+// Why there is no settings folder to save into, as the first look said.
+const ZcString& NoSettingsFolderReason() {
+  static_cast<void>(PrefsFolder());
+  return CachedPrefsFolder().reason;
 }
 
 // Files of an older version bear another name: the first start of this one
@@ -255,7 +285,7 @@ const ZcString& NameLocksFolderName() {
   return name;
 }
 
-ZcPrefsFileLock::ZcPrefsFileLock() {
+ZcPrefsFileLock::ZcPrefsFileLock(ZkLockWait wait) {
   ZcPrefsFileLock* innermost = InnermostPrefsLock();
   if (innermost != nullptr && innermost->m_Decided) {
     m_Through = innermost;
@@ -265,7 +295,9 @@ ZcPrefsFileLock::ZcPrefsFileLock() {
   InnermostPrefsLock() = this;
   m_Held.emplace();
   // Without a settings folder there is no file to guard.
-  if (!PrefsFolder().IsEmpty()) m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().StdCopy());
+  if (!PrefsFolder().IsEmpty()) {
+    m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().StdCopy(), kZkLockGraceAfterStopMs, wait);
+  }
   m_Decided = true;
 }
 

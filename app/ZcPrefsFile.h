@@ -38,12 +38,17 @@ const ZcString& WriteFolderRecordName();
 const ZcString& NameLocksFolderName();
 
 // The full path of the preferences file. The first call of the process
-// creates the settings folder when it is missing (an alert when that fails)
-// and keeps the folder for later calls; when only the older file exists
-// there, it is moved to the new name. Empty when the user has no settings
-// folder (ZkSettingsFolder: no usable XDG_CONFIG_HOME, HOME or home in the
-// password database), which the first call tells as an alert: the run then
-// starts with an empty store and saves nothing (SavePrefs says so and fails).
+// creates the settings folder when it is missing and keeps the folder for
+// later calls; when only the older file exists there, it is moved to the
+// new name. Empty when the user has no settings folder (ZkSettingsFolder:
+// no usable XDG_CONFIG_HOME, HOME or home in the password database), when
+// it could not be made, and when another user could change it (it is not
+// the user's alone, or something on the way to it is another's to rename:
+// OwnFolder.h), so that nothing of the program's (settings, salt, locks,
+// the record of write folders, the update's note) is kept there. The first
+// call tells which as an alert, naming the folder: the run then starts
+// with an empty store, makes no salt, and saves nothing (SavePrefs says so
+// and fails).
 void GetPrefsFilePath(ZcString& path);
 
 // Reads the preferences file and makes what it read the store: the file's
@@ -81,7 +86,9 @@ void ForgetPrefsFolder();
 // go (ZcHeldMessages).
 class ZcPrefsFileLock {
  public:
-  ZcPrefsFileLock();
+  // With `wait` kNone it does not wait for another copy's lock (a step
+  // made before the window shows): kBusy at once.
+  explicit ZcPrefsFileLock(ZkLockWait wait = ZkLockWait::kBounded);
   ~ZcPrefsFileLock();
   ZcPrefsFileLock(const ZcPrefsFileLock&) = delete;
   ZcPrefsFileLock& operator=(const ZcPrefsFileLock&) = delete;

@@ -389,12 +389,14 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   if (files != nullptr) *files = ZcxEncryptedFiles();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
-  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
 
+  // The input first, as the window looks at it: one that cannot be read (a
+  // folder) is said before an output name that is taken.
   ZkFileReader reader;
   uint64_t size = 0;
   const ZcxStatus opened = OpenInput(reader, inPath, size);
   if (opened != ZcxStatus::kDone) return opened;
+  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
   if (Tell(report, ZcxPhase::kOpened, 0, size)) return ZcxStatus::kCancelled;
   if (size == 0) return ZcxStatus::kEmpty;
   if (size >= kZcxPlaintextLimit) return ZcxStatus::kTooLarge;
@@ -483,12 +485,13 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
                          const ZcxEngineOptions& options) {
   if (info != nullptr) *info = ZcxDecryptInfo();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
-  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
 
+  // The input first, as the window looks at it (ZcxEncryptFile).
   ZkFileReader reader;
   uint64_t size = 0;
   const ZcxStatus opened = OpenInput(reader, inPath, size);
   if (opened != ZcxStatus::kDone) return opened;
+  if (ZkNameTaken(outPath.StdCopy())) return ZcxStatus::kTargetExists;
   ZcxTrailer::Parsed parsed;
   uint8_t digest[kSha256DigestSize];
   const ZcxStatus decrypted = Decrypt(reader, size, &outPath, password, saltText, parsed, digest, report, options);

@@ -22,6 +22,12 @@
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/win32/Kernel32.h"
 
+// A folder is flushed by the program's one rule (WritePlace.h,
+// FlushFolderAt): a file system that flushes no folders answers EINVAL or
+// EBADF, and nothing failed there ("folder", which sync(1) says in the C
+// locale's words). The note is written as the program writes every file:
+// a new file beside it, flushed, renamed over the note, its folder flushed;
+// one that cannot be written so leaves no half note ("note").
 const char* const kUpdateScriptLines[] = {
     "#!/bin/sh",
     "rm -f -- \"$0\"",
@@ -31,9 +37,18 @@ const char* const kUpdateScriptLines[] = {
     "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]",
     "}",
     "same() { [ \"$(stat -L -c '%d %i %s %.9Y %.9Z' -- \"$1\" 2>/dev/null)\" = \"$2\" ]; }",
+    "folder() {",
+    "  e=$(LC_ALL=C sync -- \"$1\" 2>&1) && return",
+    "  case $e in *': Invalid argument'|*': Bad file descriptor') e=;; *) return 1;; esac",
+    "}",
+    "note() {",
+    "  rm -f -- \"$n.new\" && (set -C && printf '%s%s\\n' \"$1\" \"${2:+: $2}\" > \"$n.new\") 2>/dev/null &&",
+    "    sync -- \"$n.new\" 2>/dev/null && mv -f -- \"$n.new\" \"$n\" 2>/dev/null && folder \"$(dirname -- \"$n\")\" ||",
+    "    rm -f -- \"$n.new\"",
+    "}",
     "fail() {",
     "  [ -z \"$t\" ] || rm -f -- \"$t\"",
-    "  [ -z \"$n\" ] || printf '%s%s\\n' \"$1\" \"${2:+: $2}\" > \"$n\"",
+    "  [ -z \"$n\" ] || note \"$1\" \"$2\"",
     "  exec \"$p\"",
     "}",
     "p=$2 n=$5 t=",
@@ -50,7 +65,7 @@ const char* const kUpdateScriptLines[] = {
     "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen\" \"$2\"",
     "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"Could not put the copy in place of the program\" \"$e\"",
     "t=",
-    "e=$(sync -- \"$(dirname -- \"$2\")\" 2>&1) ||",
+    "folder \"$(dirname -- \"$2\")\" ||",
     "  fail \"The new program is in place, but its folder could not be written to the disk\" \"$e\"",
     "exec \"$2\"",
 };

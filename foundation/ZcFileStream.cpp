@@ -92,23 +92,23 @@ void ShowFileOpenAlert(const ZcString& path, uint32_t error) {
   // The table's title says what a file that is not there (or a failure of
   // no known reason) means; any other reason has a title of its own.
   const bool missing = error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE || error == ERROR_FILE_NOT_FOUND;
-  const ZcString title =
-      missing ? LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved."))
-              : FileFailureTitle(ZcString("Could not open file"), error, ZcFileAction::kUsing);
-  ShowMessage(title, FileFailureDetail(error, path), kMessageAlert, 0);
+  if (!missing) {
+    ShowFileFailure(ZcString("Could not open file"), error, ZcFileAction::kUsing, path);
+    return;
+  }
+  ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
+              kMessageAlert, 0);
 }
 
 void ShowFileReadAlert(const ZcString& path, uint32_t error) {
-  ShowMessage(FileFailureTitle(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), error,
-                               ZcFileAction::kUsing),
-              FileFailureDetail(error, path), kMessageAlert, 0);
+  ShowFileFailure(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), error, ZcFileAction::kUsing,
+                  path);
 }
 
 const char kCouldNotCreateFile[] = "Could not create file";
 
 void ShowFileCreateAlert(const ZcString& path, uint32_t error) {
-  ShowMessage(FileFailureTitle(ZcString(kCouldNotCreateFile), error, ZcFileAction::kMaking),
-              FileFailureDetail(error, path), kMessageAlert, 0);
+  ShowFileFailure(ZcString(kCouldNotCreateFile), error, ZcFileAction::kMaking, path);
 }
 
 bool ZcFileStream::OpenForWrite() {

@@ -157,10 +157,10 @@ class ZcFileStream : public ZcStream {
 // The alerts for a file that could not be opened, read whole once opened,
 // or created or written: titled by the reason `error` (FileFailureTitle:
 // "Could not create file. The disk is full.", "Could not read file. It
-// changed while read."; without a known reason "Could not open file. It may
-// have been moved." (the message FInf) and "Could not create file. It may be
-// locked."), with the system's reason, when it names one, and then the path
-// as the detail (FileFailureDetail).
+// changed while read."; without a known reason, or a file not there, "Could
+// not open file. It may have been moved." (the message FInf) and "Could not
+// create file. It may be locked."), with the path as the detail: the reason
+// is said once (ShowFileFailure).
 void ShowFileOpenAlert(const ZcString& path, uint32_t error);
 void ShowFileReadAlert(const ZcString& path, uint32_t error);
 void ShowFileCreateAlert(const ZcString& path, uint32_t error = 0);

@@ -175,16 +175,60 @@ ZcString FitLineToWidth(const ZcString& line, int32_t width, const ZcTextWidth& 
   return ZcString(FitLine(line.StdCopy(), width, measure));
 }
 
-ZcString FitLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure) {
-  const std::string whole = text.StdCopy();
-  std::string fitted;
+namespace {
+
+// `text`'s lines (they end in CR LF), each made into lines by `make`.
+std::string EachLine(const std::string& whole, const std::function<std::string(const std::string&)>& make) {
+  std::string made;
   size_t start = 0;
   for (;;) {
     const size_t end = whole.find(kLineEnd, start);
-    fitted += FitLine(whole.substr(start, end == std::string::npos ? std::string::npos : end - start), width, measure);
+    made += make(whole.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
-    fitted += kLineEnd;
+    made += kLineEnd;
     start = end + 2;
   }
-  return ZcString(fitted);
+  return made;
+}
+
+// One line broken at its blanks into lines no wider than `width`; its path
+// (the rest of the line from PathStart) is one piece, blanks and all. A
+// piece too wide on its own stands alone, fitted.
+std::string WrapLine(const std::string& line, int32_t width, const ZcTextWidth& measure) {
+  const size_t path = PathStart(line);
+  const std::string head = path == std::string::npos ? line : line.substr(0, path);
+  std::vector<std::string> pieces;
+  for (const auto& [start, end] : Words(head)) pieces.push_back(head.substr(start, end - start));
+  if (path != std::string::npos) pieces.push_back(line.substr(path));
+  std::string wrapped;
+  std::string current;
+  const auto close = [&] {
+    if (current.empty()) return;
+    if (!wrapped.empty()) wrapped += kLineEnd;
+    wrapped += FitLine(current, width, measure);
+    current.clear();
+  };
+  for (const std::string& piece : pieces) {
+    const std::string longer = current.empty() ? piece : current + " " + piece;
+    if (!current.empty() && measure(ZcString(longer)) > width) {
+      close();
+      current = piece;
+    } else {
+      current = longer;
+    }
+  }
+  close();
+  return wrapped;
+}
+
+}  // namespace
+
+ZcString FitLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure) {
+  return ZcString(
+      EachLine(text.StdCopy(), [&](const std::string& line) { return FitLine(line, width, measure); }));
+}
+
+ZcString WrapLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure) {
+  return ZcString(
+      EachLine(text.StdCopy(), [&](const std::string& line) { return WrapLine(line, width, measure); }));
 }

@@ -32,3 +32,11 @@ ZcString FitLineToWidth(const ZcString& line, int32_t width, const ZcTextWidth& 
 
 // Each line of `text` (lines end in CR LF) fitted by itself.
 ZcString FitLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure);
+
+// Each line of `text` broken at its blanks into as many lines (CR LF) as it
+// needs, each no wider than `width`: for a box of several lines, whose
+// sentences must read whole. A path is one piece, blanks and all. A piece
+// wider than the line on its own (a path, mostly) stands on a line of its
+// own, fitted as above: a path gives up the middle of its folder, never its
+// name where that fits.
+ZcString WrapLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure);

@@ -110,14 +110,18 @@ ZcHeldMessages::~ZcHeldMessages() {
 
 namespace {
 
-// What a reason means for the user, in a few words: the title holds one
-// line of the alerts line, and the detail gives the system's whole text. A
-// file not found is the file used, or where a file is made something the
-// system would not make there: the system's text says which. A reason not
-// in the table is told by the system's own text.
+// What a reason means for the user, in a few words, for the title of an
+// alert: the title gives the reason once, and its detail the path. A file
+// not found is the file used, or where a file is made something the system
+// would not make there: the system's text says which. A reason not in the
+// table is told by the system's own text. Where the system's text says more
+// than the sentence (what a power cut may do, who holds the record, which
+// folders keep it full), the detail gives it whole before the path
+// (`tellsMore`).
 struct ReasonSentence {
   uint32_t error;
   const char* sentence;
+  bool tellsMore = false;
 };
 constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_PATH_NOT_FOUND, "No such folder."},
@@ -132,7 +136,7 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_FILE_INVALID, "It changed while read."},
     {ERROR_FILE_CHANGED, "It changed since read."},
     {ERROR_LOCK_VIOLATION, "Another program is saving this file."},
-    {ERROR_NAMED_NOT_FLUSHED, "The disk did not confirm it."},
+    {ERROR_NAMED_NOT_FLUSHED, "The disk did not confirm it.", true},
     {ERROR_CANCELLED, "Cancelled."},
     {ERROR_BAD_FILE_TYPE, "Not a regular file."},
     {ERROR_DIRECTORY, "It is a folder."},
@@ -147,8 +151,8 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_IO_DEVICE, "Disk error."},
     {ERROR_READ_FAULT, "Disk error."},
     {ERROR_WRITE_FAULT, "Disk error."},
-    {ERROR_FOLDER_NOT_RECORDED, "Its folder could not be recorded."},
-    {ERROR_WRITE_FOLDER_RECORD_FULL, "The list of folders to clear at the start is full."},
+    {ERROR_FOLDER_NOT_RECORDED, "Its folder could not be recorded.", true},
+    {ERROR_WRITE_FOLDER_RECORD_FULL, "The list of folders to clear at the start is full.", true},
 };
 
 }  // namespace
@@ -187,9 +191,21 @@ ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
   const std::string reason = error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE ? std::string() : ZkErrorText(error);
   if (reason.empty()) return path;
   ZcString detail(reason);
+  if (path.IsEmpty()) return detail;
   detail.AppendText(": ");
   detail.Append(path);
   return detail;
+}
+
+ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path) {
+  for (const ReasonSentence& row : kReasonSentences) {
+    if (row.error == error && row.tellsMore) return FileFailureDetail(error, path);
+  }
+  return path;
+}
+
+void ShowFileFailure(const ZcString& failure, uint32_t error, ZcFileAction action, const ZcString& path) {
+  ShowMessage(FileFailureTitle(failure, error, action), FileFailureTitledDetail(error, path), kMessageAlert, 0);
 }
 
 ZcString LockHolderSentence(const std::string& holder) {

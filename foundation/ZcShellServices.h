@@ -145,10 +145,12 @@ class ZcCaughtMessages {
   std::vector<ZcShownMessage> m_Messages;
 };
 
-// The detail of an alert about a file the system refused: the system's
-// reason for `error` first, then the path ("Permission denied: /home/u/a.zcx"),
-// so that the alerts line, which shortens a long detail in its middle, shows
-// both. The path alone for a code that names no cause (0, ERROR_GEN_FAILURE).
+// The detail of an alert about a file the system refused whose title does
+// not say why (a title of its own, "The original file was kept, ..."): the
+// system's reason for `error` first, then the path ("Permission denied:
+// /home/u/a.zcx"), so that a line that shortens a long detail in its middle
+// shows both. The path alone for a code that names no cause (0,
+// ERROR_GEN_FAILURE); the reason alone without a path.
 ZcString FileFailureDetail(uint32_t error, const ZcString& path);
 
 // The start of an alert's detail about a lock another process kept: "Held
@@ -169,6 +171,16 @@ enum class ZcFileAction { kUsing, kMaking };
 // own in the table is told by the system's text ("Could not save file.
 // Stale file handle."). A title never guesses past a reason.
 ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action);
+// The detail of an alert titled by FileFailureTitle, which gives the reason
+// once: the path ("Could not open file. Not a regular file." over
+// "/tmp/fifo", where the detail said "Not a regular file: /tmp/fifo"
+// again), after the system's whole text only where that says more than the
+// title's few words (FileFailureDetail: the disk that did not confirm a
+// name, what a power cut may do; the record of folders and who holds it).
+ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path);
+// The alert of a file the system refused, titled by its reason
+// (FileFailureTitle) with FileFailureTitledDetail as its detail.
+void ShowFileFailure(const ZcString& failure, uint32_t error, ZcFileAction action, const ZcString& path);
 
 // The calls the framework makes, forwarded to the installed services.
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber = 0);

@@ -118,16 +118,16 @@ void ZcPrintJob::Report(DWORD error, bool zeroShows, bool aboutTheOutput) {
   // to File) fills the file's own, which is told as every other reason
   // about that file is.
   if (error == ERROR_DISK_FULL && m_Output.IsEmpty()) {
-    ShowMessage(ZcString("Could not print because the print cache disk is full"), FileFailureDetail(error, m_Output),
-                kMessageAlert, 0);
+    ShowMessage(ZcString("Could not print because the print cache disk is full"), m_Output, kMessageAlert, 0);
     return;
   }
   if (error == ERROR_SUCCESS && !zeroShows) return;
   // A document its output file refused is titled by the reason in the
   // program's words, as every alert about a file is ("It is a folder.").
-  ZcString title("Could not print because of an error");
+  const ZcString failure("Could not print because of an error");
   if ((aboutTheOutput || error == ERROR_DISK_FULL) && error != ERROR_SUCCESS && error != ERROR_GEN_FAILURE) {
-    title = FileFailureTitle(title, error, ZcFileAction::kMaking);
+    ShowFileFailure(failure, error, ZcFileAction::kMaking, m_Output);
+    return;
   }
-  ShowMessage(title, FileFailureDetail(error, m_Output), kMessageAlert, 0);
+  ShowMessage(failure, FileFailureDetail(error, m_Output), kMessageAlert, 0);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a
-# short time (not part of CI).
+# short time (not part of CI). docs/testing.md ("Fuzzers") says how to build
+# one by hand, replay a file and decide a finding.
 #
 #   tools/run-fuzzers.sh [seconds per target, default 60] [target name ...]
+#   ZC_FUZZ_WORKERS=2 tools/run-fuzzers.sh 600 DiffMagick DiffStb
 #
 # ZC_FUZZ_BUILD_JOBS (default half the processors) bounds the build's
 # compile jobs, so that a run beside other work leaves it its share of the
@@ -46,9 +48,13 @@
 # each input with our codec choice and with one reference reader (libtiff,
 # giflib, stb_image, MagickCore), a difference with the other references of
 # the format too, and keep the first input of each kind of finding of the
-# tests' reference check as build-fuzz/crashes/<target>/diff-<hash> (a
-# run's findings replace the last run's), going on after it; a run that
-# keeps one fails. A contested input (another reference reads it as ours)
+# tests' reference check (its format, verdict and the reference's words,
+# the decided forms it falls in, the samples that differ and the other
+# references' readings) as build-fuzz/crashes/<target>/diff-<hash>, each
+# reader's picture beside it (.<reader>.pam) and who read it how (.txt); a
+# run's findings replace the last run's, and it goes on after each. A run
+# that keeps one fails, and reads each again alone, in a fresh process,
+# saying any that is no finding there. A contested input (another reference reads it as ours)
 # does not fail the run: the first of each kind goes to
 # build-fuzz/contested/<target>/ with each reader's picture, for a person
 # to judge. They are seeded with the corpus files of the formats their
@@ -231,8 +237,17 @@ PY
     echo "fuzz_$name kept $(ls "$contested"/contested-* | grep -vc '\.') kinds of contested file: see $contested/"
   fi
   if [ -n "$findings" ] && compgen -G "$findings/diff-*" > /dev/null; then
-    echo "fuzz_$name found $(ls "$findings"/diff-* | wc -l) kinds of difference: see $findings/diff-*" >&2
+    echo "fuzz_$name found $(ls "$findings"/diff-* | grep -vc '\.') kinds of difference: see $findings/diff-*" >&2
     status=1
+    # Each finding is read again alone, by a fresh process of the target
+    # (a finding ends it): one whose verdict came from what the run had
+    # read before is a fault of the check, said here.
+    for finding in "$findings"/diff-*; do
+      case "$finding" in *.*) continue ;; esac
+      if (cd "$build" && ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/fuzz_$name" "$finding" > /dev/null 2>&1); then
+        echo "fuzz_$name: $finding is no finding when read alone: the check's verdict depended on what the run read before" >&2
+      fi
+    done
   fi
 done
 exit $status

@@ -68,6 +68,7 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   void OnRightDown(int32_t x, int32_t y, uint32_t flags) override { ZcWin::OnRightDown(x, y, flags); }
   void OnMouseMove(uint32_t flags, const ZcPoint& point) override { ZcWin::OnMouseMove(flags, point); }
   void OnPointerLeft() override { ZcWin::PointerLeft(NativeWindow()); }
+  void OnDeactivated() override { ZcWin::TopLevelDeactivated(NativeWindow()); }
   void MoveFocus(bool forward) override { ZcWin::MoveFocus(forward); }
   ZcPoint LeastClientSize() override { return ZcWin::LeastClientSize(); }
   ZcPoint GetSize() const override { return ZcWin::GetSize(); }

@@ -3,10 +3,13 @@
 // (ZkWriteFileOver: the new file written and flushed, the look at the name
 // and the exchange of the names under the name's lock, whose file is made
 // and removed in a settings folder as the program keeps it, the folder
-// flushed), and a printed document (64 KiB) written over an older one in
-// pieces (ZkNewFile replacing, which records its folder first, and renames
-// under the same lock). The files lie in $TMPDIR (default /tmp): a tmpfs
-// there leaves the disk out of the figures.
+// flushed), without a record of write folders (/0) and with one (/1), which
+// then holds the save's private name with what it may find there from
+// before it is made until the save is done, as the program keeps it; and a
+// printed document (64 KiB) written over an older one in pieces (ZkNewFile
+// replacing, which records its private name first, and renames under the
+// same lock). The files lie in $TMPDIR (default /tmp): a tmpfs there leaves
+// the disk out of the figures.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -45,6 +48,7 @@ void NoteSavedOverItsFile(benchmark::State& state) {
   const BenchFolder folder;
   const BenchFolder settings;
   ZkKeepNameLocks(settings.Path() + "/PellorySafeLocks");
+  if (state.range(0) != 0) ZkKeepWriteFolderRecord(settings.Path() + "/PellorySafeWriteFolders");
   const std::string note = folder.Path() + "/note.zcx";
   const std::vector<uint8_t> text(4096, 0x5A);
   if (folder.Path().empty() || ZkWriteFileReplacing(note, text.data(), text.size(), false) != ZkFileResult::kOk) {
@@ -60,9 +64,10 @@ void NoteSavedOverItsFile(benchmark::State& state) {
     }
     present = written;
   }
+  ZkKeepWriteFolderRecord(std::string());
   ZkKeepNameLocks(std::string());
 }
-BENCHMARK(NoteSavedOverItsFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NoteSavedOverItsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void PrintOverAnOlderFile(benchmark::State& state) {
   const BenchFolder folder;

@@ -113,15 +113,34 @@ void ReadHeader(ZcStream& stream, BmpHeader& header) {
 
 void ShowRefusal(ZcStream& stream, const char* text) { ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0); }
 
-// Whether the reader takes the header: one of the sizes the format defines
-// that this reader knows (the core header, the second-version header of 64
-// bytes, the information header and its longer versions).
-bool HeaderSizeTaken(ZcStream& stream, const BmpHeader& header) {
-  switch (header.headerSize) {
+// Whether the header is of one of the sizes the format defines that this
+// reader knows (the core header, the second-version header of 64 bytes, the
+// information header and its longer versions).
+bool HeaderSizeKnown(uint32_t headerSize) {
+  switch (headerSize) {
     case kCoreHeaderSize: case kInfoHeaderSize: case kHeaderWithMasks: case kHeaderWithAlphaMask:
     case kSecondVersionHeaderSize: case kVersion4HeaderSize: case kVersion5HeaderSize: return true;
-    default: break;
+    default: return false;
   }
+}
+
+// Whether the `held` bytes the stream had hold the fields a header is
+// judged by (its size, sides, planes, bits and, but in the core header,
+// compression): a file cut before them is no picture, and no form either,
+// since the fields it lacks would be read as zeros (a header of 0 bytes, 0
+// planes). A header size of its own is judged as it stands; fields past
+// those (resolution, colour count, masks) the file lacks read as none
+// given, beside pixels it lacks too.
+bool JudgedFieldsHeld(const BmpHeader& header, int64_t held) {
+  constexpr int64_t kJudgedInfoBytes = 20;
+  if (held < int64_t{kFileHeaderSize} + 4) return false;
+  if (!HeaderSizeKnown(header.headerSize)) return true;
+  return held >= int64_t{kFileHeaderSize} + (header.core ? int64_t{kCoreHeaderSize} : kJudgedInfoBytes);
+}
+
+// Whether the reader takes the header: one of the sizes it knows.
+bool HeaderSizeTaken(ZcStream& stream, const BmpHeader& header) {
+  if (HeaderSizeKnown(header.headerSize)) return true;
   char text[80];
   std::snprintf(text, sizeof text, "BMP with a header of %u bytes is not supported", header.headerSize);
   ShowRefusal(stream, text);
@@ -297,8 +316,9 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   stream.SetLittleEndian(true);
   const bool positioning = stream.IsReadable();
   BmpHeader header;
+  const int64_t held = StreamBytesLeft(stream);
   ReadHeader(stream, header);
-  if (!PixelDataTaken(stream, header)) return nullptr;
+  if (!JudgedFieldsHeld(header, held) || !PixelDataTaken(stream, header)) return nullptr;
   // The pixels follow the headers: an offset inside them (0 in some damaged
   // files) would show the headers as pixels.
   if (header.dataOffset < kFileHeaderSize + header.headerSize) {

@@ -510,7 +510,7 @@ std::string ComponentCountRefusal(int32_t components) {
 
 }  // namespace
 
-std::string JpegFormRefusal(const JpegFrameHeader& frame) {
+std::string JpegProcessRefusal(const JpegFrameHeader& frame) {
   switch (frame.marker) {
     case 0xC0: case 0xC1: case 0xC2: case 0xC9: case 0xCA:
       break;
@@ -529,6 +529,12 @@ std::string JpegFormRefusal(const JpegFrameHeader& frame) {
   // A frame of a sequential or progressive process after DHP is one of a
   // hierarchical picture's frames.
   if (frame.hierarchical) return "Hierarchical JPEG is not supported";
+  return std::string();
+}
+
+std::string JpegFormRefusal(const JpegFrameHeader& frame) {
+  const std::string process = JpegProcessRefusal(frame);
+  if (!process.empty()) return process;
   if (frame.precision != 8) return "JPEG of " + std::to_string(frame.precision) + "-bit samples is not supported";
   if (!ComponentCountRead(frame.components)) return ComponentCountRefusal(frame.components);
   // Its number of lines then follows the first scan (a DNL segment).

@@ -55,6 +55,9 @@ struct JpegFrameHeader {
 // and their arithmetic-coded kinds, of 8-bit samples, 1, 3 or 4
 // components, and a height in the frame header.
 std::string JpegFormRefusal(const JpegFrameHeader& frame);
+// The same of the frame's marker alone (its process), for a frame header
+// the file cuts short of its fields: empty for the processes read.
+std::string JpegProcessRefusal(const JpegFrameHeader& frame);
 
 struct JpegParams {
   // Reading: the image to decode into, or null to have one made; afterwards

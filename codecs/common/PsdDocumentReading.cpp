@@ -17,6 +17,8 @@
 
 namespace {
 
+// The header's fields, from the signature to the colour mode.
+constexpr int64_t kHeaderBytes = 26;
 constexpr int32_t kColourTableEntries = 256;
 constexpr uint32_t kColourTableBytes = 3 * kColourTableEntries;
 constexpr uint32_t kBlockSignature = ZcFourCC("8BIM");
@@ -302,6 +304,10 @@ bool ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
 
 ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header, bool* complete) {
   stream.SetLittleEndian(false);
+  // A file cut inside its header, or before its colour table's length, is
+  // no picture, and no form either: the fields it lacks would be read as
+  // zeros (version 0, 0 bits a sample, bitmap mode, no colour table).
+  if (StreamBytesLeft(stream) < kHeaderBytes + 4) return nullptr;
   ReadHeaderFields(stream, header);
   if (!VersionRead(stream, header) || !SampleFormTaken(stream, header) || !ReadColourModeData(stream, header)) {
     return nullptr;

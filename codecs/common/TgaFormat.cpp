@@ -18,6 +18,10 @@ constexpr int kLongestOpenPacket = 127;
 // Run-length data is read from the stream in blocks of at most this size,
 // and never larger than what the stream holds past the header.
 constexpr uint32_t kRleBlockSize = 64 * 1024;
+// The image types of Huffman, delta and run-length coded colour-mapped
+// pixels, the second in a four-pass quadtree.
+constexpr uint8_t kTgaHuffmanMapped = 32;
+constexpr uint8_t kTgaHuffmanMappedQuadtree = 33;
 
 template <int N>
 int EncodeRow(uint8_t* out, const uint8_t* pixels, int count) {
@@ -110,6 +114,10 @@ void TgaFileHeader::Write(ZcStream& stream) const {
 bool TgaImageTypeKnown(uint8_t imageType) {
   const int32_t plain = imageType >= TgaFileHeader::kMappedRle ? imageType - 8 : imageType;
   return plain >= TgaFileHeader::kMapped && plain <= TgaFileHeader::kGrey;
+}
+
+bool TgaImageTypeDefined(uint8_t imageType) {
+  return TgaImageTypeKnown(imageType) || imageType == kTgaHuffmanMapped || imageType == kTgaHuffmanMappedQuadtree;
 }
 
 uint32_t TgaFileHeader::ImageDataOffset() const {

@@ -48,6 +48,10 @@ struct TgaFileHeader {
 
 // Whether `imageType` is one of the six the reader knows (1-3, 9-11).
 bool TgaImageTypeKnown(uint8_t imageType);
+// ... or one of the two more the format defines for pictures, Huffman and
+// delta coded colour-mapped pixels (32 and 33), which the reader refuses by
+// name.
+bool TgaImageTypeDefined(uint8_t imageType);
 
 struct TgaExtensionArea {
   static constexpr uint16_t kSize = 495;

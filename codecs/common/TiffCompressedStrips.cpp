@@ -242,5 +242,5 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
       }
     }
   }
-  return whole && unpacker.ColoursWithinAlpha();
+  return whole;
 }

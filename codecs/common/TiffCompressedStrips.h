@@ -59,7 +59,6 @@ int64_t TiffBandBytes(const TiffDirectory& directory);
 // Compression it does not decode, or when the image has no pixel memory.
 // False when a strip the image needs does not lie whole in the stream (a
 // cut file) or decodes to fewer bytes than its rows hold or from damaged
-// codes (a damaged strip), a colour passes its associated alpha (a damaged
-// pixel), or the band cannot be made; true otherwise.
+// codes (a damaged strip), or the band cannot be made; true otherwise.
 bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
                               TiffWritePath path = TiffWritePath::kAllowRows);

@@ -568,7 +568,8 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
         seen[entry.Tag] = true;
         return TiffApplyEntry(directory, entry, info);
       },
-      &directory.Cut);
+      &directory.EntriesCut);
+  directory.Cut = directory.EntriesCut;
   SettleSamplesPerPixel(directory);
   // Three or four samples without a PhotometricInterpretation are read as
   // RGB (and alpha), the colours such a pixel most likely holds; grey (the

@@ -220,6 +220,9 @@ struct TiffDirectory {
   // The directory declares more entries, or a longer colour map or strip
   // table, or a resolution, than the stream holds: a cut file.
   bool Cut = false;
+  // Of those, more entries than the stream holds: the fields the file lacks
+  // read as their defaults, so a form they make is none the file names.
+  bool EntriesCut = false;
   // Filled by TiffReadNefRawSubIfd before the first directory's image is made.
   NefRawSubIfd RawSubIfd;
 

@@ -20,17 +20,15 @@ uint16_t InkToLight16(uint16_t ink, uint16_t black) {
 }
 
 // A colour sample stored multiplied by its alpha (associated alpha), divided
-// again: rounded, and at most the largest value, which a damaged pixel
-// whose colour passes its alpha would exceed (`pastAlpha` is set then: no
-// premultiplied colour passes its alpha). Under alpha 0 nothing was kept to
-// divide, and the sample stays as stored.
-uint8_t Unassociate(uint8_t sample, uint8_t alpha, bool& pastAlpha) {
-  pastAlpha = pastAlpha || sample > alpha;
+// again: rounded, and at most the largest value. A colour above its alpha
+// is no premultiplied colour, but it came from the file: it shows full, and
+// the picture is whole, as libtiff and MagickCore read it. Under alpha 0
+// nothing was kept to divide, and the sample stays as stored.
+uint8_t Unassociate(uint8_t sample, uint8_t alpha) {
   if (alpha == 0) return sample;
   return static_cast<uint8_t>(std::min<uint32_t>(255, (sample * 255u + alpha / 2u) / alpha));
 }
-uint16_t Unassociate16(uint16_t sample, uint16_t alpha, bool& pastAlpha) {
-  pastAlpha = pastAlpha || sample > alpha;
+uint16_t Unassociate16(uint16_t sample, uint16_t alpha) {
   if (alpha == 0) return sample;
   return static_cast<uint16_t>(std::min<uint32_t>(65535, (sample * 65535u + alpha / 2u) / alpha));
 }
@@ -171,7 +169,7 @@ void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
   const bool opaque = TiffAlphaSample(m_Directory, 1, 2) < 0;
   for (int32_t x = 0; x < m_Width; ++x) {
     const uint8_t alpha = opaque ? 255 : row[2 * x + 1];
-    const uint8_t stored = associated ? Unassociate(row[2 * x], alpha, m_ColourPastAlpha) : row[2 * x];
+    const uint8_t stored = associated ? Unassociate(row[2 * x], alpha) : row[2 * x];
     const uint8_t grey = static_cast<uint8_t>(stored ^ flip);
     m_Colours[x] = Colour(grey, grey, grey, alpha);
   }
@@ -244,7 +242,7 @@ const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples
   uint8_t* out = m_Unassociated.data();
   std::copy(row, row + bytes, out);
   for (int32_t x = 0; x < m_Width; ++x, out += samples) {
-    for (int32_t c = 0; c < colours; ++c) out[c] = Unassociate(out[c], out[alphaAt], m_ColourPastAlpha);
+    for (int32_t c = 0; c < colours; ++c) out[c] = Unassociate(out[c], out[alphaAt]);
   }
   return m_Unassociated.data();
 }
@@ -291,7 +289,7 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     uint16_t colour[3] = {Sample16(row), Sample16(row + 2), Sample16(row + 4)};
     if (grey) colour[1] = colour[2] = colour[0];
     if (associated) {
-      for (uint16_t& c : colour) c = Unassociate16(c, pixel.alpha, m_ColourPastAlpha);
+      for (uint16_t& c : colour) c = Unassociate16(c, pixel.alpha);
     }
     pixel.red = static_cast<uint16_t>(colour[0] ^ flip);
     pixel.green = static_cast<uint16_t>(colour[1] ^ flip);

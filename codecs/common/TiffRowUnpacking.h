@@ -27,7 +27,7 @@
 // MagickCore takes it); of several, only the one ExtraSamples names alpha
 // is. Samples of 16 bits are in the file's byte order. An alpha
 // ExtraSamples names associated (premultiplied) is divided out of the
-// colours; a colour above its alpha is damage. Where a
+// colours, a colour above its alpha showing full. Where a
 // pixel has several samples, each must be of the size its depth is unpacked
 // at (8 bits up to 40 bits a pixel, 16 bits at 48 and 64). Every other form
 // has no unpacking: the reader refuses it before any row is read.
@@ -72,10 +72,6 @@ class TiffRowUnpacker {
   // The bytes of one row in the file: bits per pixel x width, rounded up to
   // whole bytes.
   int64_t RowBytes() const { return m_RowBytes; }
-  // Whether every colour the rows so far stored under associated alpha was
-  // at most its alpha. One above it is no premultiplied colour: the pixel
-  // is damaged (it is shown at full strength), and the picture not whole.
-  bool ColoursWithinAlpha() const { return !m_ColourPastAlpha; }
 
   // Writes pixels 0 to width - 1 of image row `y` from the RowBytes() bytes
   // at `row`. Nothing happens for a form without an unpacking.
@@ -131,5 +127,4 @@ class TiffRowUnpacker {
   ZcPictureVector<ZcRgba64Pixel> m_Wide;
   ZcPictureVector<uint8_t> m_Native;  // a row in the image's own layout
   ZcPictureVector<uint8_t> m_Unassociated;  // a row of 8-bit samples, associated alpha divided out
-  bool m_ColourPastAlpha = false;
 };

@@ -262,5 +262,5 @@ bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, 
   } else if (const int32_t sampleBytes = TiffSampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
     whole = ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
   }
-  return whole && unpacker.ColoursWithinAlpha();
+  return whole;
 }

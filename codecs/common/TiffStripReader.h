@@ -59,8 +59,7 @@ bool TiffUncompressedPixelsRead(const TiffDirectory& directory);
 // Fills `image`, made for `directory` by the directory stage, from the
 // directory's uncompressed strips. Does nothing without strips, or when the
 // image has no pixel memory. False when the stream did not hold every
-// row's bytes (a cut file), a row lies outside the strips the file names
-// and their byte counts, or a colour passes its associated alpha (a damaged
-// pixel); true otherwise.
+// row's bytes (a cut file), or a row lies outside the strips the file names
+// and their byte counts; true otherwise.
 bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image,
                                 TiffWritePath path = TiffWritePath::kAllowRows);

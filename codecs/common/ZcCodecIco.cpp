@@ -244,8 +244,18 @@ ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
 ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry, bool& complete) {
   complete = false;
   const int64_t start = stream.Tell();
+  const int64_t held = StreamBytesLeft(stream);
   IcoImageHeader header;
   ReadImageHeader(stream, header);
+  // An entry cut before the fields a header is judged by (its size, sides,
+  // bits, compression and the length of its codes) is no picture, and no
+  // form either: the fields the file lacks would be read as zeros (a header
+  // of 0 bytes, 0 bits a pixel), and a PNG entry cut inside its signature
+  // as a header of its first four bytes. A header size of its own the file
+  // holds the bytes of is judged as it stands; fields past those the file
+  // lacks read as none given, beside pixels it lacks too.
+  constexpr int64_t kJudgedBytes = 24;
+  if (held < 4 || held < std::min<int64_t>(header.size, kJudgedBytes)) return nullptr;
   const std::string undecoded = BitmapUndecodedReason(header);
   if (!undecoded.empty()) {
     ShowMessage(ZcString(undecoded), stream.PathRef(), kMessageAlert, 0);
@@ -383,7 +393,9 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   // The header from byte 2 to byte 71: only the colour count (byte 35), the
   // width (64) and the height (66) are used.
   uint8_t header[kArrayHeaderBytes] = {};
-  ReadBlockZeroFilled(stream, header, kArrayHeaderBytes);
+  // A file cut inside the header is no picture, and no form either: the
+  // sides it lacks would be read as 0.
+  if (ReadBlockZeroFilled(stream, header, kArrayHeaderBytes) != 0) return false;
   const auto field = [&header](int offset) {
     return static_cast<uint16_t>(header[offset - 2] | header[offset - 1] << 8);
   };

@@ -119,11 +119,10 @@ bool JpegReadFrameHeader(ZcStream& stream, int32_t start, JpegFrameHeader& frame
   stream.ReadUInt16();  // the start-of-image marker
   bool hierarchical = false;
   for (int32_t segment = 0; segment < kFrameScanSegments; ++segment) {
-    if (StreamBytesLeft(stream) < 4) return false;
+    if (StreamBytesLeft(stream) < 2) return false;
     uint16_t marker = stream.ReadUInt16();
     // Fill bytes (FF) may stand before a marker.
     while (marker == 0xFFFF && StreamBytesLeft(stream) >= 3) marker = static_cast<uint16_t>(0xFF00 | stream.ReadUChar());
-    const uint16_t length = stream.ReadUInt16();
     // Bytes that are no marker: the walk is out of step, and the library
     // judges the file.
     if (marker < kFirstFrameMarker) return false;
@@ -131,6 +130,14 @@ bool JpegReadFrameHeader(ZcStream& stream, int32_t start, JpegFrameHeader& frame
     const bool frameHeader = marker < kFirstPassedMarker ? marker != kDefineHuffmanTables &&
                                                                marker != kDefineArithmeticConditioning
                                                          : marker == kJpegLsFrame;
+    // A frame header the file cuts short: its marker is known, its fields
+    // are not.
+    if (frameHeader) {
+      frame.marker = static_cast<uint8_t>(marker & 0xFF);
+      frame.hierarchical = hierarchical;
+    }
+    if (StreamBytesLeft(stream) < 2) return false;
+    const uint16_t length = stream.ReadUInt16();
     if (!frameHeader) {
       // Never seek past the end: an owned memory stream would grow to it.
       const int64_t end = static_cast<int64_t>(stream.Tell()) + length - 2;
@@ -139,8 +146,6 @@ bool JpegReadFrameHeader(ZcStream& stream, int32_t start, JpegFrameHeader& frame
       continue;
     }
     if (StreamBytesLeft(stream) < 6) return false;
-    frame.marker = static_cast<uint8_t>(marker & 0xFF);
-    frame.hierarchical = hierarchical;
     frame.precision = stream.ReadUChar();
     frame.height = stream.ReadUInt16();
     frame.width = stream.ReadUInt16();
@@ -195,8 +200,13 @@ bool ZcCodecJpeg::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   const bool framed = JpegReadFrameHeader(stream, offset, frame);
   stream.Seek(static_cast<uint32_t>(offset));
   // A form the library does not unpack is refused by its name before the
-  // library sees it; where no frame header was found, the library judges.
-  const std::string refusal = framed ? JpegFormRefusal(frame) : std::string();
+  // library sees it: by the frame header's fields, or by its marker alone
+  // where the file cuts the fields (a cut file is not left to the
+  // library's own words); where no frame header was found, the library
+  // judges.
+  const std::string refusal = framed               ? JpegFormRefusal(frame)
+                              : frame.marker != 0 ? JpegProcessRefusal(frame)
+                                                  : std::string();
   if (!refusal.empty()) {
     ShowMessage(ZcString(refusal), stream.PathRef(), kMessageAlert, 0);
     return false;

@@ -79,7 +79,8 @@ bool JpegFindSignature(ZcStream& stream, int32_t& offset);
 // but DHT and DAC, and JPEG-LS's FFF7, are a frame header. True, with its
 // fields, when one was found; false when none came within 40 segments,
 // bytes that are no marker (below FFC0: the walk is out of step, or in a
-// scan's data) came first, or the data ended.
+// scan's data) came first, or the data ended (inside a frame header: its
+// marker and whether DHP came before it are given, its fields are 0).
 // The stream is left where the walk stopped.
 [[nodiscard]] bool JpegReadFrameHeader(ZcStream& stream, int32_t start, JpegFrameHeader& frame);
 

@@ -246,7 +246,9 @@ bool PixelFormTaken(const TiffDirectory& directory) {
   } else {
     return true;
   }
-  ShowMessage(ZcString(reason), directory.Stream->PathRef(), kMessageAlert, 0);
+  // A directory cut short is no picture of such a form, and no form either:
+  // the form is made of the defaults of the entries it lacks.
+  if (!directory.EntriesCut) ShowMessage(ZcString(reason), directory.Stream->PathRef(), kMessageAlert, 0);
   return false;
 }
 

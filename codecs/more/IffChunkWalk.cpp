@@ -138,6 +138,12 @@ void ZcCodecIff::EndRead() {
 }
 
 ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
+  // A file cut inside the header is no picture, and no form either: the
+  // fields it lacks would be read as zeros (a picture of 0 by 0 pixels).
+  if (StreamBytesLeft(stream) < 4 + kIffHeaderBodyBytes) {
+    m_Read.dataShort = true;
+    return IffStep::kFail;
+  }
   // The size field is read and dropped: the header is always 20 bytes.
   ReadData(m_Scratch.data(), kScratchBytes, 4 + kIffHeaderBodyBytes, 1, stream);
   const uint8_t* header = m_Scratch.data() + 4;

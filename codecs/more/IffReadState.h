@@ -19,7 +19,7 @@ struct IffReadState {
   int32_t limit = 0;     // the walk runs while position is below it
   ZcPtr<ZcImage> image;  // made by the bitmap header; the read's result
   ZcString streamName;   // the file's name without folder and extension
-  ZcString path;         // the second line of "Early end of file"
+  ZcString path;         // the second line of the reader's alerts
   ZcPtr<ZcStreamingInfo>* info = nullptr;  // the caller's info, may hold null
   int16_t colorCount = 0;
   bool halfBrite = false;

@@ -33,10 +33,9 @@ ZcCodecIff::IffStep ZcCodecIff::ReadTrimBody(ZcStream& stream, int32_t size) {
   if (kept > 0 && !ZcCheckAllocation(kept, available, ZcAllocationKind::kMemory)) return IffStep::kGoOn;
   IffBytes body(static_cast<size_t>(kept));
   const bool whole = ReadData(body.data(), kept, kept, 1, stream) != 0 && kept == size;
-  if (!whole) {
-    m_Read.dataShort = true;
-    ShowMessage(ZcString("Early end of file"), m_Read.path, kMessageAlert, 0);
-  }
+  // A body the file cuts short gives the rows it holds, partial, as every
+  // reader's cut file does: no alert of its own.
+  if (!whole) m_Read.dataShort = true;
   // A body before any bitmap header is read and dropped.
   if (!m_Read.image) return IffStep::kGoOn;
   LoadTrimBody(body.data(), kept, channels);

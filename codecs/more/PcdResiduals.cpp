@@ -106,7 +106,9 @@ PcdSwitches& PcdDecoderSwitches() {
 }
 
 ERRORS ZcCodecPCD::RaiseError(ERRORS code) {
-  if (code == ERR_NONE) return code;
+  // A pack the file ends inside is a cut file, its picture partial or none,
+  // said as every reader's cut file is: no alert of its own.
+  if (code == ERR_NONE || code == ERR_READ) return code;
   char text[48];
   std::snprintf(text, sizeof text, "Problem reading PCD file %d", static_cast<int>(code));
   ShowMessage(ZcString(text), ZcString(), kMessageAlert, 0);

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr uint32_t kFlmIdentifyBytes = 40;
+// "MFLM", the width, the height and the frame count.
+constexpr int64_t kFlmHeaderBytes = 16;
 // "MFLM" read as a little-endian 32-bit id.
 constexpr uint32_t kFlmSignature = 0x4D4C464Du;
 // The nearest double to 1/30: 30 frames last exactly one second.
@@ -74,30 +76,32 @@ bool ZcCodecFlm::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
 bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
   stream.SetLittleEndian(true);
+  // A file cut inside its header, or right after it, is no picture, said as
+  // every reader's cut file is ("No picture could be read from it"): it
+  // shows no alert of its own, and a header cut short is no form either.
+  if (StreamBytesLeft(stream) < kFlmHeaderBytes) return false;
   FlmHeader header;
   header.signature = stream.ReadUInt32();
   header.width = stream.ReadUInt32();
   header.height = stream.ReadUInt32();
   header.frameCount = stream.ReadUInt32();
   if (header.signature != kFlmSignature || !FlmFieldInRange(header.width) || !FlmFieldInRange(header.height) ||
-      !FlmFieldInRange(header.frameCount) || stream.AtEnd()) {
+      !FlmFieldInRange(header.frameCount)) {
     ShowFlmReadProblem(stream);
     return false;
   }
+  if (stream.AtEnd()) return false;
   const auto width = static_cast<int32_t>(header.width);
   const auto height = static_cast<int32_t>(header.height);
   const int64_t frameBytes = ZcSizeProduct(width, height, 3);
-  // A header asks for up to 1.2 GB: nothing is allocated unless the file
-  // holds one whole frame and both blocks are within the program's cap.
-  if (StreamBytesLeft(stream) < frameBytes) {
-    ShowFlmReadProblem(stream);
-    return false;
-  }
-  // The frame buffer is held beside the picture its frames are converted
-  // into: the two within the cap together, counted before either is made.
+  // A header asks for up to 1.2 GB: the frame buffer is held beside the
+  // picture its frames are converted into, the two within the program's cap
+  // together, counted before either is made, and made only when the file
+  // can fill the frame (a cut one gives the rows it holds).
   if (!PicturesOfOneFileAllowed(ZcSizeSum(frameBytes, PictureBytes(width, height, 24))) ||
+      !ImageDataWithinFile(frameBytes, StreamBytesLeft(stream), kUncompressedRatio) ||
       !ImageSizeAllowed(width, height, 24) ||
-      !ZcCheckAllocation(frameBytes, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) {
+      !ZcCheckAllocation(frameBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) {
     ShowFlmReadProblem(stream);
     return false;
   }
@@ -123,8 +127,17 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   bool cancelled = false;
   double lastShown = 0.0;
   for (int32_t k = 0; k <= lastFrame && !cancelled; ++k) {
-    if (!frame.Take(stream, static_cast<size_t>(frameBytes)) || frame.Missing() != 0) {
-      ShowFlmReadProblem(stream);
+    if (!frame.Take(stream, static_cast<size_t>(frameBytes))) return false;
+    if (frame.Missing() != 0) {
+      // A frame the file cuts short: a receiver keeps the last whole frame
+      // it was handed, and is told; a picture read alone is the frame as
+      // far as the file holds it, partial, as every reader's cut file is.
+      if (target != nullptr) {
+        ShowFlmReadProblem(stream);
+        return false;
+      }
+      ConvertFlmFrame(frame.Data(), width, height, *image);
+      result = image;
       return false;
     }
     ConvertFlmFrame(frame.Data(), width, height, *image);

@@ -36,8 +36,13 @@ class ZcCodecFlm : public ZcCodec {
   // frameNumber; an info with a frame receiver: every frame, each handed to
   // the receiver) into one image. True with the image in `result` and the
   // results in the info; false with the image and results too when the user
-  // cancelled a wait between two frames; false with `result` untouched and
-  // the alert "Problem reading image file." for a bad header or a short frame.
+  // cancelled a wait between two frames; false with the image alone, the
+  // frame asked for as far as the file holds it (zero past its end), when
+  // the file cuts it short; false with `result` untouched and no alert of
+  // its own for a file cut inside its header or right after it; false with
+  // `result` untouched and the alert "Problem reading image file." for a
+  // bad header, or for a short frame with a frame receiver (which keeps the
+  // last whole frame).
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Filmstrips are never written: false, nothing touched.

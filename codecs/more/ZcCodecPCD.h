@@ -47,8 +47,8 @@ class ZcCodecPCD : public ZcCodec {
 
   // True with the whole image in `result`; false with the image stored when
   // the data ended inside the level being read; false with `result`
-  // untouched when the file is refused (it ends before its header or its
-  // level: "Problem reading PCD file 1").
+  // untouched when the file ends before its header or its level (no alert
+  // of its own, as of every reader's cut file).
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes nothing: sets the stream little-endian and answers false.
@@ -56,8 +56,9 @@ class ZcCodecPCD : public ZcCodec {
 
   // The tone table's fixed curve (black 100, white 550).
   void SetDefaultToneTable() { FillDefaultToneTable(toneTable); }
-  // Shows "Problem reading PCD file <code>" once for a non-zero code and
-  // hands the code back, so a caller returns it at once.
+  // Shows "Problem reading PCD file <code>" once for a non-zero code but 1
+  // (the data ended: a cut file) and hands the code back, so a caller
+  // returns it at once.
   [[nodiscard]] static ERRORS RaiseError(ERRORS code);
 
   // --- Decoding (PcdLevels.cpp) ------------------------------------------------

@@ -65,22 +65,25 @@ const char* PpmFormName(uint8_t digit) {
 // by one delimiter (consumed: the samples follow the maxval's), a comment
 // or the end of the data. False when the token holds no digit.
 // `otherCharacters` (if given) tells whether token characters followed the
-// digits.
-bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool* otherCharacters = nullptr) {
+// digits, `cut` whether the data ended before anything ended the token.
+bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool& cut, bool* otherCharacters = nullptr) {
   value = 0;
   bool negative = false;
   bool digits = false;
   bool numberEnded = false;
   bool started = false;
+  cut = true;
   uint8_t c = 0;
   while (stream.ReadBytes(&c, 1) == 1) {
     if (c == '#') {
       SkipPpmComment(stream);
       if (!started) continue;
+      cut = false;
       break;
     }
     if (!PpmTokenCharacter(c)) {
       if (!started) continue;
+      cut = false;
       break;
     }
     const bool sign = !started && (c == '-' || c == '+');
@@ -155,9 +158,13 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   int64_t height = 0;
   int64_t maxval = 0;
   bool afterMaxval = false;
-  const bool numbers = ReadPpmNumber(stream, width) && ReadPpmNumber(stream, height) &&
-                       ReadPpmNumber(stream, maxval, &afterMaxval);
-  if (form == nullptr || !numbers || width < 1 || height < 1) {
+  bool cut = false;
+  const bool numbers = form != nullptr && ReadPpmNumber(stream, width, cut) && !cut &&
+                       ReadPpmNumber(stream, height, cut) && !cut && ReadPpmNumber(stream, maxval, cut, &afterMaxval);
+  // A file that ends inside its header is no picture, and no form either:
+  // a number it cuts short, or one it lacks, is none the file gives.
+  if (cut) return false;
+  if (!numbers || width < 1 || height < 1) {
     ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);
     return false;
   }

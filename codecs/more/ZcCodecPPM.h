@@ -31,8 +31,9 @@ class ZcCodecPPM : public ZcCodec {
   // the data ended early (the rows not reached stay black) or the user
   // cancelled; false with `result` untouched: after "<form> is not
   // supported" for the netpbm forms but P6 ("PGM (P5) is not supported"),
-  // after "Problem reading file" for a header field without digits or a
-  // width or height below 1, after "PPM with a maxval of <n> is not
+  // with no alert for a file that ends inside its header, after "Problem
+  // reading file" for a header field without digits or a width or height
+  // below 1, after "PPM with a maxval of <n> is not
   // supported" for a maxval outside 1 to 65535, and after the size check's
   // alert for sizes the program or the file cannot hold.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,

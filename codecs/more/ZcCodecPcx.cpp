@@ -307,10 +307,10 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   stream.SetLittleEndian(true);
   uint8_t raw[kPcxHeaderBytes];
   ReadBlockZeroFilled(stream, raw, kPcxHeaderBytes);
-  if (stream.AtEnd()) {
-    ShowPcxAlert("Truncated PCX file");
-    return false;
-  }
+  // A file that ends with its header, or inside it, is no picture, said as
+  // every reader's cut file is ("No picture could be read from it"); a
+  // header cut short is no form either, its missing fields read as zeros.
+  if (stream.AtEnd()) return false;
   const PcxHeader header = ParsePcxHeader(raw);
   if (header.type != kPcxMark) return false;
 

@@ -26,6 +26,9 @@ constexpr uint32_t kSgiColourMapAt = 104;
 constexpr uint32_t kSgiLargestChannelCount = 4;
 // A compressed row never holds more than this many bytes per pixel.
 constexpr size_t kSgiScratchPerPixel = 256;
+// Run-length tables of up to this many bytes are read whatever the file
+// holds of them.
+constexpr int64_t kSgiTablesAlwaysRead = int64_t{1} << 20;
 
 template <typename T>
 using SgiBuffer = std::vector<T, ZcSecureAllocator<T>>;
@@ -135,7 +138,10 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
                       ZcProgressMgr* /*progress*/) {
   stream.SetLittleEndian(false);
   uint8_t fields[kSgiFieldBytes];
-  ReadBlockZeroFilled(stream, fields, kSgiFieldBytes);
+  // A file cut inside the header's fields is no picture, and no form
+  // either: the fields it lacks would be read as zeros (dimension 0, no
+  // channels).
+  if (ReadBlockZeroFilled(stream, fields, kSgiFieldBytes) != 0) return false;
   SgiReader reader(stream);
   reader.runLength = fields[2] != 0;
   const uint8_t bytesPerSample = fields[3];
@@ -183,20 +189,29 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   const int64_t rowCount = int64_t{reader.height} * reader.channels;
   SeekWithinStream(stream, kSgiHeaderBytes);
   // The tables and the planes come from the file: a header that asks for
-  // far more than the file holds is refused before anything is allocated.
+  // far more than the file holds is refused before anything is allocated,
+  // with the size check's alert. Tables of up to a megabyte are read as far
+  // as the file holds them (a cut file's entries past its end are 0, rows
+  // it lacks), as the pixels of a small picture are.
   const int64_t planes = std::min<int64_t>(reader.channels, 3);
+  const int64_t tableBytes = reader.runLength ? 8 * rowCount : 0;
   if (!ImageSizeAllowed(reader.width, reader.height, 24) ||
-      (reader.runLength && !ZcCheckAllocation(8 * rowCount, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) ||
+      (tableBytes > kSgiTablesAlwaysRead &&
+       !ZcCheckAllocation(tableBytes, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) ||
       !ImageDataWithinFile(ZcSizeProduct(reader.width, reader.height, planes), StreamBytesLeft(stream),
                            reader.runLength ? kRunLengthLargestRatio : kUncompressedRatio)) {
-    ShowSgiProblem(stream);
     return false;
   }
+  bool whole = true;
   if (reader.runLength) {
+    SgiBuffer<uint8_t> tables(static_cast<size_t>(tableBytes));
+    whole = ReadBlockZeroFilled(stream, tables.data(), static_cast<uint32_t>(tableBytes)) == 0;
     reader.offsets.resize(static_cast<size_t>(rowCount));
     reader.lengths.resize(static_cast<size_t>(rowCount));
-    for (uint32_t& offset : reader.offsets) offset = stream.ReadUInt32();
-    for (uint32_t& length : reader.lengths) length = stream.ReadUInt32();
+    for (size_t i = 0; i < reader.offsets.size(); ++i) {
+      reader.offsets[i] = SgiBig32(tables.data() + 4 * i);
+      reader.lengths[i] = SgiBig32(tables.data() + 4 * (reader.offsets.size() + i));
+    }
     reader.scratch.resize(std::min<size_t>(kSgiScratchPerPixel * reader.width, kLongestRow));
   }
   for (SgiBuffer<uint8_t>& row : reader.rows) row.resize(reader.width);
@@ -208,7 +223,6 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   result = image;
 
   SgiBuffer<uint8_t> pixels(3 * size_t{reader.width});
-  bool whole = true;
   bool broken = false;
   for (uint32_t y = 0; y < reader.height && !broken; ++y) {
     for (uint32_t c = 0; c < 3 && !broken; ++c) {
@@ -225,7 +239,9 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     }
     image->PutRow(pixels.data(), 0, static_cast<int32_t>(reader.height - 1 - y), static_cast<int32_t>(reader.width));
   }
-  if (broken || !whole) ShowSgiProblem(stream);
+  // A picture the file does not give every pixel of is partial, and said
+  // so as every reader's is ("Only part of the picture could be read"):
+  // the read shows no alert of its own.
   SetStillFrameResults(info, static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
   return whole && !broken;
 }

@@ -6,6 +6,8 @@
 
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
+#include "crypt/tool/ZcVaultrixMessages.h"
+#include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
@@ -140,6 +142,7 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
 
 ZcVaultrix::~ZcVaultrix() {
   if (m_SaltPauseTimer != 0) KillTimer(nullptr, m_SaltPauseTimer);
+  if (m_SaltFillTimer != 0) KillTimer(nullptr, m_SaltFillTimer);
   ZcClearSecretText(m_Password);
   ZcClearSecretText(m_SaltText);
   ZcClearSecretText(m_StoredSalt);
@@ -224,13 +227,25 @@ bool ZcVaultrix::RegisterPrefs(bool starting) {
 }
 
 void ZcVaultrix::StartUp() {
-  SweepKnownFolders();
+  SweepLeftovers();
   // The image view shows only a picture this run decrypted: one left open
   // when an earlier run ended (its settings say shown) is not opened empty.
   if (ZcEventQue* table = ZcEventQue::Get())
     table->Send(ZcFourCC("QVes"), AsRecipient(), ZcMake<ZcBoolEventData>(false), false);
   ShowBanner(false);
   if (SaltGeneratedThisRun()) ShowMessage(Message(kSaltReminder), ZcString(), kMessageInfo);
+}
+
+void ZcVaultrix::FillSaltOnceShown() {
+  const Operation running(*this, ZcFourCC("UTso"));
+  const bool madeBefore = SaltGeneratedThisRun();
+  {
+    const ZcVaultrixWaitReport waiting(Message(vaultrix_message::kWaitingForSettings));
+    FillSalt(true);
+  }
+  if (m_SaltText.IsEmpty()) return;
+  ShowSaltInItsBox();
+  if (!madeBefore && SaltGeneratedThisRun()) ShowMessage(Message(kSaltReminder), ZcString(), kMessageInfo);
 }
 
 bool ZcVaultrix::QuitStep() {

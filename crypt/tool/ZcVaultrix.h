@@ -346,21 +346,21 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // kNothing, any digest.
   void ForgetDigest(Digested of = Digested::kNothing);
 
-  // A write killed where the file system has no unnamed files leaves a
-  // named temporary file that may hold decrypted bytes: the folders of the
-  // settings file and of the stored original and encrypted files, and every
-  // folder the record of such writes holds (WriteFolderRecord.h), are swept
-  // of those (ZkSweepAbandonedWrites), on a thread of their own
-  // (ZkStartSweep), so that a folder that does not answer (a share whose
-  // server stopped) holds neither the start nor another copy's writes. A
-  // timer looks for the sweep's end (StartSweepEnded).
-  void SweepKnownFolders();
+  // A write or a deletion killed before it was done leaves its file at a
+  // private name, which may hold decrypted bytes: every folder the record
+  // of such names holds (WriteFolderRecord.h) is swept of what it records
+  // there, on a thread of its own (ZkStartSweep), so that a folder that does
+  // not answer (a share whose server stopped) holds neither the start nor
+  // another copy's writes. A timer looks for the sweep's end
+  // (StartSweepEnded).
+  void SweepLeftovers();
 
  public:
   // Whether the start's sweep has ended; once it has, each folder that did
-  // not answer in time is said (left for a later start), and so is a record
-  // of write folders the disk did not take, and the timer that looks is let
-  // go.
+  // not answer in time is said (left for a later start), and so is each
+  // file of another program's that it found at a private name (where it
+  // went), and a record of write folders the disk did not take, and the
+  // timer that looks is let go.
   bool StartSweepEnded();
 
  private:
@@ -586,11 +586,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The file the editor's text now is: `path`, as `identity` describes it,
   // in the form `form` and under the key `key` (loaded from it, or saved).
   void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);
-  // The outcome of a save: the completion, and what it could not keep of
-  // the file it replaced (other names, its group), of the boxes (a kept
-  // key), or of the settings (a kept salt no longer stored).
-  void ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,
-                   const ZkFileIdentity& written);
+  // The outcome of a save: the completion (`end`: saved, or saved where the
+  // disk did not confirm the new name, one message that says which), and
+  // what it could not keep of the file it replaced (other names, its
+  // group), of the boxes (a kept key), or of the settings (a kept salt no
+  // longer stored).
+  void ReportSaved(TextWrite end, const ZcString& target, const FileKey& key, bool ownFile,
+                   const ZkFileIdentity& present, const ZkFileIdentity& written);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.
@@ -598,7 +600,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The engine's pass into the new original file, once every check passed.
   bool WriteDecryptedFile();
   // The question before a file without a digest (damaged, or of the older
-  // form) is decrypted; true when the user says Yes.
+  // form) is decrypted; true when the user says Yes. A No says the file was
+  // not decrypted.
   static bool AllowsUnverified(const ZcString& path);
 
   // The strength message of a password just typed.
@@ -607,14 +610,29 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // the file, as one that other copies of the program may write meanwhile.
   static void RegisterSaltPref();
   // The salt box's first question of a run: an empty salt text is loaded
-  // from the preference "Salt", or, when that holds nothing, a new salt is
-  // made and saved (SaveSalt). The preference is first taken again from the
-  // file, which another copy started at the same time may have written
-  // since, and the settings folder stays locked (ZcPrefsFileLock) until the
-  // new salt is saved. A lock another copy keeps for as long as a wait
-  // lasts (a copy stopped while it held it) makes no salt: the box stays
-  // empty, and the alert says why.
-  void FillSalt();
+  // from the preference "Salt" as the start read it, or, when that holds
+  // nothing, a new salt is made and saved (SaveSalt). The preference is
+  // first taken again from the file, which another copy started at the
+  // same time may have written since, and the settings folder stays locked
+  // (ZcPrefsFileLock) until the new salt is saved. Without a settings
+  // folder (none, none made, or one another user could change: the start
+  // said which) no salt is made, for none could be kept.
+  //
+  // The question comes as the layout is loaded, before the window shows:
+  // with `waiting` false a lock another copy holds is not waited for, and
+  // the salt is made once the window shows instead (FillSaltOnceShown). A
+  // lock another copy keeps for as long as a wait lasts (a copy stopped
+  // while it held it) makes no salt: the box stays empty, and the alert
+  // says why; so does a wait cancelled.
+  void FillSalt(bool waiting);
+  // The salt made as FillSalt makes it, as a command of the window's: the
+  // wait for another copy's settings lock shown under a report of its own
+  // ("Waiting for the settings"), which Cancel ends; the salt then shown in
+  // its box. Asked again where another command runs.
+  void FillSaltOnceShown();
+  static void OnSaltFillTimer(HWND window, UINT message, UINT_PTR timer, DWORD time);
+  // The salt text sent to the salt box, as this component's.
+  void ShowSaltInItsBox();
   // Before the salt is used (to encrypt or decrypt, or by Copy salt): the
   // stored salt is read again with the settings folder locked, and when
   // another copy of the program stored another since this one last read or
@@ -706,6 +724,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // timer that saves it once the typing pauses (0: none runs).
   bool m_SaltTyped = false;
   UINT_PTR m_SaltPauseTimer = 0;
+  // The timer that makes the first salt once the window shows (0: none is
+  // due).
+  UINT_PTR m_SaltFillTimer = 0;
   // The start's sweep while it runs, and the timer that looks for its end.
   std::unique_ptr<ZkStartSweep> m_StartSweep;
   UINT_PTR m_StartSweepTimer = 0;

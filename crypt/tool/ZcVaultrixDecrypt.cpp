@@ -24,13 +24,14 @@ namespace {
 using namespace vaultrix_message;
 
 constexpr ZcID kDecryptTargetExists = ZcFourCC("Ms12");
-constexpr ZcID kTitle = ZcFourCC("Ms13");
 constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
 constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
 constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
 constexpr ZcID kNoDigestQuestion = ZcFourCC("VxNd");
 // Its question, after the file's name on a line of its own.
 constexpr ZcID kDecryptAnyway = ZcFourCC("VxNq");
+// No to it.
+constexpr ZcID kNotDecrypted = ZcFourCC("VxDn");
 
 // Eight steps, of which decryption reports up to seven; the start value.
 constexpr int32_t kDecryptStepCount = 8;
@@ -108,7 +109,9 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
 }
 
 bool ZcVaultrix::AllowsUnverified(const ZcString& path) {
-  return AskYesNo(Message(kNoDigestQuestion), path, Message(kDecryptAnyway)) == IDYES;
+  if (AskYesNo(Message(kNoDigestQuestion), path, Message(kDecryptAnyway)) == IDYES) return true;
+  ShowMessage(Message(kNotDecrypted), path, kMessageInfo);
+  return false;
 }
 
 bool ZcVaultrix::DecryptFile() {
@@ -121,7 +124,8 @@ bool ZcVaultrix::WriteDecryptedFile() {
   // the pumps of the report.
   const ZcString source(m_EncryptedPath);
   const ZcString target(m_OriginalPath);
-  ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
+  ZcVaultrixProgress progress(Message(kDecryptionTitle), Message(kBytesDecrypted), kDecryptStepCount,
+                              kDecryptStartValue);
   ZcxDecryptInfo info;
   const ZcxChunkReport report = [&progress](const ZcxProgressPoint& point) {
     return progress.Heard(kDecryptEngineSteps, point);
@@ -196,7 +200,8 @@ bool ZcVaultrix::DecryptToMemory(FileKey& decryptedKey) {
   RefreshPath(ZcFourCC("FilB"));
   if (RefuseInputFile(ZcFourCC("FilB"), false, kMessageAlert)) return true;
   const ZcString source(m_EncryptedPath);
-  ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
+  ZcVaultrixProgress progress(Message(kDecryptionTitle), Message(kBytesDecrypted), kDecryptStepCount,
+                              kDecryptStartValue);
   // Every exit but success ends here: the message (about `file`, when
   // given) before or after the end of the report, as the user should see it.
   const auto fail = [&progress](ZcID message, bool endFirst, const ZcString& file = ZcString()) {

@@ -109,7 +109,8 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
   // the pumps of the report.
   const ZcString original(m_OriginalPath);
   const ZcString target(m_EncryptedPath);
-  ZcVaultrixProgress progress(Message(kEncryptionTitle), kEncryptStepCount, kEncryptStartValue);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), Message(kBytesEncrypted), kEncryptStepCount,
+                              kEncryptStartValue);
   // What the encryption read and wrote: only that file, unchanged, is
   // deleted, and only while what it wrote is unchanged too.
   ZcxEncryptedFiles files;
@@ -408,7 +409,10 @@ uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& ta
 
 void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile, uint64_t passed) {
   if (encryptedFile) {
-    ShowMessage(Message(kEncryptedFileChanged), FileFailureDetail(error, file), kMessageAlert);
+    // The title says the file changed; another reason (the disk's) is the
+    // detail's.
+    ShowMessage(Message(kEncryptedFileChanged),
+                error == ERROR_FILE_CHANGED ? file : FileFailureDetail(error, file), kMessageAlert);
     return;
   }
   ZcString failure = Message(kDeleteError);
@@ -418,17 +422,18 @@ void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool 
     failure.Truncate(failure.Length() - 1);
   }
   if (passed == 0) {
-    ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kUsing), FileFailureDetail(error, file), kMessageAlert);
+    ShowFileFailure(failure, error, ZcFileAction::kUsing, file);
     return;
   }
   // Kept once its overwrite had begun: its start is zeros now, and its text
   // there only in the encrypted file. A change by another program says so.
+  // Either title says why: the detail does not again.
   const ZcString title = error == ERROR_FILE_CHANGED ? Message(kChangedWhileDeleted)
                                                      : FileFailureTitle(failure, error, ZcFileAction::kUsing);
   ZcString detail((std::to_string(passed) + " ").c_str());
   detail.Append(Message(kOverwrittenFromStart));
   detail.AppendText(". ");
-  detail.Append(FileFailureDetail(error, file));
+  detail.Append(FileFailureTitledDetail(error, file));
   ShowMessage(title, detail, kMessageAlert);
 }
 
@@ -436,7 +441,7 @@ void ZcVaultrix::ShowNotAllOverwritten(const ZcString& original, const ZkOverwri
   ZcString detail((std::to_string(overwrite.left) + " ").c_str());
   detail.Append(Message(kLeftInFreeBlocks));
   detail.AppendText(". ");
-  detail.Append(FileFailureDetail(overwrite.cause, original));
+  detail.Append(FileFailureTitledDetail(overwrite.cause, original));
   ShowMessage(FileFailureTitle(Message(kNotAllOverwritten), overwrite.cause, ZcFileAction::kUsing), detail,
               kMessageAlert);
 }

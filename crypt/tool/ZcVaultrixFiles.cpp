@@ -40,6 +40,11 @@ constexpr ZcID kNoSuchFile = ZcFourCC("VxNn");
 constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
 // The record of write folders that the start's sweep could not rewrite.
 constexpr ZcID kRecordNotWritten = ZcFourCC("VxFr");
+// Another program's file the start's sweep found at a private name where a
+// killed run had left its work: moved to a name the user sees, or left
+// there.
+constexpr ZcID kFoundAtLeftover = ZcFourCC("VxFa");
+constexpr ZcID kLeftAtLeftover = ZcFourCC("VxFl");
 // How often a timer looks whether the start's sweep has ended.
 constexpr UINT kStartSweepLookMs = 100;
 
@@ -61,23 +66,11 @@ bool ZcVaultrix::OriginalPathFor(const ZcString& encryptedPath, ZcString& origin
   return true;
 }
 
-void ZcVaultrix::SweepKnownFolders() {
-  std::vector<ZcString> files(1);
-  GetPrefsFilePath(files[0]);
-  // Read without creating the preferences: a start changes no setting.
-  ZcPtr<ZcPrefs>& store = GetPrefList();
-  for (const char* key : {"FileA", "FileB"}) {
-    const auto* stored = store ? ZcPrefCast<ZcStringPref>(store->FindPref(ZcString(key))) : nullptr;
-    if (stored != nullptr) files.push_back(stored->Value());
-  }
-  std::vector<std::string> known;
-  for (const ZcString& file : files) {
-    ZcString folder;
-    if (!file.IsEmpty()) PathFolder(folder, file, false);
-    if (!folder.IsEmpty()) known.push_back(ZkNativePath(folder.Text()));
-  }
-  // And every folder a write made such a file in, whatever ended its run.
-  m_StartSweep = std::make_unique<ZkStartSweep>(std::move(known));
+void ZcVaultrix::SweepLeftovers() {
+  // The settings folder, found, names the record the sweep reads.
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  m_StartSweep = std::make_unique<ZkStartSweep>();
   m_StartSweepTimer = SetTimer(nullptr, 0, kStartSweepLookMs, &OnStartSweepTimer);
 }
 
@@ -85,11 +78,20 @@ bool ZcVaultrix::StartSweepEnded() {
   std::vector<std::string> unanswered;
   if (m_StartSweep && !m_StartSweep->Finished(unanswered)) return false;
   const uint32_t recordError = m_StartSweep ? m_StartSweep->RecordError() : 0;
+  const std::vector<ZkSetAside> setAside = m_StartSweep ? m_StartSweep->SetAside() : std::vector<ZkSetAside>();
   m_StartSweep.reset();
   if (m_StartSweepTimer != 0) KillTimer(nullptr, m_StartSweepTimer);
   m_StartSweepTimer = 0;
   for (const std::string& folder : unanswered) {
     ShowMessage(Message(kFolderDidNotAnswer), ZcString(folder.c_str()), kMessageAlert);
+  }
+  for (const ZkSetAside& found : setAside) {
+    if (!found.keptAs.empty()) {
+      ShowMessage(Message(kFoundAtLeftover), ZcString(found.keptAs.c_str()), kMessageAlert);
+    } else {
+      ShowMessage(Message(kLeftAtLeftover), FileFailureDetail(found.leftBecause, ZcString(found.leftAt.c_str())),
+                  kMessageAlert);
+    }
   }
   if (recordError != 0) ShowMessage(Message(kRecordNotWritten), ZcString(ZkErrorText(recordError)), kMessageAlert);
   return true;
@@ -208,14 +210,13 @@ void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool open
 }
 
 void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
-  const ZcString detail = FileFailureDetail(error, path);
   // One verb for the one action the user asked for, wherever the write
   // stopped: the reason tells where.
   const ZcString failure = Message(vaultrix_message::kCouldNotSave);
-  ShowMessage(FileFailureTitle(failure, error, ZcFileAction::kMaking), detail, kMessageAlert);
+  ShowFileFailure(failure, error, ZcFileAction::kMaking, path);
   // The log's line gives the reason once, in the system's words.
   ZcString line(failure);
   line.AppendText(": ");
-  line.Append(detail);
+  line.Append(FileFailureDetail(error, path));
   LogMessage(line, true, false);
 }

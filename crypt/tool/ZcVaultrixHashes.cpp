@@ -144,7 +144,8 @@ bool ZcVaultrix::HashFile() {
   // digest. The bar shows the bytes read, and the window answers meanwhile
   // (a large file takes seconds): its cancel stops the reading.
   uint8_t digest[kSha256DigestSize];
-  ZcVaultrixProgress progress(ZcString(kHashingTitle), ZcVaultrixProgress::kBytesAlone, kHashingStartValue);
+  ZcVaultrixProgress progress(ZcString(kHashingTitle), ZcString(), ZcVaultrixProgress::kBytesAlone,
+                              kHashingStartValue);
   progress.BeginBytes();
   const ZcxStatus digested = ZcxDigestOfFile(reader, size, digest, [&progress](const ZcxProgressPoint& point) {
     return point.phase == ZcxPhase::kChunk ? progress.Chunk(point.done, point.total) : progress.Cancelled();

@@ -33,6 +33,10 @@ constexpr ZcID kSaltPrefCode = ZcFourCC("UTsa");
 constexpr ZcID kSaltBoxCode = ZcFourCC("UTso");
 constexpr ZcID kSaltTaken = ZcFourCC("VxSt");
 constexpr ZcID kSaltNotStored = ZcFourCC("VxSn");
+// What a first salt question that made no salt says.
+constexpr const char* kNoSaltMade = "No salt was made: type one, or start the program again.";
+constexpr const char* kNoSaltMadeWhileInUse =
+    "No salt was made: type one, or start the program again once that copy is done.";
 // A new salt: 32 random bytes, shown as "0x" and 64 hex digits.
 constexpr uint32_t kNewSaltBytes = 32;
 
@@ -220,17 +224,36 @@ void ZcVaultrix::SaveSalt() {
   SaveHostPreferences();
 }
 
-void ZcVaultrix::FillSalt() {
+void ZcVaultrix::FillSalt(bool waiting) {
   if (!m_SaltText.IsEmpty()) return;
+  // The salt the start read with the settings needs no lock to be shown: it
+  // is read again, locked, before it is used.
+  GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
+  if (!m_StoredSalt.IsEmpty()) {
+    LoadSalt();
+    return;
+  }
+  // Without a settings folder a new salt would be kept nowhere: the start
+  // said why there is none, and the box stays empty for a salt typed.
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  if (settings.IsEmpty()) return;
   // Copies started at once each read a file without a salt at their start:
   // the file is read again, with the settings folder locked until the new
   // salt is saved, so the copy that asks first makes the salt that every
   // other one then finds, however long its disk takes to write it.
-  // The question comes as the layout is loaded: its wait does not pump the
-  // window, which is not drawn yet.
-  const ZcPrefsFileLock lock;
+  const ZcPrefsFileLock lock(waiting ? ZkLockWait::kBounded : ZkLockWait::kNone);
+  if (!waiting && lock.Outcome() == ZkLockOutcome::kBusy) {
+    // Once the window shows, at the timer's first round.
+    if (m_SaltFillTimer == 0) m_SaltFillTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &OnSaltFillTimer);
+    return;
+  }
+  if (lock.Refusal() == ERROR_CANCELLED) {
+    ShowMessage(Message(kCancelled), ZcString(kNoSaltMade), kMessageAlert);
+    return;
+  }
   if (lock.Refusal() != 0) {
-    ShowSettingsInUse(lock.Holder(), "No salt was made: type one, or start the program again once that copy is done.");
+    ShowSettingsInUse(lock.Holder(), kNoSaltMadeWhileInUse);
     return;
   }
   if (ZcPrefs* store = GetPrefList().Get()) store->TakeSharedFromFile();
@@ -244,6 +267,29 @@ void ZcVaultrix::FillSalt() {
   if (!GenerateSalt()) return;
   SaltGeneratedThisRun() = true;
   SaveSalt();
+}
+
+void ZcVaultrix::OnSaltFillTimer(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+  ZcVaultrix* tool = VaultrixSingleton().Get();
+  if (tool == nullptr || tool->m_SaltFillTimer != timer) {
+    KillTimer(nullptr, timer);  // its component is gone
+    return;
+  }
+  // Inside another command's pump the timer stays, for a round after it.
+  if (tool->m_RunningOperation != kNilID) return;
+  KillTimer(nullptr, timer);
+  tool->m_SaltFillTimer = 0;
+  // The report pumps messages, and a quit carried out there releases the
+  // singleton: the component lives on until the step is done.
+  ZcPtr<ZcVaultrix> self(tool);
+  tool->FillSaltOnceShown();
+}
+
+void ZcVaultrix::ShowSaltInItsBox() {
+  // Sent as this component's: its own case does not take it for a typed one.
+  if (ZcEventQue* table = ZcEventQue::Get()) {
+    table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
+  }
 }
 
 void ZcVaultrix::TakeTypedSalt(const ZcString& typed) {
@@ -289,10 +335,7 @@ uint32_t ZcVaultrix::TakeStoredSalt(std::string* holder) {
   if (!store || !store->TakeSharedFromFile()) return 0;
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   LoadSalt();
-  // Sent as this component's: its own case does not take it for a typed one.
-  if (ZcEventQue* table = ZcEventQue::Get()) {
-    table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
-  }
+  ShowSaltInItsBox();
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
   return 0;
 }
@@ -421,7 +464,7 @@ ZcString ZcVaultrix::KeyChangesSince(const FileKey& kept) {
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
   if (query) {
-    FillSalt();
+    FillSalt(false);
     return ZcSecretTextReply(m_SaltText);
   }
   auto* typed = ZcEventCast<ZcStringEventData>(payload);

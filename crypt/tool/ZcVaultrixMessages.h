@@ -8,6 +8,11 @@
 namespace vaultrix_message {
 
 constexpr ZcID kEncryptionTitle = ZcFourCC("Ms01");
+constexpr ZcID kDecryptionTitle = ZcFourCC("Ms13");
+// What the status bar's inner bar counts during an encryption and a
+// decryption, beside the operation's title.
+constexpr ZcID kBytesEncrypted = ZcFourCC("VxBe");
+constexpr ZcID kBytesDecrypted = ZcFourCC("VxBd");
 constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
 constexpr ZcID kNoMemory = ZcFourCC("Ms04");
 constexpr ZcID kCancelled = ZcFourCC("Ms05");

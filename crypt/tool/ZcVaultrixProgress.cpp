@@ -12,8 +12,9 @@ constexpr const char* kClearingStatus = "Clearing the new file";
 
 }  // namespace
 
-ZcVaultrixProgress::ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue, bool shown)
-    : m_Title(title), m_StartValue(startValue), m_BytesAlone(stepCount == kBytesAlone) {
+ZcVaultrixProgress::ZcVaultrixProgress(const ZcString& title, const ZcString& bytesTitle, int32_t stepCount,
+                                       int32_t startValue, bool shown)
+    : m_BytesTitle(bytesTitle), m_StartValue(startValue), m_BytesAlone(stepCount == kBytesAlone) {
   if (shown) m_Main = ZcPtr<ZcProgress>(StartProgress(title, m_BytesAlone ? kPercentSteps : stepCount, startValue));
 }
 
@@ -26,7 +27,7 @@ bool ZcVaultrixProgress::Step(int32_t step) {
 void ZcVaultrixProgress::BeginBytes() {
   m_Percent = 0;
   if (!m_Main) return;
-  m_Bytes = m_BytesAlone ? m_Main : ZcPtr<ZcProgress>(StartProgress(m_Title, kPercentSteps, m_StartValue));
+  m_Bytes = m_BytesAlone ? m_Main : ZcPtr<ZcProgress>(StartProgress(m_BytesTitle, kPercentSteps, m_StartValue));
 }
 
 bool ZcVaultrixProgress::Chunk(uint64_t done, uint64_t total) {
@@ -104,7 +105,7 @@ bool ZcVaultrixProgress::HeardPoint(const ZcVaultrixStepPlan& plan, const ZcxPro
 
 ZcVaultrixWaitReport::ZcVaultrixWaitReport(const ZcString& title)
     : m_Title(title), m_Answering([this] {
-        if (!m_Progress) m_Progress = std::make_unique<ZcVaultrixProgress>(m_Title, 1, 0);
+        if (!m_Progress) m_Progress = std::make_unique<ZcVaultrixProgress>(m_Title, ZcString(), 1, 0);
         return m_Progress->Answer();
       }) {}
 

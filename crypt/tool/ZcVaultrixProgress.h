@@ -1,7 +1,8 @@
 #pragma once
 // The progress report of a file operation of ZcVaultrix: the main bar takes
-// the operation's steps, a nested report of the same title the bytes done
-// during a pass over the file's bytes, at most once per whole percent. An
+// the operation's steps under the operation's title ("Encryption"), a nested
+// report the bytes done during a pass over the file's bytes, at most once
+// per whole percent, under a title of what it counts ("Bytes encrypted"). An
 // operation that is one such pass and no steps (a file's digest) has its
 // bytes on the main bar. Every chunk pumps the window messages, so a cancel
 // is heard between chunks, and so does the point after the output's last
@@ -35,7 +36,8 @@ class ZcVaultrixProgress {
  public:
   // With `shown` false there is no report (a save while the program quits):
   // every call then does nothing and hears no cancel.
-  ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue, bool shown = true);
+  ZcVaultrixProgress(const ZcString& title, const ZcString& bytesTitle, int32_t stepCount, int32_t startValue,
+                     bool shown = true);
   // A report of the bytes alone: BeginBytes and Chunk step the main bar.
   static constexpr int32_t kBytesAlone = 0;
   ~ZcVaultrixProgress() { End(); }
@@ -69,7 +71,7 @@ class ZcVaultrixProgress {
   bool Created() const { return m_Created; }
 
  private:
-  ZcString m_Title;
+  ZcString m_BytesTitle;
   int32_t m_StartValue;
   ZcPtr<ZcProgress> m_Main;
   ZcPtr<ZcProgress> m_Bytes;  // the main report itself for a report of the bytes alone

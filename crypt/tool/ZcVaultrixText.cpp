@@ -49,16 +49,27 @@ constexpr ZcID kGroupNotKept = ZcFourCC("VxGk");
 constexpr ZcID kAccessListNotKept = ZcFourCC("VxAk");
 constexpr ZcID kAttributesNotKept = ZcFourCC("VxXk");
 constexpr ZcID kNoDumpNotKept = ZcFourCC("VxDk");
-// Another program kept a lock of the save (the note's, the settings').
+// Another program kept the note's lock.
 constexpr ZcID kSaveLockKept = ZcFourCC("VxLh");
 // Saved, where the disk did not confirm the note's new name.
 constexpr ZcID kSaveUnconfirmed = ZcFourCC("VxNc");
+// No to a question about the file a save would replace.
+constexpr ZcID kTextNotSaved = ZcFourCC("VxTn");
 
 // The report of a save: six steps, of which 2 to 5 are reported.
 constexpr int32_t kTextStepCount = 6;
 constexpr int32_t kTextStartValue = 100;
 
 void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
+
+// Whether the user lets the save replace the file at `target`, asked with
+// `question`; a No says what became of the text.
+bool ReplaceAllowed(ZcID question, const ZcString& target) {
+  if (AskYesNo(LookupMessageText(question, ZcString()), target, LookupMessageText(kReplaceIt, ZcString())) == IDYES)
+    return true;
+  ShowMessage(LookupMessageText(kTextNotSaved, ZcString()), target, kMessageInfo);
+  return false;
+}
 
 // The detail of the alert of a lock another program kept: who, where the
 // kernel says, what became of the text, and the file.
@@ -151,7 +162,7 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     const ZcID question = ownFile                      ? kChangedQuestion
                           : ZcxEndsInTrailer(target) ? kReplaceQuestion
                                                      : kReplacePlainQuestion;
-    if (AskYesNo(Message(question), target, Message(kReplaceIt)) != IDYES) return true;
+    if (!ReplaceAllowed(question, target)) return true;
   }
   const bool asItIs = form == ZcTextFileForm::kBytes;
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
@@ -163,17 +174,12 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
     // which waited for it or found it there: asked as a change seen before
     // the save.
     present = ZkIdentityAt(target.StdCopy(), true);
-    if (AskYesNo(Message(kChangedQuestion), target, Message(kReplaceIt)) != IDYES) return true;
+    if (!ReplaceAllowed(kChangedQuestion, target)) return true;
   }
   if (end == TextWrite::kNotSaved) return true;
-  ReportSaved(target, key, ownFile, present, written);
-  // The new file is at its name and the old one gone: saved, and the file
-  // the next save expects. What the disk may do is said.
-  if (end == TextWrite::kUnconfirmed) {
-    ZcString detail("After a power cut the file may hold its old text again: ");
-    detail.Append(target);
-    ShowMessage(Message(kSaveUnconfirmed), detail, kMessageAlert);
-  }
+  // The new file is at its name and the old one gone (where the disk did
+  // not confirm it too): saved, and the file the next save expects.
+  ReportSaved(end, target, key, ownFile, present, written);
   m_TextChanged = false;
   TakeTextFile(target, written, form, key);
   return false;
@@ -232,7 +238,8 @@ bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
 ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target,
                                                  const FileKey& key, bool ownFile, const ZkFileIdentity& present,
                                                  ZkFileIdentity& written) {
-  ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), Message(kBytesEncrypted), kTextStepCount, kTextStartValue,
+                              !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
     ShowTextAlert(kCancelled);
@@ -269,11 +276,13 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   ZkFileResult result = ZkFileResult::kOk;
   DWORD cause = ERROR_SUCCESS;
   std::string holder;
+  bool settingsKept = false;  // the settings' lock, not the note's, was kept
   {
     const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
     const ZcPrefsFileLock lock;
     cause = ZkLockRefusal(lock.Outcome());
     holder = lock.Holder();
+    settingsKept = cause == ERROR_LOCK_VIOLATION;
     saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key, &salt);
     if (cause == ERROR_SUCCESS && !saltGone) {
       result =
@@ -285,6 +294,12 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
     }
   }
   if (cause == ERROR_CANCELLED) return cancelled();
+  if (settingsKept) {
+    progress.End();
+    ShowSettingsInUse(holder, "Nothing was saved: the text stays in the editor, to be saved once that copy is done: ",
+                      target);
+    return TextWrite::kNotSaved;
+  }
   if (cause == ERROR_LOCK_VIOLATION) {
     progress.End();
     ShowMessage(Message(kSaveLockKept), LockKeptDetail(holder, target), kMessageAlert);
@@ -313,9 +328,16 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   return unconfirmed ? TextWrite::kUnconfirmed : TextWrite::kSaved;
 }
 
-void ZcVaultrix::ReportSaved(const ZcString& target, const FileKey& key, bool ownFile, const ZkFileIdentity& present,
-                             const ZkFileIdentity& written) {
-  ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+void ZcVaultrix::ReportSaved(TextWrite end, const ZcString& target, const FileKey& key, bool ownFile,
+                             const ZkFileIdentity& present, const ZkFileIdentity& written) {
+  if (end == TextWrite::kUnconfirmed) {
+    // Saved, but not "file saved": what the disk may do is said.
+    ZcString detail("After a power cut the file may hold its old text again: ");
+    detail.Append(target);
+    ShowMessage(Message(kSaveUnconfirmed), detail, kMessageAlert);
+  } else {
+    ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
+  }
   // The file is replaced, never written in place (a failed save would leave
   // half a file): names of the old one elsewhere still name the old one, a
   // group the user is not in cannot be given to the new one, and an access

@@ -121,6 +121,9 @@ class ZbBackend {
   virtual void SurfaceDestroyed(HWND) {}
   virtual void SurfaceChanged(HWND) {}
   virtual void SurfacePresent(HWND, const RECT&) {}
+  // What the windows' backing stores hold (every SurfacePresent so far) is
+  // on the screen when this returns, not at the display's next frame.
+  virtual void PresentNow() {}
   // The program made a top-level window the active one (the display did not
   // report it): a display with a keyboard focus of its own gives the window
   // the keyboard, once it is on screen.
@@ -128,6 +131,8 @@ class ZbBackend {
   // How far the display has scrolled a top-level window's client area (one
   // larger than the window can show): the part shown starts there, and a
   // control stands on the screen that much above and left of its place.
+  // A window not on the screen comes there at its layout's left and top,
+  // and answers so.
   virtual POINT ClientScroll(HWND /*topLevel*/) { return POINT{0, 0}; }
   // The part of a top-level window's client area the display shows (client
   // coordinates), or will show once the window is on the screen: smaller
@@ -140,13 +145,17 @@ class ZbBackend {
   // beside it, a window opened over it centred there. The part shown where
   // the display has no bars of its own.
   virtual RECT ClientViewShown(HWND topLevel) { return ClientPartShown(topLevel); }
+  // The widest client area the display shows of a top-level window whole
+  // across, at the height it has: the work area's width less the window's
+  // frame, and less a scroll bar down where that height needs one. A layout
+  // that can be as narrow as that is laid out so (a text pane of fewer
+  // columns) rather than scrolled across. A display that shows every window
+  // whole answers more than any window is wide (2^29).
+  virtual LONG ClientWidthShownWhole(HWND /*topLevel*/) { return LONG{1} << 29; }
   // The part shown moves as little as brings `inClient` (client coordinates)
   // into it: whole where the part can hold it, else from its top-left. A
   // display that shows every window whole has nothing to move.
   virtual void BringIntoSight(HWND /*topLevel*/, const RECT& /*inClient*/) {}
-  // What BringIntoSight moved goes back where it stood, unless the part
-  // shown has moved since (the user scrolled, a control took the keyboard).
-  virtual void LetSightGo(HWND /*topLevel*/) {}
   // The work area of the screen (the screen less the desktop's panels) in
   // the coordinates the layer places a top-level window in: a window placed
   // inside it stands inside the work area on the display, however the

@@ -14,6 +14,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/PrivateName.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
@@ -97,15 +98,10 @@ uint32_t UnreadPiece() {
 }
 
 // The names a file that must get its name back takes where another file
-// has taken it since: "<name>.kept", "<name>.2.kept" and on; and those
-// another program's file found at the private name is moved to:
-// "<name>.found", "<name>.2.found" and on.
-constexpr int kKeptNameCount = 100;
-std::string BesideName(const std::string& name, int attempt, const char* ending) {
-  return attempt == 1 ? name + ending : name + "." + std::to_string(attempt) + ending;
-}
-std::string KeptName(const std::string& name, int attempt) { return BesideName(name, attempt, ".kept"); }
-std::string FoundName(const std::string& name, int attempt) { return BesideName(name, attempt, ".found"); }
+// has taken it since: "<name>.kept", "<name>.2.kept" and on (another
+// program's file found at the private name goes to "<name>.found" and on,
+// zk_write::SetAside).
+std::string KeptName(const std::string& name, int attempt) { return zk_write::BesideName(name, attempt, ".kept"); }
 
 }  // namespace
 
@@ -136,9 +132,9 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   if (refused != ERROR_SUCCESS) return Refuse(refused);
   // A record of write folders full to its bound stays so for as long as
   // its folders stay away: the next start's sweep could not be told of it.
-  if (!zk_write::RecordHasRoom(m_Folder, zk_write::FolderOf(path), static_cast<uint64_t>(file.st_ino))) {
-    return Refuse(GetLastError());
-  }
+  zk_write::PrivateName name = zk_write::PrivateNameFor(zk_write::TemporaryName(), m_Name, -1);
+  zk_write::AddRecordedFile(name, read, false);
+  if (!zk_write::RecordHasRoom(m_Folder, zk_write::FolderOf(path), name)) return Refuse(GetLastError());
   return ZkFileResult::kOk;
 }
 
@@ -194,21 +190,24 @@ ZkFileResult ZkFileDeletion::Claim() {
   if (::fstatat(m_Folder, m_Name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   const uint32_t refused = DeletionRefusedAt(m_Folder, m_Name, file);
   if (refused != ERROR_SUCCESS) return Refuse(refused);
-  // The start's sweep must know the folder, and the file by its identity,
-  // before the private name is there: a run killed from the move on leaves
-  // the file under it alone, which the sweep takes whoever owns it.
+  // The start's sweep must know the private name, and the file by its
+  // identity, before the name is there: a run killed from the move on
+  // leaves the file under it alone, which the sweep takes whoever owns it,
+  // and nothing else it finds there.
   struct stat held {};
   if (::fstat(m_Reader.m_Fd, &held) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-  if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path), static_cast<uint64_t>(held.st_ino))) {
-    return Refuse(GetLastError());
-  }
-  m_Recorded = true;
   std::string moved;
   struct stat took {};
   int cause = EEXIST;
   for (int attempt = 0; attempt < 100 && cause == EEXIST; ++attempt) {
-    moved = zk_write::TemporaryName();
+    const zk_write::PrivateName name = zk_write::PrivateNameFor(zk_write::TemporaryName(), m_Name, m_Reader.m_Fd);
+    if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path), name)) return Refuse(GetLastError());
+    m_Recorded = moved = name.name;
     cause = zk_write::RenameNoReplaceIn(m_Folder, m_Name, moved, &took) ? 0 : errno;
+    if (cause == EEXIST) {
+      zk_write::ForgetWriteFolder(m_Folder, moved);
+      m_Recorded.clear();
+    }
   }
   if (cause != 0) return Refuse(ZkNamingError(cause, m_Path));
   m_Claimed = true;
@@ -234,17 +233,14 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   m_Private.clear();
   struct stat there {};
   if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return;
-  // Another program's file, which a sweep of the private name would clear:
-  // it goes beside the original's name, under a name that says so.
-  bool named = false;
-  for (int attempt = 1; !named && attempt <= kKeptNameCount; ++attempt) {
-    const std::string beside = FoundName(m_Name, attempt);
-    named = zk_write::RenameNoReplaceIn(m_Folder, at, beside);
-    if (named) m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
-    if (!named && errno != EEXIST) break;
+  // Another program's file, which is not the deletion's: it goes beside
+  // the original's name, under a name that says so.
+  std::string beside;
+  if (zk_write::SetAside(m_Folder, at, m_Name, beside)) {
+    m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
+  } else {
+    LeftAt(at, there);
   }
-  if (!named) LeftAt(at, there);
-  static_cast<void>(zk_write::FlushFolder(m_Folder));
 }
 
 void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file) {
@@ -365,7 +361,7 @@ void ZkFileDeletion::GiveBack() {
     struct stat there {};
     const bool found = ::fstatat(m_Folder, moved.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
     named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
-    for (int attempt = 1; !named && errno == EEXIST && attempt <= kKeptNameCount; ++attempt) {
+    for (int attempt = 1; !named && errno == EEXIST && attempt <= zk_write::kBesideNames; ++attempt) {
       const std::string beside = KeptName(m_Name, attempt);
       named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
       if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
@@ -406,7 +402,7 @@ uint32_t ZkFileDeletion::CopyToItsName(uint64_t size) {
   if (!Room(piece)) return ERROR_NOT_ENOUGH_MEMORY;
   // The folder through its handle, never through its path again.
   const std::string folder = "/proc/self/fd/" + std::to_string(m_Folder) + "/";
-  for (int attempt = 0; attempt <= kKeptNameCount; ++attempt) {
+  for (int attempt = 0; attempt <= zk_write::kBesideNames; ++attempt) {
     const std::string name = attempt == 0 ? m_Name : KeptName(m_Name, attempt);
     // A copy that fails is dropped, cleared, with its name where it had
     // one (ZkNewFile).
@@ -442,8 +438,8 @@ void ZkFileDeletion::Close() {
   // Deleted, or given its name back: the record's entry goes, but where the
   // folder's flush after the removal failed, or a private name is left,
   // when it stays for the start after this run (ForgetWriteFolder).
-  if (m_Recorded) zk_write::ForgetWriteFolder(m_Folder, m_EntryMayGo);
-  m_Recorded = false;
+  if (!m_Recorded.empty()) zk_write::ForgetWriteFolder(m_Folder, m_Recorded, m_EntryMayGo);
+  m_Recorded.clear();
   m_EntryMayGo = true;
   m_PrivateFromName = false;
   if (m_Writer >= 0) ::close(m_Writer);

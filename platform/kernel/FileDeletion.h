@@ -72,10 +72,10 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // reason. A folder this process may not list is refused too
 // (ERROR_ACCESS_DENIED): no sweep could finish a deletion killed there.
 //
-// Durable and whole, in this order (Claim, then Delete): the file's folder
-// goes into the record of write folders (WriteFolderRecord.h), the file
-// moves from its name to a private one in its folder (one the sweep of a
-// folder knows, ZkSweepAbandonedWrites) and the folder is flushed; only
+// Durable and whole, in this order (Claim, then Delete): the private name
+// goes into the record of write folders (WriteFolderRecord.h) with the file
+// by its identity (PrivateName.h), the file moves from its name to that
+// one in its folder and the folder is flushed; only
 // then is it overwritten there, and its private name removed and the
 // folder flushed again before the deletion is done. Where that last flush
 // fails, the deletion is done all the same (its name went with the move's
@@ -111,8 +111,10 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // removed, at the private name: another program's file renamed onto that
 // name (mv -f) is that program's, neither deleted nor given the file's
 // name, and goes beside the file's name as soon as it is seen there,
-// "<name>.found" (or "<name>.2.found" and on), which a sweep does not take,
-// and says where (FoundAs; where it cannot be moved, LeftAtPrivateName
+// "<name>.found" (or "<name>.2.found" and on, zk_write::SetAside), which a
+// sweep does not take, and says where (FoundAs; a run killed before it sees
+// it leaves it to the next start's sweep, which sets it aside so too, the
+// record holding the deletion's file, not it; where it cannot be moved, LeftAtPrivateName
 // says where it is left, and so for a file the move took from the name
 // that cannot go back there). The file, which lost its private name to it, is
 // still the deletion's: its text goes with the zeros, and the deletion is
@@ -191,8 +193,8 @@ class ZkFileDeletion {
   // flush failed after it (a Win32 code), which a power cut may undo;
   // ERROR_SUCCESS otherwise.
   uint32_t KeptUnflushed() const { return m_KeptUnflushed; }
-  // Where another program's file is left at the private name, which a
-  // sweep clears, because it could not be moved from there (FoundAs, or
+  // Where another program's file is left at the private name, which no
+  // sweep takes, because it could not be moved from there (FoundAs, or
   // back to the name it was taken from), and why (a Win32 code); empty
   // where none is.
   const std::string& LeftAtPrivateName() const { return m_LeftAt; }
@@ -246,7 +248,7 @@ class ZkFileDeletion {
   uint32_t m_LeftBecause = 0;  // ERROR_SUCCESS
   bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet
   bool m_PrivateFromName = false;  // the move took another file put at the name meanwhile
-  bool m_Recorded = false;  // its folder is in the record (Claim)
+  std::string m_Recorded;  // the private name the record holds for it (Claim)
   // false: the record's entry stays for the next start's sweep (the
   // folder's flush after the removal failed, or a private name is left)
   bool m_EntryMayGo = true;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -20,20 +21,33 @@ namespace {
 
 std::atomic<bool> g_statusChangeTimeKept{true};
 
-ZkFileIdentity IdentityOf(const struct stat& info) {
+// The status of what `name` in the folder `folder` names (AT_EMPTY_PATH
+// with an empty name: the file open at `folder`), as `how` looks at it,
+// with the time it was made where the file system gives it: 0, or -1
+// with errno set.
+int StatusOf(int folder, const char* name, int how, struct statx& info) {
+  return ::statx(folder, name, how | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &info);
+}
+
+ZkFileIdentity IdentityOf(const struct statx& info) {
   ZkFileIdentity identity;
   identity.known = true;
-  identity.device = static_cast<uint64_t>(info.st_dev);
-  identity.inode = static_cast<uint64_t>(info.st_ino);
-  identity.size = static_cast<uint64_t>(info.st_size);
-  identity.modifiedSeconds = info.st_mtim.tv_sec;
-  identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
-  const timespec& changed = g_statusChangeTimeKept ? info.st_ctim : info.st_mtim;
+  identity.device = static_cast<uint64_t>(::makedev(info.stx_dev_major, info.stx_dev_minor));
+  identity.inode = static_cast<uint64_t>(info.stx_ino);
+  identity.bornKnown = (info.stx_mask & STATX_BTIME) != 0;
+  if (identity.bornKnown) {
+    identity.bornSeconds = info.stx_btime.tv_sec;
+    identity.bornNanoseconds = info.stx_btime.tv_nsec;
+  }
+  identity.size = static_cast<uint64_t>(info.stx_size);
+  identity.modifiedSeconds = info.stx_mtime.tv_sec;
+  identity.modifiedNanoseconds = info.stx_mtime.tv_nsec;
+  const statx_timestamp& changed = g_statusChangeTimeKept ? info.stx_ctime : info.stx_mtime;
   identity.changedSeconds = changed.tv_sec;
   identity.changedNanoseconds = changed.tv_nsec;
-  identity.links = static_cast<uint64_t>(info.st_nlink);
-  identity.group = static_cast<uint32_t>(info.st_gid);
-  identity.permissions = static_cast<uint32_t>(info.st_mode & 07777);
+  identity.links = static_cast<uint64_t>(info.stx_nlink);
+  identity.group = static_cast<uint32_t>(info.stx_gid);
+  identity.permissions = static_cast<uint32_t>(info.stx_mode & 07777);
   return identity;
 }
 
@@ -41,9 +55,8 @@ ZkFileIdentity IdentityOf(const struct stat& info) {
 
 bool ZkFileIdentity::operator==(const ZkFileIdentity& other) const {
   if (!known || !other.known) return known == other.known;
-  return device == other.device && inode == other.inode && size == other.size &&
-         modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
-         changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+  return ZkSameContent(*this, other) && changedSeconds == other.changedSeconds &&
+         changedNanoseconds == other.changedNanoseconds;
 }
 
 bool ZkFilePlace::operator==(const ZkFilePlace& other) const {
@@ -63,12 +76,19 @@ ZkFilePlace ZkPlaceOf(const std::string& path) {
 }
 
 bool ZkSameFile(const ZkFileIdentity& one, const ZkFileIdentity& other) {
-  return one.known && other.known && one.device == other.device && one.inode == other.inode;
+  const bool born = !one.bornKnown || !other.bornKnown ||
+                    (one.bornSeconds == other.bornSeconds && one.bornNanoseconds == other.bornNanoseconds);
+  return one.known && other.known && one.device == other.device && one.inode == other.inode && born;
+}
+
+bool ZkSameContent(const ZkFileIdentity& read, const ZkFileIdentity& now) {
+  return ZkSameFile(read, now) && read.size == now.size && read.modifiedSeconds == now.modifiedSeconds &&
+         read.modifiedNanoseconds == now.modifiedNanoseconds;
 }
 
 ZkFileIdentity ZkIdentityOfOpenFile(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return ZkFileIdentity();
+  struct statx info {};
+  if (StatusOf(fd, "", AT_EMPTY_PATH, info) != 0) return ZkFileIdentity();
   ZkFileIdentity identity = IdentityOf(info);
   identity.accessList = ::fgetxattr(fd, zk_write::kAccessListAttribute, nullptr, 0) > 0;
   identity.userAttributes = zk_write::UserAttributesDigestOf(fd);
@@ -76,10 +96,15 @@ ZkFileIdentity ZkIdentityOfOpenFile(int fd) {
   return identity;
 }
 
+ZkFileIdentity ZkIdentityIn(int folder, const std::string& name) {
+  struct statx info {};
+  if (StatusOf(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, info) != 0) return ZkFileIdentity();
+  return IdentityOf(info);
+}
+
 ZkFileIdentity ZkIdentityAt(const std::string& path, bool followLinks) {
-  struct stat info {};
-  const int looked = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-  if (looked != 0) return ZkFileIdentity();
+  struct statx info {};
+  if (StatusOf(AT_FDCWD, path.c_str(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW, info) != 0) return ZkFileIdentity();
   ZkFileIdentity identity = IdentityOf(info);
   const ssize_t list = followLinks ? ::getxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0)
                                    : ::lgetxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0);
@@ -102,12 +127,12 @@ namespace {
 
 // ZkNamesUnchanged once the name was looked at (`looked` 0, `info` filled,
 // or -1 with errno set).
-bool IsUnchanged(int looked, const struct stat& info, const ZkFileIdentity& read, uint32_t missing) {
+bool IsUnchanged(int looked, const struct statx& info, const ZkFileIdentity& read, uint32_t missing) {
   if (looked != 0) {
     SetLastError(missing);
     return false;
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!S_ISREG(info.stx_mode)) {
     SetLastError(ERROR_BAD_FILE_TYPE);
     return false;
   }
@@ -121,14 +146,14 @@ bool IsUnchanged(int looked, const struct stat& info, const ZkFileIdentity& read
 }  // namespace
 
 bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read) {
-  struct stat info {};
-  const int looked = ::lstat(path.c_str(), &info);
+  struct statx info {};
+  const int looked = StatusOf(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, info);
   return IsUnchanged(looked, info, read, looked == 0 ? ERROR_SUCCESS : ZkPathError(errno, path));
 }
 
 bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentity& read) {
-  struct stat info {};
-  const int looked = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+  struct statx info {};
+  const int looked = StatusOf(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, info);
   const uint32_t missing = looked != 0 && errno == ENOENT ? ERROR_FILE_NOT_FOUND : ZkWinErrorFromErrno(errno);
   return IsUnchanged(looked, info, read, missing);
 }

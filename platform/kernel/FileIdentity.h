@@ -1,12 +1,15 @@
 #pragma once
 // What tells the file the program read from whatever is at its name later:
-// the file itself (its device and inode) and its state (its size and its
-// last modification and status change, to the nanosecond). A file renamed
-// over the name is another inode; a write in place changes the times even
-// where it keeps the size, and a status change (a new link, new
-// permissions, a rename) changes the last. An action on a user's file
-// (delete, replace, save over) takes place only while the name still names
-// the file with the identity the program read.
+// the file itself (its device and inode, and the time it was made where the
+// file system gives it) and its state (its size and its last modification
+// and status change, to the nanosecond). A file renamed over the name is
+// another inode; a file made after another was removed may get that one's
+// inode number, but not the time it was made; a write in place changes the
+// times even where it keeps the size (within a second, the nanoseconds),
+// and a status change (a new link, new permissions, a rename) changes the
+// last. An action on a user's file (delete, replace, save over) takes place
+// only while the name still names the file with the identity the program
+// read.
 //
 // Failures set the last error (GetLastError): ERROR_FILE_CHANGED ("The file
 // changed after it was read") for another file or another state at the
@@ -20,6 +23,12 @@ struct ZkFileIdentity {
   bool known = false;  // false: no file (nothing was there, or nothing was read)
   uint64_t device = 0;
   uint64_t inode = 0;
+  // When the file was made (its birth time), where its file system says
+  // (ext4, XFS, btrfs, tmpfs; not every FUSE or network one): an inode
+  // number another file took once this one was removed comes with another.
+  bool bornKnown = false;
+  int64_t bornSeconds = 0;
+  int64_t bornNanoseconds = 0;
   uint64_t size = 0;
   int64_t modifiedSeconds = 0;
   int64_t modifiedNanoseconds = 0;
@@ -66,12 +75,28 @@ struct ZkFilePlace {
 };
 ZkFilePlace ZkPlaceOf(const std::string& path);
 
-// Whether two identities are of one file (its device and inode), in
-// whatever state.
+// Whether two identities are of one file (its device and inode, and the
+// time it was made where both say), in whatever state.
 bool ZkSameFile(const ZkFileIdentity& one, const ZkFileIdentity& other);
+
+// Whether `now` is the file `read` describes with what it held then: the
+// same file (ZkSameFile), of the same size and last modification, to the
+// nanosecond. Its status change time takes no part: a rename or a new link
+// changes it, and leaves the content. The rule of the identity's equality
+// but for that time, and of the look at what a save's exchange of names
+// took from the name (WritePlace.h) and of the sweep's at what it finds at
+// such a name (PrivateName.h).
+bool ZkSameContent(const ZkFileIdentity& read, const ZkFileIdentity& now);
 
 // The identity of the file open at `fd`; unknown when it cannot be had.
 ZkFileIdentity ZkIdentityOfOpenFile(int fd);
+
+// The identity of what `name` in the folder open at `folder` names,
+// unfollowed (a link is itself), as far as its status tells it: the access
+// list, the user's attributes and the no-dump flag are left unknown (they
+// take no part in the comparisons). Unknown when nothing is there (or it
+// cannot be looked at, errno set).
+ZkFileIdentity ZkIdentityIn(int folder, const std::string& name);
 
 // The identity of what `path` names: with `followLinks` the file at the end
 // of a chain of links (as an open, a copy or a replacing write that follows

@@ -366,7 +366,7 @@ void ZkNewFile::Abandon() {
 }
 
 zk_write::WritePlace ZkNewFile::Place() const {
-  return zk_write::WritePlace{m_Folder, m_Name, m_Path, m_Holds == ZkWriteHolds::kPlaintext};
+  return zk_write::WritePlace{m_Folder, m_Name, m_Path, m_Holds == ZkWriteHolds::kPlaintext, ZkFileIdentity()};
 }
 
 void ZkNewFile::CloseFolder() {

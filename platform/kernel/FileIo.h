@@ -37,7 +37,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/kernel/FileIdentity.h"
 
@@ -104,7 +103,8 @@ class ZkFileReader {
 
 // What a write's bytes are, for what a writer killed before its file has
 // its name leaves under a temporary name (WriteFolderRecord.h): only
-// plaintext needs its folder recorded for the start's sweep.
+// plaintext must have that name recorded for the start's sweep before it
+// is made.
 enum class ZkWriteHolds : int32_t { kPlaintext, kCiphertext };
 
 // A new file written in pieces: an unnamed file (mode 0600) in the target's
@@ -139,8 +139,10 @@ class ZkNewFile {
   // stays as it was. `holds` says what the bytes are: decrypted content
   // (plaintext) may be left by a writer killed before the file has its name
   // (at a named temporary file, or at the temporary name on the way of a
-  // replacing Commit), so its folder is recorded first (WriteFolderRecord.h)
-  // for a later start to sweep; ciphertext needs no record.
+  // replacing Commit), so that name is recorded first (WriteFolderRecord.h)
+  // for a later start to sweep, or the write fails; ciphertext's names are
+  // recorded where the record takes them, and made all the same where it
+  // does not.
   ZkFileResult Open(const std::string& path, bool replace = false, ZkWriteHolds holds = ZkWriteHolds::kPlaintext);
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes what was written to the disk, without naming it yet: the
@@ -210,10 +212,12 @@ enum class ZkLinkAtName : int32_t {
 // write and again just before the rename; a folder the rename refuses. Where
 // the file system has no unnamed files (O_TMPFILE), a named temporary file
 // takes its place. What it writes is the program's own data (the settings,
-// a script) or an encrypted file, which needs no sweep: a write killed
-// before its file has its name (a named temporary file, or the temporary
-// name on its way over an old file) may leave it there without recording
-// the folder (a later write into the folder clears it). Decrypted content
+// a script) or an encrypted file: a write killed before its file has its
+// name (a named temporary file, or the temporary name on its way over an
+// old file) leaves nothing decrypted there, so its name is recorded for the
+// sweep where the record takes it, and made all the same where it does
+// not (the settings folder read-only, another copy keeping the record's
+// lock past a wait), where no sweep takes it. Decrypted content
 // goes through ZkNewFile.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
@@ -240,34 +244,33 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // two names and looks at what it replaced (WritePlace.h, RenameOver); a
 // lock another kept fails the save (ERROR_LOCK_VIOLATION), and so does a
 // wait for it cancelled (ERROR_CANCELLED). What it writes is an encrypted
-// file, which needs no sweep, as ZkWriteFileReplacing says.
+// file, whose names are recorded as ZkWriteFileReplacing says, the file
+// read with them as the exchange puts it at the private name.
 ZkFileResult ZkWriteFileOver(const std::string& path, const void* data, uint64_t size,
                              const ZkFileIdentity& expected, ZkFileIdentity* written = nullptr);
 
 // Where the file system has no unnamed files (or /proc is missing), a write
-// goes through a named temporary file, ".zk-write-" and more, that its
-// writer holds locked (flock) while it lives; a killed writer leaves it with
-// what it had written. Every write into a folder first sweeps it: each such
-// file of this user's whose lock can be taken is overwritten with zeros,
-// flushed and removed (one that is a finished file's second name loses that
-// name alone). The program sweeps its known folders as it starts, among
-// them every folder such a file of decrypted content was made in
-// (WriteFolderRecord.h). True while such a file is left there, not taken:
-// its writer lives, it is another user's, it cannot be opened for what its
-// clearing needs or its name could not be removed; or where the folder
-// could not be listed.
+// goes through a named temporary file, ".zk-write-" and more, which a killed
+// writer leaves with what it had written; a replacing write gives its file
+// such a name on its way over the old one, and a deletion moves the file it
+// deletes to one. Each such name is recorded with what it holds, by
+// identity, before it is made (WriteFolderRecord.h, PrivateName.h). Every
+// write into a folder first sweeps it: what the record holds at each name
+// there of a copy of the program that has ended is overwritten with zeros,
+// flushed and removed (a finished file's second name loses that name
+// alone); anything else is left for the program's next start, which sweeps
+// every folder the record holds and sets aside, at a name the user sees,
+// what another program put there. True while something of the program's
+// is left there, not taken: its copy runs, it cannot be opened for what
+// its clearing needs or its name could not be removed.
 bool ZkSweepAbandonedWrites(const std::string& folder);
-// The same of the folder open at `folder`, taking besides the files of
-// `moved` (inodes: those the program's own deletions moved to a private
-// name there, FileDeletion.h) whoever owns them.
-bool ZkSweepAbandonedWritesIn(int folder, const std::vector<uint64_t>& moved = {});
 
 // For tests: false makes writes take the named temporary file, as on a file
 // system without unnamed files. Returns the previous setting.
 bool ZkSetAnonymousWrites(bool on);
 
 // True when something exists at `path`, after the folder of `path` was
-// swept of dead writers' files: a write refused because its name is taken
+// swept of what killed writers left (ZkSweepAbandonedWrites): a write refused because its name is taken
 // still sweeps, as every write does.
 [[nodiscard]] bool ZkNameTaken(const std::string& path);
 

@@ -35,8 +35,10 @@ class ZkFolderLock {
   // stays unlocked (kNoLocks) and the caller goes on without. One process
   // holds one lock of a folder at a time: a second waits for the first in
   // vain.
+  // With `wait` kNone it does not wait at all: another holder makes it
+  // kBusy at once.
   ZkFolderLock(const std::string& folder, const std::string& lockFileName,
-               uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
+               uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs, ZkLockWait wait = ZkLockWait::kBounded);
   // Unlocks.
   ~ZkFolderLock();
   ZkFolderLock(const ZkFolderLock&) = delete;

@@ -1,19 +1,13 @@
 #include "platform/kernel/FreedBlocks.h"
 
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
-// Whether AddressSanitizer builds this file, whose allocator replaces the C
-// library's: GCC says so by __SANITIZE_ADDRESS__, clang (the fuzz build)
-// only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZK_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "platform/kernel/AddressSanitizer.h"
 
 #if defined(ZK_ADDRESS_SANITIZER)
 // The sanitizer allocator's own calls (GCC ships no header of them).
@@ -22,17 +16,13 @@ int __sanitizer_get_ownership(const volatile void* pointer);
 size_t __sanitizer_get_allocated_size(const volatile void* pointer);
 }
 #else
+#include <errno.h>
 #include <malloc.h>
+#include <stdlib.h>
 
-// glibc's allocator under the names it exports beside malloc's: the free()
-// and realloc() below stand in for the C library's (its own calls reach
-// them too) and hand each block on to these. They need nothing set up, so
-// the first free of the dynamic loader, before any constructor, is served.
-extern "C" {
-void __libc_free(void* pointer);
-void* __libc_malloc(size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-}
+#include <new>
+
+#include "platform/kernel/AllocatorInFront.h"
 #endif
 
 namespace {
@@ -41,11 +31,65 @@ namespace {
 std::atomic<ZkFreedBlockLook> g_AsFreed{nullptr};
 std::atomic<ZkFreedBlockLook> g_AsHandedOn{nullptr};
 
+// From this size on, a block's whole pages are cleared by what the system
+// holds of them: a large block may be mostly pages never written (a
+// calloc's, whose pages the system hands out as zeros only once they are
+// touched), which writing zeros over would bring into memory only for the
+// allocator to keep or give back.
+constexpr size_t kPagesLookedAtFrom = size_t{128} << 10;
+// The pages whose state one call asks of the system.
+constexpr size_t kPagesAskedAtOnce = 1024;
+
+// Clears the whole pages [begin, end): those in memory are overwritten, the
+// others (never written, or written out to swap) given back to the system,
+// which hands them out again as zeros and drops what swap held of them.
+// The heap of every allocator is private memory of no file, where that is
+// what giving back means; where the system refuses (a locked page, a huge
+// page of its own), they are overwritten.
+void ClearPages(char* begin, char* end, size_t page) {
+  unsigned char inMemory[kPagesAskedAtOnce];
+  while (begin < end) {
+    const size_t pages = std::min(static_cast<size_t>(end - begin) / page, kPagesAskedAtOnce);
+    if (mincore(begin, pages * page, inMemory) != 0) {
+      explicit_bzero(begin, pages * page);
+    } else {
+      for (size_t first = 0; first < pages;) {
+        const bool held = (inMemory[first] & 1) != 0;
+        size_t last = first + 1;
+        while (last < pages && ((inMemory[last] & 1) != 0) == held) ++last;
+        char* run = begin + first * page;
+        const size_t bytes = (last - first) * page;
+        if (held || madvise(run, bytes, MADV_DONTNEED) != 0) explicit_bzero(run, bytes);
+        first = last;
+      }
+    }
+    begin += pages * page;
+  }
+}
+
+// Overwrites the `size` bytes at `block`, a large block's whole pages by
+// ClearPages.
+void ClearBytes(void* block, size_t size) {
+  auto* begin = static_cast<char*>(block);
+  if (size < kPagesLookedAtFrom) {
+    explicit_bzero(begin, size);
+    return;
+  }
+  const auto page = static_cast<size_t>(getpagesize());
+  const auto at = reinterpret_cast<uintptr_t>(begin);
+  char* firstPage = begin + ((page - at % page) % page);
+  char* end = begin + size;
+  char* lastPage = end - reinterpret_cast<uintptr_t>(end) % page;
+  explicit_bzero(begin, static_cast<size_t>(firstPage - begin));
+  ClearPages(firstPage, lastPage, page);
+  explicit_bzero(lastPage, static_cast<size_t>(end - lastPage));
+}
+
 // Overwrites the `size` bytes of `block`, which is about to go back to the
 // allocator, telling the looks on either side.
 void Clear(void* block, size_t size) {
   if (const ZkFreedBlockLook look = g_AsFreed.load(std::memory_order_acquire)) look(block, size);
-  explicit_bzero(block, size);
+  ClearBytes(block, size);
   if (const ZkFreedBlockLook look = g_AsHandedOn.load(std::memory_order_acquire)) look(block, size);
 }
 
@@ -69,36 +113,114 @@ extern "C" void __sanitizer_free_hook(const volatile void* pointer) {
 
 #else
 
-extern "C" void free(void* pointer) {
-  if (pointer == nullptr) return;
-  Clear(pointer, malloc_usable_size(pointer));
-  __libc_free(pointer);
+namespace {
+
+// A block a realloc moves is given half as much room again as it had, at
+// least: grown in small steps, it is moved a number of times that grows
+// with the logarithm of its size, not in proportion to it.
+size_t RoomToGrow(size_t usable, size_t size) {
+  const size_t more = usable + usable / 2;
+  return more > size && more > usable ? more : size;
 }
 
-// glibc's realloc grows a block in place where it can, and otherwise copies
-// it and frees the old one inside itself, uncleared; so a block that grows
-// is moved here, its old place cleared through free() above. One that
-// shrinks stays where it is (glibc never moves it, and frees the part cut
-// off inside itself): that part is cleared first.
-extern "C" void* realloc(void* pointer, size_t size) {
-  if (pointer == nullptr) return __libc_malloc(size);
-  if (size == 0) {  // as glibc's: the block freed, no block returned
-    free(pointer);
-    return nullptr;
-  }
-  const size_t usable = malloc_usable_size(pointer);
-  if (size <= usable) {
-    explicit_bzero(static_cast<char*>(pointer) + size, usable - size);
-    return __libc_realloc(pointer, size);
-  }
-  void* moved = __libc_malloc(size);
+// Moves the block to a new one of at least `size` bytes (`room` where it
+// can), with its first `kept` bytes, and frees the old one here, cleared.
+void* Moved(void* pointer, size_t kept, size_t size, size_t room) {
+  void* moved = malloc(room);
+  if (moved == nullptr && room > size) moved = malloc(size);
   if (moved == nullptr) return nullptr;  // errno is ENOMEM; the block stays the caller's
-  memcpy(moved, pointer, usable);
+  memcpy(moved, pointer, kept);
   free(pointer);
   return moved;
 }
 
-// glibc's reallocarray, after its check of the product, calls realloc()
-// above; it is not defined again here.
+}  // namespace
+
+// The calls that let a block go are kept whole, each under its own name
+// (never split into parts or folded into a caller): the tests' watch tells
+// a block's owner by the first frame past them.
+#if defined(__clang__)
+#define ZK_WHOLE __attribute__((noinline))
+#else
+#define ZK_WHOLE __attribute__((noipa))
+#endif
+
+extern "C" ZK_WHOLE void free(void* pointer) noexcept {
+  if (pointer == nullptr) return;
+  ZkFrontAllocator front;
+  if (!ZkFindFrontAllocator(front)) {  // freed by the lookup of the allocator: kept, cleared
+    Clear(pointer, malloc_usable_size(pointer));
+    return;
+  }
+  if (ZkIsOwnMapping(front, pointer)) {  // its pages go back to the system, which clears them
+    if (const ZkFreedBlockLook look = g_AsFreed.load(std::memory_order_acquire))
+      look(pointer, malloc_usable_size(pointer));
+  } else if (front.sizesKnown) {
+    Clear(pointer, malloc_usable_size(pointer));
+  }
+  front.free(pointer);
+}
+
+// The C library's realloc grows a block in place where it can, and
+// otherwise copies it and frees the old one inside itself, uncleared; and
+// another allocator may move a block it shrinks as well. So a block that
+// grows is moved here, its old place cleared through free() above, and
+// given room to grow into. One that keeps half its room at least stays as
+// it is, its room kept to grow into; one that shrinks further stays where
+// it is with the C library, which never moves it there and frees the tail
+// inside itself, its tail cleared first, and elsewhere moves here to a
+// block of its size. A block of the C library's own mapping is left to it:
+// it moves the pages, or cuts them off, and leaves nothing behind.
+extern "C" ZK_WHOLE void* realloc(void* pointer, size_t size) noexcept {
+  if (pointer == nullptr) return malloc(size);
+  if (size == 0) {  // as the C library's: the block freed, no block returned
+    free(pointer);
+    return nullptr;
+  }
+  ZkFrontAllocator front;
+  if (!ZkFindFrontAllocator(front)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  if (!front.sizesKnown || ZkIsOwnMapping(front, pointer)) return front.realloc(pointer, size);
+  const size_t usable = malloc_usable_size(pointer);
+  if (size > usable) return Moved(pointer, usable, size, RoomToGrow(usable, size));
+  if (size >= usable / 2) return pointer;  // the room it was given stays to grow into
+  if (!front.cLibrary) return Moved(pointer, size, size, size);
+  ClearBytes(static_cast<char*>(pointer) + size, usable - size);
+  return front.realloc(pointer, size);
+}
+
+// glibc's reallocarray calls the realloc() above, but an allocator in front
+// of it may have its own: this one does, after the check of the product.
+extern "C" ZK_WHOLE void* reallocarray(void* pointer, size_t count, size_t size) noexcept {
+  size_t bytes = 0;
+  if (__builtin_mul_overflow(count, size, &bytes)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return realloc(pointer, bytes);
+}
+
+// Each form of C++'s operator delete, which the C++ library's own gives to
+// free(): an allocator preloaded in front of it (jemalloc, tcmalloc,
+// mimalloc) brings its own, which never calls free(). Weak: a program that
+// replaces them (a test counting allocations) has its own. Operator new is
+// the allocator's (AllocatorInFront.h).
+#define ZK_WEAK __attribute__((weak))
+ZK_WEAK void operator delete(void* block) noexcept { free(block); }
+ZK_WEAK void operator delete[](void* block) noexcept { free(block); }
+ZK_WEAK void operator delete(void* block, size_t) noexcept { free(block); }
+ZK_WEAK void operator delete[](void* block, size_t) noexcept { free(block); }
+ZK_WEAK void operator delete(void* block, const std::nothrow_t&) noexcept { free(block); }
+ZK_WEAK void operator delete[](void* block, const std::nothrow_t&) noexcept { free(block); }
+ZK_WEAK void operator delete(void* block, std::align_val_t) noexcept { free(block); }
+ZK_WEAK void operator delete[](void* block, std::align_val_t) noexcept { free(block); }
+ZK_WEAK void operator delete(void* block, size_t, std::align_val_t) noexcept { free(block); }
+ZK_WEAK void operator delete[](void* block, size_t, std::align_val_t) noexcept { free(block); }
+ZK_WEAK void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { free(block); }
+ZK_WEAK void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { free(block); }
+#undef ZK_WEAK
+#undef ZK_WHOLE
 
 #endif

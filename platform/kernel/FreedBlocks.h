@@ -4,21 +4,37 @@
 // and GTK's, GDK's, Xlib's, cairo's or any library's copies of a note, a
 // password or a salt, which those libraries free as they are. A hardened
 // allocator clears a block as it is freed for the same reason; here it is
-// the program's own free() and realloc() in front of the C library's, in
-// every program linked with the platform layer (the program, zcx-tool, the
-// tools and tests), from the first free of the dynamic loader on.
+// the program's own free(), realloc(), reallocarray() and operator delete
+// in front of the allocator's, in every program linked with the platform
+// layer (the program, zcx-tool, the tools and tests), from the first free
+// of the dynamic loader on.
+//
+// The allocator is whichever stands in front of the C library: its own, or
+// one preloaded (the C library's debugging one, jemalloc, tcmalloc,
+// mimalloc, a heap profiler; AllocatorInFront.h). The program keeps only
+// what lets a block go; malloc, calloc, the aligned ones and
+// malloc_usable_size are that allocator's, and each block freed goes back
+// to it, cleared.
 //
 // What is reached: every free() and realloc() of the process, the C
 // library's own among them (a stream's buffer at fclose, getaddrinfo's
-// results, the dynamic loader's blocks once the program runs), and the
-// operator delete of the C++ library and g_free of GLib, which go through
-// free(). A block realloc moves is cleared at its old place, and a block it
-// shrinks in place has its tail cleared first (the allocator frees moved
-// and cut-off blocks inside itself, where no free() is called). What is not
-// reached: memory that is not freed (a library's buffer it keeps, GLib's
-// slice allocator's own pages, stacks), and the blocks the C library's
-// allocator frees inside itself for its own bookkeeping, which hold no
-// caller's bytes.
+// results, the dynamic loader's blocks once the program runs), C++'s
+// delete and GLib's g_free. A block a realloc moves is cleared at its old
+// place, and a block it shrinks has its tail cleared first (an allocator
+// frees moved and cut-off blocks inside itself, where no free() is
+// called). What is not reached: memory that is not freed (a library's
+// buffer it keeps, GLib's slice allocator's own pages, stacks), and the
+// blocks an allocator frees inside itself for its own bookkeeping, which
+// hold no caller's bytes.
+//
+// At the allocator's own cost: a large block's pages the system does not
+// hold (never written: a calloc's) are given back rather than written over,
+// which would bring them into memory; a block of the C library's own
+// mapping (a large one) goes back to the system, which clears its pages
+// before it hands them out again, and is not cleared here; a realloc that
+// grows such a block lets the C library move its pages; any other moves
+// here with room to grow into, so a block grown in small steps is copied a
+// number of times in the logarithm of its size.
 //
 // In the sanitizer build, whose allocator replaces the C library's, the
 // same clearing runs from the allocator's free hook, before the block goes
@@ -32,8 +48,9 @@ using ZkFreedBlockLook = void (*)(const void* block, size_t size);
 // For the tests' watch (platform/testing/FreedMemory.h): `asFreed` is
 // called with each block as it is freed, before it is cleared, and
 // `asHandedOn` once it is cleared, just before the allocator takes it back
-// (null for none). On the freeing thread, inside free(): neither may free
-// memory itself without guarding against coming back. C linkage: every
-// program of the build is linked asking for this name, which brings the
-// clearing in.
+// (null for none; not called for a block of the C library's own mapping,
+// which goes back to the system uncleared). On the freeing thread, inside
+// free(): neither may free memory itself without guarding against coming
+// back. C linkage: every program of the build is linked asking for this
+// name, which brings the clearing in.
 extern "C" void ZkLookAtFreedBlocks(ZkFreedBlockLook asFreed, ZkFreedBlockLook asHandedOn);

@@ -124,7 +124,7 @@ uint32_t ZkLockRefusal(ZkLockOutcome outcome) {
   return ERROR_CANCELLED;
 }
 
-ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs) {
+ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs, ZkLockWait wait) {
   ZkLockTaking taking;
   if (Look(fd)) {
     taking.outcome = ZkLockOutcome::kHeld;
@@ -134,8 +134,8 @@ ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs) {
     ::close(fd);
     return taking;
   }
-  taking.waited = true;
-  taking.outcome = LookUntilHeld(fd, graceAfterStopMs);
+  taking.waited = wait == ZkLockWait::kBounded;
+  taking.outcome = taking.waited ? LookUntilHeld(fd, graceAfterStopMs) : ZkLockOutcome::kBusy;
   if (taking.outcome == ZkLockOutcome::kHeld) return taking;
   if (taking.outcome != ZkLockOutcome::kNoLocks) {
     struct stat file {};

@@ -93,11 +93,18 @@ struct ZkLockTaking {
 // kGaveUp); 0 where it is held, or there is none to take (kNoLocks).
 uint32_t ZkLockRefusal(ZkLockOutcome outcome);
 
+// Whether a taking of a lock waits for another holder (above), or does not
+// wait at all: a step made before the window shows, which would hold the
+// start with nothing on the screen, and leaves its step for later where
+// another holds the lock (kBusy at once, `waited` false).
+enum class ZkLockWait : uint8_t { kBounded, kNone };
+
 // Takes the exclusive flock of the file open at `fd`, waiting as above
-// (`graceAfterStopMs` the grace). The descriptor is this call's: it stays
-// open for the caller where the lock is held (closing it lets the lock
-// go), and is closed otherwise.
-ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs);
+// (`graceAfterStopMs` the grace), or not at all (kNone). The descriptor is
+// this call's: it stays open for the caller where the lock is held
+// (closing it lets the lock go), and is closed otherwise.
+ZkLockTaking ZkTakeLock(int fd, uint32_t graceAfterStopMs = kZkLockGraceAfterStopMs,
+                        ZkLockWait wait = ZkLockWait::kBounded);
 
 // For the tests of what waits for a lock (another copy that holds one until
 // this process waits for it): while one is set, it is called as each wait

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/kernel/OwnFolder.h"
+
 namespace {
 
 std::mutex g_locksMutex;
@@ -22,26 +24,16 @@ std::string& LocksFolder() {
 constexpr int kTakeAttempts = 100;
 
 // The folder of the locks, opened (made where missing): -1 where none is
-// kept, or where it is not the user's own alone to write.
+// kept, or where it is not the user's own alone (OwnFolder.h).
 int OpenLocksFolder() {
   std::string path;
   {
     const std::lock_guard<std::mutex> hold(g_locksMutex);
     path = LocksFolder();
   }
-  if (path.empty()) return -1;
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags);
-  if (fd < 0 && errno == ENOENT && (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)) {
-    fd = ::open(path.c_str(), kFlags);
-  }
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  std::string why;
+  if (path.empty() || ZkMakeOwnFolder(path, 0700, why) != ZkOwnFolder::kOwn) return -1;
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // FNV-1a, 64 bits: the same in every copy and every version.

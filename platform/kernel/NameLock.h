@@ -34,7 +34,9 @@
 #include "platform/kernel/LockWait.h"
 
 // Where the lock files are kept: the folder `folder`, made (0700) when
-// first needed; a folder another user owns or may write is not used.
+// first needed; a folder that is not the user's own alone, or that is
+// reached through a folder or link another may change, is not used
+// (OwnFolder.h).
 // Empty, as a process starts, keeps none: names are then renamed over
 // unlocked, as on a file system with no locks.
 void ZkKeepNameLocks(const std::string& folder);

@@ -26,15 +26,27 @@ ZkFileResult Failure(int errnoValue) {
   return errnoValue == ENOENT || errnoValue == ENOTDIR ? ZkFileResult::kNotFound : ZkFileResult::kReadError;
 }
 
-// A FIFO without a writer reads as ended at once. Until one has come (and
-// written, or gone), poll reports nothing for a reader that opened it
-// before any writer, so waiting here waits for the writer.
-ZkFileResult AwaitWriter(int fd) {
+// How often a wait for what a writer sends looks whether a stop signal came
+// (StopSignals.h): a signal the key watch takes ends no wait of this thread.
+constexpr int kStopLookMs = 20;
+
+// Waits until `fd` has bytes to read or its writer has gone: a FIFO without
+// a writer reads as ended at once, but until one has come (and written, or
+// gone) poll reports nothing for a reader that opened it before any writer,
+// so waiting here waits for the writer. A stop signal, where the process
+// watches them, ends the wait (kReadError, ERROR_CANCELLED): the run ends in
+// order, as it does at every later step.
+ZkFileResult AwaitReadable(int fd) {
   pollfd entry{fd, POLLIN, 0};
-  while (::poll(&entry, 1, -1) < 0) {
-    if (errno != EINTR) return Failure(errno);
+  for (;;) {
+    if (ZkStopSignalled()) {
+      SetLastError(ERROR_CANCELLED);
+      return ZkFileResult::kReadError;
+    }
+    const int ready = ::poll(&entry, 1, kStopLookMs);
+    if (ready > 0) return ZkFileResult::kOk;
+    if (ready < 0 && errno != EINTR) return Failure(errno);
   }
-  return ZkFileResult::kOk;
 }
 
 // `fd`, blocking, to its end or `capacity` bytes.
@@ -46,11 +58,9 @@ ZkFileResult ReadDescriptorToEnd(int fd, uint8_t* buffer, size_t capacity, size_
     SetLastError(ERROR_DIRECTORY);
     return ZkFileResult::kReadError;
   }
-  if (S_ISFIFO(info.st_mode)) {
-    const ZkFileResult awaited = AwaitWriter(fd);
-    if (awaited != ZkFileResult::kOk) return awaited;
-  }
   while (length < capacity) {
+    const ZkFileResult awaited = AwaitReadable(fd);
+    if (awaited != ZkFileResult::kOk) return awaited;
     const ssize_t got = ::read(fd, buffer + length, capacity - length);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Failure(errno);

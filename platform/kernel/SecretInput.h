@@ -21,10 +21,12 @@
 // make). The reads wait for what a writer still sends. At most `capacity`
 // bytes go into `buffer` (ask for one more than wanted to learn whether
 // there were more); `length` receives how many. A folder is refused
-// (kReadError, ERROR_DIRECTORY).
+// (kReadError, ERROR_DIRECTORY). A stop signal, where the process watches
+// them (StopSignals.h), ends a wait (kReadError, ERROR_CANCELLED).
 ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length);
 
-// The same for standard input; but a terminal is read as a password prompt
+// The same for standard input (a stop signal ends a wait for a pipe's
+// writer as above); but a terminal is read as a password prompt
 // reads it: `prompt` ("Password: ") is shown on it, what is typed is not
 // shown (the line end still is), and the first line end ends the read, what
 // was typed past it dropped; so does the end of input (Ctrl+D on an empty

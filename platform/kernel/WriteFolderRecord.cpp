@@ -1,6 +1,7 @@
 #include "platform/kernel/WriteFolderRecord.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/kernel/PrivateName.h"
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
@@ -89,29 +91,35 @@ bool Lives(const std::string& process) {
 
 // One entry of the record: the folder's path, and the file system it was
 // recorded on and the process that did (both empty for an older program's
-// entry; the process "-" once it has ended), and the files the program's
-// own deletions moved to a private name there (their inodes on that file
-// system), which a sweep takes whoever owns them.
+// entry; the process "-" once it has ended), and the private names the
+// process's writes and deletions made there, with what each holds
+// (PrivateName.h). An older program's entry lists no names, but the files
+// its deletions moved to a private name there (their inodes on that file
+// system), which its sweep takes whoever owns them.
 struct Entry {
   std::string path;
   std::string fileSystem;
   std::string process;
+  std::vector<zk_write::PrivateName> names;
   std::vector<uint64_t> moved;
 
+  // An older program's: one that names no private name.
+  bool Older() const { return names.empty(); }
   std::string Bytes() const {
     std::string bytes;
     // First: an older program, which knows no such line, reads the rest of
     // the entry as ever.
+    for (const zk_write::PrivateName& name : names) bytes += zk_write::PrivateNameLine(name) + '\0';
     for (size_t at = 0; at < moved.size(); ++at) bytes += (at == 0 ? "=" : ",") + std::to_string(moved[at]);
     if (!moved.empty()) bytes += '\0';
     if (!fileSystem.empty() || !process.empty()) bytes += "@" + fileSystem + " " + process + '\0';
     return bytes + path + '\0';
   }
   bool operator==(const Entry& other) const {
-    return path == other.path && fileSystem == other.fileSystem && process == other.process && moved == other.moved;
+    return Names(other) && names == other.names && moved == other.moved;
   }
   // Whether it stands for the same folder, file system and process as
-  // `other`, whatever the files moved there.
+  // `other`, whatever the names and files it lists.
   bool Names(const Entry& other) const {
     return path == other.path && fileSystem == other.fileSystem && process == other.process;
   }
@@ -119,6 +127,24 @@ struct Entry {
     for (const uint64_t file : files) {
       if (std::find(moved.begin(), moved.end(), file) == moved.end()) moved.push_back(file);
     }
+  }
+  // Puts `name` in, in place of the name of its own where it lists one.
+  void PutName(const zk_write::PrivateName& name) {
+    const auto at = std::find_if(names.begin(), names.end(),
+                                 [&name](const zk_write::PrivateName& held) { return held.name == name.name; });
+    if (at == names.end()) {
+      names.push_back(name);
+    } else {
+      *at = name;
+    }
+  }
+  void AddNames(const std::vector<zk_write::PrivateName>& more) {
+    for (const zk_write::PrivateName& name : more) PutName(name);
+  }
+  void TakeOutName(const std::string& name) {
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&name](const zk_write::PrivateName& held) { return held.name == name; }),
+                names.end());
   }
 };
 
@@ -138,8 +164,9 @@ std::vector<uint64_t> MovedIn(const std::string& list) {
 }
 
 // The entries a record's bytes hold, in order: each a path from the root
-// ended by a zero byte, after the lines that say which files a deletion
-// moved there and what it was recorded on, where there are such. What
+// ended by a zero byte, after the lines that say which private names were
+// made there (or, of an older program's, which files a deletion moved
+// there) and what it was recorded on, where there are such. What
 // follows the last zero byte (an entry cut short by a kill), or a piece of
 // a path that a cut left, is none.
 std::vector<Entry> EntriesIn(const std::string& all) {
@@ -147,6 +174,12 @@ std::vector<Entry> EntriesIn(const std::string& all) {
   Entry next;
   for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string piece = all.substr(start, end - start);
+    zk_write::PrivateName name;
+    if (!piece.empty() && piece[0] == '~') {
+      // One that cannot be read is no name the sweep could take.
+      if (zk_write::ReadPrivateNameLine(piece, name)) next.PutName(name);
+      continue;
+    }
     if (!piece.empty() && piece[0] == '=') {
       next.moved = MovedIn(piece.substr(1));
       continue;
@@ -196,9 +229,18 @@ bool ReadRecord(int fd, std::string& all) {
 // a record rewritten in place can be left as, its entries lost or cut
 // short). A link at its name is replaced, never followed. False with the
 // last error set.
+//
+// The private name the record's own write takes on its way is the one name
+// the record does not hold (it cannot hold the name of its own write): it
+// holds the record's bytes alone, in the user's settings folder.
+thread_local bool t_rewriting = false;
 bool Rewrite(const std::string& record, const std::vector<Entry>& entries) {
   const std::string bytes = BytesOf(entries);
-  return ZkWriteFileReplacing(record, bytes.data(), bytes.size(), true, ZkLinkAtName::kReplace) == ZkFileResult::kOk;
+  t_rewriting = true;
+  const bool written =
+      ZkWriteFileReplacing(record, bytes.data(), bytes.size(), true, ZkLinkAtName::kReplace) == ZkFileResult::kOk;
+  t_rewriting = false;
+  return written;
 }
 
 // The entries the record at `record` holds as it is now, read without the
@@ -215,10 +257,13 @@ std::vector<Entry> EntriesNow(const std::string& record) {
 // The last write of a folder into the record that it refused
 // (RecordWriteFolder), for that refusal's words
 // (ZkWriteFolderNotRecordedReason): whether it was for the record's lock,
-// which another copy kept, and who that was (empty where not known).
+// which another copy kept, and who that was (empty where not known); or
+// why the record could not be written (a Win32 code: a full disk), 0 where
+// it was not tried.
 struct RecordRefusal {
   bool lockKept = false;
   std::string holder;
+  uint32_t writeError = 0;
 };
 std::mutex g_refusalMutex;
 RecordRefusal& LastRefusal() {
@@ -265,8 +310,8 @@ class OpenRecord {
 };
 
 // Takes `entry` out of the record at `record` (the entry of its folder,
-// file system and process, whatever files it lists), where it holds it;
-// false where the record could not be read or written.
+// file system and process, whatever names and files it lists), where it
+// holds it; false where the record could not be read or written.
 bool TakeOut(const std::string& record, const Entry& entry) {
   OpenRecord open(record);
   if (!open.Read()) return false;
@@ -277,29 +322,178 @@ bool TakeOut(const std::string& record, const Entry& entry) {
   return open.Write(open.entries);
 }
 
-// The entries of this process's writes: one a folder, for as many writes
-// into it as run (RecordWriteFolder, ForgetWriteFolder).
+// The lock a copy of the program holds for as long as the record holds
+// entries of its: an flock on "<record>.<id>-<start>.lock" beside the
+// record (the copy's process, ProcessIdentity.h), a file of the user's own
+// (mode 0600) in the settings folder, which no one else may write. No one
+// else can take it, so no one else can make a sweep take a living copy's
+// names for a dead one's. It goes with its holder's descriptor: a copy
+// killed lets it go. It is taken before the copy's first entry goes into
+// the record, and let go (its file removed) once the record holds none of
+// its; a sweep looks at it as it comes to that copy's entries (CopyRuns),
+// and removes the file of one it finds let go. Where it cannot be had (a
+// file system without locks), whether the copy runs is told by its
+// process, as for an older program's entries (Lives).
+std::string CopyLockPath(const std::string& record, const std::string& process) {
+  const size_t colon = process.find(':');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (colon == std::string::npos || !digits(process.substr(0, colon)) || !digits(process.substr(colon + 1))) {
+    return std::string();
+  }
+  return record + "." + process.substr(0, colon) + "-" + process.substr(colon + 1) + ".lock";
+}
+
+// Whether `path` names the file open at `fd`.
+bool PathNames(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+// Whether the copy of the program `process` names (an entry's: id and start
+// time; "-" or empty, one that has ended) still runs, as its lock says
+// (above).
+bool CopyRuns(const std::string& record, const std::string& process) {
+  if (process.empty() || process == "-") return false;
+  const std::string path = CopyLockPath(record, process);
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Lives(process);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Let go: the copy has ended, or has no entry left.
+    if (PathNames(path, fd)) ::unlink(path.c_str());
+    ::close(fd);
+    return false;
+  }
+  const bool held = errno == EWOULDBLOCK;
+  ::close(fd);
+  return held || Lives(process);
+}
+
+// The entries of this process's writes and deletions, one a folder with
+// every private name they made there (RecordWriteFolder,
+// ForgetWriteFolder), and the locks it holds for them (one a record).
 struct OwnEntry {
   Entry entry;
-  int writes = 0;
-  bool keep = false;  // a write there ended with a folder flush that failed
+  // Its names whose folder's flush failed after their write: a power cut
+  // may bring them back, and they stay the next start's to sweep.
+  std::set<std::string> kept;
+};
+struct CopyLock {
+  std::string path;
+  int fd = -1;
+};
+struct OwnState {
+  pid_t process = 0;
+  std::map<std::pair<dev_t, ino_t>, OwnEntry> entries;
+  std::vector<CopyLock> locks;
 };
 std::mutex g_ownMutex;
-std::map<std::pair<dev_t, ino_t>, OwnEntry>& OwnEntries() {
-  static std::map<std::pair<dev_t, ino_t>, OwnEntry> entries;
-  return entries;
+// This process's, with g_ownMutex held: a forked child starts with none of
+// its parent's (whose locks stay its parent's).
+OwnState& Own() {
+  static OwnState state;
+  if (state.process != ::getpid()) {
+    for (const CopyLock& lock : state.locks) ::close(lock.fd);
+    state = OwnState();
+    state.process = ::getpid();
+  }
+  return state;
+}
+
+// Takes this process's lock beside the record at `record`, where it does
+// not hold it yet; where it cannot be had, its process tells that it runs.
+void TakeCopyLock(OwnState& own, const std::string& record) {
+  const std::string path = CopyLockPath(record, ThisProcess());
+  if (path.empty()) return;
+  for (const CopyLock& lock : own.locks) {
+    if (lock.path == path) return;
+  }
+  // A sweep that looks at the file of a name this process had before holds
+  // it a moment, and removes it: the lock is the file at the name then.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && PathNames(path, fd)) {
+      own.locks.push_back(CopyLock{path, fd});
+      return;
+    }
+    const bool looked = errno == EWOULDBLOCK || errno == 0;
+    ::close(fd);
+    if (!looked) return;
+    std::this_thread::yield();
+  }
+}
+
+// Lets this process's locks go once the record holds no entry of its.
+void LetCopyLocksGo(OwnState& own) {
+  if (!own.entries.empty()) return;
+  for (const CopyLock& lock : own.locks) {
+    if (PathNames(lock.path, lock.fd)) ::unlink(lock.path.c_str());
+    ::close(lock.fd);
+  }
+  own.locks.clear();
+}
+
+// What the sweep of a folder found of the entries of it (the record's, on
+// the file system it is on): of each, the names nothing of the program's
+// stays at any more; whether an older program's file was left there (or
+// the folder could not be listed); and what another program had put at a
+// private name, and where it went.
+struct FolderSwept {
+  std::vector<std::set<std::string>> done;
+  bool olderLeft = false;
+  std::vector<ZkSetAside> setAside;
+};
+
+// Sweeps the folder open at `folder` (at `folderPath`, on `fileSystem`) of
+// what the entries `entries` of the record at `record` hold there: each
+// private name of a copy that has ended (SweepPrivateName, another
+// program's file set aside where `setAside`), and an older program's files
+// as it swept them, but for this program's names. An entry of another file
+// system is not this folder's (a stick not plugged in leaves another disk
+// at its path).
+FolderSwept SweepEntries(const std::string& record, int folder, const std::string& folderPath,
+                         const std::string& fileSystem, const std::vector<Entry>& entries, bool setAside) {
+  FolderSwept swept;
+  swept.done.resize(entries.size());
+  std::vector<uint64_t> moved;
+  std::set<std::string> recorded;
+  bool older = false;
+  for (size_t at = 0; at < entries.size(); ++at) {
+    const Entry& entry = entries[at];
+    // An older program's first entries name no file system.
+    if (!entry.fileSystem.empty() && entry.fileSystem != fileSystem) continue;
+    if (entry.Older()) {
+      older = true;
+      if (!entry.fileSystem.empty()) moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
+      continue;
+    }
+    for (const zk_write::PrivateName& name : entry.names) recorded.insert(name.name);
+    if (CopyRuns(record, entry.process)) continue;
+    for (const zk_write::PrivateName& name : entry.names) {
+      const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside);
+      if (result.done) swept.done[at].insert(name.name);
+      if (!result.foundAs.empty() || !result.leftAt.empty()) {
+        swept.setAside.push_back(ZkSetAside{result.foundAs, result.leftAt, result.leftBecause});
+      }
+    }
+  }
+  if (older) swept.olderLeft = zk_write::SweepOlderProgramsFiles(folder, moved, recorded);
+  return swept;
 }
 
 // What a sweep's look at one folder found, on its thread.
 struct FolderLook {
   std::string path;
-  // The entries of the folder's path: the files the program's deletions
-  // moved there, on each file system.
+  // The record's entries of the folder's path, on each file system.
   std::vector<Entry> entries;
   bool done = false;
   bool opened = false;     // the folder was there to be looked at
   std::string fileSystem;  // the one it is on
-  bool left = true;        // a writer's file is left there, or it could not be listed
+  FolderSwept swept;
 };
 
 struct Looks {
@@ -309,7 +503,7 @@ struct Looks {
   size_t done = 0;
 };
 
-void Look(const std::shared_ptr<Looks>& looks, size_t at) {
+void Look(const std::shared_ptr<Looks>& looks, size_t at, const std::string& record) {
   FolderLook found;
   {
     const std::lock_guard<std::mutex> hold(looks->mutex);
@@ -319,14 +513,7 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
   found.opened = folder.Get() >= 0;
   if (found.opened) {
     found.fileSystem = FileSystemOf(folder.Get());
-    // The files moved there on the file system it is on now.
-    std::vector<uint64_t> moved;
-    for (const Entry& entry : found.entries) {
-      if (!found.fileSystem.empty() && entry.fileSystem == found.fileSystem) {
-        moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
-      }
-    }
-    found.left = ZkSweepAbandonedWritesIn(folder.Get(), moved);
+    found.swept = SweepEntries(record, folder.Get(), found.path, found.fileSystem, found.entries, true);
   }
   found.done = true;
   const std::lock_guard<std::mutex> hold(looks->mutex);
@@ -363,6 +550,13 @@ std::string ZkWriteFolderNotRecordedReason() {
   const RecordRefusal& last = LastRefusal();
   if (last.lockKept) reason += ": another copy of the program is using that record";
   if (last.lockKept && !last.holder.empty()) reason += " (held by " + last.holder + ")";
+  if (last.writeError == ERROR_DISK_FULL) {
+    reason += ": the disk that holds the settings is full";
+  } else if (last.writeError == ERROR_DISK_QUOTA_EXCEEDED) {
+    reason += ": the disk quota of the settings is reached";
+  } else if (last.writeError != 0) {
+    reason += ": the record could not be written (" + ZkErrorText(last.writeError) + ")";
+  }
   return reason;
 }
 
@@ -378,34 +572,32 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
 namespace {
 
 // ZkSweepRecordedWriteFolders of the record at `record`.
-std::vector<std::string> SweepRecord(const std::string& record, const std::vector<std::string>& known,
-                                     uint32_t answerMs, uint32_t* recordError) {
+std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerMs, uint32_t* recordError,
+                                     std::vector<ZkSetAside>* setAside) {
   if (recordError != nullptr) *recordError = 0;
+  if (setAside != nullptr) setAside->clear();
   // The folders to look at, as the record holds them now: what another copy
   // changes meanwhile is looked at again under the lock, below, and a copy
   // that keeps the lock (stopped while it held it) holds no folder back.
   const std::vector<Entry> swept = EntriesNow(record);
+  if (swept.empty()) return {};
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
   std::map<std::string, size_t> at;  // the look of each folder
-  const auto lookAt = [&looks, &at](const std::string& path) -> FolderLook* {
-    if (path.empty()) return nullptr;
-    const auto found = at.emplace(path, looks->folders.size());
+  for (const Entry& entry : swept) {
+    if (entry.path.empty()) continue;
+    const auto found = at.emplace(entry.path, looks->folders.size());
     if (found.second) {
       looks->folders.emplace_back();
-      looks->folders.back().path = path;
+      looks->folders.back().path = entry.path;
     }
-    return &looks->folders[found.first->second];
-  };
-  for (const std::string& path : known) lookAt(path);
-  for (const Entry& entry : swept) {
-    if (FolderLook* look = lookAt(entry.path)) look->entries.push_back(entry);
+    looks->folders[found.first->second].entries.push_back(entry);
   }
-  for (size_t at = 0; at < looks->folders.size(); ++at) {
+  for (size_t look = 0; look < looks->folders.size(); ++look) {
     try {
-      std::thread([looks, at] { Look(looks, at); }).detach();
+      std::thread([looks, look, record] { Look(looks, look, record); }).detach();
     } catch (const std::system_error&) {
-      Look(looks, at);  // no thread to spare: looked at here, without a limit
+      Look(looks, look, record);  // no thread to spare: looked at here, without a limit
     }
   }
   std::vector<FolderLook> found;
@@ -418,38 +610,50 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
   std::vector<std::string> unanswered;
   for (const FolderLook& look : found) {
     if (!look.done) unanswered.push_back(look.path);
+    if (look.done && setAside != nullptr) {
+      setAside->insert(setAside->end(), look.swept.setAside.begin(), look.swept.setAside.end());
+    }
   }
-  if (swept.empty()) return unanswered;
 
-  // An entry goes once its folder was swept clean on the file system it was
-  // recorded on, and its process has ended; an older program's entry names
-  // no file system.
-  const auto sweptClean = [&found, &at](const Entry& entry) {
-    const auto look = at.find(entry.path);
-    if (look == at.end()) return false;
-    const FolderLook& seen = found[look->second];
-    return seen.done && seen.opened && !seen.left && (entry.fileSystem.empty() || entry.fileSystem == seen.fileSystem);
-  };
   OpenRecord open(record);
   if (!open.Read()) return unanswered;
-  // The entries as they were when their folders were looked at.
-  std::set<std::string> sweptEntries;
-  for (const Entry& entry : swept) sweptEntries.insert(entry.Bytes());
   std::vector<Entry> kept;
-  std::map<std::string, size_t> keptAt;  // by the bytes that name an entry's folder, file system and process
+  std::map<std::string, size_t> keptAt;  // by the bytes that name an entry's folder, file system, process and kind
   for (Entry entry : open.entries) {
-    const bool lives = !entry.process.empty() && entry.process != "-" && Lives(entry.process);
-    const bool wasSwept = sweptEntries.count(entry.Bytes()) > 0;
-    if (!lives && wasSwept && sweptClean(entry)) continue;
-    // One entry a folder and file system, once the processes that recorded
-    // it have ended, with every file their deletions moved there.
+    const bool lives = CopyRuns(record, entry.process);
+    // The entry as it was when its folder was looked at, on the file system
+    // it was recorded on (an older program's first entries name none).
+    const FolderLook* seen = nullptr;
+    size_t index = 0;
+    const auto look = at.find(entry.path);
+    if (look != at.end()) {
+      const FolderLook& folder = found[look->second];
+      index = static_cast<size_t>(std::find(folder.entries.begin(), folder.entries.end(), entry) - folder.entries.begin());
+      const bool onIt = entry.fileSystem.empty() || entry.fileSystem == folder.fileSystem;
+      if (index < folder.entries.size() && folder.done && folder.opened && onIt) seen = &folder;
+    }
+    // An entry goes once its process has ended and its folder was swept of
+    // every name it lists; an older program's once its folder was swept
+    // clean by that program's rule.
+    if (!lives && seen != nullptr) {
+      if (entry.Older()) {
+        if (!seen->swept.olderLeft) continue;
+      } else {
+        for (const std::string& name : seen->swept.done[index]) entry.TakeOutName(name);
+        if (entry.names.empty()) continue;
+      }
+    }
+    // One entry a folder, file system and kind, once the processes that
+    // recorded it have ended, with every name and file they list.
     if (!lives && !entry.process.empty()) entry.process = "-";
-    const std::string key = entry.path + '\0' + entry.fileSystem + '\0' + entry.process;
+    const std::string key =
+        entry.path + '\0' + entry.fileSystem + '\0' + entry.process + '\0' + (entry.Older() ? "older" : "");
     const auto same = keptAt.emplace(key, kept.size());
     if (same.second) {
       kept.push_back(entry);
     } else {
       kept[same.first->second].AddMoved(entry.moved);
+      kept[same.first->second].AddNames(entry.names);
     }
   }
   // A record the disk did not take keeps what it held there, or less: its
@@ -460,9 +664,9 @@ std::vector<std::string> SweepRecord(const std::string& record, const std::vecto
 
 }  // namespace
 
-std::vector<std::string> ZkSweepRecordedWriteFolders(const std::vector<std::string>& known, uint32_t answerMs,
-                                                     uint32_t* recordError) {
-  return SweepRecord(RecordFile(), known, answerMs, recordError);
+std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,
+                                                     std::vector<ZkSetAside>* setAside) {
+  return SweepRecord(RecordFile(), answerMs, recordError, setAside);
 }
 
 struct ZkStartSweep::State {
@@ -470,18 +674,21 @@ struct ZkStartSweep::State {
   bool finished = false;
   std::vector<std::string> unanswered;
   uint32_t recordError = 0;
+  std::vector<ZkSetAside> setAside;
 };
 
-ZkStartSweep::ZkStartSweep(std::vector<std::string> known, uint32_t answerMs) : m_State(std::make_shared<State>()) {
+ZkStartSweep::ZkStartSweep(uint32_t answerMs) : m_State(std::make_shared<State>()) {
   const std::shared_ptr<State> state = m_State;
   // The record named now: the thread may start after it names another (a
   // test's own), which is not this start's to sweep.
-  const auto sweep = [state, record = RecordFile(), known = std::move(known), answerMs] {
+  const auto sweep = [state, record = RecordFile(), answerMs] {
     uint32_t recordError = 0;
-    std::vector<std::string> unanswered = SweepRecord(record, known, answerMs, &recordError);
+    std::vector<ZkSetAside> setAside;
+    std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->unanswered = std::move(unanswered);
     state->recordError = recordError;
+    state->setAside = std::move(setAside);
     state->finished = true;
   };
   try {
@@ -504,21 +711,23 @@ uint32_t ZkStartSweep::RecordError() const {
   return m_State->recordError;
 }
 
+std::vector<ZkSetAside> ZkStartSweep::SetAside() const {
+  const std::lock_guard<std::mutex> hold(m_State->mutex);
+  return m_State->setAside;
+}
+
 namespace zk_write {
 
 namespace {
 
-// The entry this process's writes into the folder open at `folder` (whose
-// path was `path`) put in the record, with `moving` beside the files its
-// deletions moved there (0: none); `known` says whether the record holds it
-// already as it is. Empty path where the folder cannot be named.
-Entry EntryFor(const OwnEntry& mine, int folder, const std::string& path, uint64_t moving, bool& known) {
-  known = mine.writes > 0 &&
-          (moving == 0 || std::find(mine.entry.moved.begin(), mine.entry.moved.end(), moving) != mine.entry.moved.end());
-  // Looked at before the record is locked: the folder's own file system
-  // may be slow to answer.
-  Entry entry = mine.writes > 0 ? mine.entry : Entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess(), {}};
-  if (!known && moving != 0) entry.moved.push_back(moving);
+// The entry this process's names in the folder open at `folder` (whose
+// path was `path`) make with `name` among them (in place of the one of its
+// name), from `mine` where the record holds one already. Its folder is
+// looked at before the record is locked: the folder's own file system may
+// be slow to answer. Empty path where the folder cannot be named.
+Entry EntryWith(const OwnEntry* mine, int folder, const std::string& path, const PrivateName& name) {
+  Entry entry = mine != nullptr ? mine->entry : Entry{FolderPath(folder, path), FileSystemOf(folder), ThisProcess(), {}, {}};
+  entry.PutName(name);
   return entry;
 }
 
@@ -535,15 +744,15 @@ void PutIn(std::vector<Entry>& entries, const Entry& entry) {
 
 }  // namespace
 
-bool RecordHasRoom(int folder, const std::string& path, uint64_t moving) {
+bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name) {
   const std::string record = RecordFile();
   struct stat info {};
   if (record.empty() || ::fstat(folder, &info) != 0) return true;
   const std::lock_guard<std::mutex> own(g_ownMutex);
-  const auto mine = OwnEntries().find({info.st_dev, info.st_ino});
-  bool known = false;
-  const Entry entry = EntryFor(mine == OwnEntries().end() ? OwnEntry() : mine->second, folder, path, moving, known);
-  if (known) return true;
+  const auto mine = Own().entries.find({info.st_dev, info.st_ino});
+  const OwnEntry* held = mine == Own().entries.end() ? nullptr : &mine->second;
+  const Entry entry = EntryWith(held, folder, path, name);
+  if (held != nullptr && entry == held->entry) return true;
   // No record yet, or one that cannot be read: the write says why.
   std::vector<Entry> entries = EntriesNow(record);
   PutIn(entries, entry);
@@ -552,7 +761,9 @@ bool RecordHasRoom(int folder, const std::string& path, uint64_t moving) {
   return false;
 }
 
-bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
+bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& name) {
+  // The record's own write (Rewrite) records nothing.
+  if (t_rewriting) return true;
   const std::string record = RecordFile();
   if (record.empty()) return true;
   struct stat info {};
@@ -561,48 +772,62 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
     SetLastError(ERROR_FOLDER_NOT_RECORDED);
     return false;
   }
-  const std::lock_guard<std::mutex> own(g_ownMutex);
-  OwnEntry& mine = OwnEntries()[{info.st_dev, info.st_ino}];
-  // The folder's entry, new, or this process's own with one more file a
-  // deletion moves there.
-  bool known = false;
-  const Entry entry = EntryFor(mine, folder, path, moving, known);
-  if (known) {
-    ++mine.writes;
-    return true;
-  }
+  const std::lock_guard<std::mutex> ownHold(g_ownMutex);
+  OwnState& own = Own();
+  const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
+  const auto mine = own.entries.find(key);
+  const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
+  Entry entry = EntryWith(held, folder, path, name);
+  if (held != nullptr && entry == held->entry) return true;
+  std::set<std::string> kept = held != nullptr ? held->kept : std::set<std::string>();
   bool tried = false;  // the entry went to the record's bytes, or part of it
   bool written = false;
   bool full = false;   // the record holds as much as its bound
   uint32_t refusal = 0;  // why the record's lock was not had
   std::string holder;    // who kept it
+  uint32_t writeError = 0;  // why the record was not written
   if (!entry.path.empty()) {
+    // Held before the entry is in the record: a sweep that finds the entry
+    // finds the copy running.
+    TakeCopyLock(own, record);
     OpenRecord open(record);
     refusal = open.Refusal();
     holder = open.Holder();
     if (open.Read()) {
+      // The names an earlier write of this process left there for the next
+      // start (ForgetWriteFolder) stay with the entry.
+      const auto earlier = std::find_if(open.entries.begin(), open.entries.end(),
+                                        [&entry](const Entry& other) { return other.Names(entry); });
+      if (held == nullptr && earlier != open.entries.end()) {
+        for (const PrivateName& left : earlier->names) {
+          if (left.name != name.name) kept.insert(left.name);
+        }
+        Entry with = *earlier;
+        with.PutName(name);
+        entry = with;
+      }
       PutIn(open.entries, entry);
       full = BytesOf(open.entries).size() > kZkWriteFolderRecordLimit;
       tried = !full;
       // The record's name and bytes on the disk, its folder flushed.
       written = tried && open.Write(open.entries);
+      if (tried && !written) writeError = GetLastError();
     }
   }
   if (written) {
-    mine.entry = entry;
-    ++mine.writes;
+    own.entries[key] = OwnEntry{entry, kept};
     return true;
   }
   // An entry that may not be on the disk records nothing: the write makes
-  // no file, and its entry goes again where it reached the record (but
-  // for the writes of this process there that still need it).
-  if (mine.writes == 0) {
-    OwnEntries().erase({info.st_dev, info.st_ino});
+  // no name, and its entry goes again where it reached the record (but for
+  // the names of this process there that still need it).
+  if (held == nullptr) {
     if (tried) static_cast<void>(TakeOut(record, entry));
+    LetCopyLocksGo(own);
   }
   // A wait for the lock that was cancelled, or ended by a stop signal,
   // ends the step as cancelled; one another copy kept is named.
-  NoteRefusal(RecordRefusal{refusal == ERROR_LOCK_VIOLATION, holder});
+  NoteRefusal(RecordRefusal{refusal == ERROR_LOCK_VIOLATION, holder, writeError});
   if (refusal == ERROR_CANCELLED) {
     SetLastError(ERROR_CANCELLED);
   } else {
@@ -611,23 +836,65 @@ bool RecordWriteFolder(int folder, const std::string& path, uint64_t moving) {
   return false;
 }
 
-void ForgetWriteFolder(int folder, bool flushed) {
+void ForgetWriteFolder(int folder, const std::string& name, bool flushed) {
+  if (t_rewriting) return;
   const std::string record = RecordFile();
   struct stat info {};
   if (::fstat(folder, &info) != 0) return;
-  const std::lock_guard<std::mutex> own(g_ownMutex);
-  const auto found = OwnEntries().find({info.st_dev, info.st_ino});
-  if (found == OwnEntries().end()) return;
-  found->second.keep = found->second.keep || !flushed;
-  if (--found->second.writes > 0) return;
-  const Entry entry = found->second.entry;
-  const bool keep = found->second.keep;
-  OwnEntries().erase(found);
+  const std::lock_guard<std::mutex> ownHold(g_ownMutex);
+  OwnState& own = Own();
+  const auto found = own.entries.find({info.st_dev, info.st_ino});
+  if (found == own.entries.end()) return;
+  OwnEntry& mine = found->second;
   // A name a power cut may bring back stays the next start's to sweep: the
-  // entry is this process's, which no sweep takes while it runs.
-  if (keep) return;
+  // entry is this process's, which no sweep takes while it runs (and,
+  // where it has no lock left, its process tells that it runs).
+  if (!flushed) mine.kept.insert(name);
+  if (mine.kept.count(name) == 0) mine.entry.TakeOutName(name);
+  const bool othersRun = std::any_of(mine.entry.names.begin(), mine.entry.names.end(),
+                                     [&mine](const PrivateName& held) { return mine.kept.count(held.name) == 0; });
+  // The record is written again once no name of this process there is in
+  // use: the names that went meanwhile are nothing to a sweep.
+  if (othersRun) return;
+  const Entry entry = mine.entry;
+  own.entries.erase(found);
   // A failure leaves the entry for the next start's sweep.
-  if (!record.empty()) static_cast<void>(TakeOut(record, entry));
+  if (!record.empty()) {
+    if (entry.names.empty()) {
+      static_cast<void>(TakeOut(record, entry));
+    } else {
+      OpenRecord open(record);
+      if (open.Read()) {
+        PutIn(open.entries, entry);
+        static_cast<void>(open.Write(open.entries));
+      }
+    }
+  }
+  LetCopyLocksGo(own);
+}
+
+bool SweepWriteFolder(int folder, const std::string& path) {
+  const std::string record = RecordFile();
+  if (record.empty()) return false;
+  const std::vector<Entry> all = EntriesNow(record);
+  if (all.empty()) return false;
+  const std::string folderPath = FolderPath(folder, path);
+  std::vector<Entry> entries;
+  for (const Entry& entry : all) {
+    if (!folderPath.empty() && entry.path == folderPath) entries.push_back(entry);
+  }
+  if (entries.empty()) return false;
+  const FolderSwept swept = SweepEntries(record, folder, folderPath, FileSystemOf(folder), entries, false);
+  bool left = swept.olderLeft;
+  for (size_t at = 0; at < entries.size(); ++at) {
+    left = left || (!entries[at].Older() && swept.done[at].size() < entries[at].names.size());
+  }
+  return left;
 }
 
 }  // namespace zk_write
+
+bool ZkSweepAbandonedWrites(const std::string& folder) {
+  const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
+  return handle.Get() < 0 || zk_write::SweepWriteFolder(handle.Get(), folder);
+}

@@ -1,6 +1,5 @@
 #include "platform/kernel/WritePlace.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/NameLock.h"
+#include "platform/kernel/PrivateName.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WriteFolderRecord.h"
@@ -54,12 +54,21 @@ bool LinkAnonymous(int fd, const struct stat& file, int folder, const std::strin
   return ZkGetFileCalls().LinkUnnamed(fd, folder, name) == 0 || TookEffect(file, folder, std::string(), name);
 }
 
-// Puts the folder open at `folder`, in which a file for `path` is to get a
-// name that a killed writer leaves behind, into the record of such folders
-// (WriteFolderRecord.h), before that name is made; false with the record's
-// reason set where it could not be: then the name must not be made.
-bool RecordedBeforeNaming(int folder, const std::string& path) {
-  return zk_write::RecordWriteFolder(folder, zk_write::FolderOf(path));
+// Puts the private name `name` that a write to `place` is to make, which a
+// killed writer leaves behind, into the record of write folders
+// (WriteFolderRecord.h) before that name is made, or in again with what it
+// holds now. False with the record's reason set where the name must not be
+// made: a write whose bytes must be swept that could not record it, or a
+// wait for the record's lock that was cancelled. Any other write goes on
+// where the record did not take the name (what it leaves there is nothing
+// decrypted, and no sweep takes it), `recorded` false.
+bool RecordBeforeNaming(const zk_write::WritePlace& place, const zk_write::PrivateName& name, bool& recorded) {
+  const DWORD before = GetLastError();
+  recorded = zk_write::RecordWriteFolder(place.folder, zk_write::FolderOf(place.path), name);
+  if (recorded) return true;
+  if (place.swept || GetLastError() == ERROR_CANCELLED) return false;
+  SetLastError(before);
+  return true;
 }
 
 // True when `name` in the folder open at `folder` names, unfollowed, the
@@ -118,15 +127,10 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
 }
 
 // True when `name` in the folder open at `folder` names the file `read`
-// describes as it was read: the same file, of the same size and the same
-// last modification. (A rename changes its status change time, so that
-// takes no part.)
+// describes with what it held as it was read (ZkSameContent: a rename
+// changes its status change time, so that takes no part).
 bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity& read) {
-  struct stat info {};
-  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-         static_cast<uint64_t>(info.st_dev) == read.device && static_cast<uint64_t>(info.st_ino) == read.inode &&
-         static_cast<uint64_t>(info.st_size) == read.size && info.st_mtim.tv_sec == read.modifiedSeconds &&
-         info.st_mtim.tv_nsec == read.modifiedNanoseconds;
+  return ZkSameContent(read, ZkIdentityIn(folder, name));
 }
 
 // How the exchange of a save's names ended (ExchangeOver).
@@ -336,8 +340,8 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
 }
 
 ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected,
-                           bool& recorded) {
-  recorded = false;
+                           std::string& recorded) {
+  recorded.clear();
   struct stat file {};
   if (::fstat(fd, &file) != 0) return Fail(ZkFileResult::kWriteError, errno);
   if (!replace) {
@@ -351,17 +355,23 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
     if (errno != EEXIST) return Fail(ZkFileResult::kWriteError, errno);
   }
-  // A writer killed between the two names below leaves the file at the
-  // first, which only a sweep clears: its folder is recorded first, as a
-  // named temporary file's is.
-  if (place.swept && !RecordedBeforeNaming(place.folder, place.path)) return ZkFileResult::kWriteError;
-  recorded = place.swept;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = TemporaryName();
+    // A writer killed between the two names below leaves the file at the
+    // first, which only a sweep clears, and so does one killed just after
+    // the exchange of names there (the file read, or another's): the name
+    // is recorded first, with both.
+    PrivateName name = PrivateNameFor(TemporaryName(), place.name, fd);
+    if (expected != nullptr) AddRecordedFile(name, *expected, true);
+    bool inRecord = false;
+    if (!RecordBeforeNaming(place, name, inRecord)) return ZkFileResult::kWriteError;
+    const std::string& temp = name.name;
     if (!LinkAnonymous(fd, file, place.folder, temp)) {
-      if (errno == EEXIST) continue;
-      return Fail(ZkFileResult::kWriteError, errno);
+      const int cause = errno;
+      ForgetWriteFolder(place.folder, temp);
+      if (cause == EEXIST) continue;
+      return Fail(ZkFileResult::kWriteError, cause);
     }
+    recorded = temp;
     const ZkFileResult replaced = RenameOver(file, temp, place, expected);
     if (replaced != ZkFileResult::kOk && NamesFile(place.folder, temp, file)) {
       ::unlinkat(place.folder, temp.c_str(), 0);
@@ -408,103 +418,49 @@ std::atomic<bool> g_anonymousWrites{true};
 bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
 // A new named temporary file in the place's folder (mode 0600), locked for
-// its writer; `name` receives its name there. A killed writer leaves it:
-// the folder of one whose bytes need a sweep (WritePlace::swept) is put in
-// the record of such folders (WriteFolderRecord.h) before a byte is
-// written, or the file goes. -1 with the last error set on failure.
+// its writer; `name` receives its name there. A killed writer leaves it: its
+// name goes into the record of write folders (WriteFolderRecord.h) before
+// the file is made, and again with the file's identity (and, for the save
+// over a file read, that file's, which the exchange of the names puts
+// there) before a byte is written; a write whose bytes must be swept
+// (WritePlace::swept) that cannot record it makes no file, or drops it. -1
+// with the last error set on failure.
 int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
   const int folder = place.folder;
   const std::string& path = place.path;
   int cause = EEXIST;  // every name tried was taken
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string chosen = zk_write::TemporaryName();
-    zk_write::ScopedFd fd(
-        ::openat(folder, chosen.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-    if (fd.Get() < 0) {
-      if (errno == EEXIST) continue;
-      cause = errno;
-      break;
-    }
-    // A sweep that opened the new file before the lock takes it for a dead
-    // writer's: another name then.
-    if (!LockForWriter(fd.Get())) continue;
+    zk_write::PrivateName chosen = zk_write::PrivateNameFor(zk_write::TemporaryName(), place.name, -1);
+    zk_write::AddRecordedFile(chosen, place.replaces, true);
+    bool inRecord = false;
+    if (!RecordBeforeNaming(place, chosen, inRecord)) return -1;
+    zk_write::ScopedFd fd(::openat(folder, chosen.name.c_str(),
+                                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    // A sweep of an older program's that opened the new file before the
+    // lock takes it for a dead writer's: another name then, and so where it
+    // has swept it already.
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-      cause = errno;
+    const bool made = fd.Get() >= 0 && LockForWriter(fd.Get()) && ::fstat(fd.Get(), &info) == 0 && info.st_nlink > 0;
+    if (!made) {
+      const int failed = fd.Get() < 0 ? errno : EEXIST;
+      if (fd.Get() >= 0) zk_write::DropWritten(fd.Release(), folder, chosen.name);
+      zk_write::ForgetWriteFolder(folder, chosen.name);
+      if (failed == EEXIST) continue;
+      cause = failed;
       break;
     }
-    if (info.st_nlink == 0) continue;  // it has been swept already
-    if (place.swept && !RecordedBeforeNaming(folder, path)) {
-      zk_write::DropWritten(fd.Release(), folder, chosen);
+    zk_write::AddRecordedFile(chosen, ZkIdentityOfOpenFile(fd.Get()), false);
+    bool identified = false;
+    if (inRecord && !RecordBeforeNaming(place, chosen, identified)) {
+      zk_write::DropWritten(fd.Release(), folder, chosen.name);
+      zk_write::ForgetWriteFolder(folder, chosen.name);
       return -1;
     }
-    name = chosen;
+    name = chosen.name;
     return fd.Release();
   }
   SetLastError(ZkPathError(cause, path));
   return -1;
-}
-
-// Clears and removes the temporary file `name` in the folder open at
-// `folder` when its writer is gone: the file is one of this user's, or one
-// of `moved` (which the program's own deletions moved there, whoever owns
-// it), and its lock can be taken. Since it was opened, its writer may have
-// removed it and another taken the name, or it may have become a finished
-// file's second name: DropWritten's rule decides. True when a file of the
-// program's making stays there, not taken: its writer lives, it is another
-// user's, it could not be opened for its clearing (a read-only file system,
-// permissions changed), or its name stayed; a regular file alone is of its
-// making.
-bool SweepTemporary(int folder, const char* name, const std::vector<uint64_t>& moved) {
-  struct stat named {};
-  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
-  if (!S_ISREG(named.st_mode)) return false;
-  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // A second name of a file with others needs no clearing: one the user
-  // may read but not write loses that name alone.
-  bool writable = true;
-  int opened = ::openat(folder, name, O_RDWR | kFlags);
-  if (opened < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-    writable = false;
-    opened = ::openat(folder, name, O_RDONLY | kFlags);
-  }
-  zk_write::ScopedFd fd(opened);
-  if (fd.Get() < 0) return errno != ENOENT;
-  // Judged as it is open: another file put at the name meanwhile is judged
-  // for itself.
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) return true;
-  if (!S_ISREG(info.st_mode)) return false;
-  const bool mine = info.st_uid == ::geteuid() ||
-                    std::find(moved.begin(), moved.end(), static_cast<uint64_t>(info.st_ino)) != moved.end();
-  if (!mine) return true;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
-  if (!writable && zk_write::HasNoOtherName(info, folder, name)) return true;
-  zk_write::DropWritten(fd.Release(), folder, name);
-  return zk_write::NamesFile(folder, name, info);
-}
-
-// Sweeps the folder open at `folder` of dead writers' files
-// (ZkSweepAbandonedWrites), and of the files of `moved`. A folder that
-// cannot be listed is not swept. True when a file of the program's making
-// is left, or it could not be listed.
-bool SweepFolder(int folder, const std::vector<uint64_t>& moved = {}) {
-  // A description of its own, so that the listing's position is its own too.
-  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return true;
-  DIR* listing = ::fdopendir(listed);
-  if (listing == nullptr) {
-    ::close(listed);
-    return true;
-  }
-  bool left = false;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (std::strncmp(entry->d_name, zk_write::kTemporaryPrefix, sizeof zk_write::kTemporaryPrefix - 1) == 0) {
-      left = SweepTemporary(folder, entry->d_name, moved) || left;
-    }
-  }
-  ::closedir(listing);
-  return left;
 }
 
 // An unnamed file in the folder open at `folder` (mode 0600) that vanishes
@@ -552,8 +508,10 @@ ZkFileResult OpenPlace(const std::string& path, bool replace, bool followLinks, 
   if (folder.Get() < 0) return CreateFailure(errno, place.path);
   place.folder = folder.Get();
   place.name = NameOf(place.path);
-  // Whatever becomes of this write, a dead writer's file beside it goes.
-  SweepFolder(place.folder);
+  place.replaces = expected != nullptr ? *expected : ZkFileIdentity();
+  // Whatever becomes of this write, what a killed writer left beside it
+  // goes.
+  static_cast<void>(SweepWriteFolder(place.folder, FolderOf(place.path)));
   if (!replace && PlaceTaken(place)) return Fail(ZkFileResult::kExists, EEXIST);
   if (replace && ReplaceableAt(place.folder, place.name, expected) != ZkFileResult::kOk) {
     return ZkFileResult::kWriteError;
@@ -570,7 +528,7 @@ int OpenWriteFile(const WritePlace& place, std::string& temporary) {
 
 void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place) {
   DropWritten(fd, place.folder, temporary);
-  if (!temporary.empty() && place.swept) ForgetWriteFolder(place.folder);
+  if (!temporary.empty()) ForgetWriteFolder(place.folder, temporary);
 }
 
 ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
@@ -578,12 +536,12 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
   // A file that nothing is replaced by is held until its name is known to
   // be on the disk: one that may not be goes again.
   ScopedFd held(replace && PlaceTaken(place) ? -1 : ::dup(fd));
-  // The write's entry in the record of write folders, where it made one
-  // (for its named temporary file, or for the temporary name on the way of
-  // its rename), goes once the file has its name on the disk or is
-  // dropped: a temporary name that a power cut could bring back is the
-  // sweep's to find until then, and after a failed flush of the folder.
-  bool recorded = !temporary.empty() && place.swept;
+  // The private name the write recorded (its named temporary file, or the
+  // name on the way of its rename) goes out of the record once the file
+  // has its name on the disk or is dropped: a private name that a power cut
+  // could bring back is the sweep's to find until then, and after a failed
+  // flush of the folder.
+  std::string recorded = temporary;
   ZkFileResult named = ZkFileResult::kOk;
   if (temporary.empty()) {
     // The file stays open until it has its name: closed unnamed, it is gone.
@@ -600,7 +558,7 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
   }
   const bool flushed = named != ZkFileResult::kOk || FlushFolder(place.folder);
   const int cause = errno;
-  if (recorded) ForgetWriteFolder(place.folder, flushed);
+  if (!recorded.empty()) ForgetWriteFolder(place.folder, recorded, flushed);
   if (flushed) return named;
   if (held.Get() < 0) {
     // It replaced a file, which is no more: it stays the file at its name
@@ -614,13 +572,6 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
 }
 
 }  // namespace zk_write
-
-bool ZkSweepAbandonedWrites(const std::string& folder) {
-  const zk_write::ScopedFd handle(zk_write::OpenWriteFolder(folder));
-  return handle.Get() < 0 || SweepFolder(handle.Get());
-}
-
-bool ZkSweepAbandonedWritesIn(int folder, const std::vector<uint64_t>& moved) { return SweepFolder(folder, moved); }
 
 bool ZkSetAnonymousWrites(bool on) {
   return g_anonymousWrites.exchange(on);

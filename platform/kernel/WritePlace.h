@@ -1,14 +1,14 @@
 #pragma once
 // A write of FileIo.h from its folder to its name: the folder opened once as
-// the write begins and swept of dead writers' files, the looks at what is at
-// the name, the file the bytes go into (unnamed, or a named temporary file
-// whose folder is recorded first), the naming calls (a link of the unnamed
+// the write begins and swept of what killed writers left there, the looks
+// at what is at the name, the file the bytes go into (unnamed, or a named
+// temporary file whose name is recorded first), the naming calls (a link of the unnamed
 // file, a move of the named temporary file, a rename over what a replacing
 // write replaces), the flush of the folder, and the dropping of a file that
 // gets no name. The writers of FileIo.cpp open their place and file here
 // (OpenPlace, OpenWriteFile), write and flush the bytes, and hand the file
-// back to be named (NameWritten); ZkRenameNoReplace, ZkNameTaken and
-// ZkSweepAbandonedWrites (FileIo.h) are made here too.
+// back to be named (NameWritten); ZkRenameNoReplace and ZkNameTaken
+// (FileIo.h) are made here too.
 //
 // Every call takes its names relative to the folder handle of the place,
 // never through the folder's path again: see FileIo.h.
@@ -141,39 +141,48 @@ struct WritePlace {
   int folder = -1;
   std::string name;
   std::string path;
-  // Whether the file's bytes need a sweep where a killed writer leaves them
-  // under a temporary name (decrypted content, ZkWriteHolds::kPlaintext, as
-  // ZkNewFile writes it): only then is the folder recorded
-  // (WriteFolderRecord.h) before such a name is made, for a named temporary
-  // file (OpenWriteFile) and for the temporary name on a replacing write's
-  // way (NameAnonymous). The program's own data and an encrypted file need
-  // none.
+  // Whether the file's bytes must be swept where a killed writer leaves
+  // them under a private name (decrypted content, ZkWriteHolds::kPlaintext,
+  // as ZkNewFile writes it): such a write makes no private name the record
+  // of write folders (WriteFolderRecord.h) does not hold first, for a named
+  // temporary file (OpenWriteFile) and for the name on a replacing write's
+  // way (NameAnonymous). Any other write's names (the program's own data,
+  // an encrypted file) are recorded where the record takes them, and made
+  // all the same where it does not: what such a name keeps of a killed
+  // write is nothing decrypted, and no sweep takes what it did not record.
   bool swept = true;
+  // The file the write replaces, as the caller read it (the save over a
+  // file read, ZkWriteFileOver), unknown otherwise: what the exchange of
+  // the two names puts at the write's private name (RenameOver), recorded
+  // there with the write's own file.
+  ZkFileIdentity replaces;
 };
 
 // Opens the place of a write to `path` as the write begins: the end of the
 // chain of links at `path` where `followLinks`, its folder (OpenWriteFolder),
-// swept of dead writers' files whatever becomes of the write, and what is at
-// the name looked at: a write that does not `replace` refuses a name taken
+// swept of what killed writers left there whatever becomes of the write
+// (SweepWriteFolder), and what is at the name looked at: a write that does not `replace` refuses a name taken
 // (kExists), a replacing one what ReplaceableAt refuses (with `expected`).
-// kOk with the folder open in `place`, which the caller closes; otherwise
-// nothing stays open and the last error is set.
+// kOk with the folder open in `place` (and `expected` as what it replaces),
+// which the caller closes; otherwise nothing stays open and the last error
+// is set.
 ZkFileResult OpenPlace(const std::string& path, bool replace, bool followLinks, const ZkFileIdentity* expected,
                        WritePlace& place);
 
 // The file a write's bytes go into, in the place's folder (mode 0600): an
 // unnamed file where the file system and /proc allow one (`temporary` left
 // empty), otherwise a named temporary file, locked for its writer, whose
-// name `temporary` receives; the folder of one that needs a sweep
-// (WritePlace::swept) is recorded (WriteFolderRecord.h) before a byte is
-// written, or the file goes. -1 with the last error set. The file ends
-// named (NameWritten) or dropped (DropWriteFile), which also takes the
-// record's entry out again.
+// name `temporary` receives. That name is recorded (WriteFolderRecord.h)
+// before the file is made, and again with the file's identity before a
+// byte is written to it; where a write whose bytes must be swept
+// (WritePlace::swept) cannot record it, the file goes, or is not made. -1
+// with the last error set. The file ends named (NameWritten) or dropped
+// (DropWriteFile), which also takes the name out of the record again.
 int OpenWriteFile(const WritePlace& place, std::string& temporary);
 
 // Drops the file open at `fd` from OpenWriteFile, which will not be named
-// (DropWritten), and ends its entry in the record of write folders where
-// it had one.
+// (DropWritten), and takes its name out of the record of write folders
+// where it had one.
 void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place);
 
 // Names the file open at `fd` (from OpenWriteFile, its bytes written and
@@ -188,8 +197,8 @@ void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place
 // (kWriteError, the flush's reason); one that replaced a file stays at its
 // name, where the file it replaced is no more (kWriteError,
 // ERROR_NAMED_NOT_FLUSHED, with `written` the file at the name). The
-// record's entry the write made (OpenWriteFile, NameAnonymous) goes after
-// the folder's flush.
+// private name the write recorded (OpenWriteFile, NameAnonymous) goes out
+// of the record after the folder's flush, and stays where that failed.
 ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
                          const ZkFileIdentity* expected, ZkFileIdentity* written);
 
@@ -209,9 +218,13 @@ bool PlaceTaken(const WritePlace& place);
 // ZkLastLockHolder naming the holder), and so does a wait cancelled or
 // ended by a stop signal (ERROR_CANCELLED): nothing is renamed unlocked.
 // With `expected`, where the file system can, the rename exchanges the two
-// names and then looks at what it replaced: another file (a save of a copy
-// that takes another lock, made between the look and the rename) goes back
-// to the name, and the write fails (ERROR_FILE_CHANGED).
+// names and then looks at what it replaced (ZkSameContent): another file (a
+// save of a copy that takes another lock, made between the look and the
+// rename; the file read written in place meanwhile) goes back to the name,
+// and the write fails (ERROR_FILE_CHANGED). The exchange puts the file read
+// at `temp`, as the record holds that name (NameAnonymous, OpenWriteFile):
+// a run killed before that look leaves there either the file read, which
+// the next sweep takes, or another's, which it sets aside.
 ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 
@@ -227,16 +240,17 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
 // Names the finished anonymous file open at `fd`: a new file links straight
 // to its name, which refuses an existing one, and so does a replacing write
 // that finds nothing to replace. One that replaces a file links to a
-// temporary name and renames that over the old file (RenameOver, replacing
+// private name and renames that over the old file (RenameOver, replacing
 // only the file `expected` describes when given): a writer killed between
-// the two leaves the file at its temporary name, so the folder of a file
-// that needs a sweep (WritePlace::swept) is recorded before it
-// (WriteFolderRecord.h), for a later start to sweep; where it cannot be,
-// the write fails (ERROR_FOLDER_NOT_RECORDED). `recorded` says whether it
-// was: the caller ends that entry (ForgetWriteFolder) once the name is on
-// the disk, or the file dropped.
+// the two leaves the file at its private name, so that name is recorded
+// before it is made (WriteFolderRecord.h), with the file and, for the save
+// over a file read, that file as the exchange puts it there; where the
+// name of a write whose bytes must be swept (WritePlace::swept) cannot be
+// recorded, the write fails (ERROR_FOLDER_NOT_RECORDED). `recorded` receives
+// the name: the caller takes it out of the record (ForgetWriteFolder) once
+// the file's name is on the disk, or the file dropped.
 ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected,
-                           bool& recorded);
+                           std::string& recorded);
 
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
 // two paths). `moved`, when given, receives the status of what `from` named

@@ -112,6 +112,9 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   virtual void OnSetFocus(CWnd* previous);
   virtual void OnKillFocus(CWnd* next);
+  // WM_ACTIVATE: WA_INACTIVE, WA_ACTIVE or WA_CLICKACTIVE; the window that
+  // loses or takes the activation in turn.
+  virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
 
   // True while CreateEx runs for this object.
   bool m_bInCreate = false;

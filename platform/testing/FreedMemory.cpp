@@ -1,28 +1,22 @@
 #include "platform/testing/FreedMemory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
-// Whether AddressSanitizer builds this file, whose allocator then keeps the
-// blocks: GCC says so by __SANITIZE_ADDRESS__, clang (the fuzz build) only
-// through __has_feature. Taken for a plain build there, the watch's own
-// free() stood in for the sanitizer's and every fuzz target crashed as it
-// started.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZH_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZH_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "platform/kernel/AddressSanitizer.h"
 
-#if defined(ZH_ADDRESS_SANITIZER)
+// The sanitizer build's allocator keeps each block's allocation stack,
+// which names its owner; elsewhere the stack of its free does.
+#if defined(ZK_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #else
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <unistd.h>
 #endif
 
 #include "platform/kernel/FreedBlocks.h"
@@ -73,7 +67,7 @@ class LibrariesHeld {
 };
 char g_Program[kNameBytes] = {};   // this executable's file name
 
-bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
+bool RunHolds(const unsigned char* block, size_t size, const Watch& watch) {
   if (size < watch.size) return false;
   const auto first = static_cast<unsigned char>(~watch.complements[0]);
   const size_t lastStart = size - watch.size;
@@ -87,6 +81,36 @@ bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
     at = start + 1;
   }
   return false;
+}
+
+// Whether the pages of the block that the system holds in memory hold the
+// watch's bytes. A page it does not hold was never written (or has been
+// given back, cleared): it holds nothing, and reading it would bring it
+// into memory, where the clearing would find it held and write it over.
+// A small block is read whole.
+bool Holds(const unsigned char* block, size_t size, const Watch& watch) {
+  constexpr size_t kReadWholeBelow = size_t{64} << 10;
+  constexpr size_t kPagesAskedAtOnce = 1024;
+  if (size < kReadWholeBelow) return RunHolds(block, size, watch);
+  const auto page = static_cast<uintptr_t>(getpagesize());
+  const auto begin = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t end = begin + size;
+  uintptr_t run = 0;  // the start of the run of held pages, 0 for none
+  unsigned char held[kPagesAskedAtOnce];
+  for (uintptr_t at = begin / page * page; at < end; at += kPagesAskedAtOnce * page) {
+    const size_t pages = std::min<uintptr_t>((end - at + page - 1) / page, kPagesAskedAtOnce);
+    if (mincore(reinterpret_cast<void*>(at), pages * page, held) != 0) return RunHolds(block, size, watch);
+    for (size_t i = 0; i < pages; ++i) {
+      const uintptr_t from = std::max(at + i * page, begin);
+      if ((held[i] & 1) != 0) {
+        if (run == 0) run = from;
+      } else if (run != 0) {
+        if (RunHolds(reinterpret_cast<const unsigned char*>(run), from - run, watch)) return true;
+        run = 0;
+      }
+    }
+  }
+  return run != 0 && RunHolds(reinterpret_cast<const unsigned char*>(run), end - run, watch);
 }
 
 void CopyFileName(const char* path, char (&name)[kNameBytes]) {
@@ -140,7 +164,7 @@ void LookThrough(const void* pointer, size_t size) {
     Watch& watch = g_Watches[i];
     if (!Holds(block, size, watch)) continue;
     void* frames[kFrames] = {};
-#if defined(ZH_ADDRESS_SANITIZER)
+#if defined(ZK_ADDRESS_SANITIZER)
     const int count = 0;  // the allocation's stack names the owner
 #else
     const int count = backtrace(frames, kFrames);
@@ -155,7 +179,7 @@ void LookThrough(const void* pointer, size_t size) {
     size_t largest = watch.largest.load();
     while (size > largest && !watch.largest.compare_exchange_weak(largest, size)) {
     }
-#if defined(ZH_ADDRESS_SANITIZER)
+#if defined(ZK_ADDRESS_SANITIZER)
     __sanitizer_print_stack_trace();
 #else
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
@@ -191,7 +215,7 @@ bool InstallLooks() {
   return installed;
 }
 
-#if defined(ZH_ADDRESS_SANITIZER)
+#if defined(ZK_ADDRESS_SANITIZER)
 
 // The file name of the module that holds `pc`; false when none is known.
 bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
@@ -224,19 +248,25 @@ bool ModuleOf(void* pc, char (&name)[kNameBytes]) {
   return true;
 }
 
+// Whether `name` is one of the clearing's calls that let a block go: free,
+// realloc, reallocarray and operator delete (each of its forms).
+bool LetsGo(const char* name) {
+  for (const char* call : {"free", "realloc", "reallocarray"})
+    if (std::strcmp(name, call) == 0) return true;
+  return std::strncmp(name, "_ZdlPv", 6) == 0 || std::strncmp(name, "_ZdaPv", 6) == 0;
+}
+
 // Whose block it was: the first frame of its free outside the runtimes,
 // after the watch's and the clearing's own frames, which end with the
-// free (or the realloc that frees). The allocator keeps no stack of a
-// block's allocation here, as the sanitizers' does: a block is put down to
-// the code that lets it go, which for a library's own copies is the
-// library.
+// call that let the block go (free, or the realloc or delete that frees).
+// The allocator keeps no stack of a block's allocation here, as the
+// sanitizers' does: a block is put down to the code that lets it go, which
+// for a library's own copies is the library.
 void OwnerOf(const void*, void* const* frames, int count, char (&name)[kNameBytes]) {
   int first = 0;
-  for (int i = 0; i < count && i < 6; ++i) {
+  for (int i = 0; i < count && i < 8; ++i) {
     Dl_info info{};
-    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
-        (std::strcmp(info.dli_sname, "free") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
-      first = i + 1;
+    if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr && LetsGo(info.dli_sname)) first = i + 1;
   }
   FirstModuleOutsideTheRuntimes(frames + first, count - first, &ModuleOf, name);
   char own[kNameBytes];

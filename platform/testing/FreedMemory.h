@@ -7,8 +7,8 @@
 //
 // It runs in both builds, on every thread, at the clearing every program
 // of the build makes of each block it frees (platform/kernel/FreedBlocks.h:
-// the program's own free and realloc, or the sanitizer allocator's free
-// hook), and looks twice: at the block as it is freed, before it is
+// the program's own free, realloc, reallocarray and delete, or the
+// sanitizer allocator's free hook), and looks twice: at the block as it is freed, before it is
 // cleared, for whose copy it was (the program's own code must clear its
 // copies itself, which the clearing only backs); and at the block as the
 // allocator takes it back, cleared, for a copy left in it whoever made it

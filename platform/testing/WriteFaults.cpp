@@ -5,9 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <string>
+
+#include "platform/kernel/PrivateName.h"
+#include "platform/kernel/WriteFolderRecord.h"
 
 ZhFlushFaults::ZhFlushFaults(Refused refused, int error, std::string only)
     : m_Kind(refused), m_Error(error), m_Only(std::move(only)) {
@@ -52,6 +58,118 @@ int ZhKilledAtTheRename::Rename(int folder, const std::string& from, const std::
 int ZhKilledAtTheRename::Exchange(int folder, const std::string& one, const std::string& other) {
   if (one == m_Onto || other == m_Onto) ::raise(SIGKILL);
   return ZkFileCalls::Exchange(folder, one, other);
+}
+
+ZhKilledAtStep::ZhKilledAtStep(int step, std::string folder) : m_Step(step) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) {
+    m_Device = info.st_dev;
+    m_Inode = info.st_ino;
+  }
+}
+
+void ZhKilledAtStep::Step() {
+  if (m_Steps++ == m_Step) ::raise(SIGKILL);
+}
+
+bool ZhKilledAtStep::InTheFolder(int fd) const {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  if (info.st_dev == m_Device && info.st_ino == m_Inode) return true;
+  // A file made there, named yet or not ("#inode (deleted)" in it).
+  char link[PATH_MAX];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  if (length <= 0) return false;
+  std::string made(link, static_cast<size_t>(length));
+  made.resize(made.rfind('/') == std::string::npos ? 0 : std::max<size_t>(made.rfind('/'), 1));
+  struct stat parent {};
+  return !made.empty() && ::stat(made.c_str(), &parent) == 0 && parent.st_dev == m_Device && parent.st_ino == m_Inode;
+}
+
+int64_t ZhKilledAtStep::WriteSome(int fd, const void* buffer, size_t count) {
+  return Stepped(InTheFolder(fd), [&](ZkFileCalls& calls) { return calls.WriteSome(fd, buffer, count); });
+}
+
+int64_t ZhKilledAtStep::WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) {
+  return Stepped(InTheFolder(fd), [&](ZkFileCalls& calls) { return calls.WriteAt(fd, buffer, count, offset); });
+}
+
+int ZhKilledAtStep::FlushData(int fd) {
+  return Stepped(InTheFolder(fd), [&](ZkFileCalls& calls) { return calls.FlushData(fd); });
+}
+
+int ZhKilledAtStep::Sync(int fd) {
+  return Stepped(InTheFolder(fd), [&](ZkFileCalls& calls) { return calls.Sync(fd); });
+}
+
+int ZhKilledAtStep::RenameExclusive(int folder, const std::string& from, const std::string& to) {
+  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.RenameExclusive(folder, from, to); });
+}
+
+int ZhKilledAtStep::Link(int folder, const std::string& from, const std::string& to) {
+  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.Link(folder, from, to); });
+}
+
+int ZhKilledAtStep::LinkUnnamed(int fd, int folder, const std::string& to) {
+  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.LinkUnnamed(fd, folder, to); });
+}
+
+int ZhKilledAtStep::Rename(int folder, const std::string& from, const std::string& to) {
+  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.Rename(folder, from, to); });
+}
+
+int ZhKilledAtStep::CreatePlaceholder(int folder, const std::string& name) {
+  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.CreatePlaceholder(folder, name); });
+}
+
+int ZhKilledAtStep::Exchange(int folder, const std::string& one, const std::string& other) {
+  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.Exchange(folder, one, other); });
+}
+
+int ZhKilledAtStep::Unlink(int folder, const std::string& name) {
+  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.Unlink(folder, name); });
+}
+
+bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const ZhKilledAtStep killed(step, folder);
+    run();
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::string>& names,
+                             const std::string& forName) {
+  int ready[2];
+  if (::pipe(ready) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::close(ready[0]);
+    const int open = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const std::string& name : names) {
+      const int file = ::openat(open, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      const bool recorded = zk_write::RecordWriteFolder(open, folder, zk_write::PrivateNameFor(name, forName, file));
+      if (file >= 0) ::close(file);
+      if (!recorded) ::_exit(1);
+    }
+    static_cast<void>(::write(ready[1], "r", 1));
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char recorded = 0;
+  const bool done = ::read(ready[0], &recorded, 1) == 1;
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return done;
 }
 
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {

@@ -3,6 +3,8 @@
 // is the installed file calls (Files.h) while it lives, and breaks one kind
 // of call; every other call is the real one.
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -10,8 +12,10 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/kernel/Files.h"
+#include "platform/win32/FileApi.h"
 
 // A disk whose flushes fail: every flush of a finished file or of a folder's
 // names (ZkFileCalls::Sync) of the kind it refuses answers `error`, as a
@@ -66,6 +70,140 @@ class ZhKilledAtTheRename : public ZkFileCalls {
 // rename onto the name of `target` (a path); true once the child was killed
 // there, false where it ended otherwise (it never reached that rename).
 bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()>& write);
+
+// The calls installed before it, for a double that changes some and
+// stands on whatever doubles another part of a test installed beneath it:
+// every call it does not override goes on to those (to the real calls
+// where there were none), not to the real ones past them.
+class ZhForwardingCalls : public ZkFileCalls {
+ public:
+  ZhForwardingCalls() : m_Previous(ZkInstallFileCalls(this)) {}
+  ~ZhForwardingCalls() override { ZkInstallFileCalls(m_Previous); }
+  ZhForwardingCalls(const ZhForwardingCalls&) = delete;
+  ZhForwardingCalls& operator=(const ZhForwardingCalls&) = delete;
+
+  HANDLE Create(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) override {
+    return Next().Create(path, access, share, disposition, flags);
+  }
+  BOOL Read(HANDLE file, void* buffer, DWORD count, DWORD& read) override {
+    return Next().Read(file, buffer, count, read);
+  }
+  BOOL Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) override {
+    return Next().Write(file, buffer, count, written);
+  }
+  BOOL Seek(HANDLE file, int64_t distance, DWORD moveMethod, uint64_t& position) override {
+    return Next().Seek(file, distance, moveMethod, position);
+  }
+  BOOL Size(HANDLE file, uint64_t& size) override { return Next().Size(file, size); }
+  BOOL Delete(const std::string& path) override { return Next().Delete(path); }
+  DWORD Attributes(const std::string& path) override { return Next().Attributes(path); }
+  BOOL SetAttributes(const std::string& path, DWORD attributes) override {
+    return Next().SetAttributes(path, attributes);
+  }
+  int64_t ReadSome(int fd, void* buffer, size_t count) override { return Next().ReadSome(fd, buffer, count); }
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override { return Next().WriteSome(fd, buffer, count); }
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+    return Next().WriteAt(fd, buffer, count, offset);
+  }
+  int FlushData(int fd) override { return Next().FlushData(fd); }
+  int Sync(int fd) override { return Next().Sync(fd); }
+  int SetNoDump(int fd) override { return Next().SetNoDump(fd); }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    return Next().RenameExclusive(folder, from, to);
+  }
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    return Next().Link(folder, from, to);
+  }
+  int LinkUnnamed(int fd, int folder, const std::string& to) override { return Next().LinkUnnamed(fd, folder, to); }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return Next().Rename(folder, from, to);
+  }
+  int CreatePlaceholder(int folder, const std::string& name) override {
+    return Next().CreatePlaceholder(folder, name);
+  }
+  int Exchange(int folder, const std::string& one, const std::string& other) override {
+    return Next().Exchange(folder, one, other);
+  }
+  int Unlink(int folder, const std::string& name) override { return Next().Unlink(folder, name); }
+  int OpenFolder(const std::string& path) override { return Next().OpenFolder(path); }
+
+ protected:
+  ZkFileCalls& Next() { return m_Previous != nullptr ? *m_Previous : m_Real; }
+
+ private:
+  ZkFileCalls* m_Previous;
+  ZkFileCalls m_Real;
+};
+
+// A run killed (SIGKILL) at a step of what it does to the disk in the
+// folder `folder`: just before, or just after, each call of the installed
+// file calls that changes a file or a name there (a write, a flush, a
+// naming, an exchange of names, a removal; the flush of the folder),
+// counted from 0 (before the first, after the first, before the second and
+// on). What it does elsewhere (the record of write folders written in the
+// settings folder, whose own cuts its tests make) falls between those
+// steps. Each call goes to the calls installed before this object, so that
+// what another double does at a call (another program acting at the
+// exchange) comes with it.
+class ZhKilledAtStep : public ZhForwardingCalls {
+ public:
+  ZhKilledAtStep(int step, std::string folder);
+
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override;
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override;
+  int FlushData(int fd) override;
+  int Sync(int fd) override;
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override;
+  int Link(int folder, const std::string& from, const std::string& to) override;
+  int LinkUnnamed(int fd, int folder, const std::string& to) override;
+  int Rename(int folder, const std::string& from, const std::string& to) override;
+  int CreatePlaceholder(int folder, const std::string& name) override;
+  int Exchange(int folder, const std::string& one, const std::string& other) override;
+  int Unlink(int folder, const std::string& name) override;
+
+ private:
+  // Counts a step, and is killed at the one asked for.
+  void Step();
+  // Whether the file open at `fd` is in the folder, or is the folder.
+  bool InTheFolder(int fd) const;
+  // The call `call`, a step before and after it where `counted`.
+  template <typename Call>
+  auto Stepped(bool counted, Call call) {
+    if (counted) Step();
+    const auto done = call(Next());
+    if (counted) Step();
+    return done;
+  }
+
+  const int m_Step;
+  int m_Steps = 0;
+  dev_t m_Device = 0;
+  ino_t m_Inode = 0;
+};
+
+// Flushes that answer at once, done, for a test that does not look at what
+// they make durable (the power-cut tests do) and flushes hundreds of times.
+class ZhFlushesAnsweredAtOnce : public ZhForwardingCalls {
+ public:
+  int FlushData(int /*fd*/) override { return 0; }
+  int Sync(int /*fd*/) override { return 0; }
+};
+
+// Runs `run` in a child process (a fork of this one) killed at the step
+// numbered `step` of what it does in `folder` (ZhKilledAtStep): true once
+// the child was killed there, false where it ended before that step (the
+// run has fewer).
+bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run);
+
+// The record of write folders kept now (WriteFolderRecord.h) made to hold
+// the private names `names` in the folder `folder` (".zk-write-" and more),
+// each for the file `forName` there, as a copy of the program that was
+// killed leaves them: each with the file at it now as the one the copy
+// made there (none where nothing is there: a name recorded before its
+// file was made). They are recorded as the program records its own, by a
+// child process that is killed then. False where it could not record them.
+bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::string>& names,
+                             const std::string& forName);
 
 // Another copy of the program stopped at the rename of a replacing write,
 // between its look at what is at the name and the rename that replaces it:

@@ -10,6 +10,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RectOps.h"
+#include "platform/user/PartShown.h"
 #include "platform/user/UserState.h"
 
 namespace {
@@ -243,6 +244,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
   }
   return TRUE;
 }
+
+void ZuShowDrawnNow() { ZbCurrent().PresentNow(); }
 
 BOOL UpdateWindow(HWND hwnd) {
   const std::shared_ptr<ZuWindow> w = ZuHold(hwnd);

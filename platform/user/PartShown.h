@@ -14,6 +14,21 @@
 // the whole client area where the display shows all of it; empty where it
 // shows none of it.
 RECT ZuClientPartShown(HWND hwnd);
+// The same of the window's whole rectangle, in its client coordinates: its
+// own scroll bars' room too, where the part shown holds it (a picture
+// fitted at no zoom has the room of the bars its zoom had).
+RECT ZuWindowPartShown(HWND hwnd);
+// The widest client area the display shows whole across of the top-level
+// window that holds `hwnd`, at that window's height (the work area's width
+// less its frame and a scroll bar down where its height needs one); more
+// than any window is wide where the display shows every window whole.
+LONG ZuClientWidthShownWhole(HWND hwnd);
+
+// What the program has drawn into its windows so far reaches the screen
+// now, not at the display's next frame: a step that blocks the program next
+// (the clearing of a cancelled run's file, a flush) is shown saying what it
+// does while it blocks.
+void ZuShowDrawnNow();
 
 // Where a window `width` x `height` (its window rectangle) is placed to stand
 // centred over what the display shows of `owner`'s top-level window (its
@@ -27,9 +42,6 @@ POINT ZuCentredOver(HWND owner, int width, int height);
 // its top-left part. A window that shows where work runs (the status bar's
 // progress) or a result asks so.
 void ZuBringIntoSight(HWND hwnd);
-// Once the window needs no longer be in sight (the work is done), the part
-// shown goes back where it stood before, where nothing has moved it since.
-void ZuLetSightGo(HWND hwnd);
 // The work area of the screen (less the desktop's panels) in the
 // coordinates a top-level window is placed in (its window rectangle's, as
 // SetWindowPos takes them): a pop-up placed inside it stands inside the

@@ -279,16 +279,41 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
-RECT ZuClientPartShown(HWND hwnd) {
-  ZuWindow* w = ZuGet(hwnd);
+namespace {
+
+// The part shown of the top-level window's client area, in `w`'s client
+// coordinates; empty for a window that is none.
+RECT TopPartIn(HWND hwnd, ZuWindow*& w) {
+  w = ZuGet(hwnd);
   ZuWindow* top = ZuTopLevelOf(w);
   if (w == nullptr || top == nullptr) return RECT{0, 0, 0, 0};
-  // The top-level window's part, where this window's client area lies in it.
   const POINT origin = ZuClientScreenOrigin(*w), topOrigin = ZuClientScreenOrigin(*top);
-  const RECT part = ZgOffset(ZbCurrent().ClientPartShown(top->handle), topOrigin.x - origin.x, topOrigin.y - origin.y);
+  return ZgOffset(ZbCurrent().ClientPartShown(top->handle), topOrigin.x - origin.x, topOrigin.y - origin.y);
+}
+
+}  // namespace
+
+RECT ZuClientPartShown(HWND hwnd) {
+  ZuWindow* w = nullptr;
+  const RECT part = TopPartIn(hwnd, w);
+  if (w == nullptr) return part;
   RECT client{0, 0, 0, 0};
   GetClientRect(hwnd, &client);
   return ZgIntersect(client, part);
+}
+
+RECT ZuWindowPartShown(HWND hwnd) {
+  ZuWindow* w = nullptr;
+  const RECT part = TopPartIn(hwnd, w);
+  if (w == nullptr) return part;
+  const RECT whole = ZuWindowScreenRect(*w);
+  const POINT origin = ZuClientScreenOrigin(*w);
+  return ZgIntersect(ZgOffset(whole, -origin.x, -origin.y), part);
+}
+
+LONG ZuClientWidthShownWhole(HWND hwnd) {
+  ZuWindow* top = ZuTopLevelOf(ZuGet(hwnd));
+  return top != nullptr ? ZbCurrent().ClientWidthShownWhole(top->handle) : ZbCurrent().ClientWidthShownWhole(nullptr);
 }
 
 POINT ZuCentredOver(HWND owner, int width, int height) {
@@ -319,10 +344,6 @@ void ZuBringIntoSight(HWND hwnd) {
   ZbCurrent().BringIntoSight(top->handle, RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()});
 }
 
-void ZuLetSightGo(HWND hwnd) {
-  ZuWindow* top = ZuTopLevelOf(ZuGet(hwnd));
-  if (top != nullptr) ZbCurrent().LetSightGo(top->handle);
-}
 
 RECT ZuWorkAreaFor(HWND topLevel) {
   ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));

@@ -50,6 +50,7 @@ class ProbeMainWindow : public ZcInlineSerialization, public ZcMainWindowClient 
   void OnRightDown(int32_t, int32_t, uint32_t) override {}
   void OnMouseMove(uint32_t, const ZcPoint&) override {}
   void OnPointerLeft() override {}
+  void OnDeactivated() override {}
   void MoveFocus(bool) override {}
   ZcPoint LeastClientSize() override { return ZcPoint(); }
   void HoldLeastSize() override {}

@@ -353,6 +353,30 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   EXPECT_FALSE(store.IsChanged());
 }
 
+// A save over the settings file whose folder's flush fails (a failing
+// disk's EIO) has the new file at its name and the old one gone, but the
+// disk may not keep that: the alert says so, with what a power cut may do,
+// and the save counts as not made (the run's exit says the settings were
+// not saved), so that the next save writes the changes again.
+TEST_F(PrefsFileTest, ASaveTheDiskDidNotConfirmSaysSoAndIsMadeAgain) {
+  WriteFile(File(), PrefsFileText("\t\tZcBoolPref { Obj(Kept) Val(Y) }\r\n"));
+  ZcPrefs& store = *GetPrefList();
+  SetStringPref(ZcString("value"), ZcString("Changed"), ZcString(), kNilID);
+  {
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, Folder());
+    EXPECT_FALSE(store.SavePrefs());
+  }
+  EXPECT_NE(ZcReadTestFile(File()).find("Obj(Changed)"), std::string::npos);
+  ASSERT_EQ(m_Shell.Shown().size(), 1u);
+  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create file. The disk did not confirm it.");
+  const std::string detail = m_Shell.Shown()[0].text.StdCopy();
+  EXPECT_NE(detail.find("the disk did not confirm it: after a power cut the old file may be back"), std::string::npos)
+      << detail;
+  EXPECT_TRUE(store.IsChanged());
+  EXPECT_TRUE(store.SavePrefs());
+  EXPECT_FALSE(store.IsChanged());
+}
+
 // Shell services that note, with each message they show, whether another
 // copy of the program could take the settings lock at that moment.
 class LockWatchingServices : public ZcDefaultShellServices {
@@ -601,15 +625,17 @@ TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {
   ZcPrefs& store = *GetPrefList();
   EXPECT_TRUE(store.List().empty());
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
-  // Titled by its reason, and the folder named after the system's text.
+  // Titled by its reason, once, and the folder named.
   EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder. Not a folder.");
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
-  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), "A name of the path is not a folder: " + m_Home.Path() + "/.config/Pellory");
+  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), m_Home.Path() + "/.config/Pellory");
 }
 
 // The folders a first start makes are there after a power cut: each is
 // flushed in its parent (".config" in the home folder, "Pellory" in
-// ".config"), and a flush that fails (EIO) is a folder not made, and said.
+// ".config"), and a flush that fails (EIO) is a folder not made, and said:
+// nothing is written there for the rest of the run, though the folder may
+// stand (a save says why it wrote nothing).
 TEST_F(PrefsFileTest, TheSettingsFoldersAFirstStartMakesAreFlushedInTheirParents) {
   for (const std::string& parent : {m_Home.Path(), m_Home.Path() + "/.config"}) {
     SCOPED_TRACE(parent);
@@ -624,7 +650,12 @@ TEST_F(PrefsFileTest, TheSettingsFoldersAFirstStartMakesAreFlushedInTheirParents
     }
     ASSERT_EQ(m_Shell.Shown().size(), before + 1);
     EXPECT_EQ(m_Shell.Shown().back().title.Std(), "Could not create preferences folder. Disk error.");
+    EXPECT_EQ(m_Shell.Shown().back().text.Std(), Folder());
+    SetStringPref(ZcString("value"), ZcString("Kept"), ZcString(), kNilID);
+    EXPECT_FALSE(GetPrefList()->SavePrefs());
+    EXPECT_EQ(m_Shell.Shown().back().title.Std(), "Could not save the settings");
     EXPECT_EQ(m_Shell.Shown().back().text.Std(), "Input/output error: " + Folder());
+    EXPECT_FALSE(fs::exists(File()));
   }
 }
 
@@ -670,6 +701,98 @@ TEST_F(PrefsFileTest, WithoutAnyFolderForTheSettingsTheRunSaysSoAndWritesNothing
   EXPECT_TRUE(ZcFolderNames(startedIn.Path()).empty());
   for (size_t i = 0; i < std::size(places); ++i) EXPECT_EQ(fs::exists(places[i]), there[i]) << places[i];
   fs::current_path(previousFolder);
+}
+
+// A settings folder another user could change is not used, as ssh and gpg
+// refuse theirs: with XDG_CONFIG_HOME in a folder all may write (sticky, as
+// /tmp is), a "Pellory" another user made there first (0777, hers, her
+// lock file in it, which she holds locked), one of the user's that all may
+// write, one reached through her link there. The start says so once,
+// naming the folder and why; nothing is read from it or written to it
+// (no settings, no lock file, no locks of saves, no record of write
+// folders); no lock of hers holds a save back, and each save says why it
+// wrote nothing.
+TEST_F(PrefsFileTest, ASettingsFolderAnotherUserCouldChangeIsNotUsedAndSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
+  constexpr uid_t kNobody = 65534;
+  const std::string shared = m_Home.Path() + "/shared";
+  const std::string folder = shared + "/Pellory";
+  const std::string mine = m_Home.Path() + "/mine";
+  const auto hers = [](const std::string& path) {
+    ASSERT_EQ(lchown(path.c_str(), kNobody, static_cast<gid_t>(-1)), 0) << path;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"hers, made first",
+       [&] {
+         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+         ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+         WriteFile(folder + "/PellorySafePrefs.lock", "");
+         hers(folder + "/PellorySafePrefs.lock");
+         hers(folder);
+       },
+       "it belongs to another user (nobody)"},
+      {"the user's, all may write",
+       [&] {
+         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+         ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+       },
+       "other users may write in it"},
+      {"the user's, through her link",
+       [&] {
+         ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+         ASSERT_EQ(symlink(mine.c_str(), folder.c_str()), 0);
+         hers(folder);
+       },
+       "another user may replace " + folder + ": other users may write in " + shared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(shared);
+    fs::remove_all(mine);
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_NO_FATAL_FAILURE(c.make());
+    setenv("XDG_CONFIG_HOME", shared.c_str(), 1);
+    ForgetPrefsFolder();
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+    const size_t first = m_Shell.Shown().size();
+    // Her lock, held: a copy that took it would wait, and say so.
+    const int held = ::open((folder + "/PellorySafePrefs.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (held >= 0) {
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
+    }
+    const std::vector<std::string> before = ZcFolderNames(folder);
+
+    ZcPrefs& store = *GetPrefList();
+    EXPECT_TRUE(store.List().empty());
+    ZcString path("unchanged");
+    GetPrefsFilePath(path);
+    EXPECT_TRUE(path.IsEmpty());
+    const std::string reason =
+        folder + ": " + c.why + ". Nothing is kept there: the settings are not saved, and no salt is made.";
+    ASSERT_EQ(m_Shell.Shown().size(), first + 1);
+    EXPECT_EQ(m_Shell.Shown()[first].title.Std(), "The settings folder is not used: another user could change it.");
+    EXPECT_EQ(m_Shell.Shown()[first].text.Std(), reason);
+    EXPECT_EQ(m_Shell.Shown()[first].kind, kMessageAlert);
+    {
+      const ZcPrefsFileLock lock;
+      EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "no locks");
+    }
+    SetStringPref(ZcString("value"), ZcString("Kept"), ZcString(), kNilID);
+    EXPECT_FALSE(store.SavePrefs());
+    ASSERT_EQ(m_Shell.Shown().size(), first + 2);
+    EXPECT_EQ(m_Shell.Shown()[first + 1].title.Std(), "Could not save the settings");
+    EXPECT_EQ(m_Shell.Shown()[first + 1].text.Std(), reason);
+    EXPECT_EQ(ZcFolderNames(folder), before);
+    if (held >= 0) ::close(held);
+  }
+  fs::remove_all(shared);
+  ForgetPrefsFolder();
 }
 
 // With the shell's own services the report of an unknown class goes through

@@ -26,7 +26,9 @@
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LockingChild.h"
 #include "tests/platform/FifoWatchdog.h"
+#include "tests/support/AllocatorsInFront.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -425,6 +427,48 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
   }
 }
 
+// While the tool waits for a password file's writer (a FIFO before its
+// writer came, or one whose writer came and has sent nothing yet), a signal
+// that would end it cancels the run as it does at every later step: it
+// says "cancelled" and exits 6, with nothing written; so does each of the
+// stop signals (a person's, a program's, the system's, a real-time one)
+// and a fault's signal that another process sent.
+TEST_F(ZcxToolTest, ASignalWhileAPasswordFileIsAwaitedCancelsTheRun) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string fifo = File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool writerCame : {false, true}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN + 2, SIGABRT,
+                             SIGSEGV}) {
+      SCOPED_TRACE(std::string(writerCame ? "its writer came, " : "no writer yet, ") + strsignal(signal));
+      std::thread sender([&] {
+        const pid_t tool = ZcAwaitChildRunning(getpid(), m_Tool);
+        ASSERT_GT(tool, 0) << "the tool did not start";
+        // The tool has the FIFO open once it waits on it.
+        const bool waits = ZhWaitFor([&] { return ZcHasOpen(tool, fifo); });
+        const int writer = writerCame ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        EXPECT_TRUE(waits) << "the tool never waited on the FIFO";
+        EXPECT_EQ(writer >= 0, writerCame);
+        kill(tool, signal);
+        // A tool that the signal does not end is ended here, and fails.
+        if (!ZhWaitFor([&] {
+              const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
+              return fields.empty() || fields[0] == 'Z';
+            })) {
+          kill(tool, SIGKILL);
+        }
+        if (writer >= 0) ::close(writer);
+      });
+      const ZkProcessResult result = Run({"decrypt", "--password-file", fifo, File("a.zcx"), File("out")});
+      sender.join();
+      EXPECT_EQ(result.exitCode, 6) << result.standardError;
+      EXPECT_EQ(result.standardError, "cancelled\n");
+      ExpectFolderHolds({"plain", "a.zcx", "fifo"});
+    }
+  }
+}
+
 // A file name in a message shows its control characters (a line end, an
 // escape sequence, C1's CSI), the characters that reorder or break its line
 // (a right-to-left override that shows "txt.exe" as "exe.txt", an isolate, a
@@ -693,13 +737,18 @@ TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
 }
 
 // A read error names its cause, as a write error does: what the input is
-// (nothing, a folder, a device) or that it changed while it was read.
+// (nothing, a folder, a device) or that it changed while it was read. An
+// input that cannot be opened is said before an output name that is taken,
+// as the window says a folder named to read before it looks at the output's
+// name.
 TEST_F(ZcxToolTest, AReadErrorNamesItsCause) {
   WriteFile(File("plain"), Pattern(10));
+  WriteFile(File("taken"), TextBytes("keep me"));
   fs::create_directory(File("folder"));
   struct Case {
     std::string in;
     const char* cause;
+    bool opened = false;  // found once the input is read
   };
   const Case cases[] = {
       {File("missing"), "No such file or directory"},
@@ -707,17 +756,21 @@ TEST_F(ZcxToolTest, AReadErrorNamesItsCause) {
       {"/dev/zero", "Not a regular file"},
       // The kernel gives this file the size of a page and fills far less of
       // it: the file ends before its size, as one cut short while read.
-      {"/sys/devices/system/cpu/online", "The file changed while it was read"},
+      {"/sys/devices/system/cpu/online", "The file changed while it was read", true},
   };
   for (const char* command : {"encrypt", "decrypt"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(command) + " " + c.in);
-      const ZkProcessResult result = Run({command, "--password", kToolPassword, c.in, File("out")});
-      EXPECT_EQ(result.exitCode, 4);
-      EXPECT_EQ(result.standardError, "read error: " + c.in + ": " + c.cause + "\n");
+      for (const char* out : {"out", "taken"}) {
+        if (c.opened && std::string(out) == "taken") continue;
+        SCOPED_TRACE(std::string(command) + " " + c.in + " " + out);
+        const ZkProcessResult result = Run({command, "--password", kToolPassword, c.in, File(out)});
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_EQ(result.standardError, "read error: " + c.in + ": " + c.cause + "\n");
+      }
     }
   }
-  ExpectFolderHolds({"plain", "folder"});
+  EXPECT_EQ(ReadFile(File("taken")), TextBytes("keep me"));
+  ExpectFolderHolds({"plain", "taken", "folder"});
 }
 
 TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
@@ -798,5 +851,34 @@ TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
   }
   ExpectFolderHolds({"plain", "empty-pw"});
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An allocator preloaded in front of the C library's serves the tool as the
+// C library's does (the sanitizers' allocator takes the place of both in
+// that build): it encrypts a file of several chunks on its workers and
+// decrypts it back, each block the tool frees, cleared, going back to the
+// allocator that gave it. Under the C library's own debugging allocator
+// with its heap checks every run died of a segmentation fault: the tool
+// handed that allocator's blocks to the C library's plain free.
+TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
+  const Bytes plain = Pattern(size_t{3} << 20);
+  WriteFile(File("plain"), plain);
+  for (const ZcAllocatorInFront& allocator : ZcAllocatorsInFront()) {
+    SCOPED_TRACE(allocator.name);
+    fs::remove(File("a.zcx"));
+    fs::remove(File("back"));
+    for (const char* command : {"encrypt", "decrypt"}) {
+      const bool encrypt = std::strcmp(command, "encrypt") == 0;
+      const ZkProcessResult run =
+          ZkRunProcess(ZcBehind(allocator, {m_Tool, command, "--password", kToolPassword,
+                                            File(encrypt ? "plain" : "a.zcx"), File(encrypt ? "a.zcx" : "back")}),
+                       m_Folder.Path());
+      ASSERT_TRUE(run.started);
+      EXPECT_EQ(run.exitCode, 0) << command << ": " << run.standardError;
+    }
+    EXPECT_EQ(ReadFile(File("back")), plain);
+  }
+}
+#endif
 
 }  // namespace

@@ -68,9 +68,18 @@ constexpr const char* kScriptText =
     "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]\n"
     "}\n"
     "same() { [ \"$(stat -L -c '%d %i %s %.9Y %.9Z' -- \"$1\" 2>/dev/null)\" = \"$2\" ]; }\n"
+    "folder() {\n"
+    "  e=$(LC_ALL=C sync -- \"$1\" 2>&1) && return\n"
+    "  case $e in *': Invalid argument'|*': Bad file descriptor') e=;; *) return 1;; esac\n"
+    "}\n"
+    "note() {\n"
+    "  rm -f -- \"$n.new\" && (set -C && printf '%s%s\\n' \"$1\" \"${2:+: $2}\" > \"$n.new\") 2>/dev/null &&\n"
+    "    sync -- \"$n.new\" 2>/dev/null && mv -f -- \"$n.new\" \"$n\" 2>/dev/null && folder \"$(dirname -- \"$n\")\" ||\n"
+    "    rm -f -- \"$n.new\"\n"
+    "}\n"
     "fail() {\n"
     "  [ -z \"$t\" ] || rm -f -- \"$t\"\n"
-    "  [ -z \"$n\" ] || printf '%s%s\\n' \"$1\" \"${2:+: $2}\" > \"$n\"\n"
+    "  [ -z \"$n\" ] || note \"$1\" \"$2\"\n"
     "  exec \"$p\"\n"
     "}\n"
     "p=$2 n=$5 t=\n"
@@ -87,7 +96,7 @@ constexpr const char* kScriptText =
     "same \"$2\" \"$7\" || fail \"The program file changed since the update was chosen\" \"$2\"\n"
     "e=$(mv -f -- \"$t\" \"$2\" 2>&1) || fail \"Could not put the copy in place of the program\" \"$e\"\n"
     "t=\n"
-    "e=$(sync -- \"$(dirname -- \"$2\")\" 2>&1) ||\n"
+    "folder \"$(dirname -- \"$2\")\" ||\n"
     "  fail \"The new program is in place, but its folder could not be written to the disk\" \"$e\"\n"
     "exec \"$2\"\n";
 
@@ -477,7 +486,7 @@ TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndThePro
       // The rename over a folder is refused, and said to meet a folder.
       ASSERT_EQ(Shown().size(), 1u);
       EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. It is a folder.");
-      EXPECT_EQ(Shown()[0].text.Std(), "Is a directory: " + ScriptFile());
+      EXPECT_EQ(Shown()[0].text.Std(), ScriptFile());
       EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
     } else {
       EXPECT_TRUE(listener.heard.empty());
@@ -698,7 +707,7 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
       {"the program replaced by another update", [&] { replace(ProgramFile()); }, {},
        "The program file changed since the update was chosen: " + ProgramFile(), "another program", true},
       {"no file beside the program", [] {},
-       {{"rm", "case \"$3\" in *.new) echo 'rm: cannot remove: Permission denied' >&2; exit 1;; esac\n"
+       {{"rm", "case \"$3\" in */Tool.exe.new) echo 'rm: cannot remove: Permission denied' >&2; exit 1;; esac\n"
                "exec /bin/rm \"$@\""}},
        "Could not make a file beside the program: rm: cannot remove: Permission denied", "old program", true},
       {"a copy that fails and says nothing", [] {}, {{"cp", "exit 1"}}, "Could not copy the update file",
@@ -706,10 +715,12 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
       {"a copy that cannot be made executable", [] {}, {{"chmod", "echo 'chmod: Operation not permitted' >&2; exit 1"}},
        "Could not make the copy executable: chmod: Operation not permitted", "old program", true},
       {"a copy that cannot be written to the disk", [] {},
-       {{"sync", "echo 'sync: error syncing: Input/output error' >&2; exit 1"}},
+       {{"sync", "case \"$2\" in */Tool.exe.new) echo 'sync: error syncing: Input/output error' >&2; exit 1;; esac\n"
+                 "exec /bin/sync \"$@\""}},
        "Could not write the copy to the disk: sync: error syncing: Input/output error", "old program", true},
       {"a copy that cannot replace the program", [] {},
-       {{"mv", "echo 'mv: cannot move: Permission denied' >&2; exit 1"}},
+       {{"mv", "case \"$3\" in */Tool.exe.new) echo 'mv: cannot move: Permission denied' >&2; exit 1;; esac\n"
+               "exec /bin/mv \"$@\""}},
        "Could not put the copy in place of the program: mv: cannot move: Permission denied", "old program", true},
       {"no settings folder for the note", [&] { fs::remove(UpdateFile()); }, {}, "", "old program", false},
   };
@@ -763,30 +774,41 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
 // never an empty file at the name: the script's "sync" (one that records
 // its words and what the names hold as it runs, first in PATH) flushes the
 // copy, executable and whole, while the name still holds the old program,
-// then the program's folder once the name holds the new one. A folder
-// whose flush fails leaves the new program in place and started, and the
-// note says that its folder could not be written to the disk.
+// then the program's folder once the name holds the new one. The folder's
+// flush follows the program's own rule: a file system that flushes no
+// folders answers EINVAL or EBADF, and nothing failed there (the new
+// program runs, and no note says otherwise). A flush that fails (EIO)
+// leaves the new program in place and started, and the note says that its
+// folder could not be written to the disk; the note is written as every
+// other file is: a new file beside it, flushed while it holds the note and
+// before the note's name does, renamed over it, its folder flushed after.
 TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter) {
   const std::string marker = m_Folder.File("started");
   const std::string log = m_Folder.File("syncs");
-  // Each flush: its words, which program the program's name holds, and
-  // which the file flushed holds when it is an executable file (the line
-  // of each that says which it is).
-  const std::string recording = "for a; do :; done\n"
-                                "printf '%s | %s | %s\\n' \"$*\" \"$(sed -n 2p '" + ProgramFile() + "')\" "
-                                "\"$([ -f \"$a\" ] && [ -x \"$a\" ] && sed -n 2p \"$a\")\" >> '" + log + "'\n";
+  const std::string note = NoteFile();
+  const std::string settings = fs::path(note).parent_path().string();
+  // Each flush: its words, which program the program's name holds, which
+  // the file flushed holds when it is an executable file (the line of each
+  // that says which it is), what the note's name holds, and what the file
+  // flushed holds when it is another file.
+  const std::string recording =
+      "for a; do :; done\n"
+      "printf '%s | %s | %s | %s | %s\\n' \"$*\" \"$(sed -n 2p '" + ProgramFile() + "')\" "
+      "\"$([ -f \"$a\" ] && [ -x \"$a\" ] && sed -n 2p \"$a\")\" \"$(cat '" + note + "' 2>/dev/null)\" "
+      "\"$([ -f \"$a\" ] && [ ! -x \"$a\" ] && cat \"$a\")\" >> '" + log + "'\n"
+      "[ -d \"$a\" ] || exec /bin/sync \"$@\"\n";
   struct Case {
     const char* name;
-    std::string folderFlush;  // what the fake does for a folder, after recording
-    std::string note;
+    const char* folderAnswers;  // what sync says of a folder; none: it flushes it
+    bool noted;
   };
   const Case cases[] = {
-      {"every flush done", "exec /bin/sync \"$@\"", ""},
-      {"the folder's flush failing",
-       "[ -d \"$a\" ] && { echo 'sync: error syncing: Input/output error' >&2; exit 1; }\nexec /bin/sync \"$@\"",
-       "The new program is in place, but its folder could not be written to the disk: sync: error syncing: "
-       "Input/output error"},
+      {"every flush done", nullptr, false},
+      {"a file system that flushes no folders (EINVAL)", "Invalid argument", false},
+      {"a file system that flushes no folders (EBADF)", "Bad file descriptor", false},
+      {"the folder's flush failing (EIO)", "Input/output error", true},
   };
+  const std::string asRead[] = {"printf 'old program' > '" + marker + "'", "printf 'new program' > '" + marker + "'"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string newProgram = ProgramThatTells("new program", marker);
@@ -794,9 +816,12 @@ TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter)
     fs::remove(log);
     const std::vector<std::string> argv = AcceptedUpdate(ProgramThatTells("old program", marker), newProgram);
     ASSERT_EQ(argv.size(), 9u);
+    const std::string folderFlush = c.folderAnswers == nullptr ? "exec /bin/sync \"$@\""
+                                                               : std::string("echo \"sync: error syncing '$a': ") +
+                                                                     c.folderAnswers + "\" >&2\nexit 1";
     ZkProcessResult run;
     {
-      const FakeCommands commands(m_Folder.File("bin"), {{"sync", recording + c.folderFlush}});
+      const FakeCommands commands(m_Folder.File("bin"), {{"sync", recording + folderFlush}});
       run = ZkRunProcess(argv, m_Folder.Path());
     }
     ASSERT_TRUE(run.started);
@@ -804,21 +829,21 @@ TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter)
     EXPECT_EQ(ZcReadTestFile(marker), "new program");
     EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
     EXPECT_EQ(ZcFolderNames(m_ProgramFolder), std::vector<std::string>{"Tool.exe"});
-    const std::string syncs = ZcReadTestFile(log);
-    const std::string copy = ProgramFile() + ".";
-    const std::string asRead[] = {"printf 'old program' > '" + marker + "'", "printf 'new program' > '" + marker + "'"};
-    const size_t firstEnd = syncs.find('\n');
-    ASSERT_NE(firstEnd, std::string::npos) << syncs;
-    const std::string first = syncs.substr(0, firstEnd);
-    EXPECT_EQ(first.rfind("-- " + copy, 0), 0u) << first;
-    EXPECT_EQ(first.substr(first.find(" | ")), " | " + asRead[0] + " | " + asRead[1]) << first;
-    EXPECT_EQ(syncs.substr(firstEnd + 1), "-- " + m_ProgramFolder + " | " + asRead[1] + " | \n");
-    if (c.note.empty()) {
-      EXPECT_FALSE(fs::exists(NoteFile()));
+    std::string expected = "-- " + ProgramFile() + ".new | " + asRead[0] + " | " + asRead[1] + " |  | \n-- " +
+                           m_ProgramFolder + " | " + asRead[1] + " |  |  | \n";
+    if (c.noted) {
+      const std::string text = "The new program is in place, but its folder could not be written to the disk: "
+                               "sync: error syncing '" + m_ProgramFolder + "': " + c.folderAnswers;
+      expected += "-- " + note + ".new | " + asRead[1] + " |  |  | " + text + "\n-- " + settings + " | " +
+                  asRead[1] + " |  | " + text + " | \n";
+      EXPECT_EQ(ZcReadTestFile(note), text + "\n");
     } else {
-      EXPECT_EQ(ZcReadTestFile(NoteFile()), c.note + "\n");
-      fs::remove(NoteFile());
+      EXPECT_FALSE(fs::exists(note));
     }
+    EXPECT_EQ(ZcReadTestFile(log), expected);
+    EXPECT_EQ(ZcFolderNames(settings), c.noted ? std::vector<std::string>{"UpdateNote.txt"}
+                                               : std::vector<std::string>{});
+    fs::remove(note);
   }
 }
 
@@ -895,7 +920,7 @@ TEST_F(ProgramUpdateTest, TheCopyIsNeverWrittenThroughWhatAnotherPutsAtItsName) 
     // The link comes just after the script's removal of the copy's name.
     const FakeCommands commands(m_Folder.File("bin"),
                                 {{"rm", "/bin/rm \"$@\" || exit\n"
-                                        "case \"$3\" in *.new) ln -s '" + theirs + "' \"$3\";; esac"}});
+                                        "case \"$3\" in */Tool.exe.new) ln -s '" + theirs + "' \"$3\";; esac"}});
     run = ZkRunProcess(argv, m_Folder.Path());
   }
   ASSERT_TRUE(run.started);
@@ -970,7 +995,7 @@ TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   EXPECT_TRUE(WriteTextLines(ZcString(below), ZcStringList{ZcString("a")}));
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. Not a folder.");
-  EXPECT_EQ(Shown()[0].text.Std(), "A name of the path is not a folder: " + below);
+  EXPECT_EQ(Shown()[0].text.Std(), below);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
   EXPECT_EQ(ZcReadTestFile(path), "");

@@ -316,7 +316,7 @@ TEST_F(ZcFileStreamTest, AFailedDirectReadIsStickyToo) {
   EXPECT_TRUE(stream->AtEnd());
 }
 
-// The alert is titled by the read's reason and gives it with the file.
+// The alert is titled by the read's reason, and names the file.
 TEST_F(ZcFileStreamTest, ReadFileToStringRefusesAFileItCannotReadWhole) {
   const std::string path = m_Folder.File("data.bin");
   WritePattern(path, 40000);
@@ -326,7 +326,7 @@ TEST_F(ZcFileStreamTest, ReadFileToStringRefusesAFileItCannotReadWhole) {
   EXPECT_TRUE(text.IsEmpty());
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), "Could not read file. Disk error.");
-  EXPECT_EQ(Shown()[0].text.Std(), "Input/output error: " + path);
+  EXPECT_EQ(Shown()[0].text.Std(), path);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ZcFileStreamTest, FilesOfFourGigabytesAreRefusedWhenOpened) {
   EXPECT_FALSE(stream->IsOpen());
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), "Could not open file. File too large.");
-  EXPECT_EQ(Shown()[0].text.Std(), "File too large: " + path);
+  EXPECT_EQ(Shown()[0].text.Std(), path);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_TRUE(stream->Open(ZcFileStream::kModeReadWrite, true));
   EXPECT_EQ(Shown().size(), 1u) << "quiet";
@@ -378,9 +378,9 @@ TEST_F(ZcFileStreamTest, FilesOfFourGigabytesAreRefusedWhenOpened) {
   EXPECT_EQ(fs::file_size(path), 0xFFFFFFFFu);
 }
 
-// The alert is titled by its reason and gives the system's reason and the
-// file: "It may be locked" only where no reason is known, the system's text
-// where the reason has no words of its own.
+// The alert is titled by its reason and names the file: "It may be locked"
+// only where no reason is known, the system's text where the reason has no
+// words of its own.
 TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   // A folder nobody may create files in. The owner of a temporary folder
   // may be privileged enough to ignore its permissions; /proc refuses
@@ -401,7 +401,7 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   const bool proc = folder == "/proc";
   EXPECT_EQ(Shown()[0].title.Std(),
             proc ? "Could not create file. No such file or directory." : "Could not create file. Permission denied.");
-  EXPECT_EQ(Shown()[0].text.Std(), (proc ? "No such file or directory: " : "Permission denied: ") + target);
+  EXPECT_EQ(Shown()[0].text.Std(), target);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(stream->WriteRaw("x", 1), 0u);
   EXPECT_TRUE(stream->HasWriteError());
@@ -415,7 +415,7 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   EXPECT_TRUE(kept->OpenForWrite());
   ASSERT_EQ(Shown().size(), 2u);
   EXPECT_EQ(Shown()[1].title.Std(), "Could not create file. Permission denied.");
-  EXPECT_EQ(Shown()[1].text.Std(), "Permission denied: " + file);
+  EXPECT_EQ(Shown()[1].text.Std(), file);
   EXPECT_EQ(ZcReadTestFile(file), "kept");
 }
 
@@ -517,7 +517,7 @@ TEST_F(ZcFileStreamTest, OpenModes) {
   EXPECT_EQ(stream->OpenMode(), ZcFileStream::kModeReadWrite) << "recorded even on failure";
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), kOpenAlert);
-  EXPECT_EQ(Shown()[0].text.Std(), "No such file or directory: " + missing);
+  EXPECT_EQ(Shown()[0].text.Std(), missing);
 
   const std::string path = m_Folder.File("f.txt");
   ZcWriteTestFile(path, "old content");
@@ -668,7 +668,7 @@ TEST_F(ZcFileStreamTest, ReadFileToString) {
   EXPECT_TRUE(text.IsEmpty());
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), kOpenAlert);
-  EXPECT_EQ(Shown()[0].text.Std(), "No such file or directory: " + m_Folder.File("missing.txt"));
+  EXPECT_EQ(Shown()[0].text.Std(), m_Folder.File("missing.txt"));
 }
 
 }  // namespace

@@ -169,4 +169,42 @@ TEST(ZcLineFitting, EachLineIsFittedByItself) {
   EXPECT_EQ(FitLinesToWidth(ZcString(), 400, &TenPerCharacter).Std(), "");
 }
 
+// A box of several lines wraps each line at its blanks, so that a sentence
+// reads whole where one line cut it in its middle ("Held by process 12345
+// ... again from the settings."); a path is one piece, its blanks too, on a
+// line of its own where it does not fit beside the words before it, and
+// shortened only where it does not fit a line alone; a word wider than the
+// line loses its middle.
+TEST(ZcLineFitting, ABoxOfSeveralLinesWrapsItsSentencesWhole) {
+  const struct {
+    const char* text;
+    int32_t width;
+    std::string wrapped;
+  } cases[] = {
+      {"Held by process 12345 (pellorysafe). The salt was not copied.", 250,
+       "Held by process 12345\r\n(pellorysafe). The salt\r\nwas not copied."},
+      {"Could not open file. Not a regular file.\r\n/tmp/fifo", 300,
+       "Could not open file. Not a\r\nregular file.\r\n/tmp/fifo"},
+      {"Not a regular file: /tmp/fifo", 400, "Not a regular file: /tmp/fifo"},
+      {"Permission denied: /home/someone/My Documents/note.txt.zcx", 400,
+       "Permission denied:\r\n/home/someone/My Documents/note.txt.zcx"},
+      {"Permission denied: /home/someone/My Documents/note.txt.zcx", 300,
+       "Permission denied:\r\n/home/so" + kEllipsis + "ocuments/note.txt.zcx"},
+      {"The word Pneumonoultramicroscopic stands alone", 150,
+       "The word\r\nPneumon" + kEllipsis + "oscopic\r\nstands alone"},
+      {"", 100, ""},
+      {"Title\r\n\r\nafter an empty line", 400, "Title\r\n\r\nafter an empty line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string wrapped = WrapLinesToWidth(ZcString(c.text), c.width, &TenPerCharacter).StdCopy();
+    EXPECT_EQ(wrapped, c.wrapped);
+    for (size_t start = 0; start <= wrapped.size();) {
+      const size_t end = std::min(wrapped.find("\r\n", start), wrapped.size());
+      EXPECT_LE(TenPerCharacter(ZcString(wrapped.substr(start, end - start).c_str())), c.width);
+      start = end + 2;
+    }
+  }
+}
+
 }  // namespace

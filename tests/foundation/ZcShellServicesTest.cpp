@@ -122,8 +122,13 @@ TEST(ZcShellServicesTest, AFileFailureIsTitledByItsReason) {
 
 // Whatever the system answers a file's use or making with, the title gives
 // a reason sentence after what failed, each with its full stop, and the
-// detail the system's own text before the path.
-TEST(ZcShellServicesTest, EveryErrnoGivesATitleWithAReasonAndADetailWithTheSystemsText) {
+// alert says it once: its detail is the path ("Could not open file. Not a
+// regular file." said "Not a regular file: /tmp/fifo" again, and "Could not
+// save file. The disk is full." "No space left on device: ..."). A detail
+// of its own, for a title that does not say why, gives the system's text
+// before the path.
+TEST(ZcShellServicesTest, EveryErrnoGivesATitleWithAReasonAndTheAlertSaysItOnce) {
+  const ZcString path("/a/b.zcx");
   for (int errnoValue = 1; errnoValue < 134; ++errnoValue) {
     const uint32_t error = ZkWinErrorFromErrno(errnoValue);
     for (const ZcFileAction action : {ZcFileAction::kUsing, ZcFileAction::kMaking}) {
@@ -133,10 +138,20 @@ TEST(ZcShellServicesTest, EveryErrnoGivesATitleWithAReasonAndADetailWithTheSyste
       EXPECT_GT(title.size(), std::string("Could not save file. ").size() + 1) << errnoValue;
       EXPECT_EQ(title.back(), '.') << errnoValue;
     }
-    const std::string detail = FileFailureDetail(error, ZcString("/a/b.zcx")).StdCopy();
+    EXPECT_EQ(FileFailureTitledDetail(error, path).StdCopy(), "/a/b.zcx") << errnoValue;
+    const std::string detail = FileFailureDetail(error, path).StdCopy();
     EXPECT_EQ(detail, ZkErrorText(error) + ": /a/b.zcx") << errnoValue;
     EXPECT_EQ(detail.find("Incorrect function"), std::string::npos) << errnoValue;
   }
+  // Where the system's text says more than the title's few words, the
+  // titled alert's detail gives it whole; without a path, the reason alone.
+  for (const uint32_t error : {ERROR_NAMED_NOT_FLUSHED, ERROR_FOLDER_NOT_RECORDED, ERROR_WRITE_FOLDER_RECORD_FULL}) {
+    EXPECT_EQ(FileFailureTitledDetail(error, path).StdCopy(), ZkErrorText(error) + ": /a/b.zcx") << error;
+  }
+  for (const uint32_t error : {ERROR_BAD_FILE_TYPE, ERROR_ACCESS_DENIED, ERROR_DIRECTORY, ERROR_FILE_CHANGED}) {
+    EXPECT_EQ(FileFailureTitledDetail(error, path).StdCopy(), "/a/b.zcx") << error;
+  }
+  EXPECT_EQ(FileFailureDetail(ERROR_DISK_FULL, ZcString()).StdCopy(), ZkErrorText(ERROR_DISK_FULL));
   // Without a failure's words the reason stands alone; without a reason
   // the failure still ends its sentence.
   EXPECT_EQ(FileFailureTitle(ZcString(), ERROR_DISK_FULL, ZcFileAction::kMaking).Std(), "The disk is full.");

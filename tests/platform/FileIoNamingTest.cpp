@@ -375,17 +375,20 @@ TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
 // renames its own save over the name between this save's look and its
 // rename is seen, and its file goes back to the name (ERROR_FILE_CHANGED);
 // so is a program that writes into the file read itself meanwhile, the
-// same file at the name with other bytes and times. A plain rename
+// same file at the name with other bytes and times, also where its size
+// and the second of its last modification stay (only the nanoseconds
+// tell: taken for the file read, the other's write was removed). A plain rename
 // replaced either unseen. Where the file system exchanges no names, the
 // save renames as before; an exchange that fails otherwise (the disk's
 // fault) fails the save, and the file read stays. (Taken for a file system
 // without exchanges, it renamed unlooked.)
 class RenamedOverAtTheExchange : public ZkFileCalls {
  public:
-  RenamedOverAtTheExchange(std::string theirs, std::string inPlace, int refusal)
+  RenamedOverAtTheExchange(std::string theirs, std::string inPlace, int refusal, bool sameSecond)
       : m_Theirs(std::move(theirs)),
         m_InPlace(std::move(inPlace)),
         m_Refusal(refusal),
+        m_SameSecond(sameSecond),
         m_Previous(ZkInstallFileCalls(this)) {}
   ~RenamedOverAtTheExchange() override { ZkInstallFileCalls(m_Previous); }
   RenamedOverAtTheExchange(const RenamedOverAtTheExchange&) = delete;
@@ -399,7 +402,14 @@ class RenamedOverAtTheExchange : public ZkFileCalls {
     if (!m_InPlace.empty() && exchanges == 1) {
       const int fd = ::openat(folder, other.c_str(), O_WRONLY | O_CLOEXEC);
       EXPECT_GE(fd, 0);
+      struct stat before {};
+      EXPECT_EQ(::fstat(fd, &before), 0);
       EXPECT_EQ(::pwrite(fd, m_InPlace.data(), m_InPlace.size(), 0), static_cast<ssize_t>(m_InPlace.size()));
+      // Its last modification set back to the second it had.
+      const struct timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec, before.st_mtim.tv_nsec + 1}};
+      if (m_SameSecond) {
+        EXPECT_EQ(::futimens(fd, times), 0);
+      }
       ::close(fd);
     }
     if (m_Refusal != 0) {
@@ -415,6 +425,7 @@ class RenamedOverAtTheExchange : public ZkFileCalls {
   const std::string m_Theirs;   // renamed over the name as the first exchange comes, when given
   const std::string m_InPlace;  // written over the start of the file at the name then, when given
   const int m_Refusal;          // what every exchange answers (EINVAL: a file system without them); 0: none
+  const bool m_SameSecond;      // the in-place write keeps the file's second of last modification
   ZkFileCalls* m_Previous;
 };
 
@@ -423,16 +434,18 @@ TEST(KernelFileIo, ASaveOverTheFileReadSeesAFileRenamedOverItJustBeforeItsRename
     const char* what;
     const char* theirs;   // a file renamed over the name at the exchange
     const char* inPlace;  // bytes written into the file read then, as many as it holds
+    bool sameSecond;      // and its last modification set back to its second
     int refusal;          // what the exchanges answer
     bool saved;
     int exchanges;
     const char* left;     // what the name holds after
   };
   const Case cases[] = {
-      {"another copy's save renamed over it", "theirs", "", 0, false, 2, "another copy's save"},
-      {"the file read written in place", "", "AS READ", 0, false, 2, "AS READ"},
-      {"no exchange of names", "", "", EINVAL, true, 1, "this save"},
-      {"an exchange the disk fails", "", "", EIO, false, 1, "as read"},
+      {"another copy's save renamed over it", "theirs", "", false, 0, false, 2, "another copy's save"},
+      {"the file read written in place", "", "AS READ", false, 0, false, 2, "AS READ"},
+      {"the file read written in place within its second", "", "AS READ", true, 0, false, 2, "AS READ"},
+      {"no exchange of names", "", "", false, EINVAL, true, 1, "this save"},
+      {"an exchange the disk fails", "", "", false, EIO, false, 1, "as read"},
   };
   for (const bool anonymous : {true, false}) {
     for (const Case& c : cases) {
@@ -449,7 +462,7 @@ TEST(KernelFileIo, ASaveOverTheFileReadSeesAFileRenamedOverItJustBeforeItsRename
       ZkFileIdentity written;
       SetLastError(ERROR_SUCCESS);
       {
-        const RenamedOverAtTheExchange other(c.theirs, c.inPlace, c.refusal);
+        const RenamedOverAtTheExchange other(c.theirs, c.inPlace, c.refusal, c.sameSecond);
         const ZkFileResult saved = ZkWriteFileOver(note, "this save", 9, read, &written);
         EXPECT_EQ(saved, c.saved ? ZkFileResult::kOk : ZkFileResult::kWriteError);
         if (c.refusal == 0) {

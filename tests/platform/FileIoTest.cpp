@@ -341,8 +341,9 @@ TEST(KernelFileIo, LargeNewFileIsFlushedBehindTheWriterAndAFailedFlushFailsTheCo
 // that may not be on the disk goes again, cleared, as a write that got no
 // name (a replacing write that found nothing to replace too); one that
 // replaced a file stays where the old one is no more, and says so
-// (ERROR_NAMED_NOT_FLUSHED): the save over a file read gives the identity
-// of the file now at the name, which the next save expects there.
+// (ERROR_NAMED_NOT_FLUSHED, whose reason says so): the save over a file
+// read gives the identity of the file now at the name, which the next
+// save expects there.
 TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
   struct Writer {
     const char* name;
@@ -389,6 +390,13 @@ TEST(KernelFileIo, AWriteWhoseFileOrFolderFlushFailsHasFailed) {
           }
           const bool stays = old && folder;
           EXPECT_EQ(GetLastError(), stays ? ERROR_NAMED_NOT_FLUSHED : ZkWinErrorFromErrno(EIO));
+          if (stays) {
+            // The reason the user reads is no plain success: what stands,
+            // that the disk did not confirm it, and what a power cut may do.
+            const std::string reason = ZkErrorText(GetLastError());
+            EXPECT_NE(reason.find("the old one is gone, but the disk did not confirm it"), std::string::npos) << reason;
+            EXPECT_NE(reason.find("after a power cut"), std::string::npos) << reason;
+          }
           const bool over = std::string(writer.name) == "a save over the file read";
           EXPECT_EQ(saved, over && stays ? ZkIdentityAt(target, true) : ZkFileIdentity());
           EXPECT_EQ(saved.known, over && stays);
@@ -640,6 +648,16 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
 }
 
+// The record of write folders kept at `record` while it lives, as the
+// program keeps its own.
+class RecordKept {
+ public:
+  explicit RecordKept(const std::string& record) { ZkKeepWriteFolderRecord(record); }
+  ~RecordKept() { ZkKeepWriteFolderRecord(std::string()); }
+  RecordKept(const RecordKept&) = delete;
+  RecordKept& operator=(const RecordKept&) = delete;
+};
+
 // The names in `folder` that a write gave its temporary file.
 std::vector<std::string> TemporaryNames(const std::string& folder) {
   std::vector<std::string> names = ZcFolderNames(folder);
@@ -672,10 +690,10 @@ void ExpectClearedThrough(int witness, size_t size) {
 }
 
 // Where the file system has no unnamed files, a write killed in its middle
-// leaves its named temporary file with what it had written. The writer holds
-// it locked while it lives; a later write into the folder, or a sweep (the
-// program's start), clears and removes it once its writer is gone, and
-// leaves a living writer's file alone.
+// leaves its named temporary file with what it had written, which the
+// record of write folders holds. While its writer lives it is left alone;
+// once the writer is gone a later write into the folder, or a sweep (the
+// program's start), clears and removes it.
 TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite) {
   const std::string secret(8192, 's');
   enum class Writer { kPieces, kWhole };
@@ -688,7 +706,8 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
                         Case{Writer::kPieces, Next::kSweep}, Case{Writer::kWhole, Next::kNewFile}}) {
     SCOPED_TRACE(testing::Message() << "writer " << static_cast<int>(c.writer) << ", next "
                                     << static_cast<int>(c.next));
-    ZcTempFolder folder;
+    ZcTempFolder settings, folder;
+    const RecordKept kept(settings.File("PellorySafeWriteFolders"));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -696,14 +715,16 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
     if (child == 0) {
       ::close(ready[0]);
       ZkSetAnonymousWrites(false);
-      // A replacing write of a whole file stops in its write; a file in
-      // pieces waits between two pieces.
+      // A replacing write of a whole file stops in its write of the file's
+      // bytes (the record's, of its private name, are written first); a
+      // file in pieces waits between two pieces.
       if (c.writer == Writer::kWhole) {
         class Stalling : public ZkFileCalls {
          public:
           explicit Stalling(int signal) : m_Signal(signal) {}
           int64_t WriteSome(int fd, const void* buffer, size_t count) override {
             const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
+            if (count == 0 || static_cast<const char*>(buffer)[0] != 's') return put;
             static_cast<void>(::write(m_Signal, "w", 1));
             for (;;) ::pause();
             return put;
@@ -760,9 +781,11 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
 
   // A temporary name that is a second name of a finished file (its move by
   // a link, cut short before the old name went) loses the name alone.
-  ZcTempFolder folder;
+  ZcTempFolder settings, folder;
+  const RecordKept kept(settings.File("PellorySafeWriteFolders"));
   ZcWriteTestFile(folder.File("finished"), "finished text");
   ASSERT_EQ(::link(folder.File("finished").c_str(), folder.File(".zk-write-moved").c_str()), 0);
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-moved"}, "finished"));
   ZkSweepAbandonedWrites(folder.Path());
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"finished"});
   EXPECT_EQ(ZcReadTestFile(folder.File("finished")), "finished text");
@@ -1166,9 +1189,11 @@ TEST(KernelFileIo, AWriteRefusedForATakenNameStillSweepsItsFolder) {
   enum class Write { kNewFile, kWholeFile, kNameTaken };
   for (const Write write : {Write::kNewFile, Write::kWholeFile, Write::kNameTaken}) {
     SCOPED_TRACE(static_cast<int>(write));
-    ZcTempFolder folder;
+    ZcTempFolder settings, folder;
+    const RecordKept kept(settings.File("PellorySafeWriteFolders"));
     ZcWriteTestFile(folder.File("out"), "old");
     ZcWriteTestFile(folder.File(".zk-write-dead"), "a dead writer's plaintext");
+    ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-dead"}, "out"));
     switch (write) {
       case Write::kNewFile: {
         ZkNewFile file;

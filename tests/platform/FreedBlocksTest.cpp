@@ -1,11 +1,19 @@
 // Every block the process frees is cleared before the allocator takes it
 // back (platform/kernel/FreedBlocks.h), on every way a block is let go: by
-// free and delete, by a realloc that moves or shrinks it (where the C
-// library frees the old place or the cut-off tail inside itself), on
-// another thread, in a child made by fork, and by the C library, GLib and
-// the dynamic loader for their own copies. Each case lets go of a block
-// holding a marker, then the process's memory is read for the marker
-// (OwnMemory.h), whatever the freed-memory watch sees: none may be left.
+// free and each form of delete, by a realloc that moves or shrinks it
+// (where the allocator frees the old place or the cut-off tail inside
+// itself), on another thread, in a child made by fork, by every member of
+// the family (calloc, the aligned ones, reallocarray), for a large block
+// whose pages are partly written, and by the C library, GLib and the
+// dynamic loader for their own copies. Each case lets go of a block holding
+// a marker, then the process's memory is read for the marker (OwnMemory.h),
+// whatever the freed-memory watch sees: none may be left. The same cases
+// hold with another allocator preloaded in front of the C library.
+//
+// And at the allocator's own cost: a large block's pages never written are
+// not brought into memory to be cleared, a block grown in small steps is
+// copied a few times, not once a step, and the C library's own mapping of a
+// large block has its pages moved as it grows, not copied.
 //
 // The marker lies far into a block of 40,000 bytes: past what the
 // allocator writes into a freed block for its own lists, and in a block
@@ -14,19 +22,29 @@
 
 #include <dlfcn.h>
 #include <glib.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/AddressSanitizer.h"
+#include "platform/kernel/FreedBlocks.h"
+#include "platform/kernel/ProcessRun.h"
 #include "platform/testing/OwnMemory.h"
+#include "tests/support/AllocatorsInFront.h"
+#include "tests/support/TestSupport.h"
 
 // Named after the file: its helpers meet other test files' in a unity build.
 namespace freed_blocks_test {
@@ -60,13 +78,69 @@ struct PaddedMarker {
   char text[64 + kMarkerBytes + 1] = {};
 };
 
-// A block of kBlockBytes holding the marker of `seed` at kMarkerAt.
-char* BlockWithMarker(uint32_t seed) {
-  auto* block = static_cast<char*>(g_Allocate(kBlockBytes));
+// A block of kBlockBytes holding the marker of `seed` at kMarkerAt, from
+// `allocate` (malloc where none is named).
+char* BlockWithMarker(uint32_t seed, void* (*allocate)(size_t) = nullptr) {
+  auto* block = static_cast<char*>((allocate != nullptr ? allocate : g_Allocate)(kBlockBytes));
   if (block == nullptr) return nullptr;
   std::memset(block, 'x', kBlockBytes);
   PutMarker(block + kMarkerAt, seed);
   return block;
+}
+
+// The ways of the family to allocate a block of `size` bytes, each let go
+// through free().
+struct Allocation {
+  const char* how;
+  void* (*allocate)(size_t size);
+};
+const Allocation kAllocations[] = {
+    {"malloc", [](size_t size) { return g_Allocate(size); }},
+    {"calloc", [](size_t size) { return std::calloc(1, size); }},
+    {"aligned_alloc", [](size_t size) { return aligned_alloc(64, size); }},
+    {"posix_memalign",
+     [](size_t size) {
+       void* block = nullptr;
+       return posix_memalign(&block, 4096, size) == 0 ? block : nullptr;
+     }},
+    {"memalign", [](size_t size) { return memalign(256, size); }},
+    {"valloc", [](size_t size) { return valloc(size); }},
+    {"pvalloc", [](size_t size) { return pvalloc(size); }},
+};
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// A large block of the heap, its pages given back to the system first, as
+// a fresh block's are that the system has not yet handed out: past what
+// the C library's heap takes by itself (it maps a block of 128 KiB and
+// more for itself, until it has given such a block back, then keeps blocks
+// up to that size; a block of 24 MiB is given back first), with a block
+// behind it in use, so that the heap keeps it once it is freed. `behind`
+// receives that block, to free after.
+char* HeapBlock(size_t bytes, void*& behind) {
+  g_Free(g_Allocate(24 * kMiB));
+  auto* block = static_cast<char*>(g_Allocate(bytes));
+  behind = g_Allocate(64);
+  if (block == nullptr || behind == nullptr) return nullptr;
+  const auto page = static_cast<uintptr_t>(getpagesize());
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+  if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) return nullptr;
+  return block;
+}
+
+// A large block of the heap (HeapBlock) holding the marker of `seed` on a
+// page of its own near its end (past what the look's own allocations take
+// of it once freed), its other pages never written, let go by `letGo`.
+bool LargeHeapBlockLetGo(uint32_t seed, void (*letGo)(char* block)) {
+  constexpr size_t kBytes = 4 * kMiB;
+  void* behind = nullptr;
+  char* block = HeapBlock(kBytes, behind);
+  if (block == nullptr) return false;
+  PutMarker(block + kBytes - 64 * 1024, seed);
+  letGo(block);
+  g_Free(behind);
+  return true;
 }
 
 // Where the marker of `seed` is still found in the process's memory.
@@ -93,11 +167,12 @@ struct LetGo {
   bool (*letGo)(uint32_t seed);
 };
 
-// Grows the block holding the marker past what any free space beside it
-// holds, the block behind it in use: the C library has to copy it to a new
-// place and free the old one inside itself. Whether it moved.
-bool Grown(void* (*grow)(void*, size_t), uint32_t seed) {
-  char* block = BlockWithMarker(seed);
+// Grows the block holding the marker (from `allocate`, malloc where none
+// is named) past what any free space beside it holds, the block behind it
+// in use: the C library has to copy it to a new place and free the old one
+// inside itself. Whether it moved.
+bool Grown(void* (*grow)(void*, size_t), uint32_t seed, void* (*allocate)(size_t) = nullptr) {
+  char* block = BlockWithMarker(seed, allocate);
   void* behind = g_Allocate(kBlockBytes);
   void* moved = grow(block, size_t{1} << 20);
   const bool didMove = moved != nullptr && moved != block;
@@ -131,18 +206,40 @@ const LetGo kWays[] = {
      [](uint32_t seed) {
        return Grown([](void* block, size_t size) { return reallocarray(block, 2, size / 2); }, seed);
      }},
-    {"an aligned block (posix_memalign, aligned_alloc)",
+    {"each member of the family (calloc, the aligned ones)",
      [](uint32_t seed) {
-       void* block = nullptr;
-       if (posix_memalign(&block, 4096, kBlockBytes) != 0) return false;
-       PutMarker(static_cast<char*>(block) + kMarkerAt, seed);
-       g_Free(block);
-       block = aligned_alloc(64, kBlockBytes);
-       if (block == nullptr) return false;
-       PutMarker(static_cast<char*>(block) + kMarkerAt, seed);
-       g_Free(block);
+       for (const Allocation& allocation : kAllocations) {
+         char* block = BlockWithMarker(seed, allocation.allocate);
+         if (block == nullptr) return false;
+         g_Free(block);
+       }
        return true;
      }},
+    {"a realloc that moves an aligned block",
+     [](uint32_t seed) { return Grown(g_Reallocate, seed, [](size_t size) { return memalign(256, size); }); }},
+    {"each form of operator delete",
+     [](uint32_t seed) {
+       constexpr std::align_val_t kAlignment{64};
+       void* blocks[6] = {::operator new(kBlockBytes), ::operator new[](kBlockBytes),
+                          ::operator new(kBlockBytes, std::nothrow), ::operator new(kBlockBytes, kAlignment),
+                          ::operator new[](kBlockBytes, kAlignment),
+                          ::operator new(kBlockBytes, kAlignment, std::nothrow)};
+       for (void* block : blocks) {
+         if (block == nullptr) return false;
+         PutMarker(static_cast<char*>(block) + kMarkerAt, seed);
+       }
+       ::operator delete(blocks[0], kBlockBytes);
+       ::operator delete[](blocks[1], kBlockBytes);
+       ::operator delete(blocks[2], std::nothrow);
+       ::operator delete(blocks[3], kBlockBytes, kAlignment);
+       ::operator delete[](blocks[4], kAlignment);
+       ::operator delete(blocks[5], kAlignment, std::nothrow);
+       return true;
+     }},
+    {"a large block of the heap, one page of it written",
+     [](uint32_t seed) { return LargeHeapBlockLetGo(seed, [](char* block) { g_Free(block); }); }},
+    {"a realloc that shrinks a large block of the heap (its tail)",
+     [](uint32_t seed) { return LargeHeapBlockLetGo(seed, [](char* block) { g_Free(g_Reallocate(block, 1000)); }); }},
     {"free on another thread (its own arena)",
      [](uint32_t seed) {
        std::thread([seed] { g_Free(BlockWithMarker(seed)); }).join();
@@ -220,5 +317,205 @@ TEST(FreedBlocks, AChildMadeByForkClearsWhatItFrees) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's memory still held what it freed";
 }
+
+// The whole pages of [block, block + bytes) that the system holds in
+// memory; -1 where they are no longer mapped (given back to the system
+// whole). It allocates nothing, which could take a block freed there.
+long PagesInMemory(const void* block, size_t bytes) {
+  const auto page = static_cast<uintptr_t>(getpagesize());
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+  long pages = 0;
+  unsigned char held[1024];
+  for (uintptr_t at = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page; at < last;) {
+    const size_t asked = std::min<uintptr_t>((last - at) / page, sizeof held);
+    if (mincore(reinterpret_cast<void*>(at), asked * page, held) != 0) return -1;
+    for (size_t i = 0; i < asked; ++i) pages += held[i] & 1;
+    at += asked * page;
+  }
+  return pages;
+}
+
+// The most memory this process has held at once since it was made, beyond
+// what it held then (VmHWM over VmRSS, the high mark set back to what the
+// process holds through /proc/self/clear_refs).
+class PeakHeld {
+ public:
+  PeakHeld() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    m_Start = Figure("VmHWM:");
+  }
+  long Beyond() const { return Figure("VmHWM:") - m_Start; }
+  bool Known() const { return m_Start > 0; }
+
+ private:
+  // A figure of /proc/self/status, in bytes; -1 where it is not there.
+  static long Figure(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size())) * 1024;
+    return -1;
+  }
+  long m_Start = -1;
+};
+
+// Past the largest block the C library's heap keeps (32 MiB): a mapping of
+// the allocator's own, there.
+constexpr size_t kMappedBytes = 64 * kMiB;
+// Far less than a block's pages: what the process may come to hold beside
+// a case's two pages written (the sanitizers mark the freed block in their
+// shadow of it, an eighth of its size).
+constexpr long kHeldBeside = 16 * kMiB;
+
+// Lets go of a large block, of which two bytes were written, without
+// bringing its other pages into memory: given back to the system whole, or
+// kept by the allocator as they were.
+struct NeverWritten {
+  const char* how;
+  void (*letGo)(char* block);
+  // The pages the allocator itself may write as it does so: where a block
+  // shrunk now ends, it marks the start of the part cut off.
+  long marked;
+};
+const NeverWritten kNeverWritten[] = {
+    {"freed", [](char* block) { g_Free(block); }, 0},
+    {"shrunk by realloc, then freed", [](char* block) { g_Free(g_Reallocate(block, 1000)); }, 1},
+};
+
+// Writes the first and last bytes of `block`.
+void WriteEnds(char* block, size_t bytes) {
+  block[0] = 1;
+  block[bytes - 1] = 1;
+}
+
+TEST(FreedBlocks, ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo) {
+  for (const NeverWritten& way : kNeverWritten) {
+    for (const Allocation& allocation : kAllocations) {
+      SCOPED_TRACE(std::string(allocation.how) + " of a large block, " + way.how);
+      auto* block = static_cast<char*>(allocation.allocate(kMappedBytes));
+      ASSERT_NE(block, nullptr);
+      WriteEnds(block, kMappedBytes);
+      // What the allocation took (another allocator's calloc may write
+      // zeros over the block) is the allocator's; what letting it go takes
+      // is looked at.
+      const PeakHeld peak;
+      ASSERT_TRUE(peak.Known());
+      way.letGo(block);
+      EXPECT_LT(peak.Beyond(), kHeldBeside);
+    }
+    SCOPED_TRACE(std::string("a large block of the heap, ") + way.how);
+    void* behind = nullptr;
+    char* block = HeapBlock(16 * kMiB, behind);
+    ASSERT_NE(block, nullptr);
+    WriteEnds(block, 16 * kMiB);
+    const long before = PagesInMemory(block, 16 * kMiB);
+    ASSERT_LE(before, 2);
+    way.letGo(block);
+    EXPECT_LE(PagesInMemory(block, 16 * kMiB), before + way.marked);
+    g_Free(behind);
+  }
+}
+
+// Not with the sanitizers' allocator, which copies every block realloc
+// grows and takes the place of any other.
+#if !defined(ZK_ADDRESS_SANITIZER)
+
+// Grows a block from nothing to `size`, a piece of `piece` bytes at a time
+// written into it as it comes, as a text pasted from another program comes.
+struct Growth {
+  const char* how;
+  size_t piece;
+  void* (*grow)(void* block, size_t size);
+};
+const Growth kGrowths[] = {
+    {"realloc, in steps of 4 KiB", 4096, [](void* block, size_t size) { return g_Reallocate(block, size); }},
+    // GTK takes a text pasted from another program a piece at a time, each
+    // into its buffer grown by g_realloc.
+    {"GLib's g_realloc, in pieces of 4,000 bytes", 4000,
+     [](void* block, size_t size) { return g_realloc(block, size); }},
+};
+constexpr size_t kGrownBytes = 16 * kMiB;
+
+// What the clearing went through while a block grew: the old places of the
+// block it copied to new ones.
+struct Copies {
+  size_t blocks = 0;
+  size_t bytes = 0;
+};
+Copies g_Copies;
+void CountCopy(const void*, size_t size) {
+  ++g_Copies.blocks;
+  g_Copies.bytes += size;
+}
+
+// Each growth runs in a child, the only process whose clearing tells the
+// count (the freed-memory watch has its own look at the clearing here).
+TEST(FreedBlocks, ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep) {
+  for (const Growth& growth : kGrowths) {
+    SCOPED_TRACE(growth.how);
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(result[0]);
+      char* block = nullptr;
+      ZkLookAtFreedBlocks(&CountCopy, nullptr);
+      for (size_t size = growth.piece; size <= kGrownBytes; size += growth.piece) {
+        block = static_cast<char*>(growth.grow(block, size));
+        if (block == nullptr) _exit(1);
+        std::memset(block + size - growth.piece, 'p', growth.piece);
+      }
+      ZkLookAtFreedBlocks(nullptr, nullptr);
+      const Copies copies = g_Copies;
+      g_Free(block);
+      _exit(write(result[1], &copies, sizeof copies) == sizeof copies ? 0 : 1);
+    }
+    close(result[1]);
+    Copies copies;
+    const bool told = read(result[0], &copies, sizeof copies) == sizeof copies;
+    close(result[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(told && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not grow the block";
+    // Half as much room again each time: 4 KiB to 16 MiB in about 21 copies.
+    EXPECT_LE(copies.blocks, 32u);
+    EXPECT_LE(copies.bytes, 4 * kGrownBytes);
+  }
+}
+
+// The C library's allocator maps a large block for itself and moves its
+// pages as a realloc grows it (mremap): nothing is copied, and no page
+// never written comes into memory. Another allocator copies it as it would
+// itself; the sanitizers' always copies.
+TEST(FreedBlocksOfTheCLibrary, ALargeBlockGrownHasItsPagesMovedNotCopied) {
+  const PeakHeld peak;
+  ASSERT_TRUE(peak.Known());
+  auto* block = static_cast<char*>(std::calloc(1, kMappedBytes));
+  ASSERT_NE(block, nullptr);
+  WriteEnds(block, kMappedBytes);
+  block = static_cast<char*>(g_Reallocate(block, 2 * kMappedBytes));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[kMappedBytes - 1], 1);
+  WriteEnds(block, 2 * kMappedBytes);
+  g_Free(block);
+  EXPECT_LT(peak.Beyond(), kHeldBeside);
+}
+
+// This program's tests of the clearing, run again with each allocator in
+// front of the C library's: every block still goes back to the allocator
+// it came from, cleared, and at that allocator's cost.
+TEST(FreedBlocksBehindAnotherAllocator, EveryWayABlockIsLetGoLeavesNothingOfIt) {
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const ZcTempFolder folder;
+  for (const ZcAllocatorInFront& allocator : ZcAllocatorsInFront()) {
+    SCOPED_TRACE(allocator.name);
+    const ZkProcessResult run = ZkRunProcess(ZcBehind(allocator, {self, "--gtest_filter=FreedBlocks.*"}), folder.Path());
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+  }
+}
+
+#endif
 
 }  // namespace freed_blocks_test

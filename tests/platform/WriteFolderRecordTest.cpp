@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <string>
 #include <vector>
@@ -53,6 +54,15 @@ std::vector<std::string> Recorded(const std::string& record) {
     if (bytes[start] == '/') folders.push_back(bytes.substr(start, end - start));
   }
   return folders;
+}
+
+// The private names the record's bytes `bytes` hold, of every entry.
+std::set<std::string> NamesIn(const std::string& bytes) {
+  std::set<std::string> names;
+  for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    if (bytes[start] == '~') names.insert(bytes.substr(start + 1, bytes.find(' ', start) - start - 1));
+  }
+  return names;
 }
 
 std::vector<std::string> TemporaryNames(const std::string& folder) {
@@ -137,6 +147,15 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
   ::close(ready[0]);
   if (!wrote && child > 0) ::waitpid(child, nullptr, 0);
   return wrote ? child : 0;
+}
+
+// The identity of the file system that the first entry of the record's
+// bytes `bytes` names (its "@" line), empty where it names none.
+std::string FileSystemIn(const std::string& bytes) {
+  for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    if (bytes[start] == '@') return bytes.substr(start + 1, bytes.find(' ', start) - start - 1);
+  }
+  return std::string();
 }
 
 // The folders `bytes` of a record hold, in order, and what else it holds
@@ -339,13 +358,59 @@ TEST(KernelWriteFolderRecord, AnOlderProgramsEntryStaysWhileAWritersFileIsHeldIn
   EXPECT_TRUE(Recorded(record).empty());
 }
 
+// The record stays one an older program reads: it takes each entry's
+// folder and what it was recorded on and by whom as ever, passing over the
+// lines of the private names, which come first in their entries (here read
+// by that program's rule: a "=" line lists its deletions' files, an "@" line
+// says where and by whom, a path ends the entry, and any other line begins
+// the entry again).
+TEST(KernelWriteFolderRecord, AnOlderProgramReadsTheRecordsFoldersAndPassesOverItsNames) {
+  ZcTempFolder settings, one, other;
+  const std::string record = settings.File("record");
+  const NamedWritesRecordedIn recorded(record);
+  ZkNewFile first, second, third;
+  ASSERT_EQ(first.Open(one.File("first")), ZkFileResult::kOk);
+  ASSERT_EQ(second.Open(one.File("second")), ZkFileResult::kOk);
+  ASSERT_EQ(third.Open(other.File("third")), ZkFileResult::kOk);
+  const std::string bytes = ZcReadTestFile(record);
+  EXPECT_EQ(NamesIn(bytes).size(), 3u);
+
+  struct OlderEntry {
+    std::string path;
+    std::string where;  // the "@" line's file system and process
+    bool operator==(const OlderEntry& e) const { return path == e.path && where == e.where; }
+  };
+  std::vector<OlderEntry> read;
+  OlderEntry next;
+  for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    const std::string piece = bytes.substr(start, end - start);
+    if (!piece.empty() && piece[0] == '=') continue;
+    if (!piece.empty() && piece[0] == '@') {
+      next.where = piece.substr(1);
+      continue;
+    }
+    if (!piece.empty() && piece[0] == '/') {
+      next.path = piece;
+      read.push_back(next);
+    }
+    next = OlderEntry();
+  }
+  const std::string where = FileSystemIn(bytes) + " " + std::to_string(::getpid()) + ":" + ZkOwnStartTime();
+  EXPECT_EQ(read, (std::vector<OlderEntry>{{one.Path(), where}, {other.Path(), where}}));
+  first.Abandon();
+  second.Abandon();
+  third.Abandon();
+  EXPECT_TRUE(Recorded(record).empty());
+}
+
 // A write over an old file records its folder whichever way it names its
 // file (a named temporary file, or the unnamed file's name of its own on
 // its way to the rename), and its entry goes when the write ends: a rename
 // refused (a FIFO put at the name meanwhile) drops the file and the entry.
 // Where the folder's flush after the rename fails, a power cut may bring
 // the temporary name back with the whole new file: the entry stays, this
-// process's, for the first start after it to sweep.
+// process's, with that name, for the first start after it to sweep; a
+// later write there, which has ended, leaves it so.
 TEST(KernelWriteFolderRecord, AReplacingWritesEntryGoesWhenItEndsAndStaysWhereItsLastFlushFailed) {
   struct Case {
     const char* what;
@@ -381,6 +446,14 @@ TEST(KernelWriteFolderRecord, AReplacingWritesEntryGoesWhenItEndsAndStaysWhereIt
     }
     ASSERT_TRUE(fs::exists(record)) << "the write recorded nothing";
     EXPECT_EQ(Recorded(record), c.flushFails ? std::vector<std::string>{folder.Path()} : std::vector<std::string>{});
+    const std::set<std::string> kept = NamesIn(ZcReadTestFile(record));
+    EXPECT_EQ(kept.size(), c.flushFails ? 1u : 0u);
+    ZcWriteTestFile(folder.File("later.pdf"), "an older PDF");
+    ZkNewFile later;
+    ASSERT_EQ(later.Open(folder.File("later.pdf"), true), ZkFileResult::kOk);
+    ASSERT_EQ(later.Write("later words", 11), ZkFileResult::kOk);
+    ASSERT_EQ(later.Commit(), ZkFileResult::kOk);
+    EXPECT_EQ(NamesIn(ZcReadTestFile(record)), kept);
   }
 }
 
@@ -397,9 +470,8 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
   {
     ZkNewFile file;
     ASSERT_EQ(file.Open(stick.File("new")), ZkFileResult::kOk);
-    const std::string own = ZcReadTestFile(record);
-    ASSERT_EQ(own.rfind('@', 0), 0u) << own;
-    const std::string ownFileSystem = own.substr(1, own.find(' ') - 1);
+    const std::string ownFileSystem = FileSystemIn(ZcReadTestFile(record));
+    ASSERT_FALSE(ownFileSystem.empty()) << ZcReadTestFile(record);
     file.Abandon();
     // As a killed writer's: its process ended.
     ZcWriteTestFile(record, "@" + ownFileSystem + " -" + '\0' + stick.Path() + '\0');
@@ -441,9 +513,8 @@ TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWriters
   {
     ZkNewFile file;
     ASSERT_EQ(file.Open(folder.File("new")), ZkFileResult::kOk);
-    const std::string own = ZcReadTestFile(record);
-    ASSERT_EQ(own.rfind('@', 0), 0u) << own;
-    fileSystem = own.substr(1, own.find(' ') - 1);
+    fileSystem = FileSystemIn(ZcReadTestFile(record));
+    ASSERT_FALSE(fileSystem.empty()) << ZcReadTestFile(record);
     file.Abandon();
   }
   struct Case {
@@ -483,7 +554,7 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
   std::unique_ptr<ZkStartSweep> start;
   std::vector<std::string> unanswered;
   const pid_t writer =
-      StandingWriter(other.Path(), [&] { start = std::make_unique<ZkStartSweep>(std::vector<std::string>{}, 0); });
+      StandingWriter(other.Path(), [&] { start = std::make_unique<ZkStartSweep>(0); });
   ASSERT_GT(writer, 0) << "another copy's write waited for the sweep";
   Kill(writer);
 
@@ -492,7 +563,7 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
   const auto has = [](const std::vector<std::string>& folders, const std::string& folder) {
     return std::find(folders.begin(), folders.end(), folder) != folders.end();
   };
-  EXPECT_TRUE(has(ZkSweepRecordedWriteFolders({}, 0), hung.Path()));
+  EXPECT_TRUE(has(ZkSweepRecordedWriteFolders(0), hung.Path()));
   EXPECT_TRUE(has(Recorded(record), hung.Path()));
   // The start's sweep ends too, once its time is out: a plain limit.
   for (int look = 0; look < 10000000 && !start->Finished(unanswered); ++look) std::this_thread::yield();
@@ -511,7 +582,7 @@ TEST(KernelWriteFolderRecord, TheStartsSweepKeepsToTheRecordNamedAsItStarts) {
   std::vector<std::string> unanswered;
   {
     const NamedWritesRecordedIn recorded(asked);
-    const ZkStartSweep start({});
+    const ZkStartSweep start;
     ZkKeepWriteFolderRecord(later);
     const ZhDeadline limit;
     while (!start.Finished(unanswered) && !limit.Passed()) std::this_thread::yield();
@@ -732,8 +803,9 @@ TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasO
 
 // Another program that renames a link onto the record's name once a change
 // of the record has read it, the link to a file of the user's: the
-// installed file calls while it lives, the record's read (ReadSome) its
-// cue.
+// installed file calls while it lives, the record's read (ReadSome) under
+// the record's lock its cue (a write's sweep of its folder reads the record
+// unlocked, before).
 class LinkPutAtTheRecordOnceRead : public ZkFileCalls {
  public:
   LinkPutAtTheRecordOnceRead(std::string record, std::string target)
@@ -745,7 +817,8 @@ class LinkPutAtTheRecordOnceRead : public ZkFileCalls {
   int64_t ReadSome(int fd, void* buffer, size_t count) override {
     const int64_t got = ZkFileCalls::ReadSome(fd, buffer, count);
     std::error_code error;
-    if (got == 0 && !put && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error) == m_Record) {
+    if (got == 0 && !put && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error) == m_Record &&
+        ChangeHoldsTheLock()) {
       fs::create_symlink(m_Target, m_Record + ".link");
       fs::rename(m_Record + ".link", m_Record);
       put = true;
@@ -756,6 +829,15 @@ class LinkPutAtTheRecordOnceRead : public ZkFileCalls {
   bool put = false;
 
  private:
+  // Whether a change of the record holds its lock ("<record>.lock") now.
+  bool ChangeHoldsTheLock() const {
+    const int fd = ::open((m_Record + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+  }
+
   const std::string m_Record;
   const std::string m_Target;
   ZkFileCalls* m_Previous;
@@ -791,7 +873,7 @@ std::string FileSystemOfEntries(const std::string& folder, const std::string& re
   if (file.Open(folder + "/new") != ZkFileResult::kOk) return std::string();
   const std::string own = ZcReadTestFile(record);
   file.Abandon();
-  return own.rfind('@', 0) == 0 ? own.substr(1, own.find(' ') - 1) : std::string();
+  return FileSystemIn(own);
 }
 
 // Runs `run` in a child process of `user`'s, with its own group and
@@ -807,18 +889,20 @@ bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>
   return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A sweep never drops a folder's entry while a file of the program's
-// making stays there that it did not take: another user's (a writer of
-// that user's, or another user's file the user may delete, moved there by
-// a deletion that was killed; one the user may not even open), one the
-// user may not write (so not clear), one whose name its folder keeps
-// (append-only). A file the program's own deletion moved there, recorded
-// by its identity, it takes whoever owns it, but only on the file system
-// it was recorded on: a file of that number on the disk now at the
-// folder's path is another's. (It took only
-// the user's own files, and called every other file neither taken nor
-// left: the entry went, and no later start looked again.) The sweeps are
-// the user's, children of another user than root.
+// An older program's entry names its folder (and the inodes of the files
+// its deletions moved to a private name there), and no private name: the
+// sweep takes such a folder's leftovers as that program took them, and
+// never drops the entry while a file of that program's making stays there
+// that it did not take: another user's (a writer of that user's, or
+// another user's file the user may delete, moved there by a deletion that
+// was killed; one the user may not even open), one the user may not write
+// (so not clear), one whose name its folder keeps (append-only). A file of
+// an inode the entry lists it takes whoever owns it, but only on the file
+// system it was recorded on: a file of that number on the disk now at the
+// folder's path is another's. (It took only the user's own files, and
+// called every other file neither taken nor left: the entry went, and no
+// later start looked again.) The sweeps are the user's, children of
+// another user than root.
 TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTakeStays) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
   constexpr uid_t kUser = 65534;
@@ -922,7 +1006,7 @@ TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) 
   const std::string seen = clean.File(".zk-write-seen01");
   ZcWriteTestFile(seen, "a dead writer's plaintext");
   auto share = std::make_unique<ZhHangingFolder>(hung.Path());
-  const ZkStartSweep start({}, static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
+  const ZkStartSweep start(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
   ASSERT_TRUE(ZhWaitFor([&] { return share->Held() && !fs::exists(seen); })) << "the sweep never looked";
   // Another copy's write there, killed since: its entry and its file.
   ZcWriteTestFile(record, ZcReadTestFile(record) + "@" + fileSystem + " -" + '\0' + clean.Path() + '\0');
@@ -946,7 +1030,7 @@ TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolder
   const NamedWritesRecordedIn recorded(record);
   ZcWriteTestFile(record, hung.Path() + '\0');
   auto share = std::make_unique<ZhHangingFolder>(hung.Path());
-  const ZkStartSweep start({}, static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
+  const ZkStartSweep start(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
   ASSERT_TRUE(ZhWaitFor([&] { return share->Held(); })) << "the sweep never looked at the folder";
   std::vector<std::string> unanswered;
   EXPECT_FALSE(start.Finished(unanswered));
@@ -958,33 +1042,36 @@ TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolder
 }
 
 // Writes that overlap in one folder share its entry: the record holds it
-// once while either runs, unchanged by the second (no rewrite of it),
-// keeps it while the second still runs after the first has ended, and
-// lets it go with the last; so with a deletion beside a write. (Had each write its own count of one, the
-// first to end took the entry out under the second's temporary file.)
+// once while either runs, with each one's private name, keeps it and the
+// second's name while the second still runs after the first has ended,
+// and lets it go with the last; so with a deletion beside a write, whose
+// name the entry lists with the file it moves there. (Had each write its
+// own count of one, the first to end took the entry out under the
+// second's temporary file.)
 TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheLastEnds) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
   const NamedWritesRecordedIn recorded(record);
   ZkNewFile first, second;
   ASSERT_EQ(first.Open(folder.File("first")), ZkFileResult::kOk);
-  struct stat once {};
-  ASSERT_EQ(::stat(record.c_str(), &once), 0);
   ASSERT_EQ(second.Open(folder.File("second")), ZkFileResult::kOk);
-  struct stat twice {};
-  ASSERT_EQ(::stat(record.c_str(), &twice), 0);
-  EXPECT_EQ(twice.st_ino, once.st_ino) << "the record was written again for a folder it held";
   EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  const std::vector<std::string> both = TemporaryNames(folder.Path());
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(NamesIn(ZcReadTestFile(record)), (std::set<std::string>{both[0], both[1]}));
   ASSERT_EQ(first.Write("first", 5), ZkFileResult::kOk);
   ASSERT_EQ(first.Commit(), ZkFileResult::kOk);
   EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
-  EXPECT_EQ(TemporaryNames(folder.Path()).size(), 1u);
+  const std::vector<std::string> running = TemporaryNames(folder.Path());
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(NamesIn(ZcReadTestFile(record)).count(running[0]), 1u) << "the second's name went";
   ASSERT_EQ(second.Write("second", 6), ZkFileResult::kOk);
   ASSERT_EQ(second.Commit(), ZkFileResult::kOk);
   EXPECT_TRUE(Recorded(record).empty());
 
   // A deletion beside a write there: the entry, written again, lists the
-  // file the deletion moves, and stays until both have ended.
+  // deletion's private name with the file it moves there, and stays until
+  // both have ended.
   ZkNewFile writing;
   ASSERT_EQ(writing.Open(folder.File("third")), ZkFileResult::kOk);
   const std::string original = folder.File("original");
@@ -994,7 +1081,14 @@ TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheL
   ZkFileDeletion deletion;
   ASSERT_EQ(deletion.Open(original, ZkIdentityAt(original, false)), ZkFileResult::kOk);
   ASSERT_EQ(deletion.Claim(), ZkFileResult::kOk);
-  EXPECT_EQ(ZcReadTestFile(record).rfind("=" + std::to_string(file.st_ino) + '\0', 0), 0u) << "the file not listed";
+  std::string moved;
+  for (const std::string& name : TemporaryNames(folder.Path())) {
+    struct stat at {};
+    if (::stat(folder.File(name).c_str(), &at) == 0 && at.st_ino == file.st_ino) moved = name;
+  }
+  ASSERT_FALSE(moved.empty());
+  EXPECT_NE(ZcReadTestFile(record).find("~" + moved + " f" + std::to_string(file.st_ino) + ","), std::string::npos)
+      << "the file not listed";
   ASSERT_EQ(writing.Write("third", 5), ZkFileResult::kOk);
   ASSERT_EQ(writing.Commit(), ZkFileResult::kOk);
   EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});

@@ -257,9 +257,8 @@ TEST_F(ZcPrintTextJobTest, FailuresShowTheirAlertsAndTheDocumentIsAborted) {
   EXPECT_TRUE(driver.Printed().empty());
 }
 
-// A PDF that cannot be written gives the system's reason and then the file
-// (the alerts line keeps a long detail's start and its end); a FIFO at the
-// name stays as it was. A PDF written whole whose name the disk may not keep
+// A PDF that cannot be written gives its reason once, in the title, and
+// then the file; a FIFO at the name stays as it was. A PDF written whole whose name the disk may not keep
 // (the flush of its folder fails) is no print, and goes again. A full disk
 // is the PDF's own, named as every other reason is: no print cache of a
 // printer takes part.
@@ -272,20 +271,17 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
     const char* what;
     std::string output;
     std::string title;
-    std::string reason;
     bool failedFlush;
     int fileFlushError = 0;  // every flush of a file answers it
     bool pageStartFull = false;  // the printer's StartPage finds the disk full
   };
   const Case cases[] = {
-      {"a FIFO at the name", fifo, "Not a regular file.", "Not a regular file", false},
-      {"a missing folder", folder.File("missing/out.pdf"), "No such folder.", "A folder of the path does not exist",
-       false},
-      {"a folder at the name", folder.File("a folder"), "It is a folder.", "Is a directory", false},
-      {"a folder whose flush fails", folder.File("out.pdf"), "Disk error.", "Input/output error", true},
-      {"a full disk", folder.File("full.pdf"), "The disk is full.", "No space left on device", false, ENOSPC},
-      {"a full disk as the page starts", folder.File("page.pdf"), "The disk is full.", "No space left on device", false,
-       0, true},
+      {"a FIFO at the name", fifo, "Not a regular file.", false},
+      {"a missing folder", folder.File("missing/out.pdf"), "No such folder.", false},
+      {"a folder at the name", folder.File("a folder"), "It is a folder.", false},
+      {"a folder whose flush fails", folder.File("out.pdf"), "Disk error.", true},
+      {"a full disk", folder.File("full.pdf"), "The disk is full.", false, ENOSPC},
+      {"a full disk as the page starts", folder.File("page.pdf"), "The disk is full.", false, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,7 +295,8 @@ TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
     disk.reset();
     ASSERT_EQ(alerts.ShownMessages().size(), 1u);
     EXPECT_EQ(alerts.ShownMessages()[0].title.Std(), "Could not print because of an error. " + c.title);
-    EXPECT_EQ(alerts.ShownMessages()[0].text.Std(), c.reason + ": " + c.output);
+    // The reason once: the detail names the file.
+    EXPECT_EQ(alerts.ShownMessages()[0].text.Std(), c.output);
   }
   struct stat info {};
   ASSERT_EQ(lstat(fifo.c_str(), &info), 0);

@@ -175,7 +175,7 @@ TEST_F(HostTest, AnUnreadablePreferencesFileIsKeptBesideAndTold) {
          struct stat kept {};
          return stat(aside.c_str(), &kept) == 0 && S_ISDIR(kept.st_mode);
        },
-       {{"Could not open file. It is a folder.", "Is a directory: " + prefs},
+       {{"Could not open file. It is a folder.", prefs},
         {"Could not read the preferences file", "it could not be opened; it was kept as " + aside}}},
   };
   for (const Case& c : cases) {
@@ -214,12 +214,14 @@ class FullDisk : public ZkFileCalls {
 };
 
 // The box is titled by the reason and gives the system's reason and then
-// the settings file: a file stands where the settings folder belongs, the
-// folder may not be written (the superuser may write into any folder of the
+// the settings file: the folder may not be written (the superuser may write into any folder of the
 // disk: his settings folder is then the root of sysfs, where nobody makes a
 // file), the disk is full, or it fails the flush of the new file's name
 // (a file written whole that the disk may not keep is no save). None of them
-// is "It may be locked".
+// is "It may be locked". Where a file stands where the settings folder
+// belongs, the start said it could not make the folder, and nothing is
+// written there: the box says why the settings were not saved, as the start
+// said it, of the folder.
 TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   const std::string folder = home.Path() + "/.config/Pellory";
   const auto readOnly = [&] {
@@ -248,14 +250,15 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     std::function<void()> block;
     Fault fault;
     std::string title;
-    std::string reason;
+    std::string reason;  // the system's, before the file, where the title does not say it
+    std::string file = "/PellorySafePrefs.zst";  // named after the folder
   };
   const Case cases[] = {
       {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, none,
-       "Could not create file. Not a folder.", "A name of the path is not a folder"},
-      {"a read-only folder", readOnly, none, "Could not create file. Permission denied.", "Permission denied"},
-      {"a full disk", writable, fullDisk, "Could not create file. The disk is full.", "No space left on device"},
-      {"a folder whose flush fails", [] {}, failedFlush, "Could not create file. Disk error.", "Input/output error"},
+       "Could not save the settings", "A name of the path is not a folder", ""},
+      {"a read-only folder", readOnly, none, "Could not create file. Permission denied.", ""},
+      {"a full disk", writable, fullDisk, "Could not create file. The disk is full.", ""},
+      {"a folder whose flush fails", [] {}, failedFlush, "Could not create file. Disk error.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,7 +274,7 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
     ASSERT_EQ(driver.Boxes().size(), 1u);
     const ZhMessageBoxRecord& box = driver.Boxes()[0];
     EXPECT_EQ(box.caption, "Alert: ");
-    EXPECT_EQ(box.text, c.title + "\n" + c.reason + ": " + folder + "/PellorySafePrefs.zst");
+    EXPECT_EQ(box.text, c.title + "\n" + (c.reason.empty() ? "" : c.reason + ": ") + folder + c.file);
     EXPECT_EQ(box.owner, nullptr);
   }
 }
@@ -347,8 +350,8 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
     EXPECT_EQ(ReadText(PrefsFilePath()).substr(0, 4), "ZSTT");
   } else {
     // The box nobody sees, its caption said once.
-    EXPECT_NE(said.find("Alert: Could not create file. Not a folder.\nA name of the path is not a folder: " +
-                        home.Path() + "/set\\n\\x1b[31mtings/Pellory/PellorySafePrefs.zst\n"),
+    EXPECT_NE(said.find("Alert: Could not save the settings\nA name of the path is not a folder: " + home.Path() +
+                        "/set\\n\\x1b[31mtings/Pellory\n"),
               std::string::npos)
         << said;
   }
@@ -428,8 +431,17 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
   EXPECT_NE(std::find(texts.begin(), texts.end(), "PellorySafe"), texts.end());
   ZcString sources(ZcTestSourceDir().c_str());
   ASSERT_FALSE(PathStripLastFolder(sources));
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "See README.md in " + sources.Std()), texts.end())
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "README.md in " + sources.Std() + " tells how to use the program."),
+            texts.end())
       << testing::PrintToString(texts);
+  // Its lines read as sentences that end: a name alone ("Pellory") stands
+  // only as the box's title, and only the version and the button are no
+  // sentence; the last line ended at the folder's name, without a full stop.
+  for (const std::string& text : texts) {
+    if (text.empty() || text == "PellorySafe" || text == "OK" || text.rfind("Version ", 0) == 0) continue;
+    EXPECT_NE(text.find(' '), std::string::npos) << "a word alone: " << text;
+    EXPECT_EQ(text.back(), '.') << text;
+  }
 
   // Exit (0xE141): the layout's item sends 'PGcl', which ends the run through
   // the quit sequence; the library's own exit handler never runs.

@@ -316,6 +316,58 @@ TEST_F(ProductLayoutTest, EveryControlCarriesItsHelpText) {
   EXPECT_GE(controls, 30);
 }
 
+// Every help of the layout, the hidden windows' too, is a user's sentence:
+// its first word alone capitalised, but for the names the program's
+// windows and boxes carry ("Rotate Left", "Magnify Image" and "Change
+// Update folder" were not), and in a user's words, not an engineer's names
+// for the windows ("Main progress title", "Minor progress title",
+// "Informational message", "a specified file"). What the status bar's
+// windows show is said by each of them: the two titles were "Main" and
+// "Minor progress title", and the bars and their outline "Main and minor
+// progress bar".
+TEST_F(ProductLayoutTest, EveryHelpIsAUsersSentence) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // Every help of the windows from `top` down.
+  const auto helpsBelow = [](ZcWin* top) {
+    std::vector<std::string> helps;
+    std::vector<ZcWin*> pending = {top};
+    while (!pending.empty()) {
+      ZcWin* window = pending.back();
+      pending.pop_back();
+      for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+      if (!window->PopupHelp().Value().IsEmpty()) helps.push_back(window->PopupHelp().Value().StdCopy());
+    }
+    return helps;
+  };
+  const char* const names[] = {"Image View", "Use Salt", "Sha256"};
+  const char* const engineersWords[] = {"minor", "informational", "title", "specified", "magnify", "rotate"};
+  const std::vector<std::string> helps = helpsBelow(root);
+  EXPECT_GE(helps.size(), 50u);
+  for (std::string help : helps) {
+    SCOPED_TRACE(help);
+    std::string lower = help;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return std::tolower(c); });
+    for (const char* word : engineersWords) EXPECT_EQ(lower.find(word), std::string::npos) << word;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(help[0]))) << "its first word";
+    for (const char* name : names) {
+      for (size_t at = help.find(name); at != std::string::npos; at = help.find(name)) {
+        help.replace(at, std::string(name).size(), "-");
+      }
+    }
+    for (size_t i = 1; i < help.size(); ++i) {
+      if (help[i - 1] != ' ') continue;
+      EXPECT_FALSE(std::isupper(static_cast<unsigned char>(help[i]))) << "at " << i;
+    }
+    EXPECT_NE(help.back(), '.') << "a help is a phrase, as the menus' items are";
+  }
+  // The titles, the outline with its bars, Cancel and the message's line.
+  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_NE(bar, nullptr);
+  const std::vector<std::string> inTheBar = helpsBelow(bar);
+  const std::set<std::string> statusHelps(inTheBar.begin(), inTheBar.end());
+  EXPECT_EQ(statusHelps.size(), 5u) << testing::PrintToString(statusHelps);
+}
+
 // A point of a window's client area where the pointer is over the window
 // itself, none of its children (searched every other pixel).
 bool PointOfItsOwn(HWND window, POINT& at) {
@@ -397,11 +449,12 @@ int TextWidthIn(HWND control, const std::string& text) {
 // The text area of every text box of the layout, the Quick view's and the
 // hidden windows' included, holds the lines the box shows whole, below its
 // top margin and with no bar: one line of its font in a single-line box,
-// and in the alerts line a message's title and its detail. A save that
-// failed in a folder of a long path shows the system's reason and the
-// file's name inside the alerts line, where a line wider than the box would
-// run past its right edge. (The editor pane scrolls its text, and is left
-// out.)
+// and four in the alerts line, a message's title and its detail each
+// wrapped there. A save that failed in a folder of a long path shows the
+// system's reason whole, then the path on a line of its own, its folder
+// shortened in its middle and the file's name whole, inside the alerts
+// line, where a line wider than the box would run past its right edge. (The
+// editor pane scrolls its text, and is left out.)
 TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::string reason = "Permission denied";
@@ -425,7 +478,7 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
     ASSERT_NE(control, nullptr) << name;
     const bool multiLine = (box->ControlStyle() & ES_MULTILINE) != 0;
     if (multiLine && box->TakesTyping()) continue;
-    const int lines = multiLine ? 2 : 1;
+    const int lines = multiLine ? 4 : 1;
     RECT area{};
     SendMessageA(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
     RECT client{};
@@ -443,14 +496,12 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
     if (code != Code("MeTe")) continue;
     char shown[256] = {};
     GetWindowTextA(control, shown, sizeof shown);
-    const std::string text(shown);
-    const size_t lineEnd = text.find("\r\n");
-    ASSERT_NE(lineEnd, std::string::npos) << text;
-    const std::string detail = text.substr(lineEnd + 2);
-    EXPECT_EQ(detail.rfind(reason + ": ", 0), 0u) << detail;
-    EXPECT_EQ(detail.size() - detail.rfind("/" + fileName), fileName.size() + 1) << detail;
-    for (const std::string& line : {text.substr(0, lineEnd), detail})
-      EXPECT_LE(TextWidthIn(control, line), area.right - area.left) << line;
+    const std::vector<std::string> shownLines = ZcBoxTextLines(shown);
+    ASSERT_EQ(shownLines.size(), 3u) << shown;
+    EXPECT_EQ(shownLines[0], "Could not save file");
+    EXPECT_EQ(shownLines[1], reason + ":");
+    EXPECT_EQ(shownLines[2].size() - shownLines[2].rfind("/" + fileName), fileName.size() + 1) << shownLines[2];
+    for (const std::string& line : shownLines) EXPECT_LE(TextWidthIn(control, line), area.right - area.left) << line;
   }
   EXPECT_EQ(probed, 12);
 
@@ -468,15 +519,47 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
   EXPECT_LE(status->TextInset().Value().x + layout.Measure(1.0, 1.0).x, status->GetClientSize().x) << line;
 }
 
+// A message longer than the alerts line's four lines scrolls there, its
+// lines broken for the room its bar leaves: none of them runs under the
+// bar.
+TEST_F(ProductLayoutTest, AMessageLongerThanTheAlertsLineScrollsWithItsLinesBesideTheBar) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
+  ASSERT_TRUE(alerts && alerts->NativeWindow());
+  const HWND line = alerts->NativeWindow();
+  std::string title;
+  for (int sentence = 1; sentence <= 6; ++sentence)
+    title += "This is sentence " + std::to_string(sentence) + " of a message that says a great deal. ";
+  title.pop_back();
+  ShowMessage(ZcString(title.c_str()), ZcString("/home/someone/Documents/note.txt.zcx"), kMessageAlert);
+  driver.RunUntilIdle();
+  EXPECT_NE(GetWindowLongPtrA(line, GWL_STYLE) & WS_VSCROLL, 0) << "the message does not scroll";
+  RECT area{};
+  SendMessageA(line, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  char shown[1024] = {};
+  GetWindowTextA(line, shown, sizeof shown);
+  const std::vector<std::string> lines = ZcBoxTextLines(shown);
+  EXPECT_GT(lines.size(), 4u);
+  std::string said;
+  for (const std::string& each : lines) {
+    EXPECT_LE(TextWidthIn(line, each), area.right - area.left) << each;
+    said += (said.empty() ? "" : " ") + each;
+  }
+  EXPECT_EQ(said, title + " /home/someone/Documents/note.txt.zcx");
+}
+
 // A failed save's alert in a folder of a long path, whatever the reason's
 // length, the letters' widths or the script of the name: the alerts line
-// and the status line each show the system's reason whole, then the file's
-// name, the folder between them shortened in its middle, all inside the
-// line as its font measures it. Where the name does not fit beside the
-// whole reason, the name stays whole wherever it fits the line on its own
-// and the reason gives way; only a name wider than the line loses its
-// middle, keeping its start and its end. The status line fits the text
-// anew to the width a resized frame gives it.
+// shows the system's reason whole, wrapped where it must, and beneath it the
+// path on a line of its own, its folder shortened in its middle and the
+// file's name whole wherever that fits the line on its own; only a name
+// wider than the line loses its middle, keeping its start and its end. The
+// status line, one line, shows the reason whole, then the file's name, the
+// folder between them shortened; where the name does not fit beside the
+// whole reason there, the name stays whole wherever it fits the line on its
+// own and the reason gives way. Everything stands inside its line as the
+// line's font measures it, and the status line fits the text anew to the
+// width a resized frame gives it.
 TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::string ellipsis = "\xE2\x80\xA6";
@@ -510,6 +593,8 @@ TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
   int namesWhole = 0;
   int reasonsShortened = 0;
   int namesShortened = 0;
+  int pathsWhole = 0;  // in the alerts line: the file's name whole
+  int pathsShortened = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const std::string name = c.path.substr(c.path.rfind('/'));
@@ -538,11 +623,27 @@ TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
     driver.RunUntilIdle();
     char shown[512] = {};
     GetWindowTextA(alertsLine, shown, sizeof shown);
-    const std::string text(shown);
-    const size_t lineEnd = text.find("\r\n");
-    ASSERT_NE(lineEnd, std::string::npos) << text;
-    holds(text.substr(lineEnd + 2), "", area.right - area.left,
-          [&](const std::string& line) { return TextWidthIn(alertsLine, line); });
+    const std::vector<std::string> lines = ZcBoxTextLines(shown);
+    ASSERT_GE(lines.size(), 3u) << shown;
+    const int room = area.right - area.left;
+    std::string reason;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(TextWidthIn(alertsLine, lines[i]), room) << lines[i];
+      if (i > 0 && i + 1 < lines.size()) reason += (reason.empty() ? "" : " ") + lines[i];
+    }
+    EXPECT_EQ(lines[0], "Could not save file");
+    EXPECT_EQ(reason, c.reason + ":");
+    const std::string& pathLine = lines.back();
+    EXPECT_NE(pathLine.find(ellipsis), std::string::npos) << pathLine;
+    if (TextWidthIn(alertsLine, ellipsis + name) <= room) {
+      ++pathsWhole;
+      EXPECT_EQ(pathLine.rfind("/", 0), 0u) << pathLine;
+      EXPECT_EQ(pathLine.size() - pathLine.rfind(name), name.size()) << pathLine;
+    } else {
+      ++pathsShortened;
+      EXPECT_EQ(pathLine.rfind(ellipsis + name.substr(0, 2), 0), 0u) << pathLine;
+      EXPECT_EQ(pathLine.substr(pathLine.size() - 4), name.substr(name.size() - 4)) << pathLine;
+    }
     for (const int32_t width : {1016, 100}) {  // the size of a first start, then the least
       ResizeClient(width, 743);
       holds(status->Text().Value().StdCopy(), "Could not save file. ",
@@ -554,6 +655,8 @@ TEST_F(ProductLayoutTest, TheMessageLinesShowTheReasonAndTheFilesNameWhole) {
   EXPECT_GT(namesWhole, 0);
   EXPECT_GT(reasonsShortened, 0);
   EXPECT_GT(namesShortened, 0);
+  EXPECT_GT(pathsWhole, 0);
+  EXPECT_GT(pathsShortened, 0);
 }
 
 // The alerts panel's icon window.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "tests/program/ProductTestSupport.h"
@@ -505,35 +507,85 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
 }
 
 // The texts the program puts into the editor are wrapped at what the
-// editor's font measures: no line runs past the pane, at the layout's size
-// and once the window has grown, and the lines use the width.
-TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
+// editor's font measures: no line runs past the pane, at the layout's size,
+// once the window has grown, and at its least size on a screen that shows
+// only 786 pixels of it across (800 x 600, less the frame and a bar), which
+// the window then fits across (its least was 844 pixels, the editor's 40
+// columns running past the screen's edge with every line of the welcome
+// text cut there); and the lines use the width. So for every text of the
+// Help menu and the welcome text of the start. A screen that shows 500
+// pixels across (1024 x 600 at a display scale of 2) cannot hold the left
+// panel beside the fewest columns: there the editor keeps its 40, the
+// window scrolled to it.
+TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtEverySize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcTextBox* editor = Box("UTte");
   ASSERT_NE(editor, nullptr);
-  for (const int grow : {0, 224}) {
-    SCOPED_TRACE(grow);
-    ResizeClient(kLayoutWidth + grow, kLayoutHeight + grow);
-    ASSERT_TRUE(driver.MenuCommand(frame, 32121));  // How to: getting started
-    driver.RunUntilIdle();
-    const HWND pane = editor->NativeWindow();
-    RECT area = {};
-    SendMessageA(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  const HWND pane = editor->NativeWindow();
+  // The widest line of the pane's text, in the pane's font.
+  const auto widest = [pane] {
     const std::string text = ControlText(pane);
     HDC dc = GetDC(pane);
     const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(pane, WM_GETFONT, 0, 0)));
-    LONG widest = 0;
+    LONG most = 0;
     for (size_t start = 0; start < text.size();) {
       const size_t end = std::min(text.find("\r\n", start), text.size());
-      SIZE size = {};
-      GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &size);
-      widest = std::max(widest, size.cx);
+      SIZE line = {};
+      GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &line);
+      most = std::max(most, line.cx);
       start = end + 2;
     }
     SelectObject(dc, previous);
     ReleaseDC(pane, dc);
-    EXPECT_LE(widest, area.right - area.left);
-    EXPECT_GT(widest, (area.right - area.left) * 3 / 4);
+    return most;
+  };
+  struct Size {
+    int32_t width, height;
+    LONG screenAcross;  // how much of the client the screen shows across, 0: all
+  };
+  for (const Size size : {Size{kLayoutWidth, kLayoutHeight, 0}, Size{kLayoutWidth + 224, kLayoutHeight + 224, 0},
+                          Size{100, 100, 786}, Size{100, 100, 500}}) {
+    if (size.screenAcross > 0) driver.Backend().SetClientPartShown(frame, RECT{0, 0, size.screenAcross, 535});
+    ResizeClient(size.width, size.height);
+    RECT client{};
+    GetClientRect(frame, &client);
+    if (size.screenAcross == 786) {
+      EXPECT_LE(client.right, size.screenAcross);
+      EXPECT_GE(editor->TextColumns(), ZcTextBox::kFewestColumns);
+    } else if (size.screenAcross == 500) {
+      EXPECT_GT(client.right, size.screenAcross);
+      EXPECT_GE(editor->TextColumns(), ZcTextBox::kLeastColumns);
+    }
+    for (const UINT item : {32120u, 32121u, 32122u, 32123u}) {
+      SCOPED_TRACE(std::to_string(size.width) + " wide, item " + std::to_string(item));
+      ASSERT_TRUE(driver.MenuCommand(frame, item));
+      driver.RunUntilIdle();
+      RECT area = {};
+      SendMessageA(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+      EXPECT_LE(widest(), area.right - area.left);
+      EXPECT_GT(widest(), (area.right - area.left) * 3 / 4);
+    }
+  }
+}
+
+// Each text of the Help menu is named there as it names itself, its first
+// line ("How to: introduction banner" and "How to: getting started" stood
+// beside "How to encrypt a file"), the keyboard letters aside.
+TEST_F(ProductScenarioTest, TheHelpMenusItemsAreNamedAsTheirTextsBegin) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* editor = Box("UTte");
+  ASSERT_NE(editor, nullptr);
+  for (const UINT item : {32120u, 32121u, 32122u, 32123u}) {
+    char label[128] = {};
+    ASSERT_GT(GetMenuStringA(GetMenu(frame), item, label, sizeof label, MF_BYCOMMAND), 0) << item;
+    std::string name(label);
+    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    ASSERT_TRUE(driver.MenuCommand(frame, item));
+    driver.RunUntilIdle();
+    std::string first = ControlText(editor->NativeWindow());
+    first = first.substr(0, first.find("\r\n"));
+    if (!first.empty() && first.back() == '.') first.pop_back();
+    EXPECT_EQ(name, first) << item;
   }
 }
 
@@ -943,6 +995,104 @@ TEST_F(ProductScenarioTest, NoOtherUserHoldsASaveBackAndAStoppedCopyOnlyForABoun
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
   EXPECT_NE(ZcReadTestFile(note), saved);
   EXPECT_EQ(ZcFolderNames(shared.Path()), std::vector<std::string>{"note.txt.zcx"});
+}
+
+// A first start (no salt yet) while another copy of the program keeps the
+// settings lock: the window is laid out and shown before anything waits
+// for that lock (the salt box asks for the salt twice as the layout loads);
+// the salt's wait comes once the window shows, in it, under its report
+// "Waiting for the settings", the window answering. Where that copy lets
+// go, the salt is made then and shows in its box, and the user is reminded
+// to keep it; where it keeps the lock (stopped by Ctrl+Z) for as long as a
+// wait lasts, or Cancel ends the wait, none is made, said once, the box
+// empty. A salt stored by an earlier run shows at once, and nothing waits.
+TEST_F(ProductScenarioTest, AStartWhileAnotherCopyKeepsTheSettingsShowsTheWindowFirst) {
+  struct Case {
+    const char* name;
+    bool keeps;   // the other copy keeps the lock
+    bool cancel;  // Cancel is pressed as the wait answers
+    std::vector<std::string> said;
+    std::string detail;
+    bool stored = false;  // an earlier run stored a salt
+  };
+  const Case cases[] = {
+      {"the other copy lets go", false, false, {"Make sure to save Salt value"}, ""},
+      {"the other copy keeps the lock", true, false, {"Another copy of the program is using the settings."},
+       "No salt was made: type one, or start the program again once that copy is done."},
+      {"Cancel", true, true, {"Cancelled"}, "No salt was made: type one, or start the program again."},
+      {"a salt stored, the other copy keeps the lock", true, false, {}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(PrefsFilePath().c_str());
+    std::string stored;
+    if (c.stored) {
+      ASSERT_NO_FATAL_FAILURE(Start());
+      stored = VaultrixSingleton()->SaltText().StdCopy();
+      Quit();
+    }
+    ZcVaultrix::SaltGeneratedThisRun() = false;  // a run of its own
+    std::optional<ZcLockingChild> letsGo;
+    std::optional<ZcStoppedLockHolder> keeps;
+    if (c.keeps) {
+      keeps.emplace([](const ZcStoppedLockHolder::Stop& stop) {
+        const ZcPrefsFileLock lock;
+        stop();
+      });
+      ASSERT_TRUE(keeps->Stopped());
+    } else {
+      letsGo.emplace([](const ZcLockingChild::HeldUntilWaited& held) {
+        const ZcPrefsFileLock lock;
+        return held();
+      });
+    }
+    const size_t from = MessageHistory().size();
+    // A wait as the layout loads would end in this limit, said, with the
+    // window not shown yet.
+    {
+      const ZcLockWaitLimit waits(300);
+      ASSERT_NO_FATAL_FAILURE(Initialise());
+    }
+    EXPECT_TRUE(Titles(from).empty());
+    EXPECT_EQ(ControlText(Box("UTso")->NativeWindow()), stored);
+    // Looks at each pump of the window messages whether the program waits,
+    // with the window shown and laid out and the report up.
+    auto state = std::make_shared<std::pair<bool, std::string>>(false, std::string());
+    std::function<void()> look = [&, state] {
+      ZcProgressMgr* reports = GetProgressMgr();
+      if (reports->ReportCount() == 0 || !ZcWaitsForALock(::getpid())) {
+        driver.Backend().Post(look);
+        return;
+      }
+      state->first = IsWindowVisible(frame) && Box("UTso")->NativeWindow() != nullptr;
+      state->second = reports->ReportAt(0)->Text().StdCopy();
+      if (c.cancel) ZcEventQue::Get()->Send(ZcFourCC("PGca"), nullptr, nullptr, false);
+    };
+    if (!c.stored) {
+      driver.Backend().Post(look);
+    }
+    {
+      const ZcLockWaitLimit waits(c.keeps && !c.cancel ? 300 : kZhGiveUpMs);
+      driver.Advance(USER_TIMER_MINIMUM);
+      driver.RunUntilIdle();
+    }
+    EXPECT_EQ(state->first, !c.stored) << "the salt's wait came before the window was shown, or came at all";
+    EXPECT_EQ(state->second, c.stored ? "" : "Waiting for the settings");
+    if (letsGo) {
+      EXPECT_TRUE(letsGo->Finish()) << "the other copy never saw this one wait";
+    }
+    EXPECT_EQ(Titles(from), c.said);
+    const std::string salt = ControlText(Box("UTso")->NativeWindow());
+    EXPECT_EQ(salt.size(), c.keeps && !c.stored ? 0u : 66u) << salt;
+    EXPECT_EQ(salt, VaultrixSingleton()->SaltText().StdCopy());
+    if (c.keeps && !c.stored) {
+      const std::string held =
+          c.cancel ? std::string() : "Held by process " + std::to_string(keeps->Pid()) + " (" + keeps->Name() + "). ";
+      EXPECT_EQ(LastDetail(), held + c.detail);
+    }
+    keeps.reset();
+    Quit();
+  }
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
       {"SIGTERM as the decrypted file is named: too late", SIGTERM, 0, {}, RLIM_INFINITY,
        "\nok: Decryption complete |", true, __NR_linkat},
       {"SIGHUP ignored from the start", SIGHUP, 0, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true, 0},
-      {"a file-size limit of 4 MiB", 0, 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false, 0},
+      {"a file-size limit of 4 MiB", 0, 0, {}, rlim_t{4} << 20, "File too large. | " + target + "\n", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,10 +365,9 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
       {"a file where the settings folder belongs",
        true,
        {},
-       {"Alert: Could not create preferences folder. Not a folder.\nA name of the path is not a folder: " +
-            home.Path() + "/.config/Pellory",
-        "Alert: Could not create file. Not a folder.\nA name of the path is not a folder: " + home.Path() +
-            "/.config/Pellory/PellorySafePrefs.zst"}},
+       {"Alert: Could not create preferences folder. Not a folder.\n" + home.Path() + "/.config/Pellory",
+        "Alert: Could not save the settings\nA name of the path is not a folder: " + home.Path() +
+            "/.config/Pellory\n"}},
       {"a home that does not exist",
        false,
        {"HOME=" + missingHome, "XDG_CACHE_HOME=" + home.Path() + "/.cache"},

@@ -24,8 +24,24 @@ void ZcChangeAtFileCall::Reached(bool counted) {
   change();
 }
 
+namespace {
+
+// Whether the file open at `fd` is the record of write folders, which the
+// program reads as a write begins (its sweep of the folder) and as it
+// records a private name: its own bookkeeping, not a read of a file the
+// test changes.
+bool IsTheRecord(int fd) {
+  char link[4096];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  const std::string named = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
+  const std::string record = "/PellorySafeWriteFolders";
+  return named.size() >= record.size() && named.compare(named.size() - record.size(), record.size(), record) == 0;
+}
+
+}  // namespace
+
 int64_t ZcChangeAtFileCall::ReadSome(int fd, void* buffer, size_t count) {
-  Reached(m_At == At::kRead || (m_At == At::kReadAtEnd && count == 1));
+  Reached(!IsTheRecord(fd) && (m_At == At::kRead || (m_At == At::kReadAtEnd && count == 1)));
   return ZkFileCalls::ReadSome(fd, buffer, count);
 }
 

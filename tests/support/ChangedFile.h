@@ -15,7 +15,7 @@
 class ZcChangeAtFileCall : public ZkFileCalls {
  public:
   enum class At {
-    kRead,       // the n-th read of a reader or a copy
+    kRead,       // the n-th read of a reader or a copy (the record of write folders' reads not counted)
     kReadAtEnd,  // the one-byte read by which a reader looks for its end
     kWrite,      // the n-th write of a new file
   };

@@ -99,6 +99,10 @@ void ZcWriteTestFile(const std::string& path, const std::string& bytes);
 // The names in `folder`, sorted.
 std::vector<std::string> ZcFolderNames(const std::string& folder);
 
+// The lines of a text box's text, which end in CR LF (the last one
+// without), as the box shows them.
+std::vector<std::string> ZcBoxTextLines(const std::string& text);
+
 // Sets the inode flags `flags` (chattr: FS_APPEND_FL and the like) of the
 // file or folder at `path`, or clears them with `on` false. False with
 // errno set where they cannot be (only root may set them).

@@ -260,7 +260,7 @@ ZcxStatus ReadSecretFile(const ZcString& path, const char* prompt, ZcString& sec
   const ZkFileResult read = path == ZcString(kStandardInput)
                                 ? ZkReadSecretFromStandardInput(prompt, bytes.Data(), bytes.Size(), length)
                                 : ZkReadToEnd(path.StdCopy(), bytes.Data(), bytes.Size(), length);
-  if (read != ZkFileResult::kOk) return ZcxStatus::kReadError;
+  if (read != ZkFileResult::kOk) return GetLastError() == ERROR_CANCELLED ? ZcxStatus::kCancelled : ZcxStatus::kReadError;
   if (length > kSecretFileLimit) return ZcxStatus::kTooLarge;
   secret = SecretOf(bytes.Data(), length);
   return ZcxStatus::kDone;
@@ -313,6 +313,7 @@ int ReadSecret(const ZcString& path, const std::string& what, const char* prompt
   const std::string source = path == ZcString(kStandardInput) ? "standard input" : ZkShownText(path.Std());
   const ZcxStatus read = ReadSecretFile(path, prompt, secret);
   if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, what + " too long: " + source);
+  if (read == ZcxStatus::kCancelled) return Fail(kExitCancelled, "cancelled");
   if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
   return kExitDone;
 }
@@ -332,6 +333,12 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (parsed == Parsed::kBad) return Fail(kExitUsage, args.problem.empty() ? kUsage : args.problem);
+  // From here a signal that would end the tool cancels it: a wait for a
+  // password or salt file's writer (a FIFO, a pipe) ends, and nothing has
+  // been written. At a terminal its prompt puts the terminal back, and the
+  // signal ends the tool by its own action. Each signal asks to stop
+  // again: the person's second request ends only a run that clears.
+  ZkWatchStopSignals(ZkLaterStops::kAskAgain);
   if (args.havePasswordFile) {
     const int failed = ReadSecret(args.passwordFile, "password", "Password: ", args.password);
     if (failed != kExitDone) return failed;
@@ -343,7 +350,7 @@ int main(int argc, char** argv) {
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 
   // From here a signal cancels the run at its next step, and the engine
-  // clears what it had written; until here there is nothing to clear.
+  // clears what it had written; a person's second request ends the tool.
   ZkWatchStopSignals(ZkLaterStops::kEndTheProcess);
   const ZcxChunkReport stopped = [](const ZcxProgressPoint&) { return ZkStopSignalled(); };
   if (args.encrypt) {

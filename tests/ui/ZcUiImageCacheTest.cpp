@@ -153,8 +153,8 @@ TEST_F(UiImageCacheTest, AMissingFileShowsItsAlertEveryTimeAndChangesNothing) {
   const std::string path = home.Path() + "/missing.pic";
   const ZcPtr<ZcImage> held = Picture(1, 1);
   const ZcPtr<ZcStreamingInfo> heldInfo = ZcMake<ZcStreamingInfo>();
-  // A folder is no file to read either. The alert gives the reason and the
-  // file.
+  // A folder is no file to read either. The alert names the file (its
+  // title the reason, when there is one beside the file not being there).
   for (const std::string& name : {path, path, home.Path()}) {
     const size_t shown = shell.Shown().size();
     ZcPtr<ZcImage> image = held;
@@ -164,8 +164,9 @@ TEST_F(UiImageCacheTest, AMissingFileShowsItsAlertEveryTimeAndChangesNothing) {
     EXPECT_EQ(info.Get(), heldInfo.Get());
     ASSERT_EQ(shell.Shown().size(), shown + 1) << name;
     EXPECT_EQ(shell.Shown().back().kind, 1);
-    EXPECT_EQ(shell.Shown().back().text.Std(),
-              (name == path ? "No such file or directory: " : "Is a directory: ") + name);
+    EXPECT_EQ(shell.Shown().back().title.Std(), name == path ? "Could not open file. It may have been moved."
+                                                             : "Could not open file. It is a folder.");
+    EXPECT_EQ(shell.Shown().back().text.Std(), name);
   }
   EXPECT_EQ(CachedNames(), (std::vector<std::string>{"-", "-", "-", "-"}));
   EXPECT_EQ(codecs.codec->Reads(), 0);

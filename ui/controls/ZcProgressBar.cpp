@@ -134,10 +134,22 @@ ZcPtr<ZcEventData> ZcProgressBar::HandleEvent(ZcID code, ZcEventRecipient* /*sen
 
 void ZcProgressBar::Begin(float /*startValue*/) {
   ResizeTo(ZcPoint(m_MinProgressWidth.Value(), Size().Value().y));
+  ZcWin* parent = Parent();
+  // Where the work shows comes into sight as the work begins, in a window
+  // the screen shows only part of (the status bar below the screen's edge
+  // at 800 x 600): with its first bar. A bar begun beside another (the
+  // bytes' report of a running encryption) leaves the window where the user
+  // has it since (it was pulled back to the status bar the user had
+  // scrolled away from).
+  bool working = false;
+  if (parent) {
+    for (const ZcPtr<ZcWin>& sibling : parent->ChildWindows().List()) {
+      working = working || (sibling.Get() != this && dynamic_cast<ZcProgressBar*>(sibling.Get()) &&
+                            sibling->Shown().Value());
+    }
+  }
   SetShown(true);
-  // Where the work shows comes into sight, in a window the screen shows only
-  // part of (the status bar below the screen's edge at 800 x 600).
-  if (ZcWin* parent = Parent(); parent && parent->NativeWindow()) ZuBringIntoSight(parent->NativeWindow());
+  if (parent && !working && parent->NativeWindow()) ZuBringIntoSight(parent->NativeWindow());
 }
 
 void ZcProgressBar::Advance(float fraction) {
@@ -171,13 +183,10 @@ void ZcProgressBar::Finish() {
   ZcWin* parent = Parent();
   if (!parent) return;
   parent->RefreshBuffer();
+  // The form stays where the work brought it, the status bar in sight with
+  // the work's result: it went back where the user had it before, under a
+  // pointer left on Cancel, which then rested on another control.
   RedrawParent();
-  // The work is done once no bar of it shows: the form goes back where the
-  // user had it, where nothing moved it since the work began.
-  for (const ZcPtr<ZcWin>& sibling : parent->ChildWindows().List()) {
-    if (dynamic_cast<ZcProgressBar*>(sibling.Get()) && sibling->Shown().Value()) return;
-  }
-  if (parent->NativeWindow()) ZuLetSightGo(parent->NativeWindow());
 }
 
 void ZcProgressBar::Paint(bool invalidateAll) {

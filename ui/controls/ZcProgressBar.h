@@ -32,8 +32,8 @@ class ZcProgressBar : public ZcWin {
                                  bool query) override;
   void DisconnectEvents() override;
 
-  // Shows the bar at MinProgressWidth, its parent brought into sight; the
-  // start value is not used.
+  // Shows the bar at MinProgressWidth, its parent brought into sight where
+  // no other bar of it shows yet; the start value is not used.
   virtual void Begin(float startValue);
   // Width (Max - Min) x fraction, the fraction limited to 1.0 and no minimum
   // added; nothing happens when the width stays the same.
@@ -42,7 +42,7 @@ class ZcProgressBar : public ZcWin {
   // and its parent are painted at once.
   virtual void SetFraction(float fraction);
   // Hides the bar and wipes its last picture from the parent's buffer; the
-  // last bar of its parent to hide lets the parent's sight go.
+  // window stays where it is, the parent in sight with the work's result.
   virtual void Finish();
 
   // The bars of one parent stand over one another (the secondary bar over

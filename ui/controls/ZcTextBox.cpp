@@ -14,6 +14,7 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "ui/ZcWindowClasses.h"
@@ -199,11 +200,27 @@ ZcString ZcTextBox::FittedText(const ZcString& whole) const {
   SendMessageA(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
   HDC dc = GetDC(window);
   const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
-  const ZcString fitted = FitLinesToWidth(whole, area.right - area.left, [dc](const ZcString& text) {
+  const ZcTextWidth measure = [dc](const ZcString& text) {
     SIZE size{};
     GetTextExtentPoint32A(dc, text.Text(), text.Length(), &size);
     return static_cast<int32_t>(size.cx);
-  });
+  };
+  const int32_t width = area.right - area.left;
+  ZcString fitted;
+  if ((GetWindowLongPtrA(window, GWL_STYLE) & ES_MULTILINE) == 0) {
+    fitted = FitLinesToWidth(whole, width, measure);
+  } else {
+    // A box of several lines reads its sentences whole: they wrap, and a
+    // box that then holds more lines than it shows scrolls, its bar taking
+    // room from the lines.
+    fitted = WrapLinesToWidth(whole, width, measure);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    const int64_t lines = std::count(fitted.Std().begin(), fitted.Std().end(), '\n') + 1;
+    const bool barShown = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VSCROLL) != 0;
+    if (!barShown && lines * metrics.tmHeight > area.bottom - area.top)
+      fitted = WrapLinesToWidth(whole, width - GetSystemMetrics(SM_CXVSCROLL), measure);
+  }
   SelectObject(dc, previous);
   ReleaseDC(window, dc);
   return fitted;
@@ -316,7 +333,18 @@ int32_t ZcTextBox::LeastResizedLength(bool vertical) const {
   int32_t columnWidth = 0;
   if (vertical || (ControlStyle() & ES_MULTILINE) == 0 || !ColumnRoom(room, columnWidth)) return least;
   // The box's width less the room its columns have now, plus the columns.
-  return std::max(least, Size().Value().x - room + kLeastColumns * columnWidth);
+  const int32_t edges = Size().Value().x - room;
+  // What the screen leaves the box across: the top-level window's widest
+  // client shown whole, less what the window holds beside the box now.
+  RECT client{0, 0, 0, 0};
+  ::GetClientRect(GetAncestor(NativeWindow(), GA_ROOT), &client);
+  const int64_t across =
+      int64_t{ZuClientWidthShownWhole(NativeWindow())} - (int64_t{client.right} - Size().Value().x);
+  const auto fits = [&](int32_t columns) { return edges + int64_t{columns} * columnWidth <= across; };
+  int32_t columns = kLeastColumns;
+  while (columns > kFewestColumns && !fits(columns)) --columns;
+  if (!fits(columns)) columns = kLeastColumns;
+  return std::max(least, edges + columns * columnWidth);
 }
 
 ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,

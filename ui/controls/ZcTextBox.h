@@ -80,7 +80,9 @@ class ZcTextBox : public ZcWin {
   void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
 
   // A text fitted to the control's text area in the control's font; the
-  // whole text while there is no control yet (its creation fits it).
+  // whole text while there is no control yet (its creation fits it). A box
+  // of several lines wraps each line at its blanks (WrapLinesToWidth), where
+  // a box of one fits it.
   ZcString FittedText(const ZcString& whole) const override;
   void RefitText() override;
 
@@ -118,9 +120,16 @@ class ZcTextBox : public ZcWin {
   // a longer text would show; 0 without the control.
   int32_t TextColumns() const;
   // A multi-line box keeps kLeastColumns columns across: narrower, the texts
-  // wrapped for it would break every few words and cut longer ones.
+  // wrapped for it would break every few words and cut longer ones. Where
+  // the screen shows the window whole across only with fewer (800 x 600),
+  // it keeps those, but never fewer than kFewestColumns: a pane of that many
+  // beside the rest of the window stands whole on the screen, where one of
+  // 40 ran past its edge, every line of its text cut there. A screen too
+  // narrow even for those (a display scale of 2) scrolls the window, and a
+  // pane of 40 columns then shows whole once scrolled to.
   int32_t LeastResizedLength(bool vertical) const override;
   static constexpr int32_t kLeastColumns = 40;
+  static constexpr int32_t kFewestColumns = 24;
   // The box's own control has the wheel first, under the pointer: what
   // reaches the box through its parent is what the control passed on
   // (nothing to scroll that way), which goes to the frame.

@@ -63,6 +63,13 @@ LRESULT OnFocusLost(ZcWin& win, const Message& m) {
   return m.Default();
 }
 
+// A window of its own (Program Update, the Image View) that loses the
+// activation takes its helps back, as the main window does.
+LRESULT OnActivate(ZcWin& win, const Message& m) {
+  if (LOWORD(m.wParam) == WA_INACTIVE) ZcWin::TopLevelDeactivated(m.window);
+  return OnFocusGained(win, m);
+}
+
 LRESULT OnPaint(ZcWin& win, const Message& m) {
   // The system paints its own client area.
   if (win.FrameStyle().Value() == ZcWindowFrameStyle::kMdiClient) return m.Default();
@@ -236,7 +243,7 @@ struct Route {
 constexpr Route kRoutes[] = {
     {WM_MOVE, &OnMove},
     {WM_SIZE, &OnSize},
-    {WM_ACTIVATE, &OnFocusGained},
+    {WM_ACTIVATE, &OnActivate},
     {WM_SETFOCUS, &OnFocusGained},
     {WM_KILLFOCUS, &OnFocusLost},
     {WM_PAINT, &OnPaint},

@@ -109,6 +109,14 @@ void ZcWin::PointerLeft(HWND native) {
   left->OnMouseLeave();
 }
 
+void ZcWin::TopLevelDeactivated(HWND topLevel) {
+  const ZcWin* const hovered = g_HoveredWindow;
+  if (hovered == nullptr || hovered->m_NativeWindow == nullptr || topLevel == nullptr ||
+      ::GetAncestor(hovered->m_NativeWindow, GA_ROOT) != topLevel)
+    return;
+  PointerLeft(hovered->m_NativeWindow);
+}
+
 void ZcWin::OnMouseEnter() {
   ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
   m_PopupHelpSuppressed = false;

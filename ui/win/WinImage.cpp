@@ -119,12 +119,17 @@ ZcRect ZcWin::FitArea() const { return m_FittedPart.IsEmpty() ? GetLocalRect() :
 void ZcWin::MeasureFitArea() {
   m_FittedPart = kEmptyRect;
   if (!m_NativeWindow) return;
-  const RECT shown = ZuClientPartShown(m_NativeWindow);
-  RECT client{0, 0, 0, 0};
-  ::GetClientRect(m_NativeWindow, &client);
-  // All of it shown (its scroll bars aside), or none of it (an empty part):
-  // fitted to the whole window.
-  if (!EqualRect(&shown, &client)) m_FittedPart = ZcRect(shown.left, shown.top, shown.right - 1, shown.bottom - 1);
+  // The whole window's part, its scroll bars' room too: a picture fitted
+  // while zoomed (Fit) is placed with no zoom, which has no bars (the part
+  // measured without them left the picture 8 px off the middle of what the
+  // screen shows at 800 x 600).
+  const RECT shown = ZuWindowPartShown(m_NativeWindow);
+  const ZcPoint size = m_Size.Value();
+  const RECT whole{0, 0, size.x, size.y};
+  // All of it shown, or none of it (an empty part): fitted to the whole
+  // window.
+  if (!EqualRect(&shown, &whole) && shown.right > shown.left && shown.bottom > shown.top)
+    m_FittedPart = ZcRect(shown.left, shown.top, shown.right - 1, shown.bottom - 1);
 }
 
 ZcRect ZcWin::ImageRect(const ZcImage* image) const {

@@ -156,9 +156,10 @@ bool ZcWin::OnMouseWheelAcross(uint32_t keys, int32_t delta, const ZcPoint& poin
   return HandWheelOn(true, keys, delta, point, taken) && taken;
 }
 
-bool ZcWin::WheelMove(bool across, int32_t delta) {
+bool ZcWin::WheelMove(bool across, int32_t delta, int32_t seen) {
   if (!m_NativeWindow) return false;
-  const Axis axis = across ? Horizontal(*this) : Vertical(*this);
+  Axis axis = across ? Horizontal(*this) : Vertical(*this);
+  if (seen > 0) axis.length = seen;
   const double span = TakeSpanFromSize(axis);
   SCROLLINFO info;
   const bool hasBar = ReadBar(m_NativeWindow, axis.bar, info);
@@ -181,6 +182,10 @@ void ZcWin::SetVScrollRange(double extent) {
 
 void ZcWin::SetHScrollRange(double extent) {
   SetRange(m_NativeWindow, Horizontal(*this), GetClientSize().x, extent);
+}
+
+void ZcWin::SetScrollRangeSeen(bool across, double extent, int32_t seen) {
+  SetRange(m_NativeWindow, across ? Horizontal(*this) : Vertical(*this), seen, extent);
 }
 
 // Unlike the range setters, the first maximum is the extent less the client

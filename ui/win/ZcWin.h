@@ -166,8 +166,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // zoom. A size or area with no width or height gets the empty rectangle.
   virtual ZcRect ImageRectForSize(const ZcPoint& imageSize) const;
   // The part of the window (window coordinates) its picture is fitted to,
-  // as Fit says "Fit image to window": the whole window, or where the
-  // display shows only part of it (its top-level window larger than the
+  // as Fit says "Fit the image to the window": the whole window, or where
+  // the display shows only part of it (its top-level window larger than the
   // screen), the part the user saw when the picture was last fitted: a new
   // picture, Fit, a new size (MeasureFitArea).
   ZcRect FitArea() const;
@@ -216,8 +216,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // One notch's move of the window's own numbers on one axis, as the wheel
   // moves them down (`delta` positive toward the start), its bar set; true
   // where the native window has a bar on the axis. Nothing without a native
-  // window.
-  bool WheelMove(bool across, int32_t delta);
+  // window. The span, which gives the step and ends the numbers before the
+  // extent's end, is the window's length on the axis, or `seen` where given
+  // (SetScrollRangeSeen).
+  bool WheelMove(bool across, int32_t delta, int32_t seen = 0);
   virtual void Render(bool all);
   // Paints the window's picture into its native window's update area; the
   // children under it then paint again at once.
@@ -226,6 +228,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void AfterRender() {}
   virtual void SetVScrollRange(double extent);
   virtual void SetHScrollRange(double extent);
+  // The same on one axis for a window the screen shows only `seen` pixels of
+  // from its client area's start (less than its client length, on a small
+  // screen): the span is that length, so the numbers end where the extent's
+  // end meets the edge of what the user sees.
+  void SetScrollRangeSeen(bool across, double extent, int32_t seen);
   // Zooms so that the rectangle (window pixels, at least 5 x 5) fills the
   // window and scrolls to its centre; any smaller or crossed rectangle, such
   // as kEmptyRect, zooms in one step.
@@ -400,6 +407,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // this one too, enters it again. Nothing where the pointer left for
   // another window of the framework, which has taken the hover since.
   static void PointerLeft(HWND native);
+  // The top-level window `topLevel` lost the activation: where it holds the
+  // hovered window, that window hears it was left as above (its help goes,
+  // none comes on its way). The window opened over it (Program Update,
+  // About, a box) is not left under the help of a window behind it.
+  static void TopLevelDeactivated(HWND topLevel);
   // The help timer fired: unless a press suppressed it, moves the pop-up
   // help window below this one (below the part about the pointer of one
   // taller than the pointer; above it where the work area ends below, and

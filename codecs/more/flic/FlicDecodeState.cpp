@@ -146,6 +146,10 @@ bool FlicDecodeState::ReadFlicBody(ZcStream& stream, int32_t size, ZcStreamBlock
   const int64_t length = static_cast<int64_t>(size) - kFlicChunkHeaderSize;
   if (length < 0) return false;
   if (length == 0) return true;
+  // A body the file cuts short leaves the frame as it was, not whole: a cut
+  // file, said as every reader's is ("Only part of the picture could be
+  // read"), with no alert of its own.
+  if (length > StreamBytesLeft(stream)) return false;
   if (!ZcCheckAllocation(length, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) return false;
   return body.Take(stream, static_cast<size_t>(length)) && body.Missing() == 0;
 }

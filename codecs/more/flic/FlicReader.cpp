@@ -80,7 +80,8 @@ bool FlicWordDeltaDecodes(ZcStream& stream, const FlicHeader& header, int32_t si
 // Whether the first frame's first chunk that paints pixels can paint every
 // row from the bytes it holds (its size, within the stream). A byte run or
 // a raw copy that cannot is refused here, with what it needs and holds,
-// before the frame buffer and the picture are made for it; so is, quietly
+// before the frame buffer and the picture are made for it (one the file
+// cuts short only past what any cut file may ask); so is, quietly
 // as any cut file, a word delta whose lines need more bytes than it holds
 // (or are malformed), a first frame the frame search cannot find, one
 // shorter than its own 16-byte header (the frame read refuses it), and a
@@ -101,9 +102,17 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
         stream.ReadBytes(chunkHead, sizeof chunkHead) == sizeof chunkHead ? FlicLongAt(chunkHead) : -1;
     const uint16_t kind = chunkSize < 0 ? 0 : FlicWordAt(chunkHead + 4);
     if (kind == kFlicByteRun || kind == kFlicRaw) {
+      // A chunk too short for its rows is refused, saying what it needs and
+      // holds; one the file cuts short gives the rows it holds, within what
+      // the file can fill, as every reader's cut file does.
       const int64_t least = FlicFillingChunkLeast(kind, header.Width, header.Height);
-      const int64_t held = std::min(chunkSize - kFlicChunkHeaderSize, size - chunkAt - kFlicChunkHeaderSize);
-      if (least > held) fillable = ZcCheckAllocation(least, held, ZcAllocationKind::kImage);
+      const int64_t declared = chunkSize - kFlicChunkHeaderSize;
+      const int64_t held = std::min(declared, size - chunkAt - kFlicChunkHeaderSize);
+      if (least > declared) {
+        fillable = ZcCheckAllocation(least, declared, ZcAllocationKind::kImage);
+      } else if (least > held) {
+        fillable = ImageDataWithinFile(least, held, kUncompressedRatio);
+      }
       break;
     }
     // A word delta cut by the end of the stream is a cut chunk; the decoder

@@ -1,4 +1,6 @@
-// Our readers against stb's on BMP, TGA, PSD, PNM and GIF files.
+// Our readers against stb_image's on BMP, TGA, PSD, PNM, GIF, PNG and JPEG files:
+// its PNG and JPEG decoders are its own (MagickCore reads PNG through the
+// libpng ours uses, and JPEG through our libjpeg).
 
 #include "fuzz/codecs/reference/DifferentialFuzzSupport.h"
 

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -50,14 +51,40 @@ inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader&
   return std::string();
 }
 
-// What tells one kind of finding from another: the format, the verdict and
-// the reference's first words (a pixel's place and values, and every
-// number, are left out).
+// Which samples of two pictures of one size differ by more than a step of
+// 8 bits, ours as the comparison holds it: "colours", "alpha", "colours
+// and alpha", or "" (none, or sizes that differ).
+inline std::string FuzzSamplesThatDiffer(const DecodedPicture& ours, const DecodedPicture& reference) {
+  if (ours.width != reference.width || ours.height != reference.height || ours.rgba.size() != reference.rgba.size()) {
+    return "";
+  }
+  bool colours = false;
+  bool alpha = false;
+  for (size_t p = 0; 4 * p + 3 < ours.rgba.size(); ++p) {
+    for (int32_t s = 0; s < 4; ++s) {
+      const int32_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.rgba[4 * p + 3];
+      if (std::abs(a - static_cast<int32_t>(reference.rgba[4 * p + static_cast<size_t>(s)])) <= 257) continue;
+      (s < 3 ? colours : alpha) = true;
+    }
+  }
+  return colours && alpha ? "colours and alpha" : colours ? "colours" : alpha ? "alpha" : "";
+}
+
+// What tells one kind of finding from another, so that each distinct
+// difference is kept: the format, the verdict, the reference's first words
+// (a pixel's place and values, and every number, are left out), and, of a
+// checked file, the decided forms it falls in, the samples that differ
+// and how each other reference of the panel read it. Before, the format,
+// the verdict and the first words alone named a kind: every TIFF whose
+// pixels differed from MagickCore's was one ("pixel "), so that one of 14
+// TIFFs of extra samples was kept, and a GIF's real fault found after a
+// false one went unkept.
 // Of a damage verdict over libtiff's lines ("warning ..." and "error ...",
 // one a line), the words are those of the first line that speaks of
 // damage: the harmless ones before it (tags out of order, unknown tags)
 // differ from file to file and would give one finding several names.
-inline std::string FuzzFindingKind(const std::string& format, const DifferentialVerdict& verdict) {
+inline std::string FuzzFindingKind(const std::string& format, const DifferentialVerdict& verdict,
+                                   const CheckedFile* checked = nullptr) {
   std::string message = verdict.message;
   if (verdict.kind == VerdictKind::kOursWholeWhereDamaged) {
     for (size_t line = message.find(": ") + 2; line > 1 && line < message.size();) {
@@ -77,8 +104,24 @@ inline std::string FuzzFindingKind(const std::string& format, const Differential
   // cut at: the words after them tell one finding from another.
   std::string words = message.substr(0, message.find_first_of("(`\n"));
   words.erase(std::remove_if(words.begin(), words.end(), [](char c) { return c >= '0' && c <= '9'; }), words.end());
-  return format + " " + VerdictKindName(verdict.kind) + " " + words;
+  std::string kind = format + " " + VerdictKindName(verdict.kind) + " " + words;
+  if (checked == nullptr) return kind;
+  std::vector<std::string> forms = checked->names;
+  std::sort(forms.begin(), forms.end());
+  kind += " | forms:";
+  for (const std::string& form : forms) kind += " [" + form + "]";
+  const std::string differ = FuzzSamplesThatDiffer(checked->ours, checked->reference);
+  if (!differ.empty()) kind += " | " + differ + " differ";
+  for (const PanelReading& reading : checked->panel) {
+    kind += std::string(" | ") + reading.reader->name + " " + OutcomeName(reading.picture.outcome) +
+            (reading.picture.damaged ? " damaged" : "") + " " + VerdictKindName(reading.verdict.kind);
+  }
+  return kind;
 }
+
+// The most kinds of each a run keeps: past them a finding is said, not
+// kept (the disk of a run that finds one fault in many forms stays small).
+constexpr size_t kFuzzMostKindsKept = 256;
 
 // Writes `bytes` to `path`; false when they could not be written.
 inline bool FuzzWriteFile(const std::string& path, const std::string& bytes) {
@@ -98,13 +141,24 @@ inline std::string FuzzPam(const DecodedPicture& picture) {
   return pam;
 }
 
-// Writes the first file of each kind into `folder` as "<prefix>-<hash>";
-// true where it is written or one of its kind was. With `checked`, each
-// reader's picture goes beside it, and who read it how.
+// Writes the first file of each kind into `folder` as "<prefix>-<hash>"
+// (up to kFuzzMostKindsKept kinds of each prefix); true where it is
+// written, one of its kind was, or the kinds kept are full. With
+// `checked`, each reader's picture goes beside it, and who read it how.
 inline bool FuzzKeep(const char* folder, const char* prefix, const std::string& kind, const std::string& bytes,
                      const CheckedFile* checked = nullptr, const ReferenceReader* reference = nullptr) {
-  static std::set<std::string> kept;
-  if (!kept.insert(kind).second) return true;
+  static std::map<std::string, std::set<std::string>> kept;
+  std::set<std::string>& kinds = kept[prefix];
+  if (kinds.count(kind) != 0) return true;
+  if (kinds.size() >= kFuzzMostKindsKept) {
+    if (kinds.size() == kFuzzMostKindsKept) {
+      std::fprintf(stderr, "more than %zu kinds of %s file: the rest are said, not kept\n", kFuzzMostKindsKept,
+                   prefix);
+      kinds.insert(kind);
+    }
+    return true;
+  }
+  kinds.insert(kind);
   char name[64];
   std::snprintf(name, sizeof name, "/%s-%016zx", prefix, std::hash<std::string>()(bytes));
   const std::string path = std::string(folder) + name;
@@ -184,7 +238,7 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   DifferentialVerdict verdict = checked.verdict;
   if (verdict.contested) {
     const char* folder = std::getenv("ZC_DIFF_CONTESTED");
-    const std::string kind = "contested " + FuzzFindingKind(format, verdict);
+    const std::string kind = FuzzFindingKind(format, verdict, &checked);
     if (folder != nullptr && *folder != '\0' && FuzzKeep(folder, "contested", kind, bytes, &checked, &reference)) return;
   }
   for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
@@ -202,7 +256,7 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
                       checked.reference.reason + ")";
   }
   if (!verdict.fault) return;
-  const std::string kind = FuzzFindingKind(format, verdict);
+  const std::string kind = FuzzFindingKind(format, verdict, &checked);
   const char* folder = std::getenv("ZC_DIFF_FINDINGS");
   if (folder != nullptr && *folder != '\0') {
     static std::set<std::string> told;
@@ -210,7 +264,9 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
       std::fprintf(stderr, "%s against %s: %s: %s\n", format.c_str(), reference.name, VerdictKindName(verdict.kind),
                    verdict.message.c_str());
     }
-    if (FuzzKeep(folder, "diff", kind, bytes)) return;
+    CheckedFile found = checked;
+    found.verdict = verdict;
+    if (FuzzKeep(folder, "diff", kind, bytes, &found, &reference)) return;
   }
   std::fprintf(stderr, "%s against %s: %s: %s\n", format.c_str(), reference.name, VerdictKindName(verdict.kind),
                verdict.message.c_str());

@@ -350,6 +350,27 @@ void ZxGtkBackend::SurfacePresent(HWND hwnd, const RECT& dirty) {
   gtk_widget_queue_draw_area(surface->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
 }
 
+void ZxGtkBackend::PresentNow() {
+  if (!ZxDisplayUsable()) return;
+  // GTK draws what SurfacePresent queued at its frame clock's next frame,
+  // from its main loop: a step that blocks the program first would leave
+  // the screen showing what stood before. Drawn here at once, and handed to
+  // the X server.
+  bool drawn = false;
+  for (auto& entry : m_State->surfaces) {
+    ZxSurface& surface = *entry.second;
+    GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
+                            ? gtk_widget_get_window(surface.window)
+                            : nullptr;
+    if (window == nullptr) continue;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_updates(window, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    drawn = true;
+  }
+  if (drawn) gdk_display_flush(gdk_display_get_default());
+}
+
 void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
   // Only the last activation counts.
   for (auto& entry : m_State->surfaces) entry.second->focusWanted = entry.first == hwnd;
@@ -357,7 +378,12 @@ void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
 
 POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
   const ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
-  if (surface == nullptr) return POINT{0, 0};
+  // A window the display does not show yet, or shows no longer, comes on
+  // the screen at its layout's left and top (ZxSyncSurface): what is placed
+  // in it meanwhile is placed by that part, not by where it last stood (the
+  // Image View's next picture was fitted to the part scrolled to before it
+  // was closed, and stood off the screen).
+  if (surface == nullptr || !surface->onScreen.Shown() || !IsWindowVisible(topLevel)) return POINT{0, 0};
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
   return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
                static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
@@ -381,6 +407,11 @@ RECT ZxGtkBackend::ClientViewShown(HWND topLevel) {
   return RECT{part.left, part.top,
               part.left + std::max<LONG>(part.right - part.left, gtk_widget_get_allocated_width(surface->scroller)),
               part.top + std::max<LONG>(part.bottom - part.top, gtk_widget_get_allocated_height(surface->scroller))};
+}
+
+LONG ZxGtkBackend::ClientWidthShownWhole(HWND topLevel) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  return surface != nullptr ? ZxClientWidthShownWhole(*surface) : ZbBackend::ClientWidthShownWhole(topLevel);
 }
 
 void ZxGtkBackend::WheelScroll(HWND topLevel, int onwards, bool across) {

@@ -49,12 +49,13 @@ class ZxGtkBackend : public ZbBackend {
   void SurfaceDestroyed(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd) override;
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
+  void PresentNow() override;
   void SurfaceActivated(HWND hwnd) override;
   POINT ClientScroll(HWND topLevel) override;
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;
-  void LetSightGo(HWND topLevel) override;
   RECT ClientPartShown(HWND topLevel) override;
   RECT ClientViewShown(HWND topLevel) override;
+  LONG ClientWidthShownWhole(HWND topLevel) override;
   // GtkOwned.cpp: the work area less the offset the window is placed by;
   // where the display shows a window's client area against that offset.
   RECT WorkAreaFor(HWND topLevel) override;

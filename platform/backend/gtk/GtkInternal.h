@@ -61,13 +61,9 @@ struct ZxSurface {
   HWND focusShown = nullptr;
   size_t caretShown = 0;
   // A part of the client area to bring into sight once the window shows
-  // its client area at the layer's size (ZuBringIntoSight); and, once it is
-  // brought, where the part shown stood before and where it put it.
+  // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;
   RECT sight{0, 0, 0, 0};
-  bool sightHeld = false;
-  POINT sightFrom{0, 0};
-  POINT sightAt{0, 0};
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).
@@ -275,6 +271,11 @@ bool ZxWorkAreaOf(GtkWidget* window, RECT& work);
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).
 SIZE ZxClientSizeShown(ZxSurface& surface);
+// The widest client area the window shows whole across at its height
+// (ZbBackend::ClientWidthShownWhole): what the work area holds across, less
+// the bar down that height needs there (a window with no frame has no
+// bars); as wide as any where the work area is not known yet.
+LONG ZxClientWidthShownWhole(ZxSurface& surface);
 // The widget that shows the part of the drawing area in sight: the scrolled
 // window's viewport, beside the scroll bars it shows.
 GtkWidget* ZxPartShownOf(const ZxSurface& surface);

@@ -40,13 +40,6 @@ void ShowPart(ZxSurface& surface, const RECT& needed) {
   if (y != value(down)) gtk_adjustment_set_value(down, y);
 }
 
-// Where the part shown starts in the client area.
-POINT ScrolledTo(ZxSurface& surface) {
-  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
-  return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),
-               static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scroller)))};
-}
-
 // Whether all of `part` is in the part shown now.
 bool InSight(ZxSurface& surface, const RECT& part) {
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
@@ -111,11 +104,7 @@ void ZxScrollToSight() {
     ZxSurface& surface = *entry.second;
     if (!surface.sightWanted || !ShowsTheLayersClientArea(surface)) continue;
     surface.sightWanted = false;
-    const POINT from = ScrolledTo(surface);
-    if (!surface.sightHeld) surface.sightFrom = from;
     ShowPart(surface, surface.sight);
-    surface.sightAt = ScrolledTo(surface);
-    surface.sightHeld = true;
   }
 }
 
@@ -124,19 +113,4 @@ void ZxGtkBackend::BringIntoSight(HWND topLevel, const RECT& inClient) {
   if (surface == nullptr) return;
   surface->sight = inClient;
   surface->sightWanted = true;
-}
-
-void ZxGtkBackend::LetSightGo(HWND topLevel) {
-  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
-  if (surface == nullptr) return;
-  surface->sightWanted = false;
-  if (!surface->sightHeld) return;
-  surface->sightHeld = false;
-  // At once: a control given the keyboard next is brought into sight from
-  // where the user left the form.
-  const POINT now = ScrolledTo(*surface);
-  if (now.x != surface->sightAt.x || now.y != surface->sightAt.y) return;
-  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
-  gtk_adjustment_set_value(gtk_scrolled_window_get_hadjustment(scroller), surface->sightFrom.x);
-  gtk_adjustment_set_value(gtk_scrolled_window_get_vadjustment(scroller), surface->sightFrom.y);
 }

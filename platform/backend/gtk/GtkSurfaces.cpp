@@ -1012,6 +1012,14 @@ bool ZxViewableOnTheServer(GtkWidget* widget) {
   return found != 0 && attributes.map_state == IsViewable;
 }
 
+LONG ZxClientWidthShownWhole(ZxSurface& surface) {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(surface.hwnd, &client);
+  const SIZE work = WorkAreaClient(surface);
+  const bool down = surface.decorated && client.bottom > work.cy;
+  return work.cx - (down ? BarRoom(surface).cx : 0);
+}
+
 SIZE ZxClientSizeShown(ZxSurface& surface) {
   RECT client{0, 0, 0, 0};
   GetClientRect(surface.hwnd, &client);

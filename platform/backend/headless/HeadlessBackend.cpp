@@ -75,6 +75,12 @@ RECT ZhHeadlessBackend::ClientPartShown(HWND topLevel) {
   return found != m_PartsShown.end() ? found->second : ZbBackend::ClientPartShown(topLevel);
 }
 
+LONG ZhHeadlessBackend::ClientWidthShownWhole(HWND topLevel) {
+  const auto found = m_PartsShown.find(topLevel);
+  return found != m_PartsShown.end() ? found->second.right - found->second.left
+                                     : ZbBackend::ClientWidthShownWhole(topLevel);
+}
+
 void ZhHeadlessBackend::BringIntoSight(HWND topLevel, const RECT& inClient) {
   const auto found = m_PartsShown.find(topLevel);
   if (found == m_PartsShown.end()) return;

@@ -99,6 +99,9 @@ class ZhHeadlessBackend : public ZbBackend {
   SIZE ScreenSize() override { return m_Screen; }
   // The part set for the window (SetClientPartShown), else as large as any.
   RECT ClientPartShown(HWND topLevel) override;
+  // The width of the part set for the window, as a screen that wide would
+  // show it, else as wide as any.
+  LONG ClientWidthShownWhole(HWND topLevel) override;
   // Moves a part set for the window, its size kept.
   void BringIntoSight(HWND topLevel, const RECT& inClient) override;
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;

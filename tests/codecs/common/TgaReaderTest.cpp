@@ -59,6 +59,10 @@ TEST(TgaCodecTest, IdentifyJudgesTheHeaderAlone) {
     s.data = std::string(60, '\0');
     return s;
   };
+  const auto with = [](TgaSpec s, auto change) {
+    change(s);
+    return s;
+  };
   const Case cases[] = {
       {"our writer's header", spec(0, 0, 10, 59, 24), true},
       {"our writer's header, 32 bits", spec(0, 0, 10, 59, 32), true},
@@ -73,14 +77,32 @@ TEST(TgaCodecTest, IdentifyJudgesTheHeaderAlone) {
       {"grey uncompressed", spec(0, 0, 3, 0, 8), true},
       {"grey run-length", spec(0, 0, 11, 0, 8), true},
       {"no image data", spec(0, 0, 0, 0, 24), false},
-      {"Huffman-coded type 32", spec(0, 0, 32, 0, 8), false},
+      // Types the format defines that the reader refuses by name.
+      {"Huffman-coded type 32", spec(0, 0, 32, 0, 8), true},
+      {"Huffman-coded quadtree type 33", spec(0, 0, 33, 0, 8), true},
+      {"type 34", spec(0, 0, 34, 0, 8), false},
       {"ID of 41 bytes", spec(41, 0, 2, 0, 24), true},
       {"ID of 21 bytes (netpbm's file name)", spec(21, 0, 2, 0, 24), true},
       {"ID of 255 bytes", spec(255, 0, 2, 0, 24), true},
       {"first index 256 (low byte 0)", spec(0, 0, 2, 256, 24), true},
       {"first index 1 without a map", spec(0, 0, 2, 1, 24), false},
       {"depth 15", spec(0, 0, 2, 0, 15), true},
-      {"depth 12", spec(0, 0, 2, 0, 12), false},
+      // A depth the reader does not read (it refuses it by name) only
+      // beside a picture's size and the map's fields as a writer leaves
+      // them.
+      {"depth 12", spec(0, 0, 2, 0, 12), true},
+      {"1-bit grey (PIL's mode \"1\")", spec(0, 0, 3, 0, 1), true},
+      {"depth 0", spec(0, 0, 3, 0, 0), false},
+      {"depth 33", spec(0, 0, 2, 0, 33), false},
+      {"depth 12, a map length without a map",
+       with(spec(0, 0, 2, 0, 12), [](TgaSpec& s) { s.mapLength = 4; }), false},
+      {"depth 12, width 0", with(spec(0, 0, 2, 0, 12), [](TgaSpec& s) { s.width = 0; }), false},
+      {"depth 12 beside a map of 8-bit entries",
+       with(spec(0, 1, 1, 0, 12), [](TgaSpec& s) { s.mapLength = 2, s.mapEntrySize = 8; }), false},
+      {"depth 4 beside a map of 24-bit entries",
+       with(spec(0, 1, 1, 0, 4), [](TgaSpec& s) { s.mapLength = 2, s.mapEntrySize = 24; }), true},
+      {"depth 12, a map length 0 of 24-bit entries, no map",
+       with(spec(0, 0, 2, 0, 12), [](TgaSpec& s) { s.mapEntrySize = 24; }), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,6 +502,41 @@ TEST(TgaReaderTest, UndecodedLayoutsAreRefusedWithTheAlert) {
     ASSERT_EQ(shell.Shown().size(), 1u);
     EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
     EXPECT_EQ(shell.Shown()[0].kind, 1);
+  }
+}
+
+// Every depth of every image type the format defines that the reader does
+// not decode is refused with its type and bits named ("Targa file has an
+// unsupported image type - 3, 1 bits", PIL's mode "1"), never left
+// unrecognised: true colour of other than 8, 15, 16, 24 and 32 bits, grey
+// and mapped pixels of other than 8, and the compressed types 32 and 33.
+TEST(TgaReaderTest, EveryLayoutNotReadIsRefusedByItsTypeAndBits) {
+  CodecChoiceScope codecs;
+  for (const int type : {1, 2, 3, 9, 10, 11, 32, 33}) {
+    const bool mapped = type == 1 || type == 9 || type == 32 || type == 33;
+    for (int depth = 1; depth <= 32; ++depth) {
+      const int plain = type > 8 && type < 32 ? type - 8 : type;
+      const bool read = (plain == 2 && (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32)) ||
+                        ((plain == 1 || plain == 3) && depth == 8);
+      if (read) continue;
+      SCOPED_TRACE(testing::Message() << "type " << type << ", " << depth << " bits");
+      TgaSpec spec;
+      spec.colourMapType = mapped ? 1 : 0;
+      spec.imageType = type;
+      spec.width = 4;
+      spec.height = 2;
+      spec.depth = depth;
+      spec.mapEntrySize = mapped ? 24 : 0;
+      spec.mapLength = mapped ? 2 : 0;
+      spec.data = std::string(mapped ? 6 : 0, '\x40') + std::string(4 * 2 * 4, '\1');
+      ZcShellCapture shell;
+      CodecReadResult result = ReadTga(MakeTga(spec));
+      EXPECT_FALSE(result.answer);
+      EXPECT_EQ(result.Image(), nullptr);
+      ASSERT_EQ(shell.Shown().size(), 1u);
+      EXPECT_EQ(shell.Shown()[0].title.Std(), "Targa file has an unsupported image type - " + std::to_string(type) +
+                                                  ", " + std::to_string(depth) + " bits");
+    }
   }
 }
 

@@ -351,7 +351,6 @@ struct ColourCase {
   const char* type;
   int red, green, blue, alpha;  // 8-bit values, as GetPixelRgba32 reads them
   std::vector<uint32_t> extraSamples = {};  // the ExtraSamples entry's values; none when empty
-  bool whole = true;  // the read's answer: a damaged pixel makes the picture partial
 };
 
 TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
@@ -367,14 +366,15 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
        {0}},
       // Associated alpha: the colours were stored multiplied by it, and are
       // divided again (rounded, at most 255); under alpha 0 they stay. A
-      // colour above its alpha is no premultiplied colour: a damaged pixel,
-      // and the picture partial.
+      // colour above its alpha, which no premultiplied colour is, shows
+      // full: every pixel came from the file, and the picture is whole, as
+      // libtiff and MagickCore read it.
       {"32 bits RGB, associated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 128, 64, 0, 200, {1}},
       {"32 bits RGB, (250, 229, 227) associated with alpha 100", 32, 2, RowBytes({98, 90, 89, 100}),
        "ZcImageRgba32", 250, 230, 227, 100, {1}},
       {"32 bits RGB, associated alpha below a colour", 32, 2, RowBytes({200, 10, 0, 100}), "ZcImageRgba32", 255, 26,
-       0, 100, {1}, false},
-      {"32 bits RGB, associated alpha 0", 32, 2, RowBytes({7, 0, 0, 0}), "ZcImageRgba32", 7, 0, 0, 0, {1}, false},
+       0, 100, {1}},
+      {"32 bits RGB, associated alpha 0", 32, 2, RowBytes({7, 0, 0, 0}), "ZcImageRgba32", 7, 0, 0, 0, {1}},
       {"32 bits RGB, associated alpha 0 over black", 32, 2, RowBytes({0, 0, 0, 0}), "ZcImageRgba32", 0, 0, 0, 0, {1}},
       {"32 bits RGB, unassociated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, {2}},
       {"32 bits BlackIsZero: grey, no ExtraSamples, no alpha", 32, 1, RowBytes({10, 20, 30, 90}), "ZcImageRgba32",
@@ -428,7 +428,7 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
         file.entries.push_back({338, 3, static_cast<uint32_t>(c.extraSamples.size()), c.extraSamples});
       }
       const CodecReadResult read = ReadThroughCodecChoice(TiffBuildWithStrip(file, c.pixel), "c.tif");
-      EXPECT_EQ(read.answer, c.whole);
+      EXPECT_TRUE(read.answer);
       ZcImage* image = read.Image();
       ASSERT_EQ(TypeOf(image), c.type);
       const ZcRgba32Pixel p = image->GetPixelRgba32(0, 0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -222,31 +223,45 @@ TEST(FlmCodecTest, TheProgramsChoiceFindsThePrototypeAndTagsTheImage) {
 
 // --- The header ------------------------------------------------------------------------
 
+// A file cut inside its header or after it, or inside its frame, is what
+// every reader's cut file is: no picture, or the picture as far as the
+// file holds it, with no alert of its own (the view says "No picture could
+// be read from it", "Only part of the picture could be read").
+enum class FlmFate { kRead, kRefused, kNoPicture, kPartial, kTooLarge };
+
 TEST(FlmReadTest, EachHeaderFieldIsCheckedBeforeAnythingIsAllocated) {
   const struct {
     const char* what;
     std::string bytes;
-    bool read;
+    FlmFate fate;
+    const char* sizeCheck = nullptr;  // the title of a size check's refusal
   } cases[] = {
-      {"one frame", FlmFilm(1, 1, 1, 1), true},
-      {"header alone", FlmHeader(1, 1, 1), false},
-      {"one byte of the frame", FlmHeader(1, 1, 1) + "x", false},
-      {"signature reversed", FlmHeader(1, 1, 1, "MLFM") + "abc", false},
-      {"signature in lower case", FlmHeader(1, 1, 1, "mflm") + "abc", false},
-      {"width 20000", FlmHeader(20000, 1, 1) + std::string(60000, '\1'), true},
-      {"height 20000", FlmHeader(1, 20000, 1) + std::string(60000, '\1'), true},
-      {"count 20000", FlmHeader(1, 1, 20000) + "abc", true},
-      {"width 20001", FlmHeader(20001, 1, 1) + std::string(60003, '\1'), false},
-      {"height 20001", FlmHeader(1, 20001, 1) + std::string(60003, '\1'), false},
-      {"count 20001", FlmHeader(1, 1, 20001) + "abc", false},
-      {"width 0", FlmHeader(0, 1, 1) + "abc", false},
-      {"height 0", FlmHeader(1, 0, 1) + "abc", false},
-      {"count 0", FlmHeader(1, 1, 0) + "abc", false},
-      {"width 0xFFFFFFFF", FlmHeader(0xFFFFFFFF, 1, 1) + "abc", false},
-      {"height 0xFFFFFFFF", FlmHeader(1, 0xFFFFFFFF, 1) + "abc", false},
-      {"count 0xFFFFFFFF", FlmHeader(1, 1, 0xFFFFFFFF) + "abc", false},
-      // 1.2 GB asked for by a file of a few bytes.
-      {"largest frame, no data", FlmHeader(20000, 20000, 20000) + "abc", false},
+      {"one frame", FlmFilm(1, 1, 1, 1), FlmFate::kRead},
+      {"header cut", FlmHeader(1, 1, 1).substr(0, 11), FlmFate::kNoPicture},
+      {"header alone", FlmHeader(1, 1, 1), FlmFate::kNoPicture},
+      {"one byte of the frame", FlmHeader(1, 1, 1) + "x", FlmFate::kPartial},
+      {"signature reversed", FlmHeader(1, 1, 1, "MLFM") + "abc", FlmFate::kRefused},
+      {"signature in lower case", FlmHeader(1, 1, 1, "mflm") + "abc", FlmFate::kRefused},
+      {"width 20000", FlmHeader(20000, 1, 1) + std::string(60000, '\1'), FlmFate::kRead},
+      {"height 20000", FlmHeader(1, 20000, 1) + std::string(60000, '\1'), FlmFate::kRead},
+      {"count 20000", FlmHeader(1, 1, 20000) + "abc", FlmFate::kRead},
+      {"width 20001", FlmHeader(20001, 1, 1) + std::string(60003, '\1'), FlmFate::kRefused},
+      {"height 20001", FlmHeader(1, 20001, 1) + std::string(60003, '\1'), FlmFate::kRefused},
+      {"count 20001", FlmHeader(1, 1, 20001) + "abc", FlmFate::kRefused},
+      {"width 0", FlmHeader(0, 1, 1) + "abc", FlmFate::kRefused},
+      {"height 0", FlmHeader(1, 0, 1) + "abc", FlmFate::kRefused},
+      {"count 0", FlmHeader(1, 1, 0) + "abc", FlmFate::kRefused},
+      {"width 0xFFFFFFFF", FlmHeader(0xFFFFFFFF, 1, 1) + "abc", FlmFate::kRefused},
+      {"height 0xFFFFFFFF", FlmHeader(1, 0xFFFFFFFF, 1) + "abc", FlmFate::kRefused},
+      {"count 0xFFFFFFFF", FlmHeader(1, 1, 0xFFFFFFFF) + "abc", FlmFate::kRefused},
+      // 1.2 GB asked for by a file of a few bytes, and 75 MB: refused by the
+      // size check, past the program's cap, and as every reader's header
+      // that asks for far more than its file can fill.
+      {"largest frame, no data", FlmHeader(20000, 20000, 20000) + "abc", FlmFate::kTooLarge,
+       "The picture is too large to show:"},
+      {"a frame of 75 MB, no data", FlmHeader(5000, 5000, 1) + "abc", FlmFate::kTooLarge, "Image allocation failure"},
+      // A frame of 4 MB of which the file holds a third gives its rows.
+      {"a third of a large frame", FlmHeader(1000, 1400, 1) + std::string(1400000, '\1'), FlmFate::kPartial},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,13 +271,21 @@ TEST(FlmReadTest, EachHeaderFieldIsCheckedBeforeAnythingIsAllocated) {
     ZcPtr<ZcStreamingInfo> info = FlmInfo(0);
     info->frameCount = 9;
     const FlmRead read = ReadFlm(c.bytes, info, before);
-    EXPECT_EQ(read.answer, c.read);
-    if (c.read) {
+    EXPECT_EQ(read.answer, c.fate == FlmFate::kRead);
+    if (c.fate == FlmFate::kRead || c.fate == FlmFate::kPartial) {
       EXPECT_NE(read.object, before);
+      ASSERT_NE(read.Image(), nullptr);
       EXPECT_TRUE(shell.Shown().empty());
       continue;
     }
-    EXPECT_TRUE(FlmReadProblemShown(shell));
+    if (c.fate == FlmFate::kRefused) {
+      EXPECT_TRUE(FlmReadProblemShown(shell));
+    } else if (c.fate == FlmFate::kNoPicture) {
+      EXPECT_TRUE(shell.Shown().empty());
+    } else {
+      ASSERT_FALSE(shell.Shown().empty());
+      EXPECT_EQ(shell.Shown()[0].title.Std(), c.sizeCheck);
+    }
     EXPECT_EQ(read.object, before) << "the caller's object is kept";
     EXPECT_EQ(read.info->frameCount, 9) << "no results";
     EXPECT_EQ(ZcAllowedAllocationTotal(), allowedBefore) << "nothing allocated";
@@ -349,13 +372,23 @@ TEST(FlmReadTest, TheFrameAskedForIsReadThroughTheFramesBeforeIt) {
     EXPECT_FALSE(read.info->multiFrame);
   }
   {
-    SCOPED_TRACE("frame N of N: short, nothing stored");
+    SCOPED_TRACE("frame N of N: the file holds none of it, a partial picture and no results");
     ZcShellCapture shell;
     const FlmRead read = ReadFlm(film, FlmInfo(3));
     EXPECT_FALSE(read.answer);
-    EXPECT_EQ(read.object, nullptr);
+    ASSERT_NE(read.Image(), nullptr);
     EXPECT_FALSE(read.info->isSequence);
-    EXPECT_TRUE(FlmReadProblemShown(shell));
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+  {
+    SCOPED_TRACE("frame 2 cut in its blue plane: its red and green, the rest 0");
+    ZcShellCapture shell;
+    const FlmRead read = ReadFlm(film.substr(0, film.size() - 6), FlmInfo(2));
+    EXPECT_FALSE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {6, 4, 2, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 3, 2, {0, 4, 2, 255}));
+    EXPECT_TRUE(shell.Shown().empty());
   }
   {
     SCOPED_TRACE("a whole frame beyond the count is delivered; the count stays the header's");
@@ -522,18 +555,23 @@ TEST(FlmCorpusTest, TheCorpusFilmsReadAsTheirScriptWroteThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " frame " + std::to_string(c.frameNumber));
-    const FlmRead read = ReadFlm(ZcReadTestFile(FlmCorpusFile(c.file)), FlmInfo(c.frameNumber));
+    const std::string bytes = ZcReadTestFile(FlmCorpusFile(c.file));
+    const FlmRead read = ReadFlm(bytes, FlmInfo(c.frameNumber));
     EXPECT_EQ(read.answer, c.read);
-    if (!c.read) {
-      EXPECT_EQ(read.object, nullptr);
-      continue;
-    }
     ASSERT_NE(read.Image(), nullptr);
+    // A frame the file cuts short gives its samples as far as it goes (its
+    // planes one after the other), 0 past the end.
+    const int64_t frameAt = 16 + int64_t{3} * c.width * c.height * c.frameNumber;
+    const int64_t held = std::max<int64_t>(0, static_cast<int64_t>(bytes.size()) - frameAt);
+    const auto given = [&](int32_t plane, int32_t x, int32_t y, int32_t value) {
+      return int64_t{plane} * c.width * c.height + int64_t{y} * c.width + x < held ? value % 256 : 0;
+    };
     for (int32_t y = 0; y < c.height; ++y) {
       for (int32_t x = 0; x < c.width; ++x) {
         const int k = c.frameNumber;
         EXPECT_TRUE(PixelIs(*read.Image(), x, y,
-                            {(11 * x + 5 * y + 90 * k) % 256, (23 * y + 70 * k) % 256, (37 * x + 50 * k) % 256, 255}));
+                            {given(2, x, y, 11 * x + 5 * y + 90 * k), given(1, x, y, 23 * y + 70 * k),
+                             given(0, x, y, 37 * x + 50 * k), 255}));
       }
     }
   }

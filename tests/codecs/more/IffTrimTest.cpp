@@ -217,20 +217,19 @@ TEST(IffTrimTest, ThePlaneBlockIsHeldWithThePictureUnderTheCap) {
 
 // --- The chunk step ---------------------------------------------------------------------
 
-TEST(IffTrimTest, TheChunkStepReadsNoPadAndGoesOnAfterItsAlerts) {
+TEST(IffTrimTest, TheChunkStepReadsNoPadAndGoesOnAfterItsBody) {
   const std::string anno = IffChunk("ANNO", "after");
   struct Case {
     const char* what;
     std::string file;
     bool decoded;
-    const char* alert;
   } cases[] = {
       {"odd length 5, no pad byte",
-       TrimFile(1, 1, "MONO", kTable + IffBytesOf({0xF3, 0x99, 0x03}), 0, 0, anno), true, nullptr},
+       TrimFile(1, 1, "MONO", kTable + IffBytesOf({0xF3, 0x99, 0x03}), 0, 0, anno), true},
       // An empty body decodes as zeros: grey 0.
-      {"length 0", TrimFile(1, 1, "MONO", "", 0, 0, anno), true, "Early end of file"},
+      {"length 0", TrimFile(1, 1, "MONO", "", 0, 0, anno), true},
       {"before the header: read and dropped",
-       IffForm(IffChunk("MONO", kTable + Fill(3), false) + IffBmhd(IffHeader{1, 1, 24}) + anno, "TRIM"), false, nullptr},
+       IffForm(IffChunk("MONO", kTable + Fill(3), false) + IffBmhd(IffHeader{1, 1, 24}) + anno, "TRIM"), false},
   };
   for (const Case& c : cases) {
     ZcShellCapture shell;
@@ -238,28 +237,8 @@ TEST(IffTrimTest, TheChunkStepReadsNoPadAndGoesOnAfterItsAlerts) {
     ASSERT_NE(read.Image(), nullptr) << c.what;
     EXPECT_EQ(read.Image()->GetDescription().Std(), "after") << c.what;
     EXPECT_EQ(read.Image()->GetPixelRgba32(0, 0).green == 255, !c.decoded) << c.what;
-    if (c.alert == nullptr) {
-      EXPECT_TRUE(shell.Shown().empty()) << c.what;
-    } else {
-      ASSERT_EQ(shell.Shown().size(), 1u) << c.what;
-      EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
-    }
+    EXPECT_TRUE(shell.Shown().empty()) << c.what;
   }
-  // The alert's second line is the file's path.
-  ZcShellCapture shell;
-  ZcTempFolder folder;
-  const std::string path = folder.File("cut.iff");
-  ZcWriteTestFile(path, IffForm(IffBmhd(IffHeader{1, 1, 24}) + IffChunkSized("MONO", 100, kTable), "TRIM"));
-  CodecChoiceScope program;
-  ZcFileStream stream{ZcString(path)};
-  ASSERT_FALSE(stream.Open(ZcFileStream::kModeRead, true));  // false: opened
-  ZcCodecIff codec;
-  ZcPtr<ZcStreamable> object;
-  ZcPtr<ZcStreamingInfo> info;
-  EXPECT_FALSE(codec.Read(stream, object, info, nullptr));
-  ASSERT_EQ(shell.Shown().size(), 1u);
-  EXPECT_EQ(shell.Shown()[0].title.Std(), "Early end of file");
-  EXPECT_EQ(shell.Shown()[0].text.Std(), path);
 }
 
 TEST(IffTrimTest, EachBodyRunsTheBodyAspectRuleOnThePair) {
@@ -303,29 +282,26 @@ TEST(IffTrimTest, EachBodyRunsTheBodyAspectRuleOnThePair) {
 
 // --- Damage --------------------------------------------------------------------------------
 
-TEST(IffTrimTest, DamagedBodiesEndCleanlyWithTheirAlerts) {
+TEST(IffTrimTest, DamagedBodiesEndCleanlyWithoutAnAlertOfTheirOwn) {
   const std::string red = kTable + Fill(3);
   struct Case {
     const char* what;
     std::string file;
     bool answer;
     Bgra pixel;
-    const char* alert;
   } cases[] = {
       // Each is partial: the body's codes run out, the file ends, no body
       // is read, a block is damaged.
       // Cut inside the 16 x 16 tile of a literal block: what is missing reads 0.
-      {"cut inside a tile", TrimFile(2, 1, "MONO", kTable + IffBytesOf({0x80, 0x03})), false, {2, 2, 2, 255}, nullptr},
+      {"cut inside a tile", TrimFile(2, 1, "MONO", kTable + IffBytesOf({0x80, 0x03})), false, {2, 2, 2, 255}},
       {"length beyond the file",
-       IffForm(IffBmhd(IffHeader{1, 1, 24}) + IffChunkSized("RGBT", 5000, red), "TRIM"), false, {0, 0, 2, 255},
-       "Early end of file"},
+       IffForm(IffBmhd(IffHeader{1, 1, 24}) + IffChunkSized("RGBT", 5000, red), "TRIM"), false, {0, 0, 2, 255}},
       {"negative length", IffForm(IffBmhd(IffHeader{1, 1, 24}) + IffChunkSized("RGBT", -2, red), "TRIM"), false,
-       {0, 255, 0, 255}, nullptr},
+       {0, 255, 0, 255}},
       // Red decodes; green's table has a nibble of 12: green is 0, blue keeps its 0.
       {"nibble 12 in green", TrimFile(1, 1, "RGBT", red + IffBytesOf({0xC0, 0, 0, 0}) + kTable + Fill(5)), false,
-       {0, 0, 2, 255}, nullptr},
-      {"every plane whole", TrimFile(1, 1, "RGBT", red + kTable + Fill(5) + kTable + Fill(7)), true, {4, 3, 2, 255},
-       nullptr},
+       {0, 0, 2, 255}},
+      {"every plane whole", TrimFile(1, 1, "RGBT", red + kTable + Fill(5) + kTable + Fill(7)), true, {4, 3, 2, 255}},
   };
   for (const Case& c : cases) {
     ZcShellCapture shell;
@@ -334,12 +310,7 @@ TEST(IffTrimTest, DamagedBodiesEndCleanlyWithTheirAlerts) {
     ASSERT_NE(read.Image(), nullptr) << c.what;
     EXPECT_EQ(read.answer, c.answer) << c.what;
     EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.pixel)) << c.what;
-    if (c.alert != nullptr) {
-      ASSERT_EQ(shell.Shown().size(), 1u) << c.what;
-      EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
-    } else {
-      EXPECT_TRUE(shell.Shown().empty()) << c.what;
-    }
+    EXPECT_TRUE(shell.Shown().empty()) << c.what;
     EXPECT_FALSE(codec.HoldsReadBuffers());
   }
 }

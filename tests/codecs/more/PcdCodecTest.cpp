@@ -426,9 +426,9 @@ TEST(PcdBaseReadTest, DataEndingBeforeTheLevelAreRefused) {
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.object, nullptr);
     EXPECT_EQ(read.info->imageSize.x, 0);
-    ASSERT_EQ(shell.Shown().size(), 1u);
-    EXPECT_EQ(shell.Shown()[0].title.Std(), "Problem reading PCD file 1");
-    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+    // A cut pack says nothing of its own: "No picture could be read from
+    // it", as of every reader's cut file.
+    EXPECT_TRUE(shell.Shown().empty());
   }
 }
 

@@ -49,7 +49,13 @@ class PcdSwitchesScope {
   PcdSwitches m_Saved;
 };
 
+// The alert of a decoding error; none for code 1, the data ending: a cut
+// pack is said as every reader's cut file is.
 void ExpectOnePcdAlert(const ZcShellCapture& shell, int32_t code) {
+  if (code == 1) {
+    EXPECT_TRUE(shell.Shown().empty());
+    return;
+  }
   ASSERT_EQ(shell.Shown().size(), 1u);
   EXPECT_EQ(shell.Shown()[0].title.Std(), "Problem reading PCD file " + std::to_string(code));
   EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);

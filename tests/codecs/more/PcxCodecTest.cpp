@@ -483,7 +483,8 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
     std::string bytes;
     const char* alert;
   } cases[] = {
-      {"header alone", PcxHeader(PcxSpec()), "Truncated PCX file"},
+      {"header alone", PcxHeader(PcxSpec()), nullptr},
+      {"header cut", PcxHeader(PcxSpec()).substr(0, 70), nullptr},
       {"not the mark", PcxHeader([] {
          PcxSpec s;
          s.mark = 11;

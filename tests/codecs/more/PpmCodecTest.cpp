@@ -141,10 +141,7 @@ TEST(PpmReadTest, HeaderTokensSkipCommentsAndWhitespaceAndTheMaxvalTakesOneDelim
       // three samples fill one pixel of 36.
       {"a width of 21 characters", "P6\n000000000000000000012 3\n255\nabc", "", false,
        {97, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"a comment that never ends: no height", "P6\n2 # to the end", "Problem reading file", false, {}},
       {"negative width", "P6\n-4 1\n255\n" + std::string(6, 'a'), "Problem reading file", false, {}},
-      {"no header at all", "P6\n", "Problem reading file", false, {}},
-      {"no maxval", "P6 1 1", "Problem reading file", false, {}},
       {"maxval x", "P6 1 1 x \x07\x01\x01", "Problem reading file", false, {}},
       // Maxvals lie from 1 to 65535.
       {"maxval 0", "P6 1 1 0 \x07\x01\x01", "PPM with a maxval of 0 is not supported", false, {}},
@@ -168,6 +165,18 @@ TEST(PpmReadTest, HeaderTokensSkipCommentsAndWhitespaceAndTheMaxvalTakesOneDelim
     EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(PpmReds(*read.Image()), c.reds);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+  // A file that ends inside its header is no picture and no form, and says
+  // nothing of its own: the view says "No picture could be read from it",
+  // as of every reader's file cut there.
+  for (const char* cut : {"P6\n", "P6\n2 # to the end", "P6 1 1", "P6\n17 1", "P6\n2 1\n25"}) {
+    SCOPED_TRACE(cut);
+    ZcShellCapture shell;
+    ZcPtr<ZcStreamable> before = ZcMake<ZcCodecPPM>();
+    const PpmRead read = ReadPpm(cut, nullptr, before);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, before);
     EXPECT_TRUE(shell.Shown().empty());
   }
 }

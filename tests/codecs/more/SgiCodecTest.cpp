@@ -145,7 +145,9 @@ TEST(SgiReadTest, RunLengthPacketsAndTheirLimits) {
       {"two channels: grey from channel 0", SgiRunLength(3, 1, 2, {red, "\x03\x77"}), true, {1, 1, 1, 255},
        {3, 3, 3, 255}},
       // Packets that do not give the width exactly are damage: the row
-      // keeps what fits, the picture is partial (it was read whole).
+      // keeps what fits, the picture is partial (it was read whole), said
+      // as every reader's partial picture is, with no alert of the SGI
+      // reader's own ("Problem reading file" before).
       {"packets past the width", SgiRunLength(3, 1, 1, {"\x85\x01\x02\x03\x04\x05\x7F\x09"}), false,
        {1, 1, 1, 255}, {3, 3, 3, 255}},
       {"a run past the width", SgiRunLength(3, 1, 1, {"\x83\x01\x02\x03\x01\x09"}), false, {1, 1, 1, 255},
@@ -173,7 +175,35 @@ TEST(SgiReadTest, RunLengthPacketsAndTheirLimits) {
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.left));
     EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, c.right));
-    EXPECT_EQ(shell.Shown().size(), c.read ? 0u : 1u);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+// A run-length file cut inside its tables, or in its rows: the rows it
+// holds are shown, the rest black, the picture partial with no alert of
+// the reader's own, as every reader's cut file ("Only part of the picture
+// could be read" in the view). Before, a cut in the tables was refused
+// ("The data asks for 24 bytes but holds only 20") and a cut row said
+// "Problem reading file".
+TEST(SgiReadTest, ACutFileGivesTheRowsItHoldsAsEveryReadersDoes) {
+  const std::string file = SgiRunLength(3, 1, 3, {"\x83\x01\x02\x03", "\x03\x40", "\x03\x50"});
+  const struct {
+    const char* what;
+    size_t kept;
+    Bgra left;
+  } cases[] = {
+      {"cut in the offsets", 512 + 10, {0, 0, 0, 255}},
+      {"cut in the lengths", 512 + 20, {0, 0, 0, 255}},
+      {"cut in the last channel's row", file.size() - 1, {0, 0x40, 1, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const SgiRead read = ReadSgi(file.substr(0, c.kept));
+    EXPECT_FALSE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.left));
+    EXPECT_TRUE(shell.Shown().empty());
   }
 }
 
@@ -194,7 +224,7 @@ TEST(SgiReadTest, RowsOfMoreThan100000BytesEndTheRead) {
     EXPECT_EQ(read.answer, taken);
     EXPECT_EQ(read.Image()->GetPixelRgba32(499, 1).red, taken ? 1 : 0);
     EXPECT_EQ(read.Image()->GetPixelRgba32(499, 0).red, taken ? 2 : 0);
-    EXPECT_EQ(shell.Shown().size(), taken ? 0u : 1u);
+    EXPECT_TRUE(shell.Shown().empty());
   }
 }
 
@@ -216,7 +246,8 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
     std::string file;
     std::vector<std::string> alerts;
   } cases[] = {
-      {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Image allocation failure", "Problem reading file"}},
+      // The size checks' alerts alone.
+      {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Image allocation failure"}},
       // No channel holds no samples: not "Out of memory." (run-length),
       // nor the bytes after the header read as grey (verbatim).
       {"run-length, no channels", SgiHeader(1, 1, 1, 0) + "xyz", {"SGI with 0 channels is not supported"}},
@@ -224,8 +255,8 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
       {"two bytes a sample", SgiHeader(0, 1, 1, 3, 2) + std::string(6, '\1'),
        {"SGI with 16 bits a sample is not supported"}},
       {"three bytes a sample", SgiHeader(0, 1, 1, 3, 3) + std::string(6, '\1'), {"Problem reading file"}},
-      {"tables beyond the file", SgiHeader(1, 100, 60000, 3) + "xyz",
-       {"Memory allocation failure", "Problem reading file"}},
+      {"tables of more than a megabyte beyond the file", SgiHeader(1, 100, 60000, 3) + "xyz",
+       {"Memory allocation failure"}},
       // Forms the reader does not unpack: never read as samples.
       {"dithered", withColourMap(1), {"SGI with colour map type 1 is not supported"}},
       {"screen", withColourMap(2), {"SGI with colour map type 2 is not supported"}},

@@ -54,9 +54,9 @@ class PathEvents : public ZcEventRecipient {
   std::vector<std::string> seen;
 };
 
-// The main report's steps as they are shown; cancels at one of them, or
-// does `action` there instead (as another program may while the report
-// pumps).
+// The main report's steps as they are shown, its title and the nested
+// report's (the status bar's two titles); cancels at one of them, or does
+// `action` there instead (as another program may while the report pumps).
 class StepWatch : public ZcEventRecipient {
  public:
   explicit StepWatch(int cancelAt = -1, std::function<void()> action = nullptr)
@@ -68,7 +68,10 @@ class StepWatch : public ZcEventRecipient {
     ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
     if (query || manager->ReportCount() == 0) return nullptr;
     // The main report may step while the nested one of the bytes runs too.
-    if (manager->ReportCount() > 1) nestedSteps.push_back(manager->ReportAt(1)->CurrentStep());
+    if (manager->ReportCount() > 1) {
+      nestedSteps.push_back(manager->ReportAt(1)->CurrentStep());
+      nestedTitle = manager->ReportAt(1)->Text().StdCopy();
+    }
     ZcProgress* main = manager->ReportAt(0);
     title = main->Text().Std();
     stepCount = main->StepCount();
@@ -90,6 +93,7 @@ class StepWatch : public ZcEventRecipient {
   std::vector<int32_t> steps;
   std::vector<int32_t> nestedSteps;
   std::string title;
+  std::string nestedTitle;
   int32_t stepCount = 0;
   int32_t startValue = 0;
 
@@ -168,6 +172,10 @@ class FileNamesTest : public VaultrixTest {
         {"VxRq", "Replace it?"},
         {"VxNd", "This file holds no digest: it may be damaged, or made by an older version."},
         {"VxNq", "Decrypt it anyway?"},
+        {"VxDn", "The file was not decrypted."},
+        {"VxTn", "The text was not saved. It is still in the editor."},
+        {"VxBe", "Bytes encrypted"},
+        {"VxBd", "Bytes decrypted"},
     };
     for (const auto& text : texts) services.table[Code(text.first)] = text.second;
     // The file-name boxes ask at start-up, which makes both preferences.
@@ -209,8 +217,8 @@ class FileNamesTest : public VaultrixTest {
     std::string reason;
   };
   std::vector<UnwritableFolder> UnwritableFolders() const {
-    return {{File("no/such/folder"), "No such folder. | A folder of the path does not exist: "},
-            {ReadOnlyFolder("read-only"), "Permission denied. | Permission denied: "}};
+    return {{File("no/such/folder"), "No such folder. | "},
+            {ReadOnlyFolder("read-only"), "Permission denied. | "}};
   }
   void TypePassword(const char* password) {
     Send("UTpw", ZcMake<ZcStringEventData>(ZcString(password)));

@@ -63,6 +63,7 @@ class TextTest : public FileNamesTest {
     services.table[Code("VxSe")] =
         "The salt changed meanwhile, and the one of the file just encrypted is no longer stored. Keep a copy of it";
     services.table[Code("VxLh")] = "Another program is saving this file.";
+    services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
     services.table[Code("VxNc")] = "Saved, but the disk did not confirm it.";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));

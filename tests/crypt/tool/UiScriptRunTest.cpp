@@ -268,10 +268,9 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
   EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
             (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
                                       "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
-                                      "alert: Could not print because of an error. No such folder. | A folder of "
-                                      "the path does not exist: " + nowhere,
+                                      "alert: Could not print because of an error. No such folder. | " + nowhere,
                                       "PRINT: PDF -> " + aFolder,
-                                      "alert: Could not print because of an error. It is a folder. | Is a directory: " +
+                                      "alert: Could not print because of an error. It is a folder. | " +
                                           aFolder}));
   const std::string text = ZcPdfText(printed, false);
   EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;

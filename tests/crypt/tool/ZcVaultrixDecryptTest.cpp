@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "foundation/ZcSizeGuard.h"
 #include "app/ZcPrefsFile.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
 #include "platform/testing/Waits.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
@@ -82,7 +84,8 @@ TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
 // A file that does not end in the trailer has no digest, so a damaged one
 // (cut short, a bit of its tag flipped) reads as one of the older form: it is
 // decrypted, to a file or into memory, only when the user says Yes, and No
-// is the default.
+// is the default. A No says the file was not decrypted (it said nothing: the
+// alerts line kept whatever it showed before).
 TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
   const Bytes good = Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults());
   Bytes flipped = good;
@@ -108,10 +111,12 @@ TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
     EXPECT_EQ(Boxes(), (std::vector<std::string>{question, question}));
     for (const ZcShownBox& box : GetSystemUiDouble().Boxes())
       EXPECT_EQ(box.style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_TRUE(Messages().empty());
+    const std::string notDecrypted = "5: The file was not decrypted. | " + File("in.zcx");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{notDecrypted, notDecrypted}));
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
     EXPECT_EQ(buffer.Size(), 3u);
     EXPECT_EQ(ZcApp::Get()->progressMgr->ReportCount(), 0u);
+    services.Forget();
 
     GetSystemUiDouble().ScriptAnswer(IDYES);
     GetSystemUiDouble().ScriptAnswer(IDYES);
@@ -129,6 +134,7 @@ TEST_F(DecryptTest, TheReportShowsSevenOfItsEightSteps) {
   StepWatch watch;
   EXPECT_FALSE(Tool().DecryptFile());
   EXPECT_EQ(watch.title, "Decryption");
+  EXPECT_EQ(watch.nestedTitle, "Bytes decrypted");
   EXPECT_EQ(watch.stepCount, 8);
   EXPECT_EQ(watch.startValue, 100);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
@@ -415,6 +421,53 @@ TEST_F(DecryptTest, ARecordAnotherCopyKeepsLockedMakesNoFileAndSaysWho) {
   ZkSetAnonymousWrites(anonymous);
 }
 
+// The disk of the settings full: every write there fails (ENOSPC), the
+// output's own disk writes as it does.
+class SettingsDiskFull : public ZkFileCalls {
+ public:
+  explicit SettingsDiskFull(std::string folder) : m_Folder(std::move(folder) + "/") {
+    m_Previous = ZkInstallFileCalls(this);
+  }
+  ~SettingsDiskFull() override { ZkInstallFileCalls(m_Previous); }
+  SettingsDiskFull(const SettingsDiskFull&) = delete;
+  SettingsDiskFull& operator=(const SettingsDiskFull&) = delete;
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    std::error_code error;
+    const std::string written = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+    if (!error && written.rfind(m_Folder, 0) == 0) return errno = ENOSPC, -1;
+    return m_Previous->WriteSome(fd, buffer, count);
+  }
+
+ private:
+  const std::string m_Folder;
+  ZkFileCalls* m_Previous;
+};
+
+// A decryption refused because the record of write folders could not take
+// its folder, the disk that holds the settings being full, says so: a
+// full disk is named as the reason, not left out.
+TEST_F(DecryptTest, ARecordRefusedForAFullDiskSaysTheDiskIsFull) {
+  ZcString settings;
+  GetPrefsFilePath(settings);
+  const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
+  const bool anonymous = ZkSetAnonymousWrites(false);
+  Prepare(Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+  services.Forget();
+  {
+    const SettingsDiskFull full(folder);
+    EXPECT_TRUE(Tool().DecryptFile());
+  }
+  // The salt typed into its box, saved first, is not saved either, and
+  // says so.
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "1: Could not create file. The disk is full. | " + settings.StdCopy(),
+                            "1: Could not save file. Its folder could not be recorded. | The folder could not be "
+                            "recorded in the settings, for the next start to clear what an interrupted write leaves "
+                            "there: the disk that holds the settings is full: " + File("out.txt")}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+  ZkSetAnonymousWrites(anonymous);
+}
+
 TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   Prepare(Encrypted(Pattern(3 * 1024 * 1024), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
   struct Case {
@@ -425,8 +478,8 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   };
   // A failed read or write (EIO, ENOSPC) is titled by its reason and gives
   // the system's reason and then the file, as the log does.
-  const std::string full = "1: Could not save file. The disk is full. | No space left on device: " + File("out.txt");
-  const std::string unread = "1: Could not read file. Disk error. | Input/output error: " + File("in.zcx");
+  const std::string full = "1: Could not save file. The disk is full. | " + File("out.txt");
+  const std::string unread = "1: Could not read file. Disk error. | " + File("in.zcx");
   const Case cases[] = {
       {"first read", 1, 0, {unread}},
       {"read in the middle", 2, 0, {unread}},
@@ -462,7 +515,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
 // keys; nothing is written and the byte buffer stays as it was.
 TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
   Prepare(Encrypted(Pattern(700000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
-  const std::string changed = "1: Could not read file. It changed while read. | The file changed while it was read: " +
+  const std::string changed = "1: Could not read file. It changed while read. | " +
                               File("in.zcx");
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ASSERT_TRUE(buffer.Allocate(2));
@@ -648,7 +701,7 @@ TEST_F(FileNamesTest, ANamedFileToReadThatIsNotThereIsSaidAndChosenInItsFolder) 
     services.Forget();
     EXPECT_TRUE(command.run());
     EXPECT_EQ(Backend().Choosers().size(), choosers + 1) << "a folder is there: no chooser";
-    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It is a folder. | Is a directory: " +
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It is a folder. | " +
                                                    File("docs")});
   }
   // The file hashed last, gone since.

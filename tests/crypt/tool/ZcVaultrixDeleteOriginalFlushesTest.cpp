@@ -114,11 +114,11 @@ TEST_F(DeleteOriginalTest, AnOverwriteThatCannotFinishEndsTheDeletionAndSaysWhat
   };
   const Case cases[] = {
       {"the disk fills after 300 KiB", 300 * 1024, 0,
-       notAll + "The disk is full. | 307200" + left + "No space left on device: " + original},
+       notAll + "The disk is full. | 307200" + left + original},
       {"the disk fails the flush", UINT64_MAX, EIO,
-       notAll + "Disk error. | 614400" + left + "Input/output error: " + original},
+       notAll + "Disk error. | 614400" + left + original},
       {"the disk full before the first byte", 0, 0,
-       "1: Error deleting file. The disk is full. | No space left on device: " + original},
+       "1: Error deleting file. The disk is full. | " + original},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +200,7 @@ TEST_F(DeleteOriginalTest, AKeptOriginalWhoseFolderFlushFailsIsSaidToBeAtRisk) {
     }
     std::vector<std::string> said = {"4: Encryption complete - file saved | " + File("a.zcx"),
                                      kept + "2097152 bytes at its start are zeros now; the encrypted file holds their "
-                                            "text. The file changed after it was read: " + at};
+                                            "text. " + at};
     if (beside) said.push_back("1: " + services.table[Code("VxKn")] + " | " + at);
     said.push_back(unflushed + at);
     EXPECT_EQ(Messages(), said);
@@ -223,15 +223,21 @@ TEST_F(DeleteOriginalTest, AKeptOriginalWhoseFolderFlushFailsIsSaidToBeAtRisk) {
 // text stayed at the hidden name, readable by everyone, for good.) The
 // killed run is a child held at its second piece of zeros; the user's
 // runs, the killed one and the next start's sweep, are children of that
-// user's.
+// user's. A file another program renames onto the private name while the
+// program is killed is not the deletion's: the sweep keeps it beside the
+// original's name, "a.txt.found", and says so. (It was zeroed and removed
+// though the record held the original's inode.)
 TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
   const Bytes text = Pattern(3 << 20);
   struct Case {
     const char* name;
-    bool rootsFile;  // the original root's, the runs the user's
+    bool rootsFile;    // the original root's, the runs the user's
+    bool renamedOnto;  // another program's file renamed onto the private name once killed
   };
-  for (const Case& c : {Case{"a file of the user's own", false},
-                        Case{"a file of root's, group-writable, in a folder of the user's", true}}) {
+  for (const Case& c : {Case{"a file of the user's own", false, false},
+                        Case{"a file of the user's own, another program's renamed onto its private name", false,
+                             true},
+                        Case{"a file of root's, group-writable, in a folder of the user's", true, false}}) {
     SCOPED_TRACE(c.name);
     if (c.rootsFile && ::geteuid() != 0) GTEST_SKIP() << "only root makes a file of another user's";
     const std::string folder = c.rootsFile ? File("user") : Folder();
@@ -279,13 +285,18 @@ TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
 
     EXPECT_FALSE(fs::exists(original));
     const std::vector<std::string> left = ZcFolderNames(folder);
-    ASSERT_EQ(left.size(), 2u);
+    ASSERT_EQ(left.size(), 2u) << testing::PrintToString(left);
     EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
     EXPECT_FALSE(watch.Cleared());
     const std::string record = RecordFile();
     EXPECT_NE(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
+    if (c.renamedOnto) {
+      ZcWriteTestFile(folder + "/theirs", "another program's file");
+      ASSERT_EQ(::rename((folder + "/theirs").c_str(), (folder + "/" + left[0]).c_str()), 0);
+    }
 
     // The next start's sweep, the user's.
+    std::vector<ZkSetAside> setAside;
     if (c.rootsFile) {
       EXPECT_EQ(RunInChild([&] {
                   if (!BecomeUser()) return std::vector<std::string>{"not the user"};
@@ -293,10 +304,19 @@ TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
                 }),
                 std::vector<std::string>{});
     } else {
-      EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+      EXPECT_TRUE(ZkSweepRecordedWriteFolders(kZkFolderAnswerMs, nullptr, &setAside).empty());
     }
-    EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"a.zcx"});
-    EXPECT_TRUE(watch.Cleared());
+    if (c.renamedOnto) {
+      EXPECT_EQ(ZcFolderNames(folder), (std::vector<std::string>{"a.txt.found", "a.zcx"}));
+      EXPECT_EQ(ZcReadTestFile(folder + "/a.txt.found"), "another program's file");
+      ASSERT_EQ(setAside.size(), 1u);
+      EXPECT_EQ(setAside[0].keptAs, folder + "/a.txt.found");
+    } else {
+      EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"a.zcx"});
+      // The other program's rename took the original's last name: its
+      // blocks went with it, as they were.
+      EXPECT_TRUE(watch.Cleared());
+    }
     EXPECT_EQ(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
     EXPECT_EQ(Decrypted(folder + "/a.zcx"), text);
   }

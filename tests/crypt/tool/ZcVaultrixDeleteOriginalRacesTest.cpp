@@ -108,8 +108,7 @@ TEST_F(DeleteOriginalTest, WhatAnotherProgramWritesDuringTheOverwriteIsNotDelete
                   "4: Encryption complete - file saved | " + File("a.zcx"),
                   "1: The original file was kept, because another program changed it while it was being deleted. | " +
                       std::to_string(c.zeros) +
-                      " bytes at its start are zeros now; the encrypted file holds their text. The file changed after "
-                      "it was read: " + original}));
+                      " bytes at its start are zeros now; the encrypted file holds their text. " + original}));
     EXPECT_TRUE(ReadFileBytes(original) == c.after);
     EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.zcx"}));
     EXPECT_EQ(Decrypted(File("a.zcx")), text);
@@ -180,8 +179,7 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
             (std::vector<std::string>{
                 "4: Encryption complete - file saved | " + File("a.zcx"),
                 "1: The original file was kept, because another program changed it while it was being deleted. | "
-                "2097152 bytes at its start are zeros now; the encrypted file holds their text. The file changed "
-                "after it was read: " + original + ".kept",
+                "2097152 bytes at its start are zeros now; the encrypted file holds their text. " + original + ".kept",
                 "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"}));
   EXPECT_EQ(ReadFileBytes(original), TextBytes("new"));
   EXPECT_EQ(ReadFileBytes(original + ".kept").size(), text.size());
@@ -238,14 +236,14 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
       {"renamed there, and the original written to", false, true, false,
        {"4: Encryption complete - file saved | " + encrypted,
         "1: The original file was kept, because another program changed it while it was being deleted. | 3145728 "
-        "bytes at its start are zeros now; the encrypted file holds their text. The file changed after it was read: " +
+        "bytes at its start are zeros now; the encrypted file holds their text. " +
             original,
         found},
        written},
       {"renamed there, and the encrypted file changed", true, false, true,
        {"4: Encryption complete - file saved | " + encrypted,
         "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-        "again. | The file changed after it was read: " + encrypted,
+        "again. | " + encrypted,
         found},
        text},
       {"written to, the disk full as it is written back", false, true, false,
@@ -335,7 +333,7 @@ TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
        {"a.zcx", "theirs.txt"}},
       {"put at the name just before the move", false, false,
        {"4: Encryption complete - file saved | " + encrypted,
-        "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, left},
+        "1: Error deleting file. It changed since read. | " + original, left},
        {".zk-write-", "a.zcx", "moved.txt"}},
   };
   // The private name's random part is left out.
@@ -417,7 +415,7 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
   std::copy_n("NEW", 3, written.begin() + (1 << 20));
   const std::string kept =
       "1: The original file was kept, because another program changed it while it was being deleted. | 3145728 bytes "
-      "at its start are zeros now; the encrypted file holds their text. The file changed after it was read: ";
+      "at its start are zeros now; the encrypted file holds their text. ";
   struct Case {
     const char* name;
     bool removed;  // its private name; otherwise the rename back refused
@@ -475,12 +473,17 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
       EXPECT_TRUE(ReadFileBytes(at) == written);
     }
     EXPECT_EQ(Decrypted(encrypted), text);
-    // The folder stays recorded for the next start while a private name
-    // stays in it.
+    // The folder stays recorded for the next start, with the private name,
+    // while one stays in it.
     const bool privateNameLeft = std::count(names.begin(), names.end(), ".zk-write-") > 0;
     EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, privateNameLeft);
+    // What the start after this process would sweep, gone for the next case.
+    for (const std::string& name : ZcFolderNames(Folder())) {
+      if (name.rfind(".zk-write-", 0) != 0) continue;
+      EXPECT_NE(ZcReadTestFile(record).find("~" + name + " "), std::string::npos) << name << " is not recorded";
+      fs::remove(Folder() + "/" + name);
+    }
     fs::remove(record);
-    ZkSweepAbandonedWrites(Folder());
   }
 }
 
@@ -597,8 +600,7 @@ TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOr
   ASSERT_TRUE(other);
   EXPECT_TRUE(other->Finish()) << "the other copy never saw this one wait for its lock";
   EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx"),
-                                                  "1: Error deleting file. It changed since read. | The file changed "
-                                                  "after it was read: " + original}));
+                                                  "1: Error deleting file. It changed since read. | " + original}));
   EXPECT_TRUE(ReadFileBytes(original) == saved);
   EXPECT_EQ(Decrypted(File("a.zcx")), text);
 }

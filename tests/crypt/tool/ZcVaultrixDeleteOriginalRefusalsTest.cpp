@@ -46,8 +46,8 @@ class UnremovableFolder {
   }
   // The alert's reason and the start of its detail.
   static std::string Reason() {
-    return ::geteuid() == 0 ? "The disk is read-only. | Read-only file system: "
-                            : "Permission denied. | Permission denied: ";
+    return ::geteuid() == 0 ? "The disk is read-only. | "
+                            : "Permission denied. | ";
   }
 
  private:
@@ -112,7 +112,7 @@ TEST_F(DeleteOriginalTest, ADeletionInAFolderTheUserMayNotListIsNotAskedAbout) {
   });
   ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
   EXPECT_EQ(shown, (std::vector<std::string>{"-", "4: Encryption complete - file saved | " + encrypted,
-                                             "1: Error deleting file. Permission denied. | Permission denied: " +
+                                             "1: Error deleting file. Permission denied. | " +
                                                  original}));
   EXPECT_EQ(ReadFileBytes(original), text);
   EXPECT_EQ(Decrypted(encrypted), text);
@@ -133,8 +133,8 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
   const std::string original = File("sub/a.txt");
   const std::string otherName = File("sub/b.txt");
   const Bytes text = Pattern(5000);
-  const std::string denied = "Permission denied. | Permission denied: ";
-  const std::string changed = "It changed since read. | The file changed after it was read: ";
+  const std::string denied = "Permission denied. | ";
+  const std::string changed = "It changed since read. | ";
   struct Case {
     const char* name;
     bool otherName;
@@ -158,7 +158,7 @@ TEST_F(DeleteOriginalTest, ADeletionTheFilesFlagsOrAMountRefuseIsNotAskedAbout) 
        changed},
       {"a file mounted at its name", false,
        [&] { return ::mount(original.c_str(), original.c_str(), nullptr, MS_BIND, nullptr) == 0; },
-       "It is in use. | Device or resource busy: ", "It is in use. | Device or resource busy: "},
+       "It is in use. | ", "It is in use. | "},
   };
   for (const Case& c : cases) {
     for (const bool whileAsked : {false, true}) {
@@ -225,7 +225,7 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
          locker = ::open(original.c_str(), O_RDONLY | O_CLOEXEC);
          EXPECT_EQ(::flock(locker, LOCK_EX), 0);
        },
-       "1: Error deleting file. It is in use. | Device or resource busy: " + original, text},
+       "1: Error deleting file. It is in use. | " + original, text},
       {"the record cannot be written",
        [&](OriginalWatch&) {
          fs::remove(record);
@@ -241,7 +241,7 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
            WriteFileBytes(original, other);
          };
        },
-       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, other},
+       "1: Error deleting file. It changed since read. | " + original, other},
       {"the original removed and another file put at its name as its folder is recorded",
        [&](OriginalWatch& w) {
          w.atRecord = [&] {
@@ -249,14 +249,14 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
            WriteFileBytes(original, other);
          };
        },
-       "1: Error deleting file. It changed since read. | The file changed after it was read: " + original, other},
+       "1: Error deleting file. It changed since read. | " + original, other},
       {"the encrypted file changed as the original is moved",
        [&](OriginalWatch& w) { w.atSync = [&] { ZcWriteInPlace(encrypted, "not what was written"); }; },
        "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-       "again. | The file changed after it was read: " + encrypted,
+       "again. | " + encrypted,
        text},
       {"the folder's flush fails", [&](OriginalWatch& w) { w.syncError = EIO; },
-       "1: Error deleting file. Disk error. | Input/output error: " + original, text},
+       "1: Error deleting file. Disk error. | " + original, text},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

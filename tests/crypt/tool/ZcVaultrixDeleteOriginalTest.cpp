@@ -88,10 +88,10 @@ TEST_F(DeleteOriginalTest, TheContentOfBothFilesIsCheckedNotTheirTimes) {
   Bytes saved = text;
   std::copy_n("SAVED", 5, saved.begin());
   const std::string originalChanged =
-      "1: Error deleting file. It changed since read. | The file changed after it was read: " + original;
+      "1: Error deleting file. It changed since read. | " + original;
   const std::string encryptedChanged =
       "1: The original file was kept, because the encrypted file changed after it was written. Encrypt the original "
-      "again. | The file changed after it was read: " + encrypted;
+      "again. | " + encrypted;
   struct Case {
     const char* name;
     std::function<void()> whileRead;   // at the encryption's second read

@@ -129,7 +129,10 @@ TEST_F(EncryptTest, EncryptsWithTheDefaultOptionsIntoTheFormat) {
             ZcxStatus::kDone);
   EXPECT_TRUE(std::equal(file.begin(), file.end(), expected.Data()));
   EXPECT_EQ(file[plaintext.size() + 35], 0x06);  // added salt and hashing on
+  // Each of the status bar's titles says something of its own (both said
+  // "Encryption").
   EXPECT_EQ(watch.title, "Encryption");
+  EXPECT_EQ(watch.nestedTitle, "Bytes encrypted");
   EXPECT_EQ(watch.stepCount, 6);
   EXPECT_EQ(watch.startValue, 100);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
@@ -140,10 +143,14 @@ TEST_F(EncryptTest, EncryptsWithTheDefaultOptionsIntoTheFormat) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"report.txt", "report.txt.zcx"}));
 }
 
+// Each refusal is one message, an original that cannot be opened its reason
+// once (a FIFO's alert said "Not a regular file" in its title and again in
+// its detail).
 TEST_F(EncryptTest, EveryRefusalHasItsMessageAndWritesNothing) {
   WriteFileBytes(File("a.txt"), Pattern(100));
   WriteFileBytes(File("taken.zcx"), Pattern(3));
   WriteFileBytes(File("empty.txt"), {});
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
   struct Case {
     const char* name;
     const char* password;
@@ -168,7 +175,9 @@ TEST_F(EncryptTest, EveryRefusalHasItsMessageAndWritesNothing) {
       {"empty original", kStrongPassword, false, "", File("empty.txt"), File("a.zcx"), false,
        "1: File was empty | " + File("empty.txt")},
       {"folder as original", kStrongPassword, false, "", m_Folder.Path(), File("a.zcx"), false,
-       "1: Could not open file. It is a folder. | Is a directory: " + m_Folder.Path()},
+       "1: Could not open file. It is a folder. | " + m_Folder.Path()},
+      {"FIFO as original", kStrongPassword, false, "", File("fifo"), File("a.zcx"), false,
+       "1: Could not open file. Not a regular file. | " + File("fifo")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,7 +193,9 @@ TEST_F(EncryptTest, EveryRefusalHasItsMessageAndWritesNothing) {
     EXPECT_TRUE(Tool().EncryptFile());
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), c.message);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "empty.txt", "taken.zcx"}));
+    // A chooser is opened, and its cancel said, only after a name of no file.
+    EXPECT_EQ(Messages().size(), c.cancelDialog ? 2u : 1u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "empty.txt", "fifo", "taken.zcx"}));
   }
   EXPECT_EQ(ReadFileBytes(File("taken.zcx")), Pattern(3));
 }
@@ -427,7 +438,7 @@ TEST_F(EncryptTest, TheEncryptedFilesFolderIsFlushedBeforeTheOriginalIsDeleted) 
                                          File("a.txt")};
     if (c.kept) {
       messages = {"4: Encryption complete - file saved | " + File("sub/a.zcx"),
-                  "1: Error deleting file. Disk error. | Input/output error: " + File("a.txt")};
+                  "1: Error deleting file. Disk error. | " + File("a.txt")};
     }
     EXPECT_EQ(Messages(), messages);
   }
@@ -451,13 +462,13 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
   const Case cases[] = {
       {"unchanged", nullptr, "", ""},
       {"saved in place, its size kept", [&] { ZcWriteTestFile(original, "saved again!"); }, "saved again!",
-       "Error deleting file. It changed since read. | The file changed after it was read: "},
+       "Error deleting file. It changed since read. | "},
       {"a newer version renamed over it",
        [&] {
          ZcWriteTestFile(File("a.txt.new"), "a newer version");
          fs::rename(File("a.txt.new"), original);
        },
-       "a newer version", "Error deleting file. It changed since read. | The file changed after it was read: "},
+       "a newer version", "Error deleting file. It changed since read. | "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -500,7 +511,7 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
   EXPECT_FALSE(Tool().EncryptFile());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx"),
-                                                  "1: Error deleting file. Not a regular file. | Not a regular file: " +
+                                                  "1: Error deleting file. Not a regular file. | " +
                                                       File("link.txt")}));
   EXPECT_TRUE(fs::is_symlink(File("link.txt")));
   EXPECT_EQ(ZcReadTestFile(File("target.txt")), "behind a link");
@@ -532,11 +543,11 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileTheEncryptedFileIsTheOneWritten
          ZcWriteTestFile(File("other.zcx"), std::string(52, 'x'));
          fs::rename(File("other.zcx"), encrypted);
        },
-       "The file changed after it was read: "},
-      {"emptied", [&] { fs::resize_file(encrypted, 0); }, "The file changed after it was read: "},
+       ""},
+      {"emptied", [&] { fs::resize_file(encrypted, 0); }, ""},
       {"appended to",
        [&] { std::ofstream(encrypted, std::ios::binary | std::ios::app) << "more"; },
-       "The file changed after it was read: "},
+       ""},
       {"a link put in its place",
        [&] {
          fs::rename(encrypted, File("moved.zcx"));
@@ -607,8 +618,7 @@ TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
     const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kRead, 2, [&] { ZcWriteInPlace(File("a.txt"), "SAVED"); });
     EXPECT_TRUE(Tool().EncryptFile());
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. It changed while read. | The file changed "
-                                                 "while it was read: " + File("a.txt")});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not read file. It changed while read. | " + File("a.txt")});
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
 }
@@ -631,17 +641,17 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     std::string log;
   };
   const Case cases[] = {
-      {2, 0, File("a.zcx"), {"1: Could not read file. Disk error. | Input/output error: " + File("a.txt")}, ""},
+      {2, 0, File("a.zcx"), {"1: Could not read file. Disk error. | " + File("a.txt")}, ""},
       {0, 2, File("a.zcx"),
-       {"1: Could not save file. The disk is full. | No space left on device: " + File("a.zcx")},
+       {"1: Could not save file. The disk is full. | " + File("a.zcx")},
        "Could not save file: No space left on device: " + File("a.zcx") + "\r\n"},
       // One failure, one alert.
       {0, 0, File("no-folder/a.zcx"),
-       {"1: Could not save file. No such folder. | A folder of the path does not exist: " +
+       {"1: Could not save file. No such folder. | " +
         File("no-folder/a.zcx")},
        "Could not save file: A folder of the path does not exist: " + File("no-folder/a.zcx") + "\r\n"},
       {0, 0, readOnly + "/a.zcx",
-       {"1: Could not save file. Permission denied. | Permission denied: " + readOnly + "/a.zcx"},
+       {"1: Could not save file. Permission denied. | " + readOnly + "/a.zcx"},
        "Could not save file: Permission denied: " + readOnly + "/a.zcx\r\n"},
   };
   for (const Case& c : cases) {

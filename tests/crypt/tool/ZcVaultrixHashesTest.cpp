@@ -206,17 +206,18 @@ TEST_F(HashesTest, EveryHashThatEndsWithoutADigestLeavesTheBoxEmpty) {
        },
        "1: File open cancelled | "},
       {"an empty file", hashOf("empty"), "1: File was empty | " + File("empty")},
-      // One alert, titled by its reason, with the system's reason and the file.
+      // One alert, titled by its reason, which names the file: the reason
+      // once (the FIFO's detail said "Not a regular file: ..." again).
       {"a missing file", hashOf("missing"),
-       "1: Could not open file. It may have been moved. | No such file or directory: " + File("missing")},
-      {"a FIFO", hashOf("fifo"), "1: Could not open file. Not a regular file. | Not a regular file: " + File("fifo")},
-      {"a folder", hashOf("folder"), "1: Could not open file. It is a folder. | Is a directory: " + File("folder")},
+       "1: Could not open file. It may have been moved. | " + File("missing")},
+      {"a FIFO", hashOf("fifo"), "1: Could not open file. Not a regular file. | " + File("fifo")},
+      {"a folder", hashOf("folder"), "1: Could not open file. It is a folder. | " + File("folder")},
       // A read that fails in the middle gives no digest.
       {"a read failing", [this] {
          BrokenTransfers broken(2, 0);
          return HashOf("large");
        },
-       "1: Could not read file. Disk error. | Input/output error: " + File("large")},
+       "1: Could not read file. Disk error. | " + File("large")},
       // Nor does a cancel while the file is read, which says that it was
       // cancelled.
       {"a cancel while the file is read", [&] {

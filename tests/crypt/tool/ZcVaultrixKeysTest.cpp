@@ -302,7 +302,7 @@ TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
   ASSERT_EQ(mkdir(path.Text(), 0700), 0);
   const std::string salt = TextOf(Query("UTso"));
   EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It is a folder. | Is a directory: " +
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It is a folder. | " +
                                                  path.StdCopy()});
   // The save at exit still has the salt to write.
   ASSERT_EQ(rmdir(path.Text()), 0);
@@ -395,7 +395,8 @@ TEST_F(VaultrixTest, ASaltAnotherCopyWroteMeanwhileIsUsedAndKept) {
 // holds the settings lock while its disk takes as long as it takes to write
 // the salt it made (a busy stick, a network home). This copy's first salt
 // question, and a salt typed into it, wait for as long as the other holds
-// the lock: the question then takes the other's salt and makes none, and
+// the lock (the question once the window shows, for it comes as the layout
+// loads): the question then takes the other's salt and makes none, and
 // the typed salt reaches the file once the typing pauses, after the
 // other's, so the salt typed last is the one kept.
 TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
@@ -419,6 +420,9 @@ TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
       return heldUntilWaited() && WriteSaltAsAnotherCopy(made);
     });
     if (ask == Ask::kQuestion) {
+      // Asked before the window shows, it waits once the window shows.
+      EXPECT_EQ(TextOf(Query("UTso")), "");
+      driver.Advance(USER_TIMER_MINIMUM);
       EXPECT_EQ(TextOf(Query("UTso")), "0x00112233445566778899aabbccddeeff");
       EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
     } else {
@@ -591,9 +595,10 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
     std::function<void()> make;  // the settings folder as it is this time
     bool stores;                 // whether a save there reaches the disk
     int flushError = 0;          // what the flushes of its names answer
+    bool folder = true;          // whether there is a settings folder at all
   };
   const Place places[] = {
-      {"the settings folder a regular file", [&] { ZcWriteTestFile(folder, "not a folder"); }, false},
+      {"the settings folder a regular file", [&] { ZcWriteTestFile(folder, "not a folder"); }, false, 0, false},
       {"the settings folder read-only",
        [&] {
          // Root writes into any folder of a writable file system.
@@ -605,7 +610,8 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
        },
        false},
       // As "/.config" for a user whose HOME is unset.
-      {"the settings folder impossible to make", [] { setenv("XDG_CONFIG_HOME", "/proc/no-such-config", 1); }, false},
+      {"the settings folder impossible to make", [] { setenv("XDG_CONFIG_HOME", "/proc/no-such-config", 1); }, false,
+       0, false},
       {"the settings file removed after the salt was stored", [] {}, true},
       {"the settings folder's flush failing", [] {}, false, EIO},
       // Nothing failed there: the names reach the disk as it takes them.
@@ -647,15 +653,21 @@ TEST_F(SaltInUseTest, ASaltTheSettingsFileDoesNotHoldEncryptsNothing) {
       if (place.flushError != 0) {
         disk = std::make_unique<ZhFlushFaults>(ZhFlushFaults::Refused::kFolders, place.flushError, folder);
       }
-      // A first start there: the salt box makes the salt, and its save fails.
+      // A first start there: the salt box makes the salt, and its save
+      // fails. Without a settings folder it makes none, and one is typed.
       VaultrixInstall(false);
       LoadPrefs();
       ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
       VaultrixInstall(true);
       Query("FilA");
       Query("FilB");
-      const std::string salt = TextOf(Query("UTso"));
-      ASSERT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
+      std::string salt = TextOf(Query("UTso"));
+      if (!place.folder) {
+        EXPECT_EQ(salt, "");
+        salt = "0x0123456789abcdef0123";
+        Send("UTso", Text(salt));
+      }
+      ASSERT_TRUE(IsCanonicalSalt(salt, place.folder ? 32 : 10)) << salt;
       if (place.stores) {
         ZcString path;
         GetPrefsFilePath(path);
@@ -795,9 +807,10 @@ TEST_F(SaltInUseTest, AFailedFlushOfTheSettingsFolderIsSaidAsSuch) {
 // settings lock (stopped by Ctrl+Z while it held it) changes no salt and
 // writes nothing without the lock: it waits a few seconds at most, the
 // window answering under a report of its own where the step has none,
-// then says so and names the holder. The first salt question makes no salt
-// (the box stays empty; the start, its window not drawn yet, is not
-// pumped); a typed salt is not saved (the box keeps it, the file the salt
+// then says so and names the holder. The first salt question waits for
+// nothing as the layout loads, before the window shows; once it shows the
+// salt's wait answers under a report, and makes no salt (the box stays
+// empty), said once, or "Cancelled" where Cancel ended it; a typed salt is not saved (the box keeps it, the file the salt
 // it held); "Encrypt file" with Use Salt encrypts nothing, and Cancel
 // during its wait does the same; Copy salt copies nothing; "Decrypt file"
 // goes on with the salt box's salt, and says so. Cancel during the wait of
@@ -852,17 +865,32 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
     SetPath("FilB", File("a.zcx"));
     SetPath("FilA", File("out.txt"));
   };
+  const auto firstStart = [&] {
+    VaultrixInstall(false);
+    std::remove(prefs.c_str());
+    LoadPrefs();
+    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+    VaultrixInstall(true);
+  };
+  // Asked as the layout loads, before the window shows: it waits for
+  // nothing there, and the salt is made once the window shows, its wait
+  // answering under a report of its own.
+  const auto firstQuestion = [this, &driver] {
+    EXPECT_EQ(TextOf(Query("UTso")), "");
+    EXPECT_TRUE(Messages().empty());
+    driver.Advance(USER_TIMER_MINIMUM);
+    return !TextOf(Query("UTso")).empty();
+  };
   const Case cases[] = {
-      {"the first salt question",
-       [&] {
-         VaultrixInstall(false);
-         std::remove(prefs.c_str());
-         LoadPrefs();
-         ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
-         VaultrixInstall(true);
-       },
-       0, false, [] { return !TextOf(Query("UTso")).empty(); }, false, false,
+      {"the first salt question", firstStart,
+       0, false, firstQuestion, false, true,
        {"@1. No salt was made: type one, or start the program again once that copy is done."},
+       [&] {
+         EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+         EXPECT_EQ(PrefsFileContent(), "<no file>");
+       }},
+      {"Cancel while the first salt question waits", firstStart, 0, true, firstQuestion, false, true,
+       {"1: Cancelled | No salt was made: type one, or start the program again."},
        [&] {
          EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
          EXPECT_EQ(PrefsFileContent(), "<no file>");

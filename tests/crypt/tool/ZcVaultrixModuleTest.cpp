@@ -130,22 +130,39 @@ TEST_F(VaultrixTest, LateStartupWithTheBannerOffShowsNothing) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// As the program starts, the folders it writes into (the settings', the
-// stored original's and encrypted file's) lose the temporary files of
-// writes killed on a file system without unnamed files; a file whose writer
-// holds it locked stays, and so do the other files there.
-TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
-  ZcTempFolder originals, sealed;
+// As the program starts, each folder the record of write folders holds
+// loses what killed writes and deletions left there: what the record holds
+// at each private name of a copy that has ended is cleared and removed, and
+// what an older program's entry leaves to its sweep (that user's files at
+// such names, but one whose writer holds it locked) goes as that program
+// took it; the other files there stay. Another program's file found at a
+// recorded name (renamed there once the copy was killed) is kept beside
+// the file the name was for, "<name>.found", and said. A private name the
+// record does not hold is no leftover of the program's, and stays: the
+// start swept the folders of the stored original and encrypted files and
+// the settings' of every such file of the user's, which took another
+// copy's, stopped between its two names, from under it.
+TEST_F(VaultrixTest, LateStartupSweepsTheRecordedFoldersOfWhatKilledRunsLeftThere) {
+  ZcTempFolder originals, sealed, older;
   const std::string settings = MadeSettingsFolder();
+  const std::string record = settings + "/" + WriteFolderRecordName().StdCopy();
   SetStringPrefValue(ZcString(originals.File("notes.txt").c_str()), ZcString("FileA"));
   SetStringPrefValue(ZcString(sealed.File("notes.txt.zcx").c_str()), ZcString("FileB"));
-  const std::vector<std::string> folders = {settings, originals.Path(), sealed.Path()};
-  for (const std::string& folder : folders) {
-    ZcWriteTestFile(folder + "/.zk-write-dead01", "decrypted words");
+  services.table[Code("VxFa")] = "another program's file was found";
+  ZcWriteTestFile(originals.File(".zk-write-dead01"), "decrypted words");
+  ZcWriteTestFile(originals.File(".zk-write-dead02"), "a killed copy's words");
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(originals.Path(), {".zk-write-dead01", ".zk-write-dead02"}, "notes.txt"));
+  ZcWriteTestFile(originals.File("theirs"), "another program's file");
+  ASSERT_EQ(::rename(originals.File("theirs").c_str(), originals.File(".zk-write-dead02").c_str()), 0);
+  ZcWriteTestFile(record, ZcReadTestFile(record) + older.Path() + '\0');
+  for (const std::string& folder : {settings, originals.Path(), sealed.Path(), older.Path()}) {
     ZcWriteTestFile(folder + "/kept.txt", "kept");
   }
-  ZcWriteTestFile(sealed.File(".zk-write-alive"), "being written");
-  const int alive = ::open(sealed.File(".zk-write-alive").c_str(), O_RDONLY | O_CLOEXEC);
+  for (const std::string& folder : {settings, sealed.Path(), older.Path()}) {
+    ZcWriteTestFile(folder + "/.zk-write-other", "not the record's");
+  }
+  ZcWriteTestFile(older.File(".zk-write-alive"), "being written");
+  const int alive = ::open(older.File(".zk-write-alive").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(alive, 0);
   ASSERT_EQ(::flock(alive, LOCK_EX), 0);
 
@@ -153,12 +170,19 @@ TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
   VaultrixStartStopHook(true);
   ASSERT_TRUE(StartSweepEnded());
   ::close(alive);
-  for (const std::string& folder : folders) {
+  EXPECT_EQ(ZcFolderNames(originals.Path()), (std::vector<std::string>{"kept.txt", "notes.txt.found"}));
+  EXPECT_EQ(ZcReadTestFile(originals.File("notes.txt.found")), "another program's file");
+  for (const std::string& folder : {settings, sealed.Path()}) {
     SCOPED_TRACE(folder);
-    EXPECT_FALSE(ZkPathExists(folder + "/.zk-write-dead01"));
+    EXPECT_EQ(ZcReadTestFile(folder + "/.zk-write-other"), "not the record's");
+  }
+  EXPECT_EQ(ZcFolderNames(older.Path()), (std::vector<std::string>{".zk-write-alive", "kept.txt"}));
+  for (const std::string& folder : {settings, originals.Path(), sealed.Path(), older.Path()}) {
     EXPECT_EQ(ZcReadTestFile(folder + "/kept.txt"), "kept");
   }
-  EXPECT_EQ(ZcReadTestFile(sealed.File(".zk-write-alive")), "being written");
+  const std::vector<std::string> shown = Messages();
+  const std::string said = "1: another program's file was found | " + originals.File("notes.txt.found");
+  EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
 }
 
 // A folder of the record of write folders that does not answer as the

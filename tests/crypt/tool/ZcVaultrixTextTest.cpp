@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -40,6 +41,7 @@ TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_EQ(watch.title, "Encryption");
+  EXPECT_EQ(watch.nestedTitle, "Bytes encrypted");
   EXPECT_EQ(watch.stepCount, 6);
   EXPECT_EQ(watch.startValue, 100);
   EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 2, 3, 4, 5}));
@@ -110,7 +112,8 @@ TEST_F(TextTest, AnEmptyTextIsNeverSaved) {
 
 // A save replaces without a word only the file the editor's text was loaded
 // from or last saved to; any other existing file is replaced only on Yes,
-// and No is the default.
+// and No is the default. No, or the box closed, says that the text was not
+// saved and is still in the editor (it said nothing).
 TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   const Bytes other = EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults());
   WriteFileBytes(File("other.zcx"), other);
@@ -124,7 +127,8 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
     ASSERT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
     EXPECT_EQ(GetSystemUiDouble().Boxes()[0].text.Std(), question);
     EXPECT_EQ(GetSystemUiDouble().Boxes()[0].style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"5: The text was not saved. It is still in the editor. | " + File("other.zcx")});
     EXPECT_EQ(ReadFileBytes(File("other.zcx")), other);
     EXPECT_TRUE(Tool().TextChanged());
   }
@@ -218,6 +222,10 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
             answer == IDNO ? elsewhere : EncryptedText("my text, edited", kStrongPassword, ZcxFlags::Defaults());
         EXPECT_EQ(ReadFileBytes(notes), expected);
         EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+        if (answer == IDNO) {
+          EXPECT_EQ(Messages(),
+                    std::vector<std::string>{"5: The text was not saved. It is still in the editor. | " + notes});
+        }
       }
     }
   }
@@ -229,8 +237,8 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   ChangingWhileAsked ui([&] { WriteFileBytes(File("other.zcx"), newest); });
   ui.ScriptAnswer(IDYES);
   EXPECT_TRUE(TypeAndSave("my text"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It changed since read. | The file changed "
-                                                 "after it was read: " + File("other.zcx")});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Could not save file. It changed since read. | " + File("other.zcx")});
   EXPECT_EQ(ReadFileBytes(File("other.zcx")), newest);
   EXPECT_TRUE(Tool().TextChanged());
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
@@ -298,8 +306,9 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
 // A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
 // the middle of its own save, just after its rename): the note's, or the
 // settings'. The save waits a few seconds at most, the window answering
-// all along; then it says another program is saving the file and who,
-// keeps the text in the editor and the note as it was. Cancel during the
+// all along; then it says which lock was kept (another program is saving
+// the file, or another copy is using the settings) and who, keeps the
+// text in the editor and the note as it was. Cancel during the
 // wait ends it at once. (The save waited for good, the window frozen.)
 // Once the copy is gone, the text saves: also as a new note (the note
 // taken away meanwhile), whose save leaves the last error as the
@@ -334,13 +343,18 @@ TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
     EXPECT_TRUE(TypeAndSave("an edit"));
     ZkSetLockWaitMs(waits);
     EXPECT_TRUE(look.Answered()) << "the window did not answer while the save waited";
+    const std::string held = "Held by process " + std::to_string(other.Pid()) + " (" + other.Name() + "). ";
     if (c.cancel) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+    } else if (c.settings) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "1: Another copy of the program is using the settings. | " + held +
+                                "Nothing was saved: the text stays in the editor, to be saved once that copy is "
+                                "done: " + notes});
     } else {
       EXPECT_EQ(Messages(), std::vector<std::string>{
-                                "1: Another program is saving this file. | Held by process " +
-                                std::to_string(other.Pid()) + " (" + other.Name() +
-                                "). Nothing was saved: the text stays in the editor, to be saved once that program "
+                                "1: Another program is saving this file. | " + held +
+                                "Nothing was saved: the text stays in the editor, to be saved once that program "
                                 "is done: " + notes});
     }
     EXPECT_TRUE(Tool().TextChanged());
@@ -366,7 +380,7 @@ TEST_F(TextTest, ASaveToAFoldersNameIsRefusedAtOnce) {
   EXPECT_TRUE(TypeAndSave("a text"));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Messages(),
-            std::vector<std::string>{"1: Could not save file. It is a folder. | Is a directory: " + folder});
+            std::vector<std::string>{"1: Could not save file. It is a folder. | " + folder});
   EXPECT_EQ(ZcFolderNames(folder), std::vector<std::string>{"inside"});
   EXPECT_TRUE(Tool().TextChanged());
 }
@@ -378,8 +392,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     BrokenTransfers broken(0, 1);
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | No space left on "
-                                                 "device: " + File("notes.zcx")});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | " + File("notes.zcx")});
   EXPECT_EQ(services.LogText().Std(), "Could not save file: No space left on device: " + File("notes.zcx") + "\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
@@ -395,18 +408,58 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   }
 }
 
+// With XDG_CONFIG_HOME in a folder all may write (sticky, as /tmp is), a
+// "Pellory" another user made there first (0777, hers), whose settings
+// lock file she holds locked: the program keeps nothing there, and her
+// lock holds no save back. The note saves at once, without a wait, and her
+// folder stays as she left it. (Every save was refused, "Another program
+// is saving this file.", after a wait.)
+TEST_F(TextTest, AnotherUsersSettingsFolderHoldsNoSaveBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
+  constexpr uid_t kNobody = 65534;
+  ZcTempFolder shared;
+  ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+  const std::string hers = shared.File("Pellory");
+  ASSERT_EQ(::mkdir(hers.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(hers.c_str(), 0777), 0);
+  const std::string herLock = hers + "/PellorySafePrefs.lock";
+  ZcWriteTestFile(herLock, "");
+  for (const std::string& path : {hers, herLock}) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  const int held = ::open(herLock.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = config != nullptr ? config : "";
+  setenv("XDG_CONFIG_HOME", shared.Path().c_str(), 1);
+  ForgetPrefsFolder();
+  ZcString settings("unchanged");
+  GetPrefsFilePath(settings);  // the start, which says why the folder is not used
+  EXPECT_TRUE(settings.IsEmpty());
+  {
+    const ZcLockWaitLimit waits(300);
+    EXPECT_FALSE(TypeAndSave("a note"));
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
+  EXPECT_EQ(ZcFolderNames(hers), std::vector<std::string>{"PellorySafePrefs.lock"});
+  ::close(held);
+  setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  if (config == nullptr) unsetenv("XDG_CONFIG_HOME");
+  ForgetPrefsFolder();
+}
+
 // A save is said only once the disk holds it: where the flush of the new
 // note fails (a failing disk's EIO), the save fails with that reason,
 // "file saved" is not said, the text stays changed and the old note stays.
 // Where the flush of its folder fails, a new note the disk may not hold
 // goes again, as not saved; one that replaced the old note is at its name,
-// and the old note gone: it is said saved, and that the disk did not
-// confirm it, and the next save takes it for the text's own file, the
-// program's own write (it asks nothing).
+// and the old note gone: one message says it was saved but the disk did
+// not confirm it ("file saved" is not said before it), and the next save
+// takes it for the text's own file, the program's own write (it asks
+// nothing).
 TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
   using Refused = ZhFlushFaults::Refused;
   const std::string notes = File("notes.zcx");
-  const std::vector<std::string> failed{"1: Could not save file. Disk error. | Input/output error: " + notes};
+  const std::vector<std::string> failed{"1: Could not save file. Disk error. | " + notes};
   for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
     const bool folder = refused == Refused::kFolders;
     SCOPED_TRACE(folder ? "the folder's flush fails" : "the file's flush fails");
@@ -433,7 +486,6 @@ TEST_F(TextTest, ASaveWhoseFlushFailsSaysWhatTheDiskHolds) {
       continue;
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "4: Encryption complete - file saved | " + notes,
                               "1: Saved, but the disk did not confirm it. | After a power cut the file may hold "
                               "its old text again: " + notes}));
     EXPECT_FALSE(Tool().TextChanged());
@@ -801,7 +853,7 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
 
   // Cancel in the chooser, and the picture's own name chosen there with No
   // to the question that names it: nothing is saved, the help text is not
-  // shown, the text stays unsaved, and a cancel says only that.
+  // shown, the text stays unsaved, and each says only that.
   const std::string replace = "This encrypted file already exists.\n" + picture + "\nReplace it?";
   struct Answer {
     const char* name;
@@ -811,7 +863,8 @@ TEST_F(TextTest, YesForATextOfNoFileSavesItOnlyToAFileTheUserNames) {
   };
   const Answer answers[] = {
       {"a cancel", [] { Backend().QueueChooserCancel(); }, {question}, {"5: Save cancelled | "}},
-      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace}, {}},
+      {"the picture's name, then No", [&] { Backend().QueueChoice(picture); }, {question, replace},
+       {"5: The text was not saved. It is still in the editor. | " + picture}},
   };
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.name);

@@ -14,18 +14,25 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
+#include "app/ZcUserMessages.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
+#include "platform/kernel/Files.h"
 #include "platform/testing/Waits.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/program/gtk/ScreenPixels.h"
+#include "tests/support/LockingChild.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 
@@ -91,25 +98,8 @@ class ClickOnScreenTest : public ManagedProgramTest {
   }
 
   // The window scrolled from its start just far enough to show the control
-  // at `at` (as much of it as the part shown holds); true once the screen
-  // shows it so, with what it shows of it in `seen`.
-  bool ScrolledToShow(const RECT& at, RECT& seen) {
-    // Asked again where something else of the display scrolled the window
-    // meanwhile (the control that took the keyboard as the window was
-    // activated, brought into sight late on a busy machine), and aimed
-    // anew where the part shown changed meanwhile (a scroll bar that came
-    // as the window was laid out again, after a form was filled in, takes
-    // its room: the place worked out before never showed the control).
-    return PumpUntil([&] {
-      const SIZE shown = ZxProbe::ClientPartShown(frame);
-      const POINT to{LeastScroll(0, shown.cx, at.left, at.right), LeastScroll(0, shown.cy, at.top, at.bottom)};
-      seen = RECT{std::max(at.left, to.x), std::max(at.top, to.y), std::min(at.right, to.x + shown.cx),
-                  std::min(at.bottom, to.y + shown.cy)};
-      const POINT now = ZxProbe::ClientScrolledTo(frame);
-      if (now.x != to.x || now.y != to.y) ZxProbe::ScrollClientTo(frame, to.x, to.y);
-      return now.x == to.x && now.y == to.y && ZxProbe::InThePartShown(frame, seen);
-    });
-  }
+  // at `at` (ScrolledToShow).
+  bool ScrolledToShow(const RECT& at, RECT& seen) { return ::ScrolledToShow(frame, at, seen); }
 
   // A left click as a user's on the control at `at` where the screen shows
   // it, at the centre of what it shows or just inside its corner toward the
@@ -168,6 +158,166 @@ class ClickOnScreenTest : public ManagedProgramTest {
     }
   }
 
+  // Once the work that brought the status bar into sight has ended, the
+  // window stands where it was scrolled when `at` (the scroll then) was
+  // taken, the pointer left there resting on the control it rested on; the
+  // screen shows the status bar there as it was drawn, with the work's
+  // result (`result`, the last message) in its panes. The form went back
+  // where it stood before the work, and the pointer left on Cancel rested
+  // on "Decrypt file", which a second click opened.
+  void ExpectTheStatusBarStaysInSight(HWND bar, POINT at, const char* result) {
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    EXPECT_TRUE(now.x == at.x && now.y == at.y)
+        << "the window scrolled on its own from " << at.x << "," << at.y << " to " << now.x << "," << now.y
+        << " as the work ended";
+    ASSERT_FALSE(MessageHistory().empty());
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), result);
+    ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
+    const RECT place = PlaceOf(bar);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const RECT inSight{std::max(place.left, now.x), std::max(place.top, now.y),
+                       std::min<LONG>(place.right, now.x + shown.cx), std::min<LONG>(place.bottom, now.y + shown.cy)};
+    ASSERT_TRUE(inSight.right > inSight.left && inSight.bottom > inSight.top) << "the status bar is out of sight";
+    EXPECT_TRUE(PumpUntil([&] { return ShowsTheStatusBarAsDrawn(ZxProbe::CapturePartShown(frame), bar); }))
+        << "the screen does not show the status bar where it stood";
+  }
+
+  // Whether a capture of the part shown holds what it shows of the status
+  // bar `bar` as the program drew it.
+  bool ShowsTheStatusBarAsDrawn(const ZxProbe::Capture& seen, HWND bar) const {
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    const RECT place = PlaceOf(bar);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const RECT inSight{std::max(place.left, now.x), std::max(place.top, now.y),
+                       std::min<LONG>(place.right, now.x + shown.cx), std::min<LONG>(place.bottom, now.y + shown.cy)};
+    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+    return seen.width > 0 && inSight.right > inSight.left && inSight.bottom > inSight.top &&
+           ShowsAsDrawnAt(seen, frame, inSight, (inSight.left - now.x) * scale, (inSight.top - now.y) * scale, scale);
+  }
+
+  // A left click as a user's on the control at `at` where the screen shows
+  // it now, the window not scrolled first: at the centre of what it shows,
+  // the pointer brought there first. True once the program has caught up
+  // with the click; false where the screen does not show the control.
+  bool ClickWhereItStands(const RECT& at) {
+    const POINT from = ZxProbe::ClientScrolledTo(frame);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const RECT seen{std::max(at.left, from.x), std::max(at.top, from.y), std::min<LONG>(at.right, from.x + shown.cx),
+                    std::min<LONG>(at.bottom, from.y + shown.cy)};
+    if (seen.right <= seen.left || seen.bottom <= seen.top || !ZxProbe::InThePartShown(frame, seen)) return false;
+    const POINT centre{(seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2};
+    return PumpUntil([&] { return ZxProbe::MovePointer(frame, centre.x, centre.y); }) && ZxDisplayWait::CaughtUp() &&
+           PumpUntil([&] { return ZxProbe::SimulateClick(frame, centre.x, centre.y, 1); }) &&
+           ZxDisplayWait::CaughtUp();
+  }
+
+  // "Encrypt file" clicked as a user; once `running` says the work named
+  // `what` runs (on the program's thread, inside its report's pump), the
+  // status bar's bars come into sight, and Cancel is clicked where the
+  // screen shows it. The work stops with "Cancelled", and the status bar
+  // stays in sight where Cancel was clicked. With `clears`, the work has
+  // written a file, which it clears before it ends: as the clearing's first
+  // write blocks the program, the screen shows the status bar as the
+  // program drew it, saying so (it showed "Encryption" and a frozen bar).
+  void ExpectCancelledWhereItStands(const char* what, const std::function<bool()>& running, bool clears) {
+    SCOPED_TRACE(what);
+    BlockingLook look(*this);
+    ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+    ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
+    const HWND cancel = NativeOf("PGca");
+    const HWND encrypt = NativeOf("UTec");
+    ASSERT_TRUE(bar && bar->NativeWindow() && outline && outline->NativeWindow() && cancel && encrypt);
+    bool seen = false;
+    POINT scrolledAtCancel{-1, -1};
+    HeardEvent watch;
+    watch.heard = [&] {
+      if (seen || !running()) return;
+      seen = true;
+      // Where the bars stand, as far across as the part shown holds.
+      RECT bars = PlaceOf(outline->NativeWindow());
+      bars.right = std::min<LONG>(bars.right, bars.left + ZxProbe::ClientPartShown(frame).cx);
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, bars); }))
+          << "the status bar did not come into sight as the work began";
+      ASSERT_TRUE(ClickWhereItStands(PlaceOf(cancel))) << "the screen does not show Cancel";
+      scrolledAtCancel = ZxProbe::ClientScrolledTo(frame);
+      // Off the form, so that no help of Cancel's comes over the status bar
+      // the clearing is looked at in.
+      ASSERT_TRUE(RestPointerOnTitleBar(frame));
+      look.bar = bar->NativeWindow();
+    };
+    ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
+    RECT shown{};
+    EXPECT_TRUE(ScrolledToShow(PlaceOf(encrypt), shown) && PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
+    EXPECT_TRUE(PumpUntil([&] { return seen && GetProgressMgr()->ReportCount() == 0; }));
+    ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
+    ASSERT_TRUE(seen) << "the work did not run";
+    if (clears) {
+      EXPECT_TRUE(look.clearing.looked) << "no clearing";
+      EXPECT_EQ(look.clearing.title + " | " + look.clearing.status, "Cancelling | Clearing the new file");
+      EXPECT_TRUE(look.clearing.shown) << "as the clearing began, the screen did not show the status bar as drawn";
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
+  }
+
+  // The looks at what the screen shows from inside a step that blocks the
+  // program's thread, once `bar` (the status bar) is set: at the first
+  // overwrite of a file's bytes in place (the clearing of what a cancelled
+  // run wrote), and at the first flush to the disk on that thread while
+  // work runs (a finished file's, before it gets its name). Each keeps the
+  // status bar's title and status as the program last set them, and
+  // whether the screen showed the status bar as the program drew it.
+  struct BlockingLook : ZkFileCalls, ZcEventRecipient {
+    struct Look {
+      bool looked = false;
+      bool shown = false;
+      std::string title, status;
+    };
+    explicit BlockingLook(const ClickOnScreenTest& test) : test(test), previous(ZkInstallFileCalls(this)) {
+      for (const ZcID code : {ZcFourCC("PGti"), ZcFourCC("PGtm")}) ZcEventQue::Get()->AddRecipient(code, this, 0);
+    }
+    ~BlockingLook() override {
+      for (const ZcID code : {ZcFourCC("PGti"), ZcFourCC("PGtm")}) ZcEventQue::Get()->RemoveRecipient(code, this);
+      ZkInstallFileCalls(previous);
+    }
+    BlockingLook(const BlockingLook&) = delete;
+    BlockingLook& operator=(const BlockingLook&) = delete;
+    void LookAt(Look& look) {
+      if (bar == nullptr || look.looked || std::this_thread::get_id() != program) return;
+      look.looked = true;
+      look.title = heardTitle;
+      look.status = heardStatus;
+      look.shown = test.ShowsTheStatusBarAsDrawn(ZxProbe::CapturePartShownAsItIs(test.frame), bar);
+    }
+    int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+      LookAt(clearing);
+      return ZkFileCalls::WriteAt(fd, buffer, count, offset);
+    }
+    int Sync(int fd) override {
+      if (GetProgressMgr()->ReportCount() > 0) LookAt(flush);
+      return ZkFileCalls::Sync(fd);
+    }
+    ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+      const auto* text = ZcEventCast<ZcStringEventData>(payload);
+      if (!query && text) (code == ZcFourCC("PGti") ? heardTitle : heardStatus) = text->text.StdCopy();
+      return ZcPtr<ZcEventData>();
+    }
+    const ClickOnScreenTest& test;
+    ZkFileCalls* previous;
+    const std::thread::id program = std::this_thread::get_id();
+    HWND bar = nullptr;
+    Look clearing, flush;
+    std::string heardTitle, heardStatus;
+  };
+
+  // A window's place in the frame's client area.
+  RECT PlaceOf(HWND window) const {
+    RECT at{};
+    GetWindowRect(window, &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    return at;
+  }
+
   // How far inside a window's corner its second click lands: past a text
   // box's border, which takes a press as its frame's.
   static constexpr LONG kCornerInset = 4;
@@ -188,7 +338,17 @@ TEST_F(ClickOnScreenTest, EveryControlOfTheMainWindowTakesTheClickWhereTheScreen
 
 // While a file is encrypted, each pane and button of the status bar takes
 // a click where the screen shows it, its Cancel last: that one is let
-// through, and the encryption stops, leaving no encrypted file.
+// through, and the encryption stops, leaving no encrypted file; the
+// window scrolled away from the status bar by the user as the encryption
+// began stays where the user put it as the bytes' report begins. The status
+// bar, brought into sight as an encryption begins, stays there with
+// "Cancelled" once Cancel, clicked where the screen showed it, has stopped
+// it, the window not scrolled; and so it does once "Encrypt file" with Use
+// Salt has waited for the settings another copy of the program holds,
+// under its report "Waiting for the settings", and Cancel has ended the
+// wait. (The window went back where it stood before the work, under the
+// pointer left on Cancel: at 800 x 600 a second click there opened
+// "Select encrypted file".)
 TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCancelStopsIt) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -200,14 +360,38 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   ASSERT_TRUE(bar && bar->NativeWindow() && cancel && encrypt);
 
   // Clicked once the bytes have begun, on the program's thread, inside the
-  // report's own pump.
+  // report's own pump; before, while the encryption's report runs alone,
+  // the window brought the status bar into sight and the user scrolls it
+  // back to its top.
+  bool scrolledAway = false;
   bool clicked = false;
+  POINT scrolledAtCancel{-1, -1};
   UiEventTap cancelled({ZcFourCC("PGca")});
+  ZcWin* outline = FindWindowBySetTextID(*root, ZcFourCC("PGtm"));
+  ASSERT_TRUE(outline && outline->NativeWindow());
   HeardEvent watch;
   watch.heard = [&] {
     ZcProgressMgr* manager = GetProgressMgr();
+    if (!scrolledAway && manager->ReportCount() == 1) {
+      scrolledAway = true;
+      RECT bars = PlaceOf(outline->NativeWindow());
+      bars.right = std::min<LONG>(bars.right, bars.left + ZxProbe::ClientPartShown(frame).cx);
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, bars); }))
+          << "the status bar did not come into sight as the work began";
+      ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+      ASSERT_TRUE(PumpUntil([&] {
+        const POINT now = ZxProbe::ClientScrolledTo(frame);
+        return now.x == 0 && now.y == 0;
+      }));
+      return;
+    }
     if (clicked || manager->ReportCount() < 2 || manager->ReportAt(1)->Position() <= 0.0) return;
     clicked = true;
+    // The bytes' report, begun beside the encryption's, leaves the window
+    // where the user put it.
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    EXPECT_TRUE(now.x == 0 && now.y == 0) << "the bytes' report scrolled the window to " << now.x << "," << now.y;
     std::vector<std::pair<HWND, RECT>> panes;
     ShownControls(frame, bar->NativeWindow(), panes);
     // Cancel last, and whole.
@@ -215,6 +399,7 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     ASSERT_NE(own, panes.end()) << "Cancel is not shown";
     std::rotate(own, own + 1, panes.end());
     ExpectEachTakesTheClick(panes, cancel);
+    scrolledAtCancel = ZxProbe::ClientScrolledTo(frame);
     EXPECT_TRUE(PumpUntil([&] { return !cancelled.Sends().empty(); })) << "Cancel's click did not cancel";
   };
   ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
@@ -225,8 +410,48 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, seen); }));
   EXPECT_TRUE(PumpUntil([&] { return clicked && GetProgressMgr()->ReportCount() == 0; }));
   ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
-  EXPECT_TRUE(clicked);
+  ASSERT_TRUE(scrolledAway && clicked);
   EXPECT_FALSE(FileExists(ZcString((plain + ".zcx").c_str()))) << "the encryption ran on to its end";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
+
+
+  // The same work begun again, and the wait for the settings that another
+  // copy of the program holds (Use Salt, the salt read again first): Cancel
+  // clicked where the screen shows it once the window has brought the
+  // status bar into sight, the window not scrolled by the user.
+  ASSERT_NO_FATAL_FAILURE(ExpectCancelledWhereItStands("the encryption", [] {
+    ZcProgressMgr* manager = GetProgressMgr();
+    return manager->ReportCount() == 2 && manager->ReportAt(1)->Position() > 0.0;
+  }, true));
+  ZcEventQue::Get()->Send(ZcFourCC("UTus"), nullptr, ZcMake<ZcBoolEventData>(true), false);
+  {
+    const ZcLockWaitLimit waits(5000);
+    const ZcStoppedLockHolder copy([](const ZcStoppedLockHolder::Stop& stop) {
+      const ZcPrefsFileLock lock;
+      stop();
+    });
+    ASSERT_TRUE(copy.Stopped());
+    ASSERT_NO_FATAL_FAILURE(ExpectCancelledWhereItStands("the wait for the settings", [] {
+      ZcProgressMgr* manager = GetProgressMgr();
+      return manager->ReportCount() == 1 && manager->ReportAt(0)->Text().StdCopy() == "Waiting for the settings";
+    }, false));
+  }
+  EXPECT_FALSE(FileExists(ZcString((plain + ".zcx").c_str()))) << "the file was encrypted";
+
+  // The encryption let run to its end: as the finished file's flush blocks
+  // the program, the screen shows the status bar as the program drew it.
+  {
+    BlockingLook look(*this);
+    look.bar = bar->NativeWindow();
+    RECT shown{};
+    ASSERT_TRUE(ScrolledToShow(PlaceOf(encrypt), shown) && PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str()));
+    })) << "the file was not encrypted";
+    EXPECT_TRUE(look.flush.looked && look.flush.shown)
+        << "as the finished file's flush began, the screen did not show the status bar as drawn";
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

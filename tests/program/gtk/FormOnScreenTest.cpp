@@ -143,11 +143,12 @@ class FormOnScreenTest : public ManagedProgramTest {
 };
 
 // "Edit text file" hands the editor the keyboard, its caret at the note's
-// start: where the screen shows that caret already, the form stays where the
-// user saw it, its left column's captions as they stood (the form had
-// scrolled to the editor's far corner: 36 pixels across and 10 up at
-// 800 x 600, the captions' first letters gone and clicks landing between the
-// controls).
+// start: where the screen shows that caret already, the form moves no
+// further than its status bar needs to come into sight with the
+// decryption's result, its left column's captions as they stood, that far
+// up and not across (the form had scrolled to the editor's far corner: 36
+// pixels across and 10 up at 800 x 600, the captions' first letters gone
+// and clicks landing between the controls).
 TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -172,14 +173,20 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
   const Patch patch = PatchOf(before, captions, scrolled, Scale());
   ASSERT_GT(patch.width, 0) << "the captions are not in sight to look at";
+  // Where the decryption's report brings the status bar's bars: down by
+  // the least move that shows them.
+  const HWND bars = NativeOf("PGtm", false);
+  ASSERT_NE(bars, nullptr);
+  const RECT progress = PlaceInClient(frame, bars);
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const LONG down = LeastScroll(scrolled.y, shown.cy, progress.top, progress.bottom) - scrolled.y;
 
   // Where the caret will stand, at the note's start: the editor's first
   // line, inside its border.
   const RECT writing = PlaceInClient(frame, editor);
   const RECT firstLine{writing.left, writing.top, writing.left + 60, writing.top + 24};
-  const SIZE shown = ZxProbe::ClientPartShown(frame);
   const bool caretInSight = firstLine.left >= scrolled.x && firstLine.right <= scrolled.x + shown.cx &&
-                            firstLine.top >= scrolled.y && firstLine.bottom <= scrolled.y + shown.cy;
+                            firstLine.top >= scrolled.y + down && firstLine.bottom <= scrolled.y + down + shown.cy;
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
   ASSERT_TRUE(PumpUntil([&] {
     return GetFocus() == editor && GetWindowTextLengthA(editor) > 0 && ZxProbe::FocusBroughtIntoSight(frame);
@@ -191,9 +198,9 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
     return after.width > 0;
   }));
   if (caretInSight) {
-    EXPECT_TRUE(SameAt(before, after, patch, 0, 0))
+    EXPECT_TRUE(SameAt(before, after, patch, 0, static_cast<int>(-down) * Scale()))
         << "the form moved under the pointer: its captions stand moved by "
-        << FoundMoved(before, after, patch, 64 * Scale()) << " screen pixels";
+        << FoundMoved(before, after, patch, 64 * Scale()) << " screen pixels, not by 0," << -down * Scale();
   } else {
     // It moves as far as the editor's first line needs: that line comes in
     // at the screen's edge it stood past, the form's left edge where it was.

@@ -1,20 +1,25 @@
 // A picture in the Image View, fitted to what the screen shows of the
 // picture window: where the view's layout is larger than the screen (800 x
 // 600, 1024 x 600 at a display scale of 2) the window shows part of its
-// client area, and "Fit" ("Fit image to window") and the first showing fit
-// the picture to that part, not to the layout's whole picture area, which
-// cut the picture at the screen's edge. The ctest entries
+// client area, and "Fit" ("Fit the image to the window") and the first
+// showing fit the picture to that part, not to the layout's whole picture
+// area, which cut the picture at the screen's edge. The ctest entries
 // tests_program_gtk.<screen>.scale<k> run these on each screen and scale.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcNumeric.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
@@ -25,6 +30,26 @@
 namespace {
 
 constexpr COLORREF kPictureColour = RGB(200, 40, 40);
+constexpr COLORREF kMarkColour = RGB(40, 40, 200);
+
+// A picture of kPictureColour whose eight middle columns and eight middle
+// rows are of kMarkColour (still a band where the screen shows the picture
+// at less than half its size), shown in the Image View. False where it was
+// not shown.
+bool ShowMarkedPicture(int32_t width, int32_t height) {
+  const std::shared_ptr<ZgPixelBuffer> pixels = ZgPixelBuffer::Create(width, height, 32, true);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = pixels->Row(y);
+    for (int32_t x = 0; x < width; ++x) {
+      const bool mark = std::abs(2 * x + 1 - width) <= 8 || std::abs(2 * y + 1 - height) <= 8;
+      const COLORREF colour = mark ? kMarkColour : kPictureColour;
+      row[x * 4] = GetBValue(colour);
+      row[x * 4 + 1] = GetGValue(colour);
+      row[x * 4 + 2] = GetRValue(colour);
+    }
+  }
+  return ShowPixels(*pixels);
+}
 
 // A rectangle of a window of the Image View's layout (its own coordinates,
 // right and bottom inclusive) in the view's client area.
@@ -77,12 +102,15 @@ class ImageFitOnScreenTest : public ManagedProgramTest {
  protected:
   // The program started and a picture of 640 x 480 shown in the Image View
   // (`view`, its picture window `picture`), which has the keyboard.
-  bool PictureShown(CMainApp& app) {
+  // With `marked`, the picture's middle columns and rows are of kMarkColour
+  // (ShowMarkedPicture).
+  bool PictureShown(CMainApp& app, bool marked = false) {
     if (!Started(app)) return false;
     picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
     if (picture == nullptr || picture->NativeWindow() == nullptr) return false;
     view = GetAncestor(picture->NativeWindow(), GA_ROOT);
-    return ShowPicture(640, 480, kPictureColour) && PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); });
+    return (marked ? ShowMarkedPicture(640, 480) : ShowPicture(640, 480, kPictureColour)) &&
+           PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); });
   }
 
   // The picture fitted to what the screen shows of the picture window now:
@@ -129,19 +157,97 @@ class ImageFitOnScreenTest : public ManagedProgramTest {
   HWND view = nullptr;
 };
 
+// One notch of the wheel with Shift held (button 5 down, 4 up, as X has
+// them) at a point of the view's client area: true once it is sent.
+bool ShiftNotch(HWND view, POINT at, int button) {
+  return ZxDisplayWait::Until([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", true); }) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::SimulateClick(view, at.x, at.y, button); }) &&
+         ZxDisplayWait::Until([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", false); });
+}
+
+// Where the screen shows the mark across the picture's middle (its middle
+// columns and rows, of kMarkColour), in the view's client area,
+// looked for near `at`: the middle of the columns of that colour on a row
+// a little below `at`, and of the rows on a column a little right of it
+// (each off the other band); -1 where the screen shows none.
+POINT MarkSeen(HWND view, POINT at) {
+  const ZxProbe::Capture seen = ZxProbe::CapturePartShown(view);
+  const int scale = std::max(1, ZxProbe::ScaleFactor(view));
+  const POINT from = ZxProbe::ClientScrolledTo(view);
+  const int x = (at.x + 12 - from.x) * scale, y = (at.y + 12 - from.y) * scale;
+  if (seen.width == 0 || x < 0 || y < 0 || x >= seen.width || y >= seen.height) return POINT{-1, -1};
+  // The mark's blue against the picture's red: resampled, its edges blend.
+  const auto marked = [&](int column, int row) {
+    const uint8_t* pixel = &seen.rgba[(static_cast<size_t>(row) * seen.width + column) * 4];
+    return pixel[0] < 120 && pixel[2] > 120;
+  };
+  double across = 0, down = 0;
+  int columns = 0, rows = 0;
+  for (int column = 0; column < seen.width; ++column) {
+    if (marked(column, y)) across += column, ++columns;
+  }
+  for (int row = 0; row < seen.height; ++row) {
+    if (marked(x, row)) down += row, ++rows;
+  }
+  if (columns == 0 || rows == 0) return POINT{-1, -1};
+  return POINT{from.x + static_cast<LONG>(std::lround((across / columns + 0.5) / scale)),
+               from.y + static_cast<LONG>(std::lround((down / rows + 0.5) / scale))};
+}
+
 // The first showing fits the picture to what the screen shows of the
-// picture window; zoomed by the wheel and fitted again by "Fit" (the
-// button's click) it is the same; the view scrolled across to its end and
-// "Fit" asked again, the picture is fitted to what the screen shows then.
+// picture window; each notch of the wheel over it then zooms it about the
+// middle of that part, the picture's middle kept there (at 800 x 600 it
+// jumped 85 px right at the notch where the picture first outgrew the
+// picture window, its scroll held to the window's far edge, past the
+// screen's); fitted again by "Fit" (the button's click) it is as it was;
+// the view scrolled across to its end and "Fit" asked again, the picture is
+// fitted to what the screen shows then.
 TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   CMainApp app(hooks);
-  ASSERT_TRUE(PictureShown(app));
+  ASSERT_TRUE(PictureShown(app, true));
   ExpectFittedToThePartShown("shown first");
 
-  const RECT placed = InTheView(*picture, view, picture->ImageRect());
-  const POINT middle{(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, middle.x, middle.y, 4); }));
-  ASSERT_TRUE(PumpUntil([this] { return picture->Zoom() > 1.0; }));
+  // The middle of what the screen shows of the picture window's client
+  // area (its scroll bars, which come with the zoom, left out).
+  const auto middle = [this] {
+    const ZcPoint inside = picture->GetClientSize();
+    const RECT client = InTheView(*picture, view, ZcRect(0, 0, inside.x - 1, inside.y - 1));
+    const RECT shown = PartShown(view);
+    return POINT{(std::max(client.left, shown.left) + std::min(client.right, shown.right)) / 2,
+                 (std::max(client.top, shown.top) + std::min(client.bottom, shown.bottom)) / 2};
+  };
+  const POINT over = middle();
+  // Until two notches past the one that gave the picture its scroll across.
+  for (int notch = 0, past = 0; past < 3 && notch < 40; ++notch) {
+    const double zoom = picture->Zoom();
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, over.x, over.y, 4); }));
+    ASSERT_TRUE(PumpUntil([&] { return picture->Zoom() > zoom; })) << "the wheel did not zoom";
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    const POINT centre = middle();
+    POINT mark{-1, -1};
+    EXPECT_TRUE(PumpUntil([&] {
+      mark = MarkSeen(view, centre);
+      return std::abs(mark.x - centre.x) <= 2 && std::abs(mark.y - centre.y) <= 2;
+    })) << "notch " << notch << " at a zoom of " << picture->Zoom() << ": the picture's middle stands at " << mark.x
+        << "," << mark.y << ", the middle of the part shown at " << centre.x << "," << centre.y;
+    if (picture->ShowHScroll().Value()) ++past;
+    if (testing::Test::HasFailure()) break;
+  }
+  // Shift and the wheel move it across from there, the way the wheel is
+  // turned, by what its scroll moved (its scroll was held to an end past the
+  // screen's edge, and the picture jumped the other way).
+  for (const int button : {5, 4}) {
+    const double before = picture->HPos().Value();
+    const POINT was = MarkSeen(view, middle());
+    ASSERT_TRUE(ShiftNotch(view, over, button));
+    ASSERT_TRUE(PumpUntil([&] { return picture->HPos().Value() != before; })) << "the picture did not move";
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    const LONG moved = TruncToInt32(picture->HPos().Value()) - TruncToInt32(before);
+    EXPECT_TRUE(button == 5 ? moved > 0 : moved < 0) << "moved by " << moved << " with button " << button;
+    POINT mark{-1, -1};
+    EXPECT_TRUE(PumpUntil([&] { return std::abs((mark = MarkSeen(view, middle())).x - (was.x - moved)) <= 2; }))
+        << "the screen shows the picture's middle at " << mark.x << ", moved from " << was.x << " by " << moved;
+  }
   ZcWin* fit = FindWindowByEvent(*root, ZcFourCC("IMzn"));
   ASSERT_TRUE(fit && fit->NativeWindow());
   RECT button{};
@@ -178,13 +284,6 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-// One notch of the wheel with Shift held (button 5 down, 4 up, as X has
-// them) at a point of the view's client area: true once it is sent.
-bool ShiftNotch(HWND view, POINT at, int button) {
-  return ZxDisplayWait::Until([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", true); }) &&
-         ZxDisplayWait::Until([&] { return ZxProbe::SimulateClick(view, at.x, at.y, button); }) &&
-         ZxDisplayWait::Until([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", false); });
-}
 
 // The wheel turned with Shift over the grey beside the picture (the
 // picture window's own background) scrolls the view across where it shows
@@ -351,50 +450,73 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelAndItsTiltMoveAZoomedPictureAcross)
   EXPECT_EQ(app.Run(), 0);
 }
 
-// Scrolled to its end on a screen that does not hold it whole (800 x 600,
-// 1024 x 600 at a display scale of 2) and closed by Escape, the Image View
-// shown again for another picture starts at its layout's left and top: the
-// screen shows its buttons and the zoom slider where the layout has them,
-// as they were drawn (it came back scrolled, "Fit", "Print" and "Zoom" cut
-// at its left edge).
+// Zoomed and scrolled to its end on a screen that does not hold it whole
+// (800 x 600, 1024 x 600 at a display scale of 2) and closed by Escape, the
+// Image View shown again starts at its layout's left and top: the screen
+// shows its buttons and the zoom slider where the layout has them, as they
+// were drawn (it came back scrolled, "Fit", "Print" and "Zoom" cut at its
+// left edge), and the picture it shows, the same one again or another
+// wide or tall one, is fitted to the part the screen shows now (it was
+// placed by the part the view showed before it was closed: at 800 x 600 a
+// wide picture's centre stood 224 px right of the part's, its right part
+// cut off, and at 1024 x 600 at a scale of 2 none of it was in sight).
 TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
   CMainApp app(hooks);
-  ASSERT_TRUE(PictureShown(app));
-  RECT client{};
-  GetClientRect(view, &client);
-  ASSERT_TRUE(ZxProbe::ScrollClientTo(view, client.right, client.bottom));
-  ASSERT_TRUE(PumpUntil([&] {
-    const POINT scrolled = ZxProbe::ClientScrolledTo(view);
-    const SIZE shown = ZxProbe::ClientPartShown(view);
-    return scrolled.x + shown.cx >= client.right && scrolled.y + shown.cy >= client.bottom;
-  }));
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(view, "Escape"); }));
-  ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MappedOnTheDisplay(view); })) << "Escape did not close the view";
-  ASSERT_TRUE(ShowPicture(320, 240, RGB(40, 40, 200)));
-  // Active, and the control that took the keyboard ("Fit") followed.
-  ASSERT_TRUE(PumpUntil([this] {
-    const HWND focus = GetFocus();
-    return ZxProbe::ActiveWindowOfManager() == view && focus != nullptr && GetAncestor(focus, GA_ROOT) == view &&
-           ZxProbe::FocusBroughtIntoSight(view);
-  }));
-  ASSERT_TRUE(RestPointerOnTitleBar(view));
-  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-  // The band above the picture, from the layout's corner to the far edge of
-  // the zoom slider, as far as the screen holds it.
-  ZcWin* slider = FindWindowByEvent(*root, ZcFourCC("IMzo"));
-  ASSERT_TRUE(slider && slider->NativeWindow());
-  RECT zoom{};
-  GetWindowRect(slider->NativeWindow(), &zoom);
-  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&zoom), 2);
-  const SIZE shown = ZxProbe::ClientPartShown(view);
-  const RECT band{0, 0, std::min<LONG>(zoom.right, shown.cx), std::min<LONG>(zoom.bottom, shown.cy)};
-  ZxProbe::Capture seen;
-  ASSERT_TRUE(PumpUntil([&] { return (seen = ZxProbe::CapturePartShown(view)).width > 0; }))
-      << "another window stays over the part shown";
-  const POINT scrolled = ZxProbe::ClientScrolledTo(view);
-  EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
-  EXPECT_TRUE(ShowsAsDrawnAt(seen, view, band, 0, 0, std::max(1, ZxProbe::ScaleFactor(view))))
-      << "the screen does not show the view's buttons at its corner";
+  ASSERT_TRUE(Started(app));
+  picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(picture && picture->NativeWindow());
+  view = GetAncestor(picture->NativeWindow(), GA_ROOT);
+  const struct {
+    const char* what;
+    int32_t width, height;
+  } pictures[] = {{"a wide picture", 1600, 700}, {"the same again", 1600, 700}, {"a tall picture", 500, 900}};
+  for (size_t shown = 0; shown < std::size(pictures); ++shown) {
+    const auto& next = pictures[shown];
+    SCOPED_TRACE(next.what);
+    ASSERT_TRUE(ShowPicture(next.width, next.height, kPictureColour));
+    // Active, and the control that took the keyboard ("Fit") followed. The
+    // first showing's fit is the other tests' (FitFitsThePictureToWhat...).
+    ASSERT_TRUE(PumpUntil([this] { return ActiveWithTheKeyboardInSight(view); }));
+    if (shown > 0) {
+      ExpectFittedToThePartShown("shown again");
+      const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+      EXPECT_TRUE(scrolled.x == 0 && scrolled.y == 0) << "shown scrolled to " << scrolled.x << "," << scrolled.y;
+      // The band above the picture, from the layout's corner to the far
+      // edge of the zoom slider, as far as the screen holds it.
+      ZcWin* slider = FindWindowByEvent(*root, ZcFourCC("IMzo"));
+      ASSERT_TRUE(slider && slider->NativeWindow());
+      RECT zoom{};
+      GetWindowRect(slider->NativeWindow(), &zoom);
+      MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&zoom), 2);
+      const SIZE part = ZxProbe::ClientPartShown(view);
+      const RECT band{0, 0, std::min<LONG>(zoom.right, part.cx), std::min<LONG>(zoom.bottom, part.cy)};
+      ZxProbe::Capture seen;
+      ASSERT_TRUE(PumpUntil([&] { return (seen = ZxProbe::CapturePartShown(view)).width > 0; }))
+          << "another window stays over the part shown";
+      EXPECT_TRUE(ShowsAsDrawnAt(seen, view, band, 0, 0, std::max(1, ZxProbe::ScaleFactor(view))))
+          << "the screen does not show the view's buttons at its corner";
+    }
+    // The wide picture zoomed by ten notches of the wheel over its middle
+    // (the picture after it, of the same size, is shown fitted all the
+    // same), the view then scrolled to its far corner, and closed.
+    const RECT placed = InTheView(*picture, view, picture->ImageRect());
+    const POINT middle{(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
+    for (int notch = 0; shown == 0 && notch < 10; ++notch) {
+      const double zoom = picture->Zoom();
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateClick(view, middle.x, middle.y, 4); }));
+      ASSERT_TRUE(PumpUntil([&] { return picture->Zoom() > zoom; })) << "the wheel did not zoom";
+    }
+    RECT client{};
+    GetClientRect(view, &client);
+    ASSERT_TRUE(ZxProbe::ScrollClientTo(view, client.right, client.bottom));
+    ASSERT_TRUE(PumpUntil([&] {
+      const POINT scrolled = ZxProbe::ClientScrolledTo(view);
+      const SIZE part = ZxProbe::ClientPartShown(view);
+      return scrolled.x + part.cx >= client.right && scrolled.y + part.cy >= client.bottom;
+    }));
+    ASSERT_TRUE(PumpUntil([this] { return ZxProbe::PressKey(view, "Escape"); }));
+    ASSERT_TRUE(PumpUntil([this] { return !ZxProbe::MappedOnTheDisplay(view); })) << "Escape did not close the view";
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -130,6 +130,31 @@ LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
   return std::min(value, lower);
 }
 
+// The window scrolled from its start just far enough to show `at` (client
+// coordinates; as much of it as the part shown holds), as a user scrolls to
+// it; true once the screen shows it so, with what it shows of it in `seen`.
+// Asked again where something else of the display scrolled the window
+// meanwhile (the control that took the keyboard as the window was
+// activated, brought into sight late on a busy machine), and aimed anew
+// where the part shown changed meanwhile (a scroll bar that came as the
+// window was laid out again, after a form was filled in, takes its room:
+// the place worked out before never showed the control).
+bool ScrolledToShow(HWND window, const RECT& at, RECT& seen) {
+  return ZxDisplayWait::Until([&] {
+    const SIZE shown = ZxProbe::ClientPartShown(window);
+    const POINT to{LeastScroll(0, shown.cx, at.left, at.right), LeastScroll(0, shown.cy, at.top, at.bottom)};
+    seen = RECT{std::max(at.left, to.x), std::max(at.top, to.y), std::min(at.right, to.x + shown.cx),
+                std::min(at.bottom, to.y + shown.cy)};
+    const POINT now = ZxProbe::ClientScrolledTo(window);
+    if (now.x != to.x || now.y != to.y) ZxProbe::ScrollClientTo(window, to.x, to.y);
+    return now.x == to.x && now.y == to.y && ZxProbe::InThePartShown(window, seen);
+  });
+}
+bool ScrolledToShow(HWND window, const RECT& at) {
+  RECT seen{};
+  return ScrolledToShow(window, at, seen);
+}
+
 // The top-level window of the layout window with that event code.
 HWND WindowOfControl(ZcWin& root, ZcID code) {
   ZcWin* control = FindWindowByEvent(root, code);
@@ -147,6 +172,32 @@ bool ClickControl(ZcWin& root, ZcID code) {
   return ZxProbe::ScrollClientTo(window, at.left, at.top) &&
          ZxDisplayWait::Until([&] { return ZxProbe::InThePartShown(window, at); }) &&
          ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(window, at); });
+}
+
+// The windows of the program besides the main window that the display
+// tests look at: the pop-up help window, Program Update and the Image View;
+// false where the layout lacks one.
+struct ProgramWindows {
+  HWND help = nullptr;
+  HWND update = nullptr;
+  HWND view = nullptr;
+};
+bool FoundProgramWindows(ZcWin& root, ProgramWindows& found) {
+  ZcWin* popup = FindWindowByClass(root, "ZcPopupHelpWindow");
+  found.help = popup ? popup->NativeWindow() : nullptr;
+  found.update = WindowOfControl(root, kUpdateRunCode);
+  found.view = WindowOfControl(root, ZcFourCC("QVpr"));
+  return found.help != nullptr && found.update != nullptr && found.view != nullptr;
+}
+
+// The dialog window of the layer open over `from` (About): the active
+// window it owns, which no layout holds.
+HWND LayerDialogOver(HWND from) {
+  const HWND active = GetActiveWindow();
+  char title[64] = {};
+  if (from == nullptr || active == nullptr || active == from || GetWindow(active, GW_OWNER) != from) return nullptr;
+  GetWindowTextA(active, title, sizeof title);
+  return std::string(title).rfind("About", 0) == 0 ? active : nullptr;
 }
 
 // The same under a window manager, which runs for the whole test.

@@ -15,6 +15,7 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
+#include "platform/mfc/AfxIds.h"
 #include "tests/platform/gtk/OwnedWindowPlace.h"
 #include "tests/program/gtk/ManagedProgramTest.h"
 #include "tests/ui/UiDriver.h"
@@ -281,6 +282,146 @@ TEST_F(OwnedWindowsOnScreenTest, ADialogOpenedFromAnOwnedWindowCentresOnIt) {
     ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
     EXPECT_EQ(app.Run(), 0);
   }
+}
+
+// What a look from inside a window's own loop (About, a box) found of the
+// help once that window was on the screen: `opened` names the window
+// (null until it is there), `close` closes it again.
+struct HelpOverIt {
+  bool looking = false;
+  bool seen = false;
+  bool helpShown = false;
+  HWND help = nullptr;
+  std::function<HWND()> opened;
+  std::function<void(HWND)> close;
+};
+HelpOverIt s_over;
+
+// Whether the help is on the display, once the program and the display
+// have caught up: drawn over what the user looks at.
+bool HelpOnTheDisplay(HWND help) { return ZxDisplayWait::CaughtUp() && ZxProbe::MappedOnTheDisplay(help); }
+
+void CALLBACK LookForTheHelpOverIt(HWND, UINT, UINT_PTR, DWORD) {
+  HelpOverIt& o = s_over;
+  if (!o.looking || o.seen) return;
+  const HWND window = o.opened();
+  if (window == nullptr) return;
+  o.seen = true;
+  o.helpShown = HelpOnTheDisplay(o.help);
+  o.close(window);
+}
+
+// About open over `frame`, once it is on the screen.
+HWND AboutOver(HWND frame) {
+  const HWND about = LayerDialogOver(frame);
+  return about != nullptr && OnTheScreen(about) ? about : nullptr;
+}
+
+// The control with help of the frame nearest the top-left corner of what
+// the screen shows of it: away from the middle, where a window opened over
+// the frame stands and would take the pointer's place.
+ZcWin* CornerControlWithHelp(ZcWin& window, HWND frame, ZcWin* nearest = nullptr) {
+  for (const ZcPtr<ZcWin>& entry : window.ChildWindows().List()) {
+    ZcWin* child = entry.Get();
+    if (child == nullptr || !child->Shown().Value() || child->NativeWindow() == nullptr ||
+        GetAncestor(child->NativeWindow(), GA_ROOT) != frame)
+      continue;
+    const auto distance = [frame](ZcWin& control) {
+      RECT at{};
+      GetWindowRect(control.NativeWindow(), &at);
+      MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+      return ZxProbe::InThePartShown(frame, at) ? at.left + at.top : LONG{1} << 30;
+    };
+    if (!child->PopupHelp().Value().IsEmpty() && (nearest == nullptr || distance(*child) < distance(*nearest)))
+      nearest = child;
+    nearest = CornerControlWithHelp(*child, frame, nearest);
+  }
+  return nearest;
+}
+
+// A control's help on the screen, the pointer resting on the control, and
+// a window opened the way the user opens it without moving the pointer
+// (from the menu by its keys, the program's own steps): once that window is
+// on the screen, the help is gone from it (it stayed over Program Update
+// and About), and stays gone while that window is open. Program Update and
+// the Image View, which the main window owns; About, in its own loop; the
+// question the main window's close asks about unsaved text, a box of the
+// desktop's; and About over Program Update, whose control's help shows.
+TEST_F(OwnedWindowsOnScreenTest, NoHelpStaysOverAWindowOpenedAfterIt) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  ProgramWindows windows;
+  ASSERT_TRUE(FoundProgramWindows(*root, windows));
+  const HWND help = windows.help, update = windows.update, view = windows.view;
+  const HWND main = frame;
+  const auto hide = [](HWND window) { ShowWindow(window, SW_HIDE); };
+  const struct {
+    const char* name;
+    HWND under;                    // the window whose control's help shows
+    std::function<bool()> open;
+    std::function<HWND()> opened;  // the window, once it is on the screen
+    std::function<void(HWND)> close;
+  } cases[] = {
+      {"Program Update", main, [main] { return ZxProbe::ChooseMenuItem(main, 32150); },
+       [update] { return OnTheScreen(update) ? update : nullptr; }, hide},
+      {"the Image View", main, [] { return ShowPicture(320, 240, RGB(40, 160, 40)); },
+       [view] { return OnTheScreen(view) ? view : nullptr; }, hide},
+      {"About", main, [main] { return ZxProbe::ChooseMenuItem(main, ID_APP_ABOUT); }, [main] { return AboutOver(main); },
+       [](HWND window) { ZxProbe::CloseFromDisplay(window); }},
+      {"the question about the unsaved text", main, [main] { return ZxProbe::CloseFromDisplay(main); },
+       [main] { return ZxProbe::OpenBoxCount() > 0 && ZxProbe::FocusOpenDialog() ? main : nullptr; },
+       [](HWND) { ZxProbe::PressBoxButton(IDCANCEL); }},
+      // The help of Program Update's OK, About opened from the main window's
+      // menu.
+      {"About over Program Update", update, [main] { return ZxProbe::ChooseMenuItem(main, ID_APP_ABOUT); },
+       [main] { return AboutOver(main); }, [](HWND window) { ZxProbe::CloseFromDisplay(window); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.under != frame) {
+      // Moved to the work area's corner, out of the way of About, which
+      // centres on the main window (it would take the pointer's place).
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ChooseMenuItem(frame, 32150); }));
+      ASSERT_TRUE(PumpUntil([&] { return OnTheScreen(c.under) && ActiveWithTheKeyboardInSight(c.under); }));
+      const RECT work = ZxProbe::WorkArea();
+      SetWindowPos(c.under, nullptr, work.left, work.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+      ASSERT_TRUE(PumpUntil([&] {
+        const RECT placed = ZxProbe::FrameOnX(c.under);
+        return placed.left <= (work.left + 8) * scale && placed.top <= (work.top + 40) * scale;
+      })) << "Program Update was not moved to the work area's corner";
+    }
+    ZcWin* control = c.under == frame ? CornerControlWithHelp(*root, frame) : FindWindowByEvent(*root, ZcFourCC("PPok"));
+    ASSERT_TRUE(control && !control->PopupHelp().Value().IsEmpty()) << "no control with help in sight";
+    RECT at{};
+    GetWindowRect(control->NativeWindow(), &at);
+    MapWindowPoints(nullptr, c.under, reinterpret_cast<POINT*>(&at), 2);
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(c.under, at.left + 3, at.top + 3); }));
+    ASSERT_TRUE(PumpUntil([&] { return ZcWin::HoveredWindow() == control && ZxProbe::MappedOnTheDisplay(help); }))
+        << "the help of \"" << control->PopupHelp().Value().StdCopy() << "\" did not come";
+    s_over = HelpOverIt{};
+    s_over.looking = true;
+    s_over.help = help;
+    s_over.opened = c.opened;
+    s_over.close = c.close;
+    // Looked at from inside the window's own loop where it runs one, else
+    // from here; closed again either way.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookForTheHelpOverIt);
+    ASSERT_TRUE(PumpUntil(c.open));
+    EXPECT_TRUE(PumpUntil([] { return s_over.seen; })) << "the window did not come";
+    KillTimer(nullptr, timer);
+    s_over.looking = false;
+    EXPECT_FALSE(s_over.helpShown) << "the help stayed on the screen over the window opened after it";
+    ASSERT_TRUE(PumpUntil([] { return ZxProbe::OpenBoxCount() == 0 && AboutOver(FrameWindowHandle) == nullptr; }));
+    ASSERT_TRUE(RestPointerOnTitleBar(c.under));
+    ASSERT_TRUE(PumpUntil([&] { return NoHelpToComeUnderThePointer() && !ZxProbe::MappedOnTheDisplay(help); }));
+    if (c.under != frame) {
+      ShowWindow(c.under, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(c.under); }));
+    }
+  }
+  CloseWithoutTheText(app, frame);
 }
 
 }  // namespace

@@ -274,8 +274,12 @@ TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), kSettingsNotSavedExitCode);
   KillTimer(nullptr, timer);
-  EXPECT_NE(ExitBoxText().find("Could not create file. Not a folder."), std::string::npos) << ExitBoxText();
-  EXPECT_NE(ExitBoxText().find("/.config/Pellory/PellorySafePrefs.zst"), std::string::npos) << ExitBoxText();
+  // The folder could not be made: nothing was written there, and the box
+  // says why, as the start did.
+  EXPECT_NE(ExitBoxText().find("Could not save the settings"), std::string::npos) << ExitBoxText();
+  EXPECT_NE(ExitBoxText().find("A name of the path is not a folder: " + home.Path() + "/.config/Pellory\n"),
+            std::string::npos)
+      << ExitBoxText();
 }
 
 TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {

@@ -1016,10 +1016,12 @@ TEST_F(ViewImageEndToEndTest, EncryptedPicturesAreViewedWithoutReachingTheDisk) 
 
   // Every file new or changed since the start; none holds a piece of a
   // plaintext or of a decode, and outside the cache only the preferences
-  // file is one of them.
+  // file is one of them, with the record of the private names its save
+  // made on its way (and that record's lock), in the same folder.
   ZcString prefsPath;
   GetPrefsFilePath(prefsPath);
   const std::string prefs = Canonical(prefsPath.StdCopy());
+  const std::string record = (std::filesystem::path(prefs).parent_path() / WriteFolderRecordName().StdCopy()).string();
   std::string changedList;
   for (const auto& [path, facts] : RecordPlaces(WritablePlaces())) {
     const auto was = m_Before.find(path);
@@ -1029,7 +1031,8 @@ TEST_F(ViewImageEndToEndTest, EncryptedPicturesAreViewedWithoutReachingTheDisk) 
     for (size_t i = 0; i < m_Probes.size(); ++i)
       EXPECT_EQ(bytes.find(m_Probes[i]), std::string::npos) << path << " holds decrypted bytes (probe " << i << ")";
     if (!IsUnder(path, Places().cache)) {
-      EXPECT_EQ(path, prefs) << "a file outside the cache was written";
+      EXPECT_TRUE(path == prefs || path == record || path == record + ".lock")
+          << path << ": a file outside the cache was written";
     }
   }
   if (changedList.empty()) changedList = "none";

@@ -104,16 +104,6 @@ struct DialogPlaced {
 };
 DialogPlaced s_placed;
 
-// The dialog window of the layer open over `from` (About): the active
-// window it owns, which no layout holds.
-HWND LayerDialogOver(HWND from) {
-  const HWND active = GetActiveWindow();
-  char title[64] = {};
-  if (from == nullptr || active == nullptr || active == from || GetWindow(active, GW_OWNER) != from) return nullptr;
-  GetWindowTextA(active, title, sizeof title);
-  return std::string(title).rfind("About", 0) == 0 ? active : nullptr;
-}
-
 // The place of the OK button of a dialog window of the layer, in the X
 // server's pixels.
 RECT ButtonOnX(HWND dialog) {
@@ -434,12 +424,9 @@ std::string Described(const HelpPlaced& h) {
 TEST_F(WindowsInsideTheScreenTest, EachHelpStandsInsideTheWorkAreaBesideWhatItExplains) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
-  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
-  ASSERT_TRUE(popup && popup->NativeWindow());
-  const HWND help = popup->NativeWindow();
-  const HWND update = WindowOfControl(*root, kUpdateRunCode);
-  const HWND view = WindowOfControl(*root, ZcFourCC("QVpr"));
-  ASSERT_TRUE(update != nullptr && view != nullptr);
+  ProgramWindows windows;
+  ASSERT_TRUE(FoundProgramWindows(*root, windows));
+  const HWND help = windows.help, update = windows.update, view = windows.view;
   enum class Edge { None, Right, Bottom };
   const struct {
     const char* name;
@@ -450,16 +437,16 @@ TEST_F(WindowsInsideTheScreenTest, EachHelpStandsInsideTheWorkAreaBesideWhatItEx
     POINT rest;         // where the pointer rests on it, from its top-left; -1: its middle
     const char* clear;  // the window whose heading the help leaves in sight
   } cases[] = {
-      {"the messages panel", frame, [] { return true; }, "Messages of the program", Edge::None, {200, 8}, "Keys"},
+      {"the messages panel", frame, [] { return true; }, "Messages of the program", Edge::None, {62, 8}, "Keys"},
       {"View image file", frame, [] { return true; }, "Decrypt an image file and view it", Edge::Right, {-1, -1},
        nullptr},
-      {"Sha256 hash of text", frame, [] { return true; }, "Sha256 hash of the text", Edge::Bottom, {-1, -1},
-       nullptr},
-      {"the message icon", frame, [] { return true; }, "Show the message history", Edge::None, {-1, -1}, nullptr},
+      {"Sha256 hash of text", frame, [] { return true; }, "Sha256 hash of the text in the editor", Edge::Bottom,
+       {-1, -1}, nullptr},
+      {"the message icon", frame, [] { return true; }, "Click to clear the message", Edge::None, {-1, -1}, nullptr},
       {"Program Update's OK", update, [this] { return ZxProbe::ChooseMenuItem(frame, 32150); }, "Close this window",
        Edge::Bottom, {-1, -1}, nullptr},
       {"the Image View's Close", view, [] { return ShowPicture(320, 240, RGB(40, 160, 40)); },
-       "Close the image view", Edge::Bottom, {-1, -1}, nullptr},
+       "Close the Image View", Edge::Bottom, {-1, -1}, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,9 +4,10 @@
 // that axis the image rectangle starts its position before the client
 // area's edge. The view's centre is that of the part of the client area the
 // user sees (the fit area, all of it where the display shows the window
-// whole): an axis without a bar centres the image there, so the bars' room
-// is taken from both sides, and a zoom keeps the image point under that
-// centre where it was.
+// whole): an axis without a bar centres the image there, so the room of a
+// bar the screen shows is taken from both sides, and a zoom keeps the image
+// point under that centre where it was. An axis's range ends where the
+// image's far edge meets the far edge of what the screen shows.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <limits>
 
 #include "foundation/ZcNumeric.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/User32.h"
 #include "ui/extra/view/ZcImageViewer.h"
 #include "ui/extra/view/ZcImageWindow.h"
@@ -39,7 +41,7 @@ struct BarAxis {
   ZcSerialMember<double>& extent;
   ZcSerialMember<double>& pos;
   int bar;
-  void (ZcWin::*setRange)(double);
+  bool across;
   // The zoomed image and the window (Size).
   int64_t image;
   int32_t window;
@@ -67,19 +69,37 @@ double CentreShare(const BarAxis& axis, double centre) {
 }
 
 // The position that brings that share of the zoomed image to the view's
-// centre, within the bar's range.
-double PositionForShare(const BarAxis& axis, double share, int32_t client, double centre) {
-  const double room = static_cast<double>(axis.image - client);
+// centre, within the bar's range, which ends where the image's far edge
+// meets `seen` (SeenLength).
+double PositionForShare(const BarAxis& axis, double share, int32_t seen, double centre) {
+  const double room = static_cast<double>(axis.image - seen);
   return ClampDouble(share * static_cast<double>(axis.image) - centre, 0.0, std::max(room, 0.0));
 }
 
 // How far one axis of the placed rectangle moves: with its bar shown and the
 // client area overflowed, so that it starts `pos` whole pixels before the
-// client area; otherwise from the middle of the window to the middle of the
-// client area, which a bar across the axis has shortened.
-int64_t AxisShift(bool bar, double pos, int32_t from, int32_t to, int32_t client, int32_t window) {
+// client area; otherwise from the view's centre in the window to the view's
+// centre in the client area, which a bar across the axis has shortened
+// (where the part fitted to reaches that far: a bar past the screen's edge
+// takes nothing the user sees).
+int64_t AxisShift(bool bar, double pos, int32_t from, int32_t to, const ZcRect& part, bool across, int32_t client,
+                  int32_t window) {
   if (bar && Length(from, to) > client) return -int64_t{TruncToInt32(pos)} - from;
-  return (int64_t{client} - window) / 2;
+  return static_cast<int64_t>(ViewCentre(part, across, client) - ViewCentre(part, across, window));
+}
+
+// How much of a client area `client` long the screen shows from its start
+// on one axis: to the far edge of the part shown (PartShown.h), where the
+// window's bars end the picture's range. A zoomed picture's range ended at
+// the client area's edge, past the screen's at 800 x 600: the zoom that
+// gave it its bar held its far edge there, and the picture jumped 85 px
+// across.
+int32_t SeenLength(HWND window, bool across, int32_t client) {
+  if (!window) return client;
+  const RECT shown = ZuClientPartShown(window);
+  const LONG end = across ? shown.right : shown.bottom;
+  if (shown.right <= shown.left || shown.bottom <= shown.top || end <= 0) return client;
+  return static_cast<int32_t>(std::min<LONG>(end, client));
 }
 
 int32_t ShiftedEdge(int32_t edge, int64_t shift) {
@@ -107,8 +127,11 @@ ZcRect ZcImageWindow::ImageRectForSize(const ZcPoint& imageSize) const {
   const ZcPoint size = Size().Value();
   // One whole shift an axis: the rectangle keeps its length, so the extent
   // that the bars were given still describes it.
-  const int64_t across = AxisShift(ShowHScroll().Value(), HPos().Value(), rect.left, rect.right, client.x, size.x);
-  const int64_t down = AxisShift(ShowVScroll().Value(), VPos().Value(), rect.top, rect.bottom, client.y, size.y);
+  const ZcRect& part = FittedPart();
+  const int64_t across =
+      AxisShift(ShowHScroll().Value(), HPos().Value(), rect.left, rect.right, part, true, client.x, size.x);
+  const int64_t down =
+      AxisShift(ShowVScroll().Value(), VPos().Value(), rect.top, rect.bottom, part, false, client.y, size.y);
   return ZcRect(ShiftedEdge(rect.left, across), ShiftedEdge(rect.top, down), ShiftedEdge(rect.right, across),
                 ShiftedEdge(rect.bottom, down));
 }
@@ -146,8 +169,8 @@ void ZcImageWindow::OnSize(uint32_t sizeType, int32_t width, int32_t height, int
 void ZcImageWindow::PlaceScrollBars() {
   HWND window = NativeWindow();
   BarAxis axes[] = {
-      {ShowHScroll(), HExtent(), HPos(), SB_HORZ, &ZcWin::SetHScrollRange, 0, 0},
-      {ShowVScroll(), VExtent(), VPos(), SB_VERT, &ZcWin::SetVScrollRange, 0, 0},
+      {ShowHScroll(), HExtent(), HPos(), SB_HORZ, true, 0, 0},
+      {ShowVScroll(), VExtent(), VPos(), SB_VERT, false, 0, 0},
   };
   // Exactly 1.0 counts as not zoomed.
   const bool zoomed = DisplayImage() && Zoom() > 1.0;
@@ -188,9 +211,10 @@ void ZcImageWindow::PlaceScrollBars() {
     BarAxis& axis = axes[i];
     if (!axis.needed) continue;
     const int32_t client = clients[i][1];
+    const int32_t seen = SeenLength(window, axis.across, client);
     if (changed[i] || client != clients[i][0] || axis.image != TruncToInt32(axis.extent.Value())) {
-      axis.pos.SetValue(PositionForShare(axis, shares[i], client, centres[i]));
-      (this->*axis.setRange)(static_cast<double>(axis.image));
+      axis.pos.SetValue(PositionForShare(axis, shares[i], seen, centres[i]));
+      SetScrollRangeSeen(axis.across, static_cast<double>(axis.image), seen);
     }
     if (window) SetScrollPos(window, axis.bar, TruncToInt32(axis.pos.Value()), TRUE);
   }
@@ -251,7 +275,8 @@ bool ZcImageWindow::OnMouseWheelAcross(uint32_t /*keys*/, int32_t delta, const Z
 
 bool ZcImageWindow::MovePicture(bool across, int32_t delta) {
   if (!DisplayImage() || !(Zoom() > 1.0) || !(across ? ShowHScroll() : ShowVScroll()).Value()) return false;
-  WheelMove(across, delta);
+  const ZcPoint client = GetClientSize();
+  WheelMove(across, delta, SeenLength(NativeWindow(), across, across ? client.x : client.y));
   RepaintScrolled();
   return true;
 }

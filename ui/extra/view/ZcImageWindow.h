@@ -45,8 +45,8 @@ class ZcImageWindow : public ZcWin {
   void SetDisplayImage(const ZcPtr<ZcImage>& image) override;
   // The base placement; above 1.0 shifted on each axis: where the axis's
   // bar is shown and the rectangle is longer than the client area, to start
-  // the scroll position before the client area's edge, else to centre it in
-  // the client area.
+  // the scroll position before the client area's edge, else to centre it at
+  // the middle of what the screen shows of the client area.
   ZcRect ImageRectForSize(const ZcPoint& imageSize) const override;
   // Which bars are shown, their ranges and positions; the image point at
   // the client area's centre stays there through a zoom, through bars that

@@ -493,7 +493,11 @@ Capture CaptureClientArea(HWND topLevel) {
   return capture;
 }
 
-Capture CapturePartShown(HWND topLevel) {
+namespace {
+
+// CapturePartShown, or with `drawnOnly` false whatever the program has yet
+// to draw there.
+Capture CapturePart(HWND topLevel, bool drawnOnly) {
   Capture capture;
   ZxSurface* s = ZxFindSurface(topLevel);
   const Window window = ZxProbeParts::XWindowOf(s);
@@ -510,7 +514,8 @@ Capture CapturePartShown(HWND topLevel) {
   const int width = std::min(gtk_widget_get_allocated_width(part) * scale, DisplayWidth(display, screen) - left);
   const int height = std::min(gtk_widget_get_allocated_height(part) * scale, DisplayHeight(display, screen) - top);
   if (left < 0 || top < 0 || width <= 0 || height <= 0) return capture;
-  if (CoveredOnX(display, ZxProbeParts::OnTheRoot(display, window), left, top, left + width, top + height) || !ShowsAllDrawn(*s))
+  if (CoveredOnX(display, ZxProbeParts::OnTheRoot(display, window), left, top, left + width, top + height) ||
+      (drawnOnly && !ShowsAllDrawn(*s)))
     return capture;
   // From the root window, so that it is what the screen shows there.
   XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
@@ -529,6 +534,16 @@ Capture CapturePartShown(HWND topLevel) {
   }
   XDestroyImage(image);
   return capture;
+}
+
+}  // namespace
+
+Capture CapturePartShown(HWND topLevel) { return CapturePart(topLevel, true); }
+
+Capture CapturePartShownAsItIs(HWND topLevel) {
+  // What the program asked of the X server so far reaches it first.
+  XSync(ZxProbeParts::DefaultXDisplay(), False);
+  return CapturePart(topLevel, false);
 }
 
 RECT GeometryOnX(HWND topLevel) {

@@ -176,6 +176,9 @@ bool ShowsAllItDrew(HWND topLevel);
 // another window (a pop-up's help, one leaving the screen) stands over it,
 // or until the screen shows all the window has drawn.
 Capture CapturePartShown(HWND topLevel);
+// The same whatever the program has yet to draw there: what the user sees
+// while the program is busy, looked at from inside a step that blocks.
+Capture CapturePartShownAsItIs(HWND topLevel);
 
 // The open file chooser (the innermost open dialog, when it is one, or the
 // chooser of the file Print to File writes, which GTK shows over it) given

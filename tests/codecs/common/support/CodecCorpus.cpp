@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -15,6 +16,8 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
 #include "program/ModuleStartups.h"
@@ -41,6 +44,10 @@ constexpr int32_t kLargePictureShare = 4;
 // several times over (a developer's, beside other builds) stretched a
 // 100-megapixel read past the bound on the clock.
 constexpr double kReadProcessorSecondsBound = 30;
+// The pixel data every reader takes from any file, whatever it holds
+// (ImageDataWithinFile), counted at 4 bytes a pixel, the most a reader here
+// makes.
+constexpr int64_t kEveryFileMayFill = int64_t{1} << 20;
 
 // The libraries under the readers report each damaged read on standard
 // error, which is unbuffered: a table of damaged reads made thousands of
@@ -126,16 +133,51 @@ std::unique_ptr<char[]> HeldCopy(const std::string& bytes, size_t size) {
   return block;
 }
 
+// The titles of the alerts (and stops) shown from the shell's message
+// `from` on: what the view would give as a read's reason.
+std::set<std::string> AlertsShownSince(size_t from) {
+  std::set<std::string> titles;
+  const std::vector<ZcShownMessage>& shown = GetDefaultShellServices().ShownMessages();
+  for (size_t i = from; i < shown.size(); ++i) {
+    if (shown[i].kind == kMessageAlert || shown[i].kind == kMessageStop) titles.insert(shown[i].title.StdCopy());
+  }
+  return titles;
+}
+
+// What a cut copy of a file may say: the alerts of the whole file (a form
+// refused is refused however much of the file is there), and, for a
+// picture of more pixel data than every reader takes from any file, the
+// size check's, whose rule refuses a header that asks for far more than
+// its file can fill. Anything else a cut file says would be the cut's own
+// words: a cut file's picture is partial or none, and said so as every
+// reader's is ("Only part of the picture could be read", "No picture could
+// be read from it"), never as a form the file does not have or a block it
+// lacks.
+struct CutMaySay {
+  std::set<std::string> alerts;
+  bool sizeCheck = false;
+};
+
 // One read of a damaged copy, the `size` bytes at `data`: within the time
 // bound, and what it leaves is nothing or an image of at least one pixel.
-// The pixels of the image read go to `pixels` when given (0 for none).
+// The pixels of the image read go to `pixels` when given (0 for none). A
+// cut copy (`cut` given) shows only the alerts it may.
 void ExpectCleanRead(char* data, size_t size, const std::string& name, const std::string& what,
-                     const std::string& className, int64_t* pixels = nullptr) {
+                     const std::string& className, int64_t* pixels = nullptr, const CutMaySay* cut = nullptr) {
   if (pixels != nullptr) *pixels = 0;
+  const size_t shownBefore = GetDefaultShellServices().ShownMessages().size();
   const std::clock_t start = std::clock();
   const CodecReadResult result = ReadHeldBytes(data, size, name, false, className);
   const double spent = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   EXPECT_LT(spent, kReadProcessorSecondsBound) << what << " (processor seconds)";
+  if (cut != nullptr) {
+    for (const std::string& title : AlertsShownSince(shownBefore)) {
+      const bool sizeCheck = title == ZcAllocationFailureTitle(ZcAllocationKind::kImage).StdCopy() ||
+                             title == ZcAllocationFailureTitle(ZcAllocationKind::kMemory).StdCopy();
+      EXPECT_TRUE(cut->alerts.count(title) != 0 || (sizeCheck && cut->sizeCheck))
+          << what << " says \"" << title << "\", which the whole file does not";
+    }
+  }
   if (!result.object) return;
   ZcImage* image = result.Image();
   ASSERT_NE(image, nullptr) << what << ": the object read is no image";
@@ -276,7 +318,13 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   std::mt19937 random(seed);
 
   int64_t pixels = 0;
+  CutMaySay cutMaySay;
+  const size_t shownBefore = shell.Shown().size();
   ExpectCleanRead(HeldCopy(whole, whole.size()).get(), whole.size(), name, "the whole file", span.className, &pixels);
+  cutMaySay.alerts = AlertsShownSince(shownBefore);
+  cutMaySay.sizeCheck = pixels * 4 > kEveryFileMayFill;
+  // Only pictures are said so (a depth map's reader stops with its own).
+  const CutMaySay* cutRule = span.className == "ZcImage" ? &cutMaySay : nullptr;
   // Cut to 60 %, and by its last byte and its last 40, which a reader that
   // looked past the end of its bytes (and found zeros) would call whole.
   if (!span.prefixesAreFiles) {
@@ -293,8 +341,13 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
     std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
     for (int32_t i = 0; i < kSampledCuts / share; ++i) cuts.push_back(anywhere(random));
   }
+  // A cut inside the pixels, wherever they lie.
+  for (const size_t kept : {whole.size() * 3 / 10, whole.size() * 6 / 10, whole.size() * 9 / 10}) {
+    if (std::find(cuts.begin(), cuts.end(), kept) == cuts.end()) cuts.push_back(kept);
+  }
   for (const size_t n : cuts) {
-    ExpectCleanRead(HeldCopy(whole, n).get(), n, name, "cut at " + std::to_string(n), span.className);
+    ExpectCleanRead(HeldCopy(whole, n).get(), n, name, "cut at " + std::to_string(n), span.className, nullptr,
+                    cutRule);
     if (testing::Test::HasFatalFailure()) return;
   }
   if (whole.empty()) return;

@@ -75,9 +75,12 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
 // its first 4096 bytes (a seeded sample of cuts for files over 64 KB) and
 // 300 seeded changes of one to four bytes; each read must end within the
 // time bound and leave either nothing or an image of a sane size (a file
-// whose picture is over a megapixel tries a quarter as many). The file
-// cut to 60 %, by its last byte and by its last 40 must not read as whole
-// unless its image is the whole file's.
+// whose picture is over a megapixel tries a quarter as many), with cuts at
+// 30, 60 and 90 % among them. The file cut to 60 %, by its last byte and by
+// its last 40 must not read as whole unless its image is the whole file's.
+// A cut picture shows no alert the whole file does not (but the size
+// check's, for a picture of more data than every file may fill): a cut
+// file is partial or no picture, said as every reader's is.
 void RunCorpusDamageTest(const std::string& format, const std::string& folder);
 // The same in the common codecs' corpus.
 void RunDamageTest(const std::string& format);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/GifTestFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/codecs/reference/walks/BmpFieldWalk.h"
 #include "tests/codecs/reference/walks/GifFieldWalk.h"
@@ -125,6 +126,40 @@ TEST(ReferencePanel, AReaderDoesNotSpeakForOursOnWhatItDoesNotJudge) {
 // transparent pixel is nobody's), or cut to the header's screen: giflib
 // sides with ours where its pixel is its own. (MagickCore may side with
 // ours all the same: its pictures are its own.)
+constexpr const char* kCodeSizeOneAfterATransparentColour =
+    "a second image of LZW minimum code size 1 without a control, after a control of a transparent colour it "
+    "does not use";
+
+// The walk's case of `name`, or the file above: a 6 x 4 screen of four
+// colours, its first image's control naming colour 3, then an image over
+// the whole screen without a control, of colours 0 and 1 at a minimum code
+// size of 1.
+std::string PanelFile(const std::string& name) {
+  if (name != kCodeSizeOneAfterATransparentColour) return WalkCase(name).bytes;
+  GifTestFile file;
+  file.width = 6;
+  file.height = 4;
+  file.globalTable = DistinctColours(4, 20);
+  std::vector<uint8_t> indices;
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 6; ++x) indices.push_back(static_cast<uint8_t>((x + 3 * y) % 4));
+  }
+  GifTestFrame first;
+  first.width = 6;
+  first.height = 4;
+  first.indices = indices;
+  first.control = true;
+  first.transparent = 3;
+  GifTestFrame second = first;
+  second.control = false;
+  second.transparent = -1;
+  for (uint8_t& index : second.indices) index %= 2;
+  file.frames = {first, second};
+  const std::vector<uint8_t> bytes =
+      WithGifImageData(MakeGifFile(file), 1, GifLiteralImageData(second.indices, 1));
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
   CodecChoiceScope codecs;
   const struct {
@@ -144,8 +179,18 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
       {"a control of no data before an image, after a control of a transparent colour", 0, 0, true},
       // An image whose only control is of 5 bytes: giflib's own rule gives
       // it none, ours that it asks for nothing, another reader the
-      // transparent colour it names.
-      {"a control block of 5 bytes", 0, 0, false},
+      // transparent colour it names (2): that colour's pixels are ours to
+      // decide, the others giflib's.
+      {"a control block of 5 bytes", 2, 0, false},
+      {"a control block of 5 bytes", 0, 0, true},
+      // An image without a control after one whose control named a colour
+      // (3): its pixels of that colour are ours to decide, the others
+      // giflib's; and where it uses none of that colour (its codes at a
+      // minimum code size of 1 over two colours), every pixel is giflib's.
+      {"an image without a control over pixels of an earlier control's transparent colour", 1, 2, false},
+      {"an image without a control over pixels of an earlier control's transparent colour", 2, 1, true},
+      {kCodeSizeOneAfterATransparentColour, 0, 0, true},
+      {kCodeSizeOneAfterATransparentColour, 5, 3, true},
       // ... and one of two controls whose first, giflib's, asks for a
       // disposal the nearest does not.
       {"a disposal to the background in the first of two controls of 4 bytes, an image after it", 1, 1, false},
@@ -157,8 +202,8 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.walkCase << ", pixel (" << c.x << ", " << c.y << ")");
-    const FieldWalkCase& walk = WalkCase(c.walkCase);
-    CheckedFile checked = CheckFile("gif", {walk.name}, walk.bytes, "walk.gif", kStb);
+    const std::string bytes = PanelFile(c.walkCase);
+    CheckedFile checked = CheckFile("gif", {c.walkCase}, bytes, "walk.gif", kStb);
     ASSERT_EQ(checked.ours.outcome, ReadOutcome::kWhole);
     DecodedPicture& reading = checked.reference;
     reading = checked.ours;
@@ -176,7 +221,7 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
     checked.panel.clear();
     checked.verdict = CompareWithRows(checked.rows, checked.ours, reading);
     ASSERT_TRUE(checked.verdict.fault);
-    PutToThePanel(checked, "gif", walk.bytes, kStb);
+    PutToThePanel(checked, "gif", bytes, kStb);
     const auto giflib = std::find_if(checked.panel.begin(), checked.panel.end(),
                                      [](const PanelReading& reading) { return reading.reader == &kGiflib; });
     ASSERT_NE(giflib, checked.panel.end());

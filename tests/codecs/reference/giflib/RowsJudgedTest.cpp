@@ -17,10 +17,11 @@
 
 namespace {
 
-// A two-pixel picture, whole, 8 bits a sample; the reference's picture is
-// ours with its first red moved by `apart` (in 16-bit units), where
-// `damaged` called damaged, where `oneLess` without its second pixel.
-DecodedPicture TwoPixels(int32_t apart = 0, bool damaged = false, bool oneLess = false) {
+// A two-pixel picture, whole, 8 bits a sample, the picture the file holds;
+// a reader's picture is that one with its first red moved by `apart` (in
+// 16-bit units), where `damaged` called damaged, where `oneLess` without
+// its second pixel, its first alpha lowered by `alphaApart`.
+DecodedPicture TwoPixels(int32_t apart = 0, bool damaged = false, bool oneLess = false, int32_t alphaApart = 0) {
   DecodedPicture picture;
   picture.outcome = ReadOutcome::kWhole;
   picture.width = oneLess ? 1 : 2;
@@ -28,16 +29,22 @@ DecodedPicture TwoPixels(int32_t apart = 0, bool damaged = false, bool oneLess =
   picture.rgba = {20000, 30000, 40000, 65535, 50000, 10000, 60000, 65535};
   picture.rgba.resize(static_cast<size_t>(picture.width) * 4);
   picture.rgba[0] = static_cast<uint16_t>(picture.rgba[0] + apart);
+  picture.rgba[3] = static_cast<uint16_t>(picture.rgba[3] - alphaApart);
   picture.damaged = damaged;
   return picture;
 }
 
-// One file of a run: how far the reference's picture lies from ours,
-// whether it calls the file damaged, whether it is of another size.
+// One file of a run: how far the reference's picture lies from the
+// picture the file holds, whether it calls the file damaged, whether it is
+// of another size; how far ours lies from the file's picture (a fault of
+// ours), and whether a walk's case states that picture.
 struct FileOfARun {
   int32_t apart;
   bool damaged;
   bool oneLess = false;
+  int32_t oursApart = 0;
+  bool stated = true;
+  int32_t oursAlphaApart = 0;
 };
 struct RunOfFiles {
   bool walk;  // a field walk's cases, built for their forms; else a corpus's files
@@ -49,6 +56,11 @@ constexpr FileOfARun kAlike{0, false};
 constexpr FileOfARun kMisread{20 * kStep, false};
 constexpr FileOfARun kDamaged{0, true};
 constexpr FileOfARun kOtherSize{0, false, true};
+// Ours differs from the file's picture, which the reference reads as it
+// is: a fault of ours of the row's form.
+constexpr FileOfARun kOursOtherwise{0, false, false, 20 * kStep};
+constexpr FileOfARun kMisreadUnstated{20 * kStep, false, false, 0, false};
+constexpr FileOfARun kOursAlphaOtherwise{0, false, false, 0, true, 20 * kStep};
 
 TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
   const struct {
@@ -59,6 +71,9 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
     bool failsInARun;  // some case of a walk shows the difference, another none
     bool wider;        // judged over the program: fails
     bool stale;        // judged over the program: said
+    // A run fails for the picture the file holds: ours reads it otherwise,
+    // or a walk's case under a quirk's row states none.
+    bool failsAsTheFileHolds = false;
   } kCases[] = {
       // A row that takes the picture out of the comparison.
       {"every case read alike: stale", DifferenceKind::kReferenceMisreads, 0, {{true, {kAlike, kAlike}}}, false,
@@ -73,6 +88,19 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
        {{true, {kAlike}}, {false, {kMisread}}}, false, true, false},
       {"a walk read alike, corpus files read alike too", DifferenceKind::kReferenceMisreads, 0,
        {{true, {kAlike}}, {false, {kAlike}}}, false, false, true},
+      // A fault of ours of the row's form, the reference reading the file
+      // as it holds: the row shows nothing (stale), ours is held to the
+      // file's picture and fails. (Held to ours, the row looked needed, and
+      // the fault passed.)
+      {"ours otherwise than the file holds, read by the reference as it holds", DifferenceKind::kReferenceMisreads, 0,
+       {{true, {kOursOtherwise}}}, false, false, true, true},
+      {"ours otherwise than the file holds, beside a case the reference misreads", DifferenceKind::kReferenceMisreads,
+       0, {{true, {kOursOtherwise, kMisread}}}, true, false, false, true},
+      {"an alpha row, ours otherwise than the file holds", DifferenceKind::kAlphaIgnored, 0,
+       {{true, {kOursAlphaOtherwise}}}, false, false, true, true},
+      // A walk's case under a quirk's row that states no picture.
+      {"a walk's case of no picture stated", DifferenceKind::kReferenceMisreads, 0,
+       {{true, {kMisreadUnstated, kMisread}}}, false, false, false, true},
       // ... a picture of another size (a screen composed otherwise) shows
       // the difference.
       {"one case read alike beside one of another size", DifferenceKind::kReferenceMisreads, 0,
@@ -98,24 +126,31 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
     const std::vector<const DecidedDifference*> rows = {&row};
     RowsRecord record;
     bool failedInARun = false;
+    bool failedAsTheFileHolds = false;
+    const DecodedPicture held = TwoPixels();
     for (const RunOfFiles& run : c.runs) {
       ReferenceRun referenceRun(kStb, run.walk, record);
       int32_t number = 0;
       for (const FileOfARun& f : run.files) {
         CheckedFile file;
-        file.ours = TwoPixels();
+        file.ours = TwoPixels(f.oursApart, false, false, f.oursAlphaApart);
         file.reference = TwoPixels(f.apart, f.damaged, f.oneLess);
         file.rows = rows;
         file.verdict = CompareWithRows(rows, file.ours, file.reference);
         ASSERT_FALSE(file.verdict.fault) << file.verdict.message;
-        referenceRun.Add(row.format, "case " + std::to_string(++number), file, false);
+        // A walk's case states the picture its bytes hold.
+        referenceRun.Add(row.format, "case " + std::to_string(++number), file, false,
+                         run.walk && f.stated ? &held : nullptr);
       }
       for (const std::string& failure : referenceRun.Conclude()) {
         failedInARun = failedInARun || failure.find(RowName(row)) == 0;
+        failedAsTheFileHolds = failedAsTheFileHolds || failure.find("ours reads ") == 0 ||
+                               failure.find("the walk's case ") == 0;
       }
     }
     const RowsJudged judged = record.Judge(true);
     EXPECT_EQ(failedInARun, c.failsInARun);
+    EXPECT_EQ(failedAsTheFileHolds, c.failsAsTheFileHolds);
     EXPECT_EQ(judged.wider.size(), c.wider ? 1u : 0u) << (judged.wider.empty() ? "" : judged.wider.front());
     EXPECT_EQ(judged.stale.size(), c.stale ? 1u : 0u) << (judged.stale.empty() ? "" : judged.stale.front());
   }

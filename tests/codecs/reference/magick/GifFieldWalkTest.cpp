@@ -26,7 +26,7 @@ TEST(GifFieldWalk, EachCaseAgreesWithMagickCore) {
   std::vector<FieldWalkCase> cases = GifFieldWalkCases();
   cases.push_back({"an image of no pixels after two", std::string(kEmptyThird, sizeof kEmptyThird - 1),
                    ReadOutcome::kWhole, ""});
-  const ReferenceTally tally = RunFieldWalk("gif", "gif", cases, kMagick);
+  const ReferenceTally tally = RunFieldWalk("gif", "gif", WithPicturesGiflibDecodes(cases), kMagick);
   RecordProperty("tally", tally.Summary());
   // Most cases are read whole by both and compared.
   EXPECT_GE(tally.agreed, 50) << tally.Summary();

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(GifFieldWalk, EachCaseAgreesWithStb) {
-  const ReferenceTally tally = RunFieldWalk("gif", "gif", GifFieldWalkCases(), kStb);
+  const ReferenceTally tally = RunFieldWalk("gif", "gif", WithPicturesGiflibDecodes(GifFieldWalkCases()), kStb);
   RecordProperty("tally", tally.Summary());
   // Most cases are read whole by both and compared.
   EXPECT_GE(tally.agreed, 50) << tally.Summary();

@@ -117,7 +117,12 @@ RunLengthWalk WalkRunLengthCodes(const std::string& b, uint64_t at, uint64_t siz
 struct CarriedRunLength {
   bool fullBeforeTheEndCode = false;  // its last pixel, or its count of rows, reached before an end code
   bool readsPastTheFile = false;      // the file ends before the two bytes after where it stops
+  // The highest index its picture holds once the codes are read (of a
+  // picture of up to kCarriedMostPixels pixels; 0 past them).
+  uint32_t highestIndex = 0;
 };
+
+constexpr int64_t kCarriedMostPixels = int64_t{1} << 22;
 
 CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t width, int64_t height, bool four) {
   CarriedRunLength walk;
@@ -127,8 +132,19 @@ CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t
   int64_t x = 0;
   int64_t y = 0;
   uint64_t i = at;
+  // The indices its picture holds, 0 where no code wrote.
+  std::vector<uint8_t> picture(pixels <= kCarriedMostPixels ? static_cast<size_t>(pixels) : 0);
+  const auto put = [&picture](int64_t at, uint32_t index) {
+    if (at >= 0 && static_cast<size_t>(at) < picture.size()) picture[static_cast<size_t>(at)] = static_cast<uint8_t>(index);
+  };
+  const auto highest = [&picture] {
+    uint32_t top = 0;
+    for (const uint8_t index : picture) top = std::max<uint32_t>(top, index);
+    return top;
+  };
   const auto ranOut = [&] {
     walk.readsPastTheFile = true;
+    walk.highestIndex = highest();
     return walk;
   };
   while (y < height && p < pixels) {
@@ -138,12 +154,14 @@ CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t
     i += 2;
     if (count > 0) {
       const int64_t given = std::min<int64_t>(count, pixels - p);
+      for (int64_t k = 0; k < given; ++k) put(p + k, four ? (k % 2 == 0 ? value >> 4 : value & 15u) : value);
       p += given;
       x += given;
       continue;
     }
     if (value == 1) {
       walk.readsPastTheFile = i + 2 > size;
+      walk.highestIndex = highest();
       return walk;
     }
     if (value == 0) {
@@ -159,6 +177,10 @@ CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t
     } else {
       // A literal, its bytes padded to a word.
       const int64_t given = std::min<int64_t>(value, pixels - p);
+      for (int64_t k = 0; k < given; ++k) {
+        const uint32_t byte = Byte(b, i + static_cast<uint64_t>(four ? k / 2 : k));
+        put(p + k, four ? (k % 2 == 0 ? byte >> 4 : byte & 15u) : byte);
+      }
       i += static_cast<uint64_t>(four ? (given + 3) / 4 * 2 : (given + 1) / 2 * 2);
       if (i > size) return ranOut();
       p += given;
@@ -167,6 +189,7 @@ CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t
   }
   walk.fullBeforeTheEndCode = true;
   walk.readsPastTheFile = i + 2 > size;
+  walk.highestIndex = highest();
   return walk;
 }
 
@@ -306,6 +329,15 @@ const FormRow<BmpFacts> kBmpForms[] = {
     {"run-length codes", [](const BmpFacts& f) { return f.compression == 1 || f.compression == 2; }},
     {"RLE8 runs or literals past their row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 8 && f.codes.Whole() && f.codes.runPastARow; }},
+    // ... carrying into its picture an index past its colour count (the
+    // count, or every index of the bits), which it calls an invalid
+    // colormap index; ours drops what passes a row's end.
+    {"RLE8 runs past their row's end, MagickCore carrying an index past the colour count into its picture",
+     [](const BmpFacts& f) {
+       if (!f.runLength || f.bits != 8) return false;
+       const uint32_t magickColours = f.colours != 0 ? f.colours : 256;
+       return f.codes.Whole() && f.codes.runPastARow && f.carried.highestIndex >= magickColours;
+     }},
     {"RLE4, an end of line or a move after a code past its row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 4 && f.codes.Whole() && f.codes.movedAfterWrap; }},
     {"run-length codes that fill the rows without the end code",
@@ -410,9 +442,13 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
               f.Whole(f.shownBitmap);
      }},
-    {"a PNG entry's size past the file",
+    // A PNG entry is read by its chunks: a size the directory gives past the
+    // file, or one that ends before the chunks, says nothing of it.
+    {"a PNG entry of a size past the file or short of its chunks",
      [](const IcoFacts& f) {
-       return f.shown >= 0 && !f.ShownIsBitmap() && f.shownAt < f.b.size() && f.shownAt + f.ShownSize() > f.b.size();
+       if (f.shown < 0 || f.ShownIsBitmap() || f.shownAt >= f.b.size()) return false;
+       return f.shownAt + f.ShownSize() > f.b.size() ||
+              f.shownAt + f.ShownSize() < form_facts::PngChunksEnd(f.b, f.shownAt);
      }},
     // The entry shown a PNG picture of a chunk that claims more than the file
     // holds (MagickCore's PNG coder asks for all of it).

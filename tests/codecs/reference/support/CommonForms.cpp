@@ -179,6 +179,8 @@ GifComposition GifCompositionOf(const std::string& b) {
                                                        (controls > 0 && emptyControls == controls && transparencyNamed);
     composition.imageWithoutControlAfterAnother = composition.imageWithoutControlAfterAnother ||
                                                   withoutControlAfterDisposal || (controls == 0 && transparencyNamed);
+    composition.imageWithoutControlAfterDisposal =
+        composition.imageWithoutControlAfterDisposal || withoutControlAfterDisposal;
     withoutControlAfterDisposal = withoutControlAfterDisposal || (controls == 0 && disposalAsked);
     // This image follows one disposed of to the picture before it, right
     // after one disposed of itself.
@@ -415,6 +417,16 @@ bool PngChunkPastTheFile(const std::string& b, uint64_t start) {
   return false;
 }
 
+uint64_t PngChunksEnd(const std::string& b, uint64_t start) {
+  for (uint64_t at = start + 8; at + 8 <= b.size();) {
+    const uint64_t length = Be32(b, static_cast<size_t>(at));
+    if (at + 12 + length > b.size()) break;
+    at += 12 + length;
+    if (b.compare(static_cast<size_t>(at - 8 - length), 4, "IEND") == 0) return at;
+  }
+  return b.size();
+}
+
 }  // namespace form_facts
 
 namespace {
@@ -572,6 +584,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.emptyControlAfterAnother; }},
     {"an image without a control after a control of a transparent colour or a disposal",
      [](const GifFacts& f) { return f.composition.imageWithoutControlAfterAnother; }},
+    {"an image without a control after a control of a disposal, an image after it",
+     [](const GifFacts& f) { return f.composition.imageWithoutControlAfterDisposal; }},
     {"an image whose only controls are of no data, after a control of a transparent colour",
      [](const GifFacts& f) { return f.composition.emptyControlsAfterATransparentColour; }},
     {"a disposal to the picture before right after another disposal, and an image after it",
@@ -813,10 +827,55 @@ const FormRow<PsdFacts> kPsdForms[] = {
 const FormRow<FileBytes> kPngForms[] = {
     // A chunk claiming more bytes than the file holds after it.
     {"a chunk past the file", [](const FileBytes& f) { return form_facts::PngChunkPastTheFile(f.b, 0); }},
+    {"a tRNS chunk that fails its CRC", [](const FileBytes& f) { return form_facts::PngTransparencyFailsItsCrc(f.b); }},
 };
+
+// What a JPEG's segments before its first scan say: its frame's marker,
+// the frame's component count, and the transform an Adobe marker names
+// (-1 without one).
+struct JpegHead {
+  uint32_t frame = 0;
+  uint32_t components = 0;
+  int32_t adobeTransform = -1;
+};
+
+JpegHead JpegHeadOf(const std::string& b) {
+  JpegHead head;
+  size_t at = 2;
+  while (at + 4 <= b.size() && Byte(b, at) == 0xFF) {
+    const uint32_t marker = Byte(b, at + 1);
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) break;
+    const size_t length = static_cast<size_t>(Byte(b, at + 2)) << 8 | Byte(b, at + 3);
+    const size_t data = at + 4;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame && head.frame == 0) {
+      head.frame = marker;
+      head.components = Byte(b, data + 5);
+    }
+    if (marker == 0xEE && length >= 14 && b.compare(data, 5, "Adobe") == 0) head.adobeTransform = Byte(b, data + 11);
+    at += 2 + length;
+  }
+  return head;
+}
 
 const FormRow<FileBytes> kJpegForms[] = {
     {"behind another program's header", [](const FileBytes& f) { return Byte(f.b, 0) != 0xFF; }},
+    // The frames stb_image decodes, whose samples it works out by
+    // arithmetic of its own.
+    {"a frame of Huffman codes",
+     [](const FileBytes& f) {
+       const uint32_t frame = JpegHeadOf(f.b).frame;
+       return Byte(f.b, 0) == 0xFF && (frame == 0xC0 || frame == 0xC1 || frame == 0xC2);
+     }},
+    {"four components under an Adobe transform neither 0 nor 2",
+     [](const FileBytes& f) {
+       const JpegHead head = JpegHeadOf(f.b);
+       return head.components == 4 && head.adobeTransform > 2;
+     }},
 };
 
 }  // namespace

@@ -144,6 +144,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore, calling a top-down bitmap cut at an end-of-bitmap code that ends the file, gives its rows upside "
      "down, as if stored from the bottom up (with a byte more after the code it places them as ours does)"},
+    {"bmp", "magick",
+     "RLE8 runs past their row's end, MagickCore carrying an index past the colour count into its picture",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore carries an 8-bit run past its row's end on into the rows after it, and calls its picture's index "
+     "past the colour count an invalid colormap index; ours drops what a run passes the row's end with, and every "
+     "index it keeps names a colour"},
     {"bmp", "magick", "run-length codes ending before the last row at the file's end",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "the end-of-bitmap code ends the picture, the rows it leaves in colour 0 (as both readers show them); MagickCore "
@@ -213,11 +219,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", "a PNG entry of a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore's PNG coder, which its icon coder hands a PNG entry, asks for a chunk's claimed length whatever the "
      "file holds (2 GB for a fuzzed length), as for a PNG file"},
-    {"ico", "magick", "a PNG entry's size past the file", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
+    {"ico", "magick", "a PNG entry of a size past the file or short of its chunks",
+     DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "a PNG entry is read by its chunks, whatever size the directory gives it; MagickCore reads as many bytes as the "
-     "directory says and calls the file cut when they run past it, so it is given the entry's size to the file's "
-     "end, and judges the PNG",
-     IcoEntrySizeToTheFileEnd},
+     "directory says, calling the file cut when they run past it and giving no picture when they end before the "
+     "chunks, so it is given the size of the entry's chunks (to the file's end at most), and judges the PNG",
+     IcoPngEntrySizeOfItsChunks},
     // --- GIF -----------------------------------------------------------------------
     // GIF: giflib reads the blocks after an extension of no data, an image of
     // no pixels or a byte that starts no block out of step; stb_image and
@@ -308,10 +315,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "the control nearest an image is its own, and one of no data asks for nothing (no transparent colour); "
      "MagickCore passes over a control of no data and keeps the one before it"},
-    {"gif", "magick", "an image without a control after a control of a transparent colour or a disposal",
+    {"gif", "magick", "an image without a control after a control of a disposal, an image after it",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
-     "a control holds for the one image after it: an image without a control has no transparent colour and is not "
-     "disposed of; MagickCore keeps the transparent colour and the disposal an earlier control asked for"},
+     "a control holds for the one image after it: an image without a control is not disposed of; MagickCore keeps "
+     "the disposal an earlier control asked for (an earlier transparent colour it does not keep for it, as ours)"},
     {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
@@ -423,9 +430,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the reader reads a composite's first four channels, all it shows, and the file holds them; MagickCore reads "
      "every channel and calls the file cut (\"insufficient image data\") when the later ones are cut off or short"},
     // --- PNM -----------------------------------------------------------------------
-    {"ppm", "stb", "a maxval below 255", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+    {"ppm", "stb", "a maxval below 254", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image hands one-byte samples over as stored, never scaled from the file's maxval to 255 (at maxval 254 that "
-     "is within the step the comparison at 8 bits allows)"},
+     "is within the step the comparison at 8 bits allows, and the form leaves it out)"},
     {"ppm", "stb", "a maxval above 255", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image hands two-byte samples over as stored, never scaled from the file's maxval to 65535, and in the "
      "machine's byte order where the format puts the high byte first (the corpus' 65535 file agrees only because each "
@@ -458,9 +465,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore takes a form feed or vertical tab as the one delimiter right after a field's digits (where that one "
      "byte may be a letter), but not among the whitespace before the next field (netpbm's whitespace there is blanks, "
      "tabs, CRs and LFs), and calls the header improper; ours takes every byte but codes 33 to 127 as whitespace"},
-    {"ppm", "magick", "a maxval of every bit of its samples but not all ones",
+    {"ppm", "magick", "a maxval from 128 to 253, or from 32768 to 65534",
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "MagickCore takes a maxval from 128 to 254 as 255, and one from 32768 to 65534 as 65535: the samples unscaled"},
+     "MagickCore takes a maxval from 128 to 254 as 255, and one from 32768 to 65534 as 65535: the samples unscaled "
+     "(at 254 within a step of 8 bits of the file's, which the comparison allows)"},
     {"ppm", "magick", "a letter and digits after the width or height", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore takes the one character after a field's digits as its delimiter and reads the digits behind it as the "
      "next field (\"5x3 3\" a height of 3 and a maxval of 3, its raster from the byte after that); ours passes the "
@@ -528,9 +536,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"cin", "magick", "a little-endian header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
     {"cin", "magick", "10-bit codes on the default table",
-     DifferenceKind::kCodeTable, 66, OurRule("becomes light through the printing-density table"),
-     "10-bit codes through the printing-density table of the default reference codes (ours) against MagickCore's "
-     "log curve, up to 66 steps apart in the files held here"},
+     DifferenceKind::kCodeTable, 66, OurRule("becomes t raised to the power q × 0.75 + 1"),
+     "10-bit codes through the curve between the black and white points of the default reference codes and "
+     "quantities (ours) against MagickCore's log curve, up to 66 steps apart in the files held here"},
     {"cin", "magick", "10-bit codes, reference quantities of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore shows the codes whatever reference quantities the header gives; ours turns them into light through "
      "the density curve they make"},
@@ -548,9 +556,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"dpx", "magick", "an RGBA element", DifferenceKind::kSampleTolerance, 1, kQuirk,
      "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
     {"dpx", "magick", "10-bit codes on the default table",
-     DifferenceKind::kCodeTable, 66, OurRule("becomes light through the printing-density table"),
-     "10-bit printing densities through the printing-density table of the default reference codes (ours) against "
-     "MagickCore's log curve, up to 66 steps apart in the files held here"},
+     DifferenceKind::kCodeTable, 66, OurRule("becomes t raised to the power q × 0.75 + 1"),
+     "10-bit printing densities through the curve between the black and white points of the default reference "
+     "codes and quantities (ours) against MagickCore's log curve, up to 66 steps apart in the files held here"},
     {"dpx", "magick", "10-bit codes, reference quantities of their own", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore shows printing densities through its own log curve whatever reference quantities the header gives; "
      "ours turns them into light through the density curve they make"},
@@ -577,9 +585,24 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
     {"png", "magick", "fuzz input", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore may spend 30 s on a chunk's claimed length, past the fuzz target's time for an input"},
+    {"png", "stb", "a tRNS chunk that fails its CRC", DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     "stb_image checks no chunk's CRC and takes the transparency of a tRNS chunk that fails it, which ours (libpng) "
+     "passes over as damaged"},
+    {"png", "stb", "a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
+     "stb_image makes room for the length a chunk claims before it reads it: an image data chunk of 1.7 GB claimed "
+     "in a fuzzed file of 4 KB took it 20 s and 1.3 GB"},
     // --- JPEG ----------------------------------------------------------------------
     {"jpeg", "magick", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore: \"Not a JPEG file\""},
+    {"jpeg", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+     "stb_image: \"unknown image type\" (the JPEG behind another program's header)"},
+    {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 3, kQuirk,
+     "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
+     "3 steps of 8 bits from libjpeg's, which ours reads with (2 in the corpus, 3 in a fuzzed file kept)"},
+    {"jpeg", "stb", "four components under an Adobe transform neither 0 nor 2", DifferenceKind::kReferenceMisreads,
+     0, OurRule("as YCCK, as libjpeg reads it"),
+     "four components under an Adobe transform past 2 are YCCK (ours, libjpeg); stb_image takes the first three as "
+     "YCbCr and passes over the fourth"},
     // --- TIFF ----------------------------------------------------------------------
     // Inks to light: max(0, 255 - ink - black) for each colour (ours) against
     // (255 - ink)(255 - black) / 255 (libtiff, MagickCore), held to the band
@@ -610,8 +633,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff guesses a missing StripByteCounts of one compressed strip from where the directory's values lie, short "
      "of the strip where a value lies inside it",
      TiffStripByteCountToTheEnd},
-    {"tiff", "libtiff", "StripByteCounts short of the strips", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "libtiff ignores a StripByteCounts of fewer counts than strips and guesses every count, short of the data",
+    {"tiff", "libtiff", "StripByteCounts of another count than the strips", DifferenceKind::kFieldMendedForReference,
+     0, kQuirk,
+     "libtiff ignores a StripByteCounts of fewer or more counts than strips and guesses every count, short of the "
+     "data",
      TiffStripByteCountsOfEveryStrip},
     {"tiff", "libtiff", "uncompressed strips whose first two byte counts differ",
      DifferenceKind::kFieldMendedForReference, 0, kQuirk,
@@ -704,9 +729,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore reads a directory whose bounds of the sample values are of a type, count or place libtiff does not "
      "read through libtiff, which then gives it no data (\"unable to read image data\")",
      TiffSampleBoundsAsPrivateTags},
-    {"tiff", "magick", "StripByteCounts short of the strips", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "MagickCore reads through libtiff, which ignores a StripByteCounts of fewer counts than strips and guesses every "
-     "count, short of the data",
+    {"tiff", "magick", "StripByteCounts of another count than the strips", DifferenceKind::kFieldMendedForReference,
+     0, kQuirk,
+     "MagickCore reads through libtiff, which ignores a StripByteCounts of fewer or more counts than strips and "
+     "guesses every count, short of the data",
      TiffStripByteCountsOfEveryStrip},
     {"tiff", "magick", "a DataType entry", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "MagickCore reads through libtiff, which takes a DataType, which ours passes over, for the samples' format and "
@@ -750,6 +776,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore divides colours in separate planes by each of their extra samples in turn where ExtraSamples names "
      "an associated alpha after an unspecified one (the alpha it shows is the one named)"},
+    {"tiff", "magick",
+     "colours in planes MagickCore reads itself under an alpha ExtraSamples names before the last extra plane",
+     DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "MagickCore, reading colours in separate planes itself, takes the last extra plane as the alpha (and divides "
+     "the colours by it under an associated alpha) where ExtraSamples names an earlier one (2, 0 or 1, 0); the "
+     "alpha is the extra sample ExtraSamples names so (TIFF 6.0), the first, as libtiff and ours take it"},
     {"tiff", "magick", "WhiteIsZero and a second sample", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore leaves WhiteIsZero grey beside a second sample uncomplemented"},
     {"tiff", "magick", "grey of three samples or more", DifferenceKind::kReferenceMisreads, 0, kQuirk,

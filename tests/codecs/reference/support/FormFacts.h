@@ -101,9 +101,9 @@ TiffFacts TiffFactsOf(const std::string& bytes);
 std::vector<uint32_t> TiffStripRowBytes(const TiffFacts& facts, size_t fileSize);
 
 // Every strip's byte count as ours takes it where StripByteCounts gives
-// fewer counts than libtiff's strips that StripOffsets names (one at
-// least): those given, then each strip to the file's end. Empty for any
-// other file.
+// another count of values than libtiff's strips that StripOffsets names
+// (one at least): of fewer, those given, then each strip to the file's
+// end; of more, the strips' own. Empty for any other file.
 std::vector<uint32_t> TiffStripByteCountsCompleted(const TiffFacts& facts, size_t fileSize);
 
 // Where the tags lie of the entries libtiff refuses or reads otherwise and
@@ -151,6 +151,8 @@ struct GifComposition {
   bool firstImageLeavesBare = false;
   bool emptyControlAfterAnother = false;
   bool imageWithoutControlAfterAnother = false;
+  // ... after a control of a disposal, and an image after it.
+  bool imageWithoutControlAfterDisposal = false;
   // An image whose only controls since the image before it are of no data,
   // after an earlier image's control named a transparent colour.
   bool emptyControlsAfterATransparentColour = false;
@@ -191,6 +193,12 @@ GifImageCodes GifImageCodesOf(const std::string& b);
 // Whether a chunk of the PNG picture whose signature stands at `start`
 // claims more bytes than the file holds after it.
 bool PngChunkPastTheFile(const std::string& b, uint64_t start);
+// Where a PNG's chunks from `start` end: past its IEND, or the end of the
+// bytes where they end first (cut, or a chunk past them).
+uint64_t PngChunksEnd(const std::string& b, uint64_t start);
+// A PNG's tRNS chunk whose CRC is not its type's and data's
+// (PngFacts.cpp, of zlib's own).
+bool PngTransparencyFailsItsCrc(const std::string& b);
 
 // --- Photoshop --------------------------------------------------------------
 

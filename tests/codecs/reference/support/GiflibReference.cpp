@@ -38,11 +38,16 @@ std::string GifErrorText(int error) {
   return std::string("giflib: ") + (text != nullptr ? text : "error " + std::to_string(error));
 }
 
-// The last of the control blocks giflib kept before a frame, and how many
-// there were.
+// The last of the control blocks giflib kept before a frame, how many
+// there were, and the transparent colours their bytes could name to a
+// reader that takes a control's fields from any of its sub-blocks (index 3
+// of each of 4 bytes or more; any colour where one is shorter, whose
+// fourth byte a reader takes from what it read before).
 struct FrameControls {
   GraphicsControlBlock nearest;
   int count = 0;
+  std::vector<int> namedColours;
+  bool anyColour = false;
 };
 
 // What one control block asks for: nothing where its data is not the 4
@@ -60,11 +65,22 @@ FrameControls ControlsBefore(const SavedImage& image) {
   FrameControls controls;
   controls.nearest.TransparentColor = NO_TRANSPARENT_COLOR;
   controls.nearest.DisposalMode = DISPOSAL_UNSPECIFIED;
+  bool inControl = false;
   for (int e = 0; e < image.ExtensionBlockCount; ++e) {
     const ExtensionBlock& block = image.ExtensionBlocks[e];
-    if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
-    controls.nearest = ControlOf(block);
-    ++controls.count;
+    if (block.Function == GRAPHICS_EXT_FUNC_CODE) {
+      controls.nearest = ControlOf(block);
+      ++controls.count;
+      inControl = true;
+    } else if (block.Function != CONTINUE_EXT_FUNC_CODE) {
+      inControl = false;
+    }
+    if (!inControl) continue;
+    if (block.ByteCount >= 4) {
+      controls.namedColours.push_back(block.Bytes[3]);
+    } else {
+      controls.anyColour = true;
+    }
   }
   return controls;
 }
@@ -92,12 +108,20 @@ bool AsksForTransparencyOrDisposal(const GraphicsControlBlock& control) {
 // no frame drew are transparent. Each pixel's flag in `decoded.ruledByOurs`
 // says whether a rule of ours decided it: one no frame drew, or a disposal
 // to the background cleared (transparent, where another reader shows the
-// background colour), and every pixel of a frame whose control a rule of
-// ours chose where giflib's own rule (DGifSavedExtensionToGCB: the first
-// control, none where its data are not 4 bytes) chooses otherwise or
-// chooses none and another reader could choose otherwise (of several, the
-// nearest; a control of another size, nothing; of none, none of an
-// earlier frame's that asked for something; a reserved disposal, none).
+// background colour); where a rule of ours chose a frame's control and
+// giflib's own rule (DGifSavedExtensionToGCB: the first control, none
+// where its data are not 4 bytes) chooses otherwise, or chooses none while
+// another reader could choose otherwise (of several, the nearest; a
+// control of another size, nothing; of none, none of an earlier frame's
+// that asked for something; a reserved disposal, none), what that choice
+// decides: whether the frame's pixels of a colour either choice (or a
+// reader's) could make transparent show, and, where the disposal is in
+// doubt, all of the frame's rectangle the next frame finds. The frame's
+// other pixels show its colours by every choice: they are giflib's. (The
+// whole rectangle was marked, so that a GIF whose second image has no
+// control, after one whose control names a colour that image does not
+// use, read by ours and giflib alike in every pixel, was a finding against
+// stb_image.)
 void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   const int32_t width = decoded.width;
   const int32_t height = decoded.height;
@@ -119,6 +143,9 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   // The last control a frame had asks for a transparent colour or a
   // disposal that changes the picture.
   bool lastControlTransparentOrDisposing = false;
+  int lastTransparentColour = NO_TRANSPARENT_COLOR;
+  // The last frame's disposal was ours to choose.
+  bool disposalRuled = false;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     if (i > 0 && (previousDisposal == DISPOSE_BACKGROUND || previousDisposal == DISPOSE_PREVIOUS)) {
@@ -130,6 +157,10 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
         }
         ruled[p] = previousDisposal == DISPOSE_PREVIOUS ? static_cast<uint8_t>(before[k++]) : 1;
       });
+    }
+    // What the last frame left, where its disposal was ours to choose.
+    if (i > 0 && disposalRuled) {
+      forRect(gif->SavedImages[i - 1].ImageDesc, [&](int32_t x, int32_t y) { ruled[at(x, y)] = 1; });
     }
     // The control block nearest the image is its own, as ours and
     // MagickCore take it, and asks for nothing where its data are not 4
@@ -144,12 +175,27 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     const GraphicsControlBlock& control = controls.nearest;
     GraphicsControlBlock own;
     const bool giflibAnswers = DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &own) == GIF_OK;
-    const bool asksOtherwise =
-        own.TransparentColor != control.TransparentColor || Disposes(own) != Disposes(control);
-    const bool controlRuled = (giflibAnswers ? asksOtherwise
-                                             : controls.count > 0 || lastControlTransparentOrDisposing) ||
-                              control.DisposalMode > DISPOSE_PREVIOUS;
-    if (controls.count > 0) lastControlTransparentOrDisposing = AsksForTransparencyOrDisposal(control);
+    const bool ours = !giflibAnswers && (controls.count > 0 || lastControlTransparentOrDisposing);
+    // The colours whose pixels show or not by our choice of the control.
+    std::vector<int> chosen;
+    bool anyColourChosen = false;
+    if (giflibAnswers && own.TransparentColor != control.TransparentColor) {
+      chosen = {own.TransparentColor, control.TransparentColor};
+    } else if (ours) {
+      chosen = controls.namedColours;
+      chosen.push_back(control.TransparentColor);
+      chosen.push_back(lastTransparentColour);
+      anyColourChosen = controls.anyColour;
+    }
+    const auto colourChosen = [&](int index) {
+      return anyColourChosen || std::find(chosen.begin(), chosen.end(), index) != chosen.end();
+    };
+    disposalRuled = (giflibAnswers ? Disposes(own) != Disposes(control) : ours) ||
+                    control.DisposalMode > DISPOSE_PREVIOUS;
+    if (controls.count > 0) {
+      lastControlTransparentOrDisposing = AsksForTransparencyOrDisposal(control);
+      lastTransparentColour = control.TransparentColor;
+    }
     previousDisposal = control.DisposalMode;
     const GifImageDesc& desc = image.ImageDesc;
     if (previousDisposal == DISPOSE_PREVIOUS) {
@@ -165,9 +211,9 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     if (image.RasterBits == nullptr) continue;
     forRect(desc, [&](int32_t x, int32_t y) {
       const size_t p = at(x, y);
-      if (controlRuled) ruled[p] = 1;
       const int index = image.RasterBits[static_cast<size_t>(y - desc.Top) * static_cast<size_t>(desc.Width) +
                                          static_cast<size_t>(x - desc.Left)];
+      if (colourChosen(index)) ruled[p] = 1;
       if (index == control.TransparentColor) return;
       // Indices beyond the colour table (or without one) show black.
       GifColorType colour{0, 0, 0};
@@ -176,7 +222,7 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
       decoded.rgba[4 * p + 1] = static_cast<uint16_t>(colour.Green * 257);
       decoded.rgba[4 * p + 2] = static_cast<uint16_t>(colour.Blue * 257);
       decoded.rgba[4 * p + 3] = 65535;
-      ruled[p] = controlRuled ? 1 : 0;
+      ruled[p] = colourChosen(index) ? 1 : 0;
     });
   }
 }

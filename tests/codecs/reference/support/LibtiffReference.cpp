@@ -186,15 +186,46 @@ int CaptureWarning(TIFF*, void* user, const char* module, const char* format, va
 // rest silently.
 void Silence(const char*, const char*, va_list) {}
 
+// libtiff's global handlers and tag extender are the process's, and
+// MagickCore's TIFF coder puts its own there when it starts: it hears
+// libtiff's errors through those handlers, and its extender makes two tags
+// of its own known to every directory read. A read here runs with neither
+// (its messages go to the handlers given to its open, the rest nowhere)
+// and leaves them as it found them. Before, it set its silent handlers for
+// good, so that MagickCore, asked after it, heard none of libtiff's
+// errors: a strip cut short, refused by MagickCore in a process that had
+// read no TIFF with libtiff, was read whole with no word in one that had,
+// and a differential target's finding did not replay alone.
+class LibtiffGlobalsSetAside {
+ public:
+  LibtiffGlobalsSetAside()
+      : m_Error(TIFFSetErrorHandler(Silence)),
+        m_Warning(TIFFSetWarningHandler(Silence)),
+        m_ErrorExt(TIFFSetErrorHandlerExt(nullptr)),
+        m_WarningExt(TIFFSetWarningHandlerExt(nullptr)),
+        m_Extender(TIFFSetTagExtender(nullptr)) {}
+  ~LibtiffGlobalsSetAside() {
+    TIFFSetErrorHandler(m_Error);
+    TIFFSetWarningHandler(m_Warning);
+    TIFFSetErrorHandlerExt(m_ErrorExt);
+    TIFFSetWarningHandlerExt(m_WarningExt);
+    TIFFSetTagExtender(m_Extender);
+  }
+  LibtiffGlobalsSetAside(const LibtiffGlobalsSetAside&) = delete;
+  LibtiffGlobalsSetAside& operator=(const LibtiffGlobalsSetAside&) = delete;
+
+ private:
+  const TIFFErrorHandler m_Error;
+  const TIFFErrorHandler m_Warning;
+  const TIFFErrorHandlerExt m_ErrorExt;
+  const TIFFErrorHandlerExt m_WarningExt;
+  const TIFFExtendProc m_Extender;
+};
+
 }  // namespace
 
 DecodedPicture ReadWithLibtiff(const std::string& bytes) {
-  static const bool silenced = [] {
-    TIFFSetErrorHandler(Silence);
-    TIFFSetWarningHandler(Silence);
-    return true;
-  }();
-  (void)silenced;
+  const LibtiffGlobalsSetAside setAside;
   DecodedPicture decoded;
   Said said;
   MemoryFile file{&bytes};

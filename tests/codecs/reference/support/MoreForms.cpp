@@ -168,10 +168,14 @@ struct PnmFacts {
 const FormRow<PnmFacts> kPnmForms[] = {
     // Maxvals stb_image hands over unscaled, and those of every bit of
     // their sample MagickCore takes as 255 or 65535.
-    {"a maxval below 255", [](const PnmFacts& f) { return f.maxval >= 1 && f.maxval <= 254; }},
+    // (At 254, samples unscaled lie within a step of 8 bits of the scaled
+    // ones.)
+    {"a maxval below 254", [](const PnmFacts& f) { return f.maxval >= 1 && f.maxval <= 253; }},
     {"a maxval above 255", [](const PnmFacts& f) { return f.maxval >= 256 && f.maxval <= 65535; }},
-    {"a maxval of every bit of its samples but not all ones",
-     [](const PnmFacts& f) { return (f.maxval >= 128 && f.maxval <= 254) || (f.maxval >= 32768 && f.maxval <= 65534); }},
+    // (At 254, MagickCore's unscaled samples lie within a step of 8 bits of
+    // the scaled ones.)
+    {"a maxval from 128 to 253, or from 32768 to 65534",
+     [](const PnmFacts& f) { return (f.maxval >= 128 && f.maxval <= 253) || (f.maxval >= 32768 && f.maxval <= 65534); }},
     // Header tokens ours passes over to the delimiter that ends them, as its
     // rules of the header have it, and the references take otherwise
     // (MagickCore, giving no picture by the header as it reads it, or

@@ -84,7 +84,7 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
     const CheckedFile file = CheckFile(format, {}, c.bytes, name, reference);
     EXPECT_TRUE(NoFault(format, c.name, reference, file.verdict));
     RecordContested(c.name, file.verdict, contested);
-    run.Add(format, c.name, file, false);
+    run.Add(format, c.name, file, false, c.picture.width > 0 ? &c.picture : nullptr);
     EXPECT_STREQ(OutcomeName(file.ours.outcome), OutcomeName(c.ours)) << file.ours.reason;
     if (!c.reason.empty()) {
       EXPECT_EQ(file.ours.reason.rfind(c.reason, 0), 0u) << file.ours.reason;
@@ -93,6 +93,15 @@ ReferenceTally RunFieldWalk(const std::string& format, const std::string& extens
   ExpectCanariesCaught(run);
   RecordContestedCases(contested);
   return run.Tally();
+}
+
+std::vector<FieldWalkCase> WithPicturesGiflibDecodes(std::vector<FieldWalkCase> cases) {
+  for (FieldWalkCase& c : cases) {
+    if (c.ours != ReadOutcome::kWhole || c.picture.width > 0) continue;
+    DecodedPicture decoded = ReadWithGiflib(c.bytes);
+    if (decoded.outcome == ReadOutcome::kWhole) c.picture = std::move(decoded);
+  }
+  return cases;
 }
 
 std::vector<std::string> ReferenceCorpusFiles(const std::string& format) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,47 @@
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 // One case of a field walk: a file the test built, what our reader must
-// answer, and the start of the alert it shows when it refuses ("" when it
-// does not refuse, or when the refusal has no reason of the reader's own).
+// answer, the start of the alert it shows when it refuses ("" when it
+// does not refuse, or when the refusal has no reason of the reader's own),
+// and the picture its bytes hold, where the case states it (a picture of
+// no pixels where it does not): the walk built the file from it, by the
+// format and our documented rules, so ours must read it so, and a quirk of
+// the reference's is shown as the reference's picture against it. Every
+// case a row of a reference's quirk takes out of the comparison states
+// its picture (ReferenceRun::Add).
 struct FieldWalkCase {
   std::string name;
   std::string bytes;
   ReadOutcome ours;
   std::string reason;
+  DecodedPicture picture = {};
 };
+
+// A picture of `width` x `height` whole, `bits` (8 or 16) a sample, each
+// pixel's red, green, blue and alpha (0 to 255, or 65535) as `pixel(x, y)`
+// gives them: a walk's statement of the picture its bytes hold.
+template <typename Pixel>
+DecodedPicture WalkPicture(int32_t width, int32_t height, Pixel pixel, int32_t bits = 8) {
+  DecodedPicture picture;
+  picture.outcome = ReadOutcome::kWhole;
+  picture.width = width;
+  picture.height = height;
+  picture.bits = bits;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const std::array<int32_t, 4> rgba = pixel(x, y);
+      for (const int32_t sample : rgba) picture.rgba.push_back(static_cast<uint16_t>(bits == 8 ? sample * 257 : sample));
+    }
+  }
+  return picture;
+}
+
+// `cases` (a GIF walk's), each ours must read whole given the picture
+// giflib decodes its bytes into, composed by our rules (ReadWithGiflib),
+// where giflib reads it whole and no picture is stated: the picture the
+// bytes hold, from a decoder of them independent of ours, for the walks
+// against the other references.
+std::vector<FieldWalkCase> WithPicturesGiflibDecodes(std::vector<FieldWalkCase> cases);
 
 // Every case of a walk through the check against `reference` (inside the
 // program's codec choice, each file named "walk.<extension>"), and our

@@ -302,8 +302,42 @@ bool Narrowed(const DecidedDifference& row, DecidedDifference& narrower) {
 
 }  // namespace
 
-void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile& file) {
-  if (file.ours.outcome != ReadOutcome::kWhole || file.verdict.fault || file.verdict.contested) return;
+namespace {
+
+// Whether a row excuses a quirk of the reference's, not a rule of ours.
+bool OfAQuirk(const DecidedDifference& row) { return !row.ground.ourRule; }
+
+}  // namespace
+
+void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile& file,
+                                  const DecodedPicture* filePicture) {
+  if (file.ours.outcome != ReadOutcome::kWhole) return;
+  // A walk's case under a row of the reference's quirk that takes its
+  // picture, its alpha or a sample's bounds out of the comparison states
+  // its picture whatever this machine's reference makes of it: another's
+  // may read it whole.
+  for (const DecidedDifference* row : file.rows) {
+    DecidedDifference narrower;
+    const bool heldAgainstItsBytes =
+        TakesThePictureOut(*row) || row->kind == DifferenceKind::kAlphaIgnored || Narrowed(*row, narrower);
+    if (heldAgainstItsBytes && OfAQuirk(*row) && m_CasesBuiltForForms && filePicture == nullptr) {
+      m_PictureUnstated.push_back(caseName + ", under " + RowName(*row));
+    }
+  }
+  if (file.verdict.fault || file.verdict.contested) return;
+  // The picture a row's difference is shown against: the file's, where the
+  // case states it. A row of the reference's quirk is shown against no
+  // other in a walk's case: held to ours, a fault of ours of its form made
+  // the row look shown (our icon reader swapping red and blue in a bitmap
+  // of more than 256 pixels a side passed every test on a MagickCore that
+  // reads that bitmap as ours does, the row once stale looking needed).
+  // A corpus file states none: there a difference between ours and the
+  // reference shows the row, so that a walk's case read as its bytes hold
+  // beside it says the form is wider than its difference, whoever differs.
+  const DecodedPicture& held = filePicture != nullptr ? *filePicture : file.ours;
+  const auto heldTo = [&](const DecidedDifference& row) {
+    return filePicture != nullptr || !OfAQuirk(row) || !m_CasesBuiltForForms;
+  };
   // A row that excuses the reference's verdict of damage, over a file it
   // reads without calling it damaged, would excuse the verdict on files
   // whose damage the reference judges rightly; a row of a form the
@@ -336,22 +370,26 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
   // where the comparison, under the file's rows but those that take the
   // picture out, finds no difference.
   if (reference.outcome == ReadOutcome::kWhole && !reference.damaged) {
-    const bool sameSize = reference.width == file.ours.width && reference.height == file.ours.height;
+    const bool sameSize = reference.width == held.width && reference.height == held.height;
     std::vector<const DecidedDifference*> comparedRows;
     for (const DecidedDifference* row : file.rows) {
       if (!TakesThePictureOut(*row)) comparedRows.push_back(row);
     }
+    // A stated picture is held to the reference's through the comparison:
+    // it is the file's, made by no reader, and a reader may round.
     const bool alike =
-        sameSize && (reference.premultiplied
-                         ? !CompareWithRows(comparedRows, file.ours, reference, CompareReach::kFirstDifference).fault
-                         : reference.rgba == file.ours.rgba);
+        sameSize && (reference.premultiplied || filePicture != nullptr
+                         ? !CompareWithRows(comparedRows, held, reference, CompareReach::kFirstDifference).fault
+                         : reference.rgba == held.rgba);
     bool alphaAlike = sameSize;
     for (size_t i = 3; i < reference.rgba.size() && alphaAlike; i += 4) {
-      alphaAlike = reference.rgba[i] == file.ours.rgba[i];
+      const int32_t apart = std::abs(static_cast<int32_t>(reference.rgba[i]) - static_cast<int32_t>(held.rgba[i]));
+      alphaAlike = apart <= (filePicture != nullptr ? 257 : 0);
     }
     for (const DecidedDifference* row : file.rows) {
       const bool alpha = row->kind == DifferenceKind::kAlphaIgnored;
       if (!TakesThePictureOut(*row) && !alpha) continue;
+      if (!heldTo(*row)) continue;
       RowFiles& files = m_RowsHeldToTheirCases[row];
       ++files.covered;
       if (alpha ? alphaAlike : alike) {
@@ -368,17 +406,18 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
   for (const DecidedDifference* row : file.rows) {
     DecidedDifference narrower;
     if (!Narrowed(*row, narrower)) continue;
+    if (!heldTo(*row)) continue;
     RowsRecord::BoundNeeded& needed = m_Record.m_Bounds[row];
     std::vector<const DecidedDifference*> rows = file.rows;
     if (!needed.atItsWidth) {
       std::replace(rows.begin(), rows.end(), row, static_cast<const DecidedDifference*>(&narrower));
-      needed.atItsWidth = CompareWithRows(rows, file.ours, file.reference, CompareReach::kFirstDifference).fault;
+      needed.atItsWidth = CompareWithRows(rows, held, file.reference, CompareReach::kFirstDifference).fault;
     }
     if (!needed.atAll) {
       rows = file.rows;
       rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
-      needed.atAll = needed.atItsWidth ||
-                     CompareWithRows(rows, file.ours, file.reference, CompareReach::kFirstDifference).fault;
+      needed.atAll =
+          needed.atItsWidth || CompareWithRows(rows, held, file.reference, CompareReach::kFirstDifference).fault;
     }
   }
 }
@@ -437,10 +476,23 @@ std::string RowName(const DecidedDifference& row) {
 }
 
 void ReferenceRun::Add(const std::string& format, const std::string& caseName, const CheckedFile& file,
-                       bool cutShort) {
+                       bool cutShort, const DecodedPicture* filePicture) {
   m_Tally.Add(file.verdict);
   m_Record.m_FormatsRun.insert(format + " " + m_Reference.name);
-  NoteRowsNeeded(caseName, file);
+  // Ours reads the picture the file states as it is, under no row: the
+  // rows are of what a reference does.
+  if (filePicture != nullptr && file.ours.outcome == ReadOutcome::kWhole) {
+    const DifferentialVerdict asHeld = CompareWithRows({}, file.ours, *filePicture);
+    if (asHeld.fault) {
+      // (The comparison names the picture it holds ours to "reference".)
+      std::string message = asHeld.message;
+      for (size_t at = message.find(", reference "); at != std::string::npos; at = message.find(", reference ", at)) {
+        message.replace(at, 12, ", the file's ");
+      }
+      m_OursOtherwise.push_back(caseName + " (" + VerdictKindName(asHeld.kind) + ": " + message + ")");
+    }
+  }
+  NoteRowsNeeded(caseName, file, filePicture);
   FileCanaries canaries;
   // A cut copy ours reads partial: among them the canary must be seen,
   // whatever the reference said of each (were its damage judgement lost,
@@ -471,6 +523,14 @@ std::vector<std::string> ReferenceRun::Conclude() {
   HandOnRowsAlikeInEveryCase();
   std::vector<std::string> failures;
   const CanaryTally& real = Canaries(CheckBreakage::kNone);
+  for (const std::string& otherwise : m_OursOtherwise) {
+    failures.push_back("ours reads " + otherwise + " otherwise than the picture its bytes hold");
+  }
+  for (const std::string& unstated : m_PictureUnstated) {
+    failures.push_back("the walk's case " + unstated +
+                       ", states no picture of its own: a quirk of the reference's is shown only as its picture "
+                       "against the file's, never against ours");
+  }
   for (const std::string& missed : real.missed) failures.push_back("the check does not see " + missed);
   for (const std::string& excused : real.pictureExcusedByARefusal) {
     failures.push_back("beside a row of a form the reference does not read, the check does not see " + excused +

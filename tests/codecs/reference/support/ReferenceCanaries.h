@@ -164,13 +164,23 @@ class ReferenceRun {
                         RowsRecord& record = ProgramRowsRecord())
       : m_Reference(reference), m_CasesBuiltForForms(casesBuiltForForms), m_Record(record) {}
 
-  void Add(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort);
+  // `filePicture`: the picture the file's bytes hold, where the case states
+  // it (a field walk's case, built from that picture): ours must read it
+  // so, and a quirk of the reference's is shown only where the reference's
+  // picture differs from it. Every walk case a row of a reference's quirk
+  // takes out of the comparison (its picture, its alpha, a sample's
+  // bounds) must state it: the quirk is the reference's against the
+  // file's bytes, never a difference our reader makes.
+  void Add(const std::string& format, const std::string& caseName, const CheckedFile& file, bool cutShort,
+           const DecodedPicture* filePicture = nullptr);
 
   const ReferenceTally& Tally() const { return m_Tally; }
   const CanaryTally& Canaries(CheckBreakage breakage) const { return m_Canaries[static_cast<int32_t>(breakage)]; }
   // Ends the run with what is wrong with its canaries: each one the check
   // as it is missed, each breakage under which none was missed though one
-  // had to be, and each row held to its walk's cases (NoteRowsNeeded) some
+  // had to be, each case ours reads otherwise than the picture it states,
+  // each walk case under a quirk's row that states none, and each row held
+  // to its walk's cases (NoteRowsNeeded) some
   // of whose cases show its difference and some none. A row none of whose
   // cases in the walk shows it is not among them: it goes to the record,
   // whose judgement of the program's runs alone can tell a row widened
@@ -186,7 +196,10 @@ class ReferenceRun {
   // picture of, is too wide; each tolerance or
   // count of bits met is noted, with whether a file needed it at its full
   // width, and whether one needed it at all (RowsRecord).
-  void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file);
+  // `held`: the picture a row's difference is shown against, the file's
+  // where the case states it, else ours; a row of a reference's quirk is
+  // held to a stated picture alone.
+  void NoteRowsNeeded(const std::string& caseName, const CheckedFile& file, const DecodedPicture* filePicture);
   // The rows of a walk none of whose cases shows its difference, to the
   // record.
   void HandOnRowsAlikeInEveryCase();
@@ -205,6 +218,10 @@ class ReferenceRun {
   const bool m_CasesBuiltForForms;
   std::map<const DecidedDifference*, RowFiles> m_RowsHeldToTheirCases;
   RowsRecord& m_Record;
+  // The cases ours read otherwise than the picture they state, and the
+  // walk cases under a quirk's row that state none.
+  std::vector<std::string> m_OursOtherwise;
+  std::vector<std::string> m_PictureUnstated;
 };
 
 

@@ -123,7 +123,11 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
       }
       for (int32_t s = 0; s < 4; ++s) {
         const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
-        const uint16_t b = reference.At(x, y, s);
+        // Where a row leaves the reference's alpha out, its colours were
+        // multiplied by the alpha ours takes, if any: at most that one.
+        const uint16_t b = s >= 3                  ? reference.At(x, y, s)
+                           : allowance.alphaIgnored ? ReferenceColourAsCompared(reference, p, s, ours.At(x, y, 3))
+                                                    : ReferenceColourAsCompared(reference, p, s);
         if (a == b) continue;
         *withinStrictly = false;
         if (s >= samples) continue;
@@ -174,6 +178,15 @@ uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& refe
   const uint16_t colour = ours.rgba[4 * p + static_cast<size_t>(s)];
   if (!reference.premultiplied || ours.premultiplied) return colour;
   return Premultiplied(colour, ours.rgba[4 * p + 3]);
+}
+
+uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, int32_t s) {
+  return ReferenceColourAsCompared(reference, p, s, reference.rgba[4 * p + 3]);
+}
+
+uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, int32_t s, uint16_t alpha) {
+  const uint16_t colour = reference.rgba[4 * p + static_cast<size_t>(s)];
+  return reference.premultiplied ? std::min(colour, alpha) : colour;
 }
 
 const char* OutcomeName(ReadOutcome outcome) {

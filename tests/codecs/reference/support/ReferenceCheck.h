@@ -118,6 +118,16 @@ struct DifferentialVerdict {
 // comparison holds it against `reference`: multiplied by our alpha where
 // the reference's colours are and ours are not.
 uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& reference, size_t p, int32_t s);
+// The reference's colour sample `s` of pixel `p` as the comparison holds
+// it: a colour multiplied by alpha at most its alpha, as every colour of a
+// picture of unassociated alpha is once multiplied. One above it, a file's
+// colour above its associated alpha that libtiff's RGBA interface gives as
+// stored, has no other colour but the full one (ours shows it so).
+uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, int32_t s);
+// ... held to `alpha`: where a row leaves the reference's alpha out (it
+// takes another sample for alpha, or none), the colours it gives as stored
+// are held to the alpha ours takes.
+uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, int32_t s, uint16_t alpha);
 
 // How far a comparison of pixels looks: at every pixel (the message counts
 // how many differ, and by how much), or up to the first that differs past

@@ -379,13 +379,16 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
 
 // An icon whose shown entry's size in the directory runs past the file,
 // that size cut back to the file's end.
-std::string IcoEntrySizeToTheFileEnd(const std::string& bytes) {
+std::string IcoPngEntrySizeOfItsChunks(const std::string& bytes) {
   const int32_t shown = form_facts::IcoShownEntry(bytes);
   if (shown < 0) return bytes;
   const size_t entry = 6 + 16 * static_cast<size_t>(shown);
   const uint64_t at = form_facts::Le32(bytes, entry + 12);
-  if (at >= bytes.size() || at + form_facts::Le32(bytes, entry + 8) <= bytes.size()) return bytes;
-  return WithLe32At(bytes, entry + 8, static_cast<uint32_t>(bytes.size() - at));
+  const uint64_t size = form_facts::Le32(bytes, entry + 8);
+  if (at >= bytes.size()) return bytes;
+  const uint64_t chunksEnd = form_facts::PngChunksEnd(bytes, at);
+  if (at + size <= bytes.size() && at + size >= chunksEnd) return bytes;
+  return WithLe32At(bytes, entry + 8, static_cast<uint32_t>(chunksEnd - at));
 }
 
 // A classic TIFF without RowsPerStrip given the one it stands for: the
@@ -404,8 +407,8 @@ std::string TiffStripCountsOfTheirRows(const std::string& bytes) {
   return rows.empty() ? bytes : TiffWithStripByteCounts(bytes, rows);
 }
 
-// A TIFF whose StripByteCounts, short of the strips, is given the missing
-// counts as ours takes them (form_facts::TiffStripByteCountsCompleted).
+// A TIFF whose StripByteCounts, of another count than the strips, is given
+// every strip's count as ours takes it (form_facts::TiffStripByteCountsCompleted).
 std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes) {
   const std::vector<uint32_t> counts =
       form_facts::TiffStripByteCountsCompleted(form_facts::TiffFactsOf(bytes), bytes.size());

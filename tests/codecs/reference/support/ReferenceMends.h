@@ -77,9 +77,10 @@ std::string TgaUnusedMapLeftOut(const std::string& bytes);
 // own header, whatever the directory gives).
 std::string IcoShownEntryAlone(const std::string& bytes);
 
-// An icon whose shown entry's size in the directory runs past the file,
-// that size cut back to the file's end.
-std::string IcoEntrySizeToTheFileEnd(const std::string& bytes);
+// An icon whose shown PNG entry's size in the directory runs past the file
+// or ends before the PNG's chunks, given the size of its chunks (past its
+// IEND, or to the file's end).
+std::string IcoPngEntrySizeOfItsChunks(const std::string& bytes);
 
 // A classic TIFF without RowsPerStrip given the one it stands for: the
 // height, one strip a plane.
@@ -91,8 +92,9 @@ std::string TiffRowsPerStripOfTheHeight(const std::string& bytes);
 // which libtiff keeps.
 std::string TiffStripCountsOfTheirRows(const std::string& bytes);
 
-// A TIFF whose StripByteCounts, short of the strips, is given the missing
-// counts as ours takes them: each strip to the file's end.
+// A TIFF whose StripByteCounts, of another count than the strips, is given
+// every strip's count as ours takes it: of fewer, each missing one to the
+// file's end; of more, the strips' own.
 std::string TiffStripByteCountsOfEveryStrip(const std::string& bytes);
 
 // A TIFF without its entries of no values of tags outside the baseline's

@@ -78,9 +78,10 @@ TiffFacts TiffFactsOf(const std::string& bytes) {
 }
 
 std::vector<uint32_t> TiffStripRowBytes(const TiffFacts& f, size_t fileSize) {
-  const uint64_t strips = f.counts.size();
+  // (Of more counts than strips, the strips' own.)
+  const uint64_t strips = f.Strips();
   if (!f.read || f.compression != 1 || f.planar != 1 || strips < 3 || f.offsets.size() < strips ||
-      f.counts[0] == f.counts[1] || f.counts[0] == 0 || f.counts[1] == 0 || f.Strips() != strips) {
+      f.counts.size() < strips || f.counts[0] == f.counts[1] || f.counts[0] == 0 || f.counts[1] == 0) {
     return {};
   }
   std::vector<uint32_t> rowBytes;
@@ -95,7 +96,9 @@ std::vector<uint32_t> TiffStripRowBytes(const TiffFacts& f, size_t fileSize) {
 
 std::vector<uint32_t> TiffStripByteCountsCompleted(const TiffFacts& f, size_t fileSize) {
   const uint64_t strips = std::min<uint64_t>(f.offsets.size(), f.Strips());
-  if (!f.read || f.counts.empty() || f.counts.size() >= strips) return {};
+  if (!f.read || f.counts.empty() || f.counts.size() == strips) return {};
+  // Of more counts, the strips' own.
+  if (f.counts.size() > strips) return std::vector<uint32_t>(f.counts.begin(), f.counts.begin() + strips);
   std::vector<uint32_t> completed(f.counts.begin(), f.counts.end());
   for (size_t k = f.counts.size(); k < strips; ++k) {
     completed.push_back(f.offsets[k] < fileSize ? static_cast<uint32_t>(fileSize - f.offsets[k]) : 0);
@@ -373,12 +376,21 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        return t.read && (t.photometric == 5 || (t.photometric == 2 && t.rowsPerStripGiven)) && t.planar == 2 &&
               t.alphaExtraSample > 0 && t.firstExtraSample == 1;
      }},
+    // ... and an alpha ExtraSamples names before the last extra plane,
+    // which MagickCore passes over for the last.
+    {"colours in planes MagickCore reads itself under an alpha ExtraSamples names before the last extra plane",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       const int32_t extras = t.samples - (t.photometric == 5 ? 4 : 3);
+       return t.read && (t.photometric == 5 || (t.photometric == 2 && t.rowsPerStripGiven)) && t.planar == 2 &&
+              t.alphaExtraSample >= 0 && t.alphaExtraSample < extras - 1;
+     }},
     {"grey and extra samples in separate planes of fewer than 8 bits a sample",
      [](const TiffFileFacts& f) {
        return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2 && f.tiff.sampleBits < 8;
      }},
     // Strip tables libtiff replaces by a guess of its own.
-    {"StripByteCounts short of the strips",
+    {"StripByteCounts of another count than the strips",
      [](const TiffFileFacts& f) { return !form_facts::TiffStripByteCountsCompleted(f.tiff, f.bytes.size()).empty(); }},
     {"uncompressed strips whose first two byte counts differ",
      [](const TiffFileFacts& f) { return !form_facts::TiffStripRowBytes(f.tiff, f.bytes.size()).empty(); }},

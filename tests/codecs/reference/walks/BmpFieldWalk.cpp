@@ -3,6 +3,7 @@
 
 #include "tests/codecs/reference/walks/BmpFieldWalk.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ struct BmpWalkFile {
   int64_t coloursUsed = -1;
   uint16_t planes = 1;
   int64_t fileSize = -1;  // the file header's size field, where not the file's own
+  // kCodes: the palette index each pixel shows by our reader's rules, the
+  // top row first.
+  std::vector<int> drawn;
 
   BmpWalkFile Palette(int entries) const { return With([=](BmpWalkFile& f) { f.paletteEntries = entries; }); }
   BmpWalkFile AlphaPalette() const { return With([](BmpWalkFile& f) { f.paletteAlpha = true; }); }
@@ -102,6 +106,9 @@ struct BmpWalkFile {
   BmpWalkFile ColoursUsed(int64_t count) const { return With([=](BmpWalkFile& f) { f.coloursUsed = count; }); }
   BmpWalkFile Planes(uint16_t count) const { return With([=](BmpWalkFile& f) { f.planes = count; }); }
   BmpWalkFile FileSize(int64_t size) const { return With([=](BmpWalkFile& f) { f.fileSize = size; }); }
+  BmpWalkFile Drawn(std::vector<int> indices) const {
+    return With([=](BmpWalkFile& f) { f.drawn = indices; });
+  }
 
   template <typename Change>
   BmpWalkFile With(Change change) const {
@@ -234,6 +241,64 @@ std::string WalkFile(const BmpWalkFile& f) {
   return bytes;
 }
 
+
+// The picture a case's fields make, as the walk writes them and our reader
+// reads them: palette colours by index (the table's fourth bytes alpha
+// where an entry holds one from 6 to 254); 24- and 32-bit colours, the
+// fourth bytes alpha where one is not 0 or an alpha mask gives them; 16
+// bits of 5-5-5 or 5-6-5, and masks of fewer than 8 bits, widened by a
+// shift; an alpha mask's bits scaled to the full range. Run-length rows the
+// codes do not reach show entry 0.
+DecodedPicture PictureOf(const BmpWalkFile& f) {
+  const int indexBits = f.codeBits != 0 ? f.codeBits : f.bits;
+  const int range = f.colours != 0 ? f.colours : indexBits <= 8 ? 1 << indexBits : 0;
+  const std::vector<ZcRgba32Pixel> palette = WalkPalette(f);
+  const bool tableAlpha = f.header != 12 && f.paletteAlpha;
+  // The rows run-length codes cut short still give, from the first stored.
+  int32_t rowsGiven = kHeight;
+  if (f.pixels == Pixels::kRunLength && f.keep != std::string::npos) {
+    rowsGiven = static_cast<int32_t>(f.keep / (f.bits == 8 ? 10 : 8));
+  }
+  const auto shifted = [](uint32_t value, uint32_t mask) {
+    const int shift = __builtin_ctz(mask);
+    const int bits = __builtin_popcount(mask);
+    const uint32_t part = (value & mask) >> shift;
+    return static_cast<int32_t>(bits >= 8 ? part >> (bits - 8) : part << (8 - bits));
+  };
+  return WalkPicture(kWidth, kHeight, [&](int32_t x, int32_t y) -> std::array<int32_t, 4> {
+    const auto entry = [&](int index) -> std::array<int32_t, 4> {
+      const ZcRgba32Pixel& e = palette[static_cast<size_t>(index)];
+      return {e.red, e.green, e.blue, tableAlpha ? e.alpha : 255};
+    };
+    const ZcRgba32Pixel c = Colour(x, y);
+    switch (f.pixels) {
+      case Pixels::kIndices:
+        return entry(Index(x, y, range) + f.firstIndex);
+      case Pixels::kRunLength: {
+        const int32_t stored = f.topDown ? y : kHeight - 1 - y;
+        return entry(stored < rowsGiven ? Index(x, y, range) : 0);
+      }
+      case Pixels::kCodes:
+        return entry(f.drawn[static_cast<size_t>(y * kWidth + x)]);
+      case Pixels::kAlphaBit:
+        return {c.red >> 3 << 3, c.green >> 3 << 3, c.blue >> 3 << 3, (x + y) % 2 == 0 ? 255 : 0};
+      case Pixels::kTwoAlphaBits:
+        return {c.red, c.green, c.blue, (x + y) % 4 * 85};
+      case Pixels::kColours:
+        break;
+    }
+    if (f.bits == 16) {
+      return {c.red >> 3 << 3, f.green6 ? c.green >> 2 << 2 : c.green >> 3 << 3, c.blue >> 3 << 3, 255};
+    }
+    const int32_t fourth = f.bits == 32 && f.alphaStep != 0 ? 255 - f.alphaStep * (x + y) : 255;
+    if (f.compression == 3 && f.bits == 32) {
+      const uint32_t value = uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
+      return {shifted(value, f.masks[0]), shifted(value, f.masks[1]), shifted(value, f.masks[2]),
+              f.maskCount == 4 && f.masks[3] != 0 ? fourth : 255};
+    }
+    return {c.red, c.green, c.blue, fourth};
+  });
+}
 
 using BmpWalkRow = WalkRow<BmpWalkFile>;
 
@@ -430,26 +495,51 @@ const BmpWalkRow kRows[] = {
     // index past a palette of 5 (damage both readers judge, whatever they
     // make of the run).
     {"RLE8, a run past its row's end",
-     B(40, 8, 1).Palette(256).Codes(ByteText({9, 3, 0, 0, 0, 3, 5, 6, 7, 0, 0, 0, 7, 8, 0, 1})), kWalkWhole, ""},
-    {"RLE8, a run of 200 past its row's end", B(40, 8, 1).Palette(256).Codes(ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1})),
+     B(40, 8, 1)
+         .Palette(256)
+         .Codes(ByteText({9, 3, 0, 0, 0, 3, 5, 6, 7, 0, 0, 0, 7, 8, 0, 1}))
+         .Drawn({8, 8, 8, 8, 8, 5, 6, 7, 0, 0, 3, 3, 3, 3, 3}),
+     kWalkWhole, ""},
+    {"RLE8, a run of 200 past its row's end", B(40, 8, 1)
+         .Palette(256)
+         .Codes(ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1}))
+         .Drawn({7, 0, 0, 0, 0, 4, 4, 0, 0, 0, 3, 3, 3, 3, 3}),
+     kWalkWhole, ""},
+    // ... a run wholly past its row's end of an index past a palette of 5,
+    // which ours drops and MagickCore carries into the next row, where a
+    // move past those pixels leaves them (an invalid colormap index to it).
+    {"RLE8, a run past its row's end of an index past a palette of 5",
+     B(40, 8, 1)
+         .Palette(5)
+         .Codes(ByteText({5, 1, 3, 6, 0, 0, 0, 2, 3, 0, 2, 2, 0, 0, 5, 3, 0, 1}))
+         .Drawn({3, 3, 3, 3, 3, 0, 0, 0, 2, 2, 1, 1, 1, 1, 1}),
      kWalkWhole, ""},
     {"RLE8, a run past its row's end beside an index past a palette of 5",
      B(40, 8, 1).Palette(5).Codes(ByteText({2, 7, 8, 3, 0, 0, 5, 4, 0, 0, 5, 1, 0, 1})), kWalkPartial, ""},
     // A literal past its row's end goes on at the next row's start, and the
     // end of line after it moves on from there.
     {"RLE8, a literal past its row's end",
-     B(40, 8, 1).Palette(256).Codes(ByteText({0, 7, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 5, 3, 0, 1})), kWalkWhole, ""},
+     B(40, 8, 1)
+         .Palette(256)
+         .Codes(ByteText({0, 7, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 5, 3, 0, 1}))
+         .Drawn({3, 3, 3, 3, 3, 6, 7, 0, 0, 0, 1, 2, 3, 4, 5}),
+     kWalkWhole, ""},
     // ... in runs of one pixel, past a row and a pixel, each row closed by an
     // end of line and the last left to the end code.
     {"RLE8, runs of one pixel past their row's end",
      B(40, 8, 1).Palette(256).Codes(ByteText({1, 0, 1, 1, 1, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1, 0, 1, 1, 1, 2, 1, 3, 0, 0,
-                                              1, 0, 1, 1, 1, 2, 1, 3, 1, 4, 0, 0, 0, 1})),
+                                              1, 0, 1, 1, 1, 2, 1, 3, 1, 4, 0, 0, 0, 1}))
+         .Drawn({0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4}),
      kWalkWhole, ""},
     // A 4-bit run past its row's end goes on at the next row's start, and the
     // end of line after it moves on from there (a word after the end code,
     // which MagickCore would call cut as the file's last bytes).
     {"RLE4, an end of line after a run past its row's end",
-     B(40, 4, 2).Palette(16).Codes(ByteText({7, 0x12, 0, 0, 5, 0x34, 0, 1, 0, 0})), kWalkWhole, ""},
+     B(40, 4, 2)
+         .Palette(16)
+         .Codes(ByteText({7, 0x12, 0, 0, 5, 0x34, 0, 1, 0, 0}))
+         .Drawn({3, 4, 3, 4, 3, 2, 1, 0, 0, 0, 1, 2, 1, 2, 1}),
+     kWalkWhole, ""},
     // The end code after the first row: the rows it leaves show entry 0, as
     // the format has them; nothing follows it in the file (top-down too), or
     // one byte (MagickCore reads on for a whole code).
@@ -504,4 +594,6 @@ const BmpWalkRow kRows[] = {
 
 }  // namespace bmp_walk
 
-std::vector<FieldWalkCase> BmpFieldWalkCases() { return WalkCasesOf(bmp_walk::kRows, bmp_walk::WalkFile); }
+std::vector<FieldWalkCase> BmpFieldWalkCases() {
+  return WalkCasesOf(bmp_walk::kRows, bmp_walk::WalkFile, bmp_walk::PictureOf);
+}

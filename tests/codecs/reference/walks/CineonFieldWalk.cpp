@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -188,6 +191,65 @@ std::string CinWalkFile(const CineonWalkFields& f) {
   return CineonWalkCut(header.bytes + data, f.cut);
 }
 
+// A 10-bit code as light, 0 to 65535, as our reader's rules make it.
+// Printing densities: the black point lies 220 codes above the reference
+// low code, the white point 350 below the high one (a pair 570 codes apart
+// or less, or outside 0 to 1023, mended to 0 and 1023), codes at or below
+// the black point black and from the white point on full; between them t,
+// the code's place from the one point to the other (0 to 1), raised to the
+// power q x 0.75 + 1, where q runs from the reference low quantity at the
+// black point to the high one at the white. Any other code in proportion,
+// 0 black and 1023 full.
+int32_t CineonWalkLight(uint32_t code, bool density, const CineonWalkFields& f) {
+  if (!density) return static_cast<int32_t>((code * 65535 + 511) / 1023);
+  double low = 0;
+  double high = f.referenceHigh;
+  if (!(high - 350 > low + 220) || high > 1023) low = 0, high = 1023;
+  const double black = low + 220;
+  const double white = high - 350;
+  if (code <= black) return 0;
+  if (code >= white) return 65535;
+  const double t = (code - black) / (white - black);
+  const double q = 0.0 + t * (f.highQuantity - 0.0);
+  return static_cast<int32_t>(std::nearbyint(std::pow(t, q * 0.75 + 1.0) * 65535.0));
+}
+
+// The code of sample `c` of pixel (x, y) as the file's words hold it for
+// our reader: RGB and RGBA codes in the order the walk writes them, the
+// first from a word's bits 31-22; a luminance (or grey) pixel from its
+// word's bits 11-2 up, the first pixel of a word in its low bits (as
+// ffmpeg and MagickCore read them), so that a word the walk fills from the
+// top gives its codes back to front, and bits no code was written to read
+// as code 0.
+uint32_t CineonWalkCodeRead(const CineonWalkFields& f, int x, int y, int c) {
+  const auto written = [&f, y](int column, int sample) {
+    const uint32_t code = CineonWalkCode(column, y, sample);
+    return code == 0 ? f.darkCode : code;
+  };
+  if (f.components != 1) return written(x, c);
+  const int word = x / 3;
+  const int fromTop = 2 - x % 3;
+  const bool lastHeldLow = f.lastCodeLow && 3 * word + 1 == f.width;
+  if (lastHeldLow) return x % 3 == 0 ? written(3 * word, 0) : 0;
+  return 3 * word + fromTop < f.width ? written(3 * word + fromTop, 0) : 0;
+}
+
+// The picture a case's fields make: grey, RGB or RGBA (CineonWalkLight;
+// alpha in proportion). The density curve is held to within a step of 8
+// bits: the reader works it in single precision.
+DecodedPicture CineonWalkPicture(const CineonWalkFields& f, bool density) {
+  DecodedPicture picture = WalkPicture(f.width, f.height, [&](int32_t x, int32_t y) -> std::array<int32_t, 4> {
+    std::array<int32_t, 4> rgba = {0, 0, 0, 65535};
+    for (int c = 0; c < std::min(f.components, 4); ++c) {
+      rgba[static_cast<size_t>(c)] = CineonWalkLight(CineonWalkCodeRead(f, x, y, c), density && c < 3, f);
+    }
+    if (f.components == 1) rgba[1] = rgba[2] = rgba[0];
+    return rgba;
+  }, 16);
+  if (density) picture.bits = 8;
+  return picture;
+}
+
 template <typename Change>
 CineonWalkFields CineonWith(CineonWalkFields f, Change change) {
   change(f);
@@ -200,7 +262,9 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
   const CineonWalkFields rgb;
   const CineonWalkFields luma = CineonWith(rgb, [](CineonWalkFields& f) { f.descriptor = 6, f.components = 1; });
   const auto walk = [](const char* name, const CineonWalkFields& f, ReadOutcome ours, const char* reason = "") {
-    return FieldWalkCase{name, DpxWalkFile(f), ours, reason};
+    const bool density = f.transfer == 1 || f.transfer == 3;
+    return FieldWalkCase{name, DpxWalkFile(f), ours, reason,
+                         ours == ReadOutcome::kWhole ? CineonWalkPicture(f, density) : DecodedPicture{}};
   };
   const CineonWalkFields userData = CineonWith(rgb, [](CineonWalkFields& f) { f.fileOffset = 2560, f.elementOffset = 2560; });
   const auto descriptor = [&rgb](int value, int components) {
@@ -327,7 +391,9 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
       FieldWalkCase{"luminance, one pixel in the last word",
                     DpxWalkFile(CineonWith(luma, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }))
                         .replace(2048, 4, "\xFF\xFF\xFF\xFC"),
-                    ReadOutcome::kWhole, ""},
+                    ReadOutcome::kWhole, "", WalkPicture(1, 1, [](int32_t, int32_t) {
+                      return std::array<int32_t, 4>{255, 255, 255, 255};
+                    })},
       walk("width 0", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 0; }), ReadOutcome::kRefused,
            "Image allocation failure"),
       walk("height 0", CineonWith(rgb, [](CineonWalkFields& f) { f.height = 0; }), ReadOutcome::kRefused,
@@ -336,7 +402,7 @@ std::vector<FieldWalkCase> DpxFieldWalkCases() {
       // the header) and the file's end; the pixels lie at the image data
       // offset, whole or cut.
       FieldWalkCase{"user data past the image data", DpxWalkFile(userData).replace(32, 4, std::string("\x01\0\0\0", 4)),
-                    ReadOutcome::kWhole, ""},
+                    ReadOutcome::kWhole, "", CineonWalkPicture(userData, false)},
       FieldWalkCase{"user data past the image data, cut in the last row",
                     DpxWalkFile(CineonWith(userData, [](CineonWalkFields& f) { f.cut = 6; }))
                         .replace(32, 4, std::string("\x01\0\0\0", 4)),
@@ -355,7 +421,8 @@ std::vector<FieldWalkCase> CineonFieldWalkCases() {
   rgb.transfer = 0;
   const CineonWalkFields grey = CineonWith(rgb, [](CineonWalkFields& f) { f.components = 1; });
   const auto walk = [](const char* name, const CineonWalkFields& f, ReadOutcome ours, const char* reason = "") {
-    return FieldWalkCase{name, CinWalkFile(f), ours, reason};
+    return FieldWalkCase{name, CinWalkFile(f), ours, reason,
+                         ours == ReadOutcome::kWhole ? CineonWalkPicture(f, true) : DecodedPicture{}};
   };
   std::vector<FieldWalkCase> cases = {
       // Byte orders and channels.

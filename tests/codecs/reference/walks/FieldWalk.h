@@ -48,6 +48,19 @@ std::vector<FieldWalkCase> WalkCasesOf(const Rows& rows, BytesOf bytesOf) {
   return cases;
 }
 
+// ... each whole case with the picture `pictureOf` says its file holds (one
+// of no pixels where it states none).
+template <typename Rows, typename BytesOf, typename PictureOf>
+std::vector<FieldWalkCase> WalkCasesOf(const Rows& rows, BytesOf bytesOf, PictureOf pictureOf) {
+  std::vector<FieldWalkCase> cases = WalkCasesOf(rows, bytesOf);
+  size_t i = 0;
+  for (const auto& row : rows) {
+    if (row.ours == ReadOutcome::kWhole) cases[i].picture = pictureOf(row.file);
+    ++i;
+  }
+  return cases;
+}
+
 // Runs every case against `reference` (RunFieldWalk); `leastAgreed` is how
 // many cases at least must have been compared and found to agree (the
 // reference reads them), so that a walk the reference cannot follow does not

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -151,6 +152,36 @@ std::string IcoWalkOne(const IcoEntryFields& f, size_t cut = 0) {
   return IcoWalkFile({{f.side == 256 ? 0 : f.side, f.bits, IcoWalkBitmap(f)}}, cut);
 }
 
+// The picture a single bitmap entry's fields make, as the walk writes it
+// and our reader's rules read it: palette colours by index up to 8 bits,
+// the index's colour of six at 24 and 32 bits, 5 or 6 bits a channel at
+// 16 bits (bit fields' masks, else 5-5-5) widened by a shift, opaque but
+// where the AND mask is set (the diagonal).
+DecodedPicture IcoWalkPicture(const IcoEntryFields& f) {
+  return WalkPicture(f.side, f.side, [&f](int32_t x, int32_t y) {
+    const int index = IcoWalkIndex(f, x, y);
+    std::array<int32_t, 4> rgba = {0, 0, 0, f.maskSet && x == y ? 0 : 255};
+    for (int c = 0; c < 3; ++c) {
+      // Blue, green, red as the entries and pixels store them.
+      const int colour = IcoWalkColour(f.bits <= 8 ? index : index % 6, c);
+      rgba[static_cast<size_t>(2 - c)] = colour;
+    }
+    if (f.bits == 16) {
+      const uint32_t masks[3] = {f.compression == 3 ? f.masks[0] : 0x7C00u, f.compression == 3 ? f.masks[1] : 0x3E0u,
+                                 f.compression == 3 ? f.masks[2] : 0x1Fu};
+      for (int c = 0; c < 3; ++c) {
+        const int bits = __builtin_popcount(masks[c]);
+        const uint32_t top = (1u << bits) - 1;
+        const uint32_t value =
+            f.pixelValue >= 0 ? (static_cast<uint32_t>(f.pixelValue) & masks[c]) >> __builtin_ctz(masks[c])
+                              : static_cast<uint32_t>(rgba[static_cast<size_t>(c)]) * top / 255;
+        rgba[static_cast<size_t>(c)] = static_cast<int32_t>(value << (8 - bits));
+      }
+    }
+    return rgba;
+  });
+}
+
 template <typename Change>
 IcoEntryFields IcoWith(IcoEntryFields f, Change change) {
   change(f);
@@ -164,6 +195,10 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
   const auto bits = [&eight](int value) { return IcoWith(eight, [=](IcoEntryFields& f) { f.bits = value; }); };
   const auto walk = [](const char* name, const std::string& file, ReadOutcome ours, const char* reason = "") {
     return FieldWalkCase{name, file, ours, reason};
+  };
+  // A case of one bitmap entry read whole, with the picture its fields make.
+  const auto whole = [](const char* name, const IcoEntryFields& f) {
+    return FieldWalkCase{name, IcoWalkOne(f), ReadOutcome::kWhole, "", IcoWalkPicture(f)};
   };
   // An entry whose size in the directory is larger than the whole file, its
   // bitmap and mask within it.
@@ -193,84 +228,63 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
   damagedPng[idat + 4 + idatLength] = static_cast<char>(damagedPng[idat + 4 + idatLength] ^ 0x55);
   std::vector<FieldWalkCase> cases = {
       // Bits a pixel.
-      walk("1 bit", IcoWalkOne(bits(1)), ReadOutcome::kWhole),
-      walk("4 bits", IcoWalkOne(bits(4)), ReadOutcome::kWhole),
-      walk("8 bits", IcoWalkOne(eight), ReadOutcome::kWhole),
-      walk("16 bits", IcoWalkOne(bits(16)), ReadOutcome::kWhole),
-      walk("24 bits", IcoWalkOne(bits(24)), ReadOutcome::kWhole),
-      walk("32 bits", IcoWalkOne(bits(32)), ReadOutcome::kWhole),
+      whole("1 bit", bits(1)),
+      whole("4 bits", bits(4)),
+      whole("8 bits", eight),
+      whole("16 bits", bits(16)),
+      whole("24 bits", bits(24)),
+      whole("32 bits", bits(32)),
       walk("0 bits", IcoWalkOne(bits(0)), ReadOutcome::kRefused, "Icon with 0 bits a pixel is not supported"),
       walk("2 bits", IcoWalkOne(bits(2)), ReadOutcome::kRefused, "Icon with 2 bits a pixel is not supported"),
       walk("64 bits", IcoWalkOne(bits(64)), ReadOutcome::kRefused, "Icon with 64 bits a pixel is not supported"),
       // Compression.
-      walk("run-length, 8 bits", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1; })),
-           ReadOutcome::kWhole),
-      walk("run-length, 8 bits, flat",
-           IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1, f.flat = true; })),
-           ReadOutcome::kWhole),
-      walk("run-length, 4 bits", IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; })),
-           ReadOutcome::kWhole),
+      whole("run-length, 8 bits", IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1; })),
+      whole("run-length, 8 bits, flat", IcoWith(eight, [](IcoEntryFields& f) { f.compression = 1, f.flat = true; })),
+      whole("run-length, 4 bits", IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; })),
       walk("run-length, 24 bits", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 1; })),
            ReadOutcome::kRefused, "Icon with compression 1 at 24 bits a pixel is not supported"),
-      walk("bit fields 5-5-5", IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.compression = 3; })),
-           ReadOutcome::kWhole),
-      walk("bit fields 5-6-5",
-           IcoWalkOne(IcoWith(bits(16),
+      whole("bit fields 5-5-5", IcoWith(bits(16), [](IcoEntryFields& f) { f.compression = 3; })),
+      whole("bit fields 5-6-5", IcoWith(bits(16),
                               [](IcoEntryFields& f) {
                                 f.compression = 3, f.masks[0] = 0xF800, f.masks[1] = 0x07E0, f.masks[2] = 0x001F;
                               })),
-           ReadOutcome::kWhole),
-      walk("32 bits, bit fields 8-8-8",
-           IcoWalkOne(IcoWith(bits(32),
+      whole("32 bits, bit fields 8-8-8", IcoWith(bits(32),
                               [](IcoEntryFields& f) {
                                 f.compression = 3, f.masks[0] = 0xFF0000, f.masks[1] = 0xFF00, f.masks[2] = 0xFF;
                               })),
-           ReadOutcome::kWhole),
       walk("JPEG in the bitmap", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 4; })),
            ReadOutcome::kRefused, "Icon with compression 4 at 24 bits a pixel is not supported"),
       walk("PNG in the bitmap", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.compression = 5; })),
            ReadOutcome::kRefused, "Icon with compression 5 at 24 bits a pixel is not supported"),
       // The header's length.
-      walk("header of 108 bytes", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 108; })),
-           ReadOutcome::kWhole),
+      whole("header of 108 bytes", IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 108; })),
       walk("header of 12 bytes", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 12; })),
            ReadOutcome::kRefused, "Icon with a bitmap header of 12 bytes is not supported"),
       // Colours used, the height, the AND mask, sizes.
-      walk("300 colours used", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 300; })),
-           ReadOutcome::kWhole),
-      walk("3 colours used", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3, f.flat = true; })),
-           ReadOutcome::kWhole),
+      whole("300 colours used", IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 300; })),
+      whole("3 colours used", IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3, f.flat = true; })),
       // Indices past the colours used name no colour of the file (MagickCore:
       // an invalid colormap index): left out, the entry partial.
       walk("3 colours used, indices past them", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3; })),
            ReadOutcome::kPartial),
       // A colour count beside colours: the table names none of the pixels
       // (MagickCore takes 16-bit pixels as indices into it).
-      walk("16 bits, a colour count given", IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
-           ReadOutcome::kWhole),
-      walk("16 bits, bit fields 5-6-5, a colour count given",
-           IcoWalkOne(IcoWith(bits(16),
+      whole("16 bits, a colour count given", IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+      whole("16 bits, bit fields 5-6-5, a colour count given", IcoWith(bits(16),
                               [](IcoEntryFields& f) {
                                 f.compression = 3, f.coloursUsed = 2, f.masks[0] = 0xF800, f.masks[1] = 0x07E0,
                                 f.masks[2] = 0x001F;
                               })),
-           ReadOutcome::kWhole),
       // ... that every pixel lies below (a dark blue of value 5): no index
       // past the table.
-      walk("16 bits, a colour count past every pixel",
-           IcoWalkOne(IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 8, f.pixelValue = 5; })),
-           ReadOutcome::kWhole),
-      walk("24 bits, a colour count given", IcoWalkOne(IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
-           ReadOutcome::kWhole),
-      walk("32 bits, a colour count given", IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
-           ReadOutcome::kWhole),
-      walk("height not doubled", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
-           ReadOutcome::kWhole),
-      walk("AND mask", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })), ReadOutcome::kWhole),
-      walk("side 256, written 0", IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.side = 256; })),
-           ReadOutcome::kWhole),
-      walk("side 300", IcoWalkOne(IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 300; })), ReadOutcome::kWhole),
-      walk("side 33", IcoWalkOne(IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 33; })), ReadOutcome::kWhole),
+      whole("16 bits, a colour count past every pixel", IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 8, f.pixelValue = 5; })),
+      whole("24 bits, a colour count given", IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+      whole("32 bits, a colour count given", IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
+      whole("height not doubled", IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
+      whole("AND mask", IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })),
+      whole("side 256, written 0", IcoWith(bits(4), [](IcoEntryFields& f) { f.side = 256; })),
+      whole("side 300", IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 300; })),
+      whole("side 33", IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 33; })),
       // PNG entries, and the choice among several.
       walk("PNG entry", IcoWalkFile({{1, 32, png}}), ReadOutcome::kWhole),
       walk("PNG entry cut", IcoWalkFile({{1, 32, png}}, 20), ReadOutcome::kPartial),
@@ -284,13 +298,16 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
       // count: MagickCore is given the entry shown alone, and reads it.
       walk("a 16-bit entry before one of 24 bits",
            IcoWalkFile({{6, 16, IcoWalkBitmap(bits(16))}, {6, 24, IcoWalkBitmap(bits(24))}}), ReadOutcome::kWhole),
-      walk("an entry's size larger than the file, its bitmap within it", sizePast, ReadOutcome::kWhole),
+      FieldWalkCase{"an entry's size larger than the file, its bitmap within it", sizePast, ReadOutcome::kWhole, "",
+                    IcoWalkPicture(bits(1))},
       walk("a directory size larger than the bitmap's", IcoWalkFile({{12, 8, IcoWalkBitmap(eight)}}),
            ReadOutcome::kWhole),
       walk("a directory size smaller than the bitmap's", IcoWalkFile({{4, 8, IcoWalkBitmap(eight)}}),
            ReadOutcome::kWhole),
-      walk("run-length, 4 bits, an entry's size larger than the file", sizePastRle4, ReadOutcome::kWhole),
-      walk("32 bits, AND mask set, an entry's size past the file", sizePast32, ReadOutcome::kWhole),
+      FieldWalkCase{"run-length, 4 bits, an entry's size larger than the file", sizePastRle4, ReadOutcome::kWhole, "",
+                    IcoWalkPicture(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }))},
+      FieldWalkCase{"32 bits, AND mask set, an entry's size past the file", sizePast32, ReadOutcome::kWhole, "",
+                    IcoWalkPicture(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }))},
       // Damage in the entry shown, which MagickCore is given alone.
       walk("run-length, 8 bits, codes past the file", codesCut, ReadOutcome::kPartial),
       walk("a damaged PNG entry shown beside a bitmap",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,6 +85,26 @@ std::string PcxWalkFile(const PcxFields& f) {
   return file.substr(0, file.size() - std::min(f.cut, file.size()));
 }
 
+// The picture a case's fields make: at 8 bits a plane the end palette's
+// colour of the one plane's index, or the planes' samples as red, green,
+// blue (and alpha); at 1 bit a plane the header's colour of the planes'
+// index.
+DecodedPicture PcxWalkPicture(const PcxFields& f) {
+  return WalkPicture(f.width, f.height, [&f](int32_t x, int32_t y) -> std::array<int32_t, 4> {
+    if (f.bits == 8 && f.planes == 1) {
+      const int i = PcxWalkPlaneValue(f, x, y, 0);
+      return {i, 255 - i, (7 * i) & 0xFF, 255};
+    }
+    if (f.bits == 8) {
+      return {PcxWalkPlaneValue(f, x, y, 0), PcxWalkPlaneValue(f, x, y, 1), PcxWalkPlaneValue(f, x, y, 2),
+              f.planes == 4 ? PcxWalkPlaneValue(f, x, y, 3) : 255};
+    }
+    int i = 0;
+    for (int p = 0; p < f.planes; ++p) i |= PcxWalkPlaneValue(f, x, y, p) << p;
+    return {16 * i + 5, 250 - 15 * i, (i * 77) & 0xFF, 255};
+  });
+}
+
 template <typename Change>
 PcxFields PcxWith(PcxFields f, Change change) {
   change(f);
@@ -99,7 +120,8 @@ std::vector<FieldWalkCase> PcxFieldWalkCases() {
   const PcxFields rgb = PcxWith(vga, [](PcxFields& f) { f.planes = 3; });
   const PcxFields ega = PcxWith(vga, [](PcxFields& f) { f.bits = 1, f.planes = 4; });
   const auto walk = [](const char* name, const PcxFields& f, ReadOutcome ours, const char* reason = "") {
-    return FieldWalkCase{name, PcxWalkFile(f), ours, reason};
+    return FieldWalkCase{name, PcxWalkFile(f), ours, reason,
+                         ours == ReadOutcome::kWhole ? PcxWalkPicture(f) : DecodedPicture{}};
   };
   std::vector<FieldWalkCase> cases = {
       // Bits a plane and planes.

@@ -5,6 +5,7 @@
 // whitespace forms, several pictures in one file, and data cut at every
 // stage of the file.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,11 +81,36 @@ inline std::string Pam(int depth, int maxval, const std::string& tupleType) {
          "\nTUPLTYPE " + tupleType + "\nENDHDR\n" + Raster(depth, maxval);
 }
 
+// The picture of the binary PPM of `maxval` (its last sample `last`
+// where not -1): each sample scaled to the nearest 8-bit value up to
+// maxval 255, to 16 bits above it, a sample past the maxval full.
+inline DecodedPicture Picture(int maxval, int last = -1) {
+  const bool wide = maxval > 255;
+  const int full = wide ? 65535 : 255;
+  return WalkPicture(
+      kWidth, kHeight,
+      [=](int32_t x, int32_t y) -> std::array<int32_t, 4> {
+        std::array<int32_t, 4> rgba = {0, 0, 0, full};
+        for (int c = 0; c < 3; ++c) {
+          int value = Sample(x, y, c, maxval);
+          if (last >= 0 && x == kWidth - 1 && y == kHeight - 1 && c == 2) value = last;
+          rgba[static_cast<size_t>(c)] =
+              value >= maxval ? full : static_cast<int32_t>((int64_t{value} * full * 2 + maxval) / (2 * maxval));
+        }
+        return rgba;
+      },
+      wide ? 16 : 8);
+}
+
 inline std::vector<FieldWalkCase> Cases() {
   std::vector<FieldWalkCase> cases;
   const auto add = [&cases](const std::string& name, const std::string& bytes, ReadOutcome ours = ReadOutcome::kWhole,
                             const std::string& reason = "") {
     cases.push_back(FieldWalkCase{name, bytes, ours, reason});
+  };
+  // A binary PPM read whole, with the picture of its maxval.
+  const auto read = [&cases](const std::string& name, const std::string& bytes, int maxval = 255, int last = -1) {
+    cases.push_back(FieldWalkCase{name, bytes, ReadOutcome::kWhole, "", Picture(maxval, last)});
   };
   const ReadOutcome kRefused = ReadOutcome::kRefused;
   const ReadOutcome kPartial = ReadOutcome::kPartial;
@@ -96,7 +122,7 @@ inline std::vector<FieldWalkCase> Cases() {
   add("P4", "P4\n5 3\n" + BitRaster(false), kRefused, "PBM (P4) is not supported");
   add("P5", "P5\n5 3\n255\n" + Raster(1, 255), kRefused, "PGM (P5) is not supported");
   add("P5, maxval 65535", "P5\n5 3\n65535\n" + Raster(1, 65535), kRefused, "PGM (P5) is not supported");
-  add("P6", Ppm("P6\n5 3\n255\n"));
+  read("P6", Ppm("P6\n5 3\n255\n"));
   const struct {
     const char* tupleType;
     int depth;
@@ -112,14 +138,14 @@ inline std::vector<FieldWalkCase> Cases() {
   // Maxvals: samples scaled to the picture's 8 bits, two bytes a sample
   // above 255; 0 and past 65535 are not maxvals.
   for (const int maxval : {1, 2, 100, 245, 254, 255, 256, 1000, 40000, 65535}) {
-    add("maxval " + std::to_string(maxval), Ppm("P6\n5 3\n" + std::to_string(maxval) + "\n", maxval));
+    read("maxval " + std::to_string(maxval), Ppm("P6\n5 3\n" + std::to_string(maxval) + "\n", maxval), maxval);
   }
   add("maxval 0", Ppm("P6\n5 3\n0\n", 255), kRefused, "PPM with a maxval of 0 is not supported");
   add("maxval 65536", Ppm("P6\n5 3\n65536\n", 65535), kRefused, "PPM with a maxval of 65536 is not supported");
   {
     std::string above = Ppm("P6\n5 3\n100\n", 100);
     above[above.size() - 1] = static_cast<char>(200);
-    add("maxval 100, a sample above it", above);
+    read("maxval 100, a sample above it", above, 100, 200);
   }
 
   // Comments wherever the header has whitespace, right after a token, and
@@ -136,49 +162,49 @@ inline std::vector<FieldWalkCase> Cases() {
       {"a comment ended by a carriage return", "P6\n#c\r5 3\n255\n"},
       {"a comment holding a header", "P6\n# P6 9 9 255\n5 3\n255\n"},
   };
-  for (const auto& c : commented) add(c.name, Ppm(c.header));
+  for (const auto& c : commented) read(c.name, Ppm(c.header));
   // Directly after the magic number: a comment, as netpbm reads it.
-  add("a comment right after the magic number", Ppm("P6# no blank before it\n5 3\n255\n"));
+  read("a comment right after the magic number", Ppm("P6# no blank before it\n5 3\n255\n"));
 
   // Whitespace: blanks, tabs, carriage returns, vertical tabs and form feeds
   // between fields, several at once; one delimiter after the maxval, so
   // that a second one is the raster's first byte.
-  add("single blanks", Ppm("P6 5 3 255 "));
-  add("tabs, CR LF and blanks between fields", Ppm("P6\n\t5\r\n\r\n3 \t 255\n"));
-  add("vertical tab and form feed between fields", Ppm("P6\n5\v3\f255\n"));
-  add("a form feed after a field's delimiter", Ppm("P6\n5 3\n\f255\n"));
+  read("single blanks", Ppm("P6 5 3 255 "));
+  read("tabs, CR LF and blanks between fields", Ppm("P6\n\t5\r\n\r\n3 \t 255\n"));
+  read("vertical tab and form feed between fields", Ppm("P6\n5\v3\f255\n"));
+  read("a form feed after a field's delimiter", Ppm("P6\n5 3\n\f255\n"));
   add("CR LF after the maxval", "P6\n5 3\n255\r\n" + Raster(3, 255).substr(1));
   // After the magic number, whitespace as netpbm takes it (blank, TAB, CR,
   // LF); a vertical tab there makes no netpbm file, and no reader's.
-  add("a tab after the magic number", Ppm("P6\t5 3 255\n"));
-  add("CR LF after the magic number", Ppm("P6\r\n5 3 255\n"));
+  read("a tab after the magic number", Ppm("P6\t5 3 255\n"));
+  read("CR LF after the magic number", Ppm("P6\r\n5 3 255\n"));
   add("a vertical tab after the magic number", Ppm("P6\v5 3 255\n"), kRefused);
 
   // Several pictures in one file: the first is shown.
-  add("two pictures", Ppm("P6\n5 3\n255\n") + Ppm("P6\n5 3\n255\n"));
-  add("two pictures of other sizes and maxvals", Ppm("P6\n5 3\n255\n") + "P6\n2 1\n1000\n" + std::string(12, 'x'));
+  read("two pictures", Ppm("P6\n5 3\n255\n") + Ppm("P6\n5 3\n255\n"));
+  read("two pictures of other sizes and maxvals", Ppm("P6\n5 3\n255\n") + "P6\n2 1\n1000\n" + std::string(12, 'x'));
 
   // Fields that are not numbers, and sizes of nothing.
   add("width 0", Ppm("P6\n0 3\n255\n"), kRefused, "Problem reading file");
   add("height 0", Ppm("P6\n5 0\n255\n"), kRefused, "Problem reading file");
   add("negative width", Ppm("P6\n-5 3\n255\n"), kRefused, "Problem reading file");
-  add("a plus sign before the width", Ppm("P6\n+5 3\n255\n"));
-  add("a plus sign before the maxval", Ppm("P6\n5 3\n+255\n"));
+  read("a plus sign before the width", Ppm("P6\n+5 3\n255\n"));
+  read("a plus sign before the maxval", Ppm("P6\n5 3\n+255\n"));
   // A number is all its digits: split after 20 characters, the second
   // width read 1 x 5 of maxval 3 from the rest, whole.
   add("a width of 21 digits", Ppm("P6\n000000000000000000005 3\n255\n"));
   add("a width of 21 digits, 15", Ppm("P6\n000000000000000000015 3\n255\n"), kPartial);
-  add("letters after the width", Ppm("P6\n5x 3\n255\n"));
-  add("letters after the width, then a form feed", Ppm("P6\n5CMYK\f3\n255\n"));
-  add("letters after the height", Ppm("P6\n5 3x\n255\n"));
-  add("several letters after the height", Ppm("P6\n5 3tif\n255\n"));
+  read("letters after the width", Ppm("P6\n5x 3\n255\n"));
+  read("letters after the width, then a form feed", Ppm("P6\n5CMYK\f3\n255\n"));
+  read("letters after the height", Ppm("P6\n5 3x\n255\n"));
+  read("several letters after the height", Ppm("P6\n5 3tif\n255\n"));
   // MagickCore's one delimiter after the height is the letter, so that the
   // vertical tab lies in the whitespace before the maxval.
-  add("a letter after the height, then a vertical tab", Ppm("P6\n5 3,\v255\n"));
-  add("a letter and digits after the width", Ppm("P6\n5x3 3\n255\n"));
-  add("a letter and digits after the height", Ppm("P6\n5 3x9\n255\n"));
+  read("a letter after the height, then a vertical tab", Ppm("P6\n5 3,\v255\n"));
+  read("a letter and digits after the width", Ppm("P6\n5x3 3\n255\n"));
+  read("a letter and digits after the height", Ppm("P6\n5 3x9\n255\n"));
   // ... which MagickCore reads as a height of 12, past the file.
-  add("a letter and two digits after the width", Ppm("P6\n5x12 3\n255\n"));
+  read("a letter and two digits after the width", Ppm("P6\n5x12 3\n255\n"));
   add("letters for the maxval", Ppm("P6\n5 3\nff\n"), kRefused, "Problem reading file");
   // Where the raster starts is not sure: after the letter (MagickCore) or
   // after the delimiter that ends the token.
@@ -186,7 +212,7 @@ inline std::vector<FieldWalkCase> Cases() {
       "PPM with other characters after the maxval is not supported");
   // Control characters and bytes past 127 delimit the header's tokens as
   // whitespace does.
-  add("control characters between fields", Ppm(std::string("P6\n5\x01\x02" "3\n\0\x80" "255\n", 14)));
+  read("control characters between fields", Ppm(std::string("P6\n5\x01\x02" "3\n\0\x80" "255\n", 14)));
 
   // Cut at every stage: in the magic number, after it, in each field, at
   // the raster's start, in a row, in a two-byte sample, a byte short.
@@ -201,7 +227,7 @@ inline std::vector<FieldWalkCase> Cases() {
       {"cut after the magic number", "P6\n", kRefused},
       {"cut in the width", "P6\n5", kRefused},
       {"cut after the height", "P6\n5 3", kRefused},
-      {"cut in the maxval", "P6\n5 3\n25", kPartial},
+      {"cut in the maxval", "P6\n5 3\n25", kRefused},
       {"cut before the raster", "P6\n5 3\n255\n", kPartial},
       {"cut in the first row", whole.substr(0, 11 + 7), kPartial},
       {"cut in the last row", whole.substr(0, whole.size() - 8), kPartial},

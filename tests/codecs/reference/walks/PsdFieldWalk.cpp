@@ -4,6 +4,8 @@
 
 #include "tests/codecs/reference/walks/PsdFieldWalk.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -251,6 +253,66 @@ std::string SectionOfParts(std::string b, uint32_t layerInformation) {
 std::string GlobalMaskPastItsSection(std::string b) { return SectionOfParts(b, 0); }
 std::string LayerInformationPastItsSection(std::string b) { return SectionOfParts(b, 0x03ED0000); }
 
+// The picture a case's document makes, as the walk writes it and our
+// reader reads it: grey and duotone from the first channel, the second
+// alpha; indexed colour through the colour-mode data's table; RGB from the
+// first three, CMYK from the complements of its inks the channels store
+// (each colour the complement of its ink times the black's, at 16 bits);
+// the channel after the colours alpha, but after CMYK's four (no channel
+// past the fourth is read); 16-bit samples (and inks) at 16 bits. A composite of the case's own, or one a case edits, states its
+// picture where it is the walk's (RunPastItsRow's first row is 0x42 in
+// red) or black.
+DecodedPicture PictureOf(const PsdWalkFile& f) {
+  const bool wide = f.depth == 16;
+  const int32_t full = wide ? 65535 : 255;
+  const bool black = f.edit == GlobalMaskPastItsSection || f.edit == LayerInformationPastItsSection;
+  const int colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
+  const auto sample = [&](int c, int x, int y) -> int32_t {
+    if (f.alpha && c == f.channels - 1) {
+      const int32_t value = x == 1 && y == 1 ? 0 : x == 3 ? 128 : 255;
+      return wide ? value * 257 : value;
+    }
+    if (f.composite == RunPastItsRow && c == 0 && y == 0) return 0x42;
+    return static_cast<int32_t>(Sample(c, x, y, f.depth));
+  };
+  const bool sixteen = wide || f.mode == 4;
+  DecodedPicture picture = WalkPicture(
+      kWidth, f.height,
+      [&](int32_t x, int32_t y) -> std::array<int32_t, 4> {
+        if (black) return {0, 0, 0, full};
+        // The composite's channels past its first four are not read: CMYK
+        // has none for alpha.
+        const int32_t alpha = f.channels > colours && colours < 4 ? sample(colours, x, y) : full;
+        switch (f.mode) {
+          case 2: {
+            const int i = sample(0, x, y);
+            std::array<int32_t, 4> rgba = {0, 0, 0, 255};
+            for (int plane = 0; plane < 3; ++plane) rgba[static_cast<size_t>(plane)] = (i * (37 + plane * 22) + plane) % 256;
+            return rgba;
+          }
+          case 3:
+            return {sample(0, x, y), sample(1, x, y), sample(2, x, y), alpha};
+          case 4: {
+            // At 16 bits: an 8-bit sample widened by 257, the product cut.
+            const auto widened = [&](int c) { return int64_t{sample(c, x, y)} * (wide ? 1 : 257); };
+            std::array<int32_t, 4> rgba = {0, 0, 0, wide ? alpha : alpha * 257};
+            for (int c = 0; c < 3; ++c) {
+              rgba[static_cast<size_t>(c)] = static_cast<int32_t>(widened(c) * widened(3) / 65535);
+            }
+            return rgba;
+          }
+          default: {
+            const int32_t grey = sample(0, x, y);
+            return {grey, grey, grey, alpha};
+          }
+        }
+      },
+      sixteen ? 16 : 8);
+  // Inks of 8 bits are held to a step of 8 bits.
+  picture.bits = wide ? 16 : 8;
+  return picture;
+}
+
 using PsdWalkRow = WalkRow<PsdWalkFile>;
 
 const PsdWalkRow kRows[] = {
@@ -360,4 +422,6 @@ const PsdWalkRow kRows[] = {
 
 }  // namespace psd_walk
 
-std::vector<FieldWalkCase> PsdFieldWalkCases() { return WalkCasesOf(psd_walk::kRows, psd_walk::WalkFile); }
+std::vector<FieldWalkCase> PsdFieldWalkCases() {
+  return WalkCasesOf(psd_walk::kRows, psd_walk::WalkFile, psd_walk::PictureOf);
+}

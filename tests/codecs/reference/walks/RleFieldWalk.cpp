@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -117,6 +119,29 @@ std::string RleWalkFile(const RleFields& f) {
   return file.substr(0, file.size() - std::min(f.cut, file.size()));
 }
 
+// The picture a case's fields make, as the walk writes it and our reader
+// reads it: each line's samples from the bottom up, grey from channel 0,
+// alpha from a line of channel 255, declared by the flags or not (opaque
+// without one); what no instruction writes, in a picture cleared first,
+// the background (each channel's value). Under the comment
+// "display_gamma=1" each sample is trunc((v / 255)^(1 / 1.5) x 255).
+DecodedPicture RleWalkPicture(const RleFields& f) {
+  const bool gamma = (f.flags & 8) != 0 && f.comment.find("display_gamma=1") != std::string::npos;
+  return WalkPicture(kRleWalkWidth, f.height, [&f, gamma](int32_t x, int32_t y) -> std::array<int32_t, 4> {
+    const int line = f.height - 1 - y;
+    const bool written = line < kRleWalkHeight && !f.endFirst && !(f.skipLine && line == 1) &&
+                         !(f.skipPixels && line == 0 && x < 2);
+    const auto sample = [&](int c) {
+      const int value = RleWalkSample(x, line, c);
+      return gamma ? static_cast<int>(std::pow(value * (1.0 / 255.0), 1.0 / 1.5) * 255.0) : value;
+    };
+    const auto channel = [&](int c) { return written ? sample(c) : 30 + 40 * c; };
+    const int alpha = f.alphaLine && written ? sample(3) : 255;
+    if (f.colours == 1) return {channel(0), channel(0), channel(0), alpha};
+    return {channel(0), channel(1), channel(2), alpha};
+  });
+}
+
 template <typename Change>
 RleFields RleWith(RleFields f, Change change) {
   change(f);
@@ -129,7 +154,8 @@ std::vector<FieldWalkCase> RleFieldWalkCases() {
   const RleFields rgb;
   const RleFields cleared = RleWith(rgb, [](RleFields& f) { f.flags = 1; });
   const auto walk = [](const char* name, const RleFields& f, ReadOutcome ours, const char* reason = "") {
-    return FieldWalkCase{name, RleWalkFile(f), ours, reason};
+    return FieldWalkCase{name, RleWalkFile(f), ours, reason,
+                         ours == ReadOutcome::kWhole ? RleWalkPicture(f) : DecodedPicture{}};
   };
   std::vector<FieldWalkCase> cases = {
       // Flags.

@@ -4,6 +4,7 @@
 // 32-bit entries with first indices and lengths, maps beside pixels that
 // need none, pixel depths 8, 15, 16, 24 and 32, and data cut short.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +99,46 @@ inline std::string Map(int entryBits, int length) {
   return out;
 }
 
+// A 5-bit channel widened to 8 bits as our reader widens it.
+inline int Widened5(int eight) { return (eight >> 3) << 3 | (eight >> 3) >> 2; }
+
+// The colour of a true-colour pixel of `depth` bits and `alphaBits`
+// attribute bits, as our reader's rules read it (Pixel's bytes): 8 bits a
+// grey level, 15 and 16 bits 5-5-5 and opaque, the fourth byte of 32 bits
+// alpha where the descriptor counts attribute bits or one is not 0.
+inline std::array<int32_t, 4> PixelColour(int depth, int x, int y, int alphaBits) {
+  const int blue = Level(x, y);
+  const int green = (Level(x, y) * 3 + 20) % 256;
+  const int red = 255 - Level(x, y);
+  switch (depth) {
+    case 8:
+      return {blue, blue, blue, 255};
+    case 15:
+    case 16:
+      return {Widened5(red), Widened5(green), Widened5(blue), 255};
+    case 24:
+      return {red, green, blue, 255};
+    default:
+      return {red, green, blue, alphaBits == 0 ? 255 : 255 - 30 * x - 20 * y};
+  }
+}
+
+// Entry i of Map's colour map of `entryBits` bits, as read: 15 and 16 bits
+// 5-5-5 and opaque, 24 opaque, 32 with its fourth byte.
+inline std::array<int32_t, 4> MapColour(int entryBits, int i) {
+  const int blue = (i * 37 + 10) % 256;
+  const int green = (i * 71 + 90) % 256;
+  const int red = (i * 113 + 200) % 256;
+  if (entryBits == 15 || entryBits == 16) return {Widened5(red), Widened5(green), Widened5(blue), 255};
+  return {red, green, blue, entryBits == 32 ? 255 - i * 20 : 255};
+}
+
+// The picture of kWidth x kHeight pixels whose colour `colour(x, y)` gives.
+template <typename Colour>
+DecodedPicture Picture(Colour colour) {
+  return WalkPicture(kWidth, kHeight, colour);
+}
+
 inline std::string OriginName(int descriptor) {
   return std::string(descriptor & 0x20 ? "top" : "bottom") + (descriptor & 0x10 ? " right" : " left");
 }
@@ -107,6 +148,13 @@ inline std::vector<FieldWalkCase> Cases() {
   const auto add = [&cases](const std::string& name, const TgaSpec& spec, ReadOutcome ours = ReadOutcome::kWhole,
                             const std::string& reason = "") {
     cases.push_back(FieldWalkCase{name, MakeTga(spec), ours, reason});
+  };
+  // A case read whole, with the picture its pixels make.
+  const auto read = [&cases](const std::string& name, const TgaSpec& spec, const DecodedPicture& picture) {
+    cases.push_back(FieldWalkCase{name, MakeTga(spec), ReadOutcome::kWhole, "", picture});
+  };
+  const auto trueColour = [](int depth, int alphaBits) {
+    return Picture([=](int32_t x, int32_t y) { return PixelColour(depth, x, y, alphaBits); });
   };
   // True colour at every depth and alpha-bit count, raw and run-length.
   const struct {
@@ -126,9 +174,9 @@ inline std::vector<FieldWalkCase> Cases() {
         spec.descriptor = origin | colour.alphaBits;
         spec.data = Encode(Stored(origin, [&](int x, int y) { return Pixel(colour.depth, x, y, colour.alphaBits); }),
                            runLength);
-        add("type " + std::to_string(spec.imageType) + ", " + std::to_string(colour.depth) + " bits, " +
-                std::to_string(colour.alphaBits) + " alpha bits, " + OriginName(origin),
-            spec);
+        read("type " + std::to_string(spec.imageType) + ", " + std::to_string(colour.depth) + " bits, " +
+                 std::to_string(colour.alphaBits) + " alpha bits, " + OriginName(origin),
+             spec, trueColour(colour.depth, colour.alphaBits));
       }
     }
   }
@@ -148,7 +196,12 @@ inline std::vector<FieldWalkCase> Cases() {
   // Alpha 0 everywhere: a wholly transparent picture, as the descriptor says.
   for (const bool runLength : {false, true}) {
     const TgaSpec spec = thirtyTwoUnderEightAlphaBits(runLength, 0);
-    add("type " + std::to_string(spec.imageType) + ", 32 bits, 8 alpha bits, every alpha 0", spec);
+    read("type " + std::to_string(spec.imageType) + ", 32 bits, 8 alpha bits, every alpha 0", spec,
+         Picture([](int32_t x, int32_t y) {
+           std::array<int32_t, 4> colour = PixelColour(24, x, y, 0);
+           colour[3] = 0;
+           return colour;
+         }));
   }
   // An extension area whose attributes type calls the fourth bytes data to
   // keep: opaque.
@@ -157,7 +210,7 @@ inline std::vector<FieldWalkCase> Cases() {
     const std::string file = WithExtensionArea(MakeTga(spec), 0, 0, "TRUEVISION-XFILE.", 2);
     cases.push_back(FieldWalkCase{
         "type " + std::to_string(spec.imageType) + ", 32 bits, 8 alpha bits, attributes type 2", file,
-        ReadOutcome::kWhole, ""});
+        ReadOutcome::kWhole, "", trueColour(24, 0)});
   }
   // Grey, and 8-bit true colour (grey levels too), at two origins.
   for (const int type : {2, 3, 10, 11}) {
@@ -169,7 +222,7 @@ inline std::vector<FieldWalkCase> Cases() {
       spec.depth = 8;
       spec.descriptor = origin;
       spec.data = Encode(Stored(origin, [](int x, int y) { return Pixel(8, x, y, 0); }), type > 8);
-      add("type " + std::to_string(type) + ", 8 bits, " + OriginName(origin), spec);
+      read("type " + std::to_string(type) + ", 8 bits, " + OriginName(origin), spec, trueColour(8, 0));
     }
   }
   // Colour maps of every entry size, from index 0 and from a later first
@@ -191,9 +244,9 @@ inline std::vector<FieldWalkCase> Cases() {
                                                  return TgaBytes({Index(x, y) + firstIndex});
                                                }),
                                                type == 9);
-        add("type " + std::to_string(type) + ", map of 7 " + std::to_string(entryBits) + "-bit entries from " +
-                std::to_string(firstIndex),
-            spec);
+        read("type " + std::to_string(type) + ", map of 7 " + std::to_string(entryBits) + "-bit entries from " +
+                 std::to_string(firstIndex),
+             spec, Picture([=](int32_t x, int32_t y) { return MapColour(entryBits, Index(x, y)); }));
       }
     }
   }
@@ -229,8 +282,9 @@ inline std::vector<FieldWalkCase> Cases() {
     const char* reason;
   } refused[] = {
       {"type 3, 16 bits", 3, 16, "Targa file has an unsupported image type - 3, 16 bits"},
-      {"type 2, 12 bits", 2, 12, ""},
-      {"type 32", 32, 8, ""},
+      {"type 3, 1 bit", 3, 1, "Targa file has an unsupported image type - 3, 1 bits"},
+      {"type 2, 12 bits", 2, 12, "Targa file has an unsupported image type - 2, 12 bits"},
+      {"type 32", 32, 8, "Targa file has an unsupported image type - 32, 8 bits"},
   };
   for (const auto& r : refused) {
     TgaSpec spec;
@@ -266,13 +320,14 @@ inline std::vector<FieldWalkCase> Cases() {
     spec.mapLength = 1791;
     spec.mapEntrySize = 7;
     spec.data = Encode(Stored(0, [](int x, int y) { return Pixel(24, x, y, 0); }), runLength);
-    add(std::string("type ") + (runLength ? "10" : "2") + ", map type 0, its length and entry size set", spec);
+    read(std::string("type ") + (runLength ? "10" : "2") + ", map type 0, its length and entry size set", spec,
+         trueColour(24, 0));
     spec.colourMapType = 1;
     spec.mapLength = 0;
     spec.mapEntrySize = 0;
-    add(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of 0-bit entries", spec);
+    read(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of 0-bit entries", spec, trueColour(24, 0));
     spec.mapEntrySize = 24;
-    add(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of no entries", spec);
+    read(std::string("type ") + (runLength ? "10" : "2") + ", map type 1 of no entries", spec, trueColour(24, 0));
   }
   // ... and a map of entries beside true colour and grey, which the reader
   // passes over by its length: the pixels follow it.
@@ -288,7 +343,7 @@ inline std::vector<FieldWalkCase> Cases() {
     spec.depth = grey ? 8 : 24;
     spec.data = Map(24, 10) + Encode(Stored(0, [grey](int x, int y) { return Pixel(grey ? 8 : 24, x, y, 0); }),
                                      type > 8);
-    add("type " + std::to_string(type) + ", map type 1 of 10 24-bit entries", spec);
+    read("type " + std::to_string(type) + ", map type 1 of 10 24-bit entries", spec, trueColour(grey ? 8 : 24, 0));
   }
   for (const bool runLength : {false, true}) {
     TgaSpec spec;

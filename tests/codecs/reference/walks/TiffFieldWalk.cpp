@@ -266,7 +266,21 @@ std::vector<WalkCase> ExtraSamplesCases() {
     cases.push_back({std::string(form.what) + ", an ExtraSamples entry of no values",
                      With(WithExtra(form.base, form.bits, 0), [](TiffWalkFields& f) { f.emptied = {338}; }), kWalkWhole,
                      ""});
+    // Colours above their associated alpha, which no premultiplied colour
+    // is: they show full, every pixel from the file, the picture whole (as
+    // libtiff and MagickCore read it), in rows and in planes.
+    for (const uint16_t planar : {1, 2}) {
+      cases.push_back({std::string(form.what) + ", ExtraSamples 1, colours above their alpha" +
+                           (planar == 2 ? ", PlanarConfiguration 2" : ""),
+                       With(WithExtra(form.base, form.bits, 1),
+                            [planar](TiffWalkFields& f) { f.coloursAboveAlpha = true, f.planar = planar; }),
+                       kWalkWhole, ""});
+    }
   }
+  cases.push_back({"8-bit RGB in PackBits, ExtraSamples 1, colours above their alpha",
+                   With(WithExtra(Rgb(8), 8, 1),
+                        [](TiffWalkFields& f) { f.coloursAboveAlpha = true, f.compression = 32773; }),
+                   kWalkWhole, ""});
   // An alpha ExtraSamples names after an unspecified extra sample: ours
   // takes the one it names, libtiff the first as associated alpha or, of
   // grey, none where the samples are in rows or three in planes, the second
@@ -289,6 +303,10 @@ std::vector<WalkCase> ExtraSamplesCases() {
       {"8-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(8), 8, {0, 1})},
       {"8-bit grey, ExtraSamples 1, 0", NamedAfter(Grey(8), 8, {1, 0})},
       {"8-bit grey, ExtraSamples 0, 0, 1", NamedAfter(Grey(8), 8, {0, 0, 1})},
+      // ... its colours above the alpha, which libtiff gives as stored and
+      // ours full (the comparison holds libtiff's to our alpha).
+      {"8-bit grey, ExtraSamples 0, 1, colours above their alpha",
+       With(NamedAfter(Grey(8), 8, {0, 1}), [](TiffWalkFields& f) { f.coloursAboveAlpha = true; })},
       {"16-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(16), 16, {0, 1})},
       {"8-bit grey in planes, ExtraSamples 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 1}), 2)},
       {"8-bit grey in planes, ExtraSamples 0, 0, 1", Planar(NamedAfter(Grey(8), 8, {0, 0, 1}), 2)},
@@ -597,6 +615,9 @@ std::vector<WalkCase> StripTableCases() {
       // read, the picture partial); a compressed one runs to the file's end
       // at most, its codes ending it, as where the whole entry is missing.
       {"StripByteCounts short of the strips", TiffWalkStrips::kCountsShort, kWalkPartial, kWalkWhole},
+      // Counts past the strips' count say nothing of them (libtiff guesses
+      // every count then).
+      {"StripByteCounts of two counts past the strips", TiffWalkStrips::kCountsLong, kWalkWhole, kWalkWhole},
       // The file's own count says data is missing: partial from every source
       // of rows, though the rows the picture needs lie within the file.
       {"the last strip's byte count past the end", TiffWalkStrips::kCountPastTheEnd, kWalkPartial, kWalkPartial},
@@ -954,16 +975,24 @@ const std::vector<FieldWalkCase>& CrossedFiles() {
   static const std::vector<FieldWalkCase> files = [] {
     std::vector<FieldWalkCase> built;
     for (const CrossedCase& c : CrossedCases()) {
-      built.push_back({CrossedName(c), TiffWalkFile(CrossedFields(c)), CrossedOurs(c), ""});
+      const ReadOutcome ours = CrossedOurs(c);
+      built.push_back({CrossedName(c), TiffWalkFile(CrossedFields(c)), ours, "",
+                       ours == kWalkWhole ? TiffWalkPicture(CrossedFields(c)) : DecodedPicture{}});
     }
     return built;
   }();
   return files;
 }
 
+// A case's file, with the picture its fields make where ours reads it whole.
+FieldWalkCase FieldWalkCaseOf(const WalkCase& c) {
+  return {c.name, TiffWalkFile(c.fields), c.ours, c.reason,
+          c.ours == kWalkWhole ? TiffWalkPicture(c.fields) : DecodedPicture{}};
+}
+
 std::vector<FieldWalkCase> FieldWalkCasesOf(std::vector<WalkCase> (*group)()) {
   std::vector<FieldWalkCase> cases;
-  for (const WalkCase& c : group()) cases.push_back({c.name, TiffWalkFile(c.fields), c.ours, c.reason});
+  for (const WalkCase& c : group()) cases.push_back(FieldWalkCaseOf(c));
   return cases;
 }
 
@@ -1011,7 +1040,11 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
   });
   const auto withoutRowsPerStrip = [](TiffWalkFields f) {
     f.rowsPerStripAbsent = true;
-    return TiffWalkFile(f);
+    return f;
+  };
+  // A case ours reads whole, with the picture its fields make.
+  const auto whole = [](const std::string& name, const TiffWalkFields& f) {
+    return FieldWalkCase{name, TiffWalkFile(f), kWalkWhole, "", TiffWalkPicture(f)};
   };
   TiffWalkFields spots = WithExtra(cmyk, 8, 0);
   spots.bitsPerSample.push_back(8), spots.samples += 1, spots.extraSamples.push_back(0);
@@ -1022,110 +1055,93 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
   TiffWalkFields unnamedWhite = WithExtra(whiteIsZero(Grey(8)), 8, 0);
   unnamedWhite.extraSamples.clear();
   std::vector<FieldWalkCase> cases = {
-      {"8-bit grey, ExtraSamples 0", TiffWalkFile(WithExtra(Grey(8), 8, 0)), kWalkWhole, ""},
+      whole("8-bit grey, ExtraSamples 0", WithExtra(Grey(8), 8, 0)),
       // WhiteIsZero and a second sample, named or not: MagickCore shows
       // the grey uncomplemented (a decided row).
-      {"8-bit WhiteIsZero, ExtraSamples absent", TiffWalkFile(unnamedWhite), kWalkWhole, ""},
-      {"8-bit WhiteIsZero, ExtraSamples 0", TiffWalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 0)), kWalkWhole, ""},
-      {"8-bit WhiteIsZero, ExtraSamples 1", TiffWalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 1)), kWalkWhole, ""},
-      {"8-bit WhiteIsZero, ExtraSamples 2", TiffWalkFile(WithExtra(whiteIsZero(Grey(8)), 8, 2)), kWalkWhole, ""},
-      {"8-bit grey, ExtraSamples 2", TiffWalkFile(WithExtra(Grey(8), 8, 2)), kWalkWhole, ""},
-      {"8-bit RGB, ExtraSamples 0", TiffWalkFile(WithExtra(Rgb(8), 8, 0)), kWalkWhole, ""},
-      {"16-bit RGB, ExtraSamples 0", TiffWalkFile(WithExtra(Rgb(16), 16, 0)), kWalkWhole, ""},
+      whole("8-bit WhiteIsZero, ExtraSamples absent", unnamedWhite),
+      whole("8-bit WhiteIsZero, ExtraSamples 0", WithExtra(whiteIsZero(Grey(8)), 8, 0)),
+      whole("8-bit WhiteIsZero, ExtraSamples 1", WithExtra(whiteIsZero(Grey(8)), 8, 1)),
+      whole("8-bit WhiteIsZero, ExtraSamples 2", WithExtra(whiteIsZero(Grey(8)), 8, 2)),
+      whole("8-bit grey, ExtraSamples 2", WithExtra(Grey(8), 8, 2)),
+      whole("8-bit RGB, ExtraSamples 0", WithExtra(Rgb(8), 8, 0)),
+      whole("16-bit RGB, ExtraSamples 0", WithExtra(Rgb(16), 16, 0)),
       // Grey of three samples: MagickCore shows them as colours (a decided
       // row).
-      {"8-bit WhiteIsZero of three samples", TiffWalkFile(With(Rgb(8), [](TiffWalkFields& f) { f.photometric = 0; })),
-       kWalkWhole, ""},
-      {"8-bit grey of three samples", TiffWalkFile(With(Rgb(8), [](TiffWalkFields& f) { f.photometric = 1; })),
-       kWalkWhole, ""},
+      whole("8-bit WhiteIsZero of three samples", With(Rgb(8), [](TiffWalkFields& f) { f.photometric = 0; })),
+      whole("8-bit grey of three samples", With(Rgb(8), [](TiffWalkFields& f) { f.photometric = 1; })),
       // ... its PhotometricInterpretation a BYTE (in the entry's first
       // byte, as libtiff and ours read it), in both byte orders.
-      {"8-bit grey of three samples, PhotometricInterpretation a BYTE",
-       TiffWalkFile(With(Rgb(8),
+      whole("8-bit grey of three samples, PhotometricInterpretation a BYTE", With(Rgb(8),
                          [](TiffWalkFields& f) {
                            f.photometric = 1, f.retyped = {{262, 1}};
                          })),
-       kWalkWhole, ""},
-      {"8-bit grey of three samples, big-endian, PhotometricInterpretation a BYTE",
-       TiffWalkFile(With(Rgb(8),
+      whole("8-bit grey of three samples, big-endian, PhotometricInterpretation a BYTE", With(Rgb(8),
                          [](TiffWalkFields& f) {
                            f.photometric = 1, f.littleEndian = false, f.retyped = {{262, 1}};
                          })),
-       kWalkWhole, ""},
-      {"16-bit grey of three samples", TiffWalkFile(With(Rgb(16), [](TiffWalkFields& f) { f.photometric = 1; })),
-       kWalkWhole, ""},
-      {"8-bit grey of three samples, ExtraSamples 2 and 0",
-       TiffWalkFile(With(Rgb(8),
+      whole("16-bit grey of three samples", With(Rgb(16), [](TiffWalkFields& f) { f.photometric = 1; })),
+      whole("8-bit grey of three samples, ExtraSamples 2 and 0", With(Rgb(8),
                          [](TiffWalkFields& f) {
                            f.photometric = 1, f.extraSamples = {2, 0};
                          })),
-       kWalkWhole, ""},
       // MagickCore refuses every file without PhotometricInterpretation
       // (a decided row), of any count of samples.
-      {"Photometric absent, six 8-bit samples",
-       TiffWalkFile(With(Grey(8),
+      whole("Photometric absent, six 8-bit samples", With(Grey(8),
                          [](TiffWalkFields& f) {
                            f.bitsPerSample = std::vector<uint32_t>(6, 8), f.samples = 6, f.photometric = -1;
                          })),
-       kWalkWhole, ""},
-      {"8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8)), kWalkWhole, ""},
+      whole("8-bit RGB, RowsPerStrip absent", withoutRowsPerStrip(Rgb(8))),
       // MagickCore refuses several strips a plane without StripByteCounts,
       // as libtiff does (a decided row).
-      {"8-bit RGB, StripByteCounts missing",
-       TiffWalkFile(With(Rgb(8), [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing; })), kWalkWhole,
-       ""},
-      {"8-bit RGB in LZW, StripByteCounts missing",
-       TiffWalkFile(
+      whole("8-bit RGB, StripByteCounts missing", With(Rgb(8), [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing; })),
+      whole("8-bit RGB in LZW, StripByteCounts missing", 
            With(Rgb(8), [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing, f.compression = 5; })),
-       kWalkWhole, ""},
-      {"8-bit RGB planes, StripByteCounts missing",
-       TiffWalkFile(With(Rgb(8), [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing, f.planar = 2; })),
-       kWalkWhole, ""},
-      {"8-bit CMYK, RowsPerStrip absent", withoutRowsPerStrip(cmyk), kWalkWhole, ""},
+      whole("8-bit RGB planes, StripByteCounts missing", With(Rgb(8), [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing, f.planar = 2; })),
+      whole("8-bit CMYK, RowsPerStrip absent", withoutRowsPerStrip(cmyk)),
       // MagickCore reads a striped file without RowsPerStrip through
       // libtiff's RGBA interface, 8 bits a sample, at any depth.
-      {"16-bit grey, RowsPerStrip absent", withoutRowsPerStrip(Grey(16)), kWalkWhole, ""},
-      {"16-bit RGB in LZW, RowsPerStrip absent",
-       withoutRowsPerStrip(With(Rgb(16), [](TiffWalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
+      whole("16-bit grey, RowsPerStrip absent", withoutRowsPerStrip(Grey(16))),
+      whole("16-bit RGB in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(Rgb(16), [](TiffWalkFields& f) { f.compression = 5; }))),
       // An alpha ExtraSamples names after an unspecified extra sample,
       // which MagickCore passes over for the first in rows and in RGB planes
       // without RowsPerStrip (which it reads through libtiff's RGBA
       // interface), but takes in planes it reads itself, dividing the
       // colours by every extra sample there under an associated alpha
       // (decided rows).
-      {"8-bit RGB, ExtraSamples 0, 1", TiffWalkFile(NamedAfter(Rgb(8), 8, {0, 1})), kWalkWhole, ""},
-      {"8-bit RGB, ExtraSamples 0, 2", TiffWalkFile(NamedAfter(Rgb(8), 8, {0, 2})), kWalkWhole, ""},
-      {"8-bit RGB in planes, ExtraSamples 0, 2", TiffWalkFile(Planar(NamedAfter(Rgb(8), 8, {0, 2}), 2)), kWalkWhole,
-       ""},
-      {"8-bit RGB in planes, ExtraSamples 0, 1", TiffWalkFile(Planar(NamedAfter(Rgb(8), 8, {0, 1}), 2)), kWalkWhole,
-       ""},
-      {"8-bit RGB in planes, ExtraSamples 0, 2, RowsPerStrip absent",
-       withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 2}), 2)), kWalkWhole, ""},
-      {"8-bit RGB in planes, ExtraSamples 0, 1, RowsPerStrip absent",
-       withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 1}), 2)), kWalkWhole, ""},
-      {"8-bit CMYK in planes, ExtraSamples 0, 1", TiffWalkFile(Planar(NamedAfter(cmyk, 8, {0, 1}), 2)), kWalkWhole, ""},
-      {"8-bit CMYK in planes, ExtraSamples 0, 1, RowsPerStrip absent",
-       withoutRowsPerStrip(Planar(NamedAfter(cmyk, 8, {0, 1}), 2)), kWalkWhole, ""},
-      {"8-bit CMYK, ExtraSamples 0, 1", TiffWalkFile(NamedAfter(cmyk, 8, {0, 1})), kWalkWhole, ""},
-      {"8-bit CMYK, ExtraSamples 0, 2", TiffWalkFile(NamedAfter(cmyk, 8, {0, 2})), kWalkWhole, ""},
-      {"8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0)), kWalkWhole, ""},
-      {"8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2)), kWalkWhole, ""},
-      {"8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots), kWalkWhole, ""},
-      {"8-bit CMYK in LZW, RowsPerStrip absent",
-       withoutRowsPerStrip(With(cmyk, [](TiffWalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
-      {"16-bit CMYK in LZW, RowsPerStrip absent",
-       withoutRowsPerStrip(With(cmyk,
+      whole("8-bit RGB, ExtraSamples 0, 1", NamedAfter(Rgb(8), 8, {0, 1})),
+      whole("8-bit RGB, ExtraSamples 0, 2", NamedAfter(Rgb(8), 8, {0, 2})),
+      whole("8-bit RGB in planes, ExtraSamples 0, 2", Planar(NamedAfter(Rgb(8), 8, {0, 2}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 0, 1", Planar(NamedAfter(Rgb(8), 8, {0, 1}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 0, 2, RowsPerStrip absent", withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 2}), 2))),
+      whole("8-bit RGB in planes, ExtraSamples 0, 1, RowsPerStrip absent", withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {0, 1}), 2))),
+      whole("8-bit CMYK in planes, ExtraSamples 0, 1", Planar(NamedAfter(cmyk, 8, {0, 1}), 2)),
+      // An alpha ExtraSamples names first, another extra sample after it,
+      // in planes: the first named alpha is the picture's (TIFF 6.0, as
+      // libtiff takes it), where MagickCore, reading the planes itself,
+      // takes the last extra plane (a decided row); in rows it takes the
+      // first.
+      whole("8-bit RGB in planes, ExtraSamples 2, 0", Planar(NamedAfter(Rgb(8), 8, {2, 0}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 2, 2", Planar(NamedAfter(Rgb(8), 8, {2, 2}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 2, 0, 0", Planar(NamedAfter(Rgb(8), 8, {2, 0, 0}), 2)),
+      whole("8-bit RGB in planes, ExtraSamples 1, 0", Planar(NamedAfter(Rgb(8), 8, {1, 0}), 2)),
+      whole("8-bit grey in planes, ExtraSamples 2, 0", Planar(NamedAfter(Grey(8), 8, {2, 0}), 2)),
+      whole("8-bit grey in planes, ExtraSamples 1, 0", Planar(NamedAfter(Grey(8), 8, {1, 0}), 2)),
+      whole("8-bit CMYK in planes, ExtraSamples 2, 0", Planar(NamedAfter(cmyk, 8, {2, 0}), 2)),
+      whole("8-bit RGB, ExtraSamples 2, 0", NamedAfter(Rgb(8), 8, {2, 0})),
+      whole("8-bit CMYK in planes, ExtraSamples 0, 1, RowsPerStrip absent", withoutRowsPerStrip(Planar(NamedAfter(cmyk, 8, {0, 1}), 2))),
+      whole("8-bit CMYK, ExtraSamples 0, 1", NamedAfter(cmyk, 8, {0, 1})),
+      whole("8-bit CMYK, ExtraSamples 0, 2", NamedAfter(cmyk, 8, {0, 2})),
+      whole("8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0))),
+      whole("8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2))),
+      whole("8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots)),
+      whole("8-bit CMYK in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(cmyk, [](TiffWalkFields& f) { f.compression = 5; }))),
+      whole("16-bit CMYK in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(cmyk,
                                 [](TiffWalkFields& f) {
                                   f.bitsPerSample = {16, 16, 16, 16}, f.compression = 5;
-                                })),
-       kWalkWhole, ""},
-      {"8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent",
-       withoutRowsPerStrip(With(spots, [](TiffWalkFields& f) { f.compression = 5; })), kWalkWhole, ""},
-      {"8-bit CMYK and a spot in LZW, RowsPerStrip absent",
-       withoutRowsPerStrip(With(WithExtra(cmyk, 8, 0), [](TiffWalkFields& f) { f.compression = 5, f.predictor = 2; })),
-       kWalkWhole, ""},
-      {"8-bit CMYK and two spots in LZW, RowsPerStrip absent",
-       withoutRowsPerStrip(With(spots, [](TiffWalkFields& f) { f.compression = 5, f.predictor = 2; })), kWalkWhole, ""},
+                                }))),
+      whole("8-bit CMYK and two spots in LZW without a predictor, RowsPerStrip absent", withoutRowsPerStrip(With(spots, [](TiffWalkFields& f) { f.compression = 5; }))),
+      whole("8-bit CMYK and a spot in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(WithExtra(cmyk, 8, 0), [](TiffWalkFields& f) { f.compression = 5, f.predictor = 2; }))),
+      whole("8-bit CMYK and two spots in LZW, RowsPerStrip absent", withoutRowsPerStrip(With(spots, [](TiffWalkFields& f) { f.compression = 5, f.predictor = 2; }))),
   };
   // Uncompressed inks in one strip without its count or RowsPerStrip, which
   // MagickCore reads as it reads compressed ones (8 bits) or refuses (16
@@ -1133,29 +1149,24 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
   for (const uint32_t bits : {8u, 16u}) {
     const std::string name =
         std::to_string(bits) + "-bit CMYK in one uncompressed strip, StripByteCounts and RowsPerStrip absent";
-    cases.push_back({name, withoutRowsPerStrip(With(cmyk, [bits](TiffWalkFields& f) {
+    cases.push_back(whole(name, withoutRowsPerStrip(With(cmyk, [bits](TiffWalkFields& f) {
                        f.bitsPerSample = {bits, bits, bits, bits}, f.strips = TiffWalkStrips::kCountsMissing;
-                     })),
-                     kWalkWhole, ""});
+                     }))));
   }
   // Grey and a second sample that no ExtraSamples names, in one
   // uncompressed strip without its count or RowsPerStrip, whose second
   // sample MagickCore shows as nothing: it is given RowsPerStrip (a decided
   // row).
-  cases.push_back({"8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and "
-                   "RowsPerStrip absent",
-                   withoutRowsPerStrip(With(Grey(8), [](TiffWalkFields& f) {
+  cases.push_back(whole("8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and "
+                   "RowsPerStrip absent", withoutRowsPerStrip(With(Grey(8), [](TiffWalkFields& f) {
                      f.bitsPerSample = {8, 8}, f.samples = 2, f.strips = TiffWalkStrips::kCountsMissing;
-                   })),
-                   kWalkWhole, ""});
+                   }))));
   // Grey and a second sample in separate planes, which MagickCore reads as
   // colour channels (a decided row).
-  cases.push_back({"grey and extra samples in separate planes",
-                   TiffWalkFile(With(Grey(8),
+  cases.push_back(whole("grey and extra samples in separate planes", With(Grey(8),
                                      [](TiffWalkFields& f) {
                                        f.bitsPerSample = {8, 8}, f.samples = 2, f.planar = 2;
-                                     })),
-                   kWalkWhole, ""});
+                                     })));
   // Two extra samples or more that no ExtraSamples names: none is alpha to
   // ours (nor to libtiff), the first is to MagickCore.
   const auto unnamed = [](TiffWalkFields f, int32_t extra) {
@@ -1163,34 +1174,28 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
     f.samples += extra;
     return f;
   };
-  cases.push_back({"two extra samples or more, ExtraSamples absent", TiffWalkFile(unnamed(cmyk, 2)), kWalkWhole, ""});
+  cases.push_back(whole("two extra samples or more, ExtraSamples absent", unnamed(cmyk, 2)));
   cases.push_back(
-      {"8-bit RGB and two extra samples, ExtraSamples absent", TiffWalkFile(unnamed(Rgb(8), 2)), kWalkWhole, ""});
+      whole("8-bit RGB and two extra samples, ExtraSamples absent", unnamed(Rgb(8), 2)));
   cases.push_back(
-      {"8-bit RGB and three extra samples, ExtraSamples absent", TiffWalkFile(unnamed(Rgb(8), 3)), kWalkWhole, ""});
+      whole("8-bit RGB and three extra samples, ExtraSamples absent", unnamed(Rgb(8), 3)));
   // A bound of the samples' values libtiff refuses the directory for, which
   // MagickCore refuses through it (a decided row mends it for both).
   for (const TiffWalkEntry& bound : {TiffWalkEntry{281, 11, {0x3F800000}}, TiffWalkEntry{280, 3, {0, 0}}}) {
-    cases.push_back({bound.tag == 281 ? "a sample value bound libtiff refuses" : "MinSampleValue of two values",
-                     TiffWalkFile(With(Rgb(8), [&bound](TiffWalkFields& f) { f.appended = {bound}; })), kWalkWhole,
-                     ""});
+    cases.push_back(whole(bound.tag == 281 ? "a sample value bound libtiff refuses" : "MinSampleValue of two values",
+                          With(Rgb(8), [&bound](TiffWalkFields& f) { f.appended = {bound}; })));
   }
   // An entry of no values of a private tag, which MagickCore stops at
   // through libtiff (a decided row mends it).
-  cases.push_back({"an entry of no values of a tag past the baseline's",
-                   TiffWalkFile(With(Rgb(8),
+  cases.push_back(whole("an entry of no values of a tag past the baseline's", With(Rgb(8),
                                      [](TiffWalkFields& f) {
                                        f.appended = {TiffWalkEntry{65000, 1, {}}};
-                                     })),
-                   kWalkWhole, ""});
+                                     })));
   // A DataType MagickCore refuses through libtiff (a decided row mends it).
-  cases.push_back({"DataType of ASCII",
-                   TiffWalkFile(With(Rgb(8), [](TiffWalkFields& f) { f.appended = {TiffWalkEntry{32996, 2, {0}}}; })),
-                   kWalkWhole, ""});
-  for (const WalkCase& c : RecountedStripCases()) cases.push_back({c.name, TiffWalkFile(c.fields), c.ours, c.reason});
-  const WalkCase oneStrip = OneCompressedStripWithoutItsCount();
-  cases.push_back({oneStrip.name, TiffWalkFile(oneStrip.fields), oneStrip.ours, oneStrip.reason});
-  const WalkCase tileCounts = TileByteCountsInAFileOfStrips();
-  cases.push_back({tileCounts.name, TiffWalkFile(tileCounts.fields), tileCounts.ours, tileCounts.reason});
+  cases.push_back(whole("DataType of ASCII", With(Rgb(8), [](TiffWalkFields& f) { f.appended = {TiffWalkEntry{32996, 2, {0}}}; })));
+  std::vector<WalkCase> more = RecountedStripCases();
+  more.push_back(OneCompressedStripWithoutItsCount());
+  more.push_back(TileByteCountsInAFileOfStrips());
+  for (const WalkCase& c : more) cases.push_back(FieldWalkCaseOf(c));
   return cases;
 }

@@ -6,6 +6,7 @@
 #include "tests/codecs/reference/walks/TiffWalkFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -52,7 +53,7 @@ uint32_t TiffWalkSample(const TiffWalkFields& f, uint32_t x, uint32_t y, int32_t
   if (bits < 8) return (x + 2 * y + static_cast<uint32_t>(s)) % (1u << bits);
   uint32_t value = bits == 8 ? v8 : bits == 16 ? v8 * 257 ^ ((x * 13 + y * 7) & 0xFF) : v8 * 0x01010101u;
   if (bits == 16 && s == alphaSample) value = v8 * 257;
-  if (alphaSample >= 0 && s < alphaSample && TiffWalkAlphaKind(f) == 1 && bits <= 16) {
+  if (alphaSample >= 0 && s < alphaSample && TiffWalkAlphaKind(f) == 1 && bits <= 16 && !f.coloursAboveAlpha) {
     const uint32_t top = bits == 8 ? 255 : 65535;
     const uint32_t alpha = TiffWalkSample(f, x, y, alphaSample);
     value = (value * alpha + top / 2) / top;
@@ -252,7 +253,10 @@ std::string TiffWalkFile(const TiffWalkFields& f) {
     entries.push_back({273, 4, std::vector<uint32_t>(named, 0)});
   }
   if (counts) {
-    entries.push_back({279, 4, std::vector<uint32_t>(f.strips == TiffWalkStrips::kCountsShort ? count - 1 : count, 0)});
+    const uint32_t given = f.strips == TiffWalkStrips::kCountsShort  ? count - 1
+                           : f.strips == TiffWalkStrips::kCountsLong ? count + 2
+                                                                     : count;
+    entries.push_back({279, 4, std::vector<uint32_t>(given, 0)});
   }
   for (TiffWalkEntry& e : entries) {
     if (std::find(f.doubled.begin(), f.doubled.end(), e.tag) != f.doubled.end()) e.values.push_back(e.values.back());
@@ -297,7 +301,9 @@ std::string TiffWalkFile(const TiffWalkFields& f) {
       }
     }
     if (e.tag == 279) {
-      for (size_t k = 0; k < e.values.size(); ++k) e.values[k] = static_cast<uint32_t>(strips[k].size());
+      for (size_t k = 0; k < e.values.size(); ++k) {
+        e.values[k] = k < strips.size() ? static_cast<uint32_t>(strips[k].size()) : k == strips.size() ? 0 : 9999;
+      }
       if (f.strips == TiffWalkStrips::kCountsHalved) {
         for (uint32_t& v : e.values) v /= 2;
       }
@@ -338,4 +344,67 @@ std::string TiffWalkFile(const TiffWalkFields& f) {
   file += data;
   for (const std::string& strip : strips) file += strip;
   return file.substr(0, file.size() - std::min(f.cut, file.size()));
+}
+
+DecodedPicture TiffWalkPicture(const TiffWalkFields& f) {
+  const int32_t samples = TiffWalkSampleCount(f);
+  const uint32_t bits = TiffWalkSampleBits(f, 0);
+  for (int32_t s = 0; s < samples; ++s) {
+    if (TiffWalkSampleBits(f, s) != bits) return {};
+  }
+  const bool knownPhotometric = f.photometric == -1 || f.photometric == 0 || f.photometric == 1 ||
+                                f.photometric == 2 || f.photometric == 5;
+  if ((bits != 8 && bits != 16) || f.cut != 0 || !knownPhotometric || !f.sampleFormat.empty() ||
+      (f.compression != 1 && f.compression != 5 && f.compression != 32773)) {
+    return {};
+  }
+  const int32_t photometric = f.photometric != -1 ? f.photometric : samples == 3 || samples == 4 ? 2 : 1;
+  const int32_t colours = photometric == 2 ? 3 : photometric == 5 ? 4 : 1;
+  if (samples < colours) return {};
+  // The alpha and its kind (1 associated, 2 unassociated). An ExtraSamples
+  // entry of no values is none.
+  const bool extraSamplesGiven =
+      !f.extraSamples.empty() && std::find(f.emptied.begin(), f.emptied.end(), 338) == f.emptied.end();
+  int32_t alpha = -1;
+  uint32_t kind = 0;
+  if (extraSamplesGiven) {
+    alpha = TiffWalkAlphaSample(f);
+    kind = TiffWalkAlphaKind(f);
+  } else if (samples == colours + 1) {
+    alpha = colours;
+    kind = 2;
+  }
+  const uint32_t top = bits == 8 ? 255 : 65535;
+  DecodedPicture picture = WalkPicture(
+      static_cast<int32_t>(kTiffWalkWidth), static_cast<int32_t>(f.height),
+      [&](int32_t x, int32_t y) -> std::array<int32_t, 4> {
+        // Under Predictor 2 a strip of no LZW holds its samples differenced,
+        // and they are read as they stand (the predictor is LZW's alone).
+        const auto sample = [&](int32_t s) {
+          const uint32_t value = TiffWalkSample(f, static_cast<uint32_t>(x), static_cast<uint32_t>(y), s);
+          if (f.predictor != 2 || f.compression == 5 || x == 0) return value;
+          return (value - TiffWalkSample(f, static_cast<uint32_t>(x - 1), static_cast<uint32_t>(y), s)) & top;
+        };
+        const uint32_t a = alpha >= 0 ? sample(alpha) : top;
+        const auto colour = [&](int32_t s) {
+          const uint32_t stored = sample(s);
+          if (kind != 1 || a == 0) return stored;
+          return std::min<uint32_t>(top, (stored * top + a / 2) / a);
+        };
+        std::array<int32_t, 4> rgba = {0, 0, 0, static_cast<int32_t>(a)};
+        if (colours == 1) {
+          const uint32_t grey = photometric == 0 ? top - colour(0) : colour(0);
+          rgba[0] = rgba[1] = rgba[2] = static_cast<int32_t>(grey);
+        } else if (colours == 3) {
+          for (int32_t c = 0; c < 3; ++c) rgba[static_cast<size_t>(c)] = static_cast<int32_t>(colour(c));
+        } else {
+          const int64_t black = colour(3);
+          for (int32_t c = 0; c < 3; ++c) {
+            rgba[static_cast<size_t>(c)] = static_cast<int32_t>(std::max<int64_t>(0, int64_t{top} - colour(c) - black));
+          }
+        }
+        return rgba;
+      },
+      static_cast<int32_t>(bits));
+  return picture;
 }

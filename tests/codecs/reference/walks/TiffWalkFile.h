@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/codecs/reference/support/ReferenceAssertions.h"
+
 constexpr uint32_t kTiffWalkWidth = 5;
 constexpr uint32_t kTiffWalkHeight = 4;
 
@@ -24,6 +26,7 @@ enum class TiffWalkStrips {
   kCountsMissing,      // no StripByteCounts entry
   kCountsHalved,       // every byte count half what the strip holds
   kCountsShort,        // StripByteCounts without the last strip's count
+  kCountsLong,         // StripByteCounts of two counts more than the strips, 0 and 9999
   kCountPastTheEnd,    // the last strip's byte count past the end of the file
   kFirstCountLonger,   // the first strip's byte count 1 past its data, into the next strip's
 };
@@ -60,6 +63,9 @@ struct TiffWalkFields {
   bool rowsPerStripAbsent = false;  // no RowsPerStrip entry: one strip a plane
   uint32_t height = kTiffWalkHeight;    // ImageLength, two rows a strip
   std::vector<uint32_t> extraSamples;
+  // Under an associated alpha, the colours stored as they are, not
+  // multiplied by it: most lie above their alpha.
+  bool coloursAboveAlpha = false;
   std::vector<uint32_t> sampleFormat;
   // The ColorMap entry: none, 3 x 2^BitsPerSample values, or the map of
   // another depth (16 colours for 8-bit samples, 256 for any other).
@@ -91,3 +97,16 @@ std::vector<uint32_t> TiffWalkMapValues(uint32_t colours, uint32_t scale);
 
 // The file a case's fields make, cut as `cut` asks.
 std::string TiffWalkFile(const TiffWalkFields& f);
+
+// The picture the fields' file holds as our reader's rules read it, where
+// its samples are all of 8 or of 16 bits in grey, RGB or CMYK, the file
+// whole; a picture of no pixels for any other form (a palette, fewer bits,
+// a fax page, a file cut). Grey shows its first sample (WhiteIsZero
+// complemented), RGB its three, CMYK its inks subtracted from white (each
+// colour white less its ink and the black, at least 0); the alpha is the
+// extra sample ExtraSamples first names alpha, or without ExtraSamples the
+// one sample after the colours (unassociated); under an associated alpha
+// each colour is divided by it (up to full; under alpha 0 as stored).
+// Without PhotometricInterpretation three or four samples are RGB, others
+// grey.
+DecodedPicture TiffWalkPicture(const TiffWalkFields& f);

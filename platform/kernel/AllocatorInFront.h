@@ -1,0 +1,35 @@
+#pragma once
+// The allocator in front of the C library's names, which the clearing of
+// every freed block (FreedBlocks.h) hands each block back to: an allocator
+// preloaded in front of the C library (its debugging one, jemalloc,
+// tcmalloc, mimalloc, a heap profiler) or the C library's own. The program
+// defines free(), realloc(), reallocarray() and operator delete for the
+// clearing; malloc, calloc and malloc_usable_size stay that allocator's as
+// the program calls them, and so do the aligned ones (aligned_alloc,
+// memalign, posix_memalign, valloc, pvalloc) and operator new, which the
+// program defines only to keep the family whole where that allocator lacks
+// one of them (jemalloc has no pvalloc, and brings its own operator new):
+// each block goes back to the allocator it came from. Not in the sanitizer
+// build, whose allocator replaces them all.
+
+#include <cstddef>
+
+struct ZkFrontAllocator {
+  void (*free)(void* block) = nullptr;
+  void* (*realloc)(void* block, size_t size) = nullptr;
+  // The C library's own allocator, whose large blocks it maps for itself
+  // (ZkIsOwnMapping).
+  bool cLibrary = false;
+  // Its malloc_usable_size is its own, which says how large its blocks are.
+  bool sizesKnown = false;
+};
+
+// The allocator in front, found at the first call (by the dynamic loader's
+// lookups, which need nothing set up). False while it is being found on
+// this thread: a free made by the lookup itself.
+bool ZkFindFrontAllocator(ZkFrontAllocator& front);
+
+// Whether `block` (of the C library's allocator) is of a mapping of its own,
+// which it gives back to the system whole as the block is freed, and whose
+// pages realloc moves (mremap) or cuts off.
+bool ZkIsOwnMapping(const ZkFrontAllocator& front, const void* block);

@@ -1,0 +1,301 @@
+#include "platform/kernel/PrivateName.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/WritePlace.h"
+
+namespace {
+
+// "<seconds>.<nanoseconds>", as a line of a private name holds a time.
+std::string TimeText(int64_t seconds, int64_t nanoseconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%" PRId64 ".%09" PRId64, seconds, nanoseconds);
+  return text;
+}
+
+// The whole of `text` as a number; false where it is not one.
+bool Unsigned(const std::string& text, uint64_t& value) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  char* stop = nullptr;
+  errno = 0;
+  value = std::strtoull(text.c_str(), &stop, 10);
+  return errno == 0 && *stop == '\0';
+}
+bool Signed(const std::string& text, int64_t& value) {
+  if (text.empty()) return false;
+  char* stop = nullptr;
+  errno = 0;
+  value = std::strtoll(text.c_str(), &stop, 10);
+  return errno == 0 && *stop == '\0';
+}
+bool Time(const std::string& text, int64_t& seconds, int64_t& nanoseconds) {
+  const size_t dot = text.find('.');
+  uint64_t fraction = 0;
+  if (dot == std::string::npos || !Signed(text.substr(0, dot), seconds) || !Unsigned(text.substr(dot + 1), fraction) ||
+      fraction >= 1000000000u) {
+    return false;
+  }
+  nanoseconds = static_cast<int64_t>(fraction);
+  return true;
+}
+
+// The parts of `text` between commas.
+std::vector<std::string> Fields(const std::string& text) {
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return fields;
+    start = comma + 1;
+  }
+}
+
+// A recorded file as a line holds it: "f<inode>,<made>" for the file
+// itself, "u<inode>,<made>,<size>,<modified>" for the file unchanged;
+// <made> is "-" where the file system gives no such time.
+std::string FileText(const zk_write::RecordedFile& file) {
+  const ZkFileIdentity& id = file.identity;
+  std::string text = (file.unchanged ? "u" : "f") + std::to_string(id.inode) + ",";
+  text += id.bornKnown ? TimeText(id.bornSeconds, id.bornNanoseconds) : std::string("-");
+  if (file.unchanged) {
+    text += "," + std::to_string(id.size) + "," + TimeText(id.modifiedSeconds, id.modifiedNanoseconds);
+  }
+  return text;
+}
+
+bool ReadFile(const std::string& text, zk_write::RecordedFile& file) {
+  if (text.empty() || (text[0] != 'f' && text[0] != 'u')) return false;
+  file = zk_write::RecordedFile();
+  file.unchanged = text[0] == 'u';
+  ZkFileIdentity& id = file.identity;
+  const std::vector<std::string> fields = Fields(text.substr(1));
+  if (fields.size() != (file.unchanged ? 4u : 2u) || !Unsigned(fields[0], id.inode) || id.inode == 0) return false;
+  id.known = true;
+  if (fields[1] != "-") {
+    if (!Time(fields[1], id.bornSeconds, id.bornNanoseconds)) return false;
+    id.bornKnown = true;
+  }
+  return !file.unchanged ||
+         (Unsigned(fields[2], id.size) && Time(fields[3], id.modifiedSeconds, id.modifiedNanoseconds));
+}
+
+// A name a private name may be: the program's own form, no folder.
+bool IsPrivateName(const std::string& name) {
+  return name.rfind(zk_write::kTemporaryPrefix, 0) == 0 && name.find('/') == std::string::npos &&
+         name.find(' ') == std::string::npos;
+}
+
+// Opens `name` in the folder open at `folder`, unfollowed, for its
+// clearing: for writing, or, where the user may not write it (a second name
+// of a file with others, which needs no clearing), for reading, `writable`
+// then false. -1 with errno set where neither can be had.
+int OpenForClearing(int folder, const char* name, bool& writable) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  writable = true;
+  const int opened = ::openat(folder, name, O_RDWR | kFlags);
+  if (opened >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return opened;
+  writable = false;
+  return ::openat(folder, name, O_RDONLY | kFlags);
+}
+
+// Clears and removes the file recorded at `name` in the folder open at
+// `folder` (DropWritten's rule), judged again as it is opened: true once
+// nothing of the program's stays there. A file another process holds
+// locked (an older program's sweep taking it now) stays, and so does one
+// that cannot be opened for its clearing (a read-only file system,
+// permissions changed since); a second name of a file with others, which
+// the user may read but not write, loses that name alone.
+bool TakeRecorded(int folder, const zk_write::PrivateName& recorded) {
+  bool writable = true;
+  zk_write::ScopedFd fd(OpenForClearing(folder, recorded.name.c_str(), writable));
+  if (fd.Get() < 0) return errno == ENOENT;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return false;
+  // Another file put at the name meanwhile is judged for itself, by the
+  // next sweep.
+  if (!S_ISREG(info.st_mode) || !zk_write::IsRecordedAt(recorded, ZkIdentityOfOpenFile(fd.Get()))) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  if (!writable && zk_write::HasNoOtherName(info, folder, recorded.name)) return false;
+  zk_write::DropWritten(fd.Release(), folder, recorded.name);
+  return !zk_write::NamesFile(folder, recorded.name, info);
+}
+
+}  // namespace
+
+namespace zk_write {
+
+bool PrivateName::operator==(const PrivateName& other) const {
+  return PrivateNameLine(*this) == PrivateNameLine(other);
+}
+
+PrivateName PrivateNameFor(const std::string& name, const std::string& forName, int fd) {
+  PrivateName recorded{name, forName, {}};
+  if (fd >= 0) AddRecordedFile(recorded, ZkIdentityOfOpenFile(fd), false);
+  return recorded;
+}
+
+void AddRecordedFile(PrivateName& name, const ZkFileIdentity& file, bool unchanged) {
+  if (file.known) name.files.push_back(RecordedFile{unchanged, file});
+}
+
+std::string PrivateNameLine(const PrivateName& name) {
+  std::string line = "~" + name.name;
+  for (const RecordedFile& file : name.files) line += " " + FileText(file);
+  return line + " >" + name.forName;
+}
+
+bool ReadPrivateNameLine(const std::string& line, PrivateName& name) {
+  if (line.empty() || line[0] != '~') return false;
+  name = PrivateName();
+  const size_t end = line.find(' ');
+  if (end == std::string::npos) return false;
+  name.name = line.substr(1, end - 1);
+  if (!IsPrivateName(name.name)) return false;
+  for (size_t start = end + 1; start < line.size();) {
+    if (line[start] == '>') {
+      name.forName = line.substr(start + 1);
+      return name.forName.find('/') == std::string::npos;
+    }
+    const size_t space = line.find(' ', start);
+    if (space == std::string::npos) return false;
+    RecordedFile file;
+    if (!ReadFile(line.substr(start, space - start), file)) return false;
+    name.files.push_back(file);
+    start = space + 1;
+  }
+  return false;
+}
+
+bool IsRecordedAt(const PrivateName& name, const ZkFileIdentity& found) {
+  if (!found.known) return false;
+  if (name.files.empty()) return found.size == 0;
+  return std::any_of(name.files.begin(), name.files.end(), [&found](const RecordedFile& file) {
+    ZkFileIdentity recorded = file.identity;
+    recorded.device = found.device;
+    return file.unchanged ? ZkSameContent(recorded, found) : ZkSameFile(recorded, found);
+  });
+}
+
+std::string BesideName(const std::string& name, int attempt, const char* ending) {
+  return attempt == 1 ? name + ending : name + "." + std::to_string(attempt) + ending;
+}
+
+bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as) {
+  const std::string beside = forName.empty() ? at.substr(1) : forName;
+  for (int attempt = 1; attempt <= kBesideNames; ++attempt) {
+    const std::string name = BesideName(beside, attempt, ".found");
+    if (RenameNoReplaceIn(folder, at, name)) {
+      as = name;
+      static_cast<void>(FlushFolder(folder));
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside) {
+  SweptName swept;
+  struct stat at {};
+  struct stat own {};
+  if (::fstatat(folder, name.name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder, &own) != 0) {
+    swept.done = errno == ENOENT;
+    return swept;
+  }
+  // A folder, a link or a device of the name is nothing the program made,
+  // and a mount there nothing it can move: left as it is.
+  if (!S_ISREG(at.st_mode) || at.st_dev != own.st_dev) {
+    swept.done = true;
+    return swept;
+  }
+  if (IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
+    swept.done = TakeRecorded(folder, name);
+    return swept;
+  }
+  if (!setAside) return swept;
+  // Another program's file: kept, at a name the user sees.
+  swept.done = true;
+  std::string as;
+  if (SetAside(folder, name.name, name.forName, as)) {
+    swept.foundAs = folderPath + "/" + as;
+  } else if (NamesFile(folder, name.name, at)) {
+    swept.leftAt = folderPath + "/" + name.name;
+    swept.leftBecause = errno == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(errno);
+  }
+  return swept;
+}
+
+}  // namespace zk_write
+
+namespace {
+
+// Clears and removes an older program's file at the private name `name` in
+// the folder open at `folder` when its writer is gone: the file is one of
+// this user's, or one of `moved` (which that program's deletions moved
+// there, whoever owns it), and its lock can be taken. Since it was opened,
+// its writer may have removed it and another taken the name, or it may
+// have become a finished file's second name: DropWritten's rule decides.
+// True when a file of that program's making stays there, not taken: its
+// writer lives, it is another user's, it could not be opened for its
+// clearing (a read-only file system, permissions changed), or its name
+// stayed; a regular file alone is of its making.
+bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint64_t>& moved) {
+  struct stat named {};
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+  if (!S_ISREG(named.st_mode)) return false;
+  // A second name of a file with others needs no clearing: one the user
+  // may read but not write loses that name alone.
+  bool writable = true;
+  zk_write::ScopedFd fd(OpenForClearing(folder, name, writable));
+  if (fd.Get() < 0) return errno != ENOENT;
+  // Judged as it is open: another file put at the name meanwhile is judged
+  // for itself.
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return true;
+  if (!S_ISREG(info.st_mode)) return false;
+  const bool mine = info.st_uid == ::geteuid() ||
+                    std::find(moved.begin(), moved.end(), static_cast<uint64_t>(info.st_ino)) != moved.end();
+  if (!mine) return true;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
+  if (!writable && zk_write::HasNoOtherName(info, folder, name)) return true;
+  zk_write::DropWritten(fd.Release(), folder, name);
+  return zk_write::NamesFile(folder, name, info);
+}
+
+}  // namespace
+
+namespace zk_write {
+
+bool SweepOlderProgramsFiles(int folder, const std::vector<uint64_t>& moved, const std::set<std::string>& recorded) {
+  // A description of its own, so that the listing's position is its own too.
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return true;
+  DIR* listing = ::fdopendir(listed);
+  if (listing == nullptr) {
+    ::close(listed);
+    return true;
+  }
+  bool left = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) != 0) continue;
+    if (recorded.count(entry->d_name) > 0) continue;
+    left = SweepOlderProgramsFile(folder, entry->d_name, moved) || left;
+  }
+  ::closedir(listing);
+  return left;
+}
+
+}  // namespace zk_write

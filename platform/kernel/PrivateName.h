@@ -1,0 +1,144 @@
+#pragma once
+// What the program leaves at a private name in a folder (".zk-write-" and
+// more, TemporaryName in WritePlace.h), and the sweep that takes it once the
+// copy of the program that left it has gone:
+// - a write's file on its way to its name: a named temporary file (where the
+//   file system has no unnamed files), or an unnamed one linked there on its
+//   way over the file it replaces;
+// - what the exchange of a save's names puts there: the file read, which the
+//   save replaces (or, as the save sees just after, another program's file
+//   renamed over the name just before, which goes back);
+// - a file a deletion moved off its name (FileDeletion.h).
+//
+// Each such name is put in the record of write folders (WriteFolderRecord.h)
+// with what may be found there, by identity, before anything is there: the
+// file the write or the deletion holds (its inode and the time it was made,
+// where the file system gives it: another file that took its inode number
+// once it was removed is not it), and for an exchange the file read as it
+// was read (its size and last modification too: the file read written in
+// place meanwhile is not it). A named temporary file cannot be known before
+// it is made: its name is recorded first, and its identity once it is made,
+// before a byte is written to it.
+//
+// The sweep of a name (SweepPrivateName) takes only what is recorded there
+// (zeros over it where no other name holds it, flushed, and the name
+// removed, as a write that gets no name is dropped), whoever the file
+// system says owns it: on FAT every file shows the mount's owner, and in a
+// shared folder another user's file may be the deletion's. Anything else
+// found there (another program's file renamed over the name while the
+// program was killed, another user's file that took the inode number of
+// one removed) is no leftover of the program's: the start's sweep moves it
+// beside the file the name was for, "<name>.found" (".2.found" and on where
+// that is taken), for the user to see, and says so. Nothing the record does
+// not hold is taken, nor moved: a private name of another user's copy, or
+// of a copy of the user's with its settings elsewhere, is that copy's.
+//
+// A name of a copy that still runs is never swept: the record's entry says
+// which copy recorded it, and the copy holds a lock for its entries that no
+// one else can take (WriteFolderRecord.h).
+//
+// An older program's entries name their folder alone (and the inodes its
+// deletions moved there): their folders are swept as that program swept
+// them (SweepOlderProgramsFiles).
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/FileIdentity.h"
+
+namespace zk_write {
+
+// A file recorded at a private name: the file itself, in whatever state (a
+// write's own, a deletion's), or the file with what it held (the file read
+// that a save's exchange puts there).
+struct RecordedFile {
+  bool unchanged = false;
+  // The inode, the time the file was made (where known), and for a file
+  // recorded unchanged its size and last modification. Its device is the
+  // folder's, on the file system the entry names.
+  ZkFileIdentity identity;
+};
+
+// A private name as the record holds it.
+struct PrivateName {
+  std::string name;     // the private name, in its folder
+  std::string forName;  // the name of the file it is for there: the write's target, the deletion's original
+  // What may be found at it; none for a named temporary file recorded
+  // before it is made, which is empty until its identity is recorded.
+  std::vector<RecordedFile> files;
+
+  bool operator==(const PrivateName& other) const;
+  bool operator!=(const PrivateName& other) const { return !(*this == other); }
+};
+
+// A name for a write's file (or a deletion's) in its folder, `forName` the
+// name it is for there, with the file open at `fd` recorded as the file
+// itself where `fd` is an open file (-1: none yet).
+PrivateName PrivateNameFor(const std::string& name, const std::string& forName, int fd);
+// Records `file` at `name` too: the file as it is, or with `unchanged`
+// what it holds now.
+void AddRecordedFile(PrivateName& name, const ZkFileIdentity& file, bool unchanged);
+
+// The line of the record that holds `name` (the first character '~', which
+// an older program passes over), and the name such a line holds: false
+// where it holds none.
+std::string PrivateNameLine(const PrivateName& name);
+bool ReadPrivateNameLine(const std::string& line, PrivateName& name);
+
+// Whether `found` (what is at a private name, on the folder's device) is a
+// file `name` records there. An empty file at a name recorded before its
+// file was made is one: nothing of anyone's is in it.
+bool IsRecordedAt(const PrivateName& name, const ZkFileIdentity& found);
+
+// The names beside a file's name `name` that a file takes where it cannot
+// have that one: "<name><ending>", "<name>.2<ending>" and on, the attempt
+// numbered from 1 up to kBesideNames.
+inline constexpr int kBesideNames = 100;
+std::string BesideName(const std::string& name, int attempt, const char* ending);
+
+// Moves another program's file found at the private name `at` in the folder
+// open at `folder` beside the file of `forName` there, to the first free
+// "<forName>.found" (BesideName), and flushes the folder: true with that
+// name in `as`; false with errno set where it could not be moved (EEXIST:
+// every such name taken). An empty `forName` takes the private name without
+// its first dot.
+bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as);
+
+// What the sweep of a private name came to.
+struct SweptName {
+  // Nothing of the program's stays at the name: what was recorded there was
+  // taken, or nothing was there, or something else was (set aside, left, or
+  // no regular file: nothing the program made). The name is the record's no
+  // longer.
+  bool done = false;
+  // Another program's file found there: where it was moved
+  // ("<name>.found"), or, where it could not be, where it stays and why
+  // (a Win32 code). Both empty where none was found.
+  std::string foundAs;
+  std::string leftAt;
+  uint32_t leftBecause = 0;
+};
+
+// Sweeps the recorded private name `name` in the folder open at `folder`
+// (`folderPath` names it in what is said) of a copy that has ended: what
+// it records there is cleared and removed; anything else there is moved
+// aside (SetAside) where `setAside`, and otherwise left as it is for the
+// start's sweep, which says what it does (a write's sweep cannot say it).
+SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside);
+
+// The sweep of a folder that an older program's entry names, as that
+// program swept it: every file at a private name there of this user's, or
+// whose inode is in `moved` (a deletion's), whose lock can be taken, is
+// cleared and removed (one that is a finished file's second name loses
+// that name alone), but those at the names in `recorded`, which entries of
+// this program's hold. True while such a file is left there, not taken:
+// its writer lives, it is another user's, it cannot be opened for what its
+// clearing needs or its name could not be removed; or where the folder
+// could not be listed.
+bool SweepOlderProgramsFiles(int folder, const std::vector<uint64_t>& moved, const std::set<std::string>& recorded);
+
+}  // namespace zk_write

@@ -1,0 +1,590 @@
+// What the program leaves at its private names (".zk-write-" and more), and
+// the sweep that takes only that: a save over a file read and a deletion,
+// each killed at every step, with another program acting on the names
+// meanwhile; a copy that still runs, whose names no other copy's start
+// takes; a disk whose owners say nothing (FAT mounted by root), where the
+// recorded identity decides; and an inode number another user's file takes
+// once the leftover that had it is removed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/FileDeletion.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace private_name_test {
+
+// Writes and deletions recorded in `record` for as long as it lives, through
+// named temporary files where `anonymous` is false (as on a file system
+// without unnamed files).
+class Recorded {
+ public:
+  Recorded(const std::string& record, bool anonymous) : m_Anonymous(ZkSetAnonymousWrites(anonymous)) {
+    ZkKeepWriteFolderRecord(record);
+  }
+  ~Recorded() {
+    ZkKeepWriteFolderRecord(std::string());
+    ZkSetAnonymousWrites(m_Anonymous);
+  }
+  Recorded(const Recorded&) = delete;
+  Recorded& operator=(const Recorded&) = delete;
+
+ private:
+  bool m_Anonymous;
+};
+
+// What `folder` holds: each name, with its bytes.
+std::map<std::string, std::string> Held(const std::string& folder) {
+  std::map<std::string, std::string> held;
+  for (const std::string& name : ZcFolderNames(folder)) held[name] = ZcReadTestFile(folder + "/" + name);
+  return held;
+}
+
+std::string Shown(const std::map<std::string, std::string>& held) {
+  std::string shown;
+  for (const auto& [name, bytes] : held) shown += name + " \"" + bytes + "\"; ";
+  return shown;
+}
+
+bool IsPrivate(const std::string& name) { return name.rfind(".zk-write-", 0) == 0; }
+
+// Whether some file of `held` holds `bytes`.
+bool Keeps(const std::map<std::string, std::string>& held, const std::string& bytes) {
+  return std::any_of(held.begin(), held.end(), [&bytes](const auto& file) { return file.second == bytes; });
+}
+
+// The folders a record's bytes hold.
+std::vector<std::string> FoldersOf(const std::string& record) {
+  const std::string bytes = ZcReadTestFile(record);
+  std::vector<std::string> folders;
+  for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    if (bytes[start] == '/') folders.push_back(bytes.substr(start, end - start));
+  }
+  return folders;
+}
+
+// Another program acting on the name of a save as the save's first
+// exchange of names comes, before it: its own save renamed over the name
+// (`theirs`, a file's name in the folder), or the file at the name written
+// in place (`inPlace` over its start), its size kept and its last
+// modification set back to the second it had (what the save read): only
+// its nanoseconds tell. Every call goes on to the calls installed before
+// (ZhForwardingCalls).
+class OtherAtTheExchange : public ZhForwardingCalls {
+ public:
+  OtherAtTheExchange(std::string theirs, std::string inPlace)
+      : m_Theirs(std::move(theirs)), m_InPlace(std::move(inPlace)) {}
+
+  int Exchange(int folder, const std::string& one, const std::string& other) override {
+    if (m_Exchanges++ == 0) Act(folder, other);
+    return ZhForwardingCalls::Exchange(folder, one, other);
+  }
+
+ private:
+  void Act(int folder, const std::string& name) {
+    if (!m_Theirs.empty()) static_cast<void>(::renameat(folder, m_Theirs.c_str(), folder, name.c_str()));
+    if (m_InPlace.empty()) return;
+    struct stat before {};
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &before) != 0) return;
+    static_cast<void>(::pwrite(fd, m_InPlace.data(), m_InPlace.size(), 0));
+    const struct timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + 1) % 1000000000}};
+    static_cast<void>(::futimens(fd, times));
+    ::close(fd);
+  }
+
+  const std::string m_Theirs;
+  const std::string m_InPlace;
+  int m_Exchanges = 0;
+};
+
+// The next start's sweep of the record, and the files of other programs it
+// found and set aside.
+std::vector<ZkSetAside> NextStartsSweep() {
+  std::vector<ZkSetAside> setAside;
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
+  return setAside;
+}
+
+// Whether each name of `held` ending ".found" is one the sweep said it set
+// aside in `folder`.
+bool FoundIsSaid(const std::map<std::string, std::string>& held, const std::string& folder,
+                 const std::vector<ZkSetAside>& setAside) {
+  for (const auto& [name, bytes] : held) {
+    if (name.size() < 6 || name.compare(name.size() - 6, 6, ".found") != 0) continue;
+    const std::string path = folder + "/" + name;
+    if (std::none_of(setAside.begin(), setAside.end(), [&path](const ZkSetAside& at) { return at.keptAs == path; })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The save over a note it read ("Save text file"), killed at each step of
+// what it does to the disk (every write, flush, naming, exchange and
+// removal, its record's included, before and after each), then the next
+// start's sweep: no private name is left and the record holds nothing; the
+// note's name holds the note as read, or the save, or what another program
+// put there; nobody's file is lost or zeroed but the note the save
+// replaced. Another program's save renamed over the note just before the
+// exchange of names, and the note written in place then within its second
+// (its size kept), each come out at the save's private name with a kill
+// just after the exchange: the sweep keeps them beside the note,
+// "notes.zcx.found", and says so. (The sweep took every file of the user's
+// at a private name whose lock it could take: it cleared and removed the
+// other's finished save, and the note written in place.)
+TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
+  const std::string asRead = "the note as read";
+  const std::string theirs = "another copy's save";
+  const std::string inPlace = "THE NOTE";  // written over its start
+  const std::string writtenInPlace = inPlace + asRead.substr(inPlace.size());
+  struct Case {
+    const char* what;
+    const char* theirs;
+    const char* inPlace;
+  };
+  const Case cases[] = {
+      {"no other program", "", ""},
+      {"another program's save renamed over the note at the exchange", "theirs", ""},
+      {"the note written in place at the exchange, its size and second kept", "", "THE NOTE"},
+  };
+  // What the flushes make durable is the power-cut tests' matter
+  // (WriteFolderRecordTest.cpp, the deletion's): here they answer at once.
+  const ZhFlushesAnsweredAtOnce disk;
+  for (const bool anonymous : {true, false}) {
+    for (const Case& c : cases) {
+      int killedAt = 0;
+      for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", " << c.what
+                                        << ", killed at step " << step);
+        ZcTempFolder settings, folder;
+        const std::string record = settings.File("PellorySafeWriteFolders");
+        const Recorded recorded(record, anonymous);
+        const std::string note = folder.File("notes.zcx");
+        ZcWriteTestFile(note, asRead);
+        const ZkFileIdentity read = ZkIdentityAt(note, true);
+        if (*c.theirs != '\0') ZcWriteTestFile(folder.File(c.theirs), theirs);
+        const bool killed = ZhKilledAtTheStep(step, folder.Path(), [&] {
+          const OtherAtTheExchange other(c.theirs, c.inPlace);
+          static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
+        });
+        const std::vector<ZkSetAside> setAside = killed ? NextStartsSweep() : std::vector<ZkSetAside>();
+        const std::map<std::string, std::string> held = Held(folder.Path());
+        EXPECT_TRUE(std::none_of(held.begin(), held.end(), [](const auto& file) { return IsPrivate(file.first); }))
+            << Shown(held);
+        EXPECT_TRUE(FoldersOf(record).empty());
+        ASSERT_EQ(held.count("notes.zcx"), 1u) << Shown(held);
+        const std::vector<std::string> atItsName = {asRead, "this save", theirs, writtenInPlace};
+        EXPECT_NE(std::find(atItsName.begin(), atItsName.end(), held.at("notes.zcx")), atItsName.end())
+            << Shown(held);
+        if (*c.theirs != '\0') {
+          EXPECT_TRUE(Keeps(held, theirs)) << Shown(held);
+        }
+        if (*c.inPlace != '\0') {
+          EXPECT_TRUE(Keeps(held, asRead) || Keeps(held, writtenInPlace)) << Shown(held);
+        }
+        EXPECT_TRUE(std::none_of(held.begin(), held.end(), [](const auto& file) {
+          return !file.second.empty() && std::count(file.second.begin(), file.second.end(), '\0') ==
+                                             static_cast<long>(file.second.size());
+        })) << Shown(held);
+        EXPECT_TRUE(FoundIsSaid(held, folder.Path(), setAside)) << Shown(held);
+        if (HasFailure()) return;
+        if (!killed) break;
+        killedAt = step + 1;
+      }
+      // Every step was reached, and the save ended whole.
+      EXPECT_GE(killedAt, 8) << c.what;
+    }
+  }
+}
+
+// Stops (SIGSTOP, as Ctrl+Z stops a copy) just after the first exchange of
+// names, before the save looks at what it took.
+class StoppedAfterTheExchange : public ZhForwardingCalls {
+ public:
+  int Exchange(int folder, const std::string& one, const std::string& other) override {
+    const int exchanged = ZhForwardingCalls::Exchange(folder, one, other);
+    if (m_Exchanges++ == 0) ::raise(SIGSTOP);
+    return exchanged;
+  }
+
+ private:
+  int m_Exchanges = 0;
+};
+
+// A copy of the program stopped between the exchange of its save's names
+// and its look at what the exchange took (the note as read, at the save's
+// private name) as another copy starts and writes into the note's folder:
+// neither the start's sweep nor the write's takes the note from that name,
+// for its copy runs (it holds the lock of its entry in the record). Let go
+// on, the first copy finds the note there, removes it and has saved. (The
+// start took it: the first copy's save failed, "No such file or
+// directory", its text at the note's name all the same, and its next save
+// asked whether to replace the "changed" note.)
+TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
+  for (const bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "unnamed file" : "named temporary file");
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("PellorySafeWriteFolders");
+    const Recorded recorded(record, anonymous);
+    const std::string note = folder.File("notes.zcx");
+    ZcWriteTestFile(note, "the note as read");
+    const ZkFileIdentity read = ZkIdentityAt(note, true);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      const StoppedAfterTheExchange stopped;
+      const bool saved = ZkWriteFileOver(note, "this save", 9, read) == ZkFileResult::kOk;
+      ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the first copy never reached its exchange";
+    const std::vector<std::string> before = ZcFolderNames(folder.Path());
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_TRUE(IsPrivate(before[0])) << before[0];
+    EXPECT_EQ(ZcReadTestFile(folder.File(before[0])), "the note as read");
+
+    // The second copy: its start, and a write into the folder.
+    EXPECT_TRUE(NextStartsSweep().empty());
+    ASSERT_EQ(ZkWriteFileReplacing(folder.File("other.zcx"), "another note", 12, true), ZkFileResult::kOk);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{before[0], "notes.zcx", "other.zcx"}));
+    EXPECT_EQ(ZcReadTestFile(folder.File(before[0])), "the note as read");
+
+    ASSERT_EQ(::kill(first, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy's save failed";
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
+    EXPECT_EQ(ZcReadTestFile(note), "this save");
+    EXPECT_TRUE(FoldersOf(record).empty());
+  }
+}
+
+// Stands still just after the first exchange of names, once it has said so
+// on `told`, before the save looks at what it took.
+class HeldAfterTheExchange : public ZhForwardingCalls {
+ public:
+  explicit HeldAfterTheExchange(int told) : m_Told(told) {}
+  int Exchange(int folder, const std::string& one, const std::string& other) override {
+    const int exchanged = ZhForwardingCalls::Exchange(folder, one, other);
+    if (m_Exchanges++ > 0) return exchanged;
+    static_cast<void>(::write(m_Told, "x", 1));
+    for (;;) ::pause();
+  }
+
+ private:
+  const int m_Told;
+  int m_Exchanges = 0;
+};
+
+// A copy of the program whose process the sweep cannot see (one in a
+// process namespace of its own: a container, a sandboxed desktop app,
+// where it is process 1) stands between the exchange of its save's names
+// and its look at what it took (the note as read, at its private name,
+// which no lock of a file guards): the other copy's start leaves the note
+// there, for that copy holds the lock of its entry, and takes it once the
+// copy is killed. (Told by the process's id and start time alone, the copy
+// looked ended, and the note was taken from under it.)
+TEST(KernelPrivateNames, ACopyInAProcessNamespaceOfItsOwnKeepsItsNamesByItsLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a process namespace";
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  const Recorded recorded(record, true);
+  const std::string note = folder.File("notes.zcx");
+  ZcWriteTestFile(note, "the note as read");
+  const ZkFileIdentity read = ZkIdentityAt(note, true);
+  int ready[2];
+  int told[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(told), 0);
+  const pid_t outer = ::fork();
+  ASSERT_GE(outer, 0);
+  if (outer == 0) {
+    ::close(ready[0]);
+    ::close(told[0]);
+    if (::unshare(CLONE_NEWPID) != 0) ::_exit(2);
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+      if (::getpid() != 1) ::_exit(1);
+      const HeldAfterTheExchange held(ready[1]);
+      static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
+      ::_exit(1);
+    }
+    // The copy's id as this process, outside its namespace, names it.
+    static_cast<void>(::write(told[1], &copy, sizeof copy));
+    ::waitpid(copy, nullptr, 0);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(told[1]);
+  pid_t copy = 0;
+  char exchanged = 0;
+  const bool named = ::read(told[0], &copy, sizeof copy) == static_cast<ssize_t>(sizeof copy);
+  const bool standing = named && ::read(ready[0], &exchanged, 1) == 1;
+  ::close(ready[0]);
+  ::close(told[0]);
+  // Killed with its namespace's first process, the copy.
+  const auto killCopy = [&] {
+    if (named) ::kill(copy, SIGKILL);
+    ::waitpid(outer, nullptr, 0);
+  };
+  if (!standing) {
+    killCopy();
+    FAIL() << "the copy in its own process namespace never reached its exchange";
+  }
+  const std::vector<std::string> left = ZcFolderNames(folder.Path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].rfind(".zk-write-1-", 0), 0u) << left[0];
+
+  EXPECT_TRUE(NextStartsSweep().empty());
+  EXPECT_EQ(ZcFolderNames(folder.Path()), left);
+  EXPECT_EQ(ZcReadTestFile(folder.File(left[0])), "the note as read");
+
+  killCopy();
+  EXPECT_TRUE(NextStartsSweep().empty());
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"notes.zcx"});
+  EXPECT_EQ(ZcReadTestFile(note), "this save");
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
+// Another user than root, for the runs of a user on a disk that root owns
+// (the tests run as root), and a third user whose file takes an inode
+// number another's had.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kUserGroup = 65534;
+constexpr uid_t kThirdUser = 4321;
+
+// Runs `run` in a child process of the user's; true once it ended so.
+bool RanAsTheUser(const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup)) ::_exit(2);
+    run();
+    ::_exit(0);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// On a FAT stick mounted by root with umask=000 (every file root's, to be
+// read and written by everyone), a decryption of the user's killed once its
+// plaintext was flushed leaves it whole at its named temporary file (FAT
+// has no unnamed files): the user's next start clears and removes it, for
+// the record holds that name and the file's identity, and the owner the
+// disk shows says nothing. (The sweep took only the user's own files: the
+// plaintext stayed there, readable by every user, for good.) A file of
+// root's at a private name the record does not hold stays as it is.
+TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedIdentity) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a disk of root's that the user writes to";
+  ZcTempFolder settings, stick;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  ASSERT_EQ(::chown(settings.Path().c_str(), kUser, kUserGroup), 0);
+  ASSERT_EQ(::chmod(stick.Path().c_str(), 0777), 0);
+  const Recorded recorded(record, false);
+  const std::string plaintext(64 * 1024, 'p');
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::close(ready[0]);
+    ZkNewFile file;
+    if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup) || file.Open(stick.File("letter.txt")) != ZkFileResult::kOk ||
+        file.Write(plaintext.data(), plaintext.size()) != ZkFileResult::kOk || file.Flush() != ZkFileResult::kOk) {
+      ::_exit(1);
+    }
+    static_cast<void>(::write(ready[1], "w", 1));
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char flushed = 0;
+  ASSERT_EQ(::read(ready[0], &flushed, 1), 1) << "the decryption never flushed its plaintext";
+  ::close(ready[0]);
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  const std::vector<std::string> left = ZcFolderNames(stick.Path());
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_TRUE(IsPrivate(left[0])) << left[0];
+  const std::string leftover = stick.File(left[0]);
+  ZcWriteTestFile(stick.File(".zk-write-roots"), "root's own");
+  // As the disk shows every file.
+  for (const std::string& file : {leftover, stick.File(".zk-write-roots")}) {
+    ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0777), 0);
+  }
+  const int witness = ::open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(witness, 0);
+
+  EXPECT_TRUE(RanAsTheUser([] {
+    if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
+  }));
+  EXPECT_EQ(ZcFolderNames(stick.Path()), std::vector<std::string>{".zk-write-roots"});
+  EXPECT_EQ(ZcReadTestFile(stick.File(".zk-write-roots")), "root's own");
+  std::string now(plaintext.size(), 'u');
+  EXPECT_EQ(::pread(witness, now.data(), now.size(), 0), static_cast<ssize_t>(now.size()));
+  ::close(witness);
+  EXPECT_EQ(now, std::string(plaintext.size(), '\0')) << "not cleared";
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
+// What another program does at a killed deletion's private name before the
+// next start.
+enum class AtThePrivateName {
+  kNothing,
+  // Renames a file of its own onto it (mv -f).
+  kRenamedOnto,
+  // Another user removes the leftover, and a third user's new file, which
+  // takes the leftover's inode number, is renamed onto that name; or onto
+  // another private name.
+  kInodeTakenAgain,
+  kInodeTakenAgainElsewhere,
+};
+
+// Makes the file `path` holding `bytes` in its folder with the inode number
+// of the removed file `removed` described, as the file system gives it
+// again to a file made soon after (ext4 does within a few). On a busy disk
+// another process may take that number first: the record is then made to
+// hold the new file's number for the private name `name`, as it would hold
+// it had the new file taken the old one's (the time each was made tells
+// them apart all the same). False where neither could be made.
+bool MadeWithTheInodeOf(const struct stat& removed, const std::string& path, const std::string& bytes,
+                        const std::string& record, const std::string& name) {
+  std::vector<std::string> others;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    others.push_back(path + "." + std::to_string(attempt));
+    ZcWriteTestFile(others.back(), bytes);
+  }
+  bool made = false;
+  struct stat info {};
+  for (const std::string& other : others) {
+    if (!made && ::stat(other.c_str(), &info) == 0 && info.st_ino == removed.st_ino) {
+      made = ::rename(other.c_str(), path.c_str()) == 0;
+    } else {
+      ::unlink(other.c_str());
+    }
+  }
+  if (made) return true;
+  ZcWriteTestFile(path, bytes);
+  std::string held = ZcReadTestFile(record);
+  const std::string line = "~" + name + " f";
+  const size_t at = held.find(line);
+  if (::stat(path.c_str(), &info) != 0 || at == std::string::npos) return false;
+  const size_t number = at + line.size();
+  held.replace(number, held.find(',', number) - number, std::to_string(info.st_ino));
+  ZcWriteTestFile(record, held);
+  return true;
+}
+
+// "Delete original" killed at each step of what it does in its folder (its
+// move to the private name, the folder's flushes, the zeros and their
+// flush, the removal), then the next start's sweep: the original is whole
+// at its name, or gone; no private name of the deletion's stays, nor its
+// entry in the record. A file another program put at the private name
+// while the program was killed is not the deletion's: the sweep keeps it
+// beside the original's name, "a.txt.found", and says so; one at another
+// private name it leaves as it is. (The sweep took whatever file had the
+// inode number the record listed, or was the user's, at any private name:
+// it zeroed and removed another program's file renamed onto the name, and
+// a third user's file that took the removed leftover's inode number.)
+TEST(KernelPrivateNames, ADeletionKilledAtEachStepLeavesAnotherProgramsFileAtItsNameAlone) {
+  const std::string text(3 * 4096, 't');
+  const ZhFlushesAnsweredAtOnce disk;
+  // The steps at which the kill leaves the original at its private name:
+  // another program acts there at those alone.
+  std::vector<int> atThePrivateName;
+  for (const AtThePrivateName other : {AtThePrivateName::kNothing, AtThePrivateName::kRenamedOnto,
+                                       AtThePrivateName::kInodeTakenAgain,
+                                       AtThePrivateName::kInodeTakenAgainElsewhere}) {
+    int steps = 0;
+    for (int step = 0; step < 100; ++step) {
+      const bool acts = other != AtThePrivateName::kNothing;
+      if (acts && std::find(atThePrivateName.begin(), atThePrivateName.end(), step) == atThePrivateName.end()) {
+        continue;
+      }
+      SCOPED_TRACE(testing::Message() << "another program's act " << static_cast<int>(other) << ", killed at step "
+                                      << step);
+      ZcTempFolder settings, folder;
+      const std::string record = settings.File("PellorySafeWriteFolders");
+      const Recorded recorded(record, true);
+      const std::string original = folder.File("a.txt");
+      ZcWriteTestFile(original, text);
+      const ZkFileIdentity read = ZkIdentityAt(original, false);
+      const bool killed = ZhKilledAtTheStep(step, folder.Path(), [&] {
+        ZkFileDeletion deletion;
+        ZkOverwrite overwrite;
+        if (deletion.Open(original, read) == ZkFileResult::kOk) {
+          static_cast<void>(deletion.Delete([](uint64_t, const uint8_t*, size_t) { return true; }, overwrite));
+        }
+      });
+      if (!killed) break;
+      steps = step + 1;
+      std::string hidden;
+      for (const std::string& name : ZcFolderNames(folder.Path())) {
+        if (IsPrivate(name)) hidden = name;
+      }
+      if (!acts && !hidden.empty()) atThePrivateName.push_back(step);
+      std::string theirs;
+      if (!hidden.empty() && other == AtThePrivateName::kRenamedOnto) {
+        theirs = "another program's file";
+        ZcWriteTestFile(folder.File("theirs"), theirs);
+        ASSERT_EQ(::rename(folder.File("theirs").c_str(), folder.File(hidden).c_str()), 0);
+      } else if (!hidden.empty() && other != AtThePrivateName::kNothing) {
+        struct stat leftover {};
+        ASSERT_EQ(::stat(folder.File(hidden).c_str(), &leftover), 0);
+        ASSERT_EQ(::unlink(folder.File(hidden).c_str()), 0);
+        theirs = "a third user's file";
+        ASSERT_TRUE(MadeWithTheInodeOf(leftover, folder.File("third"), theirs, record, hidden));
+        if (::geteuid() == 0) {
+          ASSERT_EQ(::chown(folder.File("third").c_str(), kThirdUser, kThirdUser), 0);
+        }
+        if (other == AtThePrivateName::kInodeTakenAgainElsewhere) hidden = ".zk-write-theirs";
+        ASSERT_EQ(::rename(folder.File("third").c_str(), folder.File(hidden).c_str()), 0);
+      }
+
+      const std::vector<ZkSetAside> setAside = NextStartsSweep();
+      std::map<std::string, std::string> held = Held(folder.Path());
+      if (held.count("a.txt") > 0) {
+        EXPECT_EQ(held.at("a.txt"), text);
+        held.erase("a.txt");
+      }
+      if (theirs.empty()) {
+        EXPECT_TRUE(held.empty()) << Shown(held);
+      } else if (other == AtThePrivateName::kInodeTakenAgainElsewhere) {
+        EXPECT_EQ(held, (std::map<std::string, std::string>{{".zk-write-theirs", theirs}}));
+      } else {
+        EXPECT_EQ(held, (std::map<std::string, std::string>{{"a.txt.found", theirs}}));
+        EXPECT_TRUE(FoundIsSaid(held, folder.Path(), setAside));
+      }
+      EXPECT_TRUE(FoldersOf(record).empty());
+      if (HasFailure()) return;
+    }
+    // The move, the flushes, the zeros and the removal: every step was
+    // reached.
+    if (other == AtThePrivateName::kNothing) {
+      EXPECT_GE(steps, 10);
+      EXPECT_GE(atThePrivateName.size(), 6u);
+    }
+  }
+}
+
+}  // namespace private_name_test

@@ -1,0 +1,25 @@
+#pragma once
+// The allocators a test puts in front of the C library's, as a user can by
+// LD_PRELOAD: each replaces the whole family (malloc, free, realloc and the
+// rest), and the program's clearing of every freed block must hand each
+// block back to the one it came from (platform/kernel/FreedBlocks.h).
+// jemalloc, tcmalloc and mimalloc bring their own operator new and delete
+// too, and mimalloc its own reallocarray.
+
+#include <string>
+#include <vector>
+
+struct ZcAllocatorInFront {
+  const char* name;
+  const char* library;   // preloaded by its file name
+  const char* tunables;  // GLIBC_TUNABLES for it, or null
+};
+
+// The C library's debugging allocator with its heap checks, jemalloc,
+// tcmalloc and mimalloc (Debian packages of the test package list).
+const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront();
+
+// `argv` run by env(1) with `allocator` preloaded, and without the
+// variables that share a test program's tests out among its entries or
+// record their times, for a test program run again.
+std::vector<std::string> ZcBehind(const ZcAllocatorInFront& allocator, const std::vector<std::string>& argv);
