@@ -18,12 +18,11 @@
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
-#include "platform/kernel/Environment.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/NameLock.h"
-#include "platform/kernel/OwnFolder.h"
+#include "platform/kernel/SettingsFolder.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
 
@@ -74,38 +73,35 @@ ZcString NotOwnReason(const ZcString& folder, const std::string& why) {
 
 // The settings folder, found and made once per process; empty when the
 // user has none, when it could not be made, and when it is not the user's
-// own alone (OwnFolder.h): nothing is written there then. That is told
-// once; loading then finds no file and the run starts with an empty store.
+// own alone (OwnFolder.h): nothing is written there then, and no write of
+// plaintext makes a private name (SettingsFolder.h). That is told once;
+// loading then finds no file and the run starts with an empty store.
 const ZcString& PrefsFolder() {
   PrefsFolderLook& look = CachedPrefsFolder();
   if (look.found) return look.folder;
   look.found = true;
-  const ZcString settings(ZkSettingsFolder());
-  if (settings.IsEmpty()) {
-    look.reason = ZcString(ZkNoSettingsFolderReason());
+  const ZkSettingsFolderUse use = ZkUseSettingsFolder();
+  const ZcString settings(use.folder.c_str());
+  if (!use.found) {
+    look.reason = ZcString(use.why.c_str());
     ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
     return look.folder;
   }
-  std::string why;
-  const ZkOwnFolder made = ZkMakeOwnFolder(settings.StdCopy(), kPrivateFolderMode, why);
-  if (made == ZkOwnFolder::kNotMade) {
-    const uint32_t error = GetLastError();
+  if (use.made == ZkOwnFolder::kNotMade) {
     const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
     // Said once in the alert's title, kept whole for what asks later why
     // there is no folder.
-    look.reason = FileFailureDetail(error, settings);
-    ShowFileFailure(failure, error, ZcFileAction::kMaking, settings);
+    look.reason = FileFailureDetail(use.error, settings);
+    ShowFileFailure(failure, use.error, ZcFileAction::kMaking, settings);
     return look.folder;
   }
-  if (made == ZkOwnFolder::kNotOwn) {
-    look.reason = NotOwnReason(settings, why);
+  if (use.made == ZkOwnFolder::kNotOwn) {
+    look.reason = NotOwnReason(settings, use.why);
     ShowMessage(ZcString("The settings folder is not used: another user could change it."), look.reason,
                 kMessageAlert);
     return look.folder;
   }
   look.folder = settings;
-  ZkKeepWriteFolderRecord(ZkNativePath(settings.Text()) + "/" + WriteFolderRecordName().StdCopy());
-  ZkKeepNameLocks(ZkNativePath(settings.Text()) + "/" + NameLocksFolderName().StdCopy());
   return look.folder;
 }
 
@@ -276,12 +272,12 @@ const ZcString& PrefsLockFileName() {
 }
 
 const ZcString& WriteFolderRecordName() {
-  static const ZcString name("PellorySafeWriteFolders");
+  static const ZcString name(kZkWriteFolderRecordName);
   return name;
 }
 
 const ZcString& NameLocksFolderName() {
-  static const ZcString name("PellorySafeLocks");
+  static const ZcString name(kZkNameLocksFolderName);
   return name;
 }
 

@@ -35,11 +35,17 @@ namespace {
 
 std::mutex g_recordMutex;
 std::string g_recordFile;
+std::string g_noRecordWhy;  // why no record can be kept (ZkKeepNoWriteFolderRecord)
 std::atomic<uint32_t> g_folderAnswerMs{kZkFolderAnswerMs};
 
 std::string RecordFile() {
   const std::lock_guard<std::mutex> hold(g_recordMutex);
   return g_recordFile;
+}
+
+std::string NoRecordWhy() {
+  const std::lock_guard<std::mutex> hold(g_recordMutex);
+  return g_noRecordWhy;
 }
 
 // The path of the folder open at `folder`, as the kernel names it; without
@@ -264,6 +270,8 @@ struct RecordRefusal {
   bool lockKept = false;
   std::string holder;
   uint32_t writeError = 0;
+  // Why no record is kept at all (ZkKeepNoWriteFolderRecord).
+  std::string noRecord;
 };
 std::mutex g_refusalMutex;
 RecordRefusal& LastRefusal() {
@@ -274,6 +282,19 @@ RecordRefusal& LastRefusal() {
 void NoteRefusal(const RecordRefusal& refusal) {
   const std::lock_guard<std::mutex> hold(g_refusalMutex);
   LastRefusal() = refusal;
+}
+
+// Whether a private name is refused for want of a record: none can be kept
+// (ZkKeepNoWriteFolderRecord), where `record` is empty. The refusal is then
+// noted and the last error set.
+bool RefusedWithoutRecord(const std::string& record) {
+  if (!record.empty()) return false;
+  RecordRefusal refusal;
+  refusal.noRecord = NoRecordWhy();
+  if (refusal.noRecord.empty()) return false;
+  NoteRefusal(refusal);
+  SetLastError(ERROR_FOLDER_NOT_RECORDED);
+  return true;
 }
 
 // The record at `record`, locked against the other copies for one look and
@@ -557,6 +578,7 @@ std::string ZkWriteFolderNotRecordedReason() {
   } else if (last.writeError != 0) {
     reason += ": the record could not be written (" + ZkErrorText(last.writeError) + ")";
   }
+  if (!last.noRecord.empty()) reason += ": " + last.noRecord;
   return reason;
 }
 
@@ -567,6 +589,13 @@ uint32_t ZkSetFolderAnswerMs(uint32_t answerMs) { return g_folderAnswerMs.exchan
 void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   const std::lock_guard<std::mutex> hold(g_recordMutex);
   g_recordFile = recordFile;
+  g_noRecordWhy.clear();
+}
+
+void ZkKeepNoWriteFolderRecord(const std::string& why) {
+  const std::lock_guard<std::mutex> hold(g_recordMutex);
+  g_recordFile.clear();
+  g_noRecordWhy = why;
 }
 
 namespace {
@@ -746,6 +775,7 @@ void PutIn(std::vector<Entry>& entries, const Entry& entry) {
 
 bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name) {
   const std::string record = RecordFile();
+  if (RefusedWithoutRecord(record)) return false;
   struct stat info {};
   if (record.empty() || ::fstat(folder, &info) != 0) return true;
   const std::lock_guard<std::mutex> own(g_ownMutex);
@@ -765,6 +795,7 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   // The record's own write (Rewrite) records nothing.
   if (t_rewriting) return true;
   const std::string record = RecordFile();
+  if (RefusedWithoutRecord(record)) return false;
   if (record.empty()) return true;
   struct stat info {};
   if (::fstat(folder, &info) != 0) {
@@ -827,7 +858,7 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   }
   // A wait for the lock that was cancelled, or ended by a stop signal,
   // ends the step as cancelled; one another copy kept is named.
-  NoteRefusal(RecordRefusal{refusal == ERROR_LOCK_VIOLATION, holder, writeError});
+  NoteRefusal(RecordRefusal{refusal == ERROR_LOCK_VIOLATION, holder, writeError, std::string()});
   if (refusal == ERROR_CANCELLED) {
     SetLastError(ERROR_CANCELLED);
   } else {

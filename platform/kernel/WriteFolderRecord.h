@@ -68,9 +68,17 @@
 #include "platform/kernel/PrivateName.h"
 
 // Where the record is kept: `recordFile`, made (0600) when first needed.
-// Empty, as a process starts, keeps none: a write's temporary file is then
-// swept only by the next write into its folder.
+// Empty, as a process starts, keeps none, and refuses nothing: a private
+// name is then made unrecorded, and no sweep ever takes what it holds (the
+// tests' state, and a test tool's).
 void ZkKeepWriteFolderRecord(const std::string& recordFile);
+// Where the program has no settings folder of its own to keep the record
+// in (SettingsFolder.h), `why` saying so for the user: no record is kept,
+// and a write of plaintext makes no private name, nor does a deletion move
+// a file to one (RecordWriteFolder and RecordHasRoom refuse them,
+// ERROR_FOLDER_NOT_RECORDED, the reason ending with `why`): no sweep would
+// ever take what a killed run left there. ZkKeepWriteFolderRecord ends it.
+void ZkKeepNoWriteFolderRecord(const std::string& why);
 
 // The bytes of the record that are read, and the most it is written.
 inline constexpr size_t kZkWriteFolderRecordLimit = size_t{1} << 20;
@@ -86,7 +94,9 @@ std::string ZkWriteFolderRecordFullReason();
 // (ERROR_FOLDER_NOT_RECORDED): that the folder could not be recorded, for
 // the next start to clear what an interrupted write leaves there, and,
 // where another copy of the program kept the record's lock, who; where
-// the record could not be written, why (a full disk said as such).
+// the record could not be written, why (a full disk said as such); where
+// no record is kept for want of a settings folder, why
+// (ZkKeepNoWriteFolderRecord).
 std::string ZkWriteFolderNotRecordedReason();
 
 // How long a sweep waits for a folder to answer (a share whose server
@@ -162,8 +172,9 @@ namespace zk_write {
 // Puts the private name `name` (PrivateName.h) of the folder open at
 // `folder`, whose path was `path` as the write or deletion began, into this
 // process's entry of the folder in the record (in place of what it held of
-// that name), flushed to the disk. True where no record is kept, and for
-// the record's own write; false, with the last error set
+// that name), flushed to the disk. True where no record is kept (but for
+// want of a settings folder, ZkKeepNoWriteFolderRecord), and for the
+// record's own write; false, with the last error set
 // (ERROR_FOLDER_NOT_RECORDED, also where another copy kept the record's
 // lock for as long as a wait lasts; ERROR_WRITE_FOLDER_RECORD_FULL where
 // the record holds as much as its bound; ERROR_CANCELLED where the wait for
@@ -176,8 +187,9 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
 // Whether RecordWriteFolder of the same folder, path and name would find
 // room for its entry in the record (nothing else of it looked at): false,
 // with ERROR_WRITE_FOLDER_RECORD_FULL as the last error, where the record
-// holds as much as its bound. For the refusal of a deletion before it is
-// asked about.
+// holds as much as its bound, and with ERROR_FOLDER_NOT_RECORDED where no
+// record can be kept (ZkKeepNoWriteFolderRecord). For the refusal of a
+// deletion before it is asked about.
 bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name);
 
 // The write or deletion that made the private name `name` in the folder open

@@ -203,11 +203,7 @@ ZhHangingFolder::ZhHangingFolder(std::string path) : m_Path(std::move(path)) {
 }
 
 ZhHangingFolder::~ZhHangingFolder() {
-  {
-    const std::lock_guard<std::mutex> hold(m_Mutex);
-    m_Answer = true;
-  }
-  m_Answered.notify_all();
+  Answer();
   // Its threads may still be in the call: they return, and leave it.
   std::unique_lock<std::mutex> hold(m_Mutex);
   m_Answered.wait(hold, [this] { return m_Inside == 0; });
@@ -223,6 +219,14 @@ int ZhHangingFolder::OpenFolder(const std::string& path) {
   m_Answered.notify_all();
   errno = EIO;
   return -1;
+}
+
+void ZhHangingFolder::Answer() {
+  {
+    const std::lock_guard<std::mutex> hold(m_Mutex);
+    m_Answer = true;
+  }
+  m_Answered.notify_all();
 }
 
 bool ZhHangingFolder::Held() const {

@@ -230,9 +230,12 @@ class ZhHeldAtTheRename : public ZkFileCalls {
 };
 
 // A folder on a share whose server stopped, for the start's sweep: its open
-// (ZkFileCalls::OpenFolder of `path`) never returns while this object
-// lives, and then fails (EIO). The object waits, as it goes, for the calls
-// still in it to return.
+// (ZkFileCalls::OpenFolder of `path`) never returns until Answer, or while
+// this object lives, and then fails (EIO). The object waits, as it goes,
+// for the calls still in it to return. A sweep that goes on once its open
+// has returned makes its other file calls through this object too, from
+// its own threads: a test lets the share answer and lets the object go
+// only once the sweep has ended (it was freed under the sweep's next read).
 class ZhHangingFolder : public ZkFileCalls {
  public:
   explicit ZhHangingFolder(std::string path);
@@ -243,6 +246,9 @@ class ZhHangingFolder : public ZkFileCalls {
   int OpenFolder(const std::string& path) override;
   // Whether a call waits in it now.
   bool Held() const;
+  // The share answers: the opens held return, and every later one fails
+  // at once.
+  void Answer();
 
  private:
   const std::string m_Path;

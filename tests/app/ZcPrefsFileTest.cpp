@@ -29,8 +29,12 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/kernel/Environment.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/FileDeletion.h"
+#include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/testing/WriteFaults.h"
+#include "platform/win32/Kernel32.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PrefsTestSupport.h"
 #include "tests/support/LockingChild.h"
@@ -711,7 +715,10 @@ TEST_F(PrefsFileTest, WithoutAnyFolderForTheSettingsTheRunSaysSoAndWritesNothing
 // naming the folder and why; nothing is read from it or written to it
 // (no settings, no lock file, no locks of saves, no record of write
 // folders); no lock of hers holds a save back, and each save says why it
-// wrote nothing.
+// wrote nothing. Without a record, a write of decrypted content onto a
+// file system without unnamed files, and "Delete original", make no
+// hidden name that no sweep would take: refused, each saying why; a write
+// of ciphertext goes on. (They made their hidden names unrecorded.)
 TEST_F(PrefsFileTest, ASettingsFolderAnotherUserCouldChangeIsNotUsedAndSaysWhy) {
   if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
   constexpr uid_t kNobody = 65534;
@@ -788,6 +795,25 @@ TEST_F(PrefsFileTest, ASettingsFolderAnotherUserCouldChangeIsNotUsedAndSaysWhy) 
     ASSERT_EQ(m_Shell.Shown().size(), first + 2);
     EXPECT_EQ(m_Shell.Shown()[first + 1].title.Std(), "Could not save the settings");
     EXPECT_EQ(m_Shell.Shown()[first + 1].text.Std(), reason);
+    {
+      const bool anonymous = ZkSetAnonymousWrites(false);
+      const ZcTempFolder stick;
+      const std::string refusal = "The folder could not be recorded in the settings, for the next start to clear what "
+                                  "an interrupted write leaves there: the settings folder " +
+                                  folder + " is not used: " + c.why;
+      ZkNewFile decrypted, encrypted;
+      EXPECT_EQ(decrypted.Open(stick.File("notes.txt")), ZkFileResult::kWriteError);
+      EXPECT_EQ(GetLastError(), ERROR_FOLDER_NOT_RECORDED);
+      EXPECT_EQ(ZkErrorText(GetLastError()), refusal);
+      const std::string original = stick.File("original.txt");
+      WriteFile(original, "the original's text");
+      EXPECT_FALSE(ZkFileDeletion::Possible(original, ZkIdentityAt(original, false)));
+      EXPECT_EQ(ZkErrorText(GetLastError()), refusal);
+      ASSERT_EQ(encrypted.Open(stick.File("notes.txt.zcx"), false, ZkWriteHolds::kCiphertext), ZkFileResult::kOk);
+      encrypted.Abandon();
+      EXPECT_EQ(ZcFolderNames(stick.Path()), std::vector<std::string>{"original.txt"});
+      ZkSetAnonymousWrites(anonymous);
+    }
     EXPECT_EQ(ZcFolderNames(folder), before);
     if (held >= 0) ::close(held);
   }

@@ -111,6 +111,8 @@ ToolRun ZcxToolTest::Start(const std::vector<std::string>& args, const StartAs& 
   start.ignored = as.ignored;
   start.fileSizeLimit = as.fileSizeLimit;
   start.writeGate = as.writeGate;
+  start.noUnnamedFiles = as.noUnnamedFiles;
+  start.environment = as.environment;
   run.pid = ZcStartChild(start);
   EXPECT_NE(run.pid, 0);
   if (as.writeGate != nullptr) {

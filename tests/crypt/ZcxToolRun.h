@@ -47,13 +47,18 @@ void FillPipe(int writeEnd);
 // the file "stderr" of the test's folder), and a gate that holds its
 // writes past a point (ZcChildStart::writeGate), so that its run stands in
 // its middle for the test's look and signals, however long a busy machine
-// holds the test back.
+// holds the test back; whether its file systems have unnamed files
+// (ZcChildStart::noUnnamedFiles: a FAT stick's have none), and "NAME=value"
+// entries of its environment in place of the test's (another settings
+// folder).
 struct StartAs {
   std::vector<int> early;
   std::vector<int> ignored;
   rlim_t fileSizeLimit = RLIM_INFINITY;
   int standardError = -1;
   ZcWriteGate* writeGate = nullptr;
+  bool noUnnamedFiles = false;
+  std::vector<std::string> environment;
 };
 
 class ZcxToolTest : public testing::Test {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -429,14 +428,7 @@ void SubscribeStaticsAndExit() {
   static ExitProbe late("late");
   table->AddRecipient(ZcFourCC("EXIT"), &early, 5);
   table->AddRecipient(ZcFourCC("EXIT"), &late, 5);
-  // std::exit skips main's locals, among them the temporary home folder of
-  // this process: remove it here (only ever a folder of ours).
-  const char* home = std::getenv("HOME");
-  const std::string ours = (std::filesystem::temp_directory_path() / "zctest-").string();
-  if (home && std::string(home).rfind(ours, 0) == 0) {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
+  // The home is the parent's, which the parent removes as it ends.
   std::exit(0);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -245,13 +244,7 @@ void HoldUntilExit() {
       held.file == INVALID_HANDLE_VALUE) {
     std::_Exit(3);
   }
-  // std::exit skips main's locals, among them the temporary home folder of
-  // this process: remove it here (only ever a folder of ours).
-  const std::string ours = (std::filesystem::temp_directory_path() / "zctest-").string();
-  if (home.rfind(ours, 0) == 0) {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
+  // The home is the parent's, which the parent removes as it ends.
   std::exit(0);
 }
 

@@ -1005,13 +1005,13 @@ TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) 
   ZcWriteTestFile(record, clean.Path() + '\0' + hung.Path() + '\0');
   const std::string seen = clean.File(".zk-write-seen01");
   ZcWriteTestFile(seen, "a dead writer's plaintext");
-  auto share = std::make_unique<ZhHangingFolder>(hung.Path());
+  ZhHangingFolder share(hung.Path());
   const ZkStartSweep start(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
-  ASSERT_TRUE(ZhWaitFor([&] { return share->Held() && !fs::exists(seen); })) << "the sweep never looked";
+  ASSERT_TRUE(ZhWaitFor([&] { return share.Held() && !fs::exists(seen); })) << "the sweep never looked";
   // Another copy's write there, killed since: its entry and its file.
   ZcWriteTestFile(record, ZcReadTestFile(record) + "@" + fileSystem + " -" + '\0' + clean.Path() + '\0');
   ZcWriteTestFile(clean.File(".zk-write-later01"), "a killed copy's plaintext");
-  share.reset();
+  share.Answer();
   std::vector<std::string> unanswered;
   EXPECT_TRUE(ZhWaitFor([&] { return start.Finished(unanswered); }));
   EXPECT_EQ(Recorded(record), (std::vector<std::string>{hung.Path(), clean.Path()}));
@@ -1029,12 +1029,12 @@ TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolder
   const std::string record = settings.File("record");
   const NamedWritesRecordedIn recorded(record);
   ZcWriteTestFile(record, hung.Path() + '\0');
-  auto share = std::make_unique<ZhHangingFolder>(hung.Path());
+  ZhHangingFolder share(hung.Path());
   const ZkStartSweep start(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
-  ASSERT_TRUE(ZhWaitFor([&] { return share->Held(); })) << "the sweep never looked at the folder";
+  ASSERT_TRUE(ZhWaitFor([&] { return share.Held(); })) << "the sweep never looked at the folder";
   std::vector<std::string> unanswered;
   EXPECT_FALSE(start.Finished(unanswered));
-  share.reset();  // the share answers: its folder cannot be opened
+  share.Answer();  // its folder cannot be opened
   EXPECT_TRUE(ZhWaitFor([&] { return start.Finished(unanswered); }));
   EXPECT_TRUE(unanswered.empty());
   // Not looked at, the folder stays for a later start.

@@ -1,12 +1,19 @@
 #include "tests/support/ChildProcess.h"
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +26,37 @@
 #include "tests/support/WriteGate.h"
 
 extern char** environ;
+
+namespace {
+
+// In the child, between fork and exec (async-signal-safe only): every open
+// that asks for an unnamed file (O_TMPFILE, to openat or open) answers
+// EOPNOTSUPP from here on, as on a file system that has none. False where
+// the filter could not be set.
+bool RefuseUnnamedFiles() {
+  // O_TMPFILE holds O_DIRECTORY: its own bit alone is what tells it. The
+  // flags are an int, the low word of their argument.
+  constexpr uint32_t kUnnamed = static_cast<uint32_t>(O_TMPFILE & ~O_DIRECTORY);
+  const sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 3, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JA, 1, 0, 0),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamed, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {sizeof filter / sizeof filter[0], const_cast<sock_filter*>(filter)};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+}  // namespace
 
 pid_t ZcStartChild(const ZcChildStart& start) {
   if (start.argv.empty()) return 0;
@@ -65,6 +103,7 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   }
   if (limited && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  if (start.noUnnamedFiles && !RefuseUnnamedFiles()) _exit(127);
   if (start.writeGate != nullptr && !start.writeGate->Install()) _exit(127);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);

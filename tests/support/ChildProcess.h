@@ -31,6 +31,11 @@ struct ZcChildStart {
   // gate's filter is set just before it runs its program, and the gate
   // takes its end once it is started (its Failure says where not).
   ZcWriteGate* writeGate = nullptr;
+  // Its file systems have no unnamed files, as vfat, exFAT and several
+  // FUSE and network file systems have none: every open with O_TMPFILE
+  // answers EOPNOTSUPP, as theirs does (a seccomp filter, set just before
+  // it runs its program, for it and what it starts).
+  bool noUnnamedFiles = false;
 };
 
 // Starts it with this process's environment and `environment`; its process

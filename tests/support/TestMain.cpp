@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/kernel/StopSignals.h"
 #include "tests/support/LockingChild.h"
@@ -91,6 +92,29 @@ class StopSignalForgottenAfterEachTest : public testing::EmptyTestEventListener 
   void OnTestEnd(const testing::TestInfo&) override { ZkForgetStopSignal(); }
 };
 
+// A test that removes the run's home (a death test's child, which runs in
+// its parent's, removing it as a home of its own) leaves every later test
+// of the process without it: that test fails the run, named, and the home
+// is made again for the tests after it.
+class HomeKeptByEachTest : public testing::EmptyTestEventListener {
+ public:
+  explicit HomeKeptByEachTest(std::string home) : m_Home(std::move(home)) {}
+
+  void OnTestEnd(const testing::TestInfo& test) override {
+    std::error_code error;
+    if (std::filesystem::is_directory(m_Home, error)) return;
+    std::fprintf(stderr, "%s.%s removed the run's home %s\n", test.test_suite_name(), test.name(), m_Home.c_str());
+    std::filesystem::create_directories(m_Home, error);
+    std::filesystem::permissions(m_Home, std::filesystem::perms::owner_all, error);
+    m_Failed = true;
+  }
+  bool Failed() const { return m_Failed; }
+
+ private:
+  std::string m_Home;
+  bool m_Failed = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +133,12 @@ int main(int argc, char** argv) {
   // or _Exit(), past this frame's end, and a home of its own would stay in
   // the temporary folder after every such test.
   std::optional<ZcTestHome> home;
-  if (GTEST_FLAG_GET(internal_run_death_test).empty()) home.emplace();
-  return RUN_ALL_TESTS();
+  HomeKeptByEachTest* kept = nullptr;
+  if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
+    home.emplace();
+    kept = new HomeKeptByEachTest(home->Path());
+    testing::UnitTest::GetInstance()->listeners().Append(kept);
+  }
+  const int result = RUN_ALL_TESTS();
+  return kept != nullptr && kept->Failed() ? 1 : result;
 }

@@ -54,6 +54,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/SecretInput.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/SettingsFolder.h"
 #include "platform/kernel/StandardError.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
@@ -348,6 +349,16 @@ int main(int argc, char** argv) {
     if (failed != kExitDone) return failed;
   }
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
+
+  // OUT is written where no other copy of the tool or the program can take
+  // it over: where its file system has no unnamed files, at a private name
+  // first, which a killed run leaves with what it wrote. That name goes
+  // into the program's record of write folders in the settings folder
+  // before it is made, for the next write into that folder or the
+  // program's next start to clear it; where no record can be kept there, a
+  // decryption makes none (a write error that says why). The renames over
+  // a placeholder take the program's locks of names there too.
+  static_cast<void>(ZkUseSettingsFolder());
 
   // From here a signal cancels the run at its next step, and the engine
   // clears what it had written; a person's second request ends the tool.

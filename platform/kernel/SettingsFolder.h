@@ -1,0 +1,39 @@
+#pragma once
+// The settings folder as every copy of the program and zcx-tool share it:
+// beside the settings, the record of write folders (WriteFolderRecord.h),
+// which the sweeps of what a killed run left at a private name read, and
+// the folder of the locks of names (NameLock.h). Both are kept there only
+// where it is the user's own (OwnFolder.h). Where it is not, or there is
+// none, no record is kept: a write of plaintext makes no private name, nor
+// does a deletion move a file to one, for no sweep would ever take what a
+// killed run left there.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/kernel/OwnFolder.h"
+
+// The names of those files in the settings folder.
+inline constexpr char kZkWriteFolderRecordName[] = "PellorySafeWriteFolders";
+inline constexpr char kZkNameLocksFolderName[] = "PellorySafeLocks";
+
+// What ZkUseSettingsFolder found.
+struct ZkSettingsFolderUse {
+  // The user has a settings folder (ZkSettingsFolder): `folder`, which is
+  // `made` (kOwn: used). Without one, `why` is ZkNoSettingsFolderReason.
+  bool found = false;
+  ZkOwnFolder made = ZkOwnFolder::kNotMade;
+  std::string folder;
+  // kNotOwn: why another user could change it (OwnFolder.h's sentence).
+  std::string why;
+  // kNotMade: why it could not be made (a Win32 code).
+  uint32_t error = 0;
+};
+
+// Finds the settings folder (ZkSettingsFolder), makes it (0700, with the
+// folders above it that are missing) and judges it (ZkMakeOwnFolder).
+// Where it is the user's own, the record and the locks of names are kept
+// there from now on (ZkKeepWriteFolderRecord, ZkKeepNameLocks); otherwise
+// neither is, and the record's refusals say why
+// (ZkKeepNoWriteFolderRecord).
+ZkSettingsFolderUse ZkUseSettingsFolder();

@@ -1,0 +1,147 @@
+// The command-line tool's hidden names: where OUT's file system has no
+// unnamed files (a FAT stick), OUT is written at a hidden ".zk-write-..."
+// name first, which a run killed before OUT has its name leaves with the
+// plaintext it wrote. The tool records that name as the program does, in
+// the record of write folders in the settings folder, before the name is
+// made, so that the next write into the folder or the program's next
+// start clears it; where it cannot record it, it writes no plaintext
+// there.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/NameLock.h"
+#include "platform/kernel/SettingsFolder.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "tests/crypt/ZcxToolRun.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WriteGate.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The hidden names in `folder`.
+std::vector<std::string> HiddenNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : ZcFolderNames(folder)) {
+    if (name.rfind(".zk-write-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// The program's start, as far as its sweep goes: the record of write
+// folders in its settings folder, swept.
+void TheProgramStarts() {
+  ASSERT_EQ(ZkUseSettingsFolder().made, ZkOwnFolder::kOwn);
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  ZkKeepWriteFolderRecord(std::string());
+  ZkKeepNameLocks(std::string());
+}
+
+// A decryption killed once OUT is written and flushed, at the call that
+// names it, on a file system without unnamed files, leaves the whole
+// plaintext at a hidden name; the tool's next write into the folder clears
+// it, and so does the program's next start. (The tool recorded no name:
+// the plaintext stayed there for good.)
+TEST_F(ZcxToolTest, AKilledDecryptionsHiddenPlaintextIsClearedByTheNextRunOrStart) {
+  const Bytes plaintext = Pattern(64 * 1024);
+  WriteFile(File("plain"), plaintext);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  for (const bool nextRun : {true, false}) {
+    SCOPED_TRACE(nextRun ? "the tool's next run" : "the program's start");
+    {
+      ZcWriteGate naming(0, ZcGated::Calls(__NR_renameat2, static_cast<long long>(plaintext.size())));
+      StartAs as;
+      as.writeGate = &naming;
+      as.noUnnamedFiles = true;
+      const ToolRun run = Start({"decrypt", "--password", kToolPassword, File("a.zcx"), File("out")}, as);
+      ASSERT_TRUE(naming.AwaitHeld()) << ZcReadTestFile(run.standardError);
+      ::kill(run.pid, SIGKILL);
+      EndOf(run);
+      fs::remove(run.standardError);
+    }
+    const std::vector<std::string> left = HiddenNames(m_Folder.Path());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(ReadFile(File(left[0])), plaintext) << "not the killed run's whole plaintext";
+
+    if (nextRun) {
+      StartAs as;
+      as.noUnnamedFiles = true;
+      const ToolRun run = Start({"decrypt", "--password", kToolPassword, File("a.zcx"), File("again")}, as);
+      ASSERT_TRUE(WIFEXITED(EndOf(run)));
+      EXPECT_EQ(ZcReadTestFile(run.standardError), "");
+      fs::remove(run.standardError);
+      EXPECT_EQ(ReadFile(File("again")), plaintext);
+      fs::remove(File("again"));
+    } else {
+      TheProgramStarts();
+    }
+    ExpectFolderHolds({"plain", "a.zcx"});
+  }
+}
+
+// Where no record can be kept (no settings folder, one that cannot be
+// made, one other users may write in), a decryption onto a file system
+// without unnamed files makes no hidden name: it is refused before it
+// writes a byte, exit code 4, and says why. Where the file system has
+// unnamed files it needs none, and goes on; so does an encryption, whose
+// name holds nothing decrypted. (The tool wrote the plaintext at a hidden
+// name that no sweep would ever take.)
+TEST_F(ZcxToolTest, ADecryptionThatCannotRecordItsHiddenNameIsRefused) {
+  WriteFile(File("plain"), Pattern(5000));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const ZcTempFolder home;
+  const std::string config = home.File("config");
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"no settings folder", {"HOME=" + home.File("gone"), "XDG_CONFIG_HOME="},
+       "there is no settings folder: XDG_CONFIG_HOME names no usable folder, and HOME names no folder: " +
+           home.File("gone") + " (a missing home is not made)"},
+      {"one that cannot be made", {"HOME=" + home.Path(), "XDG_CONFIG_HOME="},
+       "the settings folder " + home.File(".config/Pellory") + " could not be made: A name of the path is not a folder"},
+      {"one other users may write in", {"XDG_CONFIG_HOME=" + config},
+       "the settings folder " + config + "/Pellory is not used: other users may write in it"},
+  };
+  ZcWriteTestFile(home.File(".config"), "a file where the folder belongs");
+  ASSERT_TRUE(fs::create_directories(config + "/Pellory"));
+  fs::permissions(config + "/Pellory", fs::perms::all);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* command : {"decrypt", "decrypt with unnamed files", "encrypt"}) {
+      SCOPED_TRACE(command);
+      const bool decrypt = std::string(command) != "encrypt";
+      StartAs as;
+      as.noUnnamedFiles = std::string(command) != "decrypt with unnamed files";
+      as.environment = c.environment;
+      const ToolRun run = Start({decrypt ? "decrypt" : "encrypt", "--password", kToolPassword,
+                                 File(decrypt ? "a.zcx" : "plain"), File("out")},
+                                as);
+      const int status = EndOf(run);
+      ASSERT_TRUE(WIFEXITED(status));
+      const bool refused = std::string(command) == "decrypt";
+      EXPECT_EQ(WEXITSTATUS(status), refused ? 4 : 0);
+      EXPECT_EQ(ZcReadTestFile(run.standardError),
+                refused ? "write error: " + File("out") +
+                              ": The folder could not be recorded in the settings, for the next start to clear what an "
+                              "interrupted write leaves there: " + c.why + "\n"
+                        : "");
+      fs::remove(run.standardError);
+      fs::remove(File("out"));
+      ExpectFolderHolds({"plain", "a.zcx"});
+    }
+  }
+}
+
+}  // namespace
