@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -509,9 +510,31 @@ class WatchedFlushes : public ZkFileCalls {
   std::atomic<int> m_Fd{-1};
 };
 
-// How many pages of the bytes [offset, offset + size) of the file open at
-// `fd` are in the page cache.
+// What the kernel says of the pages of the bytes [offset, offset + size) of
+// the file open at `fd` (cachestat): how many are in the page cache, and
+// how many its reclaim of memory took out of it, which it keeps a record of
+// (for the page's return) where a page a program dropped leaves none.
+// Empty where the kernel keeps no such count for a program (before Linux
+// 6.5), which then looks at what is cached alone (mincore).
+struct PagesOfFile {
+  uint64_t cached = 0;
+  uint64_t reclaimed = 0;
+};
+std::optional<PagesOfFile> PagesCounted(int fd, size_t offset, size_t size) {
+  constexpr long kCachestat = 451;  // the same number on every architecture
+  struct {
+    uint64_t offset, length;
+  } range{offset, size};
+  struct {
+    uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+  } counted{};
+  if (::syscall(kCachestat, fd, &range, &counted, 0) != 0) return std::nullopt;
+  return PagesOfFile{counted.cache, counted.evicted};
+}
+
+// How many pages of those bytes are in the page cache.
 size_t CachedPages(int fd, size_t offset, size_t size) {
+  if (const std::optional<PagesOfFile> pages = PagesCounted(fd, offset, size)) return pages->cached;
   const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
   if (map == MAP_FAILED) return SIZE_MAX;
@@ -524,7 +547,11 @@ size_t CachedPages(int fd, size_t offset, size_t size) {
 
 // What the flushes behind the writer made durable leaves the page cache, so
 // a large file holds a few MiB of memory while it is written, not its size;
-// what is not flushed yet stays, and the file is whole.
+// what is not flushed yet stays, and the file is whole. On a busy machine
+// the kernel's reclaim of memory takes clean pages of the file out too, the
+// last piece's among them once it has reached the disk: a page taken so is
+// told from one the writer dropped by the kernel's record of it, which the
+// writer's drop takes too.
 TEST(KernelFileIo, WhatTheFlushBehindMadeDurableLeavesThePageCache) {
   ZcTempFolder folder;
   struct statfs where {};
@@ -534,6 +561,7 @@ TEST(KernelFileIo, WhatTheFlushBehindMadeDurableLeavesThePageCache) {
   // One piece more than the flush behind the writer is asked for after.
   constexpr size_t kPiece = size_t{1} << 20;
   constexpr int kPieces = 17;
+  const size_t pagesOfAPiece = kPiece / static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   std::vector<char> piece(kPiece);
   WatchedFlushes watched;
   ZkNewFile file;
@@ -543,10 +571,22 @@ TEST(KernelFileIo, WhatTheFlushBehindMadeDurableLeavesThePageCache) {
     ASSERT_EQ(file.Write(piece.data(), piece.size()), ZkFileResult::kOk);
   }
   ASSERT_TRUE(Eventually([&] { return watched.Fd() >= 0; }));
-  // The first flush is asked for at 16 MiB.
-  EXPECT_TRUE(Eventually([&] { return CachedPages(watched.Fd(), 0, 16 * kPiece) == 0; }))
-      << CachedPages(watched.Fd(), 0, 16 * kPiece) << " pages of the first 16 MiB are cached";
-  EXPECT_GT(CachedPages(watched.Fd(), (kPieces - 1) * kPiece, kPiece), 0u);
+  // The first flush is asked for at 16 MiB: its bytes leave, taken out by
+  // the writer, not by the reclaim alone.
+  const auto flushedLeft = [&] {
+    const std::optional<PagesOfFile> pages = PagesCounted(watched.Fd(), 0, 16 * kPiece);
+    return pages ? pages->cached == 0 && pages->reclaimed == 0 : CachedPages(watched.Fd(), 0, 16 * kPiece) == 0;
+  };
+  EXPECT_TRUE(Eventually(flushedLeft))
+      << CachedPages(watched.Fd(), 0, 16 * kPiece) << " pages of the first 16 MiB are cached and "
+      << PagesCounted(watched.Fd(), 0, 16 * kPiece).value_or(PagesOfFile{}).reclaimed << " were reclaimed";
+  // The last piece is in the page cache, or the reclaim took it; the
+  // writer dropped none of it. Without the kernel's record a page the
+  // reclaim took could not be told from one dropped: it is not looked at.
+  if (const std::optional<PagesOfFile> last = PagesCounted(watched.Fd(), (kPieces - 1) * kPiece, kPiece)) {
+    EXPECT_EQ(last->cached + last->reclaimed, pagesOfAPiece)
+        << last->cached << " pages of the last piece are cached and " << last->reclaimed << " were reclaimed";
+  }
   ASSERT_EQ(file.Commit(), ZkFileResult::kOk);
   std::ifstream written(folder.File("large"), std::ios::binary);
   for (int i = 0; i < kPieces; ++i) {

@@ -227,6 +227,7 @@ bool ZxGtkBackend::Start(int& argc, char** argv) {
   // "changed" step, which is taken out: what GTK adds stays in this
   // process's memory, and the list on the disk is left as it is.
   GTK_RECENT_MANAGER_CLASS(g_type_class_ref(GTK_TYPE_RECENT_MANAGER))->changed = nullptr;
+  ZxCompleteNamesOnlyInline();
   ZxWatchForLostDisplay();
   ZxLetPassErrorsOfWindowsGone();
   ZgShareFontconfig();

@@ -113,7 +113,28 @@ GtkWidget* NewChooser(HWND owner, const std::string& title, GtkFileChooserAction
   return dialog;
 }
 
+// GTK's completion of a chooser's name box: once the box's folder is listed
+// while the box has the keyboard, GTK fills in the start that every name
+// there shares (a folder's one file: its whole name), and it does so also
+// where the box completes nothing as the user types, a save chooser's. A
+// save chooser given no name, or the start of one ("holi" beside
+// holiday.png.zcx), then names a file that is there, which its Save would
+// write over; whether the listing ended before the window manager gave the
+// chooser the keyboard (a quiet machine) or after (a busy one) decided it.
+// Such a box is left as the program and the user made it.
+gboolean InsertPrefixOnlyInline(GtkEntryCompletion* completion, const gchar* prefix) {
+  if (!gtk_entry_completion_get_inline_completion(completion)) return TRUE;  // taken: nothing inserted
+  gboolean taken = FALSE;
+  g_signal_chain_from_overridden_handler(completion, prefix, &taken);
+  return taken;
+}
+
 }  // namespace
+
+void ZxCompleteNamesOnlyInline() {
+  g_type_class_ref(GTK_TYPE_ENTRY_COMPLETION);  // its signals, kept for good
+  g_signal_override_class_handler("insert-prefix", GTK_TYPE_ENTRY_COMPLETION, G_CALLBACK(&InsertPrefixOnlyInline));
+}
 
 bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {
   if (!ZxDisplayUsable()) return false;

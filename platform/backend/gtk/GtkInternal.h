@@ -223,6 +223,12 @@ void ZxHoldDialogsInsideTheWorkArea();
 // was active when it opened takes the keyboard and the activation back.
 void ZxCloseDialog(GtkWidget* dialog);
 
+// File choosers (GtkFileChooser.cpp). From now on a box that GTK's
+// completion of file names serves (a chooser's name box or location entry,
+// those of GTK's own choosers too) is filled in by it only where it
+// completes names as the user types: never a save chooser's name box.
+void ZxCompleteNamesOnlyInline();
+
 // Printing (GtkPrinting.cpp). A GLib timeout that raises `flag` once `ms`
 // have passed, waking a loop that waits on GTK's; g_source_remove it while
 // the flag is down.

@@ -20,6 +20,7 @@
 #include "app/ZcProcessHandles.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkListingHold.h"
 #include "platform/backend/gtk/testing/GtkPlaceProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
@@ -153,6 +154,35 @@ void DriveEnter(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   script->stayedOpen = true;
+  script->done = ZxChooserProbe::Press("Escape");
+}
+
+// The user who looks once the chooser has the keyboard and lists its folder,
+// GLib's listing of the folder held until the chooser had the keyboard (as
+// a busy machine may end it only then), and presses Escape.
+struct LateListingScript {
+  bool letGo = false;  // the listing, held, let go once the chooser had the keyboard
+  std::string nameBox;  // what the name box or location entry held as the user looked
+  size_t rowsSelected = 0;
+  std::vector<std::string> taken;  // what the chooser would take
+  bool done = false;
+};
+LateListingScript* g_late = nullptr;
+
+void DriveLateListing(HWND, UINT, UINT_PTR, DWORD) {
+  LateListingScript* script = g_late;
+  if (script == nullptr || script->done || !ZxChooserProbe::IsOpen()) return;
+  if (!script->letGo) {
+    // Without a window manager nothing gives a new window the keyboard.
+    if (!ZxProbe::FocusOpenChooser() || !ZxChooserProbe::HasKeyboard() || !ZxListingHold::Waiting()) return;
+    ZxListingHold::LetGo();
+    script->letGo = true;
+    return;
+  }
+  if (!ZxChooserProbe::FolderListed() || ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
+  script->nameBox = ZxProbe::ChooserLocationText();
+  script->rowsSelected = ZxChooserProbe::RowsSelected();
+  script->taken = ZxChooserProbe::Selected();
   script->done = ZxChooserProbe::Press("Escape");
 }
 
@@ -298,6 +328,57 @@ TEST_F(GtkFileChooserTest, AnOpenChooserWithNoFileToSelectSelectsNone) {
       EXPECT_EQ(result, FALSE) << "Enter picked " << name;
       EXPECT_EQ(std::string(name), given);
     }
+  }
+}
+
+// A chooser whose folder GLib lists only once the chooser has the keyboard
+// (a busy machine's timing) starts as one whose folder was listed first:
+// its name box holds the name it was given, and no file is selected. GTK's
+// completion of the name box filled in, as the listing ended, the start
+// every name there shares, here the folder's one file's whole name: a save
+// chooser given no name named holiday.png.zcx, which a Save would write
+// over, and one given "holi" named it too. An open chooser that must
+// select nothing selects nothing then either.
+TEST_F(GtkFileChooserTest, AFolderListedOnlyOnceTheChooserHasTheKeyboardPutsNoNameInIt) {
+  KillTimer(owner, kChooserDriveTimer);
+  SetTimer(owner, kChooserDriveTimer, 50, &DriveLateListing);
+  const std::string folder = m_Root.Path() + "/Photos";
+  fs::create_directories(folder);
+  std::ofstream(folder + "/holiday.png.zcx") << "the picture's encrypted bytes";
+  struct Case {
+    const char* what;
+    bool save;
+    const char* given;
+  };
+  const Case cases[] = {
+      {"a save chooser given no name", true, ""},
+      {"a save chooser given the start of the file's name", true, "holi"},
+      {"an open chooser given no name", false, ""},
+      {"an open chooser given a name of nothing there", false, "holi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LateListingScript script;
+    g_late = &script;
+    ZxListingHold::Hold(folder);
+    char name[4096] = {};
+    std::strcpy(name, c.given);
+    OPENFILENAMEA ofn = AnyFileIn(folder, name, sizeof name);
+    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | (c.save ? 0 : OFN_FILEMUSTEXIST);
+    BOOL result = TRUE;
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { result = c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn); }))
+        << "the chooser stayed open";
+    ZxListingHold::LetGo();
+    g_late = nullptr;
+    EXPECT_TRUE(script.letGo) << "the folder's listing was not held until the chooser had the keyboard";
+    EXPECT_TRUE(script.done);
+    EXPECT_EQ(script.nameBox, c.save ? c.given : "");
+    EXPECT_EQ(script.rowsSelected, 0u);
+    const std::string given = c.given;
+    EXPECT_EQ(script.taken, c.save && !given.empty() ? std::vector<std::string>{folder + "/" + given}
+                                                     : std::vector<std::string>{});
+    EXPECT_FALSE(result);
+    EXPECT_EQ(std::string(name), given);
   }
 }
 

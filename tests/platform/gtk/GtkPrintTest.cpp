@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkListingHold.h"
+#include "platform/backend/gtk/testing/GtkPlaceProbe.h"
 #include "platform/backend/gtk/testing/GtkPrintProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
@@ -90,6 +94,24 @@ std::string BytesOf(HGLOBAL block) {
   const std::string copy(bytes, GlobalSize(block));
   GlobalUnlock(block);
   return copy;
+}
+
+// The names of Print to File writing `output`.
+HGLOBAL NamesPrintingTo(const std::string& output) {
+  const std::string names[] = {"winspool", kFilePrinter, output};
+  SIZE_T size = sizeof(DEVNAMES);
+  for (const std::string& name : names) size += name.size() + 1;
+  HGLOBAL block = GlobalAlloc(GHND, size);
+  auto* record = static_cast<DEVNAMES*>(GlobalLock(block));
+  WORD* offsets[] = {&record->wDriverOffset, &record->wDeviceOffset, &record->wOutputOffset};
+  SIZE_T at = sizeof(DEVNAMES);
+  for (size_t i = 0; i < 3; ++i) {
+    *offsets[i] = static_cast<WORD>(at);
+    std::memcpy(reinterpret_cast<char*>(record) + at, names[i].c_str(), names[i].size() + 1);
+    at += names[i].size() + 1;
+  }
+  GlobalUnlock(block);
+  return block;
 }
 
 std::string DeviceName(HGLOBAL names, WORD DEVNAMES::*offset) {
@@ -178,6 +200,21 @@ class GtkPrintTest : public testing::Test {
     m_Watchdog.reset();
   }
 
+  // Runs the print dialog over the owner, from `blocks` with `flags`, until
+  // it closes, into `pd`: whether it printed; a dialog that stayed open
+  // past the limit fails the test.
+  BOOL RunPrintDialog(PRINTDLGA& pd, const Blocks& blocks, DWORD flags) {
+    pd = PRINTDLGA{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = owner;
+    pd.hDevMode = blocks.mode;
+    pd.hDevNames = blocks.names;
+    pd.Flags = flags;
+    BOOL printed = FALSE;
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+    return printed;
+  }
+
   static bool s_available;
   HWND owner = nullptr;
   ZcTempFolder m_Folder;
@@ -249,13 +286,8 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
                   [&] { return ZxPrintProbe::OutputFile() == output && ZxPrintProbe::CanPrint(); }, Key("Return")};
   g_printScript = &script;
   PRINTDLGA pd{};
-  pd.lStructSize = sizeof pd;
-  pd.hwndOwner = owner;
-  pd.hDevMode = blocks.mode;
-  pd.hDevNames = blocks.names;
-  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-  BOOL printed = FALSE;
-  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  const BOOL printed =
+      RunPrintDialog(pd, blocks, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE);
   ASSERT_TRUE(printed);
   g_printScript = nullptr;
 
@@ -291,6 +323,54 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   GlobalFree(pd.hDevNames);
 }
 
+// The chooser of the file Print to File writes (GTK's own, over the print
+// dialog), whose folder GLib lists only once it has the keyboard (a busy
+// machine's timing), keeps the name it was given and selects nothing.
+// GTK's completion of its name box made notes.pdf, beside the encrypted
+// notes.pdf.zcx, that file's name, which the print would write over.
+TEST_F(GtkPrintTest, PrintToFilesChooserListingItsFolderLateKeepsTheNameItWasGiven) {
+  std::ofstream(m_Folder.File("notes.pdf.zcx")) << "the notes' encrypted bytes";
+  Blocks blocks = DefaultBlocks();
+  ASSERT_NE(blocks.mode, nullptr);
+  GlobalFree(blocks.names);
+  blocks.names = NamesPrintingTo(m_Folder.File("notes.pdf"));
+  PrintSeen seen;
+  bool letGo = false;
+  std::string nameBox = "(not seen)";
+  size_t rowsSelected = 0;
+  PrintScript script;
+  script.steps = {LookAtPrint(seen), [] { return ZxPrintProbe::OpenOutputFileChooser(); },
+                  [&] {
+                    if (!ZxProbe::FocusOpenChooser() || !ZxChooserProbe::HasKeyboard() || !ZxListingHold::Waiting())
+                      return false;
+                    ZxListingHold::LetGo();
+                    return letGo = true;
+                  },
+                  [&] {
+                    if (!ZxChooserProbe::FolderListed() || ZxChooserProbe::TimersLeft() ||
+                        !ZxDisplayWait::CaughtUpNow())
+                      return false;
+                    nameBox = ZxChooserProbe::CurrentName();
+                    rowsSelected = ZxChooserProbe::RowsSelected();
+                    return true;
+                  },
+                  &ZxPlaceProbe::CloseGtksOwnDialog, [] { return !ZxChooserProbe::IsOpen(); }, Key("Escape")};
+  g_printScript = &script;
+  ZxListingHold::Hold(m_Folder.Path());
+  PRINTDLGA pd{};
+  const BOOL printed = RunPrintDialog(pd, blocks, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
+  ZxListingHold::LetGo();
+  g_printScript = nullptr;
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(script.next, script.steps.size());
+  EXPECT_TRUE(letGo) << "the folder's listing was not held until the chooser had the keyboard";
+  EXPECT_EQ(nameBox, "notes.pdf");
+  EXPECT_EQ(rowsSelected, 0u);
+  EXPECT_EQ(ZcReadTestFile(m_Folder.File("notes.pdf.zcx")), "the notes' encrypted bytes");
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
 TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   Blocks blocks = DefaultBlocks();
   ASSERT_NE(blocks.mode, nullptr);
@@ -301,13 +381,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   script.steps = {LookAtPrint(seen), Key("Escape")};
   g_printScript = &script;
   PRINTDLGA pd{};
-  pd.lStructSize = sizeof pd;
-  pd.hwndOwner = owner;
-  pd.hDevMode = blocks.mode;
-  pd.hDevNames = blocks.names;
-  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
-  BOOL printed = TRUE;
-  EXPECT_TRUE(ZxDisplayWait::Ends([&] { printed = PrintDlgA(&pd); })) << "the dialog stayed open";
+  const BOOL printed = RunPrintDialog(pd, blocks, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
   EXPECT_FALSE(printed);
   g_printScript = nullptr;
   EXPECT_TRUE(seen.open);

@@ -6,12 +6,15 @@
 #include <time.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/testing/Waits.h"
+#include "platform/win32/User32.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
+#include "tests/platform/gtk/OwnedWindowPlace.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -24,9 +27,14 @@ class GtkWaitTest : public testing::Test {
     ZC_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(150, "GTK wait test");
   }
-  void TearDown() override { m_Watchdog.reset(); }
+  void TearDown() override {
+    ZxProbe::LetTheFrameGo();
+    if (IsWindow(window)) DestroyWindow(window);
+    m_Watchdog.reset();
+  }
 
   static inline bool s_available = false;
+  HWND window = nullptr;
 
  private:
   std::unique_ptr<ZcTestWatchdog> m_Watchdog;
@@ -62,6 +70,31 @@ TEST_F(GtkWaitTest, CaughtUpWaitsForAWorkerAtWorkAndWhatItHandsBack) {
   EXPECT_TRUE(*handedBack) << "caught up while GLib's worker was still at work";
   // What it handed back is done with before the next test.
   EXPECT_TRUE(ZxDisplayWait::Until([handedBack] { return *handedBack; }));
+}
+
+// A frame its clock had begun when the wait asked for one, held between
+// its phases (GDK freezes a window's updates so) and let go after the ask,
+// ends with the phase asked for and answers the ask without a frame of its
+// own: the wait then ends with a frame begun after it asked, not at its
+// limit. (The decorations test, pinned to two busy cores, waited there 60 s
+// in about 2 of 100 runs.)
+TEST_F(GtkWaitTest, CaughtUpEndsWithAFrameBegunAfterItAskedForOne) {
+  constexpr char kClass[] = "gtkWaitTest";
+  ASSERT_TRUE(HaveTestWindowClass(kClass, &DefWindowProcA, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+  window = CreateWindowExA(0, kClass, "Wait", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr, nullptr,
+                           nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOW);
+  ASSERT_TRUE(ZxDisplayWait::Until([this] { return OnTheScreen(window); }));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  ASSERT_TRUE(ZxProbe::HoldAFrameAfterItsLayout(window));
+  ASSERT_TRUE(ZxDisplayWait::Until(&ZxProbe::FrameHeld)) << "the frame asked for never laid out";
+  // The ask is made at the wait's first look, which finds it caught up.
+  ASSERT_TRUE(ZxDisplayWait::Until(&ZxDisplayWait::CaughtUpNow)) << ZxDisplayWait::WhyNotCaughtUp();
+  std::function<bool()> catchingUp = ZxDisplayWait::CatchingUp();
+  EXPECT_FALSE(catchingUp()) << "caught up with a frame held";
+  ZxProbe::LetTheFrameGo();
+  EXPECT_TRUE(ZxDisplayWait::Until(catchingUp)) << ZxDisplayWait::WhyNotCaughtUp();
 }
 
 }  // namespace

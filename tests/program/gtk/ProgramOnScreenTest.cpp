@@ -63,7 +63,9 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkListingHold.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/DetachedProcess.h"
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
@@ -1150,34 +1152,42 @@ void CALLBACK AnswerEachNewBox(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // What a chooser showed once the window manager had given it the keyboard
-// and it listed its folder; then it is cancelled with Escape.
+// and it listed its folder, its listing held until it had the keyboard (as
+// a busy machine may end it only then); then it is cancelled with Escape.
 struct ChooserSeen {
+  bool listingLetGo = false;
   std::string title;
   std::string folder;
   std::string name;
   std::string accept;
-  bool nameBoxHasKeyboard = false;  // else the list has it, which selects a file as it takes it
-  size_t selected = 0;
+  size_t rowsSelected = 0;
   bool escaped = false;
 };
 ChooserSeen s_chooser;
 
 void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
-  if (s_chooser.escaped || !ZxChooserProbe::HasKeyboard() || !ZxChooserProbe::FolderListed()) return;
+  if (s_chooser.escaped || !ZxChooserProbe::HasKeyboard()) return;
+  if (!s_chooser.listingLetGo) {
+    if (!ZxListingHold::Waiting()) return;
+    ZxListingHold::LetGo();
+    s_chooser.listingLetGo = true;
+    return;
+  }
+  if (!ZxChooserProbe::FolderListed() || ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
   s_chooser.title = ZxChooserProbe::Title();
   s_chooser.folder = ZxChooserProbe::CurrentFolder();
   s_chooser.name = ZxChooserProbe::CurrentName();
   s_chooser.accept = ZxChooserProbe::AcceptLabel();
-  s_chooser.nameBoxHasKeyboard = ZxChooserProbe::NameBoxHasKeyboard();
-  s_chooser.selected = ZxChooserProbe::Selected().size();
+  s_chooser.rowsSelected = ZxChooserProbe::RowsSelected();
   s_chooser.escaped = ZxChooserProbe::Press("Escape");
 }
 
 // A text of no file of its own in the GTK program, with "Encrypted file"
 // naming a picture: the close's question says the text is in no file yet,
 // and its Yes opens GTK's save chooser in the picture's folder with no name
-// in it, never saving over the picture; Escape there keeps the program
-// running with the text, which the next close asks about again.
+// in it, however late GLib lists the folder, never saving over the picture;
+// Escape there keeps the program running with the text, which the next
+// close asks about again.
 TEST_F(ProgramOnScreenTest, YesAtTheCloseForATextOfNoFileAsksForANewFileInASaveChooser) {
   WindowManagerOn manager;
   ASSERT_TRUE(manager.Started());
@@ -1197,21 +1207,24 @@ TEST_F(ProgramOnScreenTest, YesAtTheCloseForATextOfNoFileAsksForANewFileInASaveC
   // Yes to the question, then a look at the chooser and Escape.
   s_boxAnswers = BoxAnswers{{IDYES}, {}, {}};
   s_chooser = ChooserSeen{};
+  ZxListingHold::Hold(files.Path());
   UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerEachNewBox);
   const UINT_PTR chooserTimer = SetTimer(nullptr, 0, 50, &LookAtTheChooser);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_TRUE(PumpUntil([frame] {
     return s_chooser.escaped && !ZxChooserProbe::IsOpen() && ZxProbe::OpenBoxCount() == 0 && IsWindowVisible(frame);
   }));
+  ZxListingHold::LetGo();
   KillTimer(nullptr, chooserTimer);
   KillTimer(nullptr, timer);
+  EXPECT_TRUE(s_chooser.listingLetGo) << "the folder's listing was not held until the chooser had the keyboard";
   ASSERT_EQ(s_boxAnswers.texts.size(), 1u);
   EXPECT_NE(s_boxAnswers.texts[0].find("This text is in no file yet."), std::string::npos) << s_boxAnswers.texts[0];
   EXPECT_EQ(s_chooser.title, "Save encrypted file as...");
   EXPECT_EQ(s_chooser.accept, "_Save");
   EXPECT_EQ(s_chooser.folder, files.Path());
-  EXPECT_EQ(s_chooser.name, "") << "the name box " << (s_chooser.nameBoxHasKeyboard ? "had" : "did not have")
-                               << " the keyboard, and " << s_chooser.selected << " files were selected";
+  EXPECT_EQ(s_chooser.name, "");
+  EXPECT_EQ(s_chooser.rowsSelected, 0u);
   EXPECT_EQ(ZcReadTestFile(picture), "the picture's encrypted bytes");
 
   s_boxAnswers = BoxAnswers{{IDNO}, {}, {}};

@@ -2,6 +2,7 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/GtkXErrorTrap.h"
+#include "platform/backend/gtk/testing/GtkDialogOver.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -9,14 +10,17 @@
 
 namespace {
 
+// The innermost open dialog where it is a chooser, else the chooser GTK
+// shows over it by itself (the one of the file Print to File writes).
 GtkWidget* OpenChooser() {
   const auto& dialogs = ZxState().dialogs;
-  if (dialogs.empty() || !GTK_IS_FILE_CHOOSER(dialogs.back().dialog)) return nullptr;
-  return dialogs.back().dialog;
+  if (dialogs.empty()) return nullptr;
+  GtkWidget* innermost = dialogs.back().dialog;
+  return GTK_IS_FILE_CHOOSER(innermost) ? innermost : ZxDialogShownOver(innermost, GTK_TYPE_FILE_CHOOSER_DIALOG);
 }
 
-// The open chooser's list of files, its model; null while it has none.
-GtkTreeModel* FileList() {
+// The open chooser's list of files; null when none is open.
+GtkTreeView* FileListView() {
   GtkWidget* chooser = OpenChooser();
   if (chooser == nullptr || !GTK_IS_FILE_CHOOSER_DIALOG(chooser)) return nullptr;
   GObject* widget = gtk_widget_get_template_child(chooser, GTK_TYPE_FILE_CHOOSER_DIALOG, "widget");
@@ -24,7 +28,13 @@ GtkTreeModel* FileList() {
                       ? gtk_widget_get_template_child(GTK_WIDGET(widget), GTK_TYPE_FILE_CHOOSER_WIDGET,
                                                       "browse_files_tree_view")
                       : nullptr;
-  return list && GTK_IS_TREE_VIEW(list) ? gtk_tree_view_get_model(GTK_TREE_VIEW(list)) : nullptr;
+  return list && GTK_IS_TREE_VIEW(list) ? GTK_TREE_VIEW(list) : nullptr;
+}
+
+// Its model; null while it has none.
+GtkTreeModel* FileList() {
+  GtkTreeView* list = FileListView();
+  return list ? gtk_tree_view_get_model(list) : nullptr;
 }
 
 }  // namespace
@@ -130,6 +140,11 @@ std::vector<std::string> Selected() {
   return paths;
 }
 
+size_t RowsSelected() {
+  GtkTreeView* list = FileListView();
+  return list ? static_cast<size_t>(gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(list))) : 0;
+}
+
 bool ListShowsOnly(const std::string& fileName) {
   GtkTreeModel* files = FileList();
   GtkTreeIter row;
@@ -211,9 +226,9 @@ void LetTheChooserGo() {
 
 namespace ZxProbe {
 
-bool FocusOpenDialog() {
-  const auto& dialogs = ZxState().dialogs;
-  GtkWidget* dialog = dialogs.empty() ? nullptr : dialogs.back().dialog;
+namespace {
+
+bool FocusDialog(GtkWidget* dialog) {
   if (dialog == nullptr || !gtk_widget_get_mapped(dialog)) return false;
   // Keys go to the window with the keyboard focus, and without a window
   // manager nothing gives it to a new window.
@@ -224,8 +239,14 @@ bool FocusOpenDialog() {
          }) == 0;
 }
 
-bool FocusOpenChooser() { return OpenChooser() != nullptr && FocusOpenDialog(); }
+}  // namespace
 
+bool FocusOpenDialog() {
+  const auto& dialogs = ZxState().dialogs;
+  return FocusDialog(dialogs.empty() ? nullptr : dialogs.back().dialog);
+}
+
+bool FocusOpenChooser() { return FocusDialog(OpenChooser()); }
 
 namespace {
 

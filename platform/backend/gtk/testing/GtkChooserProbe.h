@@ -9,7 +9,9 @@
 
 namespace ZxChooserProbe {
 
-// Whether the innermost open dialog is a file or folder chooser.
+// Whether a file or folder chooser is open: the innermost open dialog, or
+// the chooser GTK shows over it by itself (the one of the file Print to
+// File writes), which the calls below look at then.
 bool IsOpen();
 // The open chooser's title; empty when none is open.
 std::string Title();
@@ -43,9 +45,12 @@ bool HasKeyboard();
 // Whether the open chooser is on the screen and lists the folder it shows
 // (GTK reads a folder in the background): its list of files has rows.
 bool FolderListed();
-// The paths of the files and folders the open chooser has selected, in its
-// list's order; none when none is open.
+// The paths the open chooser would take now: the files and folders its
+// list selects, in the list's order, or the one its name box names (a save
+// chooser's, whatever its list selects); none when none is open.
 std::vector<std::string> Selected();
+// How many rows of the open chooser's list of files are selected.
+size_t RowsSelected();
 // Whether the open chooser's list of files (a folder's or a search's) shows
 // one file, of that name (a search found it, and nothing else).
 bool ListShowsOnly(const std::string& fileName);

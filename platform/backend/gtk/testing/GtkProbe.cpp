@@ -778,6 +778,52 @@ void WorkOnAGLibWorker(std::function<void()> work, std::function<void()> done) {
   g_object_unref(task);
 }
 
+namespace {
+
+struct FrameHold {
+  GdkWindow* window = nullptr;
+  gulong layout = 0;
+  bool held = false;
+};
+FrameHold g_frameHold;
+
+// GDK's own freeze of a top-level window's updates, which stops its frame
+// clock between phases; exported for GTK alone, hence the deprecation.
+void FreezeUpdates(GdkWindow* window, bool freeze) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (freeze)
+    gdk_window_freeze_toplevel_updates_libgtk_only(window);
+  else
+    gdk_window_thaw_toplevel_updates_libgtk_only(window);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+}  // namespace
+
+bool HoldAFrameAfterItsLayout(HWND topLevel) {
+  const ZxSurface* surface = ZxFindSurface(topLevel);
+  GdkWindow* window = surface != nullptr ? gtk_widget_get_window(surface->window) : nullptr;
+  GdkFrameClock* clock = window != nullptr ? gdk_window_get_frame_clock(window) : nullptr;
+  if (clock == nullptr || g_frameHold.window != nullptr) return false;
+  const auto hold = +[](GdkFrameClock*, gpointer) {
+    if (g_frameHold.held) return;
+    g_frameHold.held = true;
+    FreezeUpdates(g_frameHold.window, true);
+  };
+  g_frameHold = FrameHold{window, g_signal_connect(clock, "layout", G_CALLBACK(hold), nullptr), false};
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+  return true;
+}
+
+bool FrameHeld() { return g_frameHold.held; }
+
+void LetTheFrameGo() {
+  if (g_frameHold.window == nullptr) return;
+  g_signal_handler_disconnect(gdk_window_get_frame_clock(g_frameHold.window), g_frameHold.layout);
+  if (g_frameHold.held) FreezeUpdates(g_frameHold.window, false);
+  g_frameHold = FrameHold{};
+}
+
 std::vector<std::string> LocalPathsOfUriList(const std::string& text) {
   gchar** uris = g_uri_list_extract_uris(text.c_str());
   std::vector<std::string> paths = ZxLocalPathsOf(uris);

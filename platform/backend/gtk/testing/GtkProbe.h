@@ -180,7 +180,8 @@ Capture CapturePartShown(HWND topLevel);
 // while the program is busy, looked at from inside a step that blocks.
 Capture CapturePartShownAsItIs(HWND topLevel);
 
-// The open file chooser (the innermost open dialog, when it is one) given
+// The open file chooser (the innermost open dialog, when it is one, or the
+// chooser of the file Print to File writes, which GTK shows over it) given
 // the X keyboard focus, as a window manager would once it is on screen;
 // false while there is none or it is not mapped yet. And the text of its
 // location entry (Ctrl+L shows it); empty when there is none.
@@ -321,5 +322,13 @@ bool SaveScreenshot(const std::string& path);
 // thread from GTK's main loop, as GLib hands back what its workers did (a
 // chooser's look at a folder, a file's details): a test of the waits.
 void WorkOnAGLibWorker(std::function<void()> work, std::function<void()> done);
+// Holds the next frame of the top-level window's frame clock once it has
+// laid out, before it paints, as GDK's freeze of a window's updates does
+// between a frame's phases (asked now; FrameHeld once it holds), and lets
+// it go: the frame ends, painted, where it was held. One frame at a time:
+// false where another is held or the window has no clock.
+bool HoldAFrameAfterItsLayout(HWND topLevel);
+bool FrameHeld();
+void LetTheFrameGo();
 
 }  // namespace ZxProbe

@@ -180,7 +180,14 @@ bool FramesRan(const FramesAsked& frames) {
   if (!ZxDisplayUsable()) return true;
   for (const auto& [find, asked] : frames) {
     GdkFrameClock* clock = ClockOf(find(asked.first));
-    if (clock != nullptr && gdk_frame_clock_get_frame_counter(clock) == asked.second) return false;
+    if (clock != nullptr && gdk_frame_clock_get_frame_counter(clock) == asked.second) {
+      // A frame in progress at the ask (held by a freeze of GDK's between
+      // its phases, then let go) ends with the phase asked for, which
+      // clears the ask without a frame of its own: asked again until a
+      // frame begins.
+      gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+      return false;
+    }
   }
   return true;
 }
