@@ -512,6 +512,7 @@ TEST(FreedBlocksBehindAnotherAllocator, EveryWayABlockIsLetGoLeavesNothingOfIt) 
     SCOPED_TRACE(allocator.name);
     const ZkProcessResult run = ZkRunProcess(ZcBehind(allocator, {self, "--gtest_filter=FreedBlocks.*"}), folder.Path());
     ASSERT_TRUE(run.started);
+    EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
   }
 }

@@ -18,3 +18,7 @@ std::vector<std::string> ZcBehind(const ZcAllocatorInFront& allocator, const std
   run.insert(run.end(), argv.begin(), argv.end());
   return run;
 }
+
+bool ZcPreloadRefused(const std::string& standardError) {
+  return standardError.find("from LD_PRELOAD cannot be preloaded") != std::string::npos;
+}

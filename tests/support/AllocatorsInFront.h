@@ -23,3 +23,9 @@ const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront();
 // variables that share a test program's tests out among its entries or
 // record their times, for a test program run again.
 std::vector<std::string> ZcBehind(const ZcAllocatorInFront& allocator, const std::vector<std::string>& argv);
+
+// Whether the dynamic loader of such a run refused to preload the allocator
+// (its library is not installed), by what the run wrote to standard error:
+// the loader says so there and runs the program without it, to its usual
+// end, as if the allocator had served it.
+bool ZcPreloadRefused(const std::string& standardError);
