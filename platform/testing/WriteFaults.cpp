@@ -7,13 +7,30 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <string>
 
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
+
+namespace {
+
+// Whether the file open at `fd` was made in the folder (`device`, `inode`),
+// named there yet or not: its /proc link names that folder (an unnamed
+// file shows as "#inode (deleted)" there).
+bool MadeIn(int fd, dev_t device, ino_t inode) {
+  char link[PATH_MAX];
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(fdPath.c_str(), link, sizeof link - 1);
+  const std::string made = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
+  const size_t slash = made.rfind('/');
+  struct stat parent {};
+  return slash != std::string::npos && ::stat(made.substr(0, slash == 0 ? 1 : slash).c_str(), &parent) == 0 &&
+         parent.st_dev == device && parent.st_ino == inode;
+}
+
+}  // namespace
 
 ZhFlushFaults::ZhFlushFaults(Refused refused, int error, std::string only)
     : m_Kind(refused), m_Error(error), m_Only(std::move(only)) {
@@ -30,17 +47,9 @@ int ZhFlushFaults::Sync(int fd) {
   struct stat only {};
   const bool known = !m_Only.empty() && ::stat(m_Only.c_str(), &only) == 0;
   bool there = m_Only.empty() || (known && only.st_dev == info.st_dev && only.st_ino == info.st_ino);
-  // A file made in the folder `only` names, named there yet or not (an
-  // unnamed file shows as "#inode (deleted)" there).
+  // A file made in the folder `only` names.
   if (!there && known && S_ISDIR(only.st_mode) && m_Kind == Refused::kFiles) {
-    char link[PATH_MAX];
-    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(fdPath.c_str(), link, sizeof link - 1);
-    const std::string made = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
-    const size_t slash = made.rfind('/');
-    struct stat parent {};
-    there = slash != std::string::npos && ::stat(made.substr(0, slash == 0 ? 1 : slash).c_str(), &parent) == 0 &&
-            parent.st_dev == only.st_dev && parent.st_ino == only.st_ino;
+    there = MadeIn(fd, only.st_dev, only.st_ino);
   }
   if (kind && there) {
     ++m_Refused;
@@ -75,15 +84,7 @@ void ZhKilledAtStep::Step() {
 bool ZhKilledAtStep::InTheFolder(int fd) const {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
-  if (info.st_dev == m_Device && info.st_ino == m_Inode) return true;
-  // A file made there, named yet or not ("#inode (deleted)" in it).
-  char link[PATH_MAX];
-  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
-  if (length <= 0) return false;
-  std::string made(link, static_cast<size_t>(length));
-  made.resize(made.rfind('/') == std::string::npos ? 0 : std::max<size_t>(made.rfind('/'), 1));
-  struct stat parent {};
-  return !made.empty() && ::stat(made.c_str(), &parent) == 0 && parent.st_dev == m_Device && parent.st_ino == m_Inode;
+  return (info.st_dev == m_Device && info.st_ino == m_Inode) || MadeIn(fd, m_Device, m_Inode);
 }
 
 int64_t ZhKilledAtStep::WriteSome(int fd, const void* buffer, size_t count) {
