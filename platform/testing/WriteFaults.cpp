@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "platform/kernel/PrivateName.h"
@@ -28,6 +29,22 @@ bool MadeIn(int fd, dev_t device, ino_t inode) {
   struct stat parent {};
   return slash != std::string::npos && ::stat(made.substr(0, slash == 0 ? 1 : slash).c_str(), &parent) == 0 &&
          parent.st_dev == device && parent.st_ino == inode;
+}
+
+// Runs `run` in a child process (a fork of this one): true once the child
+// was killed (SIGKILL), false where it ended otherwise or could not start.
+bool KilledInAChild(const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    run();
+    ::_exit(1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace
@@ -132,18 +149,10 @@ int ZhKilledAtStep::Unlink(int folder, const std::string& name) {
 }
 
 bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
+  return KilledInAChild([&] {
     const ZhKilledAtStep killed(step, folder);
     run();
-    ::_exit(0);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  });
 }
 
 bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::string>& names,
@@ -184,19 +193,11 @@ int ZhHeldAtTheRename::Exchange(int folder, const std::string& one, const std::s
 }
 
 bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()>& write) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
+  return KilledInAChild([&] {
     const size_t slash = target.rfind('/');
     const ZhKilledAtTheRename killed(slash == std::string::npos ? target : target.substr(slash + 1));
     write();
-    ::_exit(1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  });
 }
 
 ZhHangingFolder::ZhHangingFolder(std::string path) : m_Path(std::move(path)) {
