@@ -155,31 +155,44 @@ bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<
   });
 }
 
+bool ZhKilledThere(const std::function<void(const std::function<void()>& there)>& run) {
+  int told[2];
+  if (::pipe(told) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(told[0]);
+    ::close(told[1]);
+    return false;
+  }
+  if (child == 0) {
+    ::close(told[0]);
+    run([&told] {
+      static_cast<void>(::write(told[1], "t", 1));
+      for (;;) ::pause();
+    });
+    ::_exit(1);
+  }
+  ::close(told[1]);
+  char came = 0;
+  const bool there = ::read(told[0], &came, 1) == 1;
+  ::close(told[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return there;
+}
+
 bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::string>& names,
                              const std::string& forName) {
-  int ready[2];
-  if (::pipe(ready) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    ::close(ready[0]);
+  return ZhKilledThere([&](const std::function<void()>& recorded) {
     const int open = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const std::string& name : names) {
       const int file = ::openat(open, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      const bool recorded = zk_write::RecordWriteFolder(open, folder, zk_write::PrivateNameFor(name, forName, file));
+      const bool put = zk_write::RecordWriteFolder(open, folder, zk_write::PrivateNameFor(name, forName, file));
       if (file >= 0) ::close(file);
-      if (!recorded) ::_exit(1);
+      if (!put) return;
     }
-    static_cast<void>(::write(ready[1], "r", 1));
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char recorded = 0;
-  const bool done = ::read(ready[0], &recorded, 1) == 1;
-  ::close(ready[0]);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return done;
+    recorded();
+  });
 }
 
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {

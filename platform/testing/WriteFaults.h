@@ -195,6 +195,12 @@ class ZhFlushesAnsweredAtOnce : public ZhForwardingCalls {
 // run has fewer).
 bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run);
 
+// Runs `run` in a child process (a fork of this one) until it calls
+// `there`, at the point where a test wants it killed: the child stands
+// there, and is killed (SIGKILL) and reaped. True once it came there,
+// false where it ended before (or could not be started).
+bool ZhKilledThere(const std::function<void(const std::function<void()>& there)>& run);
+
 // The record of write folders kept now (WriteFolderRecord.h) made to hold
 // the private names `names` in the folder `folder` (".zk-write-" and more),
 // each for the file `forName` there, as a copy of the program that was

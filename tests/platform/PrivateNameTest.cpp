@@ -402,26 +402,14 @@ TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedId
   ASSERT_EQ(::chmod(stick.Path().c_str(), 0777), 0);
   const Recorded recorded(record, false);
   const std::string plaintext(64 * 1024, 'p');
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    ::close(ready[0]);
+  ASSERT_TRUE(ZhKilledThere([&](const std::function<void()>& flushed) {
     ZkNewFile file;
     if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup) || file.Open(stick.File("letter.txt")) != ZkFileResult::kOk ||
         file.Write(plaintext.data(), plaintext.size()) != ZkFileResult::kOk || file.Flush() != ZkFileResult::kOk) {
-      ::_exit(1);
+      return;
     }
-    static_cast<void>(::write(ready[1], "w", 1));
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char flushed = 0;
-  ASSERT_EQ(::read(ready[0], &flushed, 1), 1) << "the decryption never flushed its plaintext";
-  ::close(ready[0]);
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, nullptr, 0);
+    flushed();
+  })) << "the decryption never flushed its plaintext";
   const std::vector<std::string> left = ZcFolderNames(stick.Path());
   ASSERT_EQ(left.size(), 1u);
   ASSERT_TRUE(IsPrivate(left[0])) << left[0];
