@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
 
@@ -193,6 +194,16 @@ bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::s
     }
     recorded();
   });
+}
+
+ZhRecordKept::ZhRecordKept(const std::string& record, std::optional<bool> anonymous) {
+  if (anonymous) m_Anonymous = ZkSetAnonymousWrites(*anonymous);
+  ZkKeepWriteFolderRecord(record);
+}
+
+ZhRecordKept::~ZhRecordKept() {
+  ZkKeepWriteFolderRecord(std::string());
+  if (m_Anonymous) ZkSetAnonymousWrites(*m_Anonymous);
 }
 
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
