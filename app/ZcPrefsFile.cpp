@@ -276,11 +276,6 @@ const ZcString& WriteFolderRecordName() {
   return name;
 }
 
-const ZcString& NameLocksFolderName() {
-  static const ZcString name(kZkNameLocksFolderName);
-  return name;
-}
-
 ZcPrefsFileLock::ZcPrefsFileLock(ZkLockWait wait) {
   ZcPrefsFileLock* innermost = InnermostPrefsLock();
   if (innermost != nullptr && innermost->m_Decided) {

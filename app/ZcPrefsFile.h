@@ -31,11 +31,6 @@ const ZcString& PrefsLockFileName();
 // writes made named temporary files in (WriteFolderRecord.h), which the
 // settings folder keeps from the moment it is found.
 const ZcString& WriteFolderRecordName();
-// "PellorySafeLocks": the folder beside it (the user's only, 0700) that
-// keeps the locks of the renames over a file's name (NameLock.h) from the
-// moment the settings folder is found: every copy of the program of the
-// user takes a save's lock there, and no one else can.
-const ZcString& NameLocksFolderName();
 
 // The full path of the preferences file. The first call of the process
 // creates the settings folder when it is missing and keeps the folder for

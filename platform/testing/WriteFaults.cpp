@@ -7,13 +7,48 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <string>
 
+#include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
+
+namespace {
+
+// Whether the file open at `fd` was made in the folder (`device`, `inode`),
+// named there yet or not: its /proc link names that folder (an unnamed
+// file shows as "#inode (deleted)" there).
+bool MadeIn(int fd, dev_t device, ino_t inode) {
+  char link[PATH_MAX];
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(fdPath.c_str(), link, sizeof link - 1);
+  const std::string made = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
+  const size_t slash = made.rfind('/');
+  struct stat parent {};
+  return slash != std::string::npos && ::stat(made.substr(0, slash == 0 ? 1 : slash).c_str(), &parent) == 0 &&
+         parent.st_dev == device && parent.st_ino == inode;
+}
+
+// Runs `run` in a child process (a fork of this one): true once the child
+// was killed (SIGKILL), false where it ended otherwise or could not start.
+bool KilledInAChild(const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    run();
+    ::_exit(1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace
 
 ZhFlushFaults::ZhFlushFaults(Refused refused, int error, std::string only)
     : m_Kind(refused), m_Error(error), m_Only(std::move(only)) {
@@ -30,17 +65,9 @@ int ZhFlushFaults::Sync(int fd) {
   struct stat only {};
   const bool known = !m_Only.empty() && ::stat(m_Only.c_str(), &only) == 0;
   bool there = m_Only.empty() || (known && only.st_dev == info.st_dev && only.st_ino == info.st_ino);
-  // A file made in the folder `only` names, named there yet or not (an
-  // unnamed file shows as "#inode (deleted)" there).
+  // A file made in the folder `only` names.
   if (!there && known && S_ISDIR(only.st_mode) && m_Kind == Refused::kFiles) {
-    char link[PATH_MAX];
-    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(fdPath.c_str(), link, sizeof link - 1);
-    const std::string made = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
-    const size_t slash = made.rfind('/');
-    struct stat parent {};
-    there = slash != std::string::npos && ::stat(made.substr(0, slash == 0 ? 1 : slash).c_str(), &parent) == 0 &&
-            parent.st_dev == only.st_dev && parent.st_ino == only.st_ino;
+    there = MadeIn(fd, only.st_dev, only.st_ino);
   }
   if (kind && there) {
     ++m_Refused;
@@ -75,15 +102,7 @@ void ZhKilledAtStep::Step() {
 bool ZhKilledAtStep::InTheFolder(int fd) const {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
-  if (info.st_dev == m_Device && info.st_ino == m_Inode) return true;
-  // A file made there, named yet or not ("#inode (deleted)" in it).
-  char link[PATH_MAX];
-  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
-  if (length <= 0) return false;
-  std::string made(link, static_cast<size_t>(length));
-  made.resize(made.rfind('/') == std::string::npos ? 0 : std::max<size_t>(made.rfind('/'), 1));
-  struct stat parent {};
-  return !made.empty() && ::stat(made.c_str(), &parent) == 0 && parent.st_dev == m_Device && parent.st_ino == m_Inode;
+  return (info.st_dev == m_Device && info.st_ino == m_Inode) || MadeIn(fd, m_Device, m_Inode);
 }
 
 int64_t ZhKilledAtStep::WriteSome(int fd, const void* buffer, size_t count) {
@@ -131,45 +150,60 @@ int ZhKilledAtStep::Unlink(int folder, const std::string& name) {
 }
 
 bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
+  return KilledInAChild([&] {
     const ZhKilledAtStep killed(step, folder);
     run();
-    ::_exit(0);
+  });
+}
+
+bool ZhKilledThere(const std::function<void(const std::function<void()>& there)>& run) {
+  int told[2];
+  if (::pipe(told) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(told[0]);
+    ::close(told[1]);
+    return false;
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+  if (child == 0) {
+    ::close(told[0]);
+    run([&told] {
+      static_cast<void>(::write(told[1], "t", 1));
+      for (;;) ::pause();
+    });
+    ::_exit(1);
   }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  ::close(told[1]);
+  char came = 0;
+  const bool there = ::read(told[0], &came, 1) == 1;
+  ::close(told[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return there;
 }
 
 bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::string>& names,
                              const std::string& forName) {
-  int ready[2];
-  if (::pipe(ready) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    ::close(ready[0]);
+  return ZhKilledThere([&](const std::function<void()>& recorded) {
     const int open = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const std::string& name : names) {
       const int file = ::openat(open, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      const bool recorded = zk_write::RecordWriteFolder(open, folder, zk_write::PrivateNameFor(name, forName, file));
+      const bool put = zk_write::RecordWriteFolder(open, folder, zk_write::PrivateNameFor(name, forName, file));
       if (file >= 0) ::close(file);
-      if (!recorded) ::_exit(1);
+      if (!put) return;
     }
-    static_cast<void>(::write(ready[1], "r", 1));
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char recorded = 0;
-  const bool done = ::read(ready[0], &recorded, 1) == 1;
-  ::close(ready[0]);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return done;
+    recorded();
+  });
+}
+
+ZhRecordKept::ZhRecordKept(const std::string& record, std::optional<bool> anonymous) {
+  if (anonymous) m_Anonymous = ZkSetAnonymousWrites(*anonymous);
+  ZkKeepWriteFolderRecord(record);
+}
+
+ZhRecordKept::~ZhRecordKept() {
+  ZkKeepWriteFolderRecord(std::string());
+  if (m_Anonymous) ZkSetAnonymousWrites(*m_Anonymous);
 }
 
 int ZhHeldAtTheRename::Rename(int folder, const std::string& from, const std::string& to) {
@@ -183,19 +217,11 @@ int ZhHeldAtTheRename::Exchange(int folder, const std::string& one, const std::s
 }
 
 bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()>& write) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
+  return KilledInAChild([&] {
     const size_t slash = target.rfind('/');
     const ZhKilledAtTheRename killed(slash == std::string::npos ? target : target.substr(slash + 1));
     write();
-    ::_exit(1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  });
 }
 
 ZhHangingFolder::ZhHangingFolder(std::string path) : m_Path(std::move(path)) {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +196,12 @@ class ZhFlushesAnsweredAtOnce : public ZhForwardingCalls {
 // run has fewer).
 bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run);
 
+// Runs `run` in a child process (a fork of this one) until it calls
+// `there`, at the point where a test wants it killed: the child stands
+// there, and is killed (SIGKILL) and reaped. True once it came there,
+// false where it ended before (or could not be started).
+bool ZhKilledThere(const std::function<void(const std::function<void()>& there)>& run);
+
 // The record of write folders kept now (WriteFolderRecord.h) made to hold
 // the private names `names` in the folder `folder` (".zk-write-" and more),
 // each for the file `forName` there, as a copy of the program that was
@@ -204,6 +211,22 @@ bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<
 // child process that is killed then. False where it could not record them.
 bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::string>& names,
                              const std::string& forName);
+
+// The record of write folders (WriteFolderRecord.h) kept at `record` for
+// as long as this object lives, as the program keeps its own; with
+// `anonymous` given, writes take unnamed files or not (ZkSetAnonymousWrites:
+// false, named temporary files, as on a file system without unnamed files)
+// for as long too.
+class ZhRecordKept {
+ public:
+  explicit ZhRecordKept(const std::string& record, std::optional<bool> anonymous = std::nullopt);
+  ~ZhRecordKept();
+  ZhRecordKept(const ZhRecordKept&) = delete;
+  ZhRecordKept& operator=(const ZhRecordKept&) = delete;
+
+ private:
+  std::optional<bool> m_Anonymous;  // the setting it replaced, where it set one
+};
 
 // Another copy of the program stopped at the rename of a replacing write,
 // between its look at what is at the name and the rename that replaces it:

@@ -648,16 +648,6 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
 }
 
-// The record of write folders kept at `record` while it lives, as the
-// program keeps its own.
-class RecordKept {
- public:
-  explicit RecordKept(const std::string& record) { ZkKeepWriteFolderRecord(record); }
-  ~RecordKept() { ZkKeepWriteFolderRecord(std::string()); }
-  RecordKept(const RecordKept&) = delete;
-  RecordKept& operator=(const RecordKept&) = delete;
-};
-
 // The names in `folder` that a write gave its temporary file.
 std::vector<std::string> TemporaryNames(const std::string& folder) {
   std::vector<std::string> names = ZcFolderNames(folder);
@@ -707,7 +697,7 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
     SCOPED_TRACE(testing::Message() << "writer " << static_cast<int>(c.writer) << ", next "
                                     << static_cast<int>(c.next));
     ZcTempFolder settings, folder;
-    const RecordKept kept(settings.File("PellorySafeWriteFolders"));
+    const ZhRecordKept kept(settings.File("PellorySafeWriteFolders"));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -782,7 +772,7 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
   // A temporary name that is a second name of a finished file (its move by
   // a link, cut short before the old name went) loses the name alone.
   ZcTempFolder settings, folder;
-  const RecordKept kept(settings.File("PellorySafeWriteFolders"));
+  const ZhRecordKept kept(settings.File("PellorySafeWriteFolders"));
   ZcWriteTestFile(folder.File("finished"), "finished text");
   ASSERT_EQ(::link(folder.File("finished").c_str(), folder.File(".zk-write-moved").c_str()), 0);
   ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-moved"}, "finished"));
@@ -1190,7 +1180,7 @@ TEST(KernelFileIo, AWriteRefusedForATakenNameStillSweepsItsFolder) {
   for (const Write write : {Write::kNewFile, Write::kWholeFile, Write::kNameTaken}) {
     SCOPED_TRACE(static_cast<int>(write));
     ZcTempFolder settings, folder;
-    const RecordKept kept(settings.File("PellorySafeWriteFolders"));
+    const ZhRecordKept kept(settings.File("PellorySafeWriteFolders"));
     ZcWriteTestFile(folder.File("out"), "old");
     ZcWriteTestFile(folder.File(".zk-write-dead"), "a dead writer's plaintext");
     ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-dead"}, "out"));

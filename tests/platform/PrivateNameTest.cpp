@@ -34,25 +34,6 @@ namespace fs = std::filesystem;
 
 namespace private_name_test {
 
-// Writes and deletions recorded in `record` for as long as it lives, through
-// named temporary files where `anonymous` is false (as on a file system
-// without unnamed files).
-class Recorded {
- public:
-  Recorded(const std::string& record, bool anonymous) : m_Anonymous(ZkSetAnonymousWrites(anonymous)) {
-    ZkKeepWriteFolderRecord(record);
-  }
-  ~Recorded() {
-    ZkKeepWriteFolderRecord(std::string());
-    ZkSetAnonymousWrites(m_Anonymous);
-  }
-  Recorded(const Recorded&) = delete;
-  Recorded& operator=(const Recorded&) = delete;
-
- private:
-  bool m_Anonymous;
-};
-
 // What `folder` holds: each name, with its bytes.
 std::map<std::string, std::string> Held(const std::string& folder) {
   std::map<std::string, std::string> held;
@@ -179,7 +160,7 @@ TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
                                         << ", killed at step " << step);
         ZcTempFolder settings, folder;
         const std::string record = settings.File("PellorySafeWriteFolders");
-        const Recorded recorded(record, anonymous);
+        const ZhRecordKept recorded(record, anonymous);
         const std::string note = folder.File("notes.zcx");
         ZcWriteTestFile(note, asRead);
         const ZkFileIdentity read = ZkIdentityAt(note, true);
@@ -246,7 +227,7 @@ TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
     SCOPED_TRACE(anonymous ? "unnamed file" : "named temporary file");
     ZcTempFolder settings, folder;
     const std::string record = settings.File("PellorySafeWriteFolders");
-    const Recorded recorded(record, anonymous);
+    const ZhRecordKept recorded(record, anonymous);
     const std::string note = folder.File("notes.zcx");
     ZcWriteTestFile(note, "the note as read");
     const ZkFileIdentity read = ZkIdentityAt(note, true);
@@ -309,7 +290,7 @@ TEST(KernelPrivateNames, ACopyInAProcessNamespaceOfItsOwnKeepsItsNamesByItsLock)
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a process namespace";
   ZcTempFolder settings, folder;
   const std::string record = settings.File("PellorySafeWriteFolders");
-  const Recorded recorded(record, true);
+  const ZhRecordKept recorded(record, true);
   const std::string note = folder.File("notes.zcx");
   ZcWriteTestFile(note, "the note as read");
   const ZkFileIdentity read = ZkIdentityAt(note, true);
@@ -400,28 +381,16 @@ TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedId
   const std::string record = settings.File("PellorySafeWriteFolders");
   ASSERT_EQ(::chown(settings.Path().c_str(), kUser, kUserGroup), 0);
   ASSERT_EQ(::chmod(stick.Path().c_str(), 0777), 0);
-  const Recorded recorded(record, false);
+  const ZhRecordKept recorded(record, false);
   const std::string plaintext(64 * 1024, 'p');
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    ::close(ready[0]);
+  ASSERT_TRUE(ZhKilledThere([&](const std::function<void()>& flushed) {
     ZkNewFile file;
     if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup) || file.Open(stick.File("letter.txt")) != ZkFileResult::kOk ||
         file.Write(plaintext.data(), plaintext.size()) != ZkFileResult::kOk || file.Flush() != ZkFileResult::kOk) {
-      ::_exit(1);
+      return;
     }
-    static_cast<void>(::write(ready[1], "w", 1));
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char flushed = 0;
-  ASSERT_EQ(::read(ready[0], &flushed, 1), 1) << "the decryption never flushed its plaintext";
-  ::close(ready[0]);
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, nullptr, 0);
+    flushed();
+  })) << "the decryption never flushed its plaintext";
   const std::vector<std::string> left = ZcFolderNames(stick.Path());
   ASSERT_EQ(left.size(), 1u);
   ASSERT_TRUE(IsPrivate(left[0])) << left[0];
@@ -525,7 +494,7 @@ TEST(KernelPrivateNames, ADeletionKilledAtEachStepLeavesAnotherProgramsFileAtIts
                                       << step);
       ZcTempFolder settings, folder;
       const std::string record = settings.File("PellorySafeWriteFolders");
-      const Recorded recorded(record, true);
+      const ZhRecordKept recorded(record, true);
       const std::string original = folder.File("a.txt");
       ZcWriteTestFile(original, text);
       const ZkFileIdentity read = ZkIdentityAt(original, false);

@@ -72,24 +72,6 @@ std::vector<std::string> TemporaryNames(const std::string& folder) {
   return names;
 }
 
-// Writes through named temporary files, with the record at `record`, for
-// as long as it lives.
-class NamedWritesRecordedIn {
- public:
-  explicit NamedWritesRecordedIn(const std::string& record) : m_Anonymous(ZkSetAnonymousWrites(false)) {
-    ZkKeepWriteFolderRecord(record);
-  }
-  ~NamedWritesRecordedIn() {
-    ZkKeepWriteFolderRecord(std::string());
-    ZkSetAnonymousWrites(m_Anonymous);
-  }
-  NamedWritesRecordedIn(const NamedWritesRecordedIn&) = delete;
-  NamedWritesRecordedIn& operator=(const NamedWritesRecordedIn&) = delete;
-
- private:
-  bool m_Anonymous;
-};
-
 // A write of decrypted content (a decryption's, a print's), in pieces, of a
 // new file at `path`: the writes whose folder is recorded.
 ZkFileResult WritePlaintext(const std::string& path) {
@@ -300,7 +282,7 @@ class PowerCutDisk : public ZkFileCalls {
 TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterDead) {
   ZcTempFolder settings, killed, living, older;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   ZcWriteTestFile(older.File(".zk-write-dead01"), "decrypted words");
   ZcWriteTestFile(record, older.Path() + '\0' + std::string("me/cut\0/cut short", 17));
 
@@ -341,7 +323,7 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
 TEST(KernelWriteFolderRecord, AnOlderProgramsEntryStaysWhileAWritersFileIsHeldInItsFolder) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   const std::string held = folder.File(".zk-write-older01");
   ZcWriteTestFile(held, "decrypted words");
   ZcWriteTestFile(record, folder.Path() + '\0');
@@ -367,7 +349,7 @@ TEST(KernelWriteFolderRecord, AnOlderProgramsEntryStaysWhileAWritersFileIsHeldIn
 TEST(KernelWriteFolderRecord, AnOlderProgramReadsTheRecordsFoldersAndPassesOverItsNames) {
   ZcTempFolder settings, one, other;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   ZkNewFile first, second, third;
   ASSERT_EQ(first.Open(one.File("first")), ZkFileResult::kOk);
   ASSERT_EQ(second.Open(one.File("second")), ZkFileResult::kOk);
@@ -429,7 +411,7 @@ TEST(KernelWriteFolderRecord, AReplacingWritesEntryGoesWhenItEndsAndStaysWhereIt
     const std::string record = settings.File("record");
     const std::string target = folder.File("old.pdf");
     ZcWriteTestFile(target, "the old PDF");
-    const NamedWritesRecordedIn recorded(record);
+    const ZhRecordKept recorded(record, false);
     ZkSetAnonymousWrites(c.anonymous);
     ZkNewFile file;
     ASSERT_EQ(file.Open(target, true), ZkFileResult::kOk);
@@ -466,7 +448,7 @@ TEST(KernelWriteFolderRecord, AReplacingWritesEntryGoesWhenItEndsAndStaysWhereIt
 TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSystem) {
   ZcTempFolder settings, stick;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   {
     ZkNewFile file;
     ASSERT_EQ(file.Open(stick.File("new")), ZkFileResult::kOk);
@@ -492,7 +474,7 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
 TEST(KernelWriteFolderRecord, EntriesOfOneFolderThatBecomeOneKeepEveryFileMovedThere) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   const std::string away = folder.Path() + "/away";
   const std::string entry = "@0.dead.beef -" + std::string(1, '\0') + away + '\0';
   ZcWriteTestFile(record, "=11" + std::string(1, '\0') + entry + "=12,13" + '\0' + entry);
@@ -508,7 +490,7 @@ TEST(KernelWriteFolderRecord, EntriesOfOneFolderThatBecomeOneKeepEveryFileMovedT
 TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWritersEntry) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   std::string fileSystem;
   {
     ZkNewFile file;
@@ -546,7 +528,7 @@ TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWriters
 TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAnotherCopy) {
   ZcTempFolder settings, hung, other;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   ZcWriteTestFile(record, hung.Path() + '\0');
   const ZhHangingFolder share(hung.Path());
 
@@ -581,7 +563,7 @@ TEST(KernelWriteFolderRecord, TheStartsSweepKeepsToTheRecordNamedAsItStarts) {
   ZcWriteTestFile(later, swept.Path() + '\0');
   std::vector<std::string> unanswered;
   {
-    const NamedWritesRecordedIn recorded(asked);
+    const ZhRecordKept recorded(asked, false);
     const ZkStartSweep start;
     ZkKeepWriteFolderRecord(later);
     const ZhDeadline limit;
@@ -600,7 +582,7 @@ TEST(KernelWriteFolderRecord, TheStartsSweepKeepsToTheRecordNamedAsItStarts) {
 TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   const std::string missing = folder.File("missing");
   const std::string beyond = folder.File("beyond the bound");
   std::string large;
@@ -642,7 +624,7 @@ TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
     SCOPED_TRACE(c.what);
     ZcTempFolder settings, folder;
     const std::string record = settings.File("record");
-    const NamedWritesRecordedIn recorded(record);
+    const ZhRecordKept recorded(record, false);
     {
       const bool files = c.refused == ZhFlushFaults::Refused::kFiles;
       if (files) ZcWriteTestFile(record, "");
@@ -666,7 +648,7 @@ TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
 TEST(KernelWriteFolderRecord, ARecordAStoppedCopyKeepsLockedHoldsNoStepBack) {
   ZcTempFolder settings, swept, writing, refused;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   ZcWriteTestFile(swept.File(".zk-write-dead01"), "decrypted words");
   ZcWriteTestFile(record, swept.Path() + '\0');
   ZkNewFile ending;
@@ -711,7 +693,7 @@ TEST(KernelWriteFolderRecord, ARecordAStoppedCopyKeepsLockedHoldsNoStepBack) {
 TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   ZcTempFolder folder;
   {
-    const NamedWritesRecordedIn recorded(folder.File("missing/record"));
+    const ZhRecordKept recorded(folder.File("missing/record"), false);
     EXPECT_EQ(WritePlaintext(folder.File("pieces")), ZkFileResult::kWriteError);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
     EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
@@ -732,7 +714,7 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
     const std::string kept = folder.Path() + "/elsewhere" + '\0';
     ZcWriteTestFile(settings.File("kept"), kept);
     fs::create_symlink(settings.File("kept"), settings.File("record"));
-    const NamedWritesRecordedIn recorded(settings.File("record"));
+    const ZhRecordKept recorded(settings.File("record"), false);
     EXPECT_EQ(WritePlaintext(folder.File("linked")), ZkFileResult::kWriteError);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
     EXPECT_TRUE(fs::is_symlink(settings.File("record")));
@@ -763,7 +745,7 @@ TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasO
     SCOPED_TRACE(c.what);
     ZcTempFolder settings, folders, writing;
     const std::string record = settings.File("record");
-    const NamedWritesRecordedIn recorded(record);
+    const ZhRecordKept recorded(record, false);
     // Folders of an older program's writers that ended, swept clean by a
     // start; missing, a write's folder keeps its entry.
     std::string older;
@@ -850,7 +832,7 @@ class LinkPutAtTheRecordOnceRead : public ZkFileCalls {
 TEST(KernelWriteFolderRecord, ALinkPutAtTheRecordsNameIsReplacedAndWhatItPointsToLeftAlone) {
   ZcTempFolder settings, older, writing, users;
   const std::string record = fs::canonical(settings.Path()).string() + "/record";
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   ZcWriteTestFile(record, older.Path() + '\0');
   const std::string letter = users.File("letter.txt");
   ZcWriteTestFile(letter, "the user's letter");
@@ -936,7 +918,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     SCOPED_TRACE(c.what);
     ZcTempFolder settings, folder;
     const std::string record = settings.File("record");
-    const NamedWritesRecordedIn recorded(record);
+    const ZhRecordKept recorded(record, false);
     const std::string fileSystem = FileSystemOfEntries(folder.Path(), record);
     ASSERT_FALSE(fileSystem.empty());
     for (const ZcTempFolder* own : {&settings, &folder}) {
@@ -981,7 +963,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
   // A folder or a link of such a name is nothing the program made: it
   // stays, and keeps no entry.
   ZcTempFolder settings, folder;
-  const NamedWritesRecordedIn recorded(settings.File("record"));
+  const ZhRecordKept recorded(settings.File("record"), false);
   fs::create_directory(folder.File(".zk-write-folder"));
   fs::create_symlink(folder.File(".zk-write-folder"), folder.File(".zk-write-link"));
   ZcWriteTestFile(settings.File("record"), folder.Path() + '\0');
@@ -999,7 +981,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
 TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) {
   ZcTempFolder settings, clean, hung;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   const std::string fileSystem = FileSystemOfEntries(clean.Path(), record);
   ASSERT_FALSE(fileSystem.empty());
   ZcWriteTestFile(record, clean.Path() + '\0' + hung.Path() + '\0');
@@ -1027,7 +1009,7 @@ TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) 
 TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolderTakes) {
   ZcTempFolder settings, hung;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   ZcWriteTestFile(record, hung.Path() + '\0');
   ZhHangingFolder share(hung.Path());
   const ZkStartSweep start(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
@@ -1051,7 +1033,7 @@ TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolder
 TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheLastEnds) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
-  const NamedWritesRecordedIn recorded(record);
+  const ZhRecordKept recorded(record, false);
   ZkNewFile first, second;
   ASSERT_EQ(first.Open(folder.File("first")), ZkFileResult::kOk);
   ASSERT_EQ(second.Open(folder.File("second")), ZkFileResult::kOk);
