@@ -99,8 +99,12 @@ bool Find() {
   auto* free = reinterpret_cast<void (*)(void*)>(NextDefinition("free"));
   void* front = ObjectOf(reinterpret_cast<void*>(free));
   if (front != nullptr) {
-    auto* realloc = OwnCall<void* (*)(void*, size_t)>("realloc", front);
-    const bool sizesKnown = realloc != nullptr && OwnCall<void*>("malloc_usable_size", front) != nullptr;
+    // The realloc the program's calls would be bound to without its own:
+    // the allocator's, or where it has none (a heap profiler's wrapper of
+    // malloc and free alone, on the C library's) the next one.
+    auto* realloc = reinterpret_cast<void* (*)(void*, size_t)>(NextDefinition("realloc"));
+    const bool sizesKnown =
+        ObjectOf(reinterpret_cast<void*>(realloc)) == front && OwnCall<void*>("malloc_usable_size", front) != nullptr;
     g_Found.free.store(free, std::memory_order_relaxed);
     g_Found.realloc.store(realloc, std::memory_order_relaxed);
     g_Found.sizesKnown.store(sizesKnown, std::memory_order_relaxed);

@@ -16,11 +16,14 @@
 
 struct ZkFrontAllocator {
   void (*free)(void* block) = nullptr;
+  // The realloc the program's calls would be bound to without its own:
+  // the allocator's, or the next one where it has none.
   void* (*realloc)(void* block, size_t size) = nullptr;
   // The C library's own allocator, whose large blocks it maps for itself
   // (ZkIsOwnMapping).
   bool cLibrary = false;
-  // Its malloc_usable_size is its own, which says how large its blocks are.
+  // Its realloc and malloc_usable_size are its own: the latter says how
+  // large its blocks are.
   bool sizesKnown = false;
 };
 

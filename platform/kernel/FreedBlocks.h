@@ -25,7 +25,10 @@
 // called). What is not reached: memory that is not freed (a library's
 // buffer it keeps, GLib's slice allocator's own pages, stacks), and the
 // blocks an allocator frees inside itself for its own bookkeeping, which
-// hold no caller's bytes.
+// hold no caller's bytes; nor the blocks of an allocator preloaded in
+// front that has no realloc() or malloc_usable_size() of its own (a heap
+// profiler's wrapper of malloc and free alone), whose sizes are not known:
+// they go back to it as they are.
 //
 // At the allocator's own cost: a large block's pages the system does not
 // hold (never written: a calloc's) are given back rather than written over,

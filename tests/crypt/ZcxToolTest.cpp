@@ -874,6 +874,7 @@ TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
                                             File(encrypt ? "plain" : "a.zcx"), File(encrypt ? "a.zcx" : "back")}),
                        m_Folder.Path());
       ASSERT_TRUE(run.started);
+      EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << command << ": " << run.standardError;
       EXPECT_EQ(run.exitCode, 0) << command << ": " << run.standardError;
     }
     EXPECT_EQ(ReadFile(File("back")), plain);

@@ -517,6 +517,27 @@ TEST(FreedBlocksBehindAnotherAllocator, EveryWayABlockIsLetGoLeavesNothingOfIt) 
   }
 }
 
+// Behind an allocator that defines malloc and free alone (a heap profiler's
+// wrapper on the C library's), a realloc goes to the C library's, as the
+// program's calls would without its own, and the tests of realloc's cost
+// hold as with the C library alone. That allocator's freed blocks are not
+// cleared (their sizes are not known), so the clearing's own tests are not
+// run again there.
+TEST(FreedBlocksBehindAnotherAllocator, AWrapperOfMallocAndFreeAloneHasTheCLibrarysRealloc) {
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const ZcTempFolder folder;
+  const ZcAllocatorInFront wrapper = {"a wrapper of malloc and free alone", ZC_MALLOC_AND_FREE_ONLY, nullptr};
+  const ZkProcessResult run = ZkRunProcess(
+      ZcBehind(wrapper, {self,
+                         "--gtest_filter=FreedBlocks.ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo:"
+                         "FreedBlocks.ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep:FreedBlocksOfTheCLibrary.*"}),
+      folder.Path());
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+}
+
 #endif
 
 }  // namespace freed_blocks_test
