@@ -344,7 +344,6 @@ void ZuBringIntoSight(HWND hwnd) {
   ZbCurrent().BringIntoSight(top->handle, RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()});
 }
 
-
 RECT ZuWorkAreaFor(HWND topLevel) {
   ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));
   return top != nullptr ? ZbCurrent().WorkAreaFor(top->handle) : RECT{0, 0, 0, 0};

@@ -434,7 +434,6 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   EXPECT_FALSE(FileExists(ZcString((plain + ".zcx").c_str()))) << "the encryption ran on to its end";
   ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
 
-
   // The same work begun again, and the wait for the settings that another
   // copy of the program holds (Use Salt, the salt read again first): Cancel
   // clicked where the screen shows it once the window has brought the
