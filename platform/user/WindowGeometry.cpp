@@ -313,7 +313,7 @@ RECT ZuWindowPartShown(HWND hwnd) {
 
 LONG ZuClientWidthShownWhole(HWND hwnd) {
   ZuWindow* top = ZuTopLevelOf(ZuGet(hwnd));
-  return top != nullptr ? ZbCurrent().ClientWidthShownWhole(top->handle) : ZbCurrent().ClientWidthShownWhole(nullptr);
+  return ZbCurrent().ClientWidthShownWhole(top != nullptr ? top->handle : nullptr);
 }
 
 POINT ZuCentredOver(HWND owner, int width, int height) {
