@@ -155,9 +155,13 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_WRITE_FOLDER_RECORD_FULL, "The list of folders to clear at the start is full.", true},
 };
 
-}  // namespace
-
-namespace {
+// The table's row of `error`; null for a reason not in it.
+const ReasonSentence* ReasonRowOf(uint32_t error) {
+  for (const ReasonSentence& row : kReasonSentences) {
+    if (row.error == error) return &row;
+  }
+  return nullptr;
+}
 
 // The sentence of `error` for a title: the table's, the guess of the action
 // where no reason is known, else the system's text as a sentence; empty for
@@ -167,9 +171,7 @@ std::string ReasonSentenceOf(uint32_t error, ZcFileAction action) {
   if (error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE || (used && error == ERROR_FILE_NOT_FOUND)) {
     return used ? "It may have been moved." : "It may be locked.";
   }
-  for (const ReasonSentence& row : kReasonSentences) {
-    if (row.error == error) return row.sentence;
-  }
+  if (const ReasonSentence* row = ReasonRowOf(error)) return row->sentence;
   std::string text = ZkErrorText(error);
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
@@ -198,10 +200,8 @@ ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
 }
 
 ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path) {
-  for (const ReasonSentence& row : kReasonSentences) {
-    if (row.error == error && row.tellsMore) return FileFailureDetail(error, path);
-  }
-  return path;
+  const ReasonSentence* row = ReasonRowOf(error);
+  return row != nullptr && row->tellsMore ? FileFailureDetail(error, path) : path;
 }
 
 void ShowFileFailure(const ZcString& failure, uint32_t error, ZcFileAction action, const ZcString& path) {

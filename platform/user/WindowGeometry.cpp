@@ -313,7 +313,7 @@ RECT ZuWindowPartShown(HWND hwnd) {
 
 LONG ZuClientWidthShownWhole(HWND hwnd) {
   ZuWindow* top = ZuTopLevelOf(ZuGet(hwnd));
-  return top != nullptr ? ZbCurrent().ClientWidthShownWhole(top->handle) : ZbCurrent().ClientWidthShownWhole(nullptr);
+  return ZbCurrent().ClientWidthShownWhole(top != nullptr ? top->handle : nullptr);
 }
 
 POINT ZuCentredOver(HWND owner, int width, int height) {
@@ -343,7 +343,6 @@ void ZuBringIntoSight(HWND hwnd) {
   const LONG left = origin.x - topOrigin.x, above = origin.y - topOrigin.y;
   ZbCurrent().BringIntoSight(top->handle, RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()});
 }
-
 
 RECT ZuWorkAreaFor(HWND topLevel) {
   ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));

@@ -159,6 +159,22 @@ class ClickOnScreenTest : public ManagedProgramTest {
     }
   }
 
+  // The part of `at` (client coordinates) the part shown holds with the
+  // window scrolled to `from`; empty where it holds none of it.
+  RECT InSightFrom(const RECT& at, POINT from) const {
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    return RECT{std::max(at.left, from.x), std::max(at.top, from.y), std::min<LONG>(at.right, from.x + shown.cx),
+                std::min<LONG>(at.bottom, from.y + shown.cy)};
+  }
+
+  // Whether the status bar's bars (`outline`, as far across as the part
+  // shown holds) come into sight, as the work that shows in them begins.
+  bool BarsComeIntoSight(HWND outline) {
+    RECT bars = PlaceInClient(frame, outline);
+    bars.right = std::min<LONG>(bars.right, bars.left + ZxProbe::ClientPartShown(frame).cx);
+    return PumpUntil([&] { return ZxProbe::InThePartShown(frame, bars); });
+  }
+
   // Once the work that brought the status bar into sight has ended, the
   // window stands where it was scrolled when `at` (the scroll then) was
   // taken, the pointer left there resting on the control it rested on; the
@@ -175,10 +191,7 @@ class ClickOnScreenTest : public ManagedProgramTest {
     ASSERT_FALSE(MessageHistory().empty());
     EXPECT_EQ(MessageHistory().back().title.StdCopy(), result);
     ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
-    const RECT place = PlaceOf(bar);
-    const SIZE shown = ZxProbe::ClientPartShown(frame);
-    const RECT inSight{std::max(place.left, now.x), std::max(place.top, now.y),
-                       std::min<LONG>(place.right, now.x + shown.cx), std::min<LONG>(place.bottom, now.y + shown.cy)};
+    const RECT inSight = InSightFrom(PlaceInClient(frame, bar), now);
     ASSERT_TRUE(inSight.right > inSight.left && inSight.bottom > inSight.top) << "the status bar is out of sight";
     EXPECT_TRUE(PumpUntil([&] { return ShowsTheStatusBarAsDrawn(ZxProbe::CapturePartShown(frame), bar); }))
         << "the screen does not show the status bar where it stood";
@@ -188,10 +201,7 @@ class ClickOnScreenTest : public ManagedProgramTest {
   // bar `bar` as the program drew it.
   bool ShowsTheStatusBarAsDrawn(const ZxProbe::Capture& seen, HWND bar) const {
     const POINT now = ZxProbe::ClientScrolledTo(frame);
-    const RECT place = PlaceOf(bar);
-    const SIZE shown = ZxProbe::ClientPartShown(frame);
-    const RECT inSight{std::max(place.left, now.x), std::max(place.top, now.y),
-                       std::min<LONG>(place.right, now.x + shown.cx), std::min<LONG>(place.bottom, now.y + shown.cy)};
+    const RECT inSight = InSightFrom(PlaceInClient(frame, bar), now);
     const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
     return seen.width > 0 && inSight.right > inSight.left && inSight.bottom > inSight.top &&
            ShowsAsDrawnAt(seen, frame, inSight, (inSight.left - now.x) * scale, (inSight.top - now.y) * scale, scale);
@@ -202,10 +212,7 @@ class ClickOnScreenTest : public ManagedProgramTest {
   // the pointer brought there first. True once the program has caught up
   // with the click; false where the screen does not show the control.
   bool ClickWhereItStands(const RECT& at) {
-    const POINT from = ZxProbe::ClientScrolledTo(frame);
-    const SIZE shown = ZxProbe::ClientPartShown(frame);
-    const RECT seen{std::max(at.left, from.x), std::max(at.top, from.y), std::min<LONG>(at.right, from.x + shown.cx),
-                    std::min<LONG>(at.bottom, from.y + shown.cy)};
+    const RECT seen = InSightFrom(at, ZxProbe::ClientScrolledTo(frame));
     if (seen.right <= seen.left || seen.bottom <= seen.top || !ZxProbe::InThePartShown(frame, seen)) return false;
     const POINT centre{(seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2};
     return PumpUntil([&] { return ZxProbe::MovePointer(frame, centre.x, centre.y); }) && ZxDisplayWait::CaughtUp() &&
@@ -235,12 +242,9 @@ class ClickOnScreenTest : public ManagedProgramTest {
     watch.heard = [&] {
       if (seen || !running()) return;
       seen = true;
-      // Where the bars stand, as far across as the part shown holds.
-      RECT bars = PlaceOf(outline->NativeWindow());
-      bars.right = std::min<LONG>(bars.right, bars.left + ZxProbe::ClientPartShown(frame).cx);
-      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, bars); }))
+      ASSERT_TRUE(BarsComeIntoSight(outline->NativeWindow()))
           << "the status bar did not come into sight as the work began";
-      ASSERT_TRUE(ClickWhereItStands(PlaceOf(cancel))) << "the screen does not show Cancel";
+      ASSERT_TRUE(ClickWhereItStands(PlaceInClient(frame, cancel))) << "the screen does not show Cancel";
       scrolledAtCancel = ZxProbe::ClientScrolledTo(frame);
       // Off the form, so that no help of Cancel's comes over the status bar
       // the clearing is looked at in.
@@ -249,7 +253,8 @@ class ClickOnScreenTest : public ManagedProgramTest {
     };
     ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &watch, 0);
     RECT shown{};
-    EXPECT_TRUE(ScrolledToShow(PlaceOf(encrypt), shown) && PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
+    EXPECT_TRUE(ScrolledToShow(PlaceInClient(frame, encrypt), shown) &&
+                PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
     EXPECT_TRUE(PumpUntil([&] { return seen && GetProgressMgr()->ReportCount() == 0; }));
     ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &watch);
     ASSERT_TRUE(seen) << "the work did not run";
@@ -335,14 +340,6 @@ class ClickOnScreenTest : public ManagedProgramTest {
     std::string heardTitle, heardStatus;
   };
 
-  // A window's place in the frame's client area.
-  RECT PlaceOf(HWND window) const {
-    RECT at{};
-    GetWindowRect(window, &at);
-    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
-    return at;
-  }
-
   // How far inside a window's corner its second click lands: past a text
   // box's border, which takes a press as its frame's.
   static constexpr LONG kCornerInset = 4;
@@ -399,9 +396,7 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     ZcProgressMgr* manager = GetProgressMgr();
     if (!scrolledAway && manager->ReportCount() == 1) {
       scrolledAway = true;
-      RECT bars = PlaceOf(outline->NativeWindow());
-      bars.right = std::min<LONG>(bars.right, bars.left + ZxProbe::ClientPartShown(frame).cx);
-      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::InThePartShown(frame, bars); }))
+      ASSERT_TRUE(BarsComeIntoSight(outline->NativeWindow()))
           << "the status bar did not come into sight as the work began";
       ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
       ASSERT_TRUE(PumpUntil([&] {
@@ -439,7 +434,6 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
   EXPECT_FALSE(FileExists(ZcString((plain + ".zcx").c_str()))) << "the encryption ran on to its end";
   ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
 
-
   // The same work begun again, and the wait for the settings that another
   // copy of the program holds (Use Salt, the salt read again first): Cancel
   // clicked where the screen shows it once the window has brought the
@@ -469,7 +463,8 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
     BlockingLook look(*this);
     look.bar = bar->NativeWindow();
     RECT shown{};
-    ASSERT_TRUE(ScrolledToShow(PlaceOf(encrypt), shown) && PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
+    ASSERT_TRUE(ScrolledToShow(PlaceInClient(frame, encrypt), shown) &&
+                PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
     ASSERT_TRUE(PumpUntil([&] {
       return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str()));
     })) << "the file was not encrypted";

@@ -35,14 +35,6 @@ namespace {
 
 constexpr char kFormPassword[] = "Tr0ub4dor&3-Horse!";
 
-// A window's place in its top-level window's client area.
-RECT PlaceInClient(HWND topLevel, HWND window) {
-  RECT at{};
-  GetWindowRect(window, &at);
-  MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
-  return at;
-}
-
 // A part of a capture of the part shown (X server pixels), at `scale`
 // screen pixels to a client pixel, from a client rectangle with the window
 // scrolled to `scrolled`; empty where it does not lie whole in the capture.

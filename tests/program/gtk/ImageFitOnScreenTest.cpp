@@ -290,7 +290,6 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-
 // The wheel turned with Shift over the grey beside the picture (the
 // picture window's own background) scrolls the view across where it shows
 // only part of its width, as over a caption: no zoom. It goes on scrolling

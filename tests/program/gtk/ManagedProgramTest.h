@@ -91,6 +91,14 @@ std::string FormForEncryption(ZcTempFolder& files, size_t bytes, const char* pas
   return plain;
 }
 
+// A window's place in its top-level window's client area.
+RECT PlaceInClient(HWND topLevel, HWND window) {
+  RECT at{};
+  GetWindowRect(window, &at);
+  MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
+  return at;
+}
+
 // The window manager has activated the window, a control of it has the
 // keyboard, and that control has been scrolled into sight: nothing the
 // activation brings scrolls the window any more.
@@ -99,9 +107,7 @@ bool ActiveWithTheKeyboardInSight(HWND window) {
   if (ZxProbe::ActiveWindowOfManager() != window || focus == nullptr || GetAncestor(focus, GA_ROOT) != window)
     return false;
   if (focus == window) return true;
-  RECT at{};
-  GetWindowRect(focus, &at);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  RECT at = PlaceInClient(window, focus);
   const SIZE shown = ZxProbe::ClientPartShown(window);
   at.right = std::min<LONG>(at.right, at.left + shown.cx);
   at.bottom = std::min<LONG>(at.bottom, at.top + shown.cy);
@@ -114,9 +120,7 @@ bool ActiveWithTheKeyboardInSight(HWND window) {
 void ShownControls(HWND topLevel, HWND parent, std::vector<std::pair<HWND, RECT>>& found) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsWindowVisible(child)) continue;
-    RECT at{};
-    GetWindowRect(child, &at);
-    MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
+    const RECT at = PlaceInClient(topLevel, child);
     if (at.right > at.left && at.bottom > at.top) found.emplace_back(child, at);
     ShownControls(topLevel, child, found);
   }
@@ -166,9 +170,7 @@ bool ClickControl(ZcWin& root, ZcID code) {
   ZcWin* control = FindWindowByEvent(root, code);
   if (control == nullptr || control->NativeWindow() == nullptr) return false;
   const HWND window = GetAncestor(control->NativeWindow(), GA_ROOT);
-  RECT at{};
-  GetWindowRect(control->NativeWindow(), &at);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  const RECT at = PlaceInClient(window, control->NativeWindow());
   return ZxProbe::ScrollClientTo(window, at.left, at.top) &&
          ZxDisplayWait::Until([&] { return ZxProbe::InThePartShown(window, at); }) &&
          ZxDisplayWait::Until([&] { return ZxProbe::ClickAtCentre(window, at); });

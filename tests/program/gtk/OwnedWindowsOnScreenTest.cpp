@@ -327,9 +327,7 @@ ZcWin* CornerControlWithHelp(ZcWin& window, HWND frame, ZcWin* nearest = nullptr
         GetAncestor(child->NativeWindow(), GA_ROOT) != frame)
       continue;
     const auto distance = [frame](ZcWin& control) {
-      RECT at{};
-      GetWindowRect(control.NativeWindow(), &at);
-      MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+      const RECT at = PlaceInClient(frame, control.NativeWindow());
       return ZxProbe::InThePartShown(frame, at) ? at.left + at.top : LONG{1} << 30;
     };
     if (!child->PopupHelp().Value().IsEmpty() && (nearest == nullptr || distance(*child) < distance(*nearest)))
@@ -394,9 +392,7 @@ TEST_F(OwnedWindowsOnScreenTest, NoHelpStaysOverAWindowOpenedAfterIt) {
     }
     ZcWin* control = c.under == frame ? CornerControlWithHelp(*root, frame) : FindWindowByEvent(*root, ZcFourCC("PPok"));
     ASSERT_TRUE(control && !control->PopupHelp().Value().IsEmpty()) << "no control with help in sight";
-    RECT at{};
-    GetWindowRect(control->NativeWindow(), &at);
-    MapWindowPoints(nullptr, c.under, reinterpret_cast<POINT*>(&at), 2);
+    const RECT at = PlaceInClient(c.under, control->NativeWindow());
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(c.under, at.left + 3, at.top + 3); }));
     ASSERT_TRUE(PumpUntil([&] { return ZcWin::HoveredWindow() == control && ZxProbe::MappedOnTheDisplay(help); }))
         << "the help of \"" << control->PopupHelp().Value().StdCopy() << "\" did not come";

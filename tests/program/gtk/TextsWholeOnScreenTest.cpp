@@ -34,14 +34,6 @@ constexpr char kTextsPassword[] = "Tr0ub4dor&3-Horse!";
 // shows it whole across.
 constexpr LONG kLayoutWidth = 800;
 
-// A window's place in its top-level window's client area.
-RECT PlaceIn(HWND topLevel, HWND window) {
-  RECT at{};
-  GetWindowRect(window, &at);
-  MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
-  return at;
-}
-
 // Where a text box shows its text (its text area), in its top-level
 // window's client area.
 RECT TextAreaIn(HWND topLevel, HWND box) {
@@ -110,7 +102,7 @@ class TextsWholeOnScreenTest : public ManagedProgramTest {
     const ZcPoint inside = window.GetClientSize();
     EXPECT_TRUE(box.left >= 0 && box.right < inside.x)
         << "the text stands from " << box.left << " to " << box.right << " in a window " << inside.x << " wide";
-    const RECT at = PlaceIn(frame, native);
+    const RECT at = PlaceInClient(frame, native);
     ASSERT_TRUE(ScrolledToShow(frame, at));
     EXPECT_TRUE(ShownAsDrawn(at)) << "the screen does not show the window whole as it was drawn";
   }

@@ -326,12 +326,12 @@ ZxXClient& PanelProgram() {
   return *panels;
 }
 
-// A panel of `pixels` along the top or the bottom edge of the screen, which
-// it keeps out of the work area.
 // The edge of the screen a panel stands along, in the order of
 // _NET_WM_STRUT's fields.
 enum class PanelEdge { kLeft, kRight, kTop, kBottom };
 
+// A panel `pixels` thick along an edge of the screen, which it keeps out of
+// the work area.
 void ShowPanel(Display* display, PanelEdge edge, int pixels) {
   const int screen = DefaultScreen(display);
   const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
