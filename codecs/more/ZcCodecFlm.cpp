@@ -127,7 +127,12 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   bool cancelled = false;
   double lastShown = 0.0;
   for (int32_t k = 0; k <= lastFrame && !cancelled; ++k) {
-    if (!frame.Take(stream, static_cast<size_t>(frameBytes))) return false;
+    // The frame's memory, within the cap above, that could not be had is
+    // said as before, never taken for a file cut short.
+    if (!frame.Take(stream, static_cast<size_t>(frameBytes))) {
+      ShowFlmReadProblem(stream);
+      return false;
+    }
     // A frame the file cuts short: a receiver keeps the last whole frame it
     // was handed, and is told; a picture read alone is the frame as far as
     // the file holds it, partial, as every reader's cut file is.
