@@ -127,20 +127,25 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   bool cancelled = false;
   double lastShown = 0.0;
   for (int32_t k = 0; k <= lastFrame && !cancelled; ++k) {
-    if (!frame.Take(stream, static_cast<size_t>(frameBytes))) return false;
-    if (frame.Missing() != 0) {
-      // A frame the file cuts short: a receiver keeps the last whole frame
-      // it was handed, and is told; a picture read alone is the frame as
-      // far as the file holds it, partial, as every reader's cut file is.
-      if (target != nullptr) {
-        ShowFlmReadProblem(stream);
-        return false;
-      }
-      ConvertFlmFrame(frame.Data(), width, height, *image);
-      result = image;
+    // The frame's memory, within the cap above, that could not be had is
+    // said as before, never taken for a file cut short.
+    if (!frame.Take(stream, static_cast<size_t>(frameBytes))) {
+      ShowFlmReadProblem(stream);
+      return false;
+    }
+    // A frame the file cuts short: a receiver keeps the last whole frame it
+    // was handed, and is told; a picture read alone is the frame as far as
+    // the file holds it, partial, as every reader's cut file is.
+    const bool cut = frame.Missing() != 0;
+    if (cut && target != nullptr) {
+      ShowFlmReadProblem(stream);
       return false;
     }
     ConvertFlmFrame(frame.Data(), width, height, *image);
+    if (cut) {
+      result = image;
+      return false;
+    }
     if (target == nullptr) continue;
     // Frames start at least kShowInterval apart, counted from the start of
     // the last display, so reading and converting count towards it. A clock

@@ -63,9 +63,10 @@ const char* PpmFormName(uint8_t digit) {
 // sign and every digit after it, however many (a value past 32 bits stays
 // at the largest), and whatever other token characters follow them; ended
 // by one delimiter (consumed: the samples follow the maxval's), a comment
-// or the end of the data. False when the token holds no digit.
+// or the end of the data. False when the token holds no digit, or when the
+// data ended before anything ended the token (`cut` tells which).
 // `otherCharacters` (if given) tells whether token characters followed the
-// digits, `cut` whether the data ended before anything ended the token.
+// digits.
 bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool& cut, bool* otherCharacters = nullptr) {
   value = 0;
   bool negative = false;
@@ -99,7 +100,7 @@ bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool& cut, bool* otherChara
   }
   if (negative) value = -value;
   if (otherCharacters != nullptr) *otherCharacters = numberEnded;
-  return digits;
+  return digits && !cut;
 }
 
 // Samples as 8-bit values, v x 255 / maxval rounded to the nearest (as
@@ -159,8 +160,8 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   int64_t maxval = 0;
   bool afterMaxval = false;
   bool cut = false;
-  const bool numbers = form != nullptr && ReadPpmNumber(stream, width, cut) && !cut &&
-                       ReadPpmNumber(stream, height, cut) && !cut && ReadPpmNumber(stream, maxval, cut, &afterMaxval);
+  const bool numbers = form != nullptr && ReadPpmNumber(stream, width, cut) && ReadPpmNumber(stream, height, cut) &&
+                       ReadPpmNumber(stream, maxval, cut, &afterMaxval);
   // A file that ends inside its header is no picture, and no form either:
   // a number it cuts short, or one it lacks, is none the file gives.
   if (cut) return false;

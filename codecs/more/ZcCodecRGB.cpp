@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -204,13 +205,15 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   bool whole = true;
   if (reader.runLength) {
-    SgiBuffer<uint8_t> tables(static_cast<size_t>(tableBytes));
-    whole = ReadBlockZeroFilled(stream, tables.data(), static_cast<uint32_t>(tableBytes)) == 0;
+    // Each table is read where it is kept, its big-endian entries turned
+    // in place: no copy of the tables beside them.
     reader.offsets.resize(static_cast<size_t>(rowCount));
     reader.lengths.resize(static_cast<size_t>(rowCount));
-    for (size_t i = 0; i < reader.offsets.size(); ++i) {
-      reader.offsets[i] = SgiBig32(tables.data() + 4 * i);
-      reader.lengths[i] = SgiBig32(tables.data() + 4 * (reader.offsets.size() + i));
+    const auto bytesEach = static_cast<uint32_t>(tableBytes / 2);
+    whole = ReadBlockZeroFilled(stream, reader.offsets.data(), bytesEach) == 0;
+    whole = ReadBlockZeroFilled(stream, reader.lengths.data(), bytesEach) == 0 && whole;
+    for (SgiBuffer<uint32_t>* table : {&reader.offsets, &reader.lengths}) {
+      for (uint32_t& entry : *table) entry = SgiBig32(reinterpret_cast<const uint8_t*>(&entry));
     }
     reader.scratch.resize(std::min<size_t>(kSgiScratchPerPixel * reader.width, kLongestRow));
   }

@@ -52,7 +52,7 @@ inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader&
 }
 
 // Which samples of two pictures of one size differ by more than a step of
-// 8 bits, ours as the comparison holds it: "colours", "alpha", "colours
+// 8 bits, each as the comparison holds it: "colours", "alpha", "colours
 // and alpha", or "" (none, or sizes that differ).
 inline std::string FuzzSamplesThatDiffer(const DecodedPicture& ours, const DecodedPicture& reference) {
   if (ours.width != reference.width || ours.height != reference.height || ours.rgba.size() != reference.rgba.size()) {
@@ -63,7 +63,8 @@ inline std::string FuzzSamplesThatDiffer(const DecodedPicture& ours, const Decod
   for (size_t p = 0; 4 * p + 3 < ours.rgba.size(); ++p) {
     for (int32_t s = 0; s < 4; ++s) {
       const int32_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.rgba[4 * p + 3];
-      if (std::abs(a - static_cast<int32_t>(reference.rgba[4 * p + static_cast<size_t>(s)])) <= 257) continue;
+      const int32_t b = s < 3 ? ReferenceColourAsCompared(reference, p, s) : reference.rgba[4 * p + 3];
+      if (std::abs(a - b) <= 257) continue;
       (s < 3 ? colours : alpha) = true;
     }
   }
