@@ -42,7 +42,7 @@ bool IsTheRecord(int fd) {
 }  // namespace
 
 int64_t ZcChangeAtFileCall::ReadSome(int fd, void* buffer, size_t count) {
-  Reached(!IsTheRecord(fd) && (m_At == At::kRead || (m_At == At::kReadAtEnd && count == 1)));
+  Reached((m_At == At::kRead || (m_At == At::kReadAtEnd && count == 1)) && !IsTheRecord(fd));
   return ZkFileCalls::ReadSome(fd, buffer, count);
 }
 
