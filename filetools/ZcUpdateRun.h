@@ -36,14 +36,14 @@
 // words, and what the failing command said) in the note "UpdateNote.txt" in
 // the settings folder (none where the run had no settings folder), written
 // as the program writes every file (a new file flushed, renamed over the
-// note, its folder flushed: where that fails, no note), and starts
-// the program that is there, as it would have started the new one, so the
-// user is not left without it; that start shows the note as an alert and
-// removes it (ShowUpdateNote). The folders it flushes follow the program's
-// rule: a file system that flushes no folders fails no step. A signal that
-// ends the script (HUP, INT,
-// QUIT, TERM) before the rename removes the copy first; a kill leaves it
-// for the next update to remove.
+// note, its folder flushed: a note that cannot be written so leaves no half
+// note at its name), and starts the program that is there, as it would have
+// started the new one, so the user is not left without it; that start
+// shows the note as an alert and removes it (ShowUpdateNote). The folders
+// it flushes follow the program's rule: a file system that flushes no
+// folders fails no step. A signal that ends the script (HUP, INT, QUIT,
+// TERM) before the rename removes the copy first; a kill leaves it for the
+// next update to remove.
 
 #include <cstdint>
 

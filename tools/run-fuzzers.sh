@@ -234,16 +234,16 @@ PY
     status=1
   fi
   if [ -n "$contested" ] && compgen -G "$contested/contested-*" > /dev/null; then
-    echo "fuzz_$name kept $(ls "$contested"/contested-* | grep -vc '\.') kinds of contested file: see $contested/"
+    echo "fuzz_$name kept $(ls "$contested" | grep -c '^contested-[^.]*$') kinds of contested file: see $contested/"
   fi
   if [ -n "$findings" ] && compgen -G "$findings/diff-*" > /dev/null; then
-    echo "fuzz_$name found $(ls "$findings"/diff-* | grep -vc '\.') kinds of difference: see $findings/diff-*" >&2
+    echo "fuzz_$name found $(ls "$findings" | grep -c '^diff-[^.]*$') kinds of difference: see $findings/diff-*" >&2
     status=1
     # Each finding is read again alone, by a fresh process of the target
     # (a finding ends it): one whose verdict came from what the run had
     # read before is a fault of the check, said here.
     for finding in "$findings"/diff-*; do
-      case "$finding" in *.*) continue ;; esac
+      case "${finding##*/}" in *.*) continue ;; esac
       if (cd "$build" && ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/fuzz_$name" "$finding" > /dev/null 2>&1); then
         echo "fuzz_$name: $finding is no finding when read alone: the check's verdict depended on what the run read before" >&2
       fi

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/kernel/FileIdentity.h"
+#include "platform/kernel/SettingsFolder.h"
 
 ZcChangeAtFileCall::ZcChangeAtFileCall(At at, int nth, std::function<void()> change)
     : m_At(at), m_Nth(nth), m_Change(std::move(change)) {
@@ -34,14 +35,14 @@ bool IsTheRecord(int fd) {
   char link[4096];
   const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
   const std::string named = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
-  const std::string record = "/PellorySafeWriteFolders";
+  const std::string record = std::string("/") + kZkWriteFolderRecordName;
   return named.size() >= record.size() && named.compare(named.size() - record.size(), record.size(), record) == 0;
 }
 
 }  // namespace
 
 int64_t ZcChangeAtFileCall::ReadSome(int fd, void* buffer, size_t count) {
-  Reached(!IsTheRecord(fd) && (m_At == At::kRead || (m_At == At::kReadAtEnd && count == 1)));
+  Reached((m_At == At::kRead || (m_At == At::kReadAtEnd && count == 1)) && !IsTheRecord(fd));
   return ZkFileCalls::ReadSome(fd, buffer, count);
 }
 

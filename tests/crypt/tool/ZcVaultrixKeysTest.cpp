@@ -1012,6 +1012,49 @@ TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
   }
 }
 
+// The first salt that the layout's question left for the window to show
+// (another copy held the settings lock) is not made inside a command that
+// runs: its timer, come while "Encrypt file" pumps, waits for a round
+// after it, and the salt is then the other copy's.
+TEST_F(SaltInUseTest, TheFirstSaltIsNotMadeInsideACommandThatRuns) {
+  const std::string theirs = "0x00112233445566778899aabbccddeeff";
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  ZhDriver driver;
+  ZcWriteTestFile(File("a.txt"), "the only copy");
+  VaultrixInstall(false);
+  std::remove(prefs.Text());
+  LoadPrefs();
+  ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+  VaultrixInstall(true);
+  Query("FilA");
+  Query("FilB");
+  ZcLockingChild other([&theirs](const ZcLockingChild::HeldUntilWaited& heldUntilWaited) {
+    const ZcPrefsFileLock lock;
+    return heldUntilWaited() && WriteSaltAsAnotherCopy(ZcxProtectStoredSalt(ZcString(theirs.c_str())));
+  });
+  EXPECT_EQ(TextOf(Query("UTso")), "");
+  TypePassword(kStrongPassword);
+  SetPath("FilA", File("a.txt"));
+  SetPath("FilB", File("a.zcx"));
+  services.Forget();
+  bool timerCame = false;
+  std::string saltDuring = "not looked at";
+  StepWatch watch(1, [&] {
+    timerCame = true;
+    driver.Advance(USER_TIMER_MINIMUM);
+    saltDuring = Tool().SaltText().StdCopy();
+  });
+  Send("UTec");
+  EXPECT_TRUE(timerCame);
+  EXPECT_EQ(saltDuring, "");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("a.zcx")});
+  driver.Advance(USER_TIMER_MINIMUM);
+  EXPECT_EQ(TextOf(Query("UTso")), theirs);
+  EXPECT_TRUE(other.Finish()) << "the other copy never saw this one wait for its lock";
+  EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+}
+
 // A copy whose salt box never asked ends after another copy made the salt:
 // its save keeps that salt.
 TEST_F(VaultrixTest, ACopyThatNeverAskedForTheSaltKeepsTheOneAnotherMade) {
