@@ -2,6 +2,7 @@
 
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,11 @@ void Clear(void* block, size_t size) {
 
 }  // namespace
 
+const char kZkFreedMemoryNotCleared[] =
+    "Freed memory is not cleared in this run. The memory allocator loaded in front of the system's "
+    "(LD_PRELOAD) does not say how large its blocks are. Copies of decrypted text and passwords that "
+    "libraries free may stay in memory. Run the program without it to have them cleared.";
+
 extern "C" void ZkLookAtFreedBlocks(ZkFreedBlockLook asFreed, ZkFreedBlockLook asHandedOn) {
   g_AsFreed.store(asFreed, std::memory_order_release);
   g_AsHandedOn.store(asHandedOn, std::memory_order_release);
@@ -134,6 +140,37 @@ void* Moved(void* pointer, size_t kept, size_t size, size_t room) {
   return moved;
 }
 
+// Clears the block `pointer` of the allocator in front as it goes back to
+// it by its free: its pages go back to the
+// system, which clears them, where it is a mapping of the C library's own;
+// its bytes are overwritten where its size is known. The allocator may say
+// a size of 0 for a block it made, where it cannot yet tell (tcmalloc, while
+// the libraries' constructors run before its own set-up): nothing is
+// cleared then.
+void ClearForTheAllocator(const ZkFrontAllocator& front, void* pointer) {
+  if (ZkIsOwnMapping(front, pointer)) {
+    if (const ZkFreedBlockLook look = g_AsFreed.load(std::memory_order_acquire))
+      look(pointer, malloc_usable_size(pointer));
+  } else if (front.sizesKnown) {
+    Clear(pointer, malloc_usable_size(pointer));
+  }
+}
+
+// Said once on standard error as each program of the build starts, where
+// the allocator in front cannot say how large its blocks are: its name,
+// then the text, as one line. By write(), before main(): nothing here may
+// allocate.
+__attribute__((constructor)) void SayWhetherFreedMemoryIsCleared() {
+  ZkFrontAllocator front;
+  if (!ZkFindFrontAllocator(front) || front.sizesKnown) return;
+  const char* name = program_invocation_short_name;
+  iovec line[] = {{const_cast<char*>(name), strlen(name)},
+                  {const_cast<char*>(": "), 2},
+                  {const_cast<char*>(kZkFreedMemoryNotCleared), strlen(kZkFreedMemoryNotCleared)},
+                  {const_cast<char*>("\n"), 1}};
+  if (writev(STDERR_FILENO, line, 4) < 0) return;  // nowhere to say it
+}
+
 }  // namespace
 
 // The calls that let a block go are kept whole, each under its own name
@@ -152,12 +189,7 @@ extern "C" ZK_WHOLE void free(void* pointer) noexcept {
     Clear(pointer, malloc_usable_size(pointer));
     return;
   }
-  if (ZkIsOwnMapping(front, pointer)) {  // its pages go back to the system, which clears them
-    if (const ZkFreedBlockLook look = g_AsFreed.load(std::memory_order_acquire))
-      look(pointer, malloc_usable_size(pointer));
-  } else if (front.sizesKnown) {
-    Clear(pointer, malloc_usable_size(pointer));
-  }
+  ClearForTheAllocator(front, pointer);
   front.free(pointer);
 }
 
@@ -170,7 +202,9 @@ extern "C" ZK_WHOLE void free(void* pointer) noexcept {
 // it is with the C library, which never moves it there and frees the tail
 // inside itself, its tail cleared first, and elsewhere moves here to a
 // block of its size. A block of the C library's own mapping is left to it:
-// it moves the pages, or cuts them off, and leaves nothing behind.
+// it moves the pages, or cuts them off, and leaves nothing behind; and so
+// is a block whose size the allocator cannot say (0), which its own
+// realloc keeps whole.
 extern "C" ZK_WHOLE void* realloc(void* pointer, size_t size) noexcept {
   if (pointer == nullptr) return malloc(size);
   if (size == 0) {  // as the C library's: the block freed, no block returned
@@ -184,6 +218,7 @@ extern "C" ZK_WHOLE void* realloc(void* pointer, size_t size) noexcept {
   }
   if (!front.sizesKnown || ZkIsOwnMapping(front, pointer)) return front.realloc(pointer, size);
   const size_t usable = malloc_usable_size(pointer);
+  if (usable == 0) return front.realloc(pointer, size);
   if (size > usable) return Moved(pointer, usable, size, RoomToGrow(usable, size));
   if (size >= usable / 2) return pointer;  // the room it was given stays to grow into
   if (!front.cLibrary) return Moved(pointer, size, size, size);

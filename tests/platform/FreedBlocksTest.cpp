@@ -46,6 +46,10 @@
 #include "tests/support/AllocatorsInFront.h"
 #include "tests/support/TestSupport.h"
 
+// What went wrong in the constructor of the library that uses the family
+// there (tests/support/allocation/FamilyInAConstructor.cpp).
+extern "C" const char* ZcFamilyFaultsInAConstructor();
+
 // Named after the file: its helpers meet other test files' in a unity build.
 namespace freed_blocks_test {
 
@@ -302,6 +306,18 @@ TEST(FreedBlocks, EveryWayABlockIsLetGoLeavesNothingOfIt) {
   }
 }
 
+// Each member of the family serves the constructor of a library the
+// program needs (tests/support/allocation/FamilyInAConstructor.cpp), which
+// runs before an allocator preloaded in front of the C library's has set
+// itself up: every block keeps its bytes through a realloc that grows or
+// shrinks it, and is what its call says (aligned, zeroed, of whole pages,
+// no smaller than malloc_usable_size says). Under tcmalloc, which says no
+// size for its blocks until its set-up, each block grown there lost its
+// bytes (as GObject's tables did, and the program died at its start).
+TEST(FreedBlocks, EachMemberOfTheFamilyServesALibrarysConstructor) {
+  EXPECT_STREQ(ZcFamilyFaultsInAConstructor(), "");
+}
+
 // A child of fork, which has the parent's allocator and clearing, clears
 // the blocks it frees too; it says what it found by its exit status.
 TEST(FreedBlocks, AChildMadeByForkClearsWhatItFrees) {
@@ -527,11 +543,12 @@ TEST(FreedBlocksBehindAnotherAllocator, AWrapperOfMallocAndFreeAloneHasTheCLibra
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   const ZcTempFolder folder;
-  const ZcAllocatorInFront wrapper = {"a wrapper of malloc and free alone", ZC_MALLOC_AND_FREE_ONLY, nullptr};
   const ZkProcessResult run = ZkRunProcess(
-      ZcBehind(wrapper, {self,
-                         "--gtest_filter=FreedBlocks.ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo:"
-                         "FreedBlocks.ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep:FreedBlocksOfTheCLibrary.*"}),
+      ZcBehind(ZcHeapProfilerInFront(),
+               {self,
+                "--gtest_filter=FreedBlocks.ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo:"
+                "FreedBlocks.ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep:"
+                "FreedBlocks.EachMemberOfTheFamilyServesALibrarysConstructor:FreedBlocksOfTheCLibrary.*"}),
       folder.Path());
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << run.standardError;

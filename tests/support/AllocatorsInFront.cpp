@@ -10,11 +10,24 @@ const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront() {
   return allocators;
 }
 
+#if defined(ZC_MALLOC_AND_FREE_ONLY)
+const ZcAllocatorInFront& ZcHeapProfilerInFront() {
+  static const ZcAllocatorInFront wrapper = {"a wrapper of malloc and free alone", ZC_MALLOC_AND_FREE_ONLY, nullptr};
+  return wrapper;
+}
+#endif
+
+std::vector<std::string> ZcPreloadVariables(const ZcAllocatorInFront& allocator) {
+  std::vector<std::string> variables = {std::string("LD_PRELOAD=") + allocator.library};
+  if (allocator.tunables != nullptr) variables.push_back(std::string("GLIBC_TUNABLES=") + allocator.tunables);
+  return variables;
+}
+
 std::vector<std::string> ZcBehind(const ZcAllocatorInFront& allocator, const std::vector<std::string>& argv) {
-  std::vector<std::string> run = {"/usr/bin/env",      "-u", "ZC_SHARD_INDEX",     "-u", "ZC_SHARD_COUNT",
-                                  "-u",                "ZC_TEST_CPU_TIMES",    "-u", "ZC_TEST_CLOCK_TIMES",
-                                  std::string("LD_PRELOAD=") + allocator.library};
-  if (allocator.tunables != nullptr) run.push_back(std::string("GLIBC_TUNABLES=") + allocator.tunables);
+  std::vector<std::string> run = {"/usr/bin/env", "-u", "ZC_SHARD_INDEX",    "-u", "ZC_SHARD_COUNT",
+                                  "-u",           "ZC_TEST_CPU_TIMES", "-u", "ZC_TEST_CLOCK_TIMES"};
+  const std::vector<std::string> variables = ZcPreloadVariables(allocator);
+  run.insert(run.end(), variables.begin(), variables.end());
   run.insert(run.end(), argv.begin(), argv.end());
   return run;
 }

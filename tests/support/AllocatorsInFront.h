@@ -19,6 +19,16 @@ struct ZcAllocatorInFront {
 // tcmalloc and mimalloc (Debian packages of the test package list).
 const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront();
 
+// An allocator that defines malloc and free alone, each handed on to the C
+// library's, as a heap profiler's wrapper may (allocation/MallocAndFreeOnly.cpp):
+// the sizes of its blocks are not known, and nothing freed is cleared. Not
+// in the sanitizer build.
+const ZcAllocatorInFront& ZcHeapProfilerInFront();
+
+// The variables of the environment that put `allocator` in front:
+// "LD_PRELOAD=…", and "GLIBC_TUNABLES=…" where it has tunables.
+std::vector<std::string> ZcPreloadVariables(const ZcAllocatorInFront& allocator);
+
 // `argv` run by env(1) with `allocator` preloaded, and without the
 // variables that share a test program's tests out among its entries or
 // record their times, for a test program run again.
