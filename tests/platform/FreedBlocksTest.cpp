@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "platform/kernel/AddressSanitizer.h"
+#include "platform/kernel/AllocatorInFront.h"
 #include "platform/kernel/FreedBlocks.h"
 #include "platform/kernel/ProcessRun.h"
 #include "platform/testing/OwnMemory.h"
@@ -513,6 +515,92 @@ TEST(FreedBlocksOfTheCLibrary, ALargeBlockGrownHasItsPagesMovedNotCopied) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block[kMappedBytes - 1], 1);
   WriteEnds(block, 2 * kMappedBytes);
+  g_Free(block);
+  EXPECT_LT(peak.Beyond(), kHeldBeside);
+}
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+}
+
+// Whether the page that holds the C library's header of `block` (the two
+// words before it) is no longer mapped.
+bool HeaderPageUnmapped(const void* block) {
+  const auto page = static_cast<uintptr_t>(getpagesize());
+  const uintptr_t header = reinterpret_cast<uintptr_t>(block) - 2 * sizeof(size_t);
+  unsigned char held = 0;
+  return mincore(reinterpret_cast<void*>(header / page * page), page, &held) != 0 && errno == ENOMEM;
+}
+
+// A block of the C library's allocator, made by its own calls (whatever
+// allocator is in front), in the main arena or another thread's.
+struct CLibraryBlock {
+  const char* how;
+  void* (*allocate)();
+};
+void* OnAnotherThread(void* (*allocate)()) {
+  void* block = nullptr;
+  std::thread([&] { block = allocate(); }).join();
+  return block;
+}
+const CLibraryBlock kCLibraryBlocks[] = {
+    {"a small block", [] { return __libc_malloc(100); }},
+    // The heap takes blocks up to a size it has given back once.
+    {"a block of 4 MiB on the heap",
+     [] {
+       __libc_free(__libc_malloc(24 * kMiB));
+       return __libc_malloc(4 * kMiB);
+     }},
+    {"a block of 64 MiB", [] { return __libc_malloc(kMappedBytes); }},
+    {"a calloc of 64 MiB", [] { return __libc_calloc(1, kMappedBytes); }},
+    {"a memalign of 64 MiB on 64 KiB", [] { return __libc_memalign(64 * 1024, kMappedBytes); }},
+    {"a small block of another thread's arena", [] { return OnAnotherThread([] { return __libc_malloc(100); }); }},
+    {"a block of 64 MiB of another thread's arena",
+     [] { return OnAnotherThread([] { return __libc_malloc(kMappedBytes); }); }},
+};
+
+// The clearing takes a block whose header has the C library's bit for a
+// mapping of its own as one that goes back to the system whole as it is
+// freed (ZkIsOwnMapping): it is not written over, and realloc leaves it to
+// the C library. Held against the C library of this machine: a block with
+// the bit is unmapped by its free, one without it is not (a block behind it
+// in use, so that the heap is not cut back).
+TEST(FreedBlocksOfTheCLibrary, ItsHeadersBitSaysWhichBlocksAreMappingsOfTheirOwn) {
+  ZkFrontAllocator cLibrary;
+  cLibrary.cLibrary = true;
+  size_t own = 0;
+  for (const CLibraryBlock& kind : kCLibraryBlocks) {
+    SCOPED_TRACE(kind.how);
+    void* block = kind.allocate();
+    void* behind = __libc_malloc(64);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(behind, nullptr);
+    const bool taken = ZkIsOwnMapping(cLibrary, block);
+    own += taken ? 1 : 0;
+    __libc_free(block);
+    EXPECT_EQ(taken, HeaderPageUnmapped(block));
+    __libc_free(behind);
+  }
+  EXPECT_EQ(own, 4u) << "of the blocks of 64 MiB, and only they";
+}
+
+// Nor is such a block written over as it is freed: where its pages have
+// only been read (a calloc's table looked up, each page the system's one
+// page of zeros), writing over them would bring each into memory.
+TEST(FreedBlocksOfTheCLibrary, ALargeBlockOfAMappingOfItsOwnIsFreedUnwritten) {
+  const auto page = static_cast<size_t>(getpagesize());
+  auto* block = static_cast<char*>(std::calloc(1, kMappedBytes));
+  ASSERT_NE(block, nullptr);
+  const PeakHeld reading;
+  ASSERT_TRUE(reading.Known());
+  int sum = 0;
+  for (size_t at = 0; at < kMappedBytes; at += page) sum += static_cast<volatile char*>(block)[at];
+  EXPECT_EQ(sum, 0);
+  ASSERT_LT(reading.Beyond(), kHeldBeside) << "reading a block never written brought its pages into memory";
+  const PeakHeld peak;
   g_Free(block);
   EXPECT_LT(peak.Beyond(), kHeldBeside);
 }
