@@ -141,7 +141,7 @@ void* Moved(void* pointer, size_t kept, size_t size, size_t room) {
 }
 
 // Clears the block `pointer` of the allocator in front as it goes back to
-// it by its free: its pages go back to the
+// it, by its free or by a realloc to no bytes: its pages go back to the
 // system, which clears them, where it is a mapping of the C library's own;
 // its bytes are overwritten where its size is known. The allocator may say
 // a size of 0 for a block it made, where it cannot yet tell (tcmalloc, while
@@ -197,24 +197,33 @@ extern "C" ZK_WHOLE void free(void* pointer) noexcept {
 // otherwise copies it and frees the old one inside itself, uncleared; and
 // another allocator may move a block it shrinks as well. So a block that
 // grows is moved here, its old place cleared through free() above, and
-// given room to grow into. One that keeps half its room at least stays as
-// it is, its room kept to grow into; one that shrinks further stays where
-// it is with the C library, which never moves it there and frees the tail
-// inside itself, its tail cleared first, and elsewhere moves here to a
-// block of its size. A block of the C library's own mapping is left to it:
-// it moves the pages, or cuts them off, and leaves nothing behind; and so
-// is a block whose size the allocator cannot say (0), which its own
-// realloc keeps whole.
+// given room to grow into: its whole usable size is copied, since what the
+// caller wrote of it is not known (it may use all of it), of which the
+// bytes past the caller's own were never written; at most a third of the
+// copy, and nothing but what the allocator handed out. One that keeps half
+// its room at least stays as it is, its room kept to grow into; one that
+// shrinks further stays where it is with the C library, which never moves
+// it there and frees the tail inside itself, its tail cleared first, and
+// elsewhere moves here to a block of its size. A block of the C library's
+// own mapping is left to it: it moves the pages, or cuts them off, and
+// leaves nothing behind; and so is a block whose size the allocator cannot
+// say (0), which its own realloc keeps whole. A realloc to no bytes has
+// the allocator's own answer (the C library's frees the block and gives
+// none, mimalloc's gives a block of no bytes), the block cleared first.
 extern "C" ZK_WHOLE void* realloc(void* pointer, size_t size) noexcept {
   if (pointer == nullptr) return malloc(size);
-  if (size == 0) {  // as the C library's: the block freed, no block returned
-    free(pointer);
-    return nullptr;
-  }
   ZkFrontAllocator front;
   if (!ZkFindFrontAllocator(front)) {
+    if (size == 0) {  // freed by the lookup of the allocator: kept, cleared
+      free(pointer);
+      return nullptr;
+    }
     errno = ENOMEM;
     return nullptr;
+  }
+  if (size == 0) {
+    ClearForTheAllocator(front, pointer);
+    return front.realloc(pointer, 0);
   }
   if (!front.sizesKnown || ZkIsOwnMapping(front, pointer)) return front.realloc(pointer, size);
   const size_t usable = malloc_usable_size(pointer);

@@ -207,7 +207,14 @@ const LetGo kWays[] = {
        g_Free(g_Reallocate(BlockWithMarker(seed), 1000));
        return true;
      }},
-    {"a realloc to no bytes", [](uint32_t seed) { return g_Reallocate(BlockWithMarker(seed), 0) == nullptr; }},
+    // Answered as the allocator in front answers it: the C library's frees
+    // the block and gives none, mimalloc's gives a block of no bytes.
+    {"a realloc to no bytes",
+     [](uint32_t seed) {
+       void* left = g_Reallocate(BlockWithMarker(seed), 0);
+       g_Free(left);
+       return (left != nullptr) == ZcReallocToNoBytesGivesABlock();
+     }},
     {"a reallocarray that moves the block",
      [](uint32_t seed) {
        return Grown([](void* block, size_t size) { return reallocarray(block, 2, size / 2); }, seed);

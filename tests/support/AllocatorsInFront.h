@@ -13,11 +13,19 @@ struct ZcAllocatorInFront {
   const char* name;
   const char* library;   // preloaded by its file name
   const char* tunables;  // GLIBC_TUNABLES for it, or null
+  // Its realloc to no bytes frees the block and gives a block of no bytes
+  // (mimalloc's), where the others' give none.
+  bool reallocToNoBytesGivesABlock;
 };
 
 // The C library's debugging allocator with its heap checks, jemalloc,
 // tcmalloc and mimalloc (Debian packages of the test package list).
 const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront();
+
+// Whether a realloc to no bytes gives a block in this process, as the
+// allocator of the table loaded in front answers it (the C library's own,
+// none).
+bool ZcReallocToNoBytesGivesABlock();
 
 // An allocator that defines malloc and free alone, each handed on to the C
 // library's, as a heap profiler's wrapper may (allocation/MallocAndFreeOnly.cpp):
