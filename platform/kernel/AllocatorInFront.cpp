@@ -37,7 +37,12 @@ struct Found {
   std::atomic<bool> found{false};
 };
 Found g_Found;  // constant-initialised: read by calls before any constructor runs
-thread_local bool t_Finding = false;
+// Whether this thread is finding the allocator, read inside free(). At a
+// place fixed as the program is loaded: the platform layer is linked into
+// each program, where it is anyway, but built into a shared library loaded
+// later, a thread's first look at a variable of the usual kind would make
+// its place by malloc.
+__attribute__((tls_model("initial-exec"))) thread_local bool t_Finding = false;
 
 // The version of the C library's names that programs built here ask for
 // them by (the first of the architecture; these names never had another).

@@ -21,6 +21,7 @@
 // look itself allocates overwrites it first.
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <glib.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <thread>
@@ -610,6 +612,45 @@ TEST(FreedBlocksOfTheCLibrary, ALargeBlockOfAMappingOfItsOwnIsFreedUnwritten) {
   const PeakHeld peak;
   g_Free(block);
   EXPECT_LT(peak.Beyond(), kHeldBeside);
+}
+
+// The names a shared library asks of the others (its dynamic symbols of no
+// definition), read from its file.
+std::vector<std::string> NamesAskedFor(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> names;
+  if (bytes.size() < sizeof(Elf64_Ehdr)) return names;
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (size_t index = 0; index < header.e_shnum; ++index) {
+    Elf64_Shdr symbols;
+    Elf64_Shdr strings;
+    const size_t at = header.e_shoff + index * sizeof symbols;
+    if (at + sizeof symbols > bytes.size()) break;
+    std::memcpy(&symbols, bytes.data() + at, sizeof symbols);
+    if (symbols.sh_type != SHT_DYNSYM) continue;
+    std::memcpy(&strings, bytes.data() + header.e_shoff + symbols.sh_link * sizeof strings, sizeof strings);
+    for (size_t offset = 0; offset + sizeof(Elf64_Sym) <= symbols.sh_size; offset += sizeof(Elf64_Sym)) {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, bytes.data() + symbols.sh_offset + offset, sizeof symbol);
+      if (symbol.st_shndx == SHN_UNDEF && symbol.st_name != 0)
+        names.emplace_back(bytes.c_str() + strings.sh_offset + symbol.st_name);
+    }
+  }
+  return names;
+}
+
+// The clearing's flag for a thread that is finding the allocator is read
+// inside free(). The platform layer is linked into each program, where the
+// flag is at a fixed place of the thread's own; built into a shared library
+// loaded later (dlopen), a thread's flags of it would be made on the
+// thread's first look, by malloc, unless their place is fixed as the
+// library is loaded. The clearing built so asks for no such call.
+TEST(FreedBlocks, BuiltAsASharedLibraryTheClearingAsksNoMemoryForAThreadsFlag) {
+  const std::vector<std::string> names = NamesAskedFor(ZC_CLEARING_AS_A_SHARED_LIBRARY);
+  ASSERT_NE(std::find(names.begin(), names.end(), "malloc_usable_size"), names.end()) << "no library read";
+  EXPECT_EQ(std::find(names.begin(), names.end(), "__tls_get_addr"), names.end());
 }
 
 // This program's tests of the clearing, run again with each allocator in
