@@ -246,11 +246,14 @@ extern "C" ZK_WHOLE void* reallocarray(void* pointer, size_t count, size_t size)
   return realloc(pointer, bytes);
 }
 
-// Each form of C++'s operator delete, which the C++ library's own gives to
-// free(): an allocator preloaded in front of it (jemalloc, tcmalloc,
-// mimalloc) brings its own, which never calls free(). Weak: a program that
-// replaces them (a test counting allocations) has its own. Operator new is
-// the allocator's (AllocatorInFront.h).
+// C++'s operator new and delete, each form of them. The C++ library's own
+// pair is on malloc and free(), but an allocator preloaded in front of it
+// (jemalloc, tcmalloc, mimalloc) brings a pair of its own, whose delete
+// never calls free(): so the program defines both, delete here on free()
+// and new on the allocator's malloc and posix_memalign
+// (AllocatorInFront.cpp), and each block of new goes back through the
+// clearing to the allocator that gave it. Weak: a program that replaces
+// them (a test counting allocations) has its own.
 #define ZK_WEAK __attribute__((weak))
 ZK_WEAK void operator delete(void* block) noexcept { free(block); }
 ZK_WEAK void operator delete[](void* block) noexcept { free(block); }
