@@ -50,10 +50,6 @@
 #include "tests/support/AllocatorsInFront.h"
 #include "tests/support/TestSupport.h"
 
-// What went wrong in the constructor of the library that uses the family
-// there (tests/support/allocation/FamilyInAConstructor.cpp).
-extern "C" const char* ZcFamilyFaultsInAConstructor();
-
 // Named after the file: its helpers meet other test files' in a unity build.
 namespace freed_blocks_test {
 
@@ -317,18 +313,6 @@ TEST(FreedBlocks, EveryWayABlockIsLetGoLeavesNothingOfIt) {
   }
 }
 
-// Each member of the family serves the constructor of a library the
-// program needs (tests/support/allocation/FamilyInAConstructor.cpp), which
-// runs before an allocator preloaded in front of the C library's has set
-// itself up: every block keeps its bytes through a realloc that grows or
-// shrinks it, and is what its call says (aligned, zeroed, of whole pages,
-// no smaller than malloc_usable_size says). Under tcmalloc, which says no
-// size for its blocks until its set-up, each block grown there lost its
-// bytes (as GObject's tables did, and the program died at its start).
-TEST(FreedBlocks, EachMemberOfTheFamilyServesALibrarysConstructor) {
-  EXPECT_STREQ(ZcFamilyFaultsInAConstructor(), "");
-}
-
 // A child of fork, which has the parent's allocator and clearing, clears
 // the blocks it frees too; it says what it found by its exit status.
 TEST(FreedBlocks, AChildMadeByForkClearsWhatItFrees) {
@@ -445,6 +429,22 @@ TEST(FreedBlocks, ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo) {
 // Not with the sanitizers' allocator, which copies every block realloc
 // grows and takes the place of any other.
 #if !defined(ZK_ADDRESS_SANITIZER)
+
+// What went wrong in the constructor of the library that uses the family
+// there (tests/support/allocation/FamilyInAConstructor.cpp).
+extern "C" const char* ZcFamilyFaultsInAConstructor();
+
+// Each member of the family serves the constructor of a library the
+// program needs (tests/support/allocation/FamilyInAConstructor.cpp), which
+// runs before an allocator preloaded in front of the C library's has set
+// itself up: every block keeps its bytes through a realloc that grows or
+// shrinks it, and is what its call says (aligned, zeroed, of whole pages,
+// no smaller than malloc_usable_size says). Under tcmalloc, which says no
+// size for its blocks until its set-up, each block grown there lost its
+// bytes (as GObject's tables did, and the program died at its start).
+TEST(FreedBlocks, EachMemberOfTheFamilyServesALibrarysConstructor) {
+  EXPECT_STREQ(ZcFamilyFaultsInAConstructor(), "");
+}
 
 // Grows a block from nothing to `size`, a piece of `piece` bytes at a time
 // written into it as it comes, as a text pasted from another program comes.
