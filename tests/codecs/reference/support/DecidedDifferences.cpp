@@ -596,6 +596,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore: \"Not a JPEG file\""},
     {"jpeg", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "stb_image: \"unknown image type\" (the JPEG behind another program's header)"},
+    {"jpeg", "stb", "an arithmetic-coded frame", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+     "stb_image reads Huffman-coded frames alone: \"unknown image type\""},
     {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 3, kQuirk,
      "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
      "3 steps of 8 bits from libjpeg's, which ours reads with (2 in the corpus, 3 in a fuzzed file kept)"},

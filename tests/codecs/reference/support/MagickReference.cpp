@@ -217,6 +217,18 @@ DecodedPicture MagickReader(const std::string& bytes, const std::string& format)
   return ReadWithMagick(bytes, coder, frame);
 }
 
+// The JPEG coder decodes through libjpeg and the PNG coder through libpng,
+// the libraries our JPEG and PNG readers decode with, and the icon coder
+// hands a PNG entry to the PNG coder, as our icon reader hands it to our
+// PNG reader.
+bool MagickDecodesThroughOurLibrary(const std::string& format, const std::string& bytes) {
+  if (format == "jpeg" || format == "png") return true;
+  if (format != "ico") return false;
+  const int32_t shown = form_facts::IcoShownEntry(bytes);
+  return shown >= 0 && form_facts::Byte(bytes, form_facts::IcoBitmapAt(bytes, 6 + 16 * static_cast<size_t>(shown)).at) ==
+                           0x89;
+}
+
 }  // namespace
 
 const ReferenceReader kMagick{"magick",
@@ -224,4 +236,5 @@ const ReferenceReader kMagick{"magick",
                               {"pcx", "sgi", "dpx", "cin", "rle", "ico", "png", "jpeg", "pcd", "pict", "tiff", "gif",
                                "bmp", "tga", "psd", "ppm"},
                               {"pcx", "sgi", "dpx", "cin", "rle", "ico", "png", "jpeg", "pcd", "pict", "tiff", "gif",
-                               "bmp", "tga", "psd", "ppm"}};
+                               "bmp", "tga", "psd", "ppm"},
+                              MagickDecodesThroughOurLibrary};
