@@ -108,7 +108,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kSignificantBits, 5,
      OurRule("Colour channels of fewer than 8 bits (16-bit pixels, bit fields) are widened by a shift"),
      "5- and 6-bit channels are widened by a shift (x 8, x 4), MagickCore repeats their high bits"},
-    {"bmp", "magick", "a 1-bit alpha mask beside 16-bit bit fields", DifferenceKind::kAlphaIgnored, 0, kQuirk,
+    {"bmp", "magick", "a 1-bit alpha mask beside 16-bit bit fields", DifferenceKind::kAlphaIgnored, 0,
+     Quirk("MagickCore shows 128"),
      "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
      "stb_image does"},
     {"bmp", "magick", "an alpha mask of under 8 bits beside 32-bit bit fields",
@@ -585,7 +586,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
     {"png", "magick", "fuzz input", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore may spend 30 s on a chunk's claimed length, past the fuzz target's time for an input"},
-    {"png", "stb", "a tRNS chunk that fails its CRC", DifferenceKind::kAlphaIgnored, 0, kQuirk,
+    {"png", "stb", "a tRNS chunk that fails its CRC", DifferenceKind::kAlphaIgnored, 0,
+     Quirk("stb_image checks no CRC and takes it"),
      "stb_image checks no chunk's CRC and takes the transparency of a tRNS chunk that fails it, which ours (libpng) "
      "passes over as damaged"},
     {"png", "stb", "a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
@@ -669,12 +671,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
     {"tiff", "libtiff", "grey and three unspecified extra samples or more in separate planes",
-     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     DifferenceKind::kAlphaIgnored, 0,
+     Quirk("libtiff's RGBA reading takes the second plane of grey in separate planes of four samples or more"),
      "libtiff's RGBA interface takes the second plane of grey in separate planes of four samples or more as "
      "associated alpha where ExtraSamples names none alpha (its first value unspecified), though it reads the same "
      "samples contiguous as grey alone, as ours does"},
     {"tiff", "libtiff", "grey of three samples or more under an associated alpha libtiff does not take",
-     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     DifferenceKind::kAlphaIgnored, 0,
+     Quirk("libtiff shows grey of three samples or more under an associated alpha opaque in rows"),
      "libtiff's RGBA interface shows grey of three samples or more under the associated alpha ExtraSamples names "
      "opaque where the samples are in rows or three in planes whose first extra sample is unspecified, and takes the "
      "second of four planes or more as the alpha, wherever ExtraSamples names it"},
@@ -689,7 +693,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "grey and unassociated alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "libtiff leaves grey under an unassociated alpha unmultiplied"},
     {"tiff", "libtiff", "a sample after the colours that no ExtraSamples names",
-     DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     DifferenceKind::kReferenceMisreads, 0, Quirk("libtiff takes RGB's as associated alpha and grey's as nothing"),
      "libtiff takes a sample after the colours that no ExtraSamples names as associated alpha (a fourth) or as nothing "
      "(a second of grey); ours takes it as unassociated alpha, as MagickCore does"},
     {"tiff", "libtiff", "three or four samples without PhotometricInterpretation",
