@@ -132,15 +132,19 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     decoded.reason = "MagickCore: the " + magick + " coder gave no picture and no reason";
     decoded.damaged = true;
   }
+  // A GIF's frames composited, as ours shows the last of them. Where
+  // MagickCore cannot compose them (a screen past its side or area limit),
+  // it gives no picture of the file: its last frame alone is not one (a
+  // screen of 1 x 18176 was compared as that frame's 1 x 1).
+  if (list != nullptr && frame == MagickFrame::kLastComposited) {
+    ExceptionInfo* composing = AcquireExceptionInfo();
+    Image* composited = CoalesceImages(list, composing);
+    DestroyImageList(list);
+    list = composited;
+    if (list == nullptr) decoded.reason = MagickReason(composing);
+    DestroyExceptionInfo(composing);
+  }
   if (list != nullptr) {
-    // A GIF's frames composited, as ours shows the last of them.
-    if (frame == MagickFrame::kLastComposited) {
-      Image* composited = CoalesceImages(list, exception);
-      if (composited != nullptr) {
-        DestroyImageList(list);
-        list = composited;
-      }
-    }
     const Image* picked = PickFrame(list, frame);
     const size_t pixels = picked->columns * picked->rows;
     const int32_t bits = magick == "TIFF" && MagickReadTiffAsRgba(picked, bytes) ? 8 : 16;
