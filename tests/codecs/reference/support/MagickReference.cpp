@@ -23,6 +23,13 @@ void StartMagick() {
     MagickCoreGenesis(nullptr, MagickFalse);
     // One thread, as our readers run; and no warning or error printed.
     SetMagickResourceLimit(ThreadResource, 1);
+    // No picture past what the check compares (kReferenceMostPixels), and
+    // its pixels in memory, never in a cache file: a coder reading blocks
+    // ours does not read (a GIF's, out of step with ours) took a fuzzed
+    // file's claims at their word, 257 MB at once for 327 bytes, and a
+    // differential fuzzer's peak memory grew past a gigabyte in minutes.
+    SetMagickResourceLimit(AreaResource, static_cast<MagickSizeType>(kReferenceMostPixels));
+    SetMagickResourceLimit(DiskResource, 0);
     SetWarningHandler(nullptr);
     SetErrorHandler(nullptr);
     SetFatalErrorHandler(nullptr);
