@@ -428,17 +428,15 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
     // The entry shown: its size in the directory larger than the whole
-    // file, its bitmap (a 40-byte header, stored rows under a full colour
-    // table or run-length codes) within it; a PNG picture whose size runs
-    // past the file, which MagickCore is given to the file's end and judges
-    // itself.
+    // file, its bitmap (a 40-byte header, stored rows under a colour table
+    // of any count, or run-length codes) within it; a PNG picture whose size
+    // runs past the file, which MagickCore is given to the file's end and
+    // judges itself.
     {"an entry's size larger than the file, its bitmap within it",
      [](const IcoFacts& f) {
        if (!f.ShownIsBitmap() || f.ShownSize() <= f.b.size()) return false;
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
-       const uint32_t used = Le32(f.b, f.shownAt + 32);
-       const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
-       const bool form = e.compression == 0 ? fullTable : e.RunLength();
+       const bool form = e.compression == 0 || e.RunLength();
        return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
               f.Whole(f.shownBitmap);
      }},
