@@ -247,8 +247,11 @@ struct BmpFacts {
   // 32-bit pixels' fourth bytes not all 0, which our reader then takes as
   // alpha (all 0: opaque).
   bool FourthBytesAlpha() const {
-    const uint64_t pixels = uint64_t{Le32(b, 18)} * static_cast<uint64_t>(std::abs(static_cast<int64_t>(
-                                                        static_cast<int32_t>(Le32(b, 22)))));
+    // (The 12-byte header's width and height are of 16 bits.)
+    const uint64_t width = header == 12 ? Le16(b, 18) : Le32(b, 18);
+    const uint64_t height =
+        header == 12 ? Le16(b, 20) : static_cast<uint64_t>(std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, 22)))));
+    const uint64_t pixels = width * height;
     const uint64_t from = Le32(b, 10);
     for (uint64_t p = 0; p < pixels && from + 4 * p + 3 < b.size(); ++p) {
       if (Byte(b, from + 4 * p + 3) != 0) return true;
@@ -288,8 +291,8 @@ const FormRow<BmpFacts> kBmpForms[] = {
     {"bit fields after the 52-byte header", [](const BmpFacts& f) { return f.header == 52 && f.compression == 3; }},
     // Alpha ours takes otherwise: a 1-bit alpha mask beside 16-bit bit
     // fields, one of under 8 bits beside 32-bit ones, the fourth bytes of
-    // 32-bit pixels after a header longer than 40 bytes, a colour table's
-    // fourth bytes.
+    // 32-bit pixels after a header other than the 40-byte one, a colour
+    // table's fourth bytes.
     {"a 1-bit alpha mask beside 16-bit bit fields",
      [](const BmpFacts& f) {
        return f.bits == 16 && f.compression == 3 && f.header >= 56 && f.header != 64 && f.AlphaMask() != 0;
@@ -303,8 +306,8 @@ const FormRow<BmpFacts> kBmpForms[] = {
      [](const BmpFacts& f) {
        return f.bits == 16 && f.compression == 0 && (f.header == 108 || f.header == 124) && f.AlphaMask() != 0;
      }},
-    {"32-bit pixels without bit fields after a header longer than 40 bytes",
-     [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40 && f.FourthBytesAlpha(); }},
+    {"32-bit pixels without bit fields after a header other than the 40-byte one",
+     [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header != 40 && f.FourthBytesAlpha(); }},
     {"a colour table with alpha",
      [](const BmpFacts& f) {
        return f.header != 12 && f.bits <= 8 &&

@@ -116,11 +116,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0, kQuirk,
      "MagickCore widens a 2-bit alpha mask's values by a shift (64, 128 and 192, never opaque); ours scales them to "
      "the full range (85, 170 and 255), as stb_image does"},
-    {"bmp", "magick", "32-bit pixels without bit fields after a header longer than 40 bytes",
+    {"bmp", "magick", "32-bit pixels without bit fields after a header other than the 40-byte one",
      DifferenceKind::kAlphaIgnored, 0, kQuirk,
      "32-bit pixels without bit fields: ours takes the fourth bytes as alpha where one of them is not 0, after every "
-     "header (as stb_image does, and MagickCore after a 40-byte one); MagickCore shows them opaque after a longer "
-     "header (52, 56, 108 or 124 bytes, whose masks count only under bit fields, or OS/2's 64)"},
+     "header (as stb_image does, and MagickCore after a 40-byte one); MagickCore shows them opaque after any other "
+     "header (52, 56, 108 or 124 bytes, whose masks count only under bit fields, or OS/2's 12 and 64)"},
     {"bmp", "magick", "a colour table with alpha",
      DifferenceKind::kAlphaIgnored, 0,
      OurRule("the fourth byte of each entry is its alpha"),
