@@ -123,8 +123,9 @@ void KeepAccessOf(int fd, const KeptAccess& old) {
       ::fchown(fd, static_cast<uid_t>(-1), old.status.st_gid) != 0) {
     mode &= ~static_cast<mode_t>(S_IRWXG);
     // Each entry's tag and permissions are little-endian (AccessList.h).
-    for (size_t at = zk_access::kHeader; at + zk_access::kEntrySize <= list.size(); at += zk_access::kEntrySize) {
-      if (static_cast<uint8_t>(list[at]) == zk_access::kOwningGroup && list[at + 1] == 0) list[at + 2] = list[at + 3] = 0;
+    using namespace zk_access;
+    for (size_t at = kHeader; at + kEntrySize <= list.size(); at += kEntrySize) {
+      if (static_cast<uint8_t>(list[at]) == kOwningGroup && list[at + 1] == 0) list[at + 2] = list[at + 3] = 0;
     }
   }
   // Before the permission bits: the user's attributes are set through the

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -21,7 +20,6 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/OwnFolder.h"
 #include "platform/kernel/SettingsFolder.h"
-#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
@@ -55,10 +53,11 @@ void MakeLink(const std::string& path, const std::string& target, uid_t owner = 
 
 // Every way a folder, or a name on the way to it, is another's to change,
 // and the ways that are not: the folder of another user, one that others
-// may write (its group: AFolderIsJudgedByWhoMayWriteInIt), one in a folder that another owns or others
-// may write, not sticky, one reached through a link that another may
-// replace; beside them one in a sticky folder that all may write (/tmp's
-// way), one through a link of the user's, one whose path goes back up.
+// may write (its group: AFolderIsJudgedByWhoMayWriteInIt), one in a folder
+// that another owns or others may write, not sticky, one reached through a
+// link that another may replace; beside them one in a sticky folder that
+// all may write (/tmp's way), one through a link of the user's, one whose
+// path goes back up.
 // A folder refused is not made, and what is there is left as it was.
 TEST(OwnFolderTest, AFolderAnotherUserCouldChangeIsRefusedNamingWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
@@ -241,8 +240,8 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   };
   const auto theirs = [](const std::string& who) { return "the group " + who + " may write in it"; };
   const Case cases[] = {
-      {"a desktop's, 0775, her private group", [](const std::string& in) { MakeFolderOf(in + "/f", 0775, kMe, kMyGroup); },
-       "f", "own |  | there"},
+      {"a desktop's, 0775, her private group",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0775, kMe, kMyGroup); }, "f", "own |  | there"},
       {"in a home of 0770, her private group",
        [](const std::string& in) {
          MakeFolderOf(in + "/home", 0770, kMe, kMyGroup);
