@@ -83,7 +83,6 @@ std::string ZcRunOverUserDatabase(const ZcUserDatabase& database, uid_t user, gi
   }
   // The database's modules are loaded here, before the fork: a process
   // with threads should load nothing between fork and its end.
-  ::endpwent();
   static_cast<void>(::getpwuid(0));
   static_cast<void>(::getgrgid(0));
   int ends[2];
