@@ -1524,6 +1524,33 @@ PYTHON
 }
 ico_pil_grey "$ico/rgba32.png" "$here/ico-pil-grey-32.ico"
 entry ico-pil-grey-32.ico ZcImageRgba32 0 "32 x 32 grey, 8 bits, its table's fourth bytes the grey levels, AND mask (PIL)"
+# Grey-ramp colour tables, whose alpha follows each format's rule as any
+# other table's does (a grey ramp is no grey picture where it has alpha):
+# PIL's grey BMP table of (i, i, i, i), opaque; a PNG palette with tRNS
+# of every level; a Targa map (PIL's, 24-bit). The references are PIL's
+# decodes.
+"$py" - "$here" "$work" <<'PYTHON'
+import sys
+from PIL import Image
+here, work = sys.argv[1], sys.argv[2]
+im = Image.new("P", (16, 16))
+im.putpalette([v for i in range(256) for v in (i, i, i)])
+im.putdata([(x * 16 + y * 3) % 256 for y in range(16) for x in range(16)])
+files = [("bmp-pil-grey-ramp.bmp", im.convert("L"), {}),
+         ("png-pil-grey-ramp-trns.png", im, {"transparency": bytes(range(256))}),
+         ("tga-pil-grey-ramp-mapped.tga", im, {})]
+for name, picture, options in files:
+    picture.save(here + "/" + name, **options)
+    decoded = Image.open(here + "/" + name).convert("RGBA")
+    with open(work + "/" + name + ".pam", "wb") as out:
+        out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % decoded.size)
+        out.write(decoded.tobytes())
+PYTHON
+for f in bmp-pil-grey-ramp.bmp:ZcImageGray8 png-pil-grey-ramp-trns.png:ZcImageRgba32 \
+    tga-pil-grey-ramp-mapped.tga:ZcImageGray8; do
+  cp "$work/${f%%:*}.pam" "$work/ref.pam"
+  entry "${f%%:*}" "${f#*:}" 0 "16 x 16 grey-ramp colour table (PIL)"
+done
 
 mkdir -p "$here/regressions"
 {
