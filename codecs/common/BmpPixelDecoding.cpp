@@ -225,9 +225,7 @@ class MaskChannel {
   // value is opaque (a shift would make a 1-bit alpha half covered).
   uint8_t Scaled(uint32_t pixel) const {
     if (m_Bits >= 8) return Value(pixel);
-    const uint32_t v = (pixel & m_Mask) >> m_Shift;
-    const uint32_t largest = (1u << m_Bits) - 1;
-    return static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + largest / 2) / largest));
+    return WidenToByte((pixel & m_Mask) >> m_Shift, m_Bits);
   }
 
  private:
