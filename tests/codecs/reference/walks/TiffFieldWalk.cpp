@@ -476,6 +476,19 @@ std::vector<WalkCase> PlanarCases() {
   cases.push_back({"WhiteIsZero and associated alpha of 2 bits in planes",
                    With(twoBits, [](TiffWalkFields& f) { f.photometric = 0; }), kWalkWhole, ""});
   cases.push_back({"grey and associated alpha of 2 bits in planes", twoBits, kWalkWhole, ""});
+  // ... big-endian, under FillOrder 2 (uncompressed and LZW), and without
+  // StripByteCounts.
+  cases.push_back({"grey and associated alpha of 2 bits in planes, big-endian",
+                   With(twoBits, [](TiffWalkFields& f) { f.littleEndian = false; }), kWalkWhole, ""});
+  for (const uint16_t compression : {1, 5}) {
+    cases.push_back({"grey and associated alpha of 2 bits in planes, FillOrder 2, Compression " +
+                         std::to_string(compression),
+                     With(twoBits, [compression](TiffWalkFields& f) { f.fillOrder = 2, f.compression = compression; }),
+                     kWalkWhole, ""});
+  }
+  cases.push_back({"grey and associated alpha of 2 bits in planes, StripByteCounts missing",
+                   With(twoBits, [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing; }), kWalkWhole,
+                   ""});
   // Planes whose StripOffsets names the first strip alone: where each
   // sample lies is not known, under 8 bits a sample and at 8 bits.
   cases.push_back({"grey and alpha of 2 bits in planes, StripOffsets naming the first strip only",
