@@ -20,8 +20,9 @@
 // strip's start. A strip whose offset the file does not give follows on
 // from the strip before it, so a file with one offset for several strips
 // reads as one contiguous block, but the picture is partial: its rows lie
-// where the file does not say. So is a row that passes its strip's byte
-// count. Bytes the stream cannot supply read as 0, and nothing is sought
+// where the file does not say. (Of separate planes that happens only where
+// the file cuts its table short: a table that names fewer strips is
+// refused.) So is a row that passes its strip's byte count. Bytes the stream cannot supply read as 0, and nothing is sought
 // outside the stream.
 
 #include <cstdint>
