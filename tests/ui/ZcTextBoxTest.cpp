@@ -279,14 +279,25 @@ TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {
   EXPECT_TRUE(password->Masked());
 }
 
+// Made anew ("Show" ticked or not), the box with the keyboard keeps it, and
+// the text it showed: its last letter too, typed with the key still down.
 TEST_F(ZcTextBoxTest, TheBoxWithTheKeyboardKeepsItWhenMadeAnew) {
   ZcTextBox* password = AddBox(kPasswordBox);
   ZcTextBox* salt = AddBox(kSaltBox);
   SetFocus(password->NativeWindow());
+  std::string typed;
   for (bool shown : {true, false}) {
+    const UINT letter = shown ? 'S' : 'M';
+    driver.Press(VK_END);
+    driver.KeyDown(letter);
+    driver.RunUntilIdle();
+    typed += static_cast<char>(letter - 'A' + 'a');
     ZcEventQue::Get()->Send(Code("UTep"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(shown)), false);
     EXPECT_EQ(GetFocus(), password->NativeWindow()) << shown;
     EXPECT_NE(GetFocus(), salt->NativeWindow()) << shown;
+    EXPECT_EQ(ControlText(password->NativeWindow()), typed) << shown;
+    driver.KeyUp(letter);
+    driver.RunUntilIdle();
   }
 }
 
