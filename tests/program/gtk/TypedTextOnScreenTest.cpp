@@ -259,6 +259,8 @@ TEST_F(TypedTextOnScreenTest, ThePasswordUsedIsTheOneShownWhileItsLastKeyIsStill
       {"Tab, \"a\" let go in the next box, then a click on \"Encrypt file\"",
        [&] {
          ASSERT_NO_FATAL_FAILURE(Key("Tab"));
+         const HWND salt = FindWindowByEvent(*root, ZcFourCC("UTso"))->NativeWindow();
+         ASSERT_TRUE(PumpUntil([salt] { return GetFocus() == salt; })) << "Tab did not reach the salt";
          ASSERT_NO_FATAL_FAILURE(Hold("a", false));
          released = true;
          encrypt();
@@ -273,9 +275,14 @@ TEST_F(TypedTextOnScreenTest, ThePasswordUsedIsTheOneShownWhileItsLastKeyIsStill
        true},
       {"the keyboard gone to no window of the program, then a click on \"Encrypt file\"",
        [&] {
+         // The pointer beside the window, on the desktop, which then has
+         // the keyboard.
          const RECT placed = ZxProbe::GeometryOnX(frame);
+         const POINT off{placed.right + 4, placed.bottom + 4};
+         ASSERT_TRUE(off.x < GetSystemMetrics(SM_CXSCREEN) && off.y < GetSystemMetrics(SM_CYSCREEN))
+             << "the window leaves no screen beside it";
          ZxProbe::FocusFollowsPointer();
-         ASSERT_TRUE(ZxProbe::MovePointerOnScreen(placed.right + 4, placed.bottom + 4));
+         ASSERT_TRUE(ZxProbe::MovePointerOnScreen(off.x, off.y));
          const HWND box = FindWindowByEvent(*root, ZcFourCC("UTpw"))->NativeWindow();
          ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::HoldsTheKeyboard(frame) && GetFocus() != box; }));
          encrypt();
