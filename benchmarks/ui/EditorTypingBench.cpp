@@ -10,7 +10,10 @@
 // each in a small note (30 lines, 1.6 KB) and in a 5 MB one, with the caret
 // at the start of the text, where the decrypted text puts it. The small
 // note is the baseline: a key in the large one should cost about as much.
-// With the caret at the start, every byte of the text is after it.
+// With the caret at the start, every byte of the text is after it. And a
+// letter typed and taken back at the end of a password in the password
+// box, each edit heard by the tool as it is made (the password taken in,
+// its strength rated in the alerts line, the digest dropped).
 
 #include <benchmark/benchmark.h>
 
@@ -97,5 +100,34 @@ void BM_EditorTenPageDowns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorTenPageDowns)->Arg(1600)->Arg(5 << 20)->Unit(benchmark::kMicrosecond);
+
+void BM_PasswordTypeKey(benchmark::State& state) {
+  Product product(false);
+  ZcWin* main = product.Main();
+  ZcWin* box = main ? FindWindowByEvent(*main, ZcFourCC("UTpw")) : nullptr;
+  if (!box || !box->NativeWindow()) {
+    state.SkipWithError("the layout has no password box");
+    return;
+  }
+  ZhDriver& driver = product.Driver();
+  driver.Click(box->NativeWindow(), 20, 10);
+  driver.Type("Kp9!mzQ#rt");
+  driver.RunUntilIdle();
+  if (GetFocus() != box->NativeWindow()) {
+    state.SkipWithError("the password box did not take the keyboard");
+    return;
+  }
+  bool typed = false;
+  for (auto _ : state) {
+    if (typed) {
+      driver.Press(VK_BACK);
+    } else {
+      driver.Type("a");
+    }
+    typed = !typed;
+    driver.RunUntilIdle();
+  }
+}
+BENCHMARK(BM_PasswordTypeKey)->Unit(benchmark::kMicrosecond);
 
 }  // namespace editor_typing_bench
