@@ -59,13 +59,9 @@ HWND EditorWithNote(Product& product, benchmark::State& state, size_t bytes) {
   return editor;
 }
 
-void BM_EditorTypeKey(benchmark::State& state) {
-  Product product(false);
-  const HWND editor = EditorWithNote(product, state, static_cast<size_t>(state.range(0)));
-  if (!editor) return;
-  ZhDriver& driver = product.Driver();
-  // A character typed, then taken back by Backspace: one key an iteration,
-  // and the line typed into stays as long as it was.
+// A character typed, then taken back by Backspace: one key an iteration,
+// and the line typed into stays as long as it was.
+void TypeAndTakeBack(benchmark::State& state, ZhDriver& driver) {
   bool typed = false;
   for (auto _ : state) {
     if (typed) {
@@ -76,6 +72,13 @@ void BM_EditorTypeKey(benchmark::State& state) {
     typed = !typed;
     driver.RunUntilIdle();
   }
+}
+
+void BM_EditorTypeKey(benchmark::State& state) {
+  Product product(false);
+  const HWND editor = EditorWithNote(product, state, static_cast<size_t>(state.range(0)));
+  if (!editor) return;
+  TypeAndTakeBack(state, product.Driver());
   state.counters["text_bytes"] = static_cast<double>(GetWindowTextLengthA(editor));
 }
 BENCHMARK(BM_EditorTypeKey)->Arg(1600)->Arg(5 << 20)->Unit(benchmark::kMicrosecond);
@@ -117,16 +120,7 @@ void BM_PasswordTypeKey(benchmark::State& state) {
     state.SkipWithError("the password box did not take the keyboard");
     return;
   }
-  bool typed = false;
-  for (auto _ : state) {
-    if (typed) {
-      driver.Press(VK_BACK);
-    } else {
-      driver.Type("a");
-    }
-    typed = !typed;
-    driver.RunUntilIdle();
-  }
+  TypeAndTakeBack(state, driver);
 }
 BENCHMARK(BM_PasswordTypeKey)->Unit(benchmark::kMicrosecond);
 

@@ -56,7 +56,8 @@ void CALLBACK CancelTheQuestion(HWND, UINT, UINT_PTR, DWORD) {
 
 class TypedTextOnScreenTest : public ProgramWindowsTest {
  protected:
-  // The program started, its frame holding the keyboard.
+  // The program started, its frame holding the keyboard; and ended, the
+  // editor's text cleared first so that the close asks nothing.
   void StartHoldingTheKeyboard(CMainApp& app) {
     frame = Start(app);
     ASSERT_NE(frame, nullptr);
@@ -65,13 +66,21 @@ class TypedTextOnScreenTest : public ProgramWindowsTest {
     ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
     ASSERT_TRUE(PumpUntil([this] { return ZxProbe::HoldsTheKeyboard(frame); }));
   }
-  // The text the box of that event code shows.
+  void EndWithTheTextCleared(CMainApp& app) {
+    ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+    ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+    EXPECT_EQ(app.Run(), 0);
+  }
+  // The text a control shows, and the box of that event code.
+  static std::string TextOf(HWND control) {
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+  }
   std::string Shown(const char* code) {
     ZcWin* box = FindWindowByEvent(*root, Code(code));
     if (box == nullptr || box->NativeWindow() == nullptr) return "(no box)";
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(box->NativeWindow())) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(box->NativeWindow(), text.data(), static_cast<int>(text.size()))));
-    return text;
+    return TextOf(box->NativeWindow());
   }
   // What the encryption tool holds under a code (the password, a file's name).
   static std::string ToolHolds(const char* code) {
@@ -147,12 +156,7 @@ class TypedTextOnScreenTest : public ProgramWindowsTest {
 
 TEST_F(TypedTextOnScreenTest, TheLastLetterOfAFrenchOrRussianKeyboardIsWhatTheProgramUses) {
   CMainApp app(hooks);
-  frame = Start(app);
-  ASSERT_NE(frame, nullptr);
-  root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-  ASSERT_NE(root, nullptr);
-  ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
-  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::HoldsTheKeyboard(frame); }));
+  ASSERT_NO_FATAL_FAILURE(StartHoldingTheKeyboard(app));
   ZcTempFolder files;
   const std::string caf = files.File("caf"), cafe = files.File("caf\xC3\xA9");
   ZcWriteTestFile(caf, "Another file, whose name is the note's without its last letter.\n");
@@ -229,9 +233,7 @@ TEST_F(TypedTextOnScreenTest, TheLastLetterOfAFrenchOrRussianKeyboardIsWhatThePr
   EXPECT_EQ(digestShown(), 0) << "the digest of the note before stays";
 
   // The note goes unsaved: closed, the window would ask about it.
-  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
-  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
-  EXPECT_EQ(app.Run(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
 }
 
 // The password typed as fast typists type it, its last letter still down
@@ -335,11 +337,7 @@ TEST_F(TypedTextOnScreenTest, ThePasswordUsedIsTheOneShownWhileItsLastKeyIsStill
   // goes, and the one asked for then is of the password shown.
   ZcWin* digest = FindWindowBySetTextID(*root, ZcFourCC("UTha"));
   ASSERT_NE(digest, nullptr);
-  const auto digestShown = [digest] {
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(digest->NativeWindow())) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(digest->NativeWindow(), text.data(), static_cast<int>(text.size()))));
-    return text;
-  };
+  const auto digestShown = [digest] { return TextOf(digest->NativeWindow()); };
   ASSERT_NO_FATAL_FAILURE(Into("UTpw", 1));
   ASSERT_NO_FATAL_FAILURE(Key("End"));
   ASSERT_TRUE(ClickControl(*root, ZcFourCC("UTsh")));
@@ -355,9 +353,7 @@ TEST_F(TypedTextOnScreenTest, ThePasswordUsedIsTheOneShownWhileItsLastKeyIsStill
   EXPECT_EQ(digestShown(), DigestShownOf(Shown("UTpw"))) << "the digest is of another password than the one shown";
   ASSERT_NO_FATAL_FAILURE(Hold("b", false));
 
-  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
-  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
-  EXPECT_EQ(app.Run(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
 }
 
 // Both names typed so, their last letter still down: the encrypted name
@@ -407,9 +403,7 @@ TEST_F(TypedTextOnScreenTest, TheNamesUsedAreTheOnesShownWhileTheirLastKeyIsStil
   EXPECT_EQ(EditorShows(), namedText) << "the file opened is not the one named";
   ASSERT_NO_FATAL_FAILURE(Hold("x", false));
 
-  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
-  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
-  EXPECT_EQ(app.Run(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
 }
 
 // A note's edit typed so, its last letter still down: Ctrl+Q and the window
@@ -479,9 +473,7 @@ TEST_F(TypedTextOnScreenTest, TheNotesEditIsHeldAndSavedWhileItsLastKeyIsStillDo
   EXPECT_EQ(GetWindowTextLengthA(digest->NativeWindow()), 0) << "the digest of the note before stays";
   ASSERT_NO_FATAL_FAILURE(Hold("v", false));
 
-  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
-  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
-  EXPECT_EQ(app.Run(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
 }
 
 }  // namespace
