@@ -23,6 +23,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
 #include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 #include "tests/support/LockingChild.h"
 
@@ -476,14 +477,16 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
     // The folder stays recorded for the next start, with the private name,
     // while one stays in it.
     const bool privateNameLeft = std::count(names.begin(), names.end(), ".zk-write-") > 0;
-    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, privateNameLeft);
+    EXPECT_EQ(ZhRecordedBytes(record).find(Folder() + '\0') != std::string::npos, privateNameLeft);
     // What the start after this process would sweep, gone for the next case.
     for (const std::string& name : ZcFolderNames(Folder())) {
       if (name.rfind(".zk-write-", 0) != 0) continue;
-      EXPECT_NE(ZcReadTestFile(record).find("~" + name + " "), std::string::npos) << name << " is not recorded";
+      EXPECT_NE(ZhRecordedBytes(record).find("~" + name + " "), std::string::npos) << name << " is not recorded";
       fs::remove(Folder() + "/" + name);
     }
-    fs::remove(record);
+    // As the start after this copy finds it: the copy's record gone.
+    for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
+    ZkKeepWriteFolderRecord(record);
   }
 }
 
@@ -607,13 +610,13 @@ TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOr
 
 // "Delete original" while another copy of the program keeps a lock the
 // deletion needs (stopped by Ctrl+Z while it held it): the settings' lock,
-// held from the look at the salt to the original's move, or the lock of
-// the record of write folders, which the original's folder goes into just
-// before the move. The deletion waits a few seconds at most, the window
-// answering all along; then the original stays whole at its name, and the
-// alert says why and names the holder. Cancel during the wait keeps it
-// too, said by the outcome alone. (The deletion waited for as long as the
-// copy stood still, the window frozen.)
+// held from the look at the salt to the original's move. The deletion
+// waits a few seconds at most, the window answering all along; then the
+// original stays whole at its name, and the alert says why and names the
+// holder. Cancel during the wait keeps it too, said by the outcome alone.
+// (The deletion waited for as long as the copy stood still, the window
+// frozen.) The lock of an older program's record of write folders is none
+// the deletion waits for: this copy's folders go into its own record.
 TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho) {
   services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
   const std::string original = File("a.txt");
@@ -635,12 +638,7 @@ TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho)
          return "1: Another copy of the program is using the settings. | Held by " + held +
                 ". The original file was kept: " + original;
        }},
-      {"the record's lock", WriteFolderRecordName().StdCopy() + ".lock", false,
-       [&](const std::string& held) {
-         return "1: Error deleting file. Its folder could not be recorded. | The folder could not be recorded in the "
-                "settings, for the next start to clear what an interrupted write leaves there: another copy of the "
-                "program is using that record (held by " + held + "): " + original;
-       }},
+      {"an older program's record's lock", WriteFolderRecordName().StdCopy() + ".lock", false, nullptr},
       {"Cancel while the deletion waits", PrefsLockFileName().StdCopy(), true, nullptr},
   };
   for (const Case& c : cases) {
@@ -657,12 +655,19 @@ TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho)
       const ZcLockWaitLimit waits(c.cancel ? kZhGiveUpMs : 300);
       const LookWhileWaiting look(c.cancel);
       EXPECT_FALSE(Tool().EncryptFile());
-      EXPECT_TRUE(look.Answered()) << "the window did not answer while the deletion waited";
+      if (c.alert || c.cancel) {
+        EXPECT_TRUE(look.Answered()) << "the window did not answer while the deletion waited";
+      }
     }
     std::vector<std::string> said = {"4: Encryption complete - file saved | " + encrypted};
     if (c.alert) said.push_back(c.alert("process " + std::to_string(other.Pid()) + " (" + other.Name() + ")"));
+    const bool kept = c.alert || c.cancel;
+    if (!kept) said = {"4: Encryption complete - file saved | The original file was deleted: " + original};
     EXPECT_EQ(Messages(), said);
-    EXPECT_TRUE(ReadFileBytes(original) == text);
+    EXPECT_EQ(fs::exists(original), kept);
+    if (kept) {
+      EXPECT_TRUE(ReadFileBytes(original) == text);
+    }
     EXPECT_EQ(Decrypted(encrypted), text);
   }
 }
