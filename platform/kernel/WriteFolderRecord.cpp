@@ -185,19 +185,27 @@ std::vector<WriteFolderEntry> EntriesOf(const std::map<std::pair<dev_t, ino_t>, 
 // counts too; and, where `folders`, their folders.
 size_t OthersBytes(const OwnState& own, std::vector<std::string>* folders) {
   size_t bytes = 0;
-  const auto count = [&](const std::string& held) {
+  std::set<std::string> seen;
+  // Their sizes alone, but where their folders are asked for.
+  const auto count = [&](const std::string& path) {
+    struct stat info {};
+    if (folders == nullptr) {
+      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes += std::min(static_cast<size_t>(info.st_size), kZkWriteFolderRecordLimit);
+      }
+      return;
+    }
+    const std::string held = zk_write::RecordBytesAt(path);
     bytes += held.size();
-    if (folders == nullptr) return;
     for (const WriteFolderEntry& entry : zk_write::EntriesIn(held)) {
-      if (std::find(folders->begin(), folders->end(), entry.path) == folders->end()) folders->push_back(entry.path);
+      if (seen.insert(entry.path).second) folders->push_back(entry.path);
     }
   };
-  count(zk_write::RecordBytesAt(own.record));
+  count(own.record);
   const std::string machine = zk_write::ThisMachine();
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(own.record)) {
-    if (files.machine != machine || files.copy == own.copy) continue;
-    const std::string path = zk_write::CopyRecordPath(own.record, files.machine, files.copy);
-    if (files.record) count(zk_write::RecordBytesAt(path));
+    if (files.machine != machine || files.copy == own.copy || !files.record) continue;
+    count(zk_write::CopyRecordPath(own.record, files.machine, files.copy));
   }
   return bytes;
 }
