@@ -229,11 +229,18 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     int RefusingDisk::*refused = nullptr;  // the step of the write back the disk refuses
     int error = 0;
   };
+  // The flush of the folder once the other program's file was moved beside
+  // fails, that one alone: a power cut may bring that file back at the
+  // private name, which the record keeps for the next start's sweep.
+  int RefusingDisk::*const foundFlush = &RefusingDisk::foundFlushError;
   const Case cases[] = {
       {"renamed there as the original is overwritten", false, false, false,
        {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}},
       {"renamed there as the move is flushed", true, false, false,
        {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}},
+      {"renamed there, the disk not confirming its move beside", false, false, false,
+       {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}, foundFlush,
+       EIO},
       {"renamed there, and the original written to", false, true, false,
        {"4: Encryption complete - file saved | " + encrypted,
         "1: The original file was kept, because another program changed it while it was being deleted. | 3145728 "
@@ -287,7 +294,7 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
       // What the original held and is not kept of it is cleared, and so is
       // a new file the disk refused.
       EXPECT_TRUE(watch.Cleared());
-      if (c.refused != nullptr) {
+      if (c.refused != nullptr && c.refused != foundFlush) {
         EXPECT_TRUE(watch.CopyDropped());
       }
     }
@@ -300,6 +307,11 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     std::vector<std::string> names = {"a.txt.found", "a.zcx"};
     if (!c.at.empty()) names.insert(names.begin(), "a.txt");
     EXPECT_EQ(ZcFolderNames(Folder()), names);
+    const std::string record = RecordFile();
+    EXPECT_EQ(ZhRecordedBytes(record).find(Folder() + '\0') != std::string::npos, c.refused == foundFlush);
+    // As the start after this copy finds it: the copy's record gone.
+    for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
+    ZkKeepWriteFolderRecord(record);
   }
 }
 
