@@ -220,7 +220,7 @@ class StoppedAfterTheExchange : public ZhForwardingCalls {
 // and its look at what the exchange took (the note as read, at the save's
 // private name) as another copy starts and writes into the note's folder:
 // neither the start's sweep nor the write's takes the note from that name,
-// for its copy runs (it holds the lock of its entry in the record). Let go
+// for its copy runs (it holds the lock of its record). Let go
 // on, the first copy finds the note there, removes it and has saved. (The
 // start took it: the first copy's save failed, "No such file or
 // directory", its text at the note's name all the same, and its next save
