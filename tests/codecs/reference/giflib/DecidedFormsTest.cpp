@@ -152,12 +152,12 @@ const char* const kSentencesTheRowsStandOn[] = {
     "in the list: under ExtraSamples 0, 2 the second extra sample is the alpha and the first is passed over.",
     "The composite's channels past its first four are not read: cut off, or with row lengths no row of the width "
     "can have, they leave the picture whole.",
+    "The composite's channel after its colours is its alpha in every colour mode, a flat document's too: grey's and "
+    "a duotone's second, RGB's fourth, CMYK's fifth.",
     "YCC becomes RGB through Kodak's conversion tables, and the chroma, stored at a quarter of the pixels, is "
     "interpolated between its samples.",
     "PPM: between the width, the height and the maxval every byte but codes 33 to 127 is a delimiter (control "
     "characters and form feeds among them), and a field may have a sign before its digits.",
-    "Such an entry whose directory size ends where its pixels end has no mask (PIL's `bitmap_format=\"bmp\"` writes "
-    "none) and is whole without it; a mask the file holds is laid over the alpha, as icotool does.",
     "Four components under an Adobe marker of a transform other than 0 (CMYK) and 2 (YCCK) are read as YCCK, as "
     "libjpeg reads it (MagickCore calls such a file corrupt and reads it so, stb_image takes the first three as "
     "YCbCr).",
@@ -172,9 +172,6 @@ const char* const kSentencesTheRowsStandOn[] = {
     "never alpha, whatever attribute bits the descriptor counts.",
     "PCX whose window offsets are negative (`ppmtopcx -xpos=-3`): the fields are signed; where that turns the "
     "window inside out they are unsigned, a side past 32,767 pixels (0 to 40000: 40,001 columns).",
-    "BMP and icon colour tables: the fourth byte of each entry is its alpha wherever one of the entries a pixel can "
-    "name holds a fourth byte from 6 to 254; then every entry takes its own, and an entry whose fourth byte is 0 is "
-    "transparent.",
     "Where the descriptor counts none, as many writers' 32-bit files (and this program's own) do, the fourth bytes "
     "are alpha only where one of them is not 0.",
     "A 32-bit pixel's fourth byte is alpha where the descriptor counts attribute bits, 0 everywhere included (a "
@@ -189,6 +186,8 @@ const char* const kSentencesTheRowsStandOn[] = {
     "(MagickCore reads grey's and RGB's so; libtiff takes RGB's as associated alpha and grey's as nothing.)",
     "(libtiff's RGBA reading takes the second plane of grey in separate planes of four samples or more as alpha "
     "there.)",
+    "libtiff's RGBA reading refuses grey and extra samples in planes of fewer than 8 bits a sample; MagickCore reads "
+    "the planes of grey as colour channels.)",
     "(Other readers differ on such files: libtiff's RGBA reading and MagickCore take the first extra sample after "
     "RGB or inks as alpha, MagickCore reading separate planes itself the last extra plane under ExtraSamples 2, 0 or "
     "1, 0, and libtiff shows grey of three samples or more under an associated alpha opaque in rows.)",

@@ -608,7 +608,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff calls StripByteCounts a missing required field where there are several strips a plane, which ours "
      "reads by the offsets; of one strip a plane it guesses the size"},
     {"tiff", "libtiff", "grey and extra samples in separate planes of fewer than 8 bits a sample",
-     DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+     DifferenceKind::kFormNotReadByReference, 0,
+     Quirk("libtiff's RGBA reading refuses grey and extra samples in planes of fewer than 8 bits a sample"),
      "libtiff's RGBA interface: \"Sorry, can not handle image\" (grey and extra samples in separate planes of 1, 2 "
      "or 4 bits a sample; it reads those of 8 and 16)"},
     {"tiff", "libtiff", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
