@@ -362,12 +362,27 @@ struct IcoFacts {
     }
   }
   // Whether our reader takes the bitmap entry `e` whole by its bytes: all
-  // of it within the file, and its run-length codes (if any) complete with
-  // every pixel naming an entry of its colour table.
+  // of it within the file, and every pixel of its stored rows or of its
+  // run-length codes (complete) naming an entry of its colour table.
   bool Whole(const form_facts::IcoBitmapEntry& e) const {
     if (e.end > b.size()) return false;
-    if (!e.RunLength()) return true;
-    return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
+    if (e.RunLength()) return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
+    const bool indexed = e.bits == 1 || e.bits == 2 || e.bits == 4 || e.bits == 8;
+    return !indexed || e.colours >= (uint64_t{1} << e.bits) || StoredIndicesHeld(e);
+  }
+  // Whether every pixel of the stored rows of `e` (of 1, 2, 4 or 8 bits, its
+  // table shorter than its bits index) names an entry of its table.
+  bool StoredIndicesHeld(const form_facts::IcoBitmapEntry& e) const {
+    const uint64_t stride = static_cast<uint64_t>((e.bits * e.width + 31) / 32 * 4);
+    for (int64_t row = 0; row < e.rows; ++row) {
+      for (int64_t x = 0; x < e.width; ++x) {
+        const uint64_t bit = static_cast<uint64_t>(x) * e.bits;
+        const uint32_t byte = Byte(b, static_cast<size_t>(e.codesAt + stride * static_cast<uint64_t>(row) + bit / 8));
+        const uint32_t index = byte >> (8 - e.bits - bit % 8) & ((1u << e.bits) - 1);
+        if (index >= e.colours) return false;
+      }
+    }
+    return true;
   }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
   // The entry shown a whole 16-bit bitmap of stored rows whose header gives
@@ -400,7 +415,8 @@ const FormRow<IcoFacts> kIcoForms[] = {
      }},
     // The entry shown: its size in the directory larger than the whole
     // file, its bitmap (a 40-byte header, stored rows under a colour table
-    // of any count, or run-length codes) within it; a PNG picture whose size
+    // of any count, or run-length codes) within it, every pixel naming an
+    // entry of its table; a PNG picture whose size
     // runs past the file, which MagickCore is given to the file's end and
     // judges itself.
     {"an entry's size larger than the file, its bitmap within it",
