@@ -26,8 +26,7 @@ void StartMagick() {
     // No picture past what the check compares (kReferenceMostPixels), and
     // its pixels in memory, never in a cache file: a coder reading blocks
     // ours does not read (a GIF's, out of step with ours) took a fuzzed
-    // file's claims at their word, 257 MB at once for 327 bytes, and a
-    // differential fuzzer's peak memory grew past a gigabyte in minutes.
+    // file's claims at their word, 257 MB at once for 327 bytes.
     SetMagickResourceLimit(AreaResource, static_cast<MagickSizeType>(kReferenceMostPixels));
     SetMagickResourceLimit(DiskResource, 0);
     SetWarningHandler(nullptr);
