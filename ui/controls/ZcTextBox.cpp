@@ -255,13 +255,12 @@ void ZcTextBox::ControlTextChanged() {
 }
 
 void ZcTextBox::EditHeard() {
-  m_EditSinceKeyUp = true;
+  m_Keys.Announced();
   ControlTextChanged();
 }
 
 void ZcTextBox::KeyReleased(bool edited) {
-  const bool again = PushesOnEveryKey() && !m_EditSinceKeyUp;
-  m_EditSinceKeyUp = false;
+  const bool again = m_Keys.ReleaseAnnounces() && PushesOnEveryKey();
   if (edited || again) ControlTextChanged();
 }
 
