@@ -139,9 +139,9 @@ TEST_F(ExtendedControlActionsTest, EachUserActionRaisesItsKindOfValueAndTheWindo
        [this](ZcWin& w) { ClickListItem(driver, w.NativeWindow(), 2); }, {"CEev=int 2"}},
       {"list, the same item clicked", Making<ZcListBox>("Size(120,100) ItemList(a,b,c) Selection(1)"),
        [this](ZcWin& w) { ClickListItem(driver, w.NativeWindow(), 1); }, {}},
-      // A key sends the selection stored before it.
+      // A key sends the selection it moved to, once.
       {"list, Down", Making<ZcListBox>("Size(120,100) ItemList(a,b,c) Selection(1)"),
-       [this](ZcWin& w) { Key(w, VK_DOWN); }, {"CEev=int 1"}},
+       [this](ZcWin& w) { Key(w, VK_DOWN); }, {"CEev=int 2"}},
       {"slider, a press beside the knob", Making<ZcSlider>(kSlider), pressBesideKnob,
        {"CEev=float 41 passing", "CEev=float 41"}},
       {"slider, the knob dragged", Making<ZcSlider>(kSlider),
