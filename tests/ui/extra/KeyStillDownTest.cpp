@@ -46,6 +46,7 @@ std::string ComboState(ZcWin& w) {
 std::string IntBoxState(ZcWin& w) {
   return "shows " + NativeText(w.NativeWindow()) + " holds " + std::to_string(As<ZcIntBox>(w).IntVal().Value());
 }
+std::string CheckState(ZcWin& w) { return As<ZcCheckbox>(w).Value().Value() ? "holds ticked" : "holds clear"; }
 std::string FloatBoxState(ZcWin& w) {
   return "shows " + NativeText(w.NativeWindow()) + " holds " + NumberText(As<ZcFloatBox>(w).FloatVal().Value());
 }
@@ -67,6 +68,14 @@ TEST_F(KeyStillDownTest, AControlHoldsAndHasSentWhatItShowsAndAReleaseElsewhereC
   };
   const Step enter = [this](ZcWin&, ZcWin&) {
     driver.Press(VK_RETURN);
+    driver.RunUntilIdle();
+  };
+  // The Space's press left behind: the control is pressed only by a Space
+  // pressed and let go while it holds the keyboard.
+  const Step tabThereAndBack = [this](ZcWin&, ZcWin&) {
+    driver.Press(VK_TAB);
+    driver.RunUntilIdle();
+    driver.Press(VK_TAB, {VK_SHIFT});
     driver.RunUntilIdle();
   };
   // The keyboard given to the next control, as a click into it or the
@@ -125,6 +134,16 @@ TEST_F(KeyStillDownTest, AControlHoldsAndHasSentWhatItShowsAndAReleaseElsewhereC
        "shows b holds b", {}, {}},
       {"combo, Down in its open list, then Enter", Making<ZcComboBox>(kCombo), ComboState, openList, VK_DOWN, enter,
        "shows c holds c", {"CEev=int 2"}, {"CEev=int 2"}},
+      // A check box flips at the release of a Space pressed in it, and only
+      // then: a Space let go after Tab flips neither box.
+      {"check box, Space", Making<ZcCheckbox>("Size(40,16)"), CheckState, none, VK_SPACE, none, "holds clear", {},
+       {"CEev=bool true"}},
+      {"check box, Space, then Tab", Making<ZcCheckbox>("Size(40,16)"), CheckState, none, VK_SPACE, tab,
+       "holds clear", {}, {}},
+      {"check box, Space, then Tab and Shift+Tab back", Making<ZcCheckbox>("Size(40,16)"), CheckState, none,
+       VK_SPACE, tabThereAndBack, "holds clear", {}, {}},
+      {"check box, Space, then the keyboard to the next control", Making<ZcCheckbox>("Size(40,16)"), CheckState,
+       none, VK_SPACE, keyboardToNext, "holds clear", {}, {}},
       // The number boxes take a typed digit as it is typed.
       {"integer box, a digit, then Tab", Making<ZcIntBox>("Size(60,20)"), IntBoxState, emptied, '7', tab,
        "shows 7 holds 7", {"CEev=int 7"}, {"CEev=int 7"}},
