@@ -46,6 +46,8 @@ std::string ComboState(ZcWin& w) {
 std::string IntBoxState(ZcWin& w) {
   return "shows " + NativeText(w.NativeWindow()) + " holds " + std::to_string(As<ZcIntBox>(w).IntVal().Value());
 }
+// A slider shows its value by its knob alone.
+std::string SliderState(ZcWin& w) { return "holds " + NumberText(As<ZcSlider>(w).Value().Value()); }
 std::string CheckState(ZcWin& w) { return As<ZcCheckbox>(w).Value().Value() ? "holds ticked" : "holds clear"; }
 std::string FloatBoxState(ZcWin& w) {
   return "shows " + NativeText(w.NativeWindow()) + " holds " + NumberText(As<ZcFloatBox>(w).FloatVal().Value());
@@ -111,6 +113,7 @@ TEST_F(KeyStillDownTest, AControlHoldsAndHasSentWhatItShowsAndAReleaseElsewhereC
   };
   const char* const kList = "Size(120,100) ItemList(a,b,c,d,e) Selection(1) EnterEvent(CEen)";
   const char* const kCombo = "Size(160,120) ItemList(a,b,c) Selection(1)";
+  const char* const kSlider = "UI(Slid) Size(220,20) Value(40)";
   const std::vector<Row> rows = {
       // A list's key moves what it shows at the press: the move is taken
       // and sent then, once a key, and the Enter step comes after it.
@@ -134,6 +137,15 @@ TEST_F(KeyStillDownTest, AControlHoldsAndHasSentWhatItShowsAndAReleaseElsewhereC
        "shows b holds b", {}, {}},
       {"combo, Down in its open list, then Enter", Making<ZcComboBox>(kCombo), ComboState, openList, VK_DOWN, enter,
        "shows c holds c", {"CEev=int 2"}, {"CEev=int 2"}},
+      // A slider's key moves the knob at the press and makes the value
+      // final at the release, or as the keyboard leaves before it.
+      {"slider, Right", Making<ZcSlider>(kSlider), SliderState, none, VK_RIGHT, none, "holds 41",
+       {"CEev=float 41 passing"}, {"CEev=float 41 passing", "CEev=float 41"}},
+      {"slider, Right, then Tab", Making<ZcSlider>(kSlider), SliderState, none, VK_RIGHT, tab, "holds 41",
+       {"CEev=float 41 passing", "CEev=float 41"}, {"CEev=float 41 passing", "CEev=float 41"}},
+      {"slider, Right, then the keyboard to the next control", Making<ZcSlider>(kSlider), SliderState, none,
+       VK_RIGHT, keyboardToNext, "holds 41", {"CEev=float 41 passing", "CEev=float 41"},
+       {"CEev=float 41 passing", "CEev=float 41"}},
       // A check box flips at the release of a Space pressed in it, and only
       // then: a Space let go after Tab flips neither box.
       {"check box, Space", Making<ZcCheckbox>("Size(40,16)"), CheckState, none, VK_SPACE, none, "holds clear", {},
