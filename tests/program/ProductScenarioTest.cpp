@@ -519,6 +519,20 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
   EXPECT_FALSE(salted->Value().Value());
   EXPECT_EQ(added->Value().Value(), addedBefore) << "the release flipped the next box";
   EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTus=true", "UTus=false"}));
+
+  // A space typed last into "Original file", then Tab before it comes up:
+  // its release, on "Encrypt file", encrypts nothing.
+  UiEventTap encrypt({ZcFourCC("UTec")});
+  ClickOn(Box("FilA"));
+  TypeCharacters("notes");
+  driver.KeyDown(VK_SPACE);
+  driver.Press(VK_TAB);
+  driver.RunUntilIdle();
+  ASSERT_EQ(GetFocus(), ByEvent("UTec")->NativeWindow());
+  driver.KeyUp(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_EQ(ControlText(Box("FilA")->NativeWindow()), "notes ");
+  EXPECT_TRUE(encrypt.Sends().empty()) << encrypt.Sends().front();
 }
 
 // The texts the program puts into the editor are wrapped at what the
