@@ -281,7 +281,7 @@ void ZhHangingFolder::Answer() {
   m_Answered.notify_all();
 }
 
-bool ZhHangingFolder::Held() const {
+int ZhHangingFolder::Held() const {
   const std::lock_guard<std::mutex> hold(m_Mutex);
-  return m_Inside > 0;
+  return m_Inside;
 }

@@ -280,8 +280,11 @@ class ZhHangingFolder : public ZkFileCalls {
   ZhHangingFolder& operator=(const ZhHangingFolder&) = delete;
 
   int OpenFolder(const std::string& path) override;
-  // Whether a call waits in it now.
-  bool Held() const;
+  // How many calls wait in it now (0: none). A sweep whose time to answer
+  // is out has returned before its look has come this far: its test waits
+  // for the call to be here before it lets the object go, for a look that
+  // comes later calls into a freed object.
+  int Held() const;
   // The share answers: the opens held return, and every later one fails
   // at once.
   void Answer();

@@ -542,7 +542,13 @@ TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWriters
 // its time to answer is out, says the folder, and keeps its entry for a
 // later start; the record is not locked meanwhile, so a child writing
 // into another folder (another copy of the program) records it and goes
-// on. The start itself runs the sweep on a thread of its own.
+// on. The start itself runs the sweep on a thread of its own. The other
+// copy writes once the start's sweep is inside its look at the folder (the
+// dead copy's record is the start's then), and this test's own sweep comes
+// once the start's has ended: a sweep that finds a record's lock taken
+// passes the record by as a living copy's. (Sweeps that met so, the other
+// copy's write's or this test's, left the start's with no folder to say,
+// or this test's, one run in ten on a busy machine.)
 TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAnotherCopy) {
   ZcTempFolder settings, hung, other;
   const std::string record = settings.File("record");
@@ -553,21 +559,27 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
   // The start's sweep: it holds nothing while it runs.
   std::unique_ptr<ZkStartSweep> start;
   std::vector<std::string> unanswered;
-  const pid_t writer =
-      StandingWriter(other.Path(), [&] { start = std::make_unique<ZkStartSweep>(0); });
+  bool looking = false;
+  const pid_t writer = StandingWriter(other.Path(), [&] {
+    start = std::make_unique<ZkStartSweep>(0);
+    looking = ZhWaitFor([&] { return share.Held(); });
+  });
   ASSERT_GT(writer, 0) << "another copy's write waited for the sweep";
   Kill(writer);
+  ASSERT_TRUE(looking) << "the start's sweep never looked at the folder";
 
   // No time to answer at all: a folder that answers at once may be left
-  // too, never the one that does not answer.
+  // too, never the one that does not answer. The start's sweep ends once
+  // its time is out, and the entry stays for the next sweep.
   const auto has = [](const std::vector<std::string>& folders, const std::string& folder) {
     return std::find(folders.begin(), folders.end(), folder) != folders.end();
   };
+  ASSERT_TRUE(ZhWaitFor([&] { return start->Finished(unanswered); })) << "the start's sweep never ended";
+  EXPECT_TRUE(has(unanswered, hung.Path()));
   EXPECT_TRUE(has(ZkSweepRecordedWriteFolders(0), hung.Path()));
   EXPECT_TRUE(has(Recorded(record), hung.Path()));
-  // The start's sweep ends too, once its time is out: a plain limit.
-  for (int look = 0; look < 10000000 && !start->Finished(unanswered); ++look) std::this_thread::yield();
-  EXPECT_TRUE(has(unanswered, hung.Path()));
+  // The share goes with this test: once this sweep's look is inside it too.
+  EXPECT_TRUE(ZhWaitFor([&] { return share.Held() == 2; })) << "this sweep never looked at the folder";
 }
 
 // The start's sweep keeps to the record named as the start asked for it,
