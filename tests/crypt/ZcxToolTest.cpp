@@ -442,28 +442,22 @@ TEST_F(ZcxToolTest, ASignalWhileAPasswordFileIsAwaitedCancelsTheRun) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN + 2, SIGABRT,
                              SIGSEGV}) {
       SCOPED_TRACE(std::string(writerCame ? "its writer came, " : "no writer yet, ") + strsignal(signal));
-      std::thread sender([&] {
-        const pid_t tool = ZcAwaitChildRunning(getpid(), m_Tool);
-        ASSERT_GT(tool, 0) << "the tool did not start";
-        // The tool has the FIFO open once it waits on it.
-        const bool waits = ZhWaitFor([&] { return ZcHasOpen(tool, fifo); });
-        const int writer = writerCame ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-        EXPECT_TRUE(waits) << "the tool never waited on the FIFO";
-        EXPECT_EQ(writer >= 0, writerCame);
-        kill(tool, signal);
-        // A tool that the signal does not end is ended here, and fails.
-        if (!ZhWaitFor([&] {
-              const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
-              return fields.empty() || fields[0] == 'Z';
-            })) {
-          kill(tool, SIGKILL);
-        }
-        if (writer >= 0) ::close(writer);
-      });
-      const ZkProcessResult result = Run({"decrypt", "--password-file", fifo, File("a.zcx"), File("out")});
-      sender.join();
-      EXPECT_EQ(result.exitCode, 6) << result.standardError;
-      EXPECT_EQ(result.standardError, "cancelled\n");
+      // Started with every signal's own action, whatever this test was
+      // started with: a script's background job ignores SIGINT and SIGQUIT,
+      // and the tool keeps a signal ignored from its start.
+      const ToolRun run = Start({"decrypt", "--password-file", fifo, File("a.zcx"), File("out")});
+      ASSERT_NE(run.pid, 0);
+      // The tool has the FIFO open once it waits on it.
+      EXPECT_TRUE(ZhWaitFor([&] { return ZcHasOpen(run.pid, fifo); })) << "the tool never waited on the FIFO";
+      const int writer = writerCame ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+      EXPECT_EQ(writer >= 0, writerCame);
+      kill(run.pid, signal);
+      // A tool that the signal does not end is ended at the waits' limit,
+      // and fails.
+      EXPECT_EQ(ZcExitOf(run.pid), 6);
+      if (writer >= 0) ::close(writer);
+      EXPECT_EQ(ZcReadTestFile(run.standardError), "cancelled\n");
+      fs::remove(run.standardError);
       ExpectFolderHolds({"plain", "a.zcx", "fifo"});
     }
   }
