@@ -309,6 +309,36 @@ TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsAskedForAndEndsWithItsLine) {
   }
 }
 
+// What was typed ahead past the password's line is dropped with the read
+// also where the terminal's line editing holds no more of it (its 4 KB
+// full) and the rest waits on its way there: the flush that ends the read
+// drops that too, not only what the line editing holds, which the shell
+// would otherwise read. The tool stands frozen while the keys are typed,
+// so that both parts are where they are meant to be when it reads.
+TEST_F(ZcxToolTest, LinesTypedAheadPastWhatTheLineEditingHoldsAreDroppedWithTheRead) {
+  WriteFile(File("plain"), TextBytes("text"));
+  TypedPassword typed(m_Tool, {"encrypt", "--password-file", "-", File("plain"), File("a.zcx")}, File("stderr"));
+  ASSERT_GT(typed.Pid(), 0);
+  typed.AwaitShown("Password: ");
+  ASSERT_TRUE(typed.AwaitEcho(false));
+  ASSERT_TRUE(ZcFreezeChild(typed.Pid()));
+  const std::string line = std::string(60, 'x') + "\n";
+  std::string held;  // 3,875 bytes, which the line editing takes whole
+  for (int n = 0; n < 63; ++n) held += line;
+  typed.Type(std::string(kToolPassword) + "\n" + held);
+  ASSERT_TRUE(typed.AwaitTypedTaken());
+  std::string past;  // 610 more, of which it has room for 220
+  for (int n = 0; n < 10; ++n) past += line;
+  typed.Type(past);
+  ASSERT_TRUE(typed.AwaitTypedTaken());
+  kill(typed.Pid(), SIGCONT);
+  const int status = typed.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << ReadFile(File("stderr")).size();
+  EXPECT_FALSE(typed.InputWaiting()) << "what was typed ahead is left for the shell";
+  ASSERT_EQ(Decrypt(File("a.zcx"), File("out")).exitCode, 0);
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+}
+
 // Ctrl+Z while the password is typed (the tool the foreground job of its
 // terminal, as a shell runs it), or SIGTTIN or SIGTTOU sent to it: while
 // the tool is stopped the terminal echoes, as the shell needs it; continued
