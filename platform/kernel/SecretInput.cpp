@@ -249,7 +249,9 @@ class TerminalReader {
     pthread_sigmask(SIG_SETMASK, &m_Open, nullptr);
     int set = 0;
     const auto setQuiet = [&] {
-      if (again && DropTyped() != 0) return -1;
+      // Interrupted, it is a stop of job control (the process is in the
+      // background); failed otherwise, the terminal is silenced all the same.
+      if (again && DropTyped() != 0 && errno == EINTR) return -1;
       return ::tcsetattr(STDIN_FILENO, again ? TCSAFLUSH : TCSANOW, &quiet);
     };
     while ((set = setQuiet()) != 0 && errno == EINTR && g_stopAsked == 0) {
