@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/kernel/WritePlace.h"
@@ -229,6 +231,51 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
     // Other tests' threads may end meanwhile; none is left by this wait.
     EXPECT_LE(ThreadCount(), threads);
     EXPECT_EQ(DescriptorsOn(c.settings ? settingsFile : nameFile), 0u);
+  }
+}
+
+// A wait lasts its whole limit wherever it begins within a millisecond.
+// Kept in whole milliseconds, the limit was counted from the millisecond
+// the wait began in: one begun late in it gave up up to a millisecond
+// early, as a look came just after the limit's millisecond began. Here
+// each wait begins halfway through a millisecond, and its first pause
+// between the looks ends so that the next look comes a tenth of a
+// millisecond into the limit's millisecond, before the limit is over.
+TEST(KernelNameLock, AWaitLastsItsWholeLimitWhereverItBeginsInAMillisecond) {
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkNameLock note(folder.Get(), "note.zcx");
+    stop();
+  });
+  ASSERT_TRUE(holder.Stopped());
+  constexpr uint32_t kLimitMs = kZkLockLookMs + 10;
+  const ZcLockWaitLimit waits(kLimitMs);
+  const auto sinceEpoch = [] { return Ms(Clock::now().time_since_epoch()).count(); };
+  // Several waits: one begun too late in its millisecond (on a busy
+  // machine) is no look at the fault, never a failure.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    double millisecond = 0;
+    do {
+      millisecond = std::floor(sinceEpoch());
+    } while (sinceEpoch() - millisecond < 0.5 || sinceEpoch() - millisecond > 0.6);
+    // The look after this pause comes a pause's length later, into the
+    // limit's millisecond.
+    const double lookAt = millisecond + kLimitMs + 0.1;
+    const ZkAnsweringLockWaits answering([&] {
+      while (sinceEpoch() < lookAt - kZkLockLookMs) {
+      }
+      return false;
+    });
+    const auto start = Clock::now();
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    const double waitedMs = Ms(Clock::now() - start).count();
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "busy");
+    EXPECT_GE(waitedMs, kLimitMs);
   }
 }
 
