@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -277,6 +279,82 @@ TEST(KernelNameLock, AWaitLastsItsWholeLimitWhereverItBeginsInAMillisecond) {
     EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "busy");
     EXPECT_GE(waitedMs, kLimitMs);
   }
+}
+
+// A stopped holder keeps its lock when the process group of the test
+// program is orphaned: the suite started as a job of a shell with job
+// control that then exits (a script's `ctest &`, a terminal closed), where
+// the kernel sends SIGHUP and SIGCONT to every process of a group that has
+// a stopped one. In the test's group, the holder was continued, ran on to
+// its end and let its lock go in the middle of a test, which then found
+// the lock free. Here a child makes a session of its own and in it a job
+// (a group of its own) that holds a stopped holder and another stopped
+// child, so that its group gets both signals wherever the holder is; once
+// the job has SIGCONT pending, they have been sent, and the holder must
+// still stand stopped.
+TEST(KernelNameLock, AStoppedHolderStaysStoppedWhenTheTestsGroupIsOrphaned) {
+  ZcTempFolder place;
+  int verdict[2];
+  ASSERT_EQ(::pipe(verdict), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t leader = ::fork();
+  if (leader == 0) {
+    ::close(verdict[0]);
+    ::setsid();
+    const pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+      const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+        const ZkNameLock note(folder.Get(), "note.zcx");
+        stop();
+      });
+      const pid_t other = ::fork();
+      if (other == 0) {
+        ::raise(SIGSTOP);
+        ::_exit(0);
+      }
+      // The job itself keeps both signals pending, to be seen there.
+      sigset_t both;
+      sigemptyset(&both);
+      sigaddset(&both, SIGHUP);
+      sigaddset(&both, SIGCONT);
+      pthread_sigmask(SIG_BLOCK, &both, nullptr);
+      char said = 'n';
+      if (holder.Stopped() && ZhWaitFor([&] { return ZcChildStopped(other); })) {
+        // Ready: the leader may go. A byte, not the pipe's end: the
+        // stopped children keep their copies of it open.
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+        const std::string stat = "/proc/" + std::to_string(holder.Pid()) + "/stat";
+        if (!ZhWaitFor([] { return ZcSignalPending(::getpid(), SIGCONT); })) {
+          said = 'h';
+        } else {
+          said = ZcProcStatFields(stat).rfind("T ", 0) == 0 ? 's' : 'c';
+        }
+      }
+      ::kill(other, SIGKILL);
+      ::waitpid(other, nullptr, 0);
+      [[maybe_unused]] const ssize_t written = ::write(verdict[1], &said, 1);
+      ::_exit(0);
+    }
+    ::close(verdict[1]);
+    ::close(ready[1]);
+    char none;
+    [[maybe_unused]] const ssize_t read = ::read(ready[0], &none, 1);
+    ::_exit(0);
+  }
+  ::close(verdict[1]);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  int status = 0;
+  ::waitpid(leader, &status, 0);
+  char said = 0;
+  pollfd answer{verdict[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&answer, 1, static_cast<int>(ZhScaledMs(kZhGiveUpMs))), 1) << "the job never said";
+  ASSERT_EQ(::read(verdict[0], &said, 1), 1);
+  ::close(verdict[0]);
+  EXPECT_EQ(said, 's') << "c: the holder was continued; h: the job's group was sent nothing; n: no holder";
 }
 
 // A copy that waits for a name's lock and is asked to stop (a stop signal:
