@@ -36,12 +36,15 @@ constexpr uint32_t kBlockSize = 4096;
 // error exit finds it behind the manager), the library's own handling of a
 // message, and whether a warning said the data were damaged or missing.
 // The library's reason for the error that stopped it, in its own words, is
-// kept there too.
+// kept there too, and so are the Huffman tables the file has defined so far
+// (a decoder's: bit n a DC table n, bit 4 + n an AC one), as the library
+// tells of each table it reads.
 struct JpegErrorRecord {
   jpeg_error_mgr manager;
   std::jmp_buf resume;
   void (*libraryEmit)(j_common_ptr, int);
   bool dataDamaged;
+  uint32_t huffmanDefined;
   char reason[JMSG_LENGTH_MAX];
 };
 
@@ -75,10 +78,68 @@ bool WarnsOfDamagedData(int code) {
   }
 }
 
-// Level -1 is a warning; the library counts it as before.
+// The Huffman table of class `ac` and number `number` a scan may take: one
+// the file has defined before it, or where it has defined none (a
+// Motion-JPEG frame, whose format leaves out the tables of the standard's
+// annex K), the standard's table 0 or 1, which the library then stands in.
+bool HuffmanTableGiven(const JpegErrorRecord& record, bool ac, int number) {
+  if (number < 0 || number >= NUM_HUFF_TBLS) return false;
+  if (record.huffmanDefined == 0) return number < 2;
+  return (record.huffmanDefined >> (ac ? NUM_HUFF_TBLS + number : number) & 1) != 0;
+}
+
+// Every table the scan just read names must be one the file defines: the
+// library stops at a quantisation table or a Huffman table past 1 the file
+// lacks, but stands its standard table in for a Huffman table 0 or 1, and
+// called a picture whole whose codes it read through tables the file never
+// gave (a file that defines DC table 1 and AC tables 0 and 1 and asks for DC
+// table 0 came out 66 of 255 off on average). Such a scan stops the read
+// here as at any table the library cannot find, in its words, before the
+// picture is made where it is the first scan. An arithmetic-coded scan's
+// conditioning tables have the values the format gives them where the file
+// defines none.
+void CheckScanTables(j_decompress_ptr cinfo, const JpegErrorRecord& record) {
+  // A progressive scan takes the DC table for the DC band's first pass
+  // alone, the AC table for a band of AC coefficients; a sequential scan
+  // takes both.
+  const bool dc = !cinfo->progressive_mode || (cinfo->Ss == 0 && cinfo->Ah == 0);
+  const bool ac = !cinfo->progressive_mode || cinfo->Ss != 0;
+  for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+    const jpeg_component_info* component = cinfo->cur_comp_info[i];
+    // (A table the file defined stays defined: one a component took at an
+    // earlier scan is still there.)
+    const int quant = component->quant_tbl_no;
+    if (quant < 0 || quant >= NUM_QUANT_TBLS || cinfo->quant_tbl_ptrs[quant] == nullptr) {
+      ERREXIT1(cinfo, JERR_NO_QUANT_TABLE, quant);
+    }
+    if (cinfo->arith_code) continue;
+    if (dc && !HuffmanTableGiven(record, false, component->dc_tbl_no)) {
+      ERREXIT1(cinfo, JERR_NO_HUFF_TABLE, component->dc_tbl_no);
+    }
+    if (ac && !HuffmanTableGiven(record, true, component->ac_tbl_no)) {
+      ERREXIT1(cinfo, JERR_NO_HUFF_TABLE, component->ac_tbl_no);
+    }
+  }
+}
+
+// Level -1 is a warning; the library counts it as before. The library's
+// trace of each marker it reads (level 1, given whatever the trace level)
+// tells of the Huffman tables the file defines, and of each scan's tables
+// once its header is read, before its data are decoded.
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
   JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(cinfo->err);
-  if (level == -1 && WarnsOfDamagedData(cinfo->err->msg_code)) record->dataDamaged = true;
+  const int code = cinfo->err->msg_code;
+  if (level == -1 && WarnsOfDamagedData(code)) record->dataDamaged = true;
+  if (cinfo->is_decompressor && code == JTRC_DHT) {
+    // The table's class and number byte: bit 4 an AC table.
+    const int index = cinfo->err->msg_parm.i[0];
+    const bool ac = (index & 0x10) != 0;
+    const int number = ac ? index - 0x10 : index;
+    if (number >= 0 && number < NUM_HUFF_TBLS) record->huffmanDefined |= 1u << (ac ? NUM_HUFF_TBLS + number : number);
+  }
+  if (cinfo->is_decompressor && code == JTRC_SOS_PARAMS) {
+    CheckScanTables(reinterpret_cast<j_decompress_ptr>(cinfo), *record);
+  }
   (*record->libraryEmit)(cinfo, level);
 }
 
@@ -89,6 +150,7 @@ void UseErrorRecord(j_common_ptr cinfo, JpegErrorRecord& record) {
   record.libraryEmit = record.manager.emit_message;
   record.manager.emit_message = JpegEmitMessage;
   record.dataDamaged = false;
+  record.huffmanDefined = 0;
   record.reason[0] = '\0';
 }
 

@@ -504,6 +504,35 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
   EXPECT_FALSE(salted->Value().Value());
   EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTus=true", "UTus=false"}));
   EXPECT_EQ(GetFocus(), salted->NativeWindow());
+
+  // Keys overlap: Space on the check box, then Tab before it comes up. Its
+  // release, in the next check box, flips neither.
+  ZcCheckbox* added = CheckBox("UTas");
+  ASSERT_NE(added, nullptr);
+  const bool addedBefore = added->Value().Value();
+  driver.KeyDown(VK_SPACE);
+  driver.Press(VK_TAB);
+  driver.RunUntilIdle();
+  ASSERT_EQ(GetFocus(), added->NativeWindow());
+  driver.KeyUp(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(salted->Value().Value());
+  EXPECT_EQ(added->Value().Value(), addedBefore) << "the release flipped the next box";
+  EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTus=true", "UTus=false"}));
+
+  // A space typed last into "Original file", then Tab before it comes up:
+  // its release, on "Encrypt file", encrypts nothing.
+  UiEventTap encrypt({ZcFourCC("UTec")});
+  ClickOn(Box("FilA"));
+  TypeCharacters("notes");
+  driver.KeyDown(VK_SPACE);
+  driver.Press(VK_TAB);
+  driver.RunUntilIdle();
+  ASSERT_EQ(GetFocus(), ByEvent("UTec")->NativeWindow());
+  driver.KeyUp(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_EQ(ControlText(Box("FilA")->NativeWindow()), "notes ");
+  EXPECT_TRUE(encrypt.Sends().empty()) << encrypt.Sends().front();
 }
 
 // The texts the program puts into the editor are wrapped at what the

@@ -301,6 +301,65 @@ TEST_F(ZcTextBoxTest, TheBoxWithTheKeyboardKeepsItWhenMadeAnew) {
   }
 }
 
+// Made anew ("Show" ticked or not), each box keeps its caret and its
+// selection: what the user types next goes where he left off, in the box
+// with the keyboard and in the other one once he goes back to it.
+TEST_F(ZcTextBoxTest, ABoxMadeAnewKeepsItsCaretAndSelection) {
+  ZcTextBox* password = AddBox(kPasswordBox);
+  ZcTextBox* salt = AddBox(kSaltBox);
+  const auto selection = [](ZcTextBox* box) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(box->NativeWindow(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::to_string(start) + "-" + std::to_string(end);
+  };
+  SetFocus(salt->NativeWindow());
+  driver.Type("pepper");
+  driver.Press(VK_LEFT);
+  SetFocus(password->NativeWindow());
+  struct Step {
+    const char* keys;
+    std::function<void()> move;  // the caret or the selection, before the box is made anew
+    const char* selection;
+    const char* typed;  // then typed
+    const char* shows;
+  };
+  const Step steps[] = {
+      {"typed", [this] { driver.Type("s3cret"); }, "6-6", "X", "s3cretX"},
+      {"Left twice",
+       [this] {
+         driver.Press(VK_LEFT);
+         driver.Press(VK_LEFT);
+       },
+       "5-5", "Y", "s3creYtX"},
+      {"Shift+Home", [this] { driver.Press(VK_HOME, {VK_SHIFT}); }, "0-6", "Z", "ZtX"},
+      {"Shift+Right from the start",
+       [this] {
+         driver.Press(VK_HOME);
+         driver.Press(VK_RIGHT, {VK_SHIFT});
+       },
+       "0-1", "W", "WtX"},
+  };
+  bool shown = false;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    step.move();
+    driver.RunUntilIdle();
+    ASSERT_EQ(selection(password), step.selection);
+    shown = !shown;
+    ZcEventQue::Get()->Send(Code("UTep"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(shown)), false);
+    EXPECT_EQ(selection(password), step.selection) << "made anew";
+    EXPECT_EQ(selection(salt), "5-5") << "made anew";
+    driver.Type(step.typed);
+    driver.RunUntilIdle();
+    EXPECT_EQ(ControlText(password->NativeWindow()), step.shows);
+  }
+  SetFocus(salt->NativeWindow());
+  driver.Type("!");
+  driver.RunUntilIdle();
+  EXPECT_EQ(ControlText(salt->NativeWindow()), "peppe!r");
+}
+
 // The masking follows ExposeEvent; a box is a password box by its layout's
 // Password, or while it is masked.
 TEST_F(ZcTextBoxTest, AnOwnerOfExposeEventDecidesTheMaskingAtCreation) {

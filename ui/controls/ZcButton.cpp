@@ -148,7 +148,11 @@ void ZcButton::OnMouseMove(uint32_t keys, const ZcPoint& point) {
   Redraw();
 }
 
-void ZcButton::OnFocus(bool /*gained*/) { Redraw(); }
+void ZcButton::OnFocus(bool gained) {
+  // A press of Space taken before the keyboard left is no press any more.
+  if (!gained) m_SpaceTaken = false;
+  Redraw();
+}
 
 void ZcButton::AfterRender() {
   if (HasKeyboardFocus()) DrawFocusMark(kFocusMarkInset);
@@ -156,7 +160,15 @@ void ZcButton::AfterRender() {
 
 bool ZcButton::OnControlKey(uint32_t key, bool up) {
   if (key == VK_SPACE) {
-    if (up) PressFromKeyboard();
+    // Keys overlap: the release of a Space pressed in another control
+    // (the keyboard moved on by Tab before it came up) is not this
+    // control's press.
+    if (!up) {
+      m_SpaceTaken = true;
+    } else if (m_SpaceTaken) {
+      m_SpaceTaken = false;
+      PressFromKeyboard();
+    }
     return true;
   }
   if (key == VK_RETURN) {

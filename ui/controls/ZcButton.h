@@ -6,7 +6,8 @@
 //
 // Tab reaches it (a click does not take the keyboard, so the caret stays in
 // the box that had it). With the keyboard it shows the focus mark, and
-// Space (on its release) or Enter presses it.
+// Space or Enter presses it: Space at its release, where its press came
+// and the keyboard stayed since.
 
 #include <cstdint>
 
@@ -81,6 +82,9 @@ class ZcButton : public ZcWin {
   ZcSerialMember<float> m_Repeat{0.0F, ZcString("Repeat"), this};
   bool m_RepeatRunning = false;
   bool m_RepeatFired = false;
+  // Space went down here and the keyboard has stayed since: its release
+  // presses the control.
+  bool m_SpaceTaken = false;
 };
 
 // The unit's start-up step: the "ZcButton" registration on the

@@ -255,13 +255,12 @@ void ZcTextBox::ControlTextChanged() {
 }
 
 void ZcTextBox::EditHeard() {
-  m_EditSinceKeyUp = true;
+  m_Keys.Announced();
   ControlTextChanged();
 }
 
 void ZcTextBox::KeyReleased(bool edited) {
-  const bool again = PushesOnEveryKey() && !m_EditSinceKeyUp;
-  m_EditSinceKeyUp = false;
+  const bool again = m_Keys.ReleaseAnnounces() && PushesOnEveryKey();
   if (edited || again) ControlTextChanged();
 }
 
@@ -381,12 +380,21 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
   if (query) return ZcPtr<ZcEventData>();
   TakeExposed(payload);
   // The box is made anew, so nothing the old control recorded outlives the
-  // change; the user types on into the new one: the keyboard stays with it.
-  const bool focused = NativeWindow() && GetFocus() == NativeWindow();
+  // change; the user types on into the new one: the keyboard stays with it,
+  // and the caret and the selection stay where he left them (a new control
+  // has its caret at the start, and the next letter went in before the
+  // rest of a password that had been typed whole).
+  const HWND old = NativeWindow();
+  const bool focused = old && GetFocus() == old;
+  DWORD selStart = 0;
+  DWORD selEnd = 0;
+  if (old) SendMessageA(old, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
   TakeControlText();
-  if (NativeWindow()) DestroyControl();
+  if (old) DestroyControl();
   Create(false);
-  if (focused && NativeWindow()) SetFocus(NativeWindow());
+  const HWND made = NativeWindow();
+  if (old && made) SendMessageA(made, EM_SETSEL, selStart, static_cast<LPARAM>(selEnd));
+  if (focused && made) SetFocus(made);
   return ZcPtr<ZcEventData>();
 }
 

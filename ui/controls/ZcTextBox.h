@@ -50,6 +50,7 @@
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
+#include "ui/controls/OncePerKey.h"
 #include "ui/win/ZcWin.h"
 
 class ZcTextBox : public ZcWin {
@@ -185,8 +186,8 @@ class ZcTextBox : public ZcWin {
   ZcSerialMember<bool> m_ShowEdge{true, ZcString("ShowEdge"), this};
   // The control's text changed since Text was last set or taken from it.
   bool m_ControlNewer = false;
-  // An edit was heard as it was made since the last key's release.
-  bool m_EditSinceKeyUp = false;
+  // A box that pushes on every key pushes once a key.
+  ZcOncePerKey m_Keys;
   // What ExposeEvent said last.
   enum class Exposed : uint8_t { kNotAsked, kShown, kMasked };
   Exposed m_Exposed = Exposed::kNotAsked;

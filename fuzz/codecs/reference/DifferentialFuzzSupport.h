@@ -72,14 +72,16 @@ inline std::string FuzzSamplesThatDiffer(const DecodedPicture& ours, const Decod
 }
 
 // What tells one kind of finding from another, so that each distinct
-// difference is kept: the format, the verdict, the reference's first words
+// fault is kept once: the format, the verdict, the reference's first words
 // (a pixel's place and values, and every number, are left out), and, of a
-// checked file, the decided forms it falls in, the samples that differ
-// and how each other reference of the panel read it. Before, the format,
-// the verdict and the first words alone named a kind: every TIFF whose
-// pixels differed from MagickCore's was one ("pixel "), so that one of 14
-// TIFFs of extra samples was kept, and a GIF's real fault found after a
-// false one went unkept.
+// checked file, the samples that differ and how each other reference of
+// the panel read it. Before, the format, the verdict and the first words
+// alone named a kind: every TIFF whose pixels differed from MagickCore's
+// was one ("pixel "), so that a GIF's real fault found after a false one
+// went unkept. The decided forms a file falls in do not name its kind
+// (FuzzFindingForms): a fuzzed GIF falls in some of a score of forms of
+// composition by chance, and one fault of ours, a disposal, came back as
+// 193 kinds in 3 minutes, filling the kinds a run keeps.
 // Of a damage verdict over libtiff's lines ("warning ..." and "error ...",
 // one a line), the words are those of the first line that speaks of
 // damage: the harmless ones before it (tags out of order, unknown tags)
@@ -107,10 +109,6 @@ inline std::string FuzzFindingKind(const std::string& format, const Differential
   words.erase(std::remove_if(words.begin(), words.end(), [](char c) { return c >= '0' && c <= '9'; }), words.end());
   std::string kind = format + " " + VerdictKindName(verdict.kind) + " " + words;
   if (checked == nullptr) return kind;
-  std::vector<std::string> forms = checked->names;
-  std::sort(forms.begin(), forms.end());
-  kind += " | forms:";
-  for (const std::string& form : forms) kind += " [" + form + "]";
   const std::string differ = FuzzSamplesThatDiffer(checked->ours, checked->reference);
   if (!differ.empty()) kind += " | " + differ + " differ";
   for (const PanelReading& reading : checked->panel) {
@@ -120,9 +118,24 @@ inline std::string FuzzFindingKind(const std::string& format, const Differential
   return kind;
 }
 
+// The decided forms a checked file falls in, sorted, as one text: files
+// of one kind in other forms are kept beside its first, up to
+// kFuzzMostFormsOfAKind, so that a fault the rows of one form excuse and
+// another's do not (one of 14 TIFFs of extra samples, when a kind was
+// named by its words alone) is seen in each.
+inline std::string FuzzFindingForms(const CheckedFile& checked) {
+  std::vector<std::string> forms = checked.names;
+  std::sort(forms.begin(), forms.end());
+  std::string text;
+  for (const std::string& form : forms) text += "[" + form + "] ";
+  return text;
+}
+
 // The most kinds of each a run keeps: past them a finding is said, not
-// kept (the disk of a run that finds one fault in many forms stays small).
+// kept (the disk of a run that finds many faults stays small); and the
+// most files of one kind, each in other forms.
 constexpr size_t kFuzzMostKindsKept = 256;
+constexpr size_t kFuzzMostFormsOfAKind = 4;
 
 // Writes `bytes` to `path`; false when they could not be written.
 inline bool FuzzWriteFile(const std::string& path, const std::string& bytes) {
@@ -143,23 +156,30 @@ inline std::string FuzzPam(const DecodedPicture& picture) {
 }
 
 // Writes the first file of each kind into `folder` as "<prefix>-<hash>"
-// (up to kFuzzMostKindsKept kinds of each prefix); true where it is
-// written, one of its kind was, or the kinds kept are full. With
-// `checked`, each reader's picture goes beside it, and who read it how.
+// (up to kFuzzMostKindsKept kinds of each prefix), and the first of each
+// other set of forms of a kind (up to kFuzzMostFormsOfAKind); true where
+// it is written, or one of its kind and forms was, or the kinds kept, or
+// the forms kept of its kind, are full. With `checked`, each reader's
+// picture goes beside it, and who read it how.
 inline bool FuzzKeep(const char* folder, const char* prefix, const std::string& kind, const std::string& bytes,
                      const CheckedFile* checked = nullptr, const ReferenceReader* reference = nullptr) {
-  static std::map<std::string, std::set<std::string>> kept;
-  std::set<std::string>& kinds = kept[prefix];
-  if (kinds.count(kind) != 0) return true;
-  if (kinds.size() >= kFuzzMostKindsKept) {
-    if (kinds.size() == kFuzzMostKindsKept) {
+  static std::map<std::string, std::map<std::string, std::set<std::string>>> kept;
+  static std::set<std::string> full;
+  std::map<std::string, std::set<std::string>>& kinds = kept[prefix];
+  const std::string forms = checked != nullptr ? FuzzFindingForms(*checked) : std::string();
+  const auto known = kinds.find(kind);
+  if (known != kinds.end()) {
+    if (known->second.count(forms) != 0 || known->second.size() >= kFuzzMostFormsOfAKind) return true;
+    known->second.insert(forms);
+  } else if (kinds.size() >= kFuzzMostKindsKept) {
+    if (full.insert(prefix).second) {
       std::fprintf(stderr, "more than %zu kinds of %s file: the rest are said, not kept\n", kFuzzMostKindsKept,
                    prefix);
-      kinds.insert(kind);
     }
     return true;
+  } else {
+    kinds[kind].insert(forms);
   }
-  kinds.insert(kind);
   char name[64];
   std::snprintf(name, sizeof name, "/%s-%016zx", prefix, std::hash<std::string>()(bytes));
   const std::string path = std::string(folder) + name;

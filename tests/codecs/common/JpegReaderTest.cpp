@@ -424,6 +424,128 @@ TEST(JpegReaderTest, AWarningOfDamagedOrMissingDataAnswersFalseAndKeepsThePixels
             std::vector<int>({decoded.red, decoded.green, decoded.blue}));
 }
 
+// Where the marker segment FFxx of `marker` starts the `n`-th time: the
+// segments walked by their lengths, a scan's coded data to the next marker
+// (an FF byte there is followed by 00 or a restart marker).
+size_t NthMarker(const std::string& file, uint8_t marker, int n) {
+  const auto byte = [&file](size_t at) { return at < file.size() ? static_cast<uint8_t>(file[at]) : 0; };
+  int seen = 0;
+  for (size_t at = 2; at + 4 <= file.size();) {
+    const uint8_t here = byte(at + 1);
+    if (here == marker && seen++ == n) return at;
+    if (here == 0xD9) break;
+    at += 2 + (byte(at + 2) << 8 | byte(at + 3));
+    if (here != 0xDA) continue;
+    while (at + 1 < file.size() && (byte(at) != 0xFF || byte(at + 1) == 0 || (byte(at + 1) >= 0xD0 && byte(at + 1) <= 0xD7))) {
+      ++at;
+    }
+  }
+  return std::string::npos;
+}
+
+// `file` with every segment of `marker` left out.
+std::string WithoutSegments(std::string file, uint8_t marker) {
+  for (size_t at = 0; (at = NthMarker(file, marker, 0)) != std::string::npos;) {
+    file.erase(at, 2 + (static_cast<uint8_t>(file[at + 2]) << 8 | static_cast<uint8_t>(file[at + 3])));
+  }
+  return file;
+}
+
+// `file` with the table selectors of each of its scans set by
+// `selectors(Ss, Ah, byte)`.
+template <typename Selectors>
+std::string WithScanSelectors(std::string file, Selectors selectors) {
+  for (int n = 0;; ++n) {
+    const size_t at = NthMarker(file, 0xDA, n);
+    if (at == std::string::npos) return file;
+    const size_t count = static_cast<uint8_t>(file[at + 4]);
+    const int ss = static_cast<uint8_t>(file[at + 5 + 2 * count]);
+    const int ah = static_cast<uint8_t>(file[at + 7 + 2 * count]) >> 4;
+    for (size_t c = 0; c < count; ++c) {
+      char& selector = file[at + 6 + 2 * c];
+      selector = static_cast<char>(selectors(ss, ah, static_cast<uint8_t>(selector)));
+    }
+  }
+}
+
+// Every table a scan names is one the file defines before it (or, where the
+// file defines no Huffman table at all, as a Motion-JPEG frame leaves them
+// out, the standard's table 0 or 1): the library stands its standard tables
+// in for Huffman tables 0 and 1 the file lacks, and called such a file's
+// picture whole however far from the file's it came (cjpeg -optimize's
+// tables, DC table 0 defined as 1: 66 of 255 off on average). Such a scan
+// stops the read as at any table the library cannot find, in its words:
+// before the picture where it is the first scan, a later one leaving the
+// picture partial. A quantisation table the frame names and the file does
+// not define is told so before the picture too (the library had stopped
+// once it was made, silently). A progressive scan names only the tables its
+// band uses, and an arithmetic-coded one's conditioning tables default.
+TEST(JpegReaderTest, EveryTableAScanNamesIsOneTheFileDefines) {
+  CodecChoiceScope codecs;
+  enum class Read { kRefused, kPartial, kWhole };
+  // cjpeg's standard tables, one a DHT segment: DC 0, AC 0, DC 1, AC 1.
+  const std::string standard = JpegCorpusFile("jpeg-rgb-17x13.jpg");
+  const auto relabelled = [](std::string file, int n, uint8_t table) {
+    file[NthMarker(file, 0xC4, n) + 4] = static_cast<char>(table);
+    return file;
+  };
+  std::string quantisation = standard;
+  // The frame's second component (its id, sampling, table) of table 2.
+  quantisation[NthMarker(quantisation, 0xC0, 0) + 10 + 3 + 2] = '\x02';
+  const std::string progressive = JpegCorpusFile("jpeg-progressive.jpg");
+  const std::string arithmetic = JpegWithComponents(3, 16, 16, true);
+  const std::string notDefined = "The JPEG library could not read the data (Huffman table 0x";
+  const struct {
+    const char* name;
+    std::string bytes;
+    Read outcome;
+    std::string alert;  // empty: none
+    std::string sameAs;  // a whole picture's file without the change
+  } cases[] = {
+      {"cjpeg -optimize's tables, DC table 0 defined as 1",
+       ZcReadTestFile(ZcTestSourceDir() + "/codecs/reference/kept/jpeg/"
+                      "dc-table-0-asked-where-the-file-defines-dc-1-ac-0-and-ac-1.jpg"),
+       Read::kRefused, notDefined + "00 was not defined)", ""},
+      {"standard tables, DC table 0 defined as 1", relabelled(standard, 0, 0x01), Read::kRefused,
+       notDefined + "00 was not defined)", ""},
+      {"standard tables, AC table 1 defined as 0", relabelled(standard, 3, 0x10), Read::kRefused,
+       notDefined + "01 was not defined)", ""},
+      {"progressive, the first AC table 1 defined as 0", relabelled(progressive, 3, 0x10), Read::kPartial, "",
+       ""},
+      {"no Huffman table at all (Motion-JPEG)", WithoutSegments(standard, 0xC4), Read::kWhole, "", standard},
+      {"no Huffman table at all, a scan naming table 2",
+       WithScanSelectors(WithoutSegments(standard, 0xC4), [](int, int, uint8_t) { return 0x22; }),
+       Read::kRefused, notDefined + "02 was not defined)", ""},
+      {"progressive, DC table 3 named where no band uses it",
+       WithScanSelectors(progressive,
+                         [](int ss, int ah, uint8_t selector) {
+                           return ss > 0 ? 0x30 | (selector & 0x0F) : ah > 0 ? 0x33 : selector;
+                         }),
+       Read::kWhole, "", progressive},
+      {"a quantisation table the frame names and the file does not define", quantisation, Read::kRefused,
+       "The JPEG library could not read the data (Quantization table 0x02 was not defined)", ""},
+      {"arithmetic-coded, no conditioning table", WithoutSegments(arithmetic, 0xCC), Read::kWhole, "",
+       arithmetic},
+      {"arithmetic-coded, no conditioning table, a scan naming table 2",
+       WithScanSelectors(WithoutSegments(arithmetic, 0xCC), [](int, int, uint8_t) { return 0x22; }), Read::kWhole, "",
+       arithmetic},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(c.bytes, "picture.jpg");
+    EXPECT_EQ(read.answer, c.outcome == Read::kWhole);
+    EXPECT_EQ(read.Image() != nullptr, c.outcome != Read::kRefused);
+    std::vector<std::string> alerts;
+    for (const auto& shown : shell.Shown()) alerts.emplace_back(shown.title.Std());
+    EXPECT_EQ(alerts, c.alert.empty() ? std::vector<std::string>() : std::vector<std::string>{c.alert});
+    if (c.sameAs.empty() || read.Image() == nullptr) continue;
+    const CodecReadResult unchanged = ReadThroughCodecChoice(c.sameAs, "picture.jpg");
+    ASSERT_NE(unchanged.Image(), nullptr);
+    EXPECT_EQ(NativeRows(*read.Image()), NativeRows(*unchanged.Image()));
+  }
+}
+
 // Every 8 x 8 block of a Huffman-coded scan takes a code of at least a bit:
 // a file whose scan data could not fill a quarter of its image at that rate
 // gets no image. Arithmetic coding paints a flat picture of any size in a

@@ -59,7 +59,7 @@ class ZcListBoxTest : public WinHostTest {
   }
 };
 
-TEST_F(ZcListBoxTest, AClickSendsOnlyANewSelectionAndEveryKeyReleaseSendsIt) {
+TEST_F(ZcListBoxTest, AClickSendsOnlyANewSelectionAndEveryKeySendsTheSelectionShown) {
   ZcListBox* box = AddList("ItemList(Blowfish,Twofish,Serpent) Selection(1) Event(LBsl) EnterEvent(LBen)");
   ASSERT_NE(box, nullptr);
   HWND list = box->NativeWindow();
@@ -73,12 +73,15 @@ TEST_F(ZcListBoxTest, AClickSendsOnlyANewSelectionAndEveryKeyReleaseSendsIt) {
   EXPECT_EQ(tap.Sends(), std::vector<std::string>{"LBsl=2"});
   EXPECT_EQ(box->Selection().Value(), 2);
 
-  // Keys send the stored selection, moved or not; Enter then EnterEvent.
+  // A key sends the selection the list shows once it has handled the key:
+  // one it moved, as it moved it, and one it left, at the key's release.
+  // Enter then sends EnterEvent.
   tap.Clear();
   driver.Press(VK_UP);
   driver.Press(VK_RETURN);
   driver.RunUntilIdle();
-  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"LBsl=2", "LBsl=2", "LBen=-"}));
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"LBsl=1", "LBsl=1", "LBen=-"}));
+  EXPECT_EQ(box->Selection().Value(), 1);
 }
 
 // The list's own procedure hears the pointer, not the window's dispatch:
@@ -125,9 +128,15 @@ TEST_F(ZcListBoxTest, OtherComponentsSetTheSelectionAndTheItemsButGetNoAnswers) 
   EXPECT_EQ(table->Send(Code("LBsl"), nullptr, ZcPtr<ZcEventData>(), true).Get(), nullptr);
   EXPECT_EQ(box->Selection().Value(), 2);
   EXPECT_EQ(NativeItems(list).size(), 3u);
-  // A selection past the items is kept as it came.
+  // A selection past the items is kept as it came, while the list shows
+  // none: the pointer over it and a paint move nothing.
+  UiEventTap tap({Code("LBev")});
   table->Send(Code("LBev"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcInt32EventData(7)));
+  driver.MouseMove(list, 20, 5);
+  InvalidateRect(list, nullptr, FALSE);
+  driver.RunUntilIdle();
   EXPECT_EQ(box->Selection().Value(), 7);
+  EXPECT_EQ(tap.Sends(), std::vector<std::string>{"LBev=7"});
 }
 
 TEST_F(ZcListBoxTest, ACodeThatIsBothEventAndSetListIsTheEvent) {

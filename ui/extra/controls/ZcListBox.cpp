@@ -28,6 +28,11 @@ LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(g_SystemListProc, window, message, wParam, lParam);
 }
 
+// The system list's own messages (LB_ADDSTRING to LB_MSGMAX), on its items
+// and its selection: the program's, never a move of the user's.
+constexpr UINT kLastListMessage = 0x01B3;
+bool IsListMessage(UINT message) { return message >= LB_ADDSTRING && message <= kLastListMessage; }
+
 // Every parent up to the top is shown.
 bool ParentsShown(const ZcWin& window) {
   for (const ZcWin* parent = window.Parent(); parent; parent = parent->Parent())
@@ -69,34 +74,35 @@ LRESULT CALLBACK ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPA
   // Held while the box's receivers run: one of them may drop the box.
   const ZcPtr<ZcListBox> box(found);
   switch (message) {
-    case WM_KEYUP: {
-      const LRESULT result = PassOn(window, message, wParam, lParam);
-      std::vector<char> text(kMaxWindowText + 1, '\0');
-      GetWindowTextA(window, text.data(), kMaxWindowText + 1);
-      box->UpdateText(ZcString(text.data()), false);
-      box->PushValue();
-      if (wParam == VK_RETURN) box->SendEnterEvent();
-      return result;
-    }
-    case WM_COMMAND:
-    case WM_LBUTTONDOWN: {
-      const LRESULT result = PassOn(window, message, wParam, lParam);
-      if (box->NativeWindow())
-        box->UpdateSelection(static_cast<int32_t>(SendMessageA(window, LB_GETCURSEL, 0, 0)), true);
-      return result;
-    }
     case WM_TIMER:
       if (wParam == kPopupHelpTimer) box->ShowPopupHelp();
-      return PassOn(window, message, wParam, lParam);
+      break;
     case WM_MOUSEMOVE:
       // Signed halves, as every window of the framework reads them.
       box->OnMouseMove(static_cast<uint32_t>(wParam), ZcPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-      return PassOn(window, message, wParam, lParam);
-    case WM_MOUSELEAVE:
-      ZcWin::PointerLeft(window);
-      return PassOn(window, message, wParam, lParam);
-    default: return PassOn(window, message, wParam, lParam);
+      break;
+    case WM_MOUSELEAVE: ZcWin::PointerLeft(window); break;
+    default: break;
   }
+  const LRESULT result = PassOn(window, message, wParam, lParam);
+  if (!IsListMessage(message)) box->HearSelection(message == WM_KEYDOWN);
+  switch (message) {
+    case WM_KEYUP: {
+      std::vector<char> text(kMaxWindowText + 1, '\0');
+      GetWindowTextA(window, text.data(), kMaxWindowText + 1);
+      box->UpdateText(ZcString(text.data()), false);
+      box->KeyReleased();
+      if (wParam == VK_RETURN) box->SendEnterEvent();
+      break;
+    }
+    case WM_COMMAND:
+    case WM_LBUTTONDOWN:
+      if (box->NativeWindow())
+        box->UpdateSelection(static_cast<int32_t>(SendMessageA(window, LB_GETCURSEL, 0, 0)), true);
+      break;
+    default: break;
+  }
+  return result;
 }
 
 ZcListBox::~ZcListBox() {
@@ -156,6 +162,22 @@ void ZcListBox::Connect() {
 
 void ZcListBox::ShowSelection() {
   SendMessageA(NativeWindow(), LB_SETCURSEL, static_cast<WPARAM>(m_Selection.Value()), 0);
+  // A selection past the items shows none: what the list shows is no move.
+  m_NativeSelection = static_cast<int32_t>(SendMessageA(NativeWindow(), LB_GETCURSEL, 0, 0));
+}
+
+void ZcListBox::HearSelection(bool byKey) {
+  const HWND window = NativeWindow();
+  if (!window) return;
+  const auto shown = static_cast<int32_t>(SendMessageA(window, LB_GETCURSEL, 0, 0));
+  if (shown == m_NativeSelection) return;
+  m_NativeSelection = shown;
+  UpdateSelection(shown, true);
+  if (byKey) m_Keys.Announced();
+}
+
+void ZcListBox::KeyReleased() {
+  if (m_Keys.ReleaseAnnounces()) PushValue();
 }
 
 void ZcListBox::FillNative() {

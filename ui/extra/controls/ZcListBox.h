@@ -3,14 +3,22 @@
 // selection, not sorted), under a procedure of the framework. ItemList
 // holds the items, Selection the selected index; Event carries the
 // selection both ways (another component moves it by sending an integer;
-// the box sends it after a click that changed it and after every key
-// release), SetList replaces the items, EnterEvent is sent when Enter is
-// released. The native class "listClassOrvik" is registered at the first
-// Create of any list box, once.
+// the box sends it once a key and after a click that changed it), SetList
+// replaces the items, EnterEvent is sent when Enter is released. The native
+// class "listClassOrvik" is registered at the first Create of any list box,
+// once.
+//
+// Selection is the selection the list shows: a move the list makes (a
+// click, a key, a key's repeats) is taken and sent as it is made, with the
+// key still down, so whatever acts on the selection (a query of Selection,
+// the Enter step, a subscriber, a command clicked before the key comes up)
+// acts on the item shown, wherever the key's release lands. A key that
+// moved nothing sends the selection at its release.
 
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialVector.h"
 #include "platform/win32/User32.h"
+#include "ui/controls/OncePerKey.h"
 #include "ui/win/ZcWin.h"
 
 class ZcListBox : public ZcWin {
@@ -44,6 +52,14 @@ class ZcListBox : public ZcWin {
   virtual void SendSelection();
   virtual void SendEnterEvent();
 
+  // After a message the list handled: a move of its selection since the box
+  // last set or heard it (the user's) is taken into Selection and sent
+  // (UpdateSelection); `byKey`: made by a key's press, which then sends
+  // nothing more at its release.
+  void HearSelection(bool byKey);
+  // A key came up in the list: Selection sent, unless the key's move was.
+  void KeyReleased();
+
   ZcSerialStringVector& ItemList() { return m_ItemList; }
   ZcSerialInt32& Selection() { return m_Selection; }
   ZcSerialID& EnterEventCode() { return m_EnterEvent; }
@@ -60,6 +76,9 @@ class ZcListBox : public ZcWin {
   ZcSerialInt32 m_Selection{0, ZcString("Selection"), this};
   ZcSerialID m_EnterEvent{kNilID, ZcString("EnterEvent"), this};
   ZcSerialID m_SetList{kNilID, ZcString("SetList"), this};
+  // The native list's selection as the box last set or heard it.
+  int32_t m_NativeSelection = -1;
+  ZcOncePerKey m_Keys;
 };
 
 // Registers "listClassOrvik" from the system "LISTBOX" class with

@@ -225,11 +225,26 @@ bool ZcSlider::OnControlKey(uint32_t key, bool up) {
   }
   if (Degenerate() || m_Dragging) return true;
   if (up) {
+    m_KeyFinalDue = false;
     Send(true);
   } else {
+    m_KeyFinalDue = true;
     MoveTo(value);
   }
   return true;
+}
+
+// Keys overlap: the key that moved the value may come up after Tab or a
+// click has given the keyboard to another control, or to another window,
+// and its release never reaches the slider. The value the knob shows is
+// then final as the keyboard leaves, so that no follower keeps putting off
+// the work for it.
+void ZcSlider::OnFocus(bool gained) {
+  const ZcPtr<ZcSlider> self(this);
+  ZcButton::OnFocus(gained);
+  if (gained || !m_KeyFinalDue) return;
+  m_KeyFinalDue = false;
+  Send(true);
 }
 
 void ZcSlider::OnMouseMove(uint32_t /*keys*/, const ZcPoint& point) {

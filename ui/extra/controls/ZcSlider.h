@@ -11,7 +11,8 @@
 // It takes the keyboard as the other controls do (Tab reaches it, and it
 // shows the focus mark): an arrow steps as a press beside the knob does,
 // Home and End go to the limits, each key press sends the value and its
-// release sends it once more as final.
+// release sends it once more as final, or the keyboard leaving the slider
+// first does.
 //
 // The slider is a button only for its skins: it never runs the button's
 // press, release or move handling, so a click raises nothing, takes no
@@ -54,6 +55,9 @@ class ZcSlider : public ZcButton {
   bool AcceptsFocus() const override { return true; }
   // The arrows, Home and End move the value; Tab and Escape as any window.
   bool OnControlKey(uint32_t key, bool up) override;
+  // Losing the keyboard before the release of a key that moved the value
+  // sends the value as final.
+  void OnFocus(bool gained) override;
 
   // The knob's left edge over Value, its offset on the track held to the
   // track; with `redraw` the window is painted at once.
@@ -111,6 +115,8 @@ class ZcSlider : public ZcButton {
   ZcSerialMember<double> m_Value{0.0, ZcString("Value"), this};
   bool m_Dragging = false;
   ZcPoint m_DragPoint{0, 0};
+  // A key moved the value and its release has not sent it as final yet.
+  bool m_KeyFinalDue = false;
   // The slider's own track picture, resized from the skin's: the skin's
   // picture is shared by every window on that skin.
   ZcPtr<ZcImage> m_Track;

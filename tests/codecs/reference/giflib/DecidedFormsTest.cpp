@@ -86,44 +86,160 @@ TEST(DecidedForms, EachFormIsNamedByARowAndMetByAWalkCaseOrAKeptFile) {
   RecordProperty("forms", forms);
 }
 
-// The notes' text with every run of blanks and line ends as one blank.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t';
-    if (!blank) {
-      line += c;
-    } else if (!line.empty() && line.back() != ' ') {
-      line += ' ';
+// The sentences of the notes, each on one line: the lines of a paragraph
+// or a list item joined (headings, tables and code left out), cut after
+// each full stop a blank follows.
+std::vector<std::string> NoteSentences(const std::string& text) {
+  std::vector<std::string> blocks;
+  bool code = false;
+  bool open = false;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("```", 0) == 0) code = !code;
+    const size_t first = line.find_first_not_of(' ');
+    if (code || first == std::string::npos || line[0] == '#' || line[first] == '|' || line.rfind("```", 0) == 0) {
+      open = false;
+      continue;
     }
+    const bool item = line.rfind("- ", 0) == 0;
+    line = line.substr(item ? 2 : first);
+    if (open && !item) {
+      blocks.back() += " " + line;
+    } else {
+      blocks.push_back(line);
+    }
+    open = true;
   }
-  return line;
+  std::vector<std::string> sentences;
+  for (const std::string& block : blocks) {
+    size_t start = 0;
+    for (size_t dot = block.find('.'); dot != std::string::npos; dot = block.find('.', dot + 1)) {
+      const size_t end = dot + (dot + 1 < block.size() && block[dot + 1] == ')' ? 2 : 1);
+      if (end < block.size() && block[end] != ' ') continue;
+      sentences.push_back(block.substr(start, end - start));
+      start = end + 1;
+    }
+    if (start < block.size()) sentences.push_back(block.substr(start));
+  }
+  return sentences;
 }
+
+// The sentences of docs/pictures.md the rows stand on, whole, as they
+// stood when their rows were judged against them: a rule of ours, or the
+// reference's quirk the notes state. A sentence changed in the notes fails
+// until the rows that stand on it are judged against it again and it is
+// written here as the notes now state it.
+const char* const kSentencesTheRowsStandOn[] = {
+    "A disposal to the previous picture brings back what was under the image.",
+    "A graphic control block is read from the 4 bytes of its first sub-block, whatever sub-blocks follow, and one "
+    "whose first sub-block is not 4 bytes is passed over: the image after it has no delay, transparency or disposal "
+    "from it.",
+    "A pixel no image drew is transparent, whatever the last image names: outside a small image, cleared by a "
+    "disposal to the background, or left bare under an earlier image's transparent colour.",
+    "An image takes the control nearest before it, and a control holds for that image alone: an image without one "
+    "has no transparent colour and is not disposed of.",
+    "CMYK inks become colours by subtraction: each colour is white less its ink and the black, at least 0 (libtiff "
+    "and MagickCore multiply their complements).",
+    "Colour channels of fewer than 8 bits (16-bit pixels, bit fields) are widened by a shift: their low bits are 0 "
+    "(a 5-bit 31 is 248), as MagickCore widens bit fields at 32 bits; stb_image repeats their high bits.",
+    "Every storage value but 0 is run-length, 1 and those past it alike.",
+    "Letters after a width's or height's digits (\"5 3tif\") are passed over to the next delimiter.",
+    "Of two or more extra samples without ExtraSamples none is alpha.",
+    "The alpha channel (the second of two, the fourth of four) is never read: the picture is opaque.",
+    "The alpha is the extra sample ExtraSamples first names alpha (1 associated, 2 unassociated), wherever it stands "
+    "in the list: under ExtraSamples 0, 2 the second extra sample is the alpha and the first is passed over.",
+    "The composite's channels past its first four are not read: cut off, or with row lengths no row of the width "
+    "can have, they leave the picture whole.",
+    "The composite's channel after its colours is its alpha in every colour mode, a flat document's too: grey's and "
+    "a duotone's second, RGB's fourth, CMYK's fifth.",
+    "YCC becomes RGB through Kodak's conversion tables, and the chroma, stored at a quarter of the pixels, is "
+    "interpolated between its samples.",
+    "PPM: between the width, the height and the maxval every byte but codes 33 to 127 is a delimiter (control "
+    "characters and form feeds among them), and a field may have a sign before its digits.",
+    "Four components under an Adobe marker of a transform other than 0 (CMYK) and 2 (YCCK) are read as YCCK, as "
+    "libjpeg reads it (MagickCore calls such a file corrupt and reads it so, stb_image takes the first three as "
+    "YCbCr).",
+    "Printing densities (a Cineon file's codes, which have no such field, and a DPX element's of printing-density or "
+    "logarithmic transfer, 1 and 3): the black point lies 220 codes above the element's reference low code and the "
+    "white point 350 below its reference high code; codes at or below the black point are black and codes from the "
+    "white point on full, and between them a code's place t from the one point to the other (0 to 1) becomes t "
+    "raised to the power q × 0.75 + 1, q running from the reference low quantity at the black point to the high one "
+    "at the white (0 and 2.046 in the files writers make).",
+    "A GIF is shown as its last image composed on the screen (grown to hold every image).",
+    "15- and 16-bit pixels and colour-map entries are read as 5-5-5 colours, opaque: the attribute bit (bit 15) is "
+    "never alpha, whatever attribute bits the descriptor counts.",
+    "PCX whose window offsets are negative (`ppmtopcx -xpos=-3`): the fields are signed; where that turns the "
+    "window inside out they are unsigned, a side past 32,767 pixels (0 to 40000: 40,001 columns).",
+    "Where the descriptor counts none, as many writers' 32-bit files (and this program's own) do, the fourth bytes "
+    "are alpha only where one of them is not 0.",
+    "A 32-bit pixel's fourth byte is alpha where the descriptor counts attribute bits, 0 everywhere included (a "
+    "wholly transparent picture, as MagickCore and stb_image show it), unless the extension area's attributes type "
+    "calls it undefined data (1 or 2: opaque; its 0, \"no alpha\", goes with no attribute bits and is beside them "
+    "the zero of an area left unfilled, as in the corpus' tga-aspect32.tga).",
+    "An ancillary chunk that fails its CRC is passed over, as libpng passes it over: a tRNS chunk so damaged leaves "
+    "the picture opaque (stb_image checks no CRC and takes it).",
+    "An alpha mask of fewer than 8 bits is scaled to the full range, rounded: ARGB1555's one bit set is 255 "
+    "(opaque, as stb_image reads it; MagickCore shows 128), ARGB4444's four bits v are v × 17 (its bits repeated: "
+    "15 is 255), a 2-bit mask's values 0, 85, 170 and 255.",
+    "(MagickCore reads grey's and RGB's so; libtiff takes RGB's as associated alpha and grey's as nothing.)",
+    "(libtiff's RGBA reading takes the second plane of grey in separate planes of four samples or more as alpha "
+    "there.)",
+    "libtiff's RGBA reading refuses grey and extra samples in planes of fewer than 8 bits a sample; MagickCore reads "
+    "the planes of grey as colour channels.)",
+    "(Other readers differ on such files: libtiff's RGBA reading and MagickCore take the first extra sample after "
+    "RGB or inks as alpha, MagickCore reading separate planes itself the last extra plane under ExtraSamples 2, 0 or "
+    "1, 0, and libtiff shows grey of three samples or more under an associated alpha opaque in rows.)",
+};
 
 // Each decided row says which of two grounds it stands on: a quirk of its
 // reference's, whose reason names the reference and says what it does, or a
 // rule of our reader's own, whose words stand in one sentence of
 // docs/pictures.md, once. A row of neither ground (a rule of ours the notes
-// do not state, passed off as the reference's quirk) fails.
+// do not state, passed off as the reference's quirk) fails. A quirk the
+// notes state cites its words too. Each row is held to the whole sentence
+// its words stand in: one changed in the notes (a bound, a reader named)
+// fails until its rows are judged again (kSentencesTheRowsStandOn).
 TEST(DecidedDifferences, EachRowIsAReferencesQuirkOrARuleOfOursThePictureNotesState) {
-  const std::string notes = OneLine(ZcReadTestFile(ZcTestSourceDir() + "/../docs/pictures.md"));
+  const std::string text = ZcReadTestFile(ZcTestSourceDir() + "/../docs/pictures.md");
+  const std::vector<std::string> sentences = NoteSentences(text);
+  const std::set<std::string> judged(std::begin(kSentencesTheRowsStandOn), std::end(kSentencesTheRowsStandOn));
   const std::map<std::string, std::string> program = {
       {"libtiff", "libtiff"}, {"giflib", "giflib"}, {"stb", "stb_image"}, {"magick", "MagickCore"}};
   int32_t rules = 0;
+  std::set<std::string> stoodOn;
   for (const DecidedDifference& row : kDecidedDifferences) {
     SCOPED_TRACE(row.format + " against " + row.reference + ", \"" + row.form + "\"");
+    const std::string words = row.ground.sentence;
     if (!row.ground.ourRule) {
       EXPECT_NE(row.reason.find(program.at(row.reference)), std::string::npos)
           << "a quirk's reason names its reference: " << row.reason;
-      continue;
+      EXPECT_TRUE(words.empty() || words.find(program.at(row.reference)) != std::string::npos)
+          << "a quirk the notes state names its reference there: " << words;
+      if (words.empty()) continue;
+    } else {
+      ++rules;
+      ASSERT_FALSE(words.empty());
     }
-    ++rules;
-    const std::string sentence = row.ground.sentence;
-    ASSERT_FALSE(sentence.empty());
-    EXPECT_EQ(sentence.find(". "), std::string::npos) << "words of one sentence: " << sentence;
-    const size_t at = notes.find(sentence);
-    EXPECT_NE(at, std::string::npos) << "docs/pictures.md does not state: " << sentence;
-    EXPECT_EQ(notes.find(sentence, at + 1), std::string::npos) << "docs/pictures.md states twice: " << sentence;
+    EXPECT_EQ(words.find(". "), std::string::npos) << "words of one sentence: " << words;
+    std::vector<std::string> holding;
+    size_t times = 0;
+    for (const std::string& sentence : sentences) {
+      for (size_t at = sentence.find(words); at != std::string::npos; at = sentence.find(words, at + 1)) ++times;
+      if (sentence.find(words) != std::string::npos) holding.push_back(sentence);
+    }
+    EXPECT_EQ(times, 1u) << "docs/pictures.md states once: " << words;
+    if (holding.size() != 1) continue;
+    stoodOn.insert(holding[0]);
+    EXPECT_EQ(judged.count(holding[0]), 1u)
+        << "the row stands on a sentence of docs/pictures.md its rows were not judged against; judge them, and "
+           "write it in kSentencesTheRowsStandOn as the notes state it: "
+        << holding[0];
+  }
+  for (const std::string& sentence : judged) {
+    EXPECT_EQ(stoodOn.count(sentence), 1u) << "no row stands on this sentence, or the notes no longer state it: "
+                                           << sentence;
   }
   RecordProperty("rules of ours", rules);
 }

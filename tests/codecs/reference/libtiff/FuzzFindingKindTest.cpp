@@ -1,16 +1,19 @@
 // The differential fuzz targets keep the first file of each kind of
-// finding: a kind must name what differs (the forms, the samples, the
+// finding: a kind must name the fault (the samples that differ, the
 // panel's readings), not the harmless words libtiff says before it, nor a
-// pixel's place or values, which change from file to file.
+// pixel's place or values, nor the forms a fuzzed file falls in by chance,
+// which change from file to file.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fuzz/codecs/reference/DifferentialFuzzSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ CheckedFile PixelsFinding(std::vector<std::string> forms, std::vector<uint16_t> 
   return checked;
 }
 
-TEST(FuzzFindingKind, KeepsEachDistinctDifferenceOfAFormat) {
+TEST(FuzzFindingKind, NamesEachDistinctFaultOnce) {
   const std::vector<std::string> planes = {"grey and extra samples in separate planes"};
   const std::vector<std::string> chunky = {"grey and an unspecified extra sample"};
   const std::vector<uint16_t> blue = {0, 0, 65535, 65535};
@@ -87,7 +90,7 @@ TEST(FuzzFindingKind, KeepsEachDistinctDifferenceOfAFormat) {
   } cases[] = {
       {"another pixel of the same difference", PixelsFinding(planes, blue, 0, false),
        PixelsFinding(planes, blue, 1, false), true},
-      {"files of other forms", PixelsFinding(planes, blue, 0, false), PixelsFinding(chunky, blue, 0, false), false},
+      {"files of other forms", PixelsFinding(planes, blue, 0, false), PixelsFinding(chunky, blue, 0, false), true},
       {"colours against alpha", PixelsFinding(planes, blue, 0, false), PixelsFinding(planes, clear, 0, false),
        false},
       {"the panel's reader reading it against refusing it", PixelsFinding(planes, blue, 0, false),
@@ -99,6 +102,39 @@ TEST(FuzzFindingKind, KeepsEachDistinctDifferenceOfAFormat) {
     const std::string b = FuzzFindingKind("tiff", c.b.verdict, &c.b);
     EXPECT_EQ(a == b, c.same) << a << " | " << b;
   }
+}
+
+// One fault of ours in files of ever other forms (a GIF disposal fault,
+// in fuzzed GIFs falling in some of the composition forms by chance, had
+// filled the 256 kinds a run keeps in 3 minutes with 193 of its own) keeps
+// a few files, each of other forms; a fault found after them is kept too.
+TEST(FuzzFindingKind, OneFaultInManyFormsLeavesRoomForTheNext) {
+  const ZcTempFolder folder;
+  // The kinds kept are the process's: each run of the test keeps its own.
+  static int32_t runs = 0;
+  const std::string prefix = "diff-run-" + std::to_string(++runs);
+  const std::vector<uint16_t> blue = {0, 0, 65535, 65535};
+  const auto keep = [&](const CheckedFile& checked, const std::string& bytes) {
+    const std::string kind = FuzzFindingKind("tiff", checked.verdict, &checked);
+    EXPECT_TRUE(FuzzKeep(folder.Path().c_str(), prefix.c_str(), kind, bytes, &checked, &kLibtiff));
+  };
+  // Each file of the first fault falls in another pair of the score of
+  // forms.
+  for (int32_t n = 0; n < 300; ++n) {
+    keep(PixelsFinding({"form " + std::to_string(n % 20), "form " + std::to_string(20 + n / 20)}, blue, 0, false),
+         "first fault " + std::to_string(n));
+  }
+  keep(PixelsFinding({"form 0"}, blue, 0, true), "the next fault");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find('.') == std::string::npos) files.push_back(ZcReadTestFile(entry.path().string()));
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> expected;
+  for (size_t n = 0; n < kFuzzMostFormsOfAKind; ++n) expected.push_back("first fault " + std::to_string(n));
+  expected.push_back("the next fault");
+  EXPECT_EQ(files, expected);
 }
 
 }  // namespace

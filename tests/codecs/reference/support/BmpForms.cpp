@@ -237,8 +237,11 @@ struct BmpFacts {
   // 32-bit pixels' fourth bytes not all 0, which our reader then takes as
   // alpha (all 0: opaque).
   bool FourthBytesAlpha() const {
-    const uint64_t pixels = uint64_t{Le32(b, 18)} * static_cast<uint64_t>(std::abs(static_cast<int64_t>(
-                                                        static_cast<int32_t>(Le32(b, 22)))));
+    // (The 12-byte header's width and height are of 16 bits.)
+    const uint64_t width = header == 12 ? Le16(b, 18) : Le32(b, 18);
+    const uint64_t height =
+        header == 12 ? Le16(b, 20) : static_cast<uint64_t>(std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(b, 22)))));
+    const uint64_t pixels = width * height;
     const uint64_t from = Le32(b, 10);
     for (uint64_t p = 0; p < pixels && from + 4 * p + 3 < b.size(); ++p) {
       if (Byte(b, from + 4 * p + 3) != 0) return true;
@@ -278,8 +281,7 @@ const FormRow<BmpFacts> kBmpForms[] = {
     {"bit fields after the 52-byte header", [](const BmpFacts& f) { return f.header == 52 && f.compression == 3; }},
     // Alpha ours takes otherwise: a 1-bit alpha mask beside 16-bit bit
     // fields, one of under 8 bits beside 32-bit ones, the fourth bytes of
-    // 32-bit pixels after a header longer than 40 bytes, a colour table's
-    // fourth bytes.
+    // 32-bit pixels after a header other than the 40-byte one.
     {"a 1-bit alpha mask beside 16-bit bit fields",
      [](const BmpFacts& f) {
        return f.bits == 16 && f.compression == 3 && f.header >= 56 && f.header != 64 && f.AlphaMask() != 0;
@@ -293,8 +295,8 @@ const FormRow<BmpFacts> kBmpForms[] = {
      [](const BmpFacts& f) {
        return f.bits == 16 && f.compression == 0 && (f.header == 108 || f.header == 124) && f.AlphaMask() != 0;
      }},
-    {"32-bit pixels without bit fields after a header longer than 40 bytes",
-     [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40 && f.FourthBytesAlpha(); }},
+    {"32-bit pixels without bit fields after a header other than the 40-byte one",
+     [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header != 40 && f.FourthBytesAlpha(); }},
     // Fields that say nothing of the pixels, which MagickCore refuses: a
     // colour count past the entries the bits index, the pixel data or (at 16
     // bits and more) the file; the file's size past the file.
@@ -360,12 +362,27 @@ struct IcoFacts {
     }
   }
   // Whether our reader takes the bitmap entry `e` whole by its bytes: all
-  // of it within the file, and its run-length codes (if any) complete with
-  // every pixel naming an entry of its colour table.
+  // of it within the file, and every pixel of its stored rows or of its
+  // run-length codes (complete) naming an entry of its colour table.
   bool Whole(const form_facts::IcoBitmapEntry& e) const {
     if (e.end > b.size()) return false;
-    if (!e.RunLength()) return true;
-    return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
+    if (e.RunLength()) return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
+    const bool indexed = e.bits == 1 || e.bits == 2 || e.bits == 4 || e.bits == 8;
+    return !indexed || e.colours >= (uint64_t{1} << e.bits) || StoredIndicesHeld(e);
+  }
+  // Whether every pixel of the stored rows of `e` (of 1, 2, 4 or 8 bits, its
+  // table shorter than its bits index) names an entry of its table.
+  bool StoredIndicesHeld(const form_facts::IcoBitmapEntry& e) const {
+    const uint64_t stride = static_cast<uint64_t>((e.bits * e.width + 31) / 32 * 4);
+    for (int64_t row = 0; row < e.rows; ++row) {
+      for (int64_t x = 0; x < e.width; ++x) {
+        const uint64_t bit = static_cast<uint64_t>(x) * e.bits;
+        const uint32_t byte = Byte(b, static_cast<size_t>(e.codesAt + stride * static_cast<uint64_t>(row) + bit / 8));
+        const uint32_t index = byte >> (8 - e.bits - bit % 8) & ((1u << e.bits) - 1);
+        if (index >= e.colours) return false;
+      }
+    }
+    return true;
   }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
   // The entry shown a whole 16-bit bitmap of stored rows whose header gives
@@ -397,17 +414,16 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
     // The entry shown: its size in the directory larger than the whole
-    // file, its bitmap (a 40-byte header, stored rows under a full colour
-    // table or run-length codes) within it; a PNG picture whose size runs
-    // past the file, which MagickCore is given to the file's end and judges
-    // itself.
+    // file, its bitmap (a 40-byte header, stored rows under a colour table
+    // of any count, or run-length codes) within it, every pixel naming an
+    // entry of its table; a PNG picture whose size
+    // runs past the file, which MagickCore is given to the file's end and
+    // judges itself.
     {"an entry's size larger than the file, its bitmap within it",
      [](const IcoFacts& f) {
        if (!f.ShownIsBitmap() || f.ShownSize() <= f.b.size()) return false;
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
-       const uint32_t used = Le32(f.b, f.shownAt + 32);
-       const bool fullTable = e.bits > 8 || used == 0 || used >= (1u << e.bits);
-       const bool form = e.compression == 0 ? fullTable : e.RunLength();
+       const bool form = e.compression == 0 || e.RunLength();
        return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
               f.Whole(f.shownBitmap);
      }},

@@ -871,6 +871,13 @@ const FormRow<FileBytes> kJpegForms[] = {
        const uint32_t frame = JpegHeadOf(f.b).frame;
        return Byte(f.b, 0) == 0xFF && (frame == 0xC0 || frame == 0xC1 || frame == 0xC2);
      }},
+    // Arithmetic-coded frames, which stb_image does not read: only
+    // MagickCore, decoding them through our libjpeg, gives a picture.
+    {"an arithmetic-coded frame",
+     [](const FileBytes& f) {
+       const uint32_t frame = JpegHeadOf(f.b).frame;
+       return Byte(f.b, 0) == 0xFF && (frame == 0xC9 || frame == 0xCA);
+     }},
     {"four components under an Adobe transform neither 0 nor 2",
      [](const FileBytes& f) {
        const JpegHead head = JpegHeadOf(f.b);

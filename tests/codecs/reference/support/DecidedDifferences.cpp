@@ -103,18 +103,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kSignificantBits, 5,
      OurRule("Colour channels of fewer than 8 bits (16-bit pixels, bit fields) are widened by a shift"),
      "5- and 6-bit channels are widened by a shift (x 8, x 4), MagickCore repeats their high bits"},
-    {"bmp", "magick", "a 1-bit alpha mask beside 16-bit bit fields", DifferenceKind::kAlphaIgnored, 0, kQuirk,
+    {"bmp", "magick", "a 1-bit alpha mask beside 16-bit bit fields", DifferenceKind::kAlphaIgnored, 0,
+     Quirk("MagickCore shows 128"),
      "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
      "stb_image does"},
     {"bmp", "magick", "an alpha mask of under 8 bits beside 32-bit bit fields",
      DifferenceKind::kAlphaIgnored, 0, kQuirk,
      "MagickCore widens a 2-bit alpha mask's values by a shift (64, 128 and 192, never opaque); ours scales them to "
      "the full range (85, 170 and 255), as stb_image does"},
-    {"bmp", "magick", "32-bit pixels without bit fields after a header longer than 40 bytes",
+    {"bmp", "magick", "32-bit pixels without bit fields after a header other than the 40-byte one",
      DifferenceKind::kAlphaIgnored, 0, kQuirk,
      "32-bit pixels without bit fields: ours takes the fourth bytes as alpha where one of them is not 0, after every "
-     "header (as stb_image does, and MagickCore after a 40-byte one); MagickCore shows them opaque after a longer "
-     "header (52, 56, 108 or 124 bytes, whose masks count only under bit fields, or OS/2's 64)"},
+     "header (as stb_image does, and MagickCore after a 40-byte one); MagickCore shows them opaque after any other "
+     "header (52, 56, 108 or 124 bytes, whose masks count only under bit fields, or OS/2's 12 and 64)"},
     {"bmp", "magick", "a palette after the 64-byte header", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore reads the palette after a 64-byte second-version header as 3-byte entries; the format gives it 4-byte "
      "entries, as after every header but the 12-byte one"},
@@ -569,7 +570,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
     {"png", "magick", "fuzz input", DifferenceKind::kNotReadByReference, 0, kQuirk,
      "MagickCore may spend 30 s on a chunk's claimed length, past the fuzz target's time for an input"},
-    {"png", "stb", "a tRNS chunk that fails its CRC", DifferenceKind::kAlphaIgnored, 0, kQuirk,
+    {"png", "stb", "a tRNS chunk that fails its CRC", DifferenceKind::kAlphaIgnored, 0,
+     Quirk("stb_image checks no CRC and takes it"),
      "stb_image checks no chunk's CRC and takes the transparency of a tRNS chunk that fails it, which ours (libpng) "
      "passes over as damaged"},
     {"png", "stb", "a chunk past the file", DifferenceKind::kNotReadByReference, 0, kQuirk,
@@ -580,6 +582,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore: \"Not a JPEG file\""},
     {"jpeg", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "stb_image: \"unknown image type\" (the JPEG behind another program's header)"},
+    {"jpeg", "stb", "an arithmetic-coded frame", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+     "stb_image reads Huffman-coded frames alone: \"unknown image type\""},
     {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 3, kQuirk,
      "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
      "3 steps of 8 bits from libjpeg's, which ours reads with (2 in the corpus, 3 in a fuzzed file kept)"},
@@ -604,7 +608,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "libtiff calls StripByteCounts a missing required field where there are several strips a plane, which ours "
      "reads by the offsets; of one strip a plane it guesses the size"},
     {"tiff", "libtiff", "grey and extra samples in separate planes of fewer than 8 bits a sample",
-     DifferenceKind::kFormNotReadByReference, 0, kQuirk,
+     DifferenceKind::kFormNotReadByReference, 0,
+     Quirk("libtiff's RGBA reading refuses grey and extra samples in planes of fewer than 8 bits a sample"),
      "libtiff's RGBA interface: \"Sorry, can not handle image\" (grey and extra samples in separate planes of 1, 2 "
      "or 4 bits a sample; it reads those of 8 and 16)"},
     {"tiff", "libtiff", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
@@ -651,12 +656,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
     {"tiff", "libtiff", "grey and three unspecified extra samples or more in separate planes",
-     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     DifferenceKind::kAlphaIgnored, 0,
+     Quirk("libtiff's RGBA reading takes the second plane of grey in separate planes of four samples or more"),
      "libtiff's RGBA interface takes the second plane of grey in separate planes of four samples or more as "
      "associated alpha where ExtraSamples names none alpha (its first value unspecified), though it reads the same "
      "samples contiguous as grey alone, as ours does"},
     {"tiff", "libtiff", "grey of three samples or more under an associated alpha libtiff does not take",
-     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     DifferenceKind::kAlphaIgnored, 0,
+     Quirk("libtiff shows grey of three samples or more under an associated alpha opaque in rows"),
      "libtiff's RGBA interface shows grey of three samples or more under the associated alpha ExtraSamples names "
      "opaque where the samples are in rows or three in planes whose first extra sample is unspecified, and takes the "
      "second of four planes or more as the alpha, wherever ExtraSamples names it"},
@@ -671,7 +678,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"tiff", "libtiff", "grey and unassociated alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "libtiff leaves grey under an unassociated alpha unmultiplied"},
     {"tiff", "libtiff", "a sample after the colours that no ExtraSamples names",
-     DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     DifferenceKind::kReferenceMisreads, 0, Quirk("libtiff takes RGB's as associated alpha and grey's as nothing"),
      "libtiff takes a sample after the colours that no ExtraSamples names as associated alpha (a fourth) or as nothing "
      "(a second of grey); ours takes it as unassociated alpha, as MagickCore does"},
     {"tiff", "libtiff", "three or four samples without PhotometricInterpretation",

@@ -99,6 +99,9 @@ struct DifferenceGround {
   const char* sentence;
 };
 constexpr DifferenceGround kQuirk{false, ""};
+// A quirk the notes state too: `words` of their sentence, which name the
+// reference.
+constexpr DifferenceGround Quirk(const char* words) { return DifferenceGround{false, words}; }
 constexpr DifferenceGround OurRule(const char* sentence) { return DifferenceGround{true, sentence}; }
 
 struct DecidedDifference {

@@ -274,4 +274,4 @@ namespace {
 DecodedPicture GiflibReader(const std::string& bytes, const std::string&) { return ReadWithGiflib(bytes); }
 }  // namespace
 
-const ReferenceReader kGiflib{"giflib", GiflibReader, {"gif"}, {"gif"}};
+const ReferenceReader kGiflib{"giflib", GiflibReader, {"gif"}, {"gif"}, nullptr};

@@ -287,4 +287,4 @@ namespace {
 DecodedPicture LibtiffReader(const std::string& bytes, const std::string&) { return ReadWithLibtiff(bytes); }
 }  // namespace
 
-const ReferenceReader kLibtiff{"libtiff", LibtiffReader, {"tiff"}, {"tiff"}};
+const ReferenceReader kLibtiff{"libtiff", LibtiffReader, {"tiff"}, {"tiff"}, nullptr};

@@ -23,6 +23,12 @@ void StartMagick() {
     MagickCoreGenesis(nullptr, MagickFalse);
     // One thread, as our readers run; and no warning or error printed.
     SetMagickResourceLimit(ThreadResource, 1);
+    // No picture past what the check compares (kReferenceMostPixels), and
+    // its pixels in memory, never in a cache file: a coder reading blocks
+    // ours does not read (a GIF's, out of step with ours) took a fuzzed
+    // file's claims at their word, 257 MB at once for 327 bytes.
+    SetMagickResourceLimit(AreaResource, static_cast<MagickSizeType>(kReferenceMostPixels));
+    SetMagickResourceLimit(DiskResource, 0);
     SetWarningHandler(nullptr);
     SetErrorHandler(nullptr);
     SetFatalErrorHandler(nullptr);
@@ -132,15 +138,19 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     decoded.reason = "MagickCore: the " + magick + " coder gave no picture and no reason";
     decoded.damaged = true;
   }
+  // A GIF's frames composited, as ours shows the last of them. Where
+  // MagickCore cannot compose them (a screen past its side or area limit),
+  // it gives no picture of the file: its last frame alone is not one (a
+  // screen of 1 x 18176 was compared as that frame's 1 x 1).
+  if (list != nullptr && frame == MagickFrame::kLastComposited) {
+    ExceptionInfo* composing = AcquireExceptionInfo();
+    Image* composited = CoalesceImages(list, composing);
+    DestroyImageList(list);
+    list = composited;
+    if (list == nullptr) decoded.reason = MagickReason(composing);
+    DestroyExceptionInfo(composing);
+  }
   if (list != nullptr) {
-    // A GIF's frames composited, as ours shows the last of them.
-    if (frame == MagickFrame::kLastComposited) {
-      Image* composited = CoalesceImages(list, exception);
-      if (composited != nullptr) {
-        DestroyImageList(list);
-        list = composited;
-      }
-    }
     const Image* picked = PickFrame(list, frame);
     const size_t pixels = picked->columns * picked->rows;
     const int32_t bits = magick == "TIFF" && MagickReadTiffAsRgba(picked, bytes) ? 8 : 16;
@@ -217,6 +227,18 @@ DecodedPicture MagickReader(const std::string& bytes, const std::string& format)
   return ReadWithMagick(bytes, coder, frame);
 }
 
+// The JPEG coder decodes through libjpeg and the PNG coder through libpng,
+// the libraries our JPEG and PNG readers decode with, and the icon coder
+// hands a PNG entry to the PNG coder, as our icon reader hands it to our
+// PNG reader.
+bool MagickDecodesThroughOurLibrary(const std::string& format, const std::string& bytes) {
+  if (format == "jpeg" || format == "png") return true;
+  if (format != "ico") return false;
+  const int32_t shown = form_facts::IcoShownEntry(bytes);
+  return shown >= 0 && form_facts::Byte(bytes, form_facts::IcoBitmapAt(bytes, 6 + 16 * static_cast<size_t>(shown)).at) ==
+                           0x89;
+}
+
 }  // namespace
 
 const ReferenceReader kMagick{"magick",
@@ -224,4 +246,5 @@ const ReferenceReader kMagick{"magick",
                               {"pcx", "sgi", "dpx", "cin", "rle", "ico", "png", "jpeg", "pcd", "pict", "tiff", "gif",
                                "bmp", "tga", "psd", "ppm"},
                               {"pcx", "sgi", "dpx", "cin", "rle", "ico", "png", "jpeg", "pcd", "pict", "tiff", "gif",
-                               "bmp", "tga", "psd", "ppm"}};
+                               "bmp", "tga", "psd", "ppm"},
+                              MagickDecodesThroughOurLibrary};

@@ -154,9 +154,8 @@ ReferenceTally RunReferenceOverCorpus(const ReferenceReader& reference, const st
       run.Add(format, caseName, checked, false);
       if (checked.reference.HasPicture() || checked.reference.damaged) ++read;
       // ... or another reference compares it.
-      const bool comparedByAnother = std::any_of(checked.panel.begin(), checked.panel.end(),
-                                                 [](const PanelReading& r) { return r.verdict.pixelsCompared; });
-      if (!HasDifference(checked.rows, DifferenceKind::kFormNotReadByReference) && !comparedByAnother &&
+      if (!HasDifference(checked.rows, DifferenceKind::kFormNotReadByReference) &&
+          !ComparedByAnotherReference(checked, format, bytes) &&
           (checked.verdict.kind == VerdictKind::kReferenceRefused ||
            checked.verdict.kind == VerdictKind::kReferencePartial)) {
         unread.push_back(caseName + " (" + checked.verdict.message + ")");

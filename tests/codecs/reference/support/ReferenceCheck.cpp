@@ -356,6 +356,10 @@ bool ReferenceReader::JudgesCutData(const std::string& format) const {
   return false;
 }
 
+bool ReferenceReader::DecodesThroughOurLibrary(const std::string& format, const std::string& bytes) const {
+  return decodesThroughOurLibrary != nullptr && decodesThroughOurLibrary(format, bytes);
+}
+
 std::vector<const ReferenceReader*> ReferencesOf(const std::string& format) {
   std::vector<const ReferenceReader*> readers;
   for (const ReferenceReader* reader : {&kLibtiff, &kGiflib, &kStb, &kMagick}) {
@@ -408,10 +412,15 @@ Reading ReadAgainst(const std::string& format, const std::vector<std::string>& n
 // a form it refuses elsewhere (a row that takes alpha or the whole picture
 // out of the comparison, or excuses damage, lets ours differ from it too),
 // and, where the reference's verdict is of damage, a reader that judges cut
-// data of the format.
-bool SidesWithOurs(const std::string& format, const ReferenceReader& other, const Reading& reading,
-                   const DifferentialVerdict& referenceVerdict, const std::vector<size_t>& differing) {
+// data of the format. One that decodes the file through our own library
+// agrees with ours by construction wherever the library errs (MagickCore
+// had made a JPEG contested that libjpeg decoded through a table the file
+// never defined, against stb_image's verdict of damage).
+bool SidesWithOurs(const std::string& format, const std::string& bytes, const ReferenceReader& other,
+                   const Reading& reading, const DifferentialVerdict& referenceVerdict,
+                   const std::vector<size_t>& differing) {
   if (reading.verdict.fault || !reading.verdict.pixelsCompared) return false;
+  if (other.DecodesThroughOurLibrary(format, bytes)) return false;
   if (referenceVerdict.kind == VerdictKind::kOursWholeWhereDamaged && !other.JudgesCutData(format)) return false;
   // A size, or a pixel where the reference differs, that a rule of ours
   // decided in the other's picture is ours, not its opinion.
@@ -443,7 +452,7 @@ void PutToThePanel(CheckedFile& checked, const std::string& format, const std::s
   for (const ReferenceReader* other : ReferencesOf(format)) {
     if (other == &reference) continue;
     Reading reading = ReadAgainst(format, checked.names, bytes, checked.ours, *other, true);
-    const bool sides = SidesWithOurs(format, *other, reading, checked.verdict, differing);
+    const bool sides = SidesWithOurs(format, bytes, *other, reading, checked.verdict, differing);
     if (sides) checked.verdict.contested = true;
     panel += std::string("\n  ") + other->name + ": " + OutcomeName(reading.picture.outcome) +
              (sides ? ", as ours" : "") + (reading.picture.reason.empty() ? "" : " (" + reading.picture.reason + ")");
@@ -454,6 +463,12 @@ void PutToThePanel(CheckedFile& checked, const std::string& format, const std::s
                              (checked.ours.reason.empty() ? "" : " (" + checked.ours.reason + ")") + "\n  " +
                              reference.name + ": " + OutcomeName(checked.reference.outcome) +
                              (checked.reference.reason.empty() ? "" : " (" + checked.reference.reason + ")") + panel;
+}
+
+bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& format, const std::string& bytes) {
+  return std::any_of(checked.panel.begin(), checked.panel.end(), [&](const PanelReading& reading) {
+    return reading.verdict.pixelsCompared && !reading.reader->DecodesThroughOurLibrary(format, bytes);
+  });
 }
 
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,

@@ -214,9 +214,15 @@ struct ReferenceReader {
   // short must be seen by the check when ours calls it whole (the check's
   // canaries, ReferenceCanaries.h).
   const char* judgesCutData[20];
+  // Whether it decodes `bytes` of `format` through the library ours
+  // decodes them with (MagickCore's JPEG coder over our libjpeg, its PNG
+  // coder and an icon's PNG entry over our libpng): a reading of it that
+  // agrees with ours is then no second opinion. Null: it never does.
+  bool (*decodesThroughOurLibrary)(const std::string& format, const std::string& bytes);
 
   std::vector<std::string> Formats() const;
   bool JudgesCutData(const std::string& format) const;
+  bool DecodesThroughOurLibrary(const std::string& format, const std::string& bytes) const;
 };
 extern const ReferenceReader kLibtiff;
 extern const ReferenceReader kGiflib;
@@ -249,6 +255,12 @@ struct CheckedFile {
   std::vector<PanelReading> panel;
 };
 
+// Whether a reference of `checked`'s panel compares its file pixel by
+// pixel, decoding it through a library of its own: where the file's own
+// reference does not, ours reading it whole proves nothing of ours
+// without it.
+bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& format, const std::string& bytes);
+
 // Reads `bytes` with ours and with `reference` and holds them against each
 // other under the rows of every decided form the bytes fall in
 // (DecidedForms.h) and of `classes` (a fuzzed file is "fuzz input"): a
@@ -269,8 +281,10 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
 // ours does, with its picture held against ours under no row but a mend or
 // a tolerance (and, against a verdict of damage, one that judges cut data
 // of the format; against differing pixels or sizes, with none of them, nor
-// its size, decided by a rule of ours: DecodedPicture::ruledByOurs); a
-// finding where none does, whatever they say among themselves. Each one's
-// reading joins `panel`. Nothing where the verdict is no fault.
+// its size, decided by a rule of ours: DecodedPicture::ruledByOurs), and
+// decoding them through a library of its own, not ours
+// (ReferenceReader::DecodesThroughOurLibrary); a finding where none does,
+// whatever they say among themselves. Each one's reading joins `panel`.
+// Nothing where the verdict is no fault.
 void PutToThePanel(CheckedFile& checked, const std::string& format, const std::string& bytes,
                    const ReferenceReader& reference);

@@ -115,4 +115,4 @@ namespace {
 DecodedPicture StbReader(const std::string& bytes, const std::string&) { return ReadWithStb(bytes); }
 }  // namespace
 
-const ReferenceReader kStb{"stb", StbReader, {"bmp", "tga", "psd", "ppm", "gif", "png", "jpeg"}, {}};
+const ReferenceReader kStb{"stb", StbReader, {"bmp", "tga", "psd", "ppm", "gif", "png", "jpeg"}, {}, nullptr};

@@ -372,7 +372,9 @@ const BmpWalkRow kRows[] = {
     {"header 124, 8 bits, top-down, size given", B(124, 8, 0, kTopDown).Palette(256).Index().Sized(), kWalkWhole, ""},
     // Colour pictures: 16 bits of 5-5-5, 24 bits, 32 bits with the fourth
     // bytes 0 (opaque).
+    {"header 12, 16 bits", B(12, 16).Colour(), kWalkWhole, ""},
     {"header 12, 24 bits", B(12, 24).Colour(), kWalkWhole, ""},
+    {"header 12, 32 bits", B(12, 32).Colour(), kWalkWhole, ""},
     {"header 40, 16 bits", B(40, 16).Colour(), kWalkWhole, ""},
     {"header 40, 16 bits, top-down", B(40, 16, 0, kTopDown).Colour(), kWalkWhole, ""},
     {"header 40, 24 bits", B(40, 24).Colour(), kWalkWhole, ""},
@@ -590,7 +592,8 @@ const BmpWalkRow kRows[] = {
     {"24 bits, a file size past the file", B(40, 24).FileSize(0x1000), kWalkWhole, ""},
     {"24 bits, a file size of 0", B(40, 24).FileSize(0), kWalkWhole, ""},
     // 32-bit pixels without bit fields whose fourth bytes are not all 0,
-    // after the headers longer than 40 bytes.
+    // after the headers other than the 40-byte one.
+    {"header 12, 32 bits, alpha in the fourth bytes", B(12, 32).Colour(20), kWalkWhole, ""},
     {"header 52, 32 bits, alpha in the fourth bytes without bit fields", B(52, 32).Colour(20), kWalkWhole, ""},
     {"header 56, 32 bits, alpha in the fourth bytes without bit fields", B(56, 32).Colour(20), kWalkWhole, ""},
     {"header 64, 32 bits, alpha in the fourth bytes without bit fields", B(64, 32).Colour(20), kWalkWhole, ""},
