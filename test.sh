@@ -14,6 +14,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 tools/install-packages.sh
+# git's hooks of this checkout: its commit subjects are held to one short
+# line (docs/testing.md, "Commit messages"); its configuration alone.
+tools/install-git-hooks.sh
 # The reference check's stale rows (tests/codecs/reference: rows no file of
 # their form needs on this machine's references), which each reference test
 # program records in its tree; shown once both passes have ended.

@@ -153,7 +153,8 @@ endfunction()
 # given). ctest starts the costliest entries first: an entry's cost is
 # <name>'s line of the costs file shared between its entries, or its busy
 # time where <name> has none. Each entry's environment says its busy time
-# (ZC_TEST_BUSY_SECONDS), which the check of the limits reads.
+# (ZC_TEST_BUSY_SECONDS) and its tests' guard (ZC_TEST_GUARD_SECONDS),
+# which the check of the limits reads.
 #   zc_test_entries(<name> PROGRAM <program> [SHARDS n] [FILTER patterns] [GUARD seconds]
 #                   [ENVIRONMENT VAR=value...] COMMAND command...)
 function(zc_test_entries name)
@@ -184,7 +185,7 @@ function(zc_test_entries name)
     endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${name})
-  set(environment ${ARG_ENVIRONMENT} "ZC_TEST_BUSY_SECONDS=${each}")
+  set(environment ${ARG_ENVIRONMENT} "ZC_TEST_BUSY_SECONDS=${each}" "ZC_TEST_GUARD_SECONDS=${guard}")
   if(ARG_FILTER)
     list(APPEND environment "GTEST_FILTER=${ARG_FILTER}")
   endif()
@@ -210,7 +211,8 @@ function(zc_test_limit entry)
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${entry})
   zc_test_busy_seconds(${entry} "" busy)
   zc_test_timeout(${busy} ${ZC_TEST_WAIT_GUARD} timeout)
-  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "ZC_TEST_BUSY_SECONDS=${busy}")
+  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "ZC_TEST_BUSY_SECONDS=${busy}"
+                                                      "ZC_TEST_GUARD_SECONDS=${ZC_TEST_WAIT_GUARD}")
   set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
   if(busy GREATER 0)
     set_tests_properties(${entry} PROPERTIES COST ${busy})

@@ -48,11 +48,12 @@ bool Look(int fd) {
 }
 
 // Why a wait ends now without the lock (a stop signal's grace over, or the
-// wait's limit); nothing while it goes on.
-std::optional<ZkLockOutcome> WhyTheWaitEndsNow(uint32_t graceMs, int64_t deadline) {
-  const int64_t now = Now();
-  if (now >= GiveUpAt(graceMs)) return ZkLockOutcome::kGaveUp;
-  if (now >= deadline) return ZkLockOutcome::kBusy;
+// wait's limit); nothing while it goes on. The limit is kept on the clock
+// itself, not in whole milliseconds: cut to the millisecond at both ends,
+// a wait that began late in one gave up to a millisecond before its limit.
+std::optional<ZkLockOutcome> WhyTheWaitEndsNow(uint32_t graceMs, Clock::time_point deadline) {
+  if (Now() >= GiveUpAt(graceMs)) return ZkLockOutcome::kGaveUp;
+  if (Clock::now() >= deadline) return ZkLockOutcome::kBusy;
   return std::nullopt;
 }
 
@@ -78,7 +79,7 @@ class Watched {
 ZkLockOutcome LookUntilHeld(int fd, uint32_t graceMs) {
   const Watched watched;
   ZkAnsweringLockWaits* answering = ZkAnsweringLockWaits::Current();
-  const int64_t deadline = Now() + ZkLockWaitMs();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ZkLockWaitMs());
   for (;;) {
     if (const std::optional<ZkLockOutcome> end = WhyTheWaitEndsNow(graceMs, deadline)) return *end;
     // The window answers between the looks: what it does may take a while,

@@ -103,6 +103,14 @@ void NoteStop(int signal) { g_stopAsked = signal; }
 // the prompt.
 constexpr char kTypeAgain[] = "Stopped while reading: type it again, from its start.\n";
 
+// Drops what was typed at the terminal and not yet read: what its line
+// editing holds, and what is still on its way there, keys the system has
+// yet to hand it (a busy machine's worker hands them on a while after they
+// were typed) or more than it holds (a paste past its 4 KB). A flush of the
+// terminal's modes (TCSAFLUSH) drops only what the line editing holds: the
+// rest reached the next reader, the shell, to show and run.
+int DropTyped() { return ::tcflush(STDIN_FILENO, TCIFLUSH); }
+
 // Shows `text` on the terminal the secret is typed at.
 void Say(const char* text) { [[maybe_unused]] const ssize_t said = ::write(STDIN_FILENO, text, std::strlen(text)); }
 
@@ -166,7 +174,10 @@ class TerminalReader {
   // read ended then stops the process, the terminal put back.
   ~TerminalReader() {
     if (m_Input != STDIN_FILENO) ::close(m_Input);
-    if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_shownTerminal);
+    if (m_Quiet) {
+      DropTyped();
+      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_shownTerminal);
+    }
     for (const auto& before : m_Before) ::sigaction(before.first, &before.second, nullptr);
     pthread_sigmask(SIG_SETMASK, &m_Mask, nullptr);
   }
@@ -237,8 +248,13 @@ class TerminalReader {
     quiet.c_lflag |= ECHONL;
     pthread_sigmask(SIG_SETMASK, &m_Open, nullptr);
     int set = 0;
-    while ((set = ::tcsetattr(STDIN_FILENO, again ? TCSAFLUSH : TCSANOW, &quiet)) != 0 && errno == EINTR &&
-           g_stopAsked == 0) {
+    const auto setQuiet = [&] {
+      // Interrupted, it is a stop of job control (the process is in the
+      // background); failed otherwise, the terminal is silenced all the same.
+      if (again && DropTyped() != 0 && errno == EINTR) return -1;
+      return ::tcsetattr(STDIN_FILENO, again ? TCSAFLUSH : TCSANOW, &quiet);
+    };
+    while ((set = setQuiet()) != 0 && errno == EINTR && g_stopAsked == 0) {
     }
     pthread_sigmask(SIG_SETMASK, &m_Closed, nullptr);
     if (set != 0 && g_stopAsked != 0) return false;

@@ -310,6 +310,36 @@ TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsAskedForAndEndsWithItsLine) {
   }
 }
 
+// What was typed ahead past the password's line is dropped with the read
+// also where the terminal's line editing holds no more of it (its 4 KB
+// full) and the rest waits on its way there: the flush that ends the read
+// drops that too, not only what the line editing holds, which the shell
+// would otherwise read. The tool stands frozen while the keys are typed,
+// so that both parts are where they are meant to be when it reads.
+TEST_F(ZcxToolTest, LinesTypedAheadPastWhatTheLineEditingHoldsAreDroppedWithTheRead) {
+  WriteFile(File("plain"), TextBytes("text"));
+  TypedPassword typed(m_Tool, {"encrypt", "--password-file", "-", File("plain"), File("a.zcx")}, File("stderr"));
+  ASSERT_GT(typed.Pid(), 0);
+  typed.AwaitShown("Password: ");
+  ASSERT_TRUE(typed.AwaitEcho(false));
+  ASSERT_TRUE(ZcFreezeChild(typed.Pid()));
+  const std::string line = std::string(60, 'x') + "\n";
+  std::string held;  // 3,875 bytes, which the line editing takes whole
+  for (int n = 0; n < 63; ++n) held += line;
+  typed.Type(std::string(kToolPassword) + "\n" + held);
+  ASSERT_TRUE(typed.AwaitTypedTaken());
+  std::string past;  // 610 more, of which it has room for 220
+  for (int n = 0; n < 10; ++n) past += line;
+  typed.Type(past);
+  ASSERT_TRUE(typed.AwaitTypedTaken());
+  kill(typed.Pid(), SIGCONT);
+  const int status = typed.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << ReadFile(File("stderr")).size();
+  EXPECT_FALSE(typed.InputWaiting()) << "what was typed ahead is left for the shell";
+  ASSERT_EQ(Decrypt(File("a.zcx"), File("out")).exitCode, 0);
+  EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+}
+
 // Ctrl+Z while the password is typed (the tool the foreground job of its
 // terminal, as a shell runs it), or SIGTTIN or SIGTTOU sent to it: while
 // the tool is stopped the terminal echoes, as the shell needs it; continued
@@ -443,28 +473,22 @@ TEST_F(ZcxToolTest, ASignalWhileAPasswordFileIsAwaitedCancelsTheRun) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN + 2, SIGABRT,
                              SIGSEGV}) {
       SCOPED_TRACE(std::string(writerCame ? "its writer came, " : "no writer yet, ") + strsignal(signal));
-      std::thread sender([&] {
-        const pid_t tool = ZcAwaitChildRunning(getpid(), m_Tool);
-        ASSERT_GT(tool, 0) << "the tool did not start";
-        // The tool has the FIFO open once it waits on it.
-        const bool waits = ZhWaitFor([&] { return ZcHasOpen(tool, fifo); });
-        const int writer = writerCame ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-        EXPECT_TRUE(waits) << "the tool never waited on the FIFO";
-        EXPECT_EQ(writer >= 0, writerCame);
-        kill(tool, signal);
-        // A tool that the signal does not end is ended here, and fails.
-        if (!ZhWaitFor([&] {
-              const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
-              return fields.empty() || fields[0] == 'Z';
-            })) {
-          kill(tool, SIGKILL);
-        }
-        if (writer >= 0) ::close(writer);
-      });
-      const ZkProcessResult result = Run({"decrypt", "--password-file", fifo, File("a.zcx"), File("out")});
-      sender.join();
-      EXPECT_EQ(result.exitCode, 6) << result.standardError;
-      EXPECT_EQ(result.standardError, "cancelled\n");
+      // Started with every signal's own action, whatever this test was
+      // started with: a script's background job ignores SIGINT and SIGQUIT,
+      // and the tool keeps a signal ignored from its start.
+      const ToolRun run = Start({"decrypt", "--password-file", fifo, File("a.zcx"), File("out")});
+      ASSERT_NE(run.pid, 0);
+      // The tool has the FIFO open once it waits on it.
+      EXPECT_TRUE(ZhWaitFor([&] { return ZcHasOpen(run.pid, fifo); })) << "the tool never waited on the FIFO";
+      const int writer = writerCame ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+      EXPECT_EQ(writer >= 0, writerCame);
+      kill(run.pid, signal);
+      // A tool that the signal does not end is ended at the waits' limit,
+      // and fails.
+      EXPECT_EQ(ZcExitOf(run.pid), 6);
+      if (writer >= 0) ::close(writer);
+      EXPECT_EQ(ZcReadTestFile(run.standardError), "cancelled\n");
+      fs::remove(run.standardError);
       ExpectFolderHolds({"plain", "a.zcx", "fifo"});
     }
   }

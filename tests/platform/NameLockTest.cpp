@@ -6,12 +6,15 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/kernel/WritePlace.h"
@@ -230,6 +234,127 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
     EXPECT_LE(ThreadCount(), threads);
     EXPECT_EQ(DescriptorsOn(c.settings ? settingsFile : nameFile), 0u);
   }
+}
+
+// A wait lasts its whole limit wherever it begins within a millisecond.
+// Kept in whole milliseconds, the limit was counted from the millisecond
+// the wait began in: one begun late in it gave up up to a millisecond
+// early, as a look came just after the limit's millisecond began. Here
+// each wait begins halfway through a millisecond, and its first pause
+// between the looks ends so that the next look comes a tenth of a
+// millisecond into the limit's millisecond, before the limit is over.
+TEST(KernelNameLock, AWaitLastsItsWholeLimitWhereverItBeginsInAMillisecond) {
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkNameLock note(folder.Get(), "note.zcx");
+    stop();
+  });
+  ASSERT_TRUE(holder.Stopped());
+  constexpr uint32_t kLimitMs = kZkLockLookMs + 10;
+  const ZcLockWaitLimit waits(kLimitMs);
+  const auto sinceEpoch = [] { return Ms(Clock::now().time_since_epoch()).count(); };
+  // Several waits: one begun too late in its millisecond (on a busy
+  // machine) is no look at the fault, never a failure.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    double millisecond = 0;
+    do {
+      millisecond = std::floor(sinceEpoch());
+    } while (sinceEpoch() - millisecond < 0.5 || sinceEpoch() - millisecond > 0.6);
+    // The look after this pause comes a pause's length later, into the
+    // limit's millisecond.
+    const double lookAt = millisecond + kLimitMs + 0.1;
+    const ZkAnsweringLockWaits answering([&] {
+      while (sinceEpoch() < lookAt - kZkLockLookMs) {
+      }
+      return false;
+    });
+    const auto start = Clock::now();
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    const double waitedMs = Ms(Clock::now() - start).count();
+    EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "busy");
+    EXPECT_GE(waitedMs, kLimitMs);
+  }
+}
+
+// A stopped holder keeps its lock when the process group of the test
+// program is orphaned: the suite started as a job of a shell with job
+// control that then exits (a script's `ctest &`, a terminal closed), where
+// the kernel sends SIGHUP and SIGCONT to every process of a group that has
+// a stopped one. In the test's group, the holder was continued, ran on to
+// its end and let its lock go in the middle of a test, which then found
+// the lock free. Here a child makes a session of its own and in it a job
+// (a group of its own) that holds a stopped holder and another stopped
+// child, so that its group gets both signals wherever the holder is; once
+// the job has SIGCONT pending, they have been sent, and the holder must
+// still stand stopped.
+TEST(KernelNameLock, AStoppedHolderStaysStoppedWhenTheTestsGroupIsOrphaned) {
+  ZcTempFolder place;
+  int verdict[2];
+  ASSERT_EQ(::pipe(verdict), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t leader = ::fork();
+  if (leader == 0) {
+    ::close(verdict[0]);
+    ::setsid();
+    const pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+      const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+        const ZkNameLock note(folder.Get(), "note.zcx");
+        stop();
+      });
+      const pid_t other = ::fork();
+      if (other == 0) {
+        ::raise(SIGSTOP);
+        ::_exit(0);
+      }
+      // The job itself keeps both signals pending, to be seen there.
+      sigset_t both;
+      sigemptyset(&both);
+      sigaddset(&both, SIGHUP);
+      sigaddset(&both, SIGCONT);
+      pthread_sigmask(SIG_BLOCK, &both, nullptr);
+      char said = 'n';
+      if (holder.Stopped() && ZhWaitFor([&] { return ZcChildStopped(other); })) {
+        // Ready: the leader may go. A byte, not the pipe's end: the
+        // stopped children keep their copies of it open.
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+        const std::string stat = "/proc/" + std::to_string(holder.Pid()) + "/stat";
+        if (!ZhWaitFor([] { return ZcSignalPending(::getpid(), SIGCONT); })) {
+          said = 'h';
+        } else {
+          said = ZcProcStatFields(stat).rfind("T ", 0) == 0 ? 's' : 'c';
+        }
+      }
+      ::kill(other, SIGKILL);
+      ::waitpid(other, nullptr, 0);
+      [[maybe_unused]] const ssize_t written = ::write(verdict[1], &said, 1);
+      ::_exit(0);
+    }
+    ::close(verdict[1]);
+    ::close(ready[1]);
+    char none;
+    [[maybe_unused]] const ssize_t read = ::read(ready[0], &none, 1);
+    ::_exit(0);
+  }
+  ::close(verdict[1]);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  int status = 0;
+  ::waitpid(leader, &status, 0);
+  char said = 0;
+  pollfd answer{verdict[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&answer, 1, static_cast<int>(ZhScaledMs(kZhGiveUpMs))), 1) << "the job never said";
+  ASSERT_EQ(::read(verdict[0], &said, 1), 1);
+  ::close(verdict[0]);
+  EXPECT_EQ(said, 's') << "c: the holder was continued; h: the job's group was sent nothing; n: no holder";
 }
 
 // A copy that waits for a name's lock and is asked to stop (a stop signal:

@@ -94,17 +94,27 @@ pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std:
   return failed ? 0 : pid;
 }
 
-// Waits until the program listens for the signal; false where it stood
-// still without (ZhWaitFor).
-bool WaitUntilListening(pid_t pid, int signal) {
-  return ZhWaitFor([&] { return ZcSignalCaught(pid, signal); }, std::chrono::milliseconds(5));
+// Waits until the program listens for the signal. Fails at once, naming
+// how it ended, where it ended first (left unreaped, for ZcExitOf): a
+// program that died at its start was waited for the waits' whole limit;
+// and where it stood still without listening (ZhWaitFor).
+testing::AssertionResult WaitUntilListening(pid_t pid, int signal) {
+  bool ended = false;
+  const bool seen = ZhWaitFor([&] { return ZcSignalCaught(pid, signal) || (ended = ZcChildEnded(pid)); },
+                              std::chrono::milliseconds(5));
+  if (seen && !ended) return testing::AssertionSuccess();
+  if (!seen) return testing::AssertionFailure() << "the program never listened for signal " << signal;
+  siginfo_t info{};
+  waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  return testing::AssertionFailure() << "the program ended before it listened for signal " << signal << ": "
+                                     << (info.si_code == CLD_EXITED ? "exit code " : "signal ") << info.si_status;
 }
 
 // Once the program listens for the signal, a request is never lost: one
 // that comes before the frame exists waits for it. Returns the exit code.
 int EndWithSignal(pid_t pid, int signal) {
-  if (!WaitUntilListening(pid, signal)) {
-    ADD_FAILURE() << "the program never listened for signal " << signal;
+  if (const testing::AssertionResult listening = WaitUntilListening(pid, signal); !listening) {
+    ADD_FAILURE() << listening.message();
     return ZcExitOf(pid, [] { return false; });
   }
   kill(pid, signal);
@@ -334,6 +344,18 @@ TEST_F(ProgramStartTest, ADisplayThatCannotBeOpenedIsNamedBeforeTheProgramRunsWi
   EXPECT_NE(said.find("cannot open display " + display), std::string::npos) << said;
   EXPECT_NE(said.find("without windows"), std::string::npos) << said;
   EXPECT_EQ(PrefsFileIn(home).substr(0, 4), "ZSTT");  // it ran all the same
+}
+
+// A program that ends before it listens for a signal is said to have
+// ended, with its exit code, as soon as it has: the wait for its listening
+// does not run on to its limit.
+TEST_F(ProgramStartTest, AWaitForItsListeningEndsAtOnceNamingAnExitBeforeIt) {
+  const pid_t pid = StartProgram({"--help"}, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
+  ASSERT_NE(pid, 0);
+  const testing::AssertionResult listening = WaitUntilListening(pid, SIGTERM);
+  EXPECT_FALSE(listening);
+  EXPECT_EQ(std::string(listening.message()), "the program ended before it listened for signal 15: exit code 0");
+  EXPECT_EQ(ZcExitOf(pid), 0) << "left for its exit code to be taken";
 }
 
 TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {

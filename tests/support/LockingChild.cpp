@@ -203,21 +203,32 @@ ZcNameLocksKept::ZcNameLocksKept() { ZkKeepNameLocks(Path()); }
 ZcNameLocksKept::~ZcNameLocksKept() { ZkKeepNameLocks(std::string()); }
 
 ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>& take) {
+  // The holder and its watch are a process group of their own, whose
+  // parent, this process, is in another group of the session: where the
+  // test's own group is orphaned (started as a job of a shell that exits),
+  // the kernel's SIGHUP and SIGCONT to every process of it, which it sends
+  // where one is stopped, do not reach the holder, which would run on to
+  // its end and let its locks go in the middle of a test. Both sides set
+  // the group, whichever comes first.
   m_Pid = ::fork();
   if (m_Pid == 0) {
+    ::setpgid(0, 0);
     take([] { ::raise(SIGSTOP); });
     // _exit: the test's own state stays the test's.
     ::_exit(0);
   }
   if (m_Pid < 0) return;
+  ::setpgid(m_Pid, m_Pid);
   const pid_t holder = m_Pid;
   m_Watch = ::fork();
   if (m_Watch == 0) {
+    ::setpgid(0, holder);
     // Ended by the test as the holder goes; else it ends the holder.
     static_cast<void>(::poll(nullptr, 0, static_cast<int>(ZhScaledMs(kZhGiveUpMs))));
     ::kill(holder, SIGKILL);
     ::_exit(0);
   }
+  ::setpgid(m_Watch, holder);
   m_Stopped = ZhWaitFor([this] { return ZcChildStopped(m_Pid) || ZcChildEnded(m_Pid); }) && ZcChildStopped(m_Pid);
 }
 

@@ -6,9 +6,13 @@ Usage: check-test-limits.py CTEST BUILD-TREE
 Every entry has a limit on the clock (TIMEOUT) and says what it takes on a
 busy machine (ZC_TEST_BUSY_SECONDS in its environment, which
 zc_test_entries and zc_test_limit of cmake/ZcTargets.cmake set from the
-tree's costs file), and the limit is at least twice that: an entry added
-without the helpers, or whose limit was set by hand afterwards, fails here
-by name.
+tree's costs file) and its tests' own guard (ZC_TEST_GUARD_SECONDS: the
+plain limit of their waits, a display test's watchdog), and the limit is
+at least twice its busy time and at least its busy time and the guard: a
+hung test is then ended by its own guard, which names it, before ctest
+ends the entry without a word of which test hung. An entry added without
+the helpers, or whose limit was set by hand afterwards, fails here by
+name.
 """
 
 import json
@@ -23,17 +27,25 @@ def main(ctest, tree):
     failed = []
     for test in json.loads(listed)["tests"]:
         properties = {entry["name"]: entry["value"] for entry in test.get("properties", [])}
-        busy = None
+        said = {}
         for variable in properties.get("ENVIRONMENT", []):
-            if variable.startswith("ZC_TEST_BUSY_SECONDS="):
-                busy = float(variable.split("=", 1)[1])
+            name, _, value = variable.partition("=")
+            if name in ("ZC_TEST_BUSY_SECONDS", "ZC_TEST_GUARD_SECONDS"):
+                said[name] = float(value)
+        busy = said.get("ZC_TEST_BUSY_SECONDS")
+        guard = said.get("ZC_TEST_GUARD_SECONDS")
         timeout = properties.get("TIMEOUT")
         if busy is None:
             failed.append(f"{test['name']}: says nothing of its time on a busy machine (not made by the helpers)")
+        elif guard is None:
+            failed.append(f"{test['name']}: says nothing of its tests' own guard (not made by the helpers)")
         elif timeout is None:
             failed.append(f"{test['name']}: no limit")
         elif float(timeout) < 2 * busy:
             failed.append(f"{test['name']}: a limit of {timeout:g} s, less than twice its {busy:g} s on a busy machine")
+        elif float(timeout) < busy + guard:
+            failed.append(f"{test['name']}: a limit of {timeout:g} s, less than its {busy:g} s on a busy machine "
+                          f"and its tests' guard of {guard:g} s")
         else:
             passed += 1
     for failure in failed:

@@ -482,11 +482,17 @@ Capture CaptureClientArea(HWND topLevel) {
   const guchar* pixels = gdk_pixbuf_read_pixels(image);
   capture.width = gdk_pixbuf_get_width(image);
   capture.height = gdk_pixbuf_get_height(image);
-  capture.rgba.reserve(static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height) * 4);
+  // Written in place: a test captures the screen hundreds of times, and
+  // four bytes inserted at a time cost more than the X server's reading.
+  capture.rgba.resize(static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height) * 4);
+  uint8_t* out = capture.rgba.data();
   for (int y = 0; y < capture.height; ++y) {
     const guchar* p = pixels + static_cast<ptrdiff_t>(y) * stride;
-    for (int x = 0; x < capture.width; ++x, p += channels) {
-      capture.rgba.insert(capture.rgba.end(), {p[0], p[1], p[2], 255});
+    for (int x = 0; x < capture.width; ++x, p += channels, out += 4) {
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+      out[3] = 255;
     }
   }
   g_object_unref(image);
@@ -523,13 +529,16 @@ Capture CapturePart(HWND topLevel, bool drawnOnly) {
   if (image == nullptr) return capture;
   capture.width = width;
   capture.height = height;
-  capture.rgba.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  // Written in place, as CaptureClientArea's.
+  capture.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  uint8_t* out = capture.rgba.data();
   for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
+    for (int column = 0; column < width; ++column, out += 4) {
       const unsigned long pixel = XGetPixel(image, column, row);
-      capture.rgba.insert(capture.rgba.end(), {static_cast<uint8_t>((pixel & image->red_mask) >> 16),
-                                               static_cast<uint8_t>((pixel & image->green_mask) >> 8),
-                                               static_cast<uint8_t>(pixel & image->blue_mask), 255});
+      out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> 16);
+      out[1] = static_cast<uint8_t>((pixel & image->green_mask) >> 8);
+      out[2] = static_cast<uint8_t>(pixel & image->blue_mask);
+      out[3] = 255;
     }
   }
   XDestroyImage(image);
