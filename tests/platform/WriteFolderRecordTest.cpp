@@ -550,24 +550,33 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
   ZcWriteTestFile(record, hung.Path() + '\0');
   const ZhHangingFolder share(hung.Path());
 
-  // The start's sweep: it holds nothing while it runs.
+  // The start's sweep: the look it leaves in the folder that does not
+  // answer holds nothing. The other copy writes once that look is in the
+  // folder: sooner, the sweep its write makes first may hold the record
+  // the start's sweep is about to take, which the start then leaves as a
+  // living copy's, and says nothing of its folder.
   std::unique_ptr<ZkStartSweep> start;
   std::vector<std::string> unanswered;
-  const pid_t writer =
-      StandingWriter(other.Path(), [&] { start = std::make_unique<ZkStartSweep>(0); });
+  const pid_t writer = StandingWriter(other.Path(), [&] {
+    start = std::make_unique<ZkStartSweep>(0);
+    static_cast<void>(ZhWaitFor([&] { return share.Held(); }));
+  });
+  ASSERT_TRUE(share.Held()) << "the start's sweep did not look at the folder";
   ASSERT_GT(writer, 0) << "another copy's write waited for the sweep";
   Kill(writer);
-
-  // No time to answer at all: a folder that answers at once may be left
-  // too, never the one that does not answer.
   const auto has = [](const std::vector<std::string>& folders, const std::string& folder) {
     return std::find(folders.begin(), folders.end(), folder) != folders.end();
   };
+  // The start's sweep ends once its time is out, and says the folder.
+  ASSERT_TRUE(ZhWaitFor([&] { return start->Finished(unanswered); }));
+  EXPECT_TRUE(has(unanswered, hung.Path()));
+
+  // A sweep after it, with no time to answer at all: a folder that
+  // answers at once may be left too, never the one that does not answer.
+  // (Begun while the start's still held the record, it found that record
+  // taken, a living copy's, and left it.)
   EXPECT_TRUE(has(ZkSweepRecordedWriteFolders(0), hung.Path()));
   EXPECT_TRUE(has(Recorded(record), hung.Path()));
-  // The start's sweep ends too, once its time is out: a plain limit.
-  for (int look = 0; look < 10000000 && !start->Finished(unanswered); ++look) std::this_thread::yield();
-  EXPECT_TRUE(has(unanswered, hung.Path()));
 }
 
 // The start's sweep keeps to the record named as the start asked for it,
