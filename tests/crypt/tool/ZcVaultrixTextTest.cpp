@@ -27,6 +27,7 @@
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/crypt/tool/TextTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
 
 namespace fs = std::filesystem;
@@ -336,13 +337,19 @@ TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
       } else {
         note.emplace(folder, "notes.zcx");
       }
-      stop();
+      // A copy that did not get its lock ends instead: the save below is
+      // judged only against a copy stopped holding it.
+      if ((settings ? settings->Outcome() : note->Outcome()) == ZkLockOutcome::kHeld) stop();
     });
-    ASSERT_TRUE(other.Stopped());
+    ASSERT_TRUE(other.Stopped()) << "the other copy did not get its lock";
     // A cancel not heard would wait until the copy is killed, and save.
     const uint32_t waits = ZkSetLockWaitMs(c.cancel ? kZhGiveUpMs : 300);
     const LookWhileWaiting look(c.cancel);
     EXPECT_TRUE(TypeAndSave("an edit"));
+    // Still stopped, it kept its lock throughout: a copy continued or
+    // killed from outside (a signal sent to a process number used again)
+    // lets it go during the wait, and the save rightly goes through.
+    EXPECT_TRUE(ZcChildStopped(other.Pid())) << "the other copy was continued or killed during the save";
     ZkSetLockWaitMs(waits);
     EXPECT_TRUE(look.Answered()) << "the window did not answer while the save waited";
     const std::string held = "Held by process " + std::to_string(other.Pid()) + " (" + other.Name() + "). ";
